@@ -1,0 +1,87 @@
+#pragma once
+// The board view: the widget that shows one circuit board (TPlatine) with scroll bars, paints
+// it through TCanvas and turns mouse messages into the board's editing operations by mode
+// (select, wiring, placing, text, zoom), wheel zoom and auto-scroll.
+//
+// The board keeps the zoom and the view offset; the scroll bars follow them (SyncScrollBars is
+// what an OnChange handler of the board calls) and write the offset back when the user
+// scrolls. The board is painted into an off-screen image that the view keeps: the board's
+// redraw requests mark parts of it stale, and live painting during a run draws straight into
+// it. The transient marks - selection rectangle, wire preview, crosshair - are drawn over that
+// image in every paint with an XOR pen, instead of XOR-drawing on the screen and erasing again;
+// the rubber-band wires of a drag are drawn the same way in red.
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QRegion>
+#include <QTimer>
+
+#include <functional>
+
+class TCanvas;
+class TPlatine;
+
+class TBoardView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TBoardView(QWidget* parent = nullptr);
+    ~TBoardView() override;
+
+    // Shows a board (nullptr: none) and installs the view's redraw hooks on it; the hooks of
+    // the board shown before are removed. A shown board must outlive the view, or be taken
+    // away with SetBoard(nullptr) before it is destroyed.
+    void SetBoard(TPlatine* board);
+    TPlatine* Board() const { return m_board; }
+
+    // Scroll bar ranges and positions from the board's zoom and view offset; the offset is
+    // read back as the scroll bars clamp it.
+    void SyncScrollBars();
+    // Shows the board's cursor number as the mouse cursor.
+    void ApplyCursor();
+
+    // Hint text of the item under the mouse in select mode (empty: hide). Without a handler
+    // the view shows it as a tool tip.
+    std::function<void(const QString& text)> OnHint;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // The board's mouse operations; (x, y) are pixels of the whole board.
+    void Press(int button, uint8_t shift, int x, int y);
+    void Release(int button, uint8_t shift, int x, int y);
+    void Move(uint8_t shift, int x, int y, QPoint devicePoint);
+    void DoubleClick();
+    void AutoScrollStep();
+    void UpdateAutoScrollTimer();
+
+    void InstallHooks();
+    void RemoveHooks();
+    void InvalidateBoardRect(int left, int top, int right, int bottom);
+    void InvalidateAll();
+    void LivePaint(const std::function<void(TCanvas&)>& painter);
+    bool CacheCurrent() const;
+    void RenderStale();
+    void PaintOverlays(QPainter& painter);
+    QPoint ScreenPoint(QPoint devicePoint) const;
+    void ShowHint(const QString& text, QPoint globalPos);
+
+    TPlatine* m_board = nullptr;
+    QTimer m_autoScroll;
+    QImage m_cache;            // the board as last painted, one pixel per device pixel
+    QRegion m_stale;           // parts of m_cache to paint again
+    double m_cacheZoom = 0;
+    QPoint m_cacheOffset;
+    bool m_syncing = false;
+    bool m_painting = false;
+    QString m_hint;
+};
