@@ -2,6 +2,11 @@
 // The front panel's link to the web-server program: a TCP client on the local machine that
 // answers the server's line commands in the GUI thread, as the socket's data arrive.
 //
+// Before any command the two prove to each other that they share the secret of the link
+// (WebLinkSecurity.h); a peer that does not is told to the user once and gets nothing: no
+// caption, no page, no click. The pictures go into the link's own data folder, never into a
+// folder the peer names.
+//
 //   "Name?"      + data folder line   -> caption, client number; then reads the new number
 //   "Action!"    + request + action   -> the root page dispatches the request
 //   "ShutDown!"                       -> the link stops
@@ -28,6 +33,10 @@ class TFrontplatte;
 
 struct TWebLinkConfig {
     quint16 Port = kWebLinkPort;
+    // The folder for the pictures (its "TempFiles") and the link's secret; empty: the default.
+    QString DataFolder;
+    // How long a connected peer may take to prove itself.
+    int HandshakeTimeoutMs = 5000;
     // Starts the server program; default: a detached process.
     std::function<bool(const QString& program, const QStringList& arguments)> Launch;
     int FirstRetryMs = 250;
@@ -45,7 +54,10 @@ public:
     void Start();
     // Disconnects for good; no more lines are handled.
     void Close();
+    // Connected to a peer that proved it is the server.
     bool Connected() const;
+    // The data folder pictures go to.
+    QString DataFolder() const;
     // Whether the server program was launched by this link.
     bool Launched() const { return m_launched; }
 
@@ -56,10 +68,17 @@ public:
     void WriteHtmlHead(QStringList& lines, int32_t refreshSeconds);
 
 private:
-    enum class TExpect { Command, NameFolder, NameNumber, ActionRequest, ActionNumber, PagePath, PageToken };
+    enum class TExpect {
+        Hello, HelloProof, Command, NameFolder, NameNumber, ActionRequest, ActionNumber,
+        PagePath, PageToken
+    };
 
     void ReadLines();
     void HandleLine(const QString& line);
+    // The handshake; false when the peer failed it (the connection is dropped then).
+    bool HandleHello(const QByteArray& line);
+    void RefusePeer();
+    void ReportOnce(const QString& text);
     void SendLine(const QString& line);
     void AnswerName(const QString& folder);
     void AfterName();
@@ -71,6 +90,11 @@ private:
     QString m_program;
     QTcpSocket* m_socket = nullptr;
     QTimer* m_retry = nullptr;
+    QTimer* m_handshake = nullptr;
+    QByteArray m_secret;
+    QByteArray m_serverNonce;
+    QByteArray m_panelNonce;
+    bool m_reported = false;
     int m_retryMs = 0;
     bool m_launched = false;
     bool m_closed = false;
