@@ -26,7 +26,7 @@ public:
     int Violations = 0;
 
 protected:
-    int Offset(uint16_t port) const { return Offset(port); }
+    int Offset(uint16_t port) const { return port - m_base; }
 
 private:
     uint16_t m_base;
