@@ -12,3 +12,5 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 
 set(TAVRINOL_SYSTEM_LIBS PkgConfig::HIDAPI PkgConfig::FONTCONFIG PkgConfig::CURL PkgConfig::ALSA)
+# The web browser element's engine, built as a module of its own (plugins/webbrowser).
+find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)

@@ -1,0 +1,89 @@
+// The browser engine of the front panel's web browser element, built as a module of its own
+// so that only a project with a browser element loads Qt WebEngine (see
+// src/frontpanel/elements/BrowserControl.h).
+
+#include "frontpanel/elements/BrowserControl.h"
+
+#include <QUrl>
+#include <QWebEngineHttpRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+// A page that can keep its script dialogs to itself.
+class TSilentPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    bool Silent = false;
+
+protected:
+    void javaScriptAlert(const QUrl& origin, const QString& msg) override
+    {
+        if (!Silent)
+            QWebEnginePage::javaScriptAlert(origin, msg);
+    }
+    bool javaScriptConfirm(const QUrl& origin, const QString& msg) override
+    {
+        return !Silent && QWebEnginePage::javaScriptConfirm(origin, msg);
+    }
+    bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
+                          QString* result) override
+    {
+        return !Silent && QWebEnginePage::javaScriptPrompt(origin, msg, defaultValue, result);
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override
+    {
+    }
+};
+
+class TWebEngineControl : public TBrowserControl {
+public:
+    explicit TWebEngineControl(QWidget* parent)
+        : m_view(new QWebEngineView(parent))
+        , m_page(new TSilentPage(m_view))
+    {
+        m_view->setPage(m_page);
+        QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_busy = true; });
+        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this] { m_busy = false; });
+    }
+    ~TWebEngineControl() override { delete m_view; }
+
+    QWidget* Widget() override { return m_view; }
+    void Navigate(const QString& address) override
+    {
+        QWebEngineHttpRequest request(QUrl::fromUserInput(address));
+        request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+        request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
+        m_busy = true;
+        m_page->load(request);
+    }
+    void Refresh() override { m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache); }
+    void GoForward() override { m_page->triggerAction(QWebEnginePage::Forward); }
+    void GoBack() override { m_page->triggerAction(QWebEnginePage::Back); }
+    bool Busy() const override { return m_busy; }
+    QString LocationURL() const override { return m_page->url().toString(); }
+    QString LocationName() const override
+    {
+        // Before a page has a title the engine gives its address; that is no title.
+        const QString title = m_page->title();
+        return title == m_page->url().toString() || title == m_page->url().toString(QUrl::RemoveScheme).mid(2)
+                   ? QString()
+                   : title;
+    }
+    void SetSilent(bool silent) override { m_page->Silent = silent; }
+
+private:
+    QWebEngineView* m_view;
+    TSilentPage* m_page;
+    bool m_busy = false;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT TBrowserControl* TavrinolCreateBrowserControl(QWidget* parent)
+{
+    return new TWebEngineControl(parent);
+}
