@@ -11,6 +11,10 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # MIDI devices through the ALSA sequencer (platform/MidiSystem).
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 
+# Vendor requests to USB devices (platform/UsbControl: EZ-USB firmware load and memory).
+pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
+
 set(TAVRINOL_SYSTEM_LIBS PkgConfig::HIDAPI PkgConfig::FONTCONFIG PkgConfig::CURL PkgConfig::ALSA)
+list(APPEND TAVRINOL_SYSTEM_LIBS PkgConfig::LIBUSB)
 # The web browser element's engine, built as a module of its own (plugins/webbrowser).
 find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
