@@ -4,13 +4,34 @@
 
 #include "frontpanel/elements/BrowserControl.h"
 
+#include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QUrl>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+// Qt's own setter of the context that all graphics contexts share (exported by Qt GUI, not in
+// its public headers).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 namespace {
+
+// WebEngine draws through a graphics context shared with the application's. A program that
+// links WebEngine gets one made before its application starts; one that loads WebEngine later,
+// as this module is loaded, would have to ask for it at every start, which costs every start
+// of the program a graphics context. So the module makes the shared context when it is
+// loaded, before the first view. Without graphics (no display, --disable-gpu) the context is
+// never made current; the engine then draws in software.
+void EnsureShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
 
 // A page that can keep its script dialogs to itself.
 class TSilentPage : public QWebEnginePage {
@@ -85,5 +106,6 @@ private:
 
 extern "C" Q_DECL_EXPORT TBrowserControl* TavrinolCreateBrowserControl(QWidget* parent)
 {
+    EnsureShareContext();
     return new TWebEngineControl(parent);
 }

@@ -13,9 +13,6 @@
 int main(int argc, char** argv)
 {
     SetUpFonts(TFontScope::Installed);
-    // The browser module (loaded with the first web browser element) shares the windows'
-    // graphics contexts; this must be set before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     InitProgramFolder();
 

@@ -18,8 +18,6 @@ int main(int argc, char** argv)
         qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     }
     SetUpFonts(TFontScope::StandInsOnly);
-    // As the program does: the browser module (Qt WebEngine) needs it before the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kHelpContext = 18085;
@@ -43,7 +45,9 @@ TProjektor_Dlg::TProjektor_Dlg(QWidget* parent)
     Grid->setHorizontalHeaderLabels({Lang3Q("Bild", "Slide", "Image"), Lang3Q("Datei", "File", "Fichier")});
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(16);
-    Grid->setColumnWidth(0, 32);
+    // Wide enough for its heading in every language.
+    const QString slide = Grid->horizontalHeaderItem(0)->text();
+    Grid->setColumnWidth(0, std::max(32, Grid->horizontalHeader()->fontMetrics().horizontalAdvance(slide) + 12));
     Grid->setColumnWidth(1, 119);
     Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
