@@ -7,14 +7,16 @@
 
 void TSerialInstrument::PreparePort()
 {
-    TCate& cate = *ComTableEntry(ComNumber);
-    // Settings on a closed object are only stored; an open one that refuses them is reported
-    // when the run opens it.
+    ApplyLine(*ComTableEntry(ComNumber), m_line.Baud, m_line.Stopbits);
+}
+
+void ApplyLine(TCate& cate, TBaudRate baud, TStopBits stopbits, TDataBits databits, TParity parity)
+{
     try {
-        cate.SetBaudRate(m_line.Baud);
-        cate.SetDatabits(TDataBits::_8);
-        cate.SetParity(TParity::None);
-        cate.SetStopbits(m_line.Stopbits);
+        cate.SetBaudRate(baud);
+        cate.SetDatabits(databits);
+        cate.SetParity(parity);
+        cate.SetStopbits(stopbits);
     } catch (const ECommError&) {
     }
     cate.Multimeter = false;

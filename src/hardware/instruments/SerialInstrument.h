@@ -34,6 +34,11 @@ private:
     TInstrumentLine m_line;
 };
 
+// Puts line settings on a serial-port object, with the modem-line options off. A closed object
+// only stores them; an open one that refuses them is reported when the run opens it.
+void ApplyLine(TCate& cate, TBaudRate baud, TStopBits stopbits, TDataBits databits = TDataBits::_8,
+               TParity parity = TParity::None);
+
 // Helpers of the instrument ports: whether the shared port is open, writing a text, and taking
 // the waiting bytes (at most maxBytes) into a line splitter.
 bool PortOpen(const TSerialPort& port);
