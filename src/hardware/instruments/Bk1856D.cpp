@@ -140,31 +140,10 @@ TBK1856D::TBK1856D()
 {
     Describe(Description);
     Name = QStringLiteral("BK 1856D");
+    SetLine({.Dtr = std::nullopt, .Multimeter = true, .ClosePort = true, .IntegerComNumber = true});
     BaseAddress = 0;
     Ports.push_back(std::make_unique<TControlPort>());
     Ports.push_back(std::make_unique<TDataPort>());
     BuildPinList();
-    PropagateAddress();
-}
-
-void TBK1856D::PreparePort()
-{
-    TCate& cate = *ComTableEntry(ComNumber);
-    if (cate.Port() != 0)
-        cate.SetPort(0);
-    ApplyLine(cate, TBaudRate::Baud9600, TStopBits::_1);
-    cate.Multimeter = true; // raises DTR
-}
-
-void TBK1856D::writeToStream(TWriter& writer)
-{
-    TSerialInterface::writeToStream(writer);
-    writer.WriteInteger(ComNumber);
-}
-
-void TBK1856D::readFromStream(TReader& reader)
-{
-    TSerialInterface::readFromStream(reader);
-    SetComPort(reader.ReadInteger());
     PropagateAddress();
 }

@@ -3,7 +3,7 @@
 // mode, function, gate time and hold, a display request in every step, and answer lines of a
 // number and a unit.
 
-#include "hardware/transport/SerialInterface.h"
+#include "hardware/instruments/SerialInstrument.h"
 
 class TControlPort : public TSerialPort {
 public:
@@ -27,13 +27,9 @@ private:
     QByteArray m_line;
 };
 
-class TBK1856D : public TSerialInterface {
+class TBK1856D : public TSerialInstrument {
 public:
     TV_CLASS_NAME(TBK1856D)
     static const TDeviceDescription Description;
     TBK1856D();
-
-    void PreparePort() override;
-    void writeToStream(TWriter& writer) override;
-    void readFromStream(TReader& reader) override;
 };

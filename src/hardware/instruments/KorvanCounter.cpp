@@ -2,7 +2,6 @@
 
 #include "core/model/Translator.h"
 #include "hardware/framework/HardwareHelpers.h"
-#include "hardware/instruments/SerialInstrument.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -33,48 +32,47 @@ TKorvanFreq::TKorvanFreq()
 {
     Describe(Description);
     Name = Lang3Q("Frequenzzähler", "Frequency counter", "Compteur de fréquence");
-    const auto port = [this](const QString& name, bool input) -> TSerialPort& {
+    // The direction is given once the pins are there: SetInput sets it pin by pin.
+    const auto port = [this](const QString& name) -> TSerialPort& {
         Ports.push_back(std::make_unique<TSerialPort>());
         TSerialPort& p = static_cast<TSerialPort&>(*Ports.back());
         p.Name = name;
-        p.SetInput(input);
         return p;
     };
-    TSerialPort& counter = port(Translate(QStringLiteral("Zähler")), true);
+    TSerialPort& counter = port(Translate(QStringLiteral("Zähler")));
     counter.AddPin(Translate(QStringLiteral("Zähler")), QStringLiteral("Z"), 0.0L, 5.0L, false);
-    counter.AddPin(Translate(QStringLiteral("Torzeit")), QStringLiteral("GT"), 0.0L, 5.0L, false)
-        .IsOutput = 1;
-    TSerialPort& analog = port(QStringLiteral("ADC"), true);
+    counter.AddPin(Translate(QStringLiteral("Torzeit")), QStringLiteral("GT"), 0.0L, 5.0L, false);
+    counter.SetInput(true);
+    counter.Pins[1]->IsOutput = 1; // the gate code comes from the circuit
+    TSerialPort& analog = port(QStringLiteral("ADC"));
     for (int n = 1; n <= 8; ++n)
         analog.AddPin(QStringLiteral("ADC ") + QString::number(n),
                       QStringLiteral("ADC") + QString::number(n), 0.0L, 1.1L, false);
-    TSerialPort& digitalIn = port(QStringLiteral("Digital IN"), true);
+    analog.SetInput(true);
+    TSerialPort& digitalIn = port(QStringLiteral("Digital IN"));
     for (int n = 1; n <= 4; ++n)
         digitalIn.AddPin(QStringLiteral("Digital IN ") + QString::number(n),
                          QStringLiteral("DI") + QString::number(n), 0.0L, 5.0L, false);
-    TSerialPort& digitalOut = port(QStringLiteral("Digital OUT"), false);
+    digitalIn.SetInput(true);
+    TSerialPort& digitalOut = port(QStringLiteral("Digital OUT"));
     for (int n = 1; n <= 5; ++n)
         digitalOut.AddPin(QStringLiteral("Digital OUT ") + QString::number(n),
                           QStringLiteral("DO") + QString::number(n), 0.0L, 5.0L, false);
-    TSerialPort& pwm = port(QStringLiteral("PWM"), false);
+    digitalOut.SetInput(false);
+    TSerialPort& pwm = port(QStringLiteral("PWM"));
     for (const char* name : {"OCR0A", "OCR2A", "SRC", "TH_L", "TH_H", "TL_L", "TL_H", "CNF", "RES"})
         pwm.AddPin(QString::fromLatin1(name), QString::fromLatin1(name), 0.0L, 255.0L, false);
+    pwm.SetInput(false);
+    SetLine({.Baud = TBaudRate::Baud115200, .Dtr = std::nullopt, .ClosePort = true,
+             .IntegerComNumber = true});
     BaseAddress = 0;
     BuildPinList();
     PropagateAddress();
 }
 
-void TKorvanFreq::PreparePort()
-{
-    TCate& cate = *ComTableEntry(ComNumber);
-    if (cate.Port() != 0)
-        cate.SetPort(0);
-    ApplyLine(cate, TBaudRate::Baud115200, TStopBits::_1);
-}
-
 void TKorvanFreq::SimStart()
 {
-    TSerialInterface::SimStart();
+    TSerialInstrument::SimStart();
     m_waiting = false;
 }
 
@@ -141,17 +139,4 @@ void TKorvanFreq::Decode(const TKorvanFrame& frame)
         SetPinValue(*Ports[kAnalogPort]->Pins[i], frame.Analog[i] * 1.1L / 1023.0L);
     for (size_t i = 0; i < 4; ++i)
         SetPinValue(*Ports[kDigitalInPort]->Pins[i], frame.Digital[i]);
-}
-
-void TKorvanFreq::writeToStream(TWriter& writer)
-{
-    TSerialInterface::writeToStream(writer);
-    writer.WriteInteger(ComNumber);
-}
-
-void TKorvanFreq::readFromStream(TReader& reader)
-{
-    TSerialInterface::readFromStream(reader);
-    SetComPort(reader.ReadInteger());
-    PropagateAddress();
 }

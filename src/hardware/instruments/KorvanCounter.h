@@ -4,23 +4,20 @@
 // four digital inputs. Request and answer alternate.
 
 #include "hardware/instruments/CounterProtocol.h"
-#include "hardware/transport/SerialInterface.h"
+#include "hardware/instruments/SerialInstrument.h"
 
 // The answer is looked for at most this often; an answer missing this long is asked for again.
 inline constexpr uint32_t kKorvanPollMs = 15;
 inline constexpr uint32_t kKorvanSilenceMs = 1000;
 
-class TKorvanFreq : public TSerialInterface {
+class TKorvanFreq : public TSerialInstrument {
 public:
     TV_CLASS_NAME(TKorvanFreq)
     static const TDeviceDescription Description;
     TKorvanFreq();
 
-    void PreparePort() override;
     void SimStart() override;
     void MachEsJetzt() override;
-    void writeToStream(TWriter& writer) override;
-    void readFromStream(TReader& reader) override;
 
 private:
     void Request();

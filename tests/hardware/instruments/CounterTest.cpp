@@ -135,7 +135,8 @@ TEST_F(CounterDeviceTest, KorvanRequestsAndDecodesInTurn)
     const auto input = [&device](int32_t i) { return double(device.GetInputValue(i)); };
     device.SetValue(0, 3.0L);       // GT
     device.SetValue(1, 5.0L);       // DO1
-    counter.Expect({0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Answer(KorvanAnswer(5000, 100, 0, 0, 1023, 1), 10);
+    // Gate byte 0 (1 s): no answers are skipped after it.
+    counter.Expect({0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Answer(KorvanAnswer(5000, 0, 0, 0, 1023, 1), 10);
     device.MachEsJetzt(); // request
     fake.clock.AdvanceMs(20);
     device.MachEsJetzt(); // answer
