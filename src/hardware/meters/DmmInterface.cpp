@@ -50,6 +50,19 @@ TDMMInterface::TDMMInterface()
     PropagateAddress();
 }
 
+void TDMMInterface::SetUpFixed(const TDeviceDescription& description, const QString& portName,
+                               int32_t type, const QString& name)
+{
+    Describe(description);
+    FillDeviceList(DeviceNames);
+    MeterPort().Name = portName;
+    ReplaceMeter(type);
+    Name = name;
+    OutputCount = 0;
+    BuildPinList();
+    PropagateAddress();
+}
+
 TDMMInterface::~TDMMInterface()
 {
     MeterPort().Meter = nullptr;

@@ -4,7 +4,7 @@
 #include "hardware/meters/frames/MetexHidFrames.h"
 #include "hardware/meters/frames/NibbleFrames.h"
 #include "hardware/meters/frames/RangeFunctionFrames.h"
-#include "platform/Clock.h"
+#include "hardware/meters/FrameTiming.h"
 
 namespace {
 
@@ -89,12 +89,6 @@ THidMeter::~THidMeter()
     m_poll.stop();
 }
 
-int64_t THidMeter::NowMs()
-{
-    IClock& clock = Clock();
-    return clock.PerformanceCounter() / (clock.PerformanceFrequency() / 1000);
-}
-
 void THidMeter::SetDevice(std::shared_ptr<IHidDevice> device)
 {
     m_device = std::move(device);
@@ -112,7 +106,7 @@ void THidMeter::Start()
         m_device->SetFeature(m_kind.Setup.data(), int32_t(m_kind.Setup.size()));
     SendRequest();
     m_flushDue = true;
-    m_nextTick = NowMs() + TickMs;
+    m_nextTick = MeterNowMs() + TickMs;
     m_poll.start();
 }
 
@@ -124,7 +118,7 @@ void THidMeter::Stop()
 
 void THidMeter::Poll()
 {
-    const int64_t now = NowMs();
+    const int64_t now = MeterNowMs();
     if (!m_running || now < m_nextTick)
         return;
     // A long stall runs one tick, not a burst of them.

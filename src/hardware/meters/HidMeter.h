@@ -59,7 +59,6 @@ public:
     std::function<void()> OnLost;
 
 private:
-    static int64_t NowMs();
     void Tick();
     void SendRequest();
     void ReadReports();
