@@ -2,14 +2,6 @@
 
 namespace {
 
-// Characters `first` to `last` (counted from 1), as far as the text reaches.
-std::string_view Chars(std::string_view text, size_t first, size_t last)
-{
-    if (first > text.size() || last < first)
-        return {};
-    return text.substr(first - 1, last - first + 1);
-}
-
 double Number(std::string_view text)
 {
     return static_cast<double>(MeterNumberOrZero(text));

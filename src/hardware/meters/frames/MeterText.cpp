@@ -169,6 +169,13 @@ std::string LocaleFixed3(double value)
          + digits.substr(point + 1);
 }
 
+std::string_view Chars(std::string_view text, size_t first, size_t last)
+{
+    if (first == 0 || first > text.size() || last < first)
+        return {};
+    return text.substr(first - 1, last - first + 1);
+}
+
 std::string ReplaceFirst(std::string text, std::string_view from, std::string_view to)
 {
     const size_t at = text.find(from);

@@ -42,6 +42,9 @@ std::optional<int64_t> MeterInteger(std::string_view text);
 // The value with three decimals in the locale's number format, with thousands separators.
 std::string LocaleFixed3(double value);
 
+// Characters `first` to `last` (counted from 1), as far as the text reaches.
+std::string_view Chars(std::string_view text, size_t first, size_t last);
+
 // The text with its first `from` replaced by `to`.
 std::string ReplaceFirst(std::string text, std::string_view from, std::string_view to);
 
