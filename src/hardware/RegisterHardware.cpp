@@ -12,6 +12,8 @@
 #include "hardware/ports/RegisterPorts.h"
 #include "hardware/transport/RegisterTransport.h"
 #include "hardware/usbio/RegisterUsbIo.h"
+#include "hardware/mcc/RegisterMcc.h"
+#include "hardware/wasco/RegisterWasco.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -27,4 +29,6 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterInstrumentDevices(registry);
     RegisterUsbIoDevices(registry);
     RegisterMidiDevices(registry);
+    RegisterMccDevices(registry);
+    RegisterWascoDevices(registry);
 }
