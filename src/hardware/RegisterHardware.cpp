@@ -12,6 +12,7 @@
 #include "hardware/ports/RegisterPorts.h"
 #include "hardware/transport/RegisterTransport.h"
 #include "hardware/usbio/RegisterUsbIo.h"
+#include "hardware/modules/RegisterModules.h"
 #include "hardware/mcc/RegisterMcc.h"
 #include "hardware/wasco/RegisterWasco.h"
 
@@ -29,6 +30,7 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterInstrumentDevices(registry);
     RegisterUsbIoDevices(registry);
     RegisterMidiDevices(registry);
+    RegisterModuleDevices(registry);
     RegisterMccDevices(registry);
     RegisterWascoDevices(registry);
 }
