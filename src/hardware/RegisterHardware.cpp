@@ -13,6 +13,7 @@
 #include "hardware/transport/RegisterTransport.h"
 #include "hardware/usbio/RegisterUsbIo.h"
 #include "hardware/modules/RegisterModules.h"
+#include "hardware/hygrosens/RegisterHygrosens.h"
 #include "hardware/mcc/RegisterMcc.h"
 #include "hardware/wasco/RegisterWasco.h"
 
@@ -31,6 +32,7 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterUsbIoDevices(registry);
     RegisterMidiDevices(registry);
     RegisterModuleDevices(registry);
+    RegisterHygrosensDevices(registry);
     RegisterMccDevices(registry);
     RegisterWascoDevices(registry);
 }
