@@ -12,6 +12,7 @@
 #include "hardware/ports/RegisterPorts.h"
 #include "hardware/transport/RegisterTransport.h"
 #include "hardware/usbio/RegisterUsbIo.h"
+#include "hardware/meilhaus/RegisterMeilhaus.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -27,4 +28,5 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterInstrumentDevices(registry);
     RegisterUsbIoDevices(registry);
     RegisterMidiDevices(registry);
+    RegisterMeilhausDevices(registry);
 }
