@@ -2,7 +2,8 @@
 //
 // The board: the ring of 1 000 mixed components of bench/step_rate. One run measures, in
 // alternating 50-ms slices, the step rate of the board alone and of the same board with eight
-// meter components (two each of VC 920, UT803, UT70B and VC 850), each on its own COM port, while a
+// meter components, each on its own COM port (argument 0: two each of VC 920, UT803, UT70B and
+// VC 850; argument 1: two each of M 3610 D, GDM 703, VC 635 and VA18B), while a
 // thread of the benchmark plays the meters: every meter sends a frame every 500 ms (the rate
 // of these meters), each frame with a new reading. The event loop runs after every 17th step, as
 // in the program, so the meters' frame windows and watchdogs run as they do there.
@@ -75,6 +76,43 @@ const TMeterType Types[4] = {
      [](int k) { return k / 100.0 * 1e-3; }},
 };
 
+// The VA18B's LCD image of the reading d.ddd V: each digit's segment code split over two bytes,
+// every byte with its number in the high four bits.
+std::string VA18BFrame(const std::string& d)
+{
+    static const int codes[10] = {125, 40, 93, 121, 58, 115, 119, 41, 127, 123};
+    std::string frame(14, '\0');
+    for (int n = 1; n <= 14; ++n)
+        frame[size_t(n - 1)] = char(n << 4);
+    for (int k = 1; k <= 4; ++k) {
+        const int code = codes[d[size_t(k - 1)] - '0'];
+        frame[size_t(2 * k - 1)] = char(frame[size_t(2 * k - 1)] | (code & 7));
+        frame[size_t(2 * k)] = char(frame[size_t(2 * k)] | (code >> 3));
+    }
+    frame[3] = char(frame[3] | 8);   // point after the first digit
+    frame[12] = char(frame[12] | 4); // volts
+    return frame;
+}
+
+// Meters of the display-text, STX, line and LCD-segment families, each reading d.ddd V.
+const TMeterType SecondTypes[4] = {
+    {"M 3610 D",
+     [](const std::string& d) { return "DC  " + d.substr(0, 1) + "." + d.substr(1) + "V   \r"; },
+     [](int k) { return k / 1000.0; }},
+    {"GDM 703",
+     [](const std::string& d) {
+         return "\x02" "DC " + d.substr(0, 1) + "." + d.substr(1) + "   VAC 0.000  V \x02";
+     },
+     [](int k) { return k / 1000.0; }},
+    {"VC 635",
+     [](const std::string& d) { return "DC +" + d.substr(0, 1) + "." + d.substr(1) + " V\r\n"; },
+     [](int k) { return k / 1000.0; }},
+    {"VA18B", VA18BFrame, [](int k) { return k / 1000.0; }},
+};
+
+// The meter types of the run.
+const TMeterType* ActiveTypes = Types;
+
 // The device ends of eight pty pairs, mapped to COM 1..8 of a private program folder, and the
 // thread that plays the meters.
 class TMeterPeers {
@@ -109,7 +147,7 @@ public:
             while (m_run) {
                 std::this_thread::sleep_until(next);
                 for (int m = 0; m < Meters && m_run; ++m) {
-                    const std::string frame = Types[m % 4].Frame(Digits(1000 + k));
+                    const std::string frame = ActiveTypes[m % 4].Frame(Digits(1000 + k));
                     if (::write(m_master[m], frame.data(), frame.size()) == ssize_t(frame.size()))
                         ++Sent[m];
                     // The meters' frames are spread over the period.
@@ -163,6 +201,7 @@ void BM_EightMeters(benchmark::State& state)
         return true;
     }();
     (void)registered;
+    ActiveTypes = state.range(0) == 0 ? Types : SecondTypes;
     TMeterPeers peers;
     for (auto _ : state) {
         // Both boards run side by side and take turns in short slices, so that a change of the
@@ -173,7 +212,7 @@ void BM_EightMeters(benchmark::State& state)
             for (int m = 0; m < Meters; ++m) {
                 auto made = CreateHardwareComponent(QStringLiteral("TDMMInterface"));
                 auto* dmm = static_cast<TDMMInterface*>(made->Interface.get());
-                dmm->Name = QString::fromLatin1(Types[m % 4].Name);
+                dmm->Name = QString::fromLatin1(ActiveTypes[m % 4].Name);
                 dmm->SetDeviceType(dmm->NameToType(dmm->Name));
                 dmm->SetComPort(m + 1);
                 made->X = 60 + m * 199;
@@ -199,7 +238,7 @@ void BM_EightMeters(benchmark::State& state)
                 last[size_t(m)] = v;
                 ++seen[size_t(m)];
                 // Readings come in order: the k-th reading of a meter is its k-th frame.
-                const double expected = Types[m % 4].Value(1000 + seen[size_t(m)]);
+                const double expected = ActiveTypes[m % 4].Value(1000 + seen[size_t(m)]);
                 if (std::abs(v - expected) > 1e-9 * std::abs(expected))
                     ++wrong;
             }
@@ -234,7 +273,7 @@ void BM_EightMeters(benchmark::State& state)
         state.counters["wrong readings"] = wrong;
     }
 }
-BENCHMARK(BM_EightMeters)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_EightMeters)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

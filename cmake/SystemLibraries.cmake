@@ -11,4 +11,8 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 # MIDI devices through the ALSA sequencer (platform/MidiSystem).
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 
+# Vendor requests to USB devices (platform/UsbControl: EZ-USB firmware load and memory).
+pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
+
 set(TAVRINOL_SYSTEM_LIBS PkgConfig::HIDAPI PkgConfig::FONTCONFIG PkgConfig::CURL PkgConfig::ALSA)
+list(APPEND TAVRINOL_SYSTEM_LIBS PkgConfig::LIBUSB)

@@ -16,6 +16,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libasound2-dev
   python3-aiosmtpd
+  libusb-1.0-0-dev
 )
 
 # A package counts as installed when it is, or when an installed package provides it (a

@@ -12,6 +12,7 @@
 #include "hardware/ports/RegisterPorts.h"
 #include "hardware/transport/RegisterTransport.h"
 #include "hardware/usbio/RegisterUsbIo.h"
+#include "hardware/modules/RegisterModules.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
@@ -28,5 +29,6 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterInstrumentDevices(registry);
     RegisterUsbIoDevices(registry);
     RegisterMidiDevices(registry);
+    RegisterModuleDevices(registry);
     RegisterMeilhausDevices(registry);
 }

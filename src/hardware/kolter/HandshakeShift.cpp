@@ -56,6 +56,15 @@ bool THandshakeLines::Cts()
     return m_cate && m_cate->GetModemSignal(msCts);
 }
 
+bool THandshakeLines::Dsr()
+{
+    if (m_line) {
+        uint32_t status = 0;
+        return m_line->GetModemStatus(status) == 0 && (status & kModemDsr);
+    }
+    return m_cate && m_cate->GetModemSignal(msDsr);
+}
+
 void ShiftClock(THandshakeLines& lines, TIOPort& waiter, const TShiftClock& clock)
 {
     lines.SetBreak(false);

@@ -24,6 +24,7 @@ public:
     void SetBreak(bool on);
     void SendZeroByte();
     bool Cts();
+    bool Dsr();
 
 private:
     std::shared_ptr<ISerialLine> m_line;

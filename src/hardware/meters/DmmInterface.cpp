@@ -50,6 +50,19 @@ TDMMInterface::TDMMInterface()
     PropagateAddress();
 }
 
+void TDMMInterface::SetUpFixed(const TDeviceDescription& description, const QString& portName,
+                               int32_t type, const QString& name)
+{
+    Describe(description);
+    FillDeviceList(DeviceNames);
+    MeterPort().Name = portName;
+    ReplaceMeter(type);
+    Name = name;
+    OutputCount = 0;
+    BuildPinList();
+    PropagateAddress();
+}
+
 TDMMInterface::~TDMMInterface()
 {
     MeterPort().Meter = nullptr;
@@ -123,9 +136,10 @@ void TDMMInterface::getKonfigData()
     if (at >= 0)
         ChosenIndex = int32_t(at);
     // A compiled program and a running circuit keep their meter.
+    // The row is wide enough for the longest instrument names.
     if (!DlgRuntimeMode && !DlgSimRunning)
         if (TPropScrollbox* rows = DialogRows())
-            rows->AddComboProp(Translate(QStringLiteral("Gerät")), ChosenIndex, SortedNames, 120);
+            rows->AddComboProp(Translate(QStringLiteral("Gerät")), ChosenIndex, SortedNames, 160);
     TSerialInterface::getKonfigData();
     if (auto* dialog = dynamic_cast<TDefault_Dlg*>(SettingsDialog))
         dialog->PinBtn->hide();

@@ -47,6 +47,12 @@ public:
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
 
+protected:
+    // For the devices with a fixed list of instruments: their texts, names and instrument in
+    // place of the multimeter's (called by their constructors, so their overrides apply).
+    void SetUpFixed(const TDeviceDescription& description, const QString& portName,
+                    int32_t type, const QString& name);
+
 private:
     void ReplaceMeter(int32_t type);
     std::unique_ptr<TSerialMeter> m_meter;

@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 
-int64_t TSerialFrameTiming::NowMs()
+int64_t MeterNowMs()
 {
     IClock& clock = Clock();
     return clock.PerformanceCounter() / (clock.PerformanceFrequency() / 1000);
@@ -12,31 +12,48 @@ void TSerialFrameTiming::Received(std::string_view bytes)
 {
     if (bytes.empty())
         return;
-    m_receiving = true;
+    BytesArrived();
     if (!m_collecting) {
         m_frame.clear();
         m_collecting = true;
-        m_frameStart = NowMs();
+        m_frameStart = MeterNowMs();
     }
     const size_t room = MaxFrame - m_frame.size();
     m_frame.append(bytes.substr(0, room));
 }
 
+void TSerialFrameTiming::BytesArrived()
+{
+    if (m_rule.ReceivingOnBytes)
+        m_receiving = true;
+}
+
+void TSerialFrameTiming::FrameCut(bool decoded)
+{
+    if (decoded) {
+        m_frameSeen = true;
+        m_receiving = true;
+    }
+}
+
 void TSerialFrameTiming::Poll()
 {
-    const int64_t now = NowMs();
+    const int64_t now = MeterNowMs();
     if (m_collecting && now - m_frameStart >= m_frameMs) {
         m_collecting = false;
-        if (OnFrame && OnFrame(m_frame))
+        if (OnFrame && OnFrame(m_frame)) {
             m_frameSeen = true;
+            if (!m_rule.ReceivingOnBytes)
+                m_receiving = true;
+        }
         if (OnRequest)
             OnRequest();
     }
     if (m_watching && now >= m_nextWatchdog) {
         // A long stall runs one period, not a burst of them.
-        m_nextWatchdog += WatchdogMs;
+        m_nextWatchdog += m_rule.PeriodMs;
         if (m_nextWatchdog <= now)
-            m_nextWatchdog = now + WatchdogMs;
+            m_nextWatchdog = now + m_rule.PeriodMs;
         Watchdog();
     }
 }
@@ -50,11 +67,13 @@ void TSerialFrameTiming::Watchdog()
     }
     if (OnRequest)
         OnRequest();
-    if (m_silence < 2)
+    if (m_silence < m_rule.SilentLimit)
         ++m_silence;
-    if (m_silence == 2 && OnSilence)
+    const bool limit = m_silence == m_rule.SilentLimit;
+    if (limit && m_rule.ZeroValues && OnSilence)
         OnSilence();
-    m_receiving = false;
+    if (limit || !m_rule.ClearAtLimit)
+        m_receiving = false;
 }
 
 void TSerialFrameTiming::Start()
@@ -65,7 +84,7 @@ void TSerialFrameTiming::Start()
     m_silence = 0;
     m_receiving = false;
     m_watching = true;
-    m_nextWatchdog = NowMs() + WatchdogMs;
+    m_nextWatchdog = MeterNowMs() + m_rule.PeriodMs;
 }
 
 void TSerialFrameTiming::Stop()

@@ -10,6 +10,20 @@
 #include <string>
 #include <string_view>
 
+// How a silent meter is treated. The usual rule: every silent period clears "receiving", and the
+// values go to 0 from the second one on. Meters read by polling clear "receiving" and zero their
+// values only after a number of silent periods.
+struct TWatchdogRule {
+    int64_t PeriodMs = 2000;
+    int SilentLimit = 2;        // silent periods until the values go to 0
+    bool ZeroValues = true;     // false: the values stay, only "receiving" ends
+    bool ClearAtLimit = false;  // "receiving" ends at the limit, not at the first silent period
+    bool ReceivingOnBytes = true; // any byte sets "receiving", not only a decoded frame
+};
+
+// The program's clock in milliseconds (the meters' timers run on it).
+int64_t MeterNowMs();
+
 class TSerialFrameTiming {
 public:
     // Decodes one frame; true when it was a frame of the meter.
@@ -17,13 +31,19 @@ public:
     std::function<void()> OnRequest;
     std::function<void()> OnSilence; // every channel value to 0
 
-    static constexpr int64_t WatchdogMs = 2000;
     static constexpr size_t MaxFrame = 256; // bytes kept of one window
 
-    explicit TSerialFrameTiming(int64_t frameMs = 200) : m_frameMs(frameMs) {}
+    explicit TSerialFrameTiming(int64_t frameMs = 200, TWatchdogRule rule = {})
+        : m_frameMs(frameMs), m_rule(rule) {}
 
-    // Bytes from the line, zero bytes included.
+    // Bytes from the line, zero bytes included, collected in the frame window.
     void Received(std::string_view bytes);
+    // For meters that cut their frames themselves: bytes arrived (no window opens), and a frame
+    // was cut (decoded when `decoded`).
+    void BytesArrived();
+    void FrameCut(bool decoded);
+    // The meter reports that it lost its frames (the values stay until the watchdog).
+    void Lost() { m_receiving = false; }
     // Ends a due frame window and runs a due watchdog period.
     void Poll();
     // The watchdog runs from Start to Stop; Start also forgets a half-collected frame.
@@ -36,10 +56,10 @@ public:
     int64_t FrameMs() const { return m_frameMs; }
 
 private:
-    static int64_t NowMs();
     void Watchdog();
 
     int64_t m_frameMs;
+    TWatchdogRule m_rule;
     std::string m_frame;
     bool m_collecting = false;
     int64_t m_frameStart = 0;

@@ -1,10 +1,12 @@
 #include "hardware/meters/HidMeter.h"
 
 #include "hardware/meters/frames/AnnunciatorFrames.h"
+#include "hardware/meters/frames/DigitFrames.h"
 #include "hardware/meters/frames/MetexHidFrames.h"
 #include "hardware/meters/frames/NibbleFrames.h"
 #include "hardware/meters/frames/RangeFunctionFrames.h"
-#include "platform/Clock.h"
+#include "hardware/meters/frames/SegmentFrames.h"
+#include "hardware/meters/FrameTiming.h"
 
 namespace {
 
@@ -51,6 +53,27 @@ THidMeterKind HidMeterKind(int type)
         kind.Decode = DecodeVC9x0;
         return kind;
     }
+    case 2: { // VC 820, VC 840: the frame ends at 0xE1 or 0xE8 once it is long enough
+        THidMeterKind kind;
+        kind.Cable = C::StatusByte;
+        kind.Setup = VC9x0CableSetup();
+        kind.FrameEnd = [](const std::string& frame) {
+            const auto last = static_cast<unsigned char>(frame.back());
+            return (last == 0xE1 || last == 0xE8) && frame.size() > 13;
+        };
+        kind.Decode = DecodeVC8x0;
+        return kind;
+    }
+    case 3: { // VC1008: asked each tick, "Z" ends the frame
+        THidMeterKind kind;
+        kind.Cable = C::StatusByte;
+        kind.Setup = {0x00, 0x80, 0x25, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00};
+        kind.Request = {0x00, 0x02, 0x5A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+        kind.FrameEnd = [](const std::string& frame) { return frame.back() == 'Z'; };
+        auto frames = std::make_shared<TVC1008Frames>();
+        kind.Decode = [frames](std::string_view frame) { return frames->Decode(frame); };
+        return kind;
+    }
     case 4:
         return CountByte(UT803CableSetup(), 2, [](unsigned char c) { return size_t(c); },
                          [](size_t n) { return n == 9; }, DecodeUT803);
@@ -74,7 +97,13 @@ THidMeter::THidMeter(THidMeterKind kind) : m_kind(std::move(kind))
     if (m_kind.OverrangeChannel > 0)
         m_channels.Rename(m_kind.OverrangeChannel, QStringLiteral("Overrange"),
                           QStringLiteral("OL"));
-    m_statusCable.Byte = [this](unsigned char byte) { m_vc9x0Frames.Byte(byte); };
+    if (m_kind.FrameEnd) {
+        m_endByteFrames = std::make_unique<TEndByteFrames>(m_kind.FrameEnd);
+        m_endByteFrames->Frame = [this](const std::string& frame) { Frame(frame); };
+        m_statusCable.Byte = [this](unsigned char byte) { m_endByteFrames->Byte(byte); };
+    } else {
+        m_statusCable.Byte = [this](unsigned char byte) { m_vc9x0Frames.Byte(byte); };
+    }
     m_vc9x0Frames.Frame = [this](const std::string& frame) { Frame(frame); };
     if (m_kind.Cable == THidMeterKind::TCable::CountByte) {
         m_countCable = std::make_unique<TCountByteCable>(m_kind.Count, m_kind.Accept);
@@ -87,12 +116,6 @@ THidMeter::THidMeter(THidMeterKind kind) : m_kind(std::move(kind))
 THidMeter::~THidMeter()
 {
     m_poll.stop();
-}
-
-int64_t THidMeter::NowMs()
-{
-    IClock& clock = Clock();
-    return clock.PerformanceCounter() / (clock.PerformanceFrequency() / 1000);
 }
 
 void THidMeter::SetDevice(std::shared_ptr<IHidDevice> device)
@@ -112,7 +135,7 @@ void THidMeter::Start()
         m_device->SetFeature(m_kind.Setup.data(), int32_t(m_kind.Setup.size()));
     SendRequest();
     m_flushDue = true;
-    m_nextTick = NowMs() + TickMs;
+    m_nextTick = MeterNowMs() + TickMs;
     m_poll.start();
 }
 
@@ -124,7 +147,7 @@ void THidMeter::Stop()
 
 void THidMeter::Poll()
 {
-    const int64_t now = NowMs();
+    const int64_t now = MeterNowMs();
     if (!m_running || now < m_nextTick)
         return;
     // A long stall runs one tick, not a burst of them.
@@ -149,6 +172,8 @@ void THidMeter::Tick()
 
 void THidMeter::SendRequest()
 {
+    if (!m_kind.Request.empty() && m_device)
+        m_device->Write(m_kind.Request.data(), int32_t(m_kind.Request.size()));
     m_receiving = m_silence > 0;
     if (m_silence > 0)
         --m_silence;

@@ -29,13 +29,17 @@ struct THidMeterKind {
     int Channels = 1;
     int OverrangeChannel = 0;          // the channel named "Overrange"/"OL", 0 for none
     int SilenceTicks = 20;             // ticks without a frame before the values go to 0
+    // Status-byte cables whose meter ends its frames with a byte of its own (else a CR ends them,
+    // VC 920/940/960): whether the frame so far, its last byte included, is complete.
+    std::function<bool(const std::string&)> FrameEnd;
+    std::vector<unsigned char> Request; // output report written each tick; empty: none
     std::function<size_t(unsigned char)> Count; // count-byte cables: serial bytes announced
     std::function<bool(size_t)> Accept;         // count-byte cables: the line lengths decoded
     std::function<std::optional<TMeterReading>(std::string_view)> Decode;
 };
 
-// The kind of the HID meter types built here (0 M-3890D, 1 VC 920/940/960, 4 UT803, 5 VC 830,
-// 6 VC 850, 7 VC 870); any other type reads nothing.
+// The kind of a HID meter type (0 M-3890D, 1 VC 920/940/960, 2 VC 820/840, 3 VC1008, 4 UT803,
+// 5 VC 830, 6 VC 850, 7 VC 870); any other type reads nothing.
 THidMeterKind HidMeterKind(int type);
 
 class THidMeter : public QObject, public TMultimeter {
@@ -59,7 +63,6 @@ public:
     std::function<void()> OnLost;
 
 private:
-    static int64_t NowMs();
     void Tick();
     void SendRequest();
     void ReadReports();
@@ -71,6 +74,7 @@ private:
     std::shared_ptr<IHidDevice> m_device;
     TStatusByteCable m_statusCable;
     TVC9x0CableFrames m_vc9x0Frames;
+    std::unique_ptr<TEndByteFrames> m_endByteFrames;
     std::unique_ptr<TCountByteCable> m_countCable;
     std::string m_metexFrame;
     int m_silence = 0;

@@ -3,6 +3,7 @@
 #include "platform/Context.h"
 
 #include <algorithm>
+#include <cmath>
 
 void TMeterChannels::SetCount(int count, bool localized)
 {
@@ -36,8 +37,11 @@ void TMeterChannels::Zero()
 void TMeterChannels::Apply(const TMeterReading& reading)
 {
     for (size_t i = 0; i < reading.Values.size() && i < m_values.size(); ++i)
-        m_values[i] = reading.Values[i];
-    m_display = QString::fromStdString(reading.Display);
+        if (!std::isnan(reading.Values[i]))
+            m_values[i] = reading.Values[i];
+    if (!reading.Display)
+        return;
+    m_display = QString::fromStdString(*reading.Display);
     // Kept as a flag, so that the step's read of "ERR" does not search the text.
     m_overload = m_display.contains(QStringLiteral("O.L"));
 }

@@ -2,10 +2,14 @@
 
 #include "hardware/framework/RegisterDevice.h"
 #include "hardware/meters/DmmInterface.h"
+#include "hardware/meters/FixedMeterInterfaces.h"
 #include "hardware/meters/HidDmmInterface.h"
 
 void RegisterMeterDevices(TClassRegistry& registry)
 {
     RegisterDevice<TDMMInterface>(registry);
     RegisterDevice<THID_DMM>(registry);
+    RegisterDevice<TTrumeter>(registry);
+    RegisterDevice<TSartoriusInterface>(registry);
+    RegisterDevice<THygrotecInterface>(registry);
 }

@@ -14,19 +14,37 @@
 #include <memory>
 #include <vector>
 
-// How a meter type talks: line settings, request, decoder and channels.
+// A channel's own name (channels are counted from 1).
+struct TChannelName {
+    int Channel;
+    QString Name;
+    QString ShortName;
+};
+
+// Cuts frames out of the bytes as they arrive, for meters whose frames are marked by sync bytes,
+// delimiters or a fixed length instead of a pause. Keeps what it has not cut yet.
+using TFrameCutter = std::function<void(std::string_view bytes, std::vector<std::string>& frames)>;
+
+// How a meter type talks: line settings, request, frame timing, decoder and channels.
 struct TSerialMeterKind {
     TBaudRate Baud = TBaudRate::Baud9600;
     TDataBits Databits = TDataBits::_8;
     TParity Parity = TParity::None;
-    QByteArray Request;       // sent after each frame and to a silent meter; empty: it streams
-    int Channels = 1;
     int OverrangeChannel = 0; // the channel named "Overrange"/"OL", 0 for none
+    TStopBits Stopbits = TStopBits::_1;
+    bool RtsPowered = false;  // RTS on (and DTR off) instead of DTR on
+    QByteArray Request;       // sent after each frame and to a silent meter; empty: it streams
+    int RequestDelayMs = 0;   // a due request goes out this much later (a slow meter)
+    int RequestsOnOpen = 1;   // requests sent when the port opens
+    int Channels = 1;
+    std::vector<TChannelName> Names; // channels with names of their own
+    int64_t FrameMs = 200;    // the frame window
+    TWatchdogRule Watchdog;
+    TFrameCutter Cut;         // set: frames are cut by it, not by the window
     std::function<std::optional<TMeterReading>(std::string_view)> Decode;
 };
 
-// The kind of the meter types built here (21 VC 9x0, 27 UT803, 28 UT70D, 29 UT70B, 30 VC 870,
-// 31 VC 830/850); any other type asks "D" and reads nothing.
+// The kind of a meter type of the COM list; a type without a meter asks "D" and reads nothing.
 TSerialMeterKind SerialMeterKind(int type);
 
 class TSerialMeter : public QObject, public TMultimeter {
@@ -46,13 +64,18 @@ public:
 
     bool Receiving() const override { return m_timing.Receiving(); }
     TCate& Port() { return *m_port; }
+    const TSerialMeterKind& Kind() const { return m_kind; }
 
 private:
     void SendRequest();
+    void WriteRequest();
+    bool Decode(std::string_view frame);
 
     TSerialMeterKind m_kind;
     std::unique_ptr<TCate> m_port;
     TSerialFrameTiming m_timing;
     QTimer m_poll;
     int32_t m_comPort = 0;
+    int64_t m_requestDue = -1; // a delayed request, on the program's clock (ms); -1: none
+    std::vector<std::string> m_cut;
 };

@@ -2,11 +2,17 @@
 
 void SetSerial8N1(TCate& cate, TBaudRate baud)
 {
+    SetSerialFrame(cate, baud, TDataBits::_8, TParity::None, TStopBits::_1);
+}
+
+void SetSerialFrame(TCate& cate, TBaudRate baud, TDataBits databits, TParity parity,
+                    TStopBits stopbits)
+{
     try {
         cate.SetBaudRate(baud);
-        cate.SetDatabits(TDataBits::_8);
-        cate.SetParity(TParity::None);
-        cate.SetStopbits(TStopBits::_1);
+        cate.SetDatabits(databits);
+        cate.SetParity(parity);
+        cate.SetStopbits(stopbits);
     } catch (const ECommError&) {
     }
     cate.Multimeter = false;

@@ -7,6 +7,7 @@
 #include "hardware/meters/FakeHidCable.h"
 #include "hardware/meters/HidDmmInterface.h"
 #include "hardware/meters/MeterTestSupport.h"
+#include "hardware/meters/SegmentFrameBuilders.h"
 #include "hardware/meters/frames/MetexHidFrames.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
@@ -123,6 +124,45 @@ TEST_F(HidMeterTest, StatusByteCableThroughFramesGarbageAndSilence)
     EXPECT_TRUE(cable.Writes.empty()); // this cable is never asked
     dmm.SimStop();
     EXPECT_TRUE(messages.Requests().empty());
+}
+
+TEST_F(HidMeterTest, SegmentAndDigitMetersEndTheirFramesWithTheirOwnByte)
+{
+    TFakeHidCable& cable = hid.Add("/dev/hidraw0", 0x1A86, 0xE008);
+    THID_DMM vc820;
+    Start(vc820, "VC840 (@USB via Voltcraft 121598)");
+    EXPECT_EQ(vc820.DeviceType, 2);
+    Run(vc820, 200);
+    Queue(cable, StatusReports(VC8x0Frame("1234", {29, 102, 6})));
+    Run(vc820, 200);
+    EXPECT_NEAR(double(vc820.GetInputValue(0)), 1.234, 1e-12);
+    // An end byte in a text of 13 bytes or fewer ends no frame: it grows into the next one,
+    // which then fails; the one after is read.
+    Queue(cable, StatusReports(Bytes({0x11, 0x22, 0xE8}) + VC8x0Frame("5678", {29, 102})));
+    Run(vc820, 200);
+    EXPECT_NEAR(double(vc820.GetInputValue(0)), 1.234, 1e-12);
+    Queue(cable, StatusReports(VC8x0Frame("5678", {29, 102})));
+    Run(vc820, 200);
+    EXPECT_NEAR(double(vc820.GetInputValue(0)), 5.678, 1e-12);
+    vc820.SimStop();
+
+    THID_DMM vc1008;
+    cable.Features.clear();
+    Start(vc1008, "VC1008");
+    EXPECT_EQ(vc1008.DeviceType, 3);
+    ASSERT_EQ(cable.Features.size(), 1u);
+    EXPECT_EQ(cable.Features[0], (TReport{0x00, 0x80, 0x25, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00}));
+    Run(vc1008, 200);
+    cable.Writes.clear();
+    const std::string frame = std::string(20, '0') + " 1.234" + "mV " + "Z";
+    for (int i = 0; i < 7; ++i) // the first reading settles over seven frames
+        Queue(cable, StatusReports(frame));
+    Run(vc1008, 200);
+    EXPECT_NEAR(double(vc1008.GetInputValue(0)), 1.234e-3, 1e-15);
+    EXPECT_EQ(vc1008.GetInputValue(1), 0.0L);
+    ASSERT_FALSE(cable.Writes.empty()); // asked every tick
+    EXPECT_EQ(cable.Writes.back(), (TReport{0x00, 0x02, 0x5A, 0, 0, 0, 0, 0, 0}));
+    vc1008.SimStop();
 }
 
 TEST_F(HidMeterTest, CountByteCableJoinsLinesAcrossReadsAndChecksTheirLength)

@@ -3,28 +3,14 @@
 #include "hardware/meters/frames/AnnunciatorFrames.h"
 #include "hardware/meters/frames/NibbleFrames.h"
 #include "hardware/meters/frames/RangeFunctionFrames.h"
+#include "hardware/meters/MeterReadingCheck.h"
 #include "hardware/meters/MeterTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TCase {
-    const char* name;
-    std::string frame;
-    std::string display;
-    std::vector<double> values;
-};
-
-void ExpectReading(const std::optional<TMeterReading>& reading, const TCase& c)
-{
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(reading.has_value());
-    EXPECT_EQ(reading->Display, c.display);
-    ASSERT_EQ(reading->Values.size(), c.values.size());
-    for (size_t i = 0; i < c.values.size(); ++i)
-        EXPECT_NEAR(reading->Values[i], c.values[i], std::abs(c.values[i]) * 1e-12) << i;
-}
+using TCase = TReadingCase;
 
 // VC 9x0: digits 1-5, range, function, unused, status (bit 2 negative), CR LF.
 std::string VC9x0(std::string_view digits, int range, int function, int status = 0x30)

@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr std::string_view Degree = "\xC2\xB0";
-constexpr std::string_view Micro = "\xC2\xB5";
 
 bool Bit(std::string_view frame, size_t byte, int bit)
 {

@@ -59,6 +59,18 @@ void TVC9x0CableFrames::Byte(unsigned char byte)
     m_frame.clear();
 }
 
+void TEndByteFrames::Byte(unsigned char byte)
+{
+    m_frame.push_back(static_cast<char>(byte));
+    if (m_ends && m_ends(m_frame)) {
+        if (Frame)
+            Frame(m_frame);
+        m_frame.clear();
+    } else if (m_frame.size() > MaxFrame) {
+        m_frame.clear();
+    }
+}
+
 void TCountByteCable::Feed(std::string_view read)
 {
     for (size_t i = 0; i < read.size();) {

@@ -38,6 +38,23 @@ private:
     std::string m_frame;
 };
 
+// A status-byte cable whose meter ends its frames with a byte of its own (VC 820/840: 0xE1 or
+// 0xE8 once the frame is longer than 13 bytes; VC1008: "Z"). `Ends` sees the frame so far, the
+// new byte included; a frame that never ends is dropped when it passes the bound.
+class TEndByteFrames {
+public:
+    explicit TEndByteFrames(std::function<bool(const std::string&)> ends)
+        : m_ends(std::move(ends)) {}
+    std::function<void(const std::string&)> Frame;
+    void Byte(unsigned char byte);
+
+    static constexpr size_t MaxFrame = 1024;
+
+private:
+    std::function<bool(const std::string&)> m_ends;
+    std::string m_frame;
+};
+
 // Count-byte cable: serial bytes gathered across reads and cut at CR LF. `Count` reads the
 // number of bytes from the count byte; a line whose length passes `Accept` goes to `Frame`.
 class TCountByteCable {

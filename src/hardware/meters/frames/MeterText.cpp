@@ -1,6 +1,9 @@
 #include "hardware/meters/frames/MeterText.h"
 
+#include "platform/LocaleFormats.h"
+
 #include <cmath>
+#include <cstdio>
 
 Extended PrefixFactor(std::string_view unit)
 {
@@ -127,4 +130,56 @@ std::string Signed(const std::string& number, bool negative)
 double ScaledValue(std::string_view number, std::string_view unit)
 {
     return static_cast<double>(MeterNumberOrZero(number) * PrefixFactor(unit));
+}
+
+std::optional<int64_t> MeterInteger(std::string_view text)
+{
+    const std::string t = TrimText(text);
+    size_t i = t.size() > 0 && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (i == t.size() || t.size() - i > 18)
+        return std::nullopt;
+    int64_t value = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (t[i] - '0');
+    }
+    return t[0] == '-' ? -value : value;
+}
+
+std::string LocaleFixed3(double value)
+{
+    char plain[64];
+    std::snprintf(plain, sizeof plain, "%.3f", std::isfinite(value) ? value : 0.0);
+    std::string digits(plain);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (negative)
+        digits.erase(0, 1);
+    const size_t point = digits.find('.');
+    const TLocaleFormats& locale = LocaleFormats();
+    const std::string thousands = locale.thousandSeparator.isNull()
+                                      ? std::string()
+                                      : QString(locale.thousandSeparator).toStdString();
+    std::string whole = digits.substr(0, point);
+    for (int at = int(whole.size()) - 3; at > 0; at -= 3)
+        whole.insert(size_t(at), thousands);
+    const QChar separator =
+        locale.decimalSeparator.isNull() ? QChar(u'.') : locale.decimalSeparator;
+    return (negative ? "-" : "") + whole + QString(separator).toStdString()
+         + digits.substr(point + 1);
+}
+
+std::string_view Chars(std::string_view text, size_t first, size_t last)
+{
+    if (first == 0 || first > text.size() || last < first)
+        return {};
+    return text.substr(first - 1, last - first + 1);
+}
+
+std::string ReplaceFirst(std::string text, std::string_view from, std::string_view to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
 }

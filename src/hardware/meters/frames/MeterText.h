@@ -5,6 +5,7 @@
 
 #include "platform/Types.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,12 @@
 // One decoded frame: the display as text and the values of the channels it sets, in base
 // units. A decoder that cannot read a frame returns no reading and the meter keeps its values.
 struct TMeterReading {
-    std::string Display;
-    std::vector<double> Values;
+    std::optional<std::string> Display; // none: the display stays as it was
+    std::vector<double> Values;         // Unchanged: that channel keeps its value
+    bool Lost = false;                  // the meter lost its frames: "receiving" ends
 };
+// A channel value that a frame leaves as it was.
+inline constexpr double Unchanged = std::numeric_limits<double>::quiet_NaN();
 
 // Factor of the unit's prefix: "p" 1e-12 … "G" 1e9, "µ" and "u" 1e-6, "k" and "K" 1e3; 1 for
 // an empty unit, for "psi" and for any other first character.
@@ -32,6 +36,20 @@ std::string ExtractNumber(std::string_view text);
 std::optional<Extended> MeterNumber(std::string_view text);
 // MeterNumber, 0 when the text is no number.
 Extended MeterNumberOrZero(std::string_view text);
+// A whole number of decimal digits (an optional sign and blanks around it).
+std::optional<int64_t> MeterInteger(std::string_view text);
+
+// The value with three decimals in the locale's number format, with thousands separators.
+std::string LocaleFixed3(double value);
+
+// Characters `first` to `last` (counted from 1), as far as the text reaches.
+std::string_view Chars(std::string_view text, size_t first, size_t last);
+
+// The text with its first `from` replaced by `to`.
+std::string ReplaceFirst(std::string text, std::string_view from, std::string_view to);
+
+inline constexpr std::string_view Degree = "\xC2\xB0"; // "°" in UTF-8
+inline constexpr std::string_view Micro = "\xC2\xB5";  // "µ" in UTF-8
 
 // The display character of a nibble-coded digit byte: its low four bits OR "0", so 10 to 15
 // give ":" to "?".

@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr std::string_view Degree = "\xC2\xB0";
 
 // Unit of the UT803 and UT70B function characters; "5" is a resistance range on the UT803 only.
 std::string UnitUT(char f, bool celsius, bool ut803)

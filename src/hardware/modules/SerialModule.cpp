@@ -1,0 +1,27 @@
+#include "hardware/modules/SerialModule.h"
+
+#include "hardware/usbio/SerialLineSettings.h"
+#include "platform/Filer.h"
+
+void TSerialModule::PreparePort()
+{
+    if (!FixedLine) {
+        TSerialInterface::PreparePort();
+        return;
+    }
+    SetSerialFrame(*ComTableEntry(ComNumber), FixedLine->Baud, FixedLine->Databits,
+                   FixedLine->Parity, FixedLine->Stopbits);
+}
+
+void TSerialModule::writeToStream(TWriter& writer)
+{
+    TSerialInterface::writeToStream(writer);
+    writer.WriteRawByte(uint8_t(ComNumber));
+}
+
+void TSerialModule::readFromStream(TReader& reader)
+{
+    TSerialInterface::readFromStream(reader);
+    SetComPort(reader.ReadRawByte());
+    PropagateAddress();
+}
