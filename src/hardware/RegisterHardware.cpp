@@ -13,6 +13,7 @@
 #include "hardware/transport/RegisterTransport.h"
 #include "hardware/usbio/RegisterUsbIo.h"
 #include "hardware/modules/RegisterModules.h"
+#include "hardware/hygrosens/RegisterHygrosens.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
@@ -30,5 +31,6 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterUsbIoDevices(registry);
     RegisterMidiDevices(registry);
     RegisterModuleDevices(registry);
+    RegisterHygrosensDevices(registry);
     RegisterMeilhausDevices(registry);
 }

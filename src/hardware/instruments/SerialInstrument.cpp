@@ -8,13 +8,19 @@
 void TSerialInstrument::PreparePort()
 {
     TCate& cate = *ComTableEntry(ComNumber);
-    // Settings on a closed object are only stored; an open one that refuses them is reported
-    // when the run opens it.
+    if (m_line.ClosePort && cate.Port() != 0)
+        cate.SetPort(0);
+    ApplyLine(cate, m_line.Baud, m_line.Stopbits);
+    cate.Multimeter = m_line.Multimeter;
+}
+
+void ApplyLine(TCate& cate, TBaudRate baud, TStopBits stopbits, TDataBits databits, TParity parity)
+{
     try {
-        cate.SetBaudRate(m_line.Baud);
-        cate.SetDatabits(TDataBits::_8);
-        cate.SetParity(TParity::None);
-        cate.SetStopbits(m_line.Stopbits);
+        cate.SetBaudRate(baud);
+        cate.SetDatabits(databits);
+        cate.SetParity(parity);
+        cate.SetStopbits(stopbits);
     } catch (const ECommError&) {
     }
     cate.Multimeter = false;
@@ -29,7 +35,8 @@ void TSerialInstrument::SimStart()
         return;
     if (m_line.Rts)
         cate.SetRTS(*m_line.Rts);
-    cate.SetDTR(m_line.Dtr);
+    if (m_line.Dtr)
+        cate.SetDTR(*m_line.Dtr);
 }
 
 void TSerialInstrument::ApplySettings()
@@ -41,13 +48,16 @@ void TSerialInstrument::ApplySettings()
 void TSerialInstrument::writeToStream(TWriter& writer)
 {
     TSerialInterface::writeToStream(writer);
-    writer.WriteRawByte(uint8_t(ComNumber));
+    if (m_line.IntegerComNumber)
+        writer.WriteInteger(ComNumber);
+    else
+        writer.WriteRawByte(uint8_t(ComNumber));
 }
 
 void TSerialInstrument::readFromStream(TReader& reader)
 {
     TSerialInterface::readFromStream(reader);
-    SetComPort(reader.ReadRawByte());
+    SetComPort(m_line.IntegerComNumber ? reader.ReadInteger() : reader.ReadRawByte());
     PreparePort();
     PropagateAddress();
 }

@@ -2,7 +2,7 @@
 // The base of the instruments that talk through the shared object of their COM number with
 // line settings of their own: the settings are put on the object whenever it is prepared, the
 // modem lines are set once the port is open at run start, and the stored record is the
-// interface record followed by the COM number as one byte.
+// interface record followed by the COM number (one byte, or an Integer for some devices).
 
 #include "hardware/instruments/InstrumentProtocol.h"
 #include "hardware/transport/SerialInterface.h"
@@ -12,8 +12,11 @@
 struct TInstrumentLine {
     TBaudRate Baud = TBaudRate::Baud9600;
     TStopBits Stopbits = TStopBits::_1;
-    bool Dtr = false;
-    std::optional<bool> Rts; // left as it is when not given
+    std::optional<bool> Dtr = false; // set at run start; left as it is when not given
+    std::optional<bool> Rts = std::nullopt;
+    bool Multimeter = false;       // the object's meter line handling (raises DTR on opening)
+    bool ClosePort = false;        // the object is closed before the settings go on it
+    bool IntegerComNumber = false; // the stored COM number is an Integer, not a byte
 };
 
 class TSerialInstrument : public TSerialInterface {
@@ -33,6 +36,11 @@ protected:
 private:
     TInstrumentLine m_line;
 };
+
+// Puts line settings on a serial-port object, with the modem-line options off. A closed object
+// only stores them; an open one that refuses them is reported when the run opens it.
+void ApplyLine(TCate& cate, TBaudRate baud, TStopBits stopbits, TDataBits databits = TDataBits::_8,
+               TParity parity = TParity::None);
 
 // Helpers of the instrument ports: whether the shared port is open, writing a text, and taking
 // the waiting bytes (at most maxBytes) into a line splitter.

@@ -109,15 +109,10 @@ void TUserInterface::PreparePort()
     TCate& cate = *ComTableEntry(ComNumber);
     if (cate.Port() != 0)
         cate.SetPort(0);
-    try {
-        cate.SetBaudRate(TBaudRate(std::clamp(Baud, 0, int32_t(TBaudRate::Baud256000))));
-        cate.SetDatabits(TDataBits(std::clamp(Databits, 0, int32_t(TDataBits::_8))));
-        cate.SetParity(TParity(std::clamp(Parity, 0, int32_t(TParity::Space))));
-        cate.SetStopbits(TStopBits(std::clamp(Stopbits, 0, int32_t(TStopBits::_2))));
-    } catch (const ECommError&) {
-    }
-    cate.Multimeter = false;
-    cate.BisteGDM = false;
+    ApplyLine(cate, TBaudRate(std::clamp(Baud, 0, int32_t(TBaudRate::Baud256000))),
+              TStopBits(std::clamp(Stopbits, 0, int32_t(TStopBits::_2))),
+              TDataBits(std::clamp(Databits, 0, int32_t(TDataBits::_8))),
+              TParity(std::clamp(Parity, 0, int32_t(TParity::Space))));
 }
 
 void TUserInterface::getKonfigData()

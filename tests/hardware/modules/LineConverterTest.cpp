@@ -152,6 +152,31 @@ TEST_F(LineConverterTest, Serai610DriverVariantStoresEachResultInThePreviousChan
     EXPECT_EQ(model.LineCalls, calls);
 }
 
+TEST_F(LineConverterTest, Serai812DriverVariantClocksTheControlByteThenSixteenBits)
+{
+    TScopedTickingClock ticking;
+    TScopedConverterLine line(model);
+    int start = 0;
+    // After the eight control clocks, the result comes most significant bit first.
+    model.CtsRule = [&start](const TConverterModel& m) {
+        const int j = m.DtrRises - start - 9;
+        return j >= 0 && j < 12 && (0xABC >> (11 - j) & 1);
+    };
+    TSerai812_API serai;
+    serai.SetComPort(1);
+    serai.SimStart();
+    start = model.DtrRises;
+    const size_t first = model.RtsAtDtrRise.size();
+    serai.MachEsJetzt();
+    EXPECT_EQ(model.DtrRises - start, 24);
+    EXPECT_EQ(std::vector<int>(model.RtsAtDtrRise.begin() + long(first),
+                               model.RtsAtDtrRise.begin() + long(first) + 8),
+              BitsOf(0xFE, 8));
+    EXPECT_NEAR(double(In(serai, 0)), 2.748, 1e-9);
+    EXPECT_EQ(serai.GetInputLabel(0), QStringLiteral("K1"));
+    serai.SimStop();
+}
+
 TEST_F(LineConverterTest, ConradDriverVariantSendsTheCommandFromItsLastCharacter)
 {
     TScopedConverterLine line(model); // CTS stays off: every bit reads 1
