@@ -14,6 +14,8 @@
 #include "hardware/usbio/RegisterUsbIo.h"
 #include "hardware/modules/RegisterModules.h"
 #include "hardware/hygrosens/RegisterHygrosens.h"
+#include "hardware/mcc/RegisterMcc.h"
+#include "hardware/wasco/RegisterWasco.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
@@ -32,5 +34,7 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterMidiDevices(registry);
     RegisterModuleDevices(registry);
     RegisterHygrosensDevices(registry);
+    RegisterMccDevices(registry);
+    RegisterWascoDevices(registry);
     RegisterMeilhausDevices(registry);
 }
