@@ -20,11 +20,11 @@
 #include "frontpanel/analyser/AnalyserElement.h"
 #include "frontpanel/analyser/AnalyserWindow.h"
 #include "platform/Context.h"
-#include "platform/Fonts.h"
+
+#include "common/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 
 namespace {
@@ -82,14 +82,5 @@ BENCHMARK(BM_StepRate)->Arg(0)->Arg(1)->Iterations(60000)->Repetitions(7)->Unit(
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    SetUpFonts(TFontScope::StandInsOnly);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApp::Gui);
 }

@@ -17,9 +17,10 @@
 #include "core/model/Iobt.h"
 #include "platform/Context.h"
 
+#include "common/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 
 #include <cmath>
 #include <cstdio>
@@ -117,11 +118,5 @@ BENCHMARK(BM_PidPt2LoopsFiltered)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApp::Core);
 }

@@ -26,9 +26,10 @@
 #include "frontpanel/elements/Counter.h"
 #include "frontpanel/elements/NumDisplay.h"
 #include "platform/Context.h"
-#include "platform/Fonts.h"
 
 #include "BenchWire.h"
+
+#include "common/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,13 +155,5 @@ BENCHMARK(BM_DisplayPanel)->Arg(0)->Arg(1)->Arg(2)->MinTime(3.0)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    SetUpFonts(TFontScope::StandInsOnly);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApp::Gui);
 }

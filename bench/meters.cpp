@@ -27,6 +27,8 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
+#include "common/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -279,11 +281,5 @@ BENCHMARK(BM_EightMeters)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecon
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApp::Core);
 }

@@ -22,14 +22,14 @@
 #include "components/digital/Gates.h"
 #include "core/board/Platine.h"
 #include "hardware/framework/BtHardware.h"
-#include "platform/Fonts.h"
 
 #include "BenchDevices.h"
 #include "BenchWire.h"
 
+#include "common/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QProcess>
 
 #include <cstdio>
@@ -135,14 +135,5 @@ BENCHMARK(BM_ModbusIdleCircuit)->Iterations(60000)->Unit(benchmark::kMicrosecond
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    SetUpFonts(TFontScope::StandInsOnly);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApp::Gui);
 }

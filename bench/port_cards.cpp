@@ -23,9 +23,10 @@
 #include "shell/Composition.h"
 #include "shell/mainwindow/RegisterClasses.h"
 
+#include "common/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 
 #include <array>
 
@@ -112,11 +113,5 @@ BENCHMARK(BM_StepRate)->Arg(0)->Arg(1)->Iterations(60000)->Repetitions(7)->Unit(
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApp::Core);
 }

@@ -24,11 +24,11 @@
 #include "frontpanel/elements/YtRecorder.h"
 #include "core/engine/HiTimer.h"
 #include "platform/Context.h"
-#include "platform/Fonts.h"
+
+#include "common/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 
 #include <cmath>
@@ -123,14 +123,5 @@ BENCHMARK(BM_PaintMillionPoints)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    SetUpFonts(TFontScope::StandInsOnly);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApp::Gui);
 }

@@ -24,11 +24,11 @@
 #include "frontpanel/scope/ScopeElement.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
-#include "platform/Fonts.h"
+
+#include "common/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 
 namespace {
@@ -100,14 +100,5 @@ BENCHMARK(BM_StepRate)->Arg(0)->Arg(1)->Arg(2)->Iterations(60000)->Repetitions(7
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    SetUpFonts(TFontScope::StandInsOnly);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApp::Gui);
 }

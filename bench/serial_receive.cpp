@@ -27,9 +27,10 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
+#include "common/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -231,11 +232,5 @@ BENCHMARK(BM_StepRate10kBs)->MinTime(2.0)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApp::Core);
 }

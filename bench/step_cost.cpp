@@ -32,6 +32,7 @@
 #include "shell/mainwindow/RegisterClasses.h"
 
 #include "BenchWire.h"
+#include "common/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -320,12 +321,8 @@ int main(int argc, char** argv)
             return std::string(a).rfind("--benchmark_min_time", 0) == 0;
         }))
         args.push_back(shortTime);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int code = RunRegisteredBenchmarks(int(args.size()), args.data()); code != 0)
+        return code;
     PrintTable(classes);
     return 0;
 }

@@ -16,3 +16,5 @@ pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 
 set(TAVRINOL_SYSTEM_LIBS PkgConfig::HIDAPI PkgConfig::FONTCONFIG PkgConfig::CURL PkgConfig::ALSA)
 list(APPEND TAVRINOL_SYSTEM_LIBS PkgConfig::LIBUSB)
+# The web browser element's engine, built as a module of its own (plugins/webbrowser).
+find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)

@@ -17,6 +17,7 @@ PACKAGES=(
   libasound2-dev
   python3-aiosmtpd
   libusb-1.0-0-dev
+  qt6-webengine-dev
 )
 
 # A package counts as installed when it is, or when an installed package provides it (a

@@ -8,6 +8,7 @@
 #include "frontpanel/elements/DisplayElements.h"
 #include "frontpanel/elements/EntryElements.h"
 #include "frontpanel/elements/Lampe.h"
+#include "frontpanel/elements/MediaElements.h"
 #include "frontpanel/elements/OperatorTools.h"
 #include "frontpanel/elements/PenPlotter.h"
 #include "frontpanel/elements/Schalter.h"
@@ -83,4 +84,5 @@ void RegisterFrontPanelElements(TElementRegistry& registry)
     RegisterDisplayElements(registry);
     RegisterEntryElements(registry);
     RegisterOperatorElements(registry);
+    RegisterMediaElements(registry);
 }

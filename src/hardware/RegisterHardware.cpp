@@ -13,6 +13,7 @@
 #include "hardware/transport/RegisterTransport.h"
 #include "hardware/usbio/RegisterUsbIo.h"
 #include "hardware/modules/RegisterModules.h"
+#include "hardware/hygrosens/RegisterHygrosens.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -29,4 +30,5 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterUsbIoDevices(registry);
     RegisterMidiDevices(registry);
     RegisterModuleDevices(registry);
+    RegisterHygrosensDevices(registry);
 }

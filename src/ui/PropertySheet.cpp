@@ -282,6 +282,18 @@ void TPropScrollbox::AddSpinProp(const QString& caption, int32_t& Value, int Min
     EndRow(row);
 }
 
+QComboBox* TPropScrollbox::LastCombo() const
+{
+    auto* editor = m_rows.empty() ? nullptr : dynamic_cast<TComboPropEditor*>(m_rows.back()->Editor);
+    return editor ? editor->Combo : nullptr;
+}
+
+QSpinBox* TPropScrollbox::LastSpin() const
+{
+    auto* editor = m_rows.empty() ? nullptr : dynamic_cast<TSpinPropEditor*>(m_rows.back()->Editor);
+    return editor ? editor->Spin : nullptr;
+}
+
 void TPropScrollbox::AddRangeProp(const QString& caption, QString& MinText, QString& MaxText, int)
 {
     auto* row = new TRangePropEditor(m_content);

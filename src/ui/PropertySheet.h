@@ -470,6 +470,10 @@ public:
     const std::vector<std::unique_ptr<TProp>>& Rows() const { return m_rows; }
     // The widget that holds the rows.
     QWidget* Content() const { return m_content; }
+    // The drop-down or the spin control of the last row added; nullptr when that row is of
+    // another kind (a device keeps it to follow the row while the dialog is open).
+    QComboBox* LastCombo() const;
+    QSpinBox* LastSpin() const;
 
     // Adders, in display order. Every bound variable must outlive the hosting dialog's use.
     void AddColorProp(const QString& caption, int32_t& Color);

@@ -44,24 +44,18 @@ void TWLXCustomImageComboBox::SetMultiLine(bool value)
 
 void TWLXCustomImageComboBox::SetImagesOnly(bool value)
 {
-    if (value == m_imagesOnly)
-        return;
-    m_imagesOnly = value;
-    if (value)
-        FillImageItems();
-    else
-        clear();
+    m_images.SetImagesOnly(value, [this] { FillImageItems(); }, [this] { clear(); });
 }
 
 void TWLXCustomImageComboBox::Loaded()
 {
-    if (m_imagesOnly)
+    if (m_images.ImagesOnly())
         FillImageItems();
 }
 
 void TWLXCustomImageComboBox::FillImageItems()
 {
-    if (Loading || !m_imagesOnly)
+    if (Loading || !m_images.ImagesOnly())
         return;
     const QSignalBlocker block(this);
     clear();
@@ -74,7 +68,7 @@ void TWLXCustomImageComboBox::ImageListChange(void* sender)
     if (sender != &m_font3D && sender != &m_layout) {
         if (Options() & lboCalcHeight)
             SetItemHeight(ItemHeight());
-        if (m_imagesOnly)
+        if (m_images.ImagesOnly())
             FillImageItems();
     }
     update();
@@ -89,7 +83,7 @@ int TWLXCustomImageComboBox::ImageNumberOf(int index) const
 
 QString TWLXCustomImageComboBox::GetItemText(int index) const
 {
-    return m_imagesOnly ? QString() : m_images.DisplayText(itemText(index));
+    return m_images.ImagesOnly() ? QString() : m_images.DisplayText(itemText(index));
 }
 
 void TWLXCustomImageComboBox::MeasureItem(int index, int& height) const

@@ -26,7 +26,7 @@ public:
     void SetLayout(const TWLXGlyphTextLayout& value) { m_layout.Assign(value); }
     bool MultiLine() const { return m_multiLine; }
     void SetMultiLine(bool value);
-    bool ImagesOnly() const { return m_imagesOnly; }
+    bool ImagesOnly() const { return m_images.ImagesOnly(); }
     void SetImagesOnly(bool value);
     bool Loading = false;
 
@@ -53,7 +53,6 @@ private:
     TWLX3DCaption m_font3D;
     TWLXGlyphTextLayout m_layout;
     bool m_multiLine = false;
-    bool m_imagesOnly = false;
 };
 
 class TWLXImageComboBox : public TWLXCustomImageComboBox {

@@ -43,6 +43,21 @@ public:
     // Set through the control, whose item heights depend on it.
     uint8_t Options = lboImageListOrder | lboCheckImageNr;
 
+    // One item per image instead of the control's own items.
+    bool ImagesOnly() const { return m_imagesOnly; }
+    // On a change, `fill` gives the control one item per image, or `clear` empties it.
+    template <class Fill, class Clear>
+    void SetImagesOnly(bool value, Fill fill, Clear clear)
+    {
+        if (value == m_imagesOnly)
+            return;
+        m_imagesOnly = value;
+        if (value)
+            fill();
+        else
+            clear();
+    }
+
     int GlyphNumber() const { return m_glyphNumber; }
     // 0 is ignored; a glyph column beyond the new number moves to the last column.
     void SetGlyphNumber(int value);
@@ -77,6 +92,7 @@ private:
     int m_glyphColumn = 0;
     QChar m_delimiter = u'|';
     int m_defaultItem = -1;
+    bool m_imagesOnly = false;
     std::function<void()> m_changed;
     std::function<void()> m_repaint;
 };

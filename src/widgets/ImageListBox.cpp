@@ -37,24 +37,18 @@ void TWLXCustomImageListBox::SetOptions(uint8_t value)
 
 void TWLXCustomImageListBox::SetImagesOnly(bool value)
 {
-    if (value == m_imagesOnly)
-        return;
-    m_imagesOnly = value;
-    if (value)
-        FillImageItems();
-    else
-        Clear();
+    m_images.SetImagesOnly(value, [this] { FillImageItems(); }, [this] { Clear(); });
 }
 
 void TWLXCustomImageListBox::Loaded()
 {
-    if (m_imagesOnly)
+    if (m_images.ImagesOnly())
         FillImageItems();
 }
 
 void TWLXCustomImageListBox::FillImageItems()
 {
-    if (Loading || !m_imagesOnly)
+    if (Loading || !m_images.ImagesOnly())
         return;
     SetItems(QStringList(m_images.ImageCount(), QString()));
 }
@@ -68,7 +62,7 @@ void TWLXCustomImageListBox::ImageListChange(void* sender)
         return;
     }
     Relayout();
-    if (m_imagesOnly)
+    if (m_images.ImagesOnly())
         FillImageItems();
 }
 

@@ -26,7 +26,7 @@ public:
     void SetOptions(uint8_t value);
     TWLXGlyphTextLayout& Layout() { return m_layout; }
     void SetLayout(const TWLXGlyphTextLayout& value) { m_layout.Assign(value); }
-    bool ImagesOnly() const { return m_imagesOnly; }
+    bool ImagesOnly() const { return m_images.ImagesOnly(); }
     void SetImagesOnly(bool value);
 
     int ImageNumberOf(int index) const;
@@ -39,7 +39,7 @@ public:
     void Loaded();
 
 protected:
-    bool CanShowEditor() const override { return !m_imagesOnly && !VirtualMode(); }
+    bool CanShowEditor() const override { return !m_images.ImagesOnly() && !VirtualMode(); }
     void DrawItem(TCanvas& canvas, int index, const TWLXRect& rect, unsigned state) override;
     void MeasureItem(int index, int& height) override;
     void Font3DChanged() override { ImageListChange(&Font3D()); }
@@ -51,7 +51,6 @@ protected:
 private:
     TWLXImageItems m_images{[this] { ImageListChange(nullptr); }, [this] { Invalidate(); }};
     TWLXGlyphTextLayout m_layout;
-    bool m_imagesOnly = false;
 };
 
 class TWLXImageListBox : public TWLXCustomImageListBox {

@@ -13,12 +13,6 @@
 
 namespace {
 
-QComboBox* LastCombo(TPropScrollbox& rows)
-{
-    auto* editor = dynamic_cast<TComboPropEditor*>(rows.Rows().back()->Editor);
-    return editor ? editor->Combo : nullptr;
-}
-
 
 const T8255Port::TNames kPortA{
     {"8255 Port A als Ausgang", "8255 Port A as output", "8255 Port A comme sortie"},
@@ -179,7 +173,7 @@ void T8255Interface::getKonfigData()
     for (size_t i = 0; i < 4; ++i) {
         rows->AddComboProp(QString::fromLatin1(directions[i].first), *directions[i].second,
                            DirectionList, 100);
-        *combos[i] = LastCombo(*rows);
+        *combos[i] = rows->LastCombo();
         if (QComboBox* combo = *combos[i])
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                              [this] { FollowDirectionRows(); });

@@ -148,8 +148,7 @@ void TSerRelais::getKonfigData()
     if (!rows || DlgRuntimeMode || DlgSimRunning)
         return;
     rows->AddSpinProp(Translate(QStringLiteral("Karten")), KartenAnz, 1, kMaxCards, 90);
-    auto* editor = dynamic_cast<TSpinPropEditor*>(rows->Rows().back()->Editor);
-    CardCountSpin = editor ? editor->Spin : nullptr;
+    CardCountSpin = rows->LastSpin();
     if (CardCountSpin)
         QObject::connect(CardCountSpin, &QSpinBox::valueChanged, CardCountSpin, [this](int value) {
             SetKartenAnz(value);

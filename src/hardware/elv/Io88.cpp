@@ -44,6 +44,16 @@ QString InputText()
     return Lang3Q("Eingang", "Input", "Entrée");
 }
 
+} // namespace
+
+void SetUpIo88BitPort(TIOPort& port, bool input)
+{
+    AddBitPins(port, input ? InputText() : OutputText(), input ? "DI" : "DO");
+    port.SetInput(input);
+}
+
+namespace {
+
 void FtWrite(FT_HANDLE handle, std::vector<uint8_t> bytes)
 {
     uint32_t written = 0;
@@ -76,18 +86,6 @@ bool Io88TakeAnswerByte(TIOPort& port, std::string& rxText, uint8_t byte)
 
 // --- TIO88 -------------------------------------------------------------------------------------
 
-TIO88DOutPort::TIO88DOutPort()
-{
-    AddBitPins(*this, OutputText(), "DO");
-    SetInput(false);
-}
-
-void TIO88DOutPort::SimStart()
-{
-    LastSent = 0xFFFF;
-    TSerialDOutPort::SimStart();
-}
-
 void TIO88DOutPort::MachEsJetzt()
 {
     if (!Comm || Comm->Port() == 0)
@@ -105,8 +103,7 @@ void TIO88DOutPort::MachEsJetzt()
 
 TIO88DInPort::TIO88DInPort()
 {
-    AddBitPins(*this, InputText(), "DI");
-    SetInput(true);
+    SetUpIo88BitPort(*this, true);
 }
 
 void TIO88DInPort::MachEsJetzt()
@@ -192,18 +189,6 @@ void TIO88::readFromStream(TReader& reader)
 
 // --- TUIO88 ------------------------------------------------------------------------------------
 
-TUIO88DOutPort::TUIO88DOutPort()
-{
-    AddBitPins(*this, OutputText(), "DO");
-    SetInput(false);
-}
-
-void TUIO88DOutPort::SimStart()
-{
-    LastSent = 0xFFFF;
-    TDOutPort::SimStart();
-}
-
 void TUIO88DOutPort::MachEsJetzt()
 {
     if (!Running)
@@ -218,8 +203,7 @@ void TUIO88DOutPort::MachEsJetzt()
 
 TUIO88DInPort::TUIO88DInPort()
 {
-    AddBitPins(*this, InputText(), "DI");
-    SetInput(true);
+    SetUpIo88BitPort(*this, true);
 }
 
 void TUIO88DInPort::SimStart()

@@ -13,13 +13,26 @@
 // frame sets the port's pins. Returns whether a byte completed a valid answer.
 bool Io88TakeAnswerByte(TIOPort& port, std::string& rxText, uint8_t byte);
 
-class TIO88DOutPort : public TSerialDOutPort {
+// The eight pins and the direction of an IO88 port, on either line.
+void SetUpIo88BitPort(TIOPort& port, bool input);
+
+// The output port on either line: the first step of a run sends, then only a change does.
+template <class Line>
+class TIo88OutPortOn : public Line {
+public:
+    TIo88OutPortOn() { SetUpIo88BitPort(*this, false); }
+    uint16_t LastSent = 0xFFFF; // outside the byte range
+    void SimStart() override
+    {
+        LastSent = 0xFFFF;
+        Line::SimStart();
+    }
+};
+
+class TIO88DOutPort : public TIo88OutPortOn<TSerialDOutPort> {
 public:
     TV_CLASS_NAME(TIO88DOutPort)
-    TIO88DOutPort();
-    uint16_t LastSent = 0xFFFF;
     void MachEsJetzt() override;
-    void SimStart() override;
 };
 
 class TIO88DInPort : public TSerialDInPort {
@@ -45,14 +58,11 @@ public:
     void PreparePort() override;
 };
 
-class TUIO88DOutPort : public TDOutPort {
+class TUIO88DOutPort : public TIo88OutPortOn<TDOutPort> {
 public:
     TV_CLASS_NAME(TUIO88DOutPort)
-    TUIO88DOutPort();
     FT_HANDLE Handle = nullptr;
-    uint16_t LastSent = 0xFFFF; // outside the byte range: the first step of a run sends
     void MachEsJetzt() override;
-    void SimStart() override;
 };
 
 class TUIO88DInPort : public TDInPort {

@@ -188,18 +188,40 @@ void TBTHardware::Calculate()
     if (!Interface)
         return;
     TIOInterface& device = *Interface;
-    for (int32_t i = 0; i < InputCount; ++i) {
-        device.SetValue(i, GetInputLevel(i));
-        if (Inputs[size_t(i)]->Name().startsWith(QLatin1Char('$')))
-            device.SetText(i, GetInputText(i));
+    if (m_feeds.size() != size_t(InputCount) || m_textOutputs.size() != size_t(OutputCount))
+        PrepareFeeds(); // stepped without a run start (a test, a single step)
+    for (size_t i = 0; i < m_feeds.size(); ++i) {
+        TFeed& feed = m_feeds[i];
+        const Extended level = GetInputLevel(int32_t(i));
+        if (feed.Fresh || feed.EveryStep || level != feed.Last) {
+            device.SetValue(int32_t(i), level);
+            feed.Last = level;
+            feed.Fresh = false;
+        }
+        if (feed.Text)
+            device.SetText(int32_t(i), GetInputText(int32_t(i)));
     }
     device.MachEsJetzt();
     const int32_t n = OutputCount;
     for (int32_t j = 0; j < n; ++j) {
         SetOutputAnalog(j, device.GetInputValue(n - 1 - j));
-        if (Outputs[size_t(j)]->Name().startsWith(QLatin1Char('$')))
+        if (m_textOutputs[size_t(j)])
             SetOutputText(j, device.GetInputText(n - 1 - j));
     }
+}
+
+void TBTHardware::PrepareFeeds()
+{
+    const TIOInterface& device = *Interface;
+    m_feeds.assign(size_t(InputCount), TFeed{});
+    for (int32_t i = 0; i < InputCount; ++i) {
+        TFeed& feed = m_feeds[size_t(i)];
+        feed.Text = Inputs[size_t(i)]->Name().startsWith(QLatin1Char('$'));
+        feed.EveryStep = size_t(i) >= device.Pins.size() || device.PinKeepsHistory(i);
+    }
+    m_textOutputs.assign(size_t(OutputCount), 0);
+    for (int32_t j = 0; j < OutputCount; ++j)
+        m_textOutputs[size_t(j)] = Outputs[size_t(j)]->Name().startsWith(QLatin1Char('$'));
 }
 
 void TBTHardware::SimReset()
@@ -207,6 +229,7 @@ void TBTHardware::SimReset()
     if (!Interface)
         return;
     TIOInterface& device = *Interface;
+    PrepareFeeds();
     for (int32_t i = 0; i < InputCount; ++i)
         device.SetPinUsed(i, Inputs[size_t(i)]->Connected);
     const int32_t n = OutputCount;

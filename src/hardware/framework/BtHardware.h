@@ -50,7 +50,19 @@ public:
 private:
     void TakeFromInterface();
     void TakePinsFromInterface();
+    void PrepareFeeds();
     bool m_labelSet = false;
+
+    // What each input last gave the device, prepared at run start: a value the device already
+    // has is not given again (its pin keeps it), unless the pin filters its values by a history.
+    struct TFeed {
+        Extended Last = 0.0L;
+        bool Fresh = true;     // nothing given yet this run
+        bool EveryStep = false; // a filtered pin or an index the device handles itself
+        bool Text = false;     // a "$" input also gives its text
+    };
+    std::vector<TFeed> m_feeds;
+    std::vector<uint8_t> m_textOutputs; // a "$" output also shows the device's text
 };
 
 // The device class name for a stored component class name of older projects (compared without

@@ -45,11 +45,6 @@ TPin* TIOInterface::FlatOutput(int32_t index) const
     return ValidIndex(index) ? Pins[size_t(index)].get() : nullptr;
 }
 
-TPin* TIOInterface::FlatInput(int32_t index) const
-{
-    const int32_t flat = OutputCount + index;
-    return ValidIndex(flat) && index >= 0 ? Pins[size_t(flat)].get() : nullptr;
-}
 
 QString TIOInterface::GetInputDescription(int32_t index)
 {
@@ -202,6 +197,16 @@ void TIOInterface::SetText(int32_t index, const QString& text)
         return;
     const TPin& flat = *Pins[size_t(index)];
     PortOf(flat).SetText(flat.PinIndex, text);
+}
+
+bool TIOInterface::PinKeepsHistory(int32_t index) const
+{
+    if (!ValidIndex(index))
+        return false;
+    const TPin& flat = *Pins[size_t(index)];
+    const TIOPort& port = PortOf(flat);
+    return flat.PinIndex >= 0 && size_t(flat.PinIndex) < port.Pins.size()
+           && port.Pins[size_t(flat.PinIndex)]->HistoryLength > 0;
 }
 
 Extended TIOInterface::GetValue(int32_t index)

@@ -86,6 +86,8 @@ public:
 
     // Whether any port of the device is inside Wait.
     bool AnyPortBusy() const;
+    // Whether the pin behind a flat index filters its values by a history (false outside the list).
+    bool PinKeepsHistory(int32_t index) const;
 
 protected:
     // Called by every device constructor with the class's own description; takes its help
@@ -94,7 +96,11 @@ protected:
 
     // Flat entry for a device output or input; nullptr when missing.
     TPin* FlatOutput(int32_t index) const;
-    TPin* FlatInput(int32_t index) const;
+    TPin* FlatInput(int32_t index) const
+    {
+        const int32_t flat = OutputCount + index;
+        return ValidIndex(flat) && index >= 0 ? Pins[size_t(flat)].get() : nullptr;
+    }
     TIOPort& PortOf(const TPin& flat) const { return *Ports[size_t(flat.PortIndex)]; }
 
 private:

@@ -41,9 +41,11 @@ std::function<bool()>& SimFastQuery()
 
 // --- Pins ----------------------------------------------------------------------------------------
 
-void SetPinValue(TPin& pin, Extended x)
+namespace {
+
+// Value and history, without the time stamp.
+void StorePinValue(TPin& pin, Extended x)
 {
-    pin.TimeStamp = Clock().PerformanceCounter();
     pin.Value = x;
     const size_t length = size_t(std::max(pin.HistoryLength, 0));
     while (pin.History.size() < length)
@@ -56,10 +58,16 @@ void SetPinValue(TPin& pin, Extended x)
     }
 }
 
-Extended GetPinValue(const TPin& pin)
+} // namespace
+
+void SetPinValue(TPin& pin, Extended x)
 {
-    if (pin.History.size() != 3)
-        return pin.Value;
+    pin.TimeStamp = Clock().PerformanceCounter();
+    StorePinValue(pin, x);
+}
+
+Extended PinHistoryMedian(const TPin& pin)
+{
     Extended v[3] = {pin.History[0], pin.History[1], pin.History[2]};
     std::sort(v, v + 3);
     return v[1];
@@ -218,7 +226,14 @@ int32_t TIOPort::GetPinCount() const
 
 void TIOPort::SetValue(int32_t index, Extended value)
 {
-    SetPinValue(*Pins[size_t(index)], value);
+    // Only what a device reads carries a time stamp (GetInputTime). The circuit's values for an
+    // output port are set on every step of every pin, where a clock reading each would cost more
+    // than the whole transfer.
+    TPin& pin = *Pins[size_t(index)];
+    if (IsInput)
+        SetPinValue(pin, value);
+    else
+        StorePinValue(pin, value);
 }
 
 void TIOPort::SetText(int32_t index, const QString& text)

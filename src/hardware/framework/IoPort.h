@@ -51,8 +51,14 @@ public:
 
 // --- Pin operations ----------------------------------------------------------------------------
 void SetPinValue(TPin& pin, Extended x);
-// The value, or the median of the history when it holds exactly three values.
-Extended GetPinValue(const TPin& pin);
+// The median of a pin's three-value history.
+Extended PinHistoryMedian(const TPin& pin);
+// The value, or the median of the history when it holds exactly three values. Inline: every
+// step reads every pin of every device through it.
+inline Extended GetPinValue(const TPin& pin)
+{
+    return pin.History.size() == 3 ? PinHistoryMedian(pin) : pin.Value;
+}
 void SetPinDigital(TPin& pin, bool b);
 bool GetPinDigital(const TPin& pin);  // above 2.5
 int64_t GetPinRounded(const TPin& pin); // halves to even

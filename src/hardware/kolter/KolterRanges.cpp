@@ -1,6 +1,7 @@
 #include "hardware/kolter/KolterRanges.h"
 
 #include "hardware/framework/IoPort.h"
+#include "platform/Context.h"
 
 namespace {
 
@@ -25,6 +26,15 @@ const QStringList& KolterRangeList()
         return texts;
     }();
     return list;
+}
+
+void AddKolterAnalogPins(TIOPort& port)
+{
+    port.ClearPins();
+    const QString analog = Lang3Q("Analog ", "Analogue ", "Analogique ");
+    for (int n = 0; n < 16; ++n)
+        port.AddPin(analog + QString::number(n), QStringLiteral("A%1").arg(n), -10.0L, 10.0L,
+                    false);
 }
 
 void SetKolterRange(TIOPort& port, int r)

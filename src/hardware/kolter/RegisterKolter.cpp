@@ -1,7 +1,11 @@
 #include "hardware/kolter/RegisterKolter.h"
 
 #include "hardware/framework/RegisterDevice.h"
+#include "hardware/kolter/IsaAdCards.h"
+#include "hardware/kolter/KolterPortCards.h"
 #include "hardware/kolter/KolterUsb.h"
+#include "hardware/kolter/PciAnalog.h"
+#include "hardware/kolter/PciDigital.h"
 #include "hardware/kolter/VModul.h"
 #include "hardware/kolter/VModulAd.h"
 
@@ -19,4 +23,12 @@ void RegisterKolterDevices(TClassRegistry& registry)
     RegisterDevice<TMini_Proto>(registry);
     RegisterDevice<TOpto4Out>(registry);
     RegisterDevice<TOpto4In>(registry);
+    RegisterDevice<TPCIDigitalkarte>(registry);
+    RegisterDevice<TPCIAnalogkarte>(registry);
+    RegisterDevice<TOpto3>(registry);
+    RegisterDevice<TDAC4>(registry);
+    RegisterDevice<TDAC416>(registry);
+    RegisterDevice<TCounter1>(registry);
+    RegisterDevice<TAD12LC>(registry);
+    RegisterDevice<TADGVT>(registry);
 }

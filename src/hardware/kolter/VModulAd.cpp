@@ -20,10 +20,7 @@ constexpr uint32_t kPollMs = 9;
 
 TVModulADAInPort::TVModulADAInPort()
 {
-    ClearPins();
-    const QString analog = Lang3Q("Analog ", "Analogue ", "Analogique ");
-    for (int n = 0; n < 16; ++n)
-        AddPin(analog + QString::number(n), QStringLiteral("A%1").arg(n), -10.0L, 10.0L, false);
+    AddKolterAnalogPins(*this);
     SetRange(0);
     SetInput(true);
 }
@@ -132,7 +129,7 @@ void TVModulAD::getKonfigData()
     RangeChoice = Range;
     if (TPropScrollbox* rows = DialogRows())
         rows->AddComboProp(Translate(QStringLiteral("Bereich")) + QStringLiteral(" [Jumper]"),
-                           RangeChoice, RangeList, 130);
+                           RangeChoice, RangeList, 150);
 }
 
 void TVModulAD::ApplySettings()

@@ -7,6 +7,7 @@
 #include "components/display/RegisterDisplay.h"
 #include "components/entry/RegisterEntry.h"
 #include "components/file/RegisterFile.h"
+#include "components/media/RegisterMedia.h"
 #include "components/operator/RegisterOperator.h"
 #include "components/panel/RegisterPanel.h"
 #include "components/recorder/RegisterRecorders.h"
@@ -41,4 +42,5 @@ void RegisterComponentClasses(TClassRegistry& registry)
     RegisterScopeComponents(registry);
     RegisterHardwareClasses(registry);
     RegisterCommClasses(registry);
+    RegisterMediaComponents(registry);
 }

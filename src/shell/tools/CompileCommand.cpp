@@ -1,5 +1,7 @@
 #include "shell/tools/CompileCommand.h"
 
+#include "components/media/MediaPlayer.h"
+#include "components/media/Projector.h"
 #include "components/signal/Sound.h"
 #include "components/timing/Memory.h"
 #include "core/board/Makro.h"
@@ -53,6 +55,11 @@ QStringList CompileDataFiles(const TIOBauteil& component)
     } else if (const auto* memory = dynamic_cast<const TBTMemory*>(&component)) {
         if (memory->AutoLoad && !memory->FileName.isEmpty())
             files << memory->FileName;
+    } else if (const auto* media = dynamic_cast<const TBTMediaPlayer*>(&component)) {
+        if (!media->GetMediaFileName().isEmpty())
+            files << media->GetMediaFileName();
+    } else if (const auto* projector = dynamic_cast<const TBTProjektor*>(&component)) {
+        files << projector->PictureFiles();
     } else if (const auto* hardware = dynamic_cast<const TBTHardware*>(&component)) {
         // The maker's files of the device, where they lie in the program folder.
         if (hardware->Interface)

@@ -19,15 +19,27 @@ constexpr int64_t Ms(double ms)
     return int64_t(ms * 1e6);
 }
 
+// A card at a base address; Offset() is an access's register number on the card.
+class TCardModel : public TSimulatedPortDevice {
+public:
+    explicit TCardModel(uint16_t base) : m_base(base) {}
+    int Violations = 0;
+
+protected:
+    int Offset(uint16_t port) const { return port - m_base; }
+
+private:
+    uint16_t m_base;
+};
+
 // An 8255 in mode 0: a mode-set word sets the directions and clears the output latches; a
 // bit set/reset word changes one bit of port C.
-class TPpi8255Model : public TSimulatedPortDevice {
+class TPpi8255Model : public TCardModel {
 public:
-    explicit TPpi8255Model(uint16_t base) : m_base(base) {}
+    using TCardModel::TCardModel;
     std::array<uint8_t, 3> Latch{};    // what the chip drives on A, B, C
     std::array<uint8_t, 3> External{}; // what the outside world drives on A, B, C
     uint8_t Control = 0;               // the last mode-set word; 0 before the first
-    int Violations = 0;
 
     bool Input(int port) const
     {
@@ -39,7 +51,7 @@ public:
     }
     uint8_t Read(uint16_t port) override
     {
-        const int p = port - m_base;
+        const int p = Offset(port);
         if (p == 3 || Control == 0) {
             ++Violations;
             return 0xFF;
@@ -51,7 +63,7 @@ public:
     }
     void Write(uint16_t port, uint8_t value) override
     {
-        const int p = port - m_base;
+        const int p = Offset(port);
         if (p == 3 && (value & 0x80)) {
             Control = value;
             Latch = {};
@@ -73,26 +85,22 @@ public:
         else
             Latch[size_t(p)] = value;
     }
-
-private:
-    uint16_t m_base;
 };
 
 // ADA8: a D/A value is taken into the channel of the control register when the latch bit
 // falls; an A/D conversion needs the multiplexer settled before its start and its result is
 // valid only after the conversion time.
-class TAda8Model : public TSimulatedPortDevice {
+class TAda8Model : public TCardModel {
 public:
-    explicit TAda8Model(uint16_t base) : m_base(base) {}
+    using TCardModel::TCardModel;
     static constexpr int64_t kSettleNs = Ms(0.1);
     static constexpr int64_t kConversionNs = Ms(0.25);
     std::array<uint8_t, 8> Analog{};  // A/D inputs, raw
     std::array<int, 8> DaOut{-1, -1, -1, -1, -1, -1, -1, -1};
-    int Violations = 0;
 
     uint8_t Read(uint16_t port) override
     {
-        if (port - m_base != 0 || !m_converting || NowNs() < m_done) {
+        if (Offset(port) != 0 || !m_converting || NowNs() < m_done) {
             ++Violations;
             return 0xFF;
         }
@@ -100,7 +108,7 @@ public:
     }
     void Write(uint16_t port, uint8_t value) override
     {
-        switch (port - m_base) {
+        switch (Offset(port)) {
         case 0:
             if (NowNs() < m_muxSince + kSettleNs)
                 ++Violations;
@@ -124,7 +132,6 @@ public:
     }
 
 private:
-    uint16_t m_base;
     uint8_t m_control = 0;
     uint8_t m_data = 0;
     bool m_converting = false;
@@ -135,9 +142,9 @@ private:
 
 // ADA16-2: a start command converts one channel in ConversionMs; the status register tells
 // finished, overrange and sign; the D/A value is taken when its low byte comes.
-class TAda16Model : public TSimulatedPortDevice {
+class TAda16Model : public TCardModel {
 public:
-    explicit TAda16Model(uint16_t base) : m_base(base) {}
+    using TCardModel::TCardModel;
     struct TInput {
         uint16_t Raw = 0;
         bool Positive = true;
@@ -147,18 +154,17 @@ public:
     std::array<int, 8> DaOut{-1, -1, -1, -1, -1, -1, -1, -1};
     int64_t ConversionNs = Ms(0.5);
     int LastStart = -1; // the last start command
-    int Violations = 0;
 
     bool Finished() const { return LastStart >= 0 && NowNs() >= m_done; }
     uint8_t Read(uint16_t port) override
     {
         const TInput& in = Analog[size_t(LastStart & 7)];
-        switch (port - m_base) {
+        switch (Offset(port)) {
         case 0:
         case 1:
             if (!Finished())
                 ++Violations;
-            return port - m_base == 0 ? uint8_t(in.Raw & 0xFF) : uint8_t(in.Raw >> 8);
+            return Offset(port) == 0 ? uint8_t(in.Raw & 0xFF) : uint8_t(in.Raw >> 8);
         case 2:
             return uint8_t((Finished() ? 1 : 0) | (in.Overrange ? 2 : 0) | (in.Positive ? 4 : 0));
         default:
@@ -168,7 +174,7 @@ public:
     }
     void Write(uint16_t port, uint8_t value) override
     {
-        switch (port - m_base) {
+        switch (Offset(port)) {
         case 0:
             LastStart = value;
             m_done = NowNs() + ConversionNs;
@@ -186,36 +192,32 @@ public:
     }
 
 private:
-    uint16_t m_base;
     int64_t m_done = 0;
     int m_daChannel = 0;
     int m_daHigh = 0;
 };
 
 // PIO32: output latches written as words, inputs read as bytes at the same addresses.
-class TPio32Model : public TSimulatedPortDevice {
+class TPio32Model : public TCardModel {
 public:
-    explicit TPio32Model(uint16_t base) : m_base(base) {}
+    using TCardModel::TCardModel;
     std::array<uint8_t, 4> Out{};
     std::array<uint8_t, 4> In{};
-    uint8_t Read(uint16_t port) override { return In[size_t(port - m_base) & 3]; }
-    void Write(uint16_t port, uint8_t value) override { Out[size_t(port - m_base) & 3] = value; }
+    uint8_t Read(uint16_t port) override { return In[size_t(Offset(port)) & 3]; }
+    void Write(uint16_t port, uint8_t value) override { Out[size_t(Offset(port)) & 3] = value; }
 
-private:
-    uint16_t m_base;
 };
 
 // The logic-analyser adapter on a parallel port: the data byte goes into the low latch when the
 // control register steps from 0 to 6, into the high latch from 5 to 6. The low latch also
 // selects the input line that the ACK line shows (clear while the line is high), valid one
 // settling time after the strobe.
-class TAnalyserModel : public TSimulatedPortDevice {
+class TAnalyserModel : public TCardModel {
 public:
-    explicit TAnalyserModel(uint16_t base) : m_base(base) {}
+    using TCardModel::TCardModel;
     static constexpr int64_t kSettleNs = Ms(1.0);
     uint16_t Inputs = 0; // E1 = bit 0 .. E12 = bit 11
     uint8_t Low = 0, High = 0;
-    int Violations = 0;
 
     // The line the low latch selects, -1 for none.
     int SelectedLine() const
@@ -228,7 +230,7 @@ public:
     }
     uint8_t Read(uint16_t port) override
     {
-        if (port - m_base != 1) {
+        if (Offset(port) != 1) {
             ++Violations;
             return 0xFF;
         }
@@ -240,7 +242,7 @@ public:
     }
     void Write(uint16_t port, uint8_t value) override
     {
-        switch (port - m_base) {
+        switch (Offset(port)) {
         case 0:
             m_data = value;
             break;
@@ -259,7 +261,6 @@ public:
     }
 
 private:
-    uint16_t m_base;
     uint8_t m_data = 0;
     uint8_t m_control = 0;
     int64_t m_strobed = 0;
@@ -269,9 +270,9 @@ private:
 // opto inputs into a shift register whose top bit the ACK line shows (clear while high), and a
 // rising STROBE bit shifts it by one. The control register reads back as written, with its
 // upper bits as the port has them.
-class TCsi7001Model : public TSimulatedPortDevice {
+class TCsi7001Model : public TCardModel {
 public:
-    explicit TCsi7001Model(uint16_t base) : m_base(base) {}
+    using TCardModel::TCardModel;
     uint8_t Inputs = 0;  // IN1 = bit 0
     uint8_t Relays = 0;
     uint8_t Control = 0xE0;
@@ -279,17 +280,17 @@ public:
 
     uint8_t Read(uint16_t port) override
     {
-        if (port - m_base == 1)
+        if (Offset(port) == 1)
             return (m_shift & 0x80) ? 0x07 : 0x47;
-        return port - m_base == 2 ? Control : 0xFF;
+        return Offset(port) == 2 ? Control : 0xFF;
     }
     void Write(uint16_t port, uint8_t value) override
     {
-        if (port - m_base == 0) {
+        if (Offset(port) == 0) {
             Relays = value;
             return;
         }
-        if (port - m_base != 2)
+        if (Offset(port) != 2)
             return;
         if ((value & 0x02) && !(Control & 0x02)) {
             m_shift = Inputs;
@@ -303,6 +304,5 @@ public:
     }
 
 private:
-    uint16_t m_base;
     uint8_t m_shift = 0;
 };

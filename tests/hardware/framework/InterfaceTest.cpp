@@ -151,6 +151,26 @@ TEST_F(InterfaceTest, ComponentReversesTheDeviceInputsOnItsOutputs)
     EXPECT_FALSE(device->Running);
 }
 
+// An input is handed to the device again only when its level changes, except into a pin that
+// filters its values: there each step's value must enter the median.
+TEST_F(InterfaceTest, FilteredDevicePinsGetEveryStepsValue)
+{
+    auto component = TBTHardware::CreateWith(std::make_unique<TTestDevice>());
+    component->SimReset();
+    auto* device = static_cast<TTestDevice*>(component->Interface.get());
+    TPin& filtered = *device->Ports[0]->Pins[2];
+    TPin& plain = *device->Ports[0]->Pins[3];
+    filtered.HistoryLength = 3;
+    component->SimReset(); // the history is looked at when the run starts
+    filtered.History = {0.0L, 0.0L, 0.0L};
+    component->Calculate(); // unconnected inputs give 5.0
+    EXPECT_EQ(GetPinValue(filtered), 0.0L);
+    EXPECT_EQ(GetPinValue(plain), 5.0L);
+    component->Calculate();
+    EXPECT_EQ(GetPinValue(filtered), 5.0L);
+    component->SimEnd();
+}
+
 TEST_F(InterfaceTest, RecordsRoundTripAndOldClassNamesLoad)
 {
     EXPECT_EQ(HardwareDeviceClass(QStringLiteral("tbtcomd")), QStringLiteral("TCOM_D"));

@@ -92,4 +92,5 @@ TEST(DigitFramesTest, VC1008SettlesAfterThePointMovesAndShowsOverloadOnTheFourth
     ExpectReading(vc.Decode(frame("   O.L")), {"overload", "", " O.L V  ", {0.0}});
     ExpectReading(vc.Decode(std::string(20, 'x') + " 0.012uA Z"),
                   {"micro", "", " 0.012 \xC2\xB5" "A ", {0.012e-6}});
+    EXPECT_FALSE(vc.Decode("garbage Z").has_value());
 }

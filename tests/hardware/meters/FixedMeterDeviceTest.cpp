@@ -5,6 +5,7 @@
 
 #include "fakes/ScriptedSerialDevice.h"
 #include "hardware/meters/FixedMeterInterfaces.h"
+#include "hardware/meters/HidDmmInterface.h"
 
 #include <QCoreApplication>
 
@@ -97,4 +98,19 @@ TEST_F(FixedMeterDeviceTest, BalanceIsAskedTwiceAtOpeningAndAfterEachWeighing)
     EXPECT_TRUE(scale.Unexpected.empty());
     EXPECT_TRUE(scale.ScriptDone());
     balance.SimStop();
+}
+
+TEST_F(FixedMeterDeviceTest, EveryInstrumentOfEveryListHasItsDecoder)
+{
+    TDMMInterface com;
+    THID_DMM usb;
+    TTrumeter trumeter;
+    TSartoriusInterface balance;
+    THygrotecInterface hygro;
+    for (TDMMInterface* device : std::initializer_list<TDMMInterface*>{&com, &trumeter, &balance,
+                                                                       &hygro})
+        for (const QString& name : device->DeviceNames)
+            EXPECT_TRUE(SerialMeterKind(device->NameToType(name)).Decode) << name.toStdString();
+    for (const QString& name : usb.DeviceNames)
+        EXPECT_TRUE(HidMeterKind(usb.NameToType(name)).Decode) << name.toStdString();
 }

@@ -63,6 +63,7 @@ TEST(TextFramesTest, FreeFormLines)
 
     ExpectReading(DecodeGDM70x("DC 1.234KOHMAC 0.050  V "),
                   {"two displays", "", "1.234 KOhm", {1234.0, 0.05}});
+    EXPECT_FALSE(DecodeGDM70x("DC 1.2").has_value());
 
     const TReadingCase vc350[] = {
         {"volts", "  -1.234 V \r", "  -1.234 V ", {-1.234, 0.0}},

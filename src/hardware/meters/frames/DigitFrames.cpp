@@ -211,6 +211,8 @@ std::optional<TMeterReading> DecodeBenningMM10(std::string_view frame)
 
 std::optional<TMeterReading> TVC1008Frames::Decode(std::string_view frame)
 {
+    if (frame.size() < 29) // too short for the reading and its unit
+        return std::nullopt;
     std::string value(Chars(frame, 21, 26).substr(0, 8));
     if (value.find('L') != std::string::npos) {
         if (m_overloads < 3) {

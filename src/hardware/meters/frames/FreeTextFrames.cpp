@@ -60,6 +60,8 @@ std::optional<TMeterReading> DecodePR506(std::string_view line)
 
 std::optional<TMeterReading> DecodeGDM70x(std::string_view text)
 {
+    if (text.size() < 12) // not even the main display
+        return std::nullopt;
     const std::string number1 = TrimText(Chars(text, 3, 8));
     const std::string unit1 = TrimText(Chars(text, 9, 12));
     const std::string number2 = TrimText(Chars(text, 15, 20));

@@ -8,7 +8,7 @@
 // display shows "OL" or "O.L"; channel 1 then stays).
 std::optional<TMeterReading> DecodePR506(std::string_view line);
 // GDM 70x, DMM 750: the text between two STX bytes; channels 1 and 2 the main and second
-// display.
+// display. A text too short for the main display changes nothing.
 std::optional<TMeterReading> DecodeGDM70x(std::string_view text);
 // VC 350: characters 1-11 with character 11 blank or "z"; channel 2 "Overrange".
 std::optional<TMeterReading> DecodeVC350(std::string_view line);

@@ -1,0 +1,15 @@
+#pragma once
+
+// The one entry of every benchmark program.
+
+enum class TBenchApp {
+    Core, // QCoreApplication: engine and devices only
+    Gui,  // QApplication on the offscreen platform (unless one is set) with the stand-in fonts
+};
+
+// Creates the application and runs every registered benchmark.
+int RunBenchmarks(int argc, char** argv, TBenchApp kind);
+
+// Passes the command line to Google Benchmark and runs what is registered; for programs that
+// create their application and register benchmarks themselves. Returns the exit code.
+int RunRegisteredBenchmarks(int argc, char** argv);

@@ -1,0 +1,111 @@
+// The browser engine of the front panel's web browser element, built as a module of its own
+// so that only a project with a browser element loads Qt WebEngine (see
+// src/frontpanel/elements/BrowserControl.h).
+
+#include "frontpanel/elements/BrowserControl.h"
+
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QUrl>
+#include <QWebEngineHttpRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+// Qt's own setter of the context that all graphics contexts share (exported by Qt GUI, not in
+// its public headers).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace {
+
+// WebEngine draws through a graphics context shared with the application's. A program that
+// links WebEngine gets one made before its application starts; one that loads WebEngine later,
+// as this module is loaded, would have to ask for it at every start, which costs every start
+// of the program a graphics context. So the module makes the shared context when it is
+// loaded, before the first view. Without graphics (no display, --disable-gpu) the context is
+// never made current; the engine then draws in software.
+void EnsureShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+// A page that can keep its script dialogs to itself.
+class TSilentPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    bool Silent = false;
+
+protected:
+    void javaScriptAlert(const QUrl& origin, const QString& msg) override
+    {
+        if (!Silent)
+            QWebEnginePage::javaScriptAlert(origin, msg);
+    }
+    bool javaScriptConfirm(const QUrl& origin, const QString& msg) override
+    {
+        return !Silent && QWebEnginePage::javaScriptConfirm(origin, msg);
+    }
+    bool javaScriptPrompt(const QUrl& origin, const QString& msg, const QString& defaultValue,
+                          QString* result) override
+    {
+        return !Silent && QWebEnginePage::javaScriptPrompt(origin, msg, defaultValue, result);
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override
+    {
+    }
+};
+
+class TWebEngineControl : public TBrowserControl {
+public:
+    explicit TWebEngineControl(QWidget* parent)
+        : m_view(new QWebEngineView(parent))
+        , m_page(new TSilentPage(m_view))
+    {
+        m_view->setPage(m_page);
+        QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_busy = true; });
+        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this] { m_busy = false; });
+    }
+    ~TWebEngineControl() override { delete m_view; }
+
+    QWidget* Widget() override { return m_view; }
+    void Navigate(const QString& address) override
+    {
+        QWebEngineHttpRequest request(QUrl::fromUserInput(address));
+        request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
+        request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
+        m_busy = true;
+        m_page->load(request);
+    }
+    void Refresh() override { m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache); }
+    void GoForward() override { m_page->triggerAction(QWebEnginePage::Forward); }
+    void GoBack() override { m_page->triggerAction(QWebEnginePage::Back); }
+    bool Busy() const override { return m_busy; }
+    QString LocationURL() const override { return m_page->url().toString(); }
+    QString LocationName() const override
+    {
+        // Before a page has a title the engine gives its address; that is no title.
+        const QString title = m_page->title();
+        return title == m_page->url().toString() || title == m_page->url().toString(QUrl::RemoveScheme).mid(2)
+                   ? QString()
+                   : title;
+    }
+    void SetSilent(bool silent) override { m_page->Silent = silent; }
+
+private:
+    QWebEngineView* m_view;
+    TSilentPage* m_page;
+    bool m_busy = false;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT TBrowserControl* TavrinolCreateBrowserControl(QWidget* parent)
+{
+    EnsureShareContext();
+    return new TWebEngineControl(parent);
+}

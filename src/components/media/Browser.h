@@ -1,0 +1,30 @@
+#pragma once
+// The browser component: navigates the web view of its browser element and reports the page.
+// A new text on "$URL" is loaded at once, the same text again on a falling "|NAV"; falling
+// "|HME", "|RFR", "|FWD" and "|BCK" load the home address, reload, go forward and back
+// (reload first when several fall in one step). "/BSY" is high while a page loads and in the
+// step that commands one; "$URL" and "$NME" give the address and the title of the page.
+// The view loads on its own, so the step only starts a load and never waits for one.
+
+#include "components/panel/PanelComponent.h"
+
+class TFP_Browser;
+
+class TBTBrowser : public TBTPanelComponent {
+public:
+    TV_CLASS_NAME(TBTBrowser)
+    TBTBrowser();
+    static const TComponentDescription Description;
+
+    QString LastAddress;   // the "$URL" text last loaded
+    bool PrevRefresh = false, PrevNavigate = false, PrevForward = false, PrevBack = false,
+         PrevHome = false;
+
+    void Calculate() override;
+    void SimReset() override;
+    void Paint(TCanvas& canvas) override;
+
+private:
+    TFP_Browser* Element() const;
+    bool m_wasBusy = false;   // the view was loading at the previous step
+};

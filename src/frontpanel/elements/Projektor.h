@@ -1,0 +1,38 @@
+#pragma once
+// The slide projector of the front panel: shows one picture of an ordered list of picture
+// files. Its component chooses the picture by number (0: none); the picture fills the element,
+// which takes the picture's aspect ratio at its height. The list is edited in the picture list
+// dialog and stored with the element.
+
+#include "frontpanel/FP_Element.h"
+
+#include <QStringList>
+
+class QLabel;
+
+class TProjektor : public TFP_Element {
+public:
+    FP_CLASS_NAME(TProjektor)
+
+    explicit TProjektor(QWidget* owner = nullptr);
+    ~TProjektor() override;
+
+    QStringList Pictures;          // full file names in projector order
+    QLabel* Image = nullptr;       // fills the element; hidden while no picture shows
+
+    int PictureIndex() const { return m_pictureIndex; }
+    // i-th picture (from 1) of the list; 0 or less: none. Above the list's length: the last.
+    // A file that cannot be read hides the picture without a message.
+    void SetPictureIndex(int i);
+
+    void Paint(TCanvas& canvas) override;
+    void WriteElementData(TWriter& writer) override;
+    void ReadElementData(TReader& reader, uint8_t version) override;
+    int EditProperties() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int m_pictureIndex = 0;
+};

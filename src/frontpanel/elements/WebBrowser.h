@@ -1,0 +1,43 @@
+#pragma once
+// The web browser of the front panel: a web view inside the element's frame that shows a page.
+// The element keeps a home address and the address shown. The view exists only while the
+// element lies on a page that is shown: it is made anew, at the address shown, whenever the
+// element comes onto a shown page (and after the element is read), and goes when the element
+// leaves it. Script dialogs of the pages are suppressed. Its component navigates the view.
+
+#include "frontpanel/FP_Element.h"
+
+#include <memory>
+
+class TBrowserControl;
+
+class TFP_Browser : public TFP_Element {
+public:
+    FP_CLASS_NAME(TFP_Browser)
+
+    explicit TFP_Browser(QWidget* owner = nullptr);
+    ~TFP_Browser() override;
+
+    QString HomeURL;
+    QString CurrentURL;
+
+    // The view; nullptr while the element's page is not shown or the browser is missing.
+    TBrowserControl* Control() const { return m_control.get(); }
+    // Drops the view and, on a shown page, makes a new one at CurrentURL (HomeURL when empty).
+    void RecreateControl();
+
+    void AfterConstruction() override;
+    void Paint(TCanvas& canvas) override;
+    void WriteElementData(TWriter& writer) override;
+    void ReadElementData(TReader& reader, uint8_t version) override;
+    int EditProperties() override;
+    // One link to the page shown, its title as the text (the address when it has none).
+    void WriteWebSnapshot(QStringList& lines) override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    std::unique_ptr<TBrowserControl> m_control;
+    bool m_unavailable = false;   // a view was wanted but the browser could not be loaded
+};
