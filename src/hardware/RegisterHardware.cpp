@@ -14,6 +14,8 @@
 #include "hardware/usbio/RegisterUsbIo.h"
 #include "hardware/modules/RegisterModules.h"
 #include "hardware/hygrosens/RegisterHygrosens.h"
+#include "hardware/mcc/RegisterMcc.h"
+#include "hardware/wasco/RegisterWasco.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -31,4 +33,6 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterMidiDevices(registry);
     RegisterModuleDevices(registry);
     RegisterHygrosensDevices(registry);
+    RegisterMccDevices(registry);
+    RegisterWascoDevices(registry);
 }
