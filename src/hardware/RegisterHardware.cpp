@@ -14,6 +14,10 @@
 #include "hardware/usbio/RegisterUsbIo.h"
 #include "hardware/modules/RegisterModules.h"
 #include "hardware/hygrosens/RegisterHygrosens.h"
+#include "hardware/mcc/RegisterMcc.h"
+#include "hardware/wasco/RegisterWasco.h"
+#include "hardware/usbdev/RegisterUsbDev.h"
+#include "hardware/meilhaus/RegisterMeilhaus.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -31,4 +35,8 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterMidiDevices(registry);
     RegisterModuleDevices(registry);
     RegisterHygrosensDevices(registry);
+    RegisterMccDevices(registry);
+    RegisterWascoDevices(registry);
+    RegisterUsbDevDevices(registry);
+    RegisterMeilhausDevices(registry);
 }

@@ -428,7 +428,7 @@ void TCounter1::getKonfigData()
     if (!rows)
         return;
     portcard::AddBaseAddressRow(*this);
-    rows->AddComboProp(Translate(QStringLiteral("Oszillator")), OscChoice, OscList, 100);
+    rows->AddComboProp(Translate(QStringLiteral("Oszillator")), OscChoice, OscList, 130);
 }
 
 void TCounter1::ApplySettings()

@@ -192,7 +192,7 @@ void TPCIAnalogkarte::getKonfigData()
     if (!rows)
         return;
     if (!DlgRuntimeMode && !DlgSimRunning) {
-        rows->AddComboProp(Translate(QStringLiteral("Typ")), TypeChoice, TypeList, 130);
+        rows->AddComboProp(Translate(QStringLiteral("Typ")), TypeChoice, TypeList, 150);
         TypeCombo = rows->LastCombo();
         if (TypeCombo)
             QObject::connect(TypeCombo, &QComboBox::currentIndexChanged, TypeCombo,
@@ -201,7 +201,7 @@ void TPCIAnalogkarte::getKonfigData()
     portcard::AddBaseAddressRow(*this);
     RangeChoice = Range;
     rows->AddComboProp(Translate(QStringLiteral("Bereich")) + QStringLiteral(" [Jumper]"),
-                       RangeChoice, RangeList, 130);
+                       RangeChoice, RangeList, 150);
     RangeCombo = rows->LastCombo();
     if (RangeCombo)
         QObject::connect(RangeCombo, &QComboBox::currentIndexChanged, RangeCombo,

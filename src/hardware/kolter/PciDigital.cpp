@@ -169,7 +169,7 @@ void TPCIDigitalkarte::getKonfigData()
     if (!rows)
         return;
     if (!DlgRuntimeMode && !DlgSimRunning) {
-        rows->AddComboProp(Translate(QStringLiteral("Typ")), TypeChoice, TypeList, 160);
+        rows->AddComboProp(Translate(QStringLiteral("Typ")), TypeChoice, TypeList, 200);
         TypeCombo = rows->LastCombo();
         if (TypeCombo)
             QObject::connect(TypeCombo, &QComboBox::currentIndexChanged, TypeCombo,

@@ -129,7 +129,7 @@ void TVModulAD::getKonfigData()
     RangeChoice = Range;
     if (TPropScrollbox* rows = DialogRows())
         rows->AddComboProp(Translate(QStringLiteral("Bereich")) + QStringLiteral(" [Jumper]"),
-                           RangeChoice, RangeList, 130);
+                           RangeChoice, RangeList, 150);
 }
 
 void TVModulAD::ApplySettings()

@@ -1,6 +1,7 @@
 #include "hardware/midi/MidiInterface.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/PinEdit.h"
 #include "hardware/midi/MidiAdministrator.h"
 #include "hardware/midi/MidiReceivePorts.h"
 #include "hardware/midi/MidiSendPorts.h"
@@ -11,6 +12,8 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QToolButton>
 
 #include <algorithm>
@@ -181,8 +184,11 @@ void TMIDIInterface::getKonfigData()
     ListMidiDevices();
     m_dlgSelection = BaseAddress;
     m_dlgKind = Kind;
+    m_openKind = Kind;
     m_dlgChannelFilter = Port && Port->ChannelFilter;
     m_dlgValueFilter = Port && Port->ValueFilter;
+    m_kindCombo = nullptr;
+    m_filterCaption = m_channelRow = m_valueRow = nullptr;
     TPropScrollbox* rows = DialogRows();
     if (!rows)
         return;
@@ -204,14 +210,51 @@ void TMIDIInterface::getKonfigData()
     if (DlgRuntimeMode || DlgSimRunning)
         return;
     rows->AddComboProp(QStringLiteral("MSG"), m_dlgKind, MidiKindNames(), 200);
-    if (role == TRole::Receive && Kind < 6) {
-        rows->AddCaptionProp(Translate(QStringLiteral("Filter")));
-        rows->AddCheckProp(QStringLiteral("Channel"), m_dlgChannelFilter);
-        if (Kind < 4) {
-            const char* value[] = {"Note", "Note", "Control", "Program"};
-            rows->AddCheckProp(QLatin1String(value[Kind]), m_dlgValueFilter);
-        }
-    }
+    if (role != TRole::Receive)
+        return;
+    m_kindCombo = rows->LastCombo();
+    rows->AddCaptionProp(Translate(QStringLiteral("Filter")));
+    m_filterCaption = rows->Rows().back().get();
+    // Both check rows get their captions from KindChanged.
+    rows->AddCheckProp(QStringLiteral("Channel"), m_dlgChannelFilter);
+    m_channelRow = rows->Rows().back().get();
+    rows->AddCheckProp(QStringLiteral("Channel"), m_dlgValueFilter);
+    m_valueRow = rows->Rows().back().get();
+    if (m_kindCombo)
+        QObject::connect(m_kindCombo, &QComboBox::currentIndexChanged, m_kindCombo,
+                         [this] { KindChanged(); });
+    KindChanged();
+}
+
+void TMIDIInterface::KindChanged()
+{
+    if (DlgRuntimeMode || DlgSimRunning || !m_kindCombo || !m_channelRow)
+        return;
+    const uint8_t kind = ValidKind(m_kindCombo->currentIndex());
+    SetMessageType(kind);
+    PinPortDlg().PinEdit->SetPortliste(&Ports);
+
+    const char* value[] = {"Note", "Note", "Control", "Program"};
+    const auto caption = [](TProp* row, const QString& text) {
+        row->Caption = text;
+        row->Editor->NameLabel->setText(text);
+        row->Editor->NameLabel->adjustSize();
+    };
+    m_filterCaption->Editor->setVisible(kind < 6);
+    m_channelRow->Editor->setVisible(kind < 6);
+    caption(m_channelRow, QStringLiteral("Channel"));
+    m_valueRow->Editor->setVisible(kind < 4);
+    if (kind < 4)
+        caption(m_valueRow, QLatin1String(value[kind]));
+    if (auto* dialog = dynamic_cast<TDefault_Dlg*>(SettingsDialog))
+        dialog->FitToRows();
+}
+
+void TMIDIInterface::RevertSettings()
+{
+    if (HasSnapshot())
+        SetMessageType(m_openKind);
+    TIOInterface::RevertSettings();
 }
 
 void TMIDIInterface::ApplySettings()

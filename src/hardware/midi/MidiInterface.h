@@ -6,7 +6,9 @@
 #include "hardware/framework/IoInterface.h"
 #include "platform/MidiSystem.h"
 
+class QComboBox;
 class TMidiPort;
+class TProp;
 
 // The message kinds 0..14 as the "MSG" row lists them.
 const QStringList& MidiKindNames();
@@ -29,6 +31,12 @@ public:
 
     void getKonfigData() override;
     void ApplySettings() override;
+    // Cancel: the kind the dialog opened with comes back before the snapshot is read, so
+    // the stored port record meets a port of its own kind.
+    void RevertSettings() override;
+    // The kind row of a MIDI IN dialog changed: the port is rebuilt at once and the filter
+    // rows follow the new kind.
+    void KindChanged();
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
     // Opens the devices; one that cannot be opened is reported and the run goes on.
@@ -51,6 +59,11 @@ private:
     int32_t m_dlgKind = 0;
     bool m_dlgChannelFilter = false;
     bool m_dlgValueFilter = false;
+    uint8_t m_openKind = 0;
+    QComboBox* m_kindCombo = nullptr;
+    TProp* m_filterCaption = nullptr;
+    TProp* m_channelRow = nullptr;
+    TProp* m_valueRow = nullptr;
 };
 
 class TMIDIReceiveInterface : public TMIDIInterface {

@@ -8,6 +8,12 @@
 #include "hardware/midi/MidiSendPorts.h"
 #include "platform/MessageBox.h"
 #include "platform/MidiSystem.h"
+#include "hardware/framework/HardwareDlg.h"
+#include "ui/PropertySheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 
 #include <map>
 
@@ -307,4 +313,87 @@ TEST_F(MidiTest, ThruDeviceHasNoPinsAndConnectsItsTwoDevices)
     thru.SimStop();
     EXPECT_TRUE(midi.OpenInputs.empty());
     EXPECT_TRUE(messages.Requests().empty());
+}
+
+namespace {
+
+// The captions of the dialog rows shown now.
+QStringList ShownRows(TPropScrollbox& rows)
+{
+    QStringList shown;
+    for (const auto& row : rows.Rows())
+        if (row->Editor->isVisibleTo(rows.Content()))
+            shown << row->Editor->NameLabel->text();
+    return shown;
+}
+
+} // namespace
+
+TEST_F(MidiTest, ReceiveDialogRebuildsThePortAtOnceAndCancelRestoresIt)
+{
+    TMIDIReceiveInterface device;
+    device.Port->SetChannelFilter(true);
+    const int32_t notePins = device.GetPinCount();
+    device.SettingsDialog = device.CreateDialog();
+    device.getKonfigData();
+    TPropScrollbox& rows = *device.DialogRows();
+    QComboBox* kind = nullptr;
+    for (const auto& row : rows.Rows())
+        if (row->Caption == QLatin1String("MSG"))
+            kind = static_cast<TComboPropEditor*>(row->Editor)->Combo;
+    ASSERT_NE(kind, nullptr);
+
+    struct Case {
+        int kind;
+        QStringList filterRows;
+    };
+    const Case cases[] = {
+        {0, {"Filter", "Channel", "Note"}}, {2, {"Filter", "Channel", "Control"}},
+        {3, {"Filter", "Channel", "Program"}}, {5, {"Filter", "Channel"}}, {7, {}},
+    };
+    const QStringList head = {"Name", "MIDI", "Eingang", "MSG"};
+    for (const Case& c : cases) {
+        kind->setCurrentIndex(c.kind);
+        EXPECT_EQ(ShownRows(rows), head + c.filterRows) << c.kind;
+        EXPECT_EQ(device.Kind, c.kind);
+    }
+    EXPECT_NE(device.GetPinCount(), notePins); // the timing-clock port is already in place
+
+    rows.Clear();
+    device.RevertSettings();
+    device.SettingsDialog = nullptr;
+    EXPECT_EQ(device.Kind, 0);
+    ASSERT_NE(dynamic_cast<TMidiReceiveNotePort*>(device.Port), nullptr);
+    EXPECT_EQ(device.GetPinCount(), notePins);
+    EXPECT_TRUE(device.Port->ChannelFilter);
+}
+
+TEST_F(MidiTest, ReceiveDialogAppliesKindAndFiltersOnOk)
+{
+    TMIDIReceiveInterface device;
+    device.SettingsDialog = device.CreateDialog();
+    device.getKonfigData();
+    TPropScrollbox& rows = *device.DialogRows();
+    for (const auto& row : rows.Rows()) {
+        if (row->Caption == QLatin1String("MSG"))
+            static_cast<TComboPropEditor*>(row->Editor)->Combo->setCurrentIndex(2);
+        else if (row->Caption == QLatin1String("Control"))
+            static_cast<TCheckPropEditor*>(row->Editor)->Check->setChecked(true);
+    }
+    rows.WriteBack();
+    rows.Clear();
+    device.ApplySettings();
+    device.SettingsDialog = nullptr;
+    ASSERT_NE(dynamic_cast<TMidiReceiveControlChangePort*>(device.Port), nullptr);
+    EXPECT_FALSE(device.Port->ChannelFilter);
+    EXPECT_TRUE(device.Port->ValueFilter);
+}
+
+TEST_F(MidiTest, HardwareDialogListsTheMidiDevicesPresentNow)
+{
+    THardwareDialogSources& sources = HardwareDialogSources();
+    ASSERT_TRUE(sources.MidiInputs && sources.MidiOutputs);
+    EXPECT_EQ(sources.MidiInputs(), (QStringList{"Keys A", "Keys B"}));
+    midi.Outputs << QStringLiteral("Piano");
+    EXPECT_EQ(sources.MidiOutputs(), (QStringList{"Synth", "Piano"}));
 }

@@ -1,0 +1,6 @@
+#pragma once
+// The Meilhaus PMD and RedLab modules on the Universal Library.
+
+class TClassRegistry;
+
+void RegisterMccDevices(TClassRegistry& registry);

@@ -1,0 +1,9 @@
+#include "hardware/wasco/RegisterWasco.h"
+
+#include "hardware/framework/RegisterDevice.h"
+#include "hardware/wasco/Wasco.h"
+
+void RegisterWascoDevices(TClassRegistry& registry)
+{
+    RegisterDevice<TWasco>(registry);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The WASCO PCI cards.
+
+class TClassRegistry;
+
+void RegisterWascoDevices(TClassRegistry& registry);
