@@ -17,6 +17,7 @@
 #include "hardware/mcc/RegisterMcc.h"
 #include "hardware/wasco/RegisterWasco.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
+#include "hardware/bmc/RegisterBmc.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -37,4 +38,5 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterMccDevices(registry);
     RegisterWascoDevices(registry);
     RegisterMeilhausDevices(registry);
+    RegisterBmcDevices(registry);
 }
