@@ -66,6 +66,7 @@ void TMemDigitalIn::MachEsJetzt()
 
 TMemAnalogIn::TMemAnalogIn()
 {
+    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
     AddNumbered(*this, 16, "AI", Lang3Q("Analog IN", "Analogue IN", "Analogue IN"), -5.0L, 5.0L);
     SetInput(true);
 }
@@ -80,6 +81,7 @@ void TMemAnalogIn::MachEsJetzt()
 
 TMemAnalogOut::TMemAnalogOut()
 {
+    Name = Lang3Q("Analogausgänge", "Analogue outputs", "Sorties analogiques");
     AddPin(Lang3Q("Analog OUT1", "Analogue OUT1", "Analogique OUT1"), QStringLiteral("AO1"), -5.0L,
            5.0L, false);
     SetInput(false);

@@ -20,12 +20,18 @@ protected:
 
 } // namespace
 
-TEST_F(MemAnalogTest, NamesAreThePaletteNamesInEveryLanguage)
+TEST_F(MemAnalogTest, NamesAreThePaletteNamesInEveryLanguageAndPortsAreNamedInIt)
 {
+    const char* analogPorts[3][2] = {{"Analogeingänge", "Analogausgänge"},
+                                     {"Analogue inputs", "Analogue outputs"},
+                                     {"Entrées analogiques", "Sorties analogiques"}};
     for (uint8_t language : {0, 1, 2}) {
         Ctx().CurrentLanguage = language;
-        EXPECT_EQ(TBMCMEMADDA().Name, QStringLiteral("BMC\rmeM-ADDA"));
+        const TBMCMEMADDA adda;
+        EXPECT_EQ(adda.Name, QStringLiteral("BMC\rmeM-ADDA"));
         EXPECT_EQ(TBMC_USB_AD12().Name, QStringLiteral("BMC\rUSB-AD12"));
+        EXPECT_EQ(adda.Ports[0]->Name, QString::fromUtf8(analogPorts[language][0]));
+        EXPECT_EQ(adda.Ports[1]->Name, QString::fromUtf8(analogPorts[language][1]));
     }
 }
 
