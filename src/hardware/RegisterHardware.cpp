@@ -16,6 +16,7 @@
 #include "hardware/hygrosens/RegisterHygrosens.h"
 #include "hardware/mcc/RegisterMcc.h"
 #include "hardware/wasco/RegisterWasco.h"
+#include "hardware/labjack/RegisterLabJack.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -35,4 +36,5 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterHygrosensDevices(registry);
     RegisterMccDevices(registry);
     RegisterWascoDevices(registry);
+    RegisterLabJackDevices(registry);
 }
