@@ -63,11 +63,6 @@ void TDMMInterface::SetUpFixed(const TDeviceDescription& description, const QStr
     PropagateAddress();
 }
 
-TDMMInterface::~TDMMInterface()
-{
-    MeterPort().Meter = nullptr;
-}
-
 int32_t TDMMInterface::NameToType(const QString& name) const
 {
     return MeterType(ComMeters, name);
@@ -83,23 +78,18 @@ void TDMMInterface::FillDeviceList(QStringList& list) const
     list = MeterNames(ComMeters);
 }
 
-void TDMMInterface::ReplaceMeter(int32_t type)
+void TDMMInterface::ReleaseMeter(TSerialMeter& meter)
 {
-    DeviceType = uint8_t(std::clamp(type, 0, 255));
-    if (m_meter) {
-        m_meter->Stop();
-        m_meter->SetComPort(0);
-    }
-    MeterPort().Meter = nullptr;
-    m_meter = CreateDecoder(type);
-    MeterPort().Meter = m_meter.get();
-    MeterPort().BuildChannelPins();
+    meter.Stop();
+    meter.SetComPort(0);
 }
 
-void TDMMInterface::SetDeviceType(int32_t type)
+void TDMMInterface::StartMeter()
 {
-    ReplaceMeter(type);
-    BuildPinList();
+    m_meter->Start();
+    m_meter->SetComPort(ComNumber);
+    if (ComNumber > 0 && !m_meter->Port().Connected())
+        ReportPortFailure(SerialErrorText(m_meter->Port().LastError()));
 }
 
 void TDMMInterface::PropagateAddress()
@@ -111,10 +101,7 @@ void TDMMInterface::PropagateAddress()
 void TDMMInterface::SimStart()
 {
     TIOInterface::SimStart();
-    m_meter->Start();
-    m_meter->SetComPort(ComNumber);
-    if (ComNumber > 0 && !m_meter->Port().Connected())
-        ReportPortFailure(SerialErrorText(m_meter->Port().LastError()));
+    StartMeter();
 }
 
 void TDMMInterface::SimStop()
@@ -149,24 +136,10 @@ void TDMMInterface::ApplySettings()
 {
     const int32_t oldCom = ComNumber;
     TSerialInterface::ApplySettings();
-    bool changed = false;
-    if (!DlgRuntimeMode && !DlgSimRunning && ChosenIndex >= 0
-        && ChosenIndex < SortedNames.size()) {
-        const QString chosen = SortedNames[ChosenIndex];
-        const int32_t type = NameToType(chosen);
-        Name = chosen;
-        if (type != DeviceType) {
-            ReplaceMeter(type);
-            changed = true;
-        }
-    }
+    const bool changed = TakeChosenName(SortedNames);
     // A running meter goes on with the new meter or port.
-    if (Running && (changed || oldCom != ComNumber)) {
-        m_meter->Start();
-        m_meter->SetComPort(ComNumber);
-        if (ComNumber > 0 && !m_meter->Port().Connected())
-            ReportPortFailure(SerialErrorText(m_meter->Port().LastError()));
-    }
+    if (Running && (changed || oldCom != ComNumber))
+        StartMeter();
     BuildPinList();
 }
 

@@ -5,6 +5,7 @@
 // a circuit keeps its meter whatever type number it stored. The meter holds its COM port alone
 // (not through the shared table) and opens it at run start.
 
+#include "hardware/meters/MeterDevice.h"
 #include "hardware/meters/MeterPort.h"
 #include "hardware/meters/SerialMeter.h"
 #include "hardware/transport/SerialInterface.h"
@@ -14,34 +15,23 @@ public:
     TV_CLASS_NAME(TDMMInPort)
 };
 
-class TDMMInterface : public TSerialInterface {
+class TDMMInterface : public TMeterDevice<TSerialInterface, TSerialMeter, TDMMInPort> {
 public:
     TV_CLASS_NAME(TDMMInterface)
     static const TDeviceDescription Description;
     TDMMInterface();
-    ~TDMMInterface() override;
 
-    uint8_t DeviceType = 0;
-    QStringList DeviceNames;  // in the order of the stored lists
-    QStringList SortedNames;  // the dialog's list
-    int32_t ChosenIndex = 0;  // in SortedNames
+    QStringList SortedNames; // the dialog's list
 
-    // The type of a meter name (exact comparison); 0 for a name not in the list.
-    virtual int32_t NameToType(const QString& name) const;
-    virtual std::unique_ptr<TSerialMeter> CreateDecoder(int32_t type) const;
-    virtual void FillDeviceList(QStringList& list) const;
-
-    // Replaces the meter by the one of that type and rebuilds the pins.
-    void SetDeviceType(int32_t type);
-    TSerialMeter& Meter() const { return *m_meter; }
-    TDMMInPort& MeterPort() const { return static_cast<TDMMInPort&>(*Ports.front()); }
+    int32_t NameToType(const QString& name) const override;
+    std::unique_ptr<TSerialMeter> CreateDecoder(int32_t type) const override;
+    void FillDeviceList(QStringList& list) const override;
 
     void PropagateAddress() override;
     // Opens the meter's port; one that cannot be opened is told once, and the meter reads as
     // not receiving.
     void SimStart() override;
     void SimStop() override;
-    void ResetPins() override {}
     void getKonfigData() override;
     void ApplySettings() override;
     void writeToStream(TWriter& writer) override;
@@ -52,8 +42,9 @@ protected:
     // place of the multimeter's (called by their constructors, so their overrides apply).
     void SetUpFixed(const TDeviceDescription& description, const QString& portName,
                     int32_t type, const QString& name);
+    void ReleaseMeter(TSerialMeter& meter) override;
 
 private:
-    void ReplaceMeter(int32_t type);
-    std::unique_ptr<TSerialMeter> m_meter;
+    // Starts the meter on the device's COM port; a port that cannot be opened is told once.
+    void StartMeter();
 };

@@ -56,11 +56,6 @@ THID_DMM::THID_DMM()
     PropagateAddress();
 }
 
-THID_DMM::~THID_DMM()
-{
-    MeterPort().Meter = nullptr;
-}
-
 int32_t THID_DMM::NameToType(const QString& name) const
 {
     return MeterType(HidMeters, name);
@@ -76,23 +71,15 @@ void THID_DMM::FillDeviceList(QStringList& list) const
     list = MeterNames(HidMeters);
 }
 
-void THID_DMM::ReplaceMeter(int32_t type)
+void THID_DMM::ReleaseMeter(THidMeter& meter)
 {
-    DeviceType = uint8_t(std::clamp(type, 0, 255));
-    if (m_meter)
-        m_meter->Stop();
-    MeterPort().Meter = nullptr;
-    m_meter = CreateDecoder(type);
-    m_meter->OnLost = [this] { ReportLost(); };
-    m_meter->SetDevice(DeviceHandle);
-    MeterPort().Meter = m_meter.get();
-    MeterPort().BuildChannelPins();
+    meter.Stop();
 }
 
-void THID_DMM::SetDeviceType(int32_t type)
+void THID_DMM::AttachMeter(THidMeter& meter)
 {
-    ReplaceMeter(type);
-    BuildPinList();
+    meter.OnLost = [this] { ReportLost(); };
+    meter.SetDevice(DeviceHandle);
 }
 
 void THID_DMM::ReportLost()
@@ -157,17 +144,8 @@ void THID_DMM::ApplySettings()
 {
     ChooseDevice(PresentIndex);
     BaseAddress = Wanted.Occurrence;
-    if (!DlgRuntimeMode && !DlgSimRunning && ChosenIndex >= 0
-        && ChosenIndex < DialogNames.size()) {
-        const QString chosen = DialogNames[ChosenIndex];
-        const int32_t type = NameToType(chosen);
-        Name = chosen;
-        if (type != DeviceType) {
-            ReplaceMeter(type);
-            if (Running)
-                m_meter->Start();
-        }
-    }
+    if (TakeChosenName(DialogNames) && Running)
+        m_meter->Start();
     BuildPinList();
     TIOInterface::ApplySettings();
 }
