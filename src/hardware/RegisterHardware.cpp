@@ -17,6 +17,7 @@
 #include "hardware/mcc/RegisterMcc.h"
 #include "hardware/wasco/RegisterWasco.h"
 #include "hardware/labjack/RegisterLabJack.h"
+#include "hardware/usbdev/RegisterUsbDev.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
@@ -38,5 +39,6 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterMccDevices(registry);
     RegisterWascoDevices(registry);
     RegisterLabJackDevices(registry);
+    RegisterUsbDevDevices(registry);
     RegisterMeilhausDevices(registry);
 }

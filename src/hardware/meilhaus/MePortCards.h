@@ -8,6 +8,7 @@
 #include "hardware/transport/VendorLibraryDevice.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <vector>
 
