@@ -16,8 +16,10 @@
 #include "hardware/hygrosens/RegisterHygrosens.h"
 #include "hardware/mcc/RegisterMcc.h"
 #include "hardware/wasco/RegisterWasco.h"
+#include "hardware/labjack/RegisterLabJack.h"
 #include "hardware/usbdev/RegisterUsbDev.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
+#include "hardware/bmc/RegisterBmc.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -37,6 +39,8 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterHygrosensDevices(registry);
     RegisterMccDevices(registry);
     RegisterWascoDevices(registry);
+    RegisterLabJackDevices(registry);
     RegisterUsbDevDevices(registry);
     RegisterMeilhausDevices(registry);
+    RegisterBmcDevices(registry);
 }
