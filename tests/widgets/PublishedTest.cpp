@@ -203,7 +203,8 @@ TEST(PublishedTest, ControlsReadWhatTheyWrite)
                  b.SetBooleanProp(index, true);
              b.SetBooleanProp(7, false);
              b.SetFontProp(0, font);
-             b.IniUse = TWLXIniUse::ioUseGlobal;
+             // A link that is not there: the box writes its widths nowhere when it goes.
+             b.IniUse = TWLXIniUse::ioUseLink;
              b.IniKey = QStringLiteral("Spalten");
              b.Bevel().SetMode(TWLXBevelMode::bmStandard);
              b.SetTransparent(true);
@@ -212,7 +213,7 @@ TEST(PublishedTest, ControlsReadWhatTheyWrite)
           "\x0a" "DragCursor\x07\x09" "crDefault", "\x0c" "AltLineColor\x07\x08" "clYellow",
           "\x0dGridVertStyle\x07\x06psDash", "\x09GridLines\x07\x0aglVertical",
           "\x0d" "ColumnOptions\x0b\x0dloEndEllipsis\x00", "\x0fHeaderFont.Name", "\x0a" "Bevel.Mode\x07\x0a" "bmStandard",
-          "\x0eHeaderSections\x0e\x01", "\x06IniKey\x06\x07Spalten", "\x06IniUse\x07\x0bioUseGlobal"}},
+          "\x0eHeaderSections\x0e\x01", "\x06IniKey\x06\x07Spalten", "\x06IniUse\x07\x09ioUseLink"}},
     };
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.Control);
