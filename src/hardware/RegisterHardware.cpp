@@ -18,6 +18,7 @@
 #include "hardware/wasco/RegisterWasco.h"
 #include "hardware/usbdev/RegisterUsbDev.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
+#include "hardware/lcd/RegisterLcd.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -39,4 +40,5 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterWascoDevices(registry);
     RegisterUsbDevDevices(registry);
     RegisterMeilhausDevices(registry);
+    RegisterLcdDevices(registry);
 }

@@ -6,6 +6,7 @@
 #include "core/model/Translator.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PinEdit.h"
+#include "hardware/framework/RuntimeOptionForm.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -13,6 +14,8 @@
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+
+#include <QCheckBox>
 
 namespace {
 
@@ -154,6 +157,12 @@ int TBTHardware::EditProperties()
     if (!runtime && !running && generic)
         generic->PropScrollbox->AddCheckProp(Translate(QStringLiteral("Zur Laufzeit einstellbar")),
                                              RunTimeAdjustable);
+    auto* ownForm = dynamic_cast<TRuntimeOptionForm*>(device.SettingsDialog);
+    QCheckBox* runtimeBox = ownForm && !runtime && !running ? ownForm->RuntimeOptionBox() : nullptr;
+    if (runtimeBox) {
+        runtimeBox->setChecked(RunTimeAdjustable);
+        runtimeBox->show();
+    }
     if (!runtime) {
         if (generic)
             generic->HelpContext = device.HelpContext;
@@ -163,6 +172,8 @@ int TBTHardware::EditProperties()
         device.ApplySettings();
         SetInputCount(device.OutputCount);
         SetOutputCount(GetInputCount(device));
+        if (runtimeBox)
+            RunTimeAdjustable = runtimeBox->isChecked();
     } else {
         device.RevertSettings();
     }
