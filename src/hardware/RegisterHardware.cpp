@@ -20,6 +20,7 @@
 #include "hardware/usbdev/RegisterUsbDev.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
 #include "hardware/lcd/RegisterLcd.h"
+#include "hardware/i2c/RegisterI2c.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -43,4 +44,5 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterUsbDevDevices(registry);
     RegisterMeilhausDevices(registry);
     RegisterLcdDevices(registry);
+    RegisterI2cComponents(registry);
 }
