@@ -20,7 +20,7 @@ const TComponentDescription TBT_I2C_Master::Description{
     .Name = "TBT_I2C_Master", .Prefix = {"I2CM"}, .HelpContext = 18757,
     .TypeName = {"I²C Master"}, .Caption = {"I²C Master"},
     .Inputs = {6}, .Outputs = {5}, .InputNames = "SDA SCL ADR $WR CLK |NOW",
-    .OutputNames = "ERR BSY $RD /SCL /SDA", .Category = TPaletteCategory::Portzugriffe};
+    .OutputNames = "ERR BSY $RD /SCL /SDA", .Category = TPaletteCategory::AllgemeinPC};
 
 TBT_I2C_Master::TBT_I2C_Master()
 {

@@ -72,6 +72,9 @@ void TLcdPreview::paintEvent(QPaintEvent*)
     QFont bold = normal;
     bold.setBold(true);
     for (auto& insert : screen->Inserts) {
+        // As the display: nothing outside its lines or left of its first column.
+        if (insert->Line < 1 || insert->Line > kLcdLineCount || insert->Column < 1)
+            continue;
         painter.setFont(insert.get() == selected ? bold : normal);
         const QString text = FormatLcdNumber(*insert);
         const int y = kCellHeight * (insert->Line - 1) + 2;
