@@ -21,6 +21,7 @@
 #include "hardware/meilhaus/RegisterMeilhaus.h"
 #include "hardware/lcd/RegisterLcd.h"
 #include "hardware/i2c/RegisterI2c.h"
+#include "hardware/bmc/RegisterBmc.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -45,4 +46,5 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterMeilhausDevices(registry);
     RegisterLcdDevices(registry);
     RegisterI2cComponents(registry);
+    RegisterBmcDevices(registry);
 }
