@@ -292,8 +292,8 @@ void TLabJack_U3::getKonfigData()
     rows->AddComboProp(QStringLiteral("Base"), ClockBase, ClockBaseNames(), 120);
     rows->AddSpinProp(QStringLiteral("Divisor"), Divisor, 1, 255, 60);
     rows->AddCaptionProp(QStringLiteral("Timer mode"));
-    rows->AddComboProp(QStringLiteral("Timer 0"), TimerMode[0], TimerModeNames(), 220);
-    rows->AddComboProp(QStringLiteral("Timer 1"), TimerMode[1], TimerModeNames(), 220);
+    AddTimerModeRow(*rows, 0);
+    AddTimerModeRow(*rows, 1);
     rows->AddCaptionProp(QStringLiteral("Counter"));
     rows->AddCheckProp(QStringLiteral("Counter 0 enabled"), CounterEnabled[0]);
     rows->AddCheckProp(QStringLiteral("Counter 1 enabled"), CounterEnabled[1]);

@@ -7,6 +7,8 @@
 #include "platform/Types.h"
 #include "ui/PropertySheet.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 TLabJackUDLibrary& LabJackUDLib()
@@ -149,6 +151,16 @@ void TLabJackUDDevice::AddAddressRows(const QString& caption)
     rows->AddCaptionProp(caption);
     rows->AddEditProp(Translate(QStringLiteral("Adresse")) + QStringLiteral(" (->LJControlPanel)"),
                       DeviceAddress, 15, 120);
+}
+
+void TLabJackUDDevice::AddTimerModeRow(TPropScrollbox& rows, int32_t timer)
+{
+    const QFontMetrics metrics(rows.font());
+    int width = 220;
+    for (const QString& name : TimerModeNames())
+        width = std::max(width, metrics.horizontalAdvance(name) + 36); // room for the arrow
+    rows.AddComboProp(QStringLiteral("Timer %1").arg(timer), TimerMode[size_t(timer)],
+                      TimerModeNames(), width);
 }
 
 bool TLabJackUDDevice::ExecuteLineDialog(TPin& pin)

@@ -7,6 +7,8 @@
 
 #include "hardware/transport/VendorLibraryDevice.h"
 
+class TPropScrollbox;
+
 #include <array>
 #include <optional>
 #include <set>
@@ -112,6 +114,8 @@ protected:
     }
     // The address rows of the settings dialog, after a caption row.
     void AddAddressRows(const QString& caption);
+    // The drop-down of a timer's mode, wide enough to show the longest mode name whole.
+    void AddTimerModeRow(TPropScrollbox& rows, int32_t timer);
     // The dialog of a digital line: its direction and "Kanal deaktivieren"; on OK the pin's
     // IsOutput and Params[4]. True on OK.
     static bool ExecuteLineDialog(TPin& pin);

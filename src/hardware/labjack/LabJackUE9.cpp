@@ -315,8 +315,8 @@ void TLabJack_UE9_Timer_Counter::getKonfigData()
     rows->AddComboProp(QStringLiteral("Base"), ClockBase, UE9ClockBaseNames(), 120);
     rows->AddSpinProp(QStringLiteral("Divisor"), Divisor, 1, 255, 60);
     rows->AddCaptionProp(QStringLiteral("Timer mode"));
-    for (size_t t = 0; t < 6; ++t)
-        rows->AddComboProp(QStringLiteral("Timer %1").arg(t), TimerMode[t], TimerModeNames(), 220);
+    for (int32_t t = 0; t < 6; ++t)
+        AddTimerModeRow(*rows, t);
     rows->AddCaptionProp(QStringLiteral("Counter"));
     rows->AddCheckProp(QStringLiteral("Counter 0 enabled"), CounterEnabled[0]);
     rows->AddCheckProp(QStringLiteral("Counter 1 enabled"), CounterEnabled[1]);
