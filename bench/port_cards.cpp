@@ -13,6 +13,10 @@
 //   build/rel/bench_port_cards
 // The machines this runs on are shared: read the median of the repetitions together with the
 // load average.
+//
+// Where it stands (medians of 7, one run, a shared machine at load 18): 0.61 while the hardware
+// component copied every pin value in every step; 0.85 since pins count their changes and the
+// copies and port words wait for one.
 
 #include "BenchBoard.h"
 
@@ -29,6 +33,9 @@
 
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -79,25 +86,39 @@ void BM_StepRate(benchmark::State& state)
     io.Registers[0x322] = 0x05; // the ADA16-2's conversions are finished when asked
     SetPortIo(&io);
     const bool cards = state.range(0) != 0;
+    std::vector<TBTHardware*> placed;
     std::unique_ptr<TPlatine> board =
         BuildBoard(1000, TShape::Ring, [&](TPlatine& b, const std::vector<TIOBauteil*>&) {
             if (!cards)
                 return;
-            int row = 0;
+            // One below the other with room between, so that no pin stub touches another
+            // card's: every card pin is a net of its own, as the cards sit on a real board.
+            int32_t top = 60;
             for (const TCard& card : kCards) {
                 std::unique_ptr<TBTHardware> component =
                     CreateHardwareComponent(QString::fromLatin1(card.device));
                 component->Interface->BaseAddress = card.base;
                 component->Interface->PropagateAddress();
                 component->X = 60 + 101 * 199;
-                component->Y = 60 + row++ * 600;
+                component->Y = top;
                 component->LayoutPins();
+                top = component->GetBounds().Bottom + 200;
                 TBTHardware* raw = component.get();
+                placed.push_back(raw);
                 b.AppendItem(std::move(component));
                 b.BindItem(raw);
                 b.AttachPinSegments(raw);
             }
         });
+    for (const TBTHardware* card : placed) {
+        for (const auto& pin : card->Outputs) {
+            if (pin->SameNet().size() > 1) {
+                std::fprintf(stderr, "bench: outputs of %s share a net\n",
+                             qPrintable(card->GetLabel()));
+                std::abort();
+            }
+        }
+    }
     for (auto _ : state)
         board->SimStep();
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()),

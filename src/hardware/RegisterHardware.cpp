@@ -19,6 +19,8 @@
 #include "hardware/labjack/RegisterLabJack.h"
 #include "hardware/usbdev/RegisterUsbDev.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
+#include "hardware/lcd/RegisterLcd.h"
+#include "hardware/i2c/RegisterI2c.h"
 #include "hardware/bmc/RegisterBmc.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
@@ -42,5 +44,7 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterLabJackDevices(registry);
     RegisterUsbDevDevices(registry);
     RegisterMeilhausDevices(registry);
+    RegisterLcdDevices(registry);
+    RegisterI2cComponents(registry);
     RegisterBmcDevices(registry);
 }

@@ -6,6 +6,7 @@
 #include "core/model/Translator.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PinEdit.h"
+#include "hardware/framework/RuntimeOptionForm.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -13,6 +14,8 @@
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+
+#include <QCheckBox>
 
 namespace {
 
@@ -154,6 +157,12 @@ int TBTHardware::EditProperties()
     if (!runtime && !running && generic)
         generic->PropScrollbox->AddCheckProp(Translate(QStringLiteral("Zur Laufzeit einstellbar")),
                                              RunTimeAdjustable);
+    auto* ownForm = dynamic_cast<TRuntimeOptionForm*>(device.SettingsDialog);
+    QCheckBox* runtimeBox = ownForm && !runtime && !running ? ownForm->RuntimeOptionBox() : nullptr;
+    if (runtimeBox) {
+        runtimeBox->setChecked(RunTimeAdjustable);
+        runtimeBox->show();
+    }
     if (!runtime) {
         if (generic)
             generic->HelpContext = device.HelpContext;
@@ -163,6 +172,8 @@ int TBTHardware::EditProperties()
         device.ApplySettings();
         SetInputCount(device.OutputCount);
         SetOutputCount(GetInputCount(device));
+        if (runtimeBox)
+            RunTimeAdjustable = runtimeBox->isChecked();
     } else {
         device.RevertSettings();
     }
@@ -192,6 +203,12 @@ void TBTHardware::Calculate()
         PrepareFeeds(); // stepped without a run start (a test, a single step)
     for (size_t i = 0; i < m_feeds.size(); ++i) {
         TFeed& feed = m_feeds[i];
+        // An open input reads as a constant (5.0, inverted 0.0) and is handed on only once.
+        const TBauteilPin& pin = *Inputs[i];
+        const uint8_t open = pin.Source() ? 0 : pin.Inverted() ? 2 : 1;
+        if (open != 0 && open == feed.Open)
+            continue;
+        feed.Open = feed.EveryStep || feed.Text ? 0 : open;
         const Extended level = GetInputLevel(int32_t(i));
         if (feed.Fresh || feed.EveryStep || level != feed.Last) {
             device.SetValue(int32_t(i), level);
@@ -202,12 +219,39 @@ void TBTHardware::Calculate()
             device.SetText(int32_t(i), GetInputText(int32_t(i)));
     }
     device.MachEsJetzt();
+    CopyDeviceInputs();
+}
+
+void TBTHardware::CopyDeviceInputs()
+{
+    TIOInterface& device = *Interface;
     const int32_t n = OutputCount;
-    for (int32_t j = 0; j < n; ++j) {
-        SetOutputAnalog(j, device.GetInputValue(n - 1 - j));
-        if (m_textOutputs[size_t(j)])
-            SetOutputText(j, device.GetInputText(n - 1 - j));
+    const uint64_t changes = PinChanges();
+    if (m_shownTracked && changes == m_shownChanges) {
+#ifndef NDEBUG
+        for (int32_t j = 0; j < n; ++j)
+            if (!SamePinValue(device.GetInputValue(n - 1 - j), m_shown[size_t(j)]))
+                qFatal("Input %d of %s changed without the pin operations", n - 1 - j,
+                       qPrintable(device.Name));
+#endif
+        return;
     }
+    bool tracked = true;
+    m_shown.resize(size_t(n));
+    for (int32_t j = 0; j < n; ++j) {
+        bool fromPin = false;
+        const Extended value = device.ReadInput(n - 1 - j, fromPin);
+        SetOutputAnalog(j, value);
+        m_shown[size_t(j)] = value;
+        const TBauteilPin& pin = *Outputs[size_t(j)];
+        tracked = tracked && fromPin && !pin.IsStringPin() && pin.SameNet().size() < 2;
+        if (m_textOutputs[size_t(j)]) {
+            SetOutputText(j, device.GetInputText(n - 1 - j));
+            tracked = false;
+        }
+    }
+    m_shownTracked = tracked;
+    m_shownChanges = changes;
 }
 
 void TBTHardware::PrepareFeeds()
@@ -222,6 +266,7 @@ void TBTHardware::PrepareFeeds()
     m_textOutputs.assign(size_t(OutputCount), 0);
     for (int32_t j = 0; j < OutputCount; ++j)
         m_textOutputs[size_t(j)] = Outputs[size_t(j)]->Name().startsWith(QLatin1Char('$'));
+    m_shownTracked = false;
 }
 
 void TBTHardware::SimReset()

@@ -52,6 +52,7 @@ private:
     void TakeFromInterface();
     void TakePinsFromInterface();
     void PrepareFeeds();
+    void CopyDeviceInputs();
     bool m_labelSet = false;
 
     // What each input last gave the device, prepared at run start: a value the device already
@@ -61,9 +62,16 @@ private:
         bool Fresh = true;     // nothing given yet this run
         bool EveryStep = false; // a filtered pin or an index the device handles itself
         bool Text = false;     // a "$" input also gives its text
+        uint8_t Open = 0;      // handed on as an open input: 1 reading 5.0, 2 inverted
     };
     std::vector<TFeed> m_feeds;
     std::vector<uint8_t> m_textOutputs; // a "$" output also shows the device's text
+
+    // The device inputs last shown on the outputs. While they all come straight from port pins
+    // and every output is alone on its net, the copy is skipped until PinChanges moves.
+    std::vector<Extended> m_shown;
+    bool m_shownTracked = false; // false: copy in the next step
+    uint64_t m_shownChanges = 0;
 };
 
 // The device class name for a stored component class name of older projects (compared without

@@ -163,14 +163,6 @@ int32_t TIOInterface::GetPinCount() const
     return count;
 }
 
-bool TIOInterface::AnyPortBusy() const
-{
-    for (const auto& port : Ports)
-        if (port->Busy)
-            return true;
-    return false;
-}
-
 void TIOInterface::MachEsJetzt()
 {
     // A device waiting inside its own step is not driven again by the steps of its wait.
@@ -230,7 +222,23 @@ void TIOInterface::SetPinUsed(int32_t index, bool used)
 Extended TIOInterface::GetInputValue(int32_t index)
 {
     const TPin* flat = FlatInput(index);
-    return flat ? PortOf(*flat).GetInputValue(flat->PinIndex) : 0.0L;
+    if (!flat) {
+        m_pinReadIndex = index; // no pin: 0.0 until the pin list changes
+        return 0.0L;
+    }
+    TIOPort& port = PortOf(*flat);
+    port.m_readFromPin = false;
+    const Extended value = port.GetInputValue(flat->PinIndex);
+    m_pinReadIndex = port.m_readFromPin ? index : -1;
+    return value;
+}
+
+Extended TIOInterface::ReadInput(int32_t index, bool& fromPin)
+{
+    m_pinReadIndex = -1;
+    const Extended value = GetInputValue(index);
+    fromPin = m_pinReadIndex == index;
+    return value;
 }
 
 QString TIOInterface::GetInputText(int32_t index)

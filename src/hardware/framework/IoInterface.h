@@ -61,7 +61,12 @@ public:
     void SetText(int32_t index, const QString& text) override;
     Extended GetValue(int32_t index) override;
     void SetPinUsed(int32_t index, bool used) override;
+    // A device or port that computes an input's value overrides this without calling the base
+    // (or returns the base's value unchanged): the base marks the value as read from a pin.
     Extended GetInputValue(int32_t index) override;
+    // GetInputValue(index), and whether that value came straight from a port pin, so that it
+    // changes only with PinChanges.
+    Extended ReadInput(int32_t index, bool& fromPin);
     QString GetInputText(int32_t index) override;
     int64_t GetInputTime(int32_t index) override;
     void SetInputUsed(int32_t index, bool used) override;
@@ -85,7 +90,13 @@ public:
     class TPropScrollbox* DialogRows() const;
 
     // Whether any port of the device is inside Wait.
-    bool AnyPortBusy() const;
+    bool AnyPortBusy() const
+    {
+        for (const auto& port : Ports)
+            if (port->Busy)
+                return true;
+        return false;
+    }
     // Whether the pin behind a flat index filters its values by a history (false outside the list).
     bool PinKeepsHistory(int32_t index) const;
 
@@ -105,6 +116,7 @@ protected:
 
 private:
     std::optional<QByteArray> m_snapshot;
+    int32_t m_pinReadIndex = -1; // the input the base GetInputValue last read from a pin
     const TDeviceDescription* m_description = nullptr;
 };
 

@@ -46,6 +46,7 @@ namespace {
 // Value and history, without the time stamp.
 void StorePinValue(TPin& pin, Extended x)
 {
+    const Extended before = GetPinValue(pin);
     pin.Value = x;
     const size_t length = size_t(std::max(pin.HistoryLength, 0));
     while (pin.History.size() < length)
@@ -56,9 +57,20 @@ void StorePinValue(TPin& pin, Extended x)
         pin.History.pop_back();
         pin.History.push_front(x);
     }
+    if (!SamePinValue(before, GetPinValue(pin)))
+        NotePinChange();
 }
 
 } // namespace
+
+std::atomic<uint64_t> pinstate::Changes{0};
+
+bool SamePinValue(Extended a, Extended b)
+{
+    // The 64-bit significand and the sign and exponent word; the padding bytes are not compared.
+    static_assert(sizeof(Extended) >= 10);
+    return std::memcmp(&a, &b, 10) == 0;
+}
 
 void SetPinValue(TPin& pin, Extended x)
 {
@@ -113,7 +125,11 @@ int32_t PinValueToRaw(const TPin& pin)
 void PinRawToValue(TPin& pin, uint16_t raw)
 {
     pin.TimeStamp = Clock().PerformanceCounter();
-    pin.Value = PinScaleStep(pin) * (Extended(raw) - Extended(pin.RawMin)) + pin.Min;
+    const Extended x = PinScaleStep(pin) * (Extended(raw) - Extended(pin.RawMin)) + pin.Min;
+    if (!SamePinValue(x, pin.Value)) {
+        pin.Value = x;
+        NotePinChange();
+    }
 }
 
 void AssignPin(TPin& target, const TPin& source)
@@ -248,6 +264,7 @@ Extended TIOPort::GetValue(int32_t index)
 
 Extended TIOPort::GetInputValue(int32_t index)
 {
+    m_readFromPin = true;
     return ValidIndex(index) ? GetPinValue(*Pins[size_t(index)]) : 0.0L;
 }
 
@@ -314,6 +331,7 @@ void TIOPort::readFromStream(TReader& reader)
 void TIOPort::ClearPins()
 {
     Pins.clear();
+    NotePinChange();
 }
 
 void TIOPort::SimStart()
@@ -369,6 +387,7 @@ TPin& TIOPort::AddPin(const QString& description, const QString& pinName, Extend
     pin->RawMin = 0;
     pin->RawMax = 255;
     Pins.push_back(std::move(pin));
+    NotePinChange();
     return *Pins.back();
 }
 
@@ -413,40 +432,79 @@ void TIOPort::Wait(double ms)
     Busy = false;
 }
 
-void TIOPort::SetPinsFromWord(uint16_t w)
+void TIOPort::SetPinPattern(uint32_t bits)
 {
-    const int64_t now = Clock().PerformanceCounter();
-    for (size_t i = 0; i < Pins.size(); ++i) {
-        Pins[i]->Value = (i < 16 && (w >> i & 1u)) ? 5.0L : 0.0L;
-        Pins[i]->TimeStamp = now;
+    // While no pin changed since the last call, the pins still hold its pattern.
+    if (bits == m_setBits && Pins.size() == m_setPins && PinChanges() == m_setChanges) {
+#ifndef NDEBUG
+        for (size_t i = 0; i < Pins.size(); ++i) {
+            const Extended want = (i < 32 && (bits >> i & 1u)) ? 5.0L : 0.0L;
+            if (!SamePinValue(Pins[i]->Value, want))
+                qFatal("Pin %s of %s was written without the pin operations",
+                       qPrintable(Pins[i]->PinName), qPrintable(Name));
+        }
+#endif
+        return;
     }
-}
-
-uint16_t TIOPort::GetPinsAsWord() const
-{
-    uint16_t w = 0;
-    for (size_t i = 0; i < Pins.size() && i < 16; ++i)
-        if (GetPinValue(*Pins[i]) > 2.5L)
-            w = uint16_t(w | (1u << i));
-    return w;
-}
-
-void TIOPort::SetPinsFromLong(uint32_t l)
-{
-    const int64_t now = Clock().PerformanceCounter();
+    int64_t now = 0;
+    bool changed = false;
     for (size_t i = 0; i < Pins.size(); ++i) {
-        Pins[i]->Value = (i < 32 && (l >> i & 1u)) ? 5.0L : 0.0L;
-        Pins[i]->TimeStamp = now;
+        const Extended want = (i < 32 && (bits >> i & 1u)) ? 5.0L : 0.0L;
+        TPin& pin = *Pins[i];
+        if (SamePinValue(pin.Value, want))
+            continue;
+        if (!changed)
+            now = Clock().PerformanceCounter();
+        changed = true;
+        pin.Value = want;
+        pin.TimeStamp = now;
     }
+    if (changed)
+        NotePinChange();
+    m_setBits = bits;
+    m_setPins = Pins.size();
+    m_setChanges = PinChanges();
 }
 
-uint32_t TIOPort::GetPinsAsLong() const
+uint32_t TIOPort::PinPattern() const
 {
+    if (Pins.size() == m_readPins && PinChanges() == m_readChanges) {
+#ifndef NDEBUG
+        for (size_t i = 0; i < Pins.size() && i < 32; ++i)
+            if ((GetPinValue(*Pins[i]) > 2.5L) != ((m_readBits >> i & 1u) != 0))
+                qFatal("Pin %s of %s was written without the pin operations",
+                       qPrintable(Pins[i]->PinName), qPrintable(Name));
+#endif
+        return m_readBits;
+    }
     uint32_t l = 0;
     for (size_t i = 0; i < Pins.size() && i < 32; ++i)
         if (GetPinValue(*Pins[i]) > 2.5L)
             l |= 1u << i;
+    m_readBits = l;
+    m_readPins = Pins.size();
+    m_readChanges = PinChanges();
     return l;
+}
+
+void TIOPort::SetPinsFromWord(uint16_t w)
+{
+    SetPinPattern(w);
+}
+
+uint16_t TIOPort::GetPinsAsWord() const
+{
+    return uint16_t(PinPattern() & 0xFFFFu);
+}
+
+void TIOPort::SetPinsFromLong(uint32_t l)
+{
+    SetPinPattern(l);
+}
+
+uint32_t TIOPort::GetPinsAsLong() const
+{
+    return PinPattern();
 }
 
 bool TIOPort::IntervalElapsed(uint32_t ms)

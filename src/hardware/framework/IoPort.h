@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -48,6 +49,28 @@ public:
     bool Used = false;            // the component pin is wired
     int64_t TimeStamp = 0;        // performance counter of the last change
 };
+
+// --- Change count --------------------------------------------------------------------------------
+// Counts the changes of what device pins read as (GetPinValue) and of the devices' pin lists,
+// made through the pin operations below and the ports' methods. Whoever copies pin values
+// each step may skip the copy while the count stays: nothing it would copy can differ. A driver
+// therefore writes its pins through these operations (or calls NotePinChange after writing
+// Value directly).
+namespace pinstate {
+extern std::atomic<uint64_t> Changes;
+}
+inline uint64_t PinChanges()
+{
+    return pinstate::Changes.load(std::memory_order_relaxed);
+}
+// A plain store, not a locked increment: a reader only asks whether the count moved, and two
+// writers that meet still move it.
+inline void NotePinChange()
+{
+    pinstate::Changes.store(PinChanges() + 1, std::memory_order_relaxed);
+}
+// Equal in every bit that counts (0.0 and -0.0 differ, a NaN equals itself).
+bool SamePinValue(Extended a, Extended b);
 
 // --- Pin operations ----------------------------------------------------------------------------
 void SetPinValue(TPin& pin, Extended x);
@@ -129,7 +152,10 @@ public:
     // Waits at least |ms| milliseconds while the circuit keeps stepping (only for ms > 0);
     // ends at once when the run stops.
     void Wait(double ms);
+    // Pin k takes 5.0 for bit k set, else 0.0 (pins beyond the word or long take 0.0). Only
+    // pins whose value changes are written and time-stamped; a repeated pattern touches none.
     void SetPinsFromWord(uint16_t w);
+    // Bit k set for pin k above 2.5; kept between calls while no pin changes.
     uint16_t GetPinsAsWord() const;
     void SetPinsFromLong(uint32_t l);
     uint32_t GetPinsAsLong() const;
@@ -137,6 +163,21 @@ public:
 
 protected:
     bool ValidIndex(int32_t index) const { return index >= 0 && size_t(index) < Pins.size(); }
+
+private:
+    friend class TIOInterface;
+    void SetPinPattern(uint32_t bits);
+    uint32_t PinPattern() const;
+    // The last pattern SetPinPattern gave the pins, and the change count it left.
+    uint32_t m_setBits = 0;
+    size_t m_setPins = 0;
+    uint64_t m_setChanges = ~uint64_t(0);
+    // The pattern PinPattern last read, and the change count it was read at.
+    mutable uint32_t m_readBits = 0;
+    mutable size_t m_readPins = 0;
+    mutable uint64_t m_readChanges = ~uint64_t(0);
+    // Set by the base GetInputValue: the value came from a pin of this port.
+    bool m_readFromPin = false;
 };
 
 // What the waiting primitive needs of the run control: whether the simulation runs in fast

@@ -74,23 +74,3 @@ TNT40& PortDriver()
     static TNT40 driver;
     return driver;
 }
-
-uint8_t PortReadByte(uint16_t port)
-{
-    return PortIo().ReadByte(port);
-}
-
-void PortWriteByte(uint16_t port, uint8_t value)
-{
-    PortIo().WriteByte(port, value);
-}
-
-uint16_t PortReadWord(uint16_t port)
-{
-    return PortIo().ReadWord(port);
-}
-
-void PortWriteWord(uint16_t port, uint16_t value)
-{
-    PortIo().WriteWord(port, value);
-}

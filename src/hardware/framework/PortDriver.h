@@ -2,6 +2,8 @@
 // Port permission and the four port primitives. The permission map and the port instructions
 // are reached through the platform's port I/O layer (platform/PortIo.h).
 
+#include "platform/PortIo.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -27,7 +29,20 @@ public:
 
 TNT40& PortDriver();
 
-uint8_t PortReadByte(uint16_t port);
-void PortWriteByte(uint16_t port, uint8_t value);
-uint16_t PortReadWord(uint16_t port);
-void PortWriteWord(uint16_t port, uint16_t value);
+// Inline: a card's step is mostly these.
+inline uint8_t PortReadByte(uint16_t port)
+{
+    return PortIo().ReadByte(port);
+}
+inline void PortWriteByte(uint16_t port, uint8_t value)
+{
+    PortIo().WriteByte(port, value);
+}
+inline uint16_t PortReadWord(uint16_t port)
+{
+    return PortIo().ReadWord(port);
+}
+inline void PortWriteWord(uint16_t port, uint16_t value)
+{
+    PortIo().WriteWord(port, value);
+}

@@ -45,6 +45,41 @@ public:
     bool AfterWait = false;
 };
 
+// Hands what it reads on output 0 on to input 0, or a script of its own, through the pin
+// operation a case chooses; with Computed its input port computes the value instead of keeping it
+// in a pin.
+class TRelayDevice : public TIOInterface {
+public:
+    TV_CLASS_NAME(TRelayDevice)
+    class TComputedPort : public TDInPort {
+    public:
+        Extended GetInputValue(int32_t) override { return Current; }
+        Extended Current = 0.0L;
+    };
+    explicit TRelayDevice(bool computed)
+    {
+        Name = QStringLiteral("Relay device");
+        Ports.push_back(std::make_unique<TDOutPort>());
+        if (computed)
+            Ports.push_back(std::make_unique<TComputedPort>());
+        else
+            Ports.push_back(std::make_unique<TDInPort>());
+        BuildPinList();
+    }
+    void MachEsJetzt() override
+    {
+        const Extended v = Step < Script.size() ? Script[Step] : GetPinValue(*Ports[0]->Pins[0]);
+        ++Step;
+        if (auto* computed = dynamic_cast<TComputedPort*>(Ports[1].get()))
+            computed->Current = v;
+        else
+            Write(*Ports[1], v);
+    }
+    std::function<void(TIOPort&, Extended)> Write;
+    std::vector<Extended> Script;
+    size_t Step = 0;
+};
+
 QByteArray ComponentRecord(TBauteil& item)
 {
     QByteArray data;
@@ -286,4 +321,72 @@ TEST_F(InterfaceTest, NegativeWaitRunsNoStepsAndAStoppedWaitReturnsAtOnce)
     EXPECT_EQ(steps, 0);
     EXPECT_GE(moving.TickCount(), 50u);
     SetClock(&fake.clock);
+}
+
+// A value that changes reaches the board in the step it changes in, whichever way it changes:
+// on the board, into a pin that filters by a history, or in the device itself, through every
+// pin operation. Components before the hardware in the step order see it one step later, as
+// they see any other component's outputs.
+TEST_F(InterfaceTest, ChangesReachTheBoardInTheirOwnStep)
+{
+    using TWrite = std::function<void(TIOPort&, Extended)>;
+    const TWrite pinValue = [](TIOPort& port, Extended v) { SetPinValue(*port.Pins[0], v); };
+    const TWrite portValue = [](TIOPort& port, Extended v) { port.SetValue(0, v); };
+    const TWrite word = [](TIOPort& port, Extended v) { port.SetPinsFromWord(v > 2.5L ? 3 : 2); };
+    const TWrite longWord = [](TIOPort& port, Extended v) {
+        port.SetPinsFromLong(v > 2.5L ? 1 : 0);
+    };
+    const std::vector<Extended> board{0, 5, 5, 0, 3, 3, -1, -1, 0};
+    struct TCase {
+        const char* what;
+        TWrite write;
+        bool computed;
+        int32_t history; // of the device pin the board drives
+        std::vector<Extended> script; // empty: the device hands on the board's value
+        std::vector<Extended> seen;
+    };
+    const TCase cases[] = {
+        {"board, pin value", pinValue, false, 0, {}, board},
+        {"board, port value", portValue, false, 0, {}, board},
+        {"board, word", word, false, 0, {}, {0, 5, 5, 0, 5, 5, 0, 0, 0}},
+        {"board, long", longWord, false, 0, {}, {0, 5, 5, 0, 5, 5, 0, 0, 0}},
+        {"board, computed", pinValue, true, 0, {}, board},
+        // Medians of the last three: a repeated value must enter the history too.
+        {"board, filtered", pinValue, false, 3, {}, {0, 0, 5, 5, 3, 3, 3, -1, -1}},
+        {"device, pin value", pinValue, false, 0, {1, 1, 4, 4, 1, 0, 0, 7, 7}, {}},
+        {"device, computed", pinValue, true, 0, {1, 1, 4, 4, 1, 0, 0, 7, 7}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPlatine circuit;
+        auto* early = Place<TSimProbe>(circuit, 0, 2); // steps before the hardware
+        auto* source = Place<TSimSource>(circuit, 0);
+        auto device = std::make_unique<TRelayDevice>(c.computed);
+        TRelayDevice& relay = *device;
+        relay.Write = c.write;
+        relay.Script = c.script;
+        relay.Ports[0]->Pins[0]->HistoryLength = c.history;
+        auto owned = TBTHardware::CreateWith(std::move(device));
+        owned->X = 1800;
+        owned->Y = 1000;
+        owned->LayoutPins();
+        auto* hardware = static_cast<TBTHardware*>(circuit.AddComponent(std::move(owned)));
+        auto* late = Place<TSimProbe>(circuit, 4); // steps after it
+        ASSERT_EQ(hardware->OutputCount, 8);
+        const TBauteilPin& shown = *hardware->Outputs[7]; // device input 0
+        WirePins(circuit, *source->Outputs[0], *hardware->Inputs[0]);
+        WirePins(circuit, shown, *late->Inputs[0]);
+        WirePins(circuit, shown, *early->Inputs[0], 40);
+        circuit.StartSimulation();
+        for (Extended v : board) {
+            source->Value = v;
+            circuit.SimStep();
+        }
+        const std::vector<Extended>& seen = c.script.empty() ? c.seen : c.script;
+        EXPECT_EQ(late->Values, seen);
+        std::vector<Extended> lagging{0};
+        lagging.insert(lagging.end(), seen.begin(), seen.end() - 1);
+        EXPECT_EQ(early->Values, lagging);
+        circuit.EndSimulation();
+    }
 }

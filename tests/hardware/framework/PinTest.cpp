@@ -93,6 +93,55 @@ TEST_F(PinTest, PortWordsCountOnlyValuesAboveTheThreshold)
     EXPECT_EQ(port.Pins[2]->Value, 5.0L);
 }
 
+// The words a port reads are kept between steps, and a pattern it is given again writes no pin:
+// every way of changing a pin in between must still show. Each change time-stamps exactly the
+// pins whose value it changes.
+TEST_F(PinTest, PortWordsFollowEveryChangeOfAPin)
+{
+    TDInPort port; // eight pins, then twelve more
+    for (int k = 8; k < 20; ++k)
+        port.AddPin(QStringLiteral("Bit %1").arg(k), QStringLiteral("DI%1").arg(k), 0.0L, 5.0L,
+                    false);
+    struct TCase {
+        const char* what;
+        std::function<void()> change;
+        uint32_t bits;    // GetPinsAsLong afterwards
+        uint32_t stamped; // the pins time-stamped by the change
+    };
+    const TCase cases[] = {
+        {"long", [&] { port.SetPinsFromLong(0xF0003); }, 0xF0003, 0xF0003},
+        {"the same long", [&] { port.SetPinsFromLong(0xF0003); }, 0xF0003, 0},
+        {"one pin", [&] { SetPinValue(*port.Pins[1], 0.0L); }, 0xF0001, 0x2},
+        {"the long again", [&] { port.SetPinsFromLong(0xF0003); }, 0xF0003, 0x2},
+        {"word", [&] { port.SetPinsFromWord(0x0003); }, 0x3, 0xF0000},
+        {"converter count", [&] { PinRawToValue(*port.Pins[5], 255); }, 0x23, 0x20},
+        {"the word again", [&] { port.SetPinsFromWord(0x0003); }, 0x3, 0x20},
+        {"port value", [&] { port.SetValue(19, 5.0L); }, 0x80003, 1u << 19},
+        {"reset", [&] { port.ResetPins(); }, 0, 0xFFFFF},
+        {"the word after the reset", [&] { port.SetPinsFromWord(0x0003); }, 0x3, 0x3},
+        {"a pin more", [&] { port.AddPin(QStringLiteral("Bit 20"), QStringLiteral("DI20"),
+                                         0.0L, 5.0L, false); }, 0x3, 1u << 20},
+        {"filtered", [&] {
+             port.Pins[7]->HistoryLength = 3;
+             for (int k = 0; k < 2; ++k)
+                 SetPinValue(*port.Pins[7], 5.0L);
+         }, 0x83, 0x80},
+        {"digital", [&] { SetPinDigital(*port.Pins[0], false); }, 0x82, 0x1},
+    };
+    for (const TCase& c : cases) {
+        fake.clock.AdvanceMs(1);
+        const int64_t now = fake.clock.PerformanceCounter();
+        c.change();
+        EXPECT_EQ(port.GetPinsAsLong(), c.bits) << c.what;
+        EXPECT_EQ(port.GetPinsAsWord(), uint16_t(c.bits)) << c.what;
+        uint32_t stamped = 0;
+        for (size_t i = 0; i < port.Pins.size(); ++i)
+            if (port.Pins[i]->TimeStamp == now)
+                stamped |= 1u << i;
+        EXPECT_EQ(stamped, c.stamped) << c.what;
+    }
+}
+
 TEST_F(PinTest, SharedHelpers)
 {
     const struct {

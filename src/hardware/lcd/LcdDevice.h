@@ -1,0 +1,124 @@
+#pragma once
+// A character LCD with an HD44780-compatible controller on a PC parallel port. It shows one of
+// 256 screens, chosen by the eight select inputs; the screens' inserts take their values from
+// eight inputs. The controller is only written: every command waits a fixed time instead of
+// reading the busy flag. The control port mirrors the LCD's lines on the component's outputs,
+// so the device also works without a port ("None"); from address 0x100 on the lines go to the
+// port's registers too.
+
+#include "hardware/cards/StepDeadline.h"
+#include "hardware/framework/IoInterface.h"
+#include "hardware/lcd/LcdProtocol.h"
+#include "hardware/lcd/LcdScreen.h"
+
+#include <QByteArray>
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+
+class TLCDDlg;
+
+inline constexpr int kLcdScreenCount = 256;
+
+struct TOutputCommand {
+    lcd::TLine Kind = lcd::TLine::Data;
+    uint8_t Value = 0;  // line level 0/1 or the data byte
+    int32_t Wait = 0;   // milliseconds after carrying it out
+};
+
+// The LCD's lines D0..D7, RS, R/W and E, driven by the device, and the queue of commands that
+// drive them, one per step.
+class TLCDControlPort : public TDInPort {
+public:
+    TV_CLASS_NAME(TLCDControlPort)
+    TLCDControlPort();
+
+    int32_t LcdType = lcd::kDefaultType;
+    std::deque<TOutputCommand> Commands; // oldest first
+    TLCDScreen Shadow;                   // what was last queued for each display line
+    bool Backlight = false;
+
+    void QueueCommand(lcd::TLine kind, uint8_t value, int32_t wait);
+    void Strobe();
+    void WriteCommand(uint8_t byte, int32_t wait);
+    void SetAddress(uint8_t address);
+    void WriteText(const QByteArray& text);
+    void InitDisplay();
+    // Queues the lines of the rendered screen that differ from what was queued before.
+    void WriteScreen(TLCDScreen& screen);
+    std::optional<TOutputCommand> TakeCommand();
+
+    // Whether the wait of the last command has not passed yet.
+    bool Waiting() const { return !m_wait.Due(); }
+    // Drives the lines (and the port from address 0x100 on); the wait is the caller's.
+    void CarryOut(const TOutputCommand& command);
+    // The backlight to the control register (from address 0x100 on).
+    void WriteBacklight();
+
+    void SimStart() override;
+    void MachEsJetzt() override;
+
+private:
+    void SetControlLine(lcd::TLine line, bool level);
+    TStepDeadline m_wait;
+};
+
+// The eight select inputs SC0..SC7: the bits of the screen number.
+class TLCDSelectScreenPort : public TDOutPort {
+public:
+    TV_CLASS_NAME(TLCDSelectScreenPort)
+    TLCDSelectScreenPort();
+    int32_t SelectedScreen() const;
+};
+
+// The eight inputs $IN0..$IN7 (value or text) and the backlight input BL.
+class TLCDAnalogPort : public TDOutPort {
+public:
+    TV_CLASS_NAME(TLCDAnalogPort)
+    TLCDAnalogPort();
+};
+
+class TLCD : public TIOInterface {
+public:
+    TV_CLASS_NAME(TLCD)
+    static const TDeviceDescription Description;
+    TLCD();
+    ~TLCD() override;
+
+    std::vector<TLCDScreen> Screens; // 256
+    int32_t DialogScreen = 0;        // the screen the dialog showed last; not stored
+    bool ClearOnStop = false;
+    int32_t Reserved = 0;            // stored, read by nothing
+
+    TLCDControlPort& Control() const;
+    TLCDSelectScreenPort& Select() const;
+    TLCDAnalogPort& Inputs() const;
+
+    void MachEsJetzt() override;
+    void SimStart() override;
+    void SimStop() override;
+    int32_t GrantPortAccess() override;
+    QDialog* CreateDialog() override;
+    int32_t ExecuteDialog() override;
+    void getKonfigData() override;
+    void ApplySettings() override;
+    void writeToStream(TWriter& writer) override;
+    void readFromStream(TReader& reader) override;
+
+private:
+    // Each insert shows the input pin of its number (0..7); none outside a run.
+    void AttachSources(bool attach);
+    // Whether the screen must be rendered again: another screen, an input that changed, or a
+    // screen showing the time whose last rendering is old.
+    bool NeedsRender(int32_t screen);
+
+    std::unique_ptr<TLCDDlg> m_dialog;
+    int32_t m_renderedScreen = -1;
+    uint32_t m_renderedAt = 0;
+    std::array<Extended, 8> m_seenValues{};
+    std::array<QString, 8> m_seenTexts;
+};
+
+// Addresses below this perform no port I/O.
+inline constexpr uint16_t kLcdFirstPortAddress = 0x100;

@@ -1,0 +1,9 @@
+#include "hardware/lcd/RegisterLcd.h"
+
+#include "hardware/framework/RegisterDevice.h"
+#include "hardware/lcd/LcdDevice.h"
+
+void RegisterLcdDevices(TClassRegistry& registry)
+{
+    RegisterDevice<TLCD>(registry);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Registration of the character LCD.
+
+class TClassRegistry;
+
+void RegisterLcdDevices(TClassRegistry& registry);
