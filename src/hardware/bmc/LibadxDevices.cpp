@@ -1,7 +1,6 @@
 #include "hardware/bmc/LibadxDevices.h"
 
 #include "core/model/Translator.h"
-#include "hardware/transport/LibadxPool.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
@@ -133,6 +132,15 @@ void TBMC_LIBADXPort::SetFunction(int32_t function)
     IsInput = pin.IsOutput == 0;
 }
 
+void TBMC_LIBADXPort::SimStart()
+{
+    TLibadxPort::SimStart();
+    for (auto& pin : Pins) {
+        pin->SentValue = GetPinValue(*pin) - 1.0L;
+        pin->SentState = uint8_t(!GetPinDigital(*pin));
+    }
+}
+
 void TBMC_LIBADXPort::Exchange(ILibadxControl& control)
 {
     if (!Running || Pins.empty())
@@ -249,25 +257,18 @@ void TBMC_AD25A::readFromIni(TIniFile& ini, const QString& section)
 
 void TBMC_AD25A::SimStart()
 {
-    if (m_held)
-        LibadxPool().Release(*m_held);
-    m_held = QStringLiteral("im:") + Address;
-    ILibadxControl* control = LibadxPool().Acquire(*m_held);
+    ILibadxControl* control = m_claim.Take(QStringLiteral("im:") + Address);
     if (!CheckDriver(control != nullptr))
         return;
-    for (auto& port : Ports)
-        static_cast<TLibadxPort&>(*port).Control = control;
+    HandLibadxControl(Ports, control);
     TDriverDevice::SimStart();
 }
 
 void TBMC_AD25A::SimStop()
 {
     TDriverDevice::SimStop();
-    for (auto& port : Ports)
-        static_cast<TLibadxPort&>(*port).Control = nullptr;
-    if (m_held)
-        LibadxPool().Release(*m_held);
-    m_held.reset();
+    HandLibadxControl(Ports, nullptr);
+    m_claim.Release();
 }
 
 // --- Generic LIBADX device -----------------------------------------------------------------------
@@ -280,7 +281,7 @@ const TDeviceDescription TBMC_LIBADX::Description{
     .Caption = {"BMC-LIBADX V4"},
     .Category = TPaletteCategory::BMC};
 
-TBMC_LIBADX::TBMC_LIBADX()
+TBMC_LIBADX::TBMC_LIBADX() : TBMC_Device(255, true)
 {
     Describe(Description);
     ClearPorts();
@@ -303,14 +304,13 @@ const QStringList& TBMC_LIBADX::FunctionList()
 
 void TBMC_LIBADX::getKonfigData()
 {
-    TDriverDevice::getKonfigData();
+    TBMC_Device::getKonfigData();
     TPropScrollbox* rows = DialogRows();
     if (!rows)
         return;
     DlgFunction = Port().Function;
     DlgIndex = QString::number(Port().Index);
     DlgRangeOrLine = QString::number(Port().RangeOrLine);
-    rows->AddEditProp(QStringLiteral("Open"), Address, 255, 120);
     rows->AddComboProp(QStringLiteral("Function"), DlgFunction, FunctionList(), 200);
     rows->AddEditProp(QStringLiteral("Index"), DlgIndex, 15, 120);
     rows->AddEditProp(QStringLiteral("Range/Line"), DlgRangeOrLine, 15, 120);
@@ -318,7 +318,7 @@ void TBMC_LIBADX::getKonfigData()
 
 void TBMC_LIBADX::ApplySettings()
 {
-    TDriverDevice::ApplySettings();
+    TBMC_Device::ApplySettings();
     Port().SetFunction(DlgFunction);
     // A text that is no integer keeps the number there was.
     Port().Index = IntegerOr(DlgIndex, Port().Index);
@@ -329,8 +329,7 @@ void TBMC_LIBADX::ApplySettings()
 
 void TBMC_LIBADX::writeToStream(TWriter& writer)
 {
-    TDriverDevice::writeToStream(writer);
-    writer.WriteString(Address);
+    TBMC_Device::writeToStream(writer);
     writer.WriteInteger(Port().Function);
     writer.WriteInteger(Port().Index);
     writer.WriteInteger(Port().RangeOrLine);
@@ -338,60 +337,10 @@ void TBMC_LIBADX::writeToStream(TWriter& writer)
 
 void TBMC_LIBADX::readFromStream(TReader& reader)
 {
-    TDriverDevice::readFromStream(reader);
-    Address = reader.ReadString();
+    TBMC_Device::readFromStream(reader);
     Port().SetFunction(reader.ReadInteger());
     Port().Index = reader.ReadInteger();
     Port().RangeOrLine = reader.ReadInteger();
     PropagateAddress();
     BuildPinList();
-}
-
-void TBMC_LIBADX::writeToIni(TIniFile& ini, const QString& section)
-{
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("ADDRESS"), Address);
-}
-
-void TBMC_LIBADX::readFromIni(TIniFile& ini, const QString& section)
-{
-    Address = ini.ReadString(section, QStringLiteral("ADDRESS"), QString());
-}
-
-void TBMC_LIBADX::SimStart()
-{
-    if (m_held)
-        LibadxPool().Release(*m_held);
-    m_held = Address;
-    ILibadxControl* control = LibadxPool().Acquire(*m_held);
-    if (!CheckDriver(control != nullptr))
-        return;
-    bool opened = false;
-    try {
-        opened = control->Open(Address);
-    } catch (const std::exception&) {
-        opened = false;
-    }
-    if (!CheckService(opened, Lang3Q("Das Gerät \"%1\" lässt sich nicht öffnen.",
-                                     "The device \"%1\" cannot be opened.",
-                                     "Impossible d'ouvrir l'appareil \"%1\".")
-                                  .arg(Address)))
-        return;
-    TBMC_LIBADXPort& port = Port();
-    port.Control = control;
-    for (auto& pin : port.Pins) {
-        pin->SentValue = GetPinValue(*pin) - 1.0L;
-        pin->SentState = uint8_t(!GetPinDigital(*pin));
-    }
-    PropagateAddress();
-    TDriverDevice::SimStart();
-}
-
-void TBMC_LIBADX::SimStop()
-{
-    TDriverDevice::SimStop();
-    Port().Control = nullptr;
-    if (m_held)
-        LibadxPool().Release(*m_held);
-    m_held.reset();
 }

@@ -5,16 +5,13 @@
 // performs one LIBADX function on any device the control can open. Each port exchanges in the
 // first step of a run and then in every 101st step.
 
-#include "hardware/transport/DriverDevice.h"
-#include "platform/ActiveXRoles.h"
-
-#include <optional>
+#include "hardware/bmc/BmcDevice.h"
+#include "hardware/bmc/LibadxClaim.h"
 
 // The exchange rhythm of the LIBADX ports: the first step, then every 101st.
-class TLibadxPort : public TIOPort {
+class TLibadxPort : public TLibadxControlPort {
 public:
     TV_CLASS_NAME(TLibadxPort)
-    ILibadxControl* Control = nullptr;
     int32_t CountDown = 0;
     void SimStart() override;
     void MachEsJetzt() override;
@@ -70,7 +67,7 @@ public:
     void SimStop() override;
 
 private:
-    std::optional<QString> m_held; // the pool address held while running
+    TLibadxClaim m_claim; // "im:" + Address while running
 };
 
 // The functions of the generic device, in the order of its dialog's list.
@@ -89,19 +86,20 @@ public:
 
     // The function and the port's one pin for it (input or output, its name).
     void SetFunction(int32_t function);
+    // An output is written in the first exchange of a run.
+    void SimStart() override;
 
 protected:
     // The function's call with the pin; a control that fails sets the pin to 0.
     void Exchange(ILibadxControl& control) override;
 };
 
-class TBMC_LIBADX : public TDriverDevice {
+class TBMC_LIBADX : public TBMC_Device {
 public:
     TV_CLASS_NAME(TBMC_LIBADX)
     static const TDeviceDescription Description;
     TBMC_LIBADX();
 
-    QString Address; // the text handed to the control's Open
     int32_t DlgFunction = 3;
     QString DlgIndex, DlgRangeOrLine;
 
@@ -113,12 +111,4 @@ public:
     void ApplySettings() override;
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
-    void writeToIni(TIniFile& ini, const QString& section) override;
-    void readFromIni(TIniFile& ini, const QString& section) override;
-    // Takes the pooled control and opens the device; without both it does not start.
-    void SimStart() override;
-    void SimStop() override;
-
-private:
-    std::optional<QString> m_held; // the pool address held while running
 };

@@ -4,6 +4,7 @@
 #include "hardware/bmc/MemAnalog.h"
 #include "hardware/bmc/MemPio.h"
 #include "hardware/bmc/Pc20.h"
+#include "hardware/bmc/UsbAd16f.h"
 #include "hardware/framework/RegisterDevice.h"
 
 void RegisterBmcDevices(TClassRegistry& registry)
@@ -16,4 +17,5 @@ void RegisterBmcDevices(TClassRegistry& registry)
     RegisterDevice<TBMC_PC20>(registry);
     RegisterDevice<TBMC_AD25A>(registry);
     RegisterDevice<TBMC_LIBADX>(registry);
+    RegisterDevice<TAD16f>(registry);
 }
