@@ -14,18 +14,22 @@
 void InstallPinConfigure(std::function<void(TPin&)> handler)
 {
     PinPortDlg().PinEdit->OnConfigure = [handler](TPinEdit* editor) {
+        // The pin's dialog clears this hook when it closes, and the capture with it: work on a
+        // copy from here on.
+        const std::function<void(TPin&)> configure = handler;
         if (TPin* pin = editor->SelectedPin(); pin && pin->Configurable)
-            handler(*pin);
-        InstallPinConfigure(handler);
+            configure(*pin);
+        InstallPinConfigure(configure);
         editor->Refresh();
     };
 }
 
 bool ExecutePinDialog(const TPin& pin,
-                      const std::function<std::function<void()>(TPropScrollbox&)>& addRows)
+                      const std::function<std::function<void()>(TPropScrollbox&)>& addRows,
+                      int helpContext)
 {
     TDefault_Dlg dialog;
-    dialog.HelpContext = 0;
+    dialog.HelpContext = helpContext;
     dialog.setWindowTitle(pin.Description);
     dialog.PinBtn->hide();
     const std::function<void()> update = addRows(*dialog.PropScrollbox);
