@@ -14,8 +14,7 @@
 void InstallPinConfigure(std::function<void(TPin&)> handler)
 {
     PinPortDlg().PinEdit->OnConfigure = [handler](TPinEdit* editor) {
-        // The pin's dialog clears this hook when it closes, and the capture with it: work on a
-        // copy from here on.
+        // Closing the pin's dialog clears this hook, which frees this closure: work on a copy.
         const std::function<void(TPin&)> configure = handler;
         if (TPin* pin = editor->SelectedPin(); pin && pin->Configurable)
             configure(*pin);
