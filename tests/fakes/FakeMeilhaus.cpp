@@ -3,6 +3,12 @@
 // needs. Inputs come from settings ("in.<port>" digital inputs by library port number,
 // "ai.<channel>" analog digits, "ttl", "opto", "count.<counter>"); the ME-630's relay word is
 // kept and read back. Every call is logged.
+//
+// meIDSmain.dll: "ids.devices" devices (1) named "ME-DEV<n>" on bus "ids.bus" (PCI), each with
+// "ids.subdevices" subdevices (1) of type "ids.type.<s>", subtype "ids.subtype.<s>",
+// "ids.channels.<s>" channels and caps "ids.caps.<s>"; four ranges (±10 V, 0..10 V, ±2.5 V,
+// 0..20 mA); inputs read "ids.in.<channel>"; "ids.fail" is the error code of every transfer.
+// Configuration, transfers (one "entry" line per entry) and resets are logged, queries are not.
 
 #include "FakeLibrarySupport.h"
 
@@ -272,6 +278,143 @@ int32_t me8100DIOSetTristateON(int32_t card, int32_t port)
 int32_t me8100DIOSetTristateOFF(int32_t card, int32_t port)
 {
     fake::Log("me8100DIOSetTristateOFF", card, port);
+    return 0;
+}
+
+// --- meIDSmain.dll -------------------------------------------------------------------------------
+
+struct TEntry {
+    int32_t device, subdevice, channel, direction, value, timeout, flags, error;
+};
+
+struct TRange {
+    int32_t unit;
+    double min, max;
+    int32_t maxData;
+};
+const TRange kRanges[] = {{0x170001, -10.0, 10.0, 65535},
+                          {0x170001, 0.0, 10.0, 65535},
+                          {0x170001, -2.5, 2.5, 65535},
+                          {0x170002, 0.0, 0.02, 4095}};
+
+int64_t Sub(const char* key, int32_t subdevice)
+{
+    return fake::Setting(std::string("ids.") + key + "." + std::to_string(subdevice));
+}
+
+int32_t meOpen(int32_t flags)
+{
+    fake::Log("meOpen", flags);
+    return 0;
+}
+
+int32_t meQueryNumberDevices(int32_t* count)
+{
+    *count = int32_t(fake::Setting("ids.devices", 1));
+    return 0;
+}
+
+int32_t meQueryNameDevice(int32_t device, char* name, int32_t size, int32_t)
+{
+    std::snprintf(name, size_t(size), "ME-DEV%d", device);
+    return 0;
+}
+
+int32_t meQueryInfoDevice(int32_t, int32_t* vendor, int32_t* id, int32_t* serial, int32_t* bus,
+                          int32_t* busNo, int32_t* devNo, int32_t* function, int32_t* plugged)
+{
+    *vendor = *id = *serial = *busNo = *devNo = *function = 0;
+    *plugged = 1;
+    *bus = int32_t(fake::Setting("ids.bus", 0x1A0001));
+    return 0;
+}
+
+int32_t meQueryNumberSubdevices(int32_t, int32_t* count)
+{
+    *count = int32_t(fake::Setting("ids.subdevices", 1));
+    return 0;
+}
+
+int32_t meQueryNumberChannels(int32_t, int32_t subdevice, int32_t* count)
+{
+    *count = int32_t(Sub("channels", subdevice));
+    return 0;
+}
+
+int32_t meQuerySubdeviceType(int32_t, int32_t subdevice, int32_t* type, int32_t* subtype)
+{
+    *type = int32_t(Sub("type", subdevice));
+    *subtype = int32_t(Sub("subtype", subdevice));
+    return 0;
+}
+
+int32_t meQuerySubdeviceCaps(int32_t, int32_t subdevice, int32_t* caps)
+{
+    *caps = int32_t(Sub("caps", subdevice));
+    return 0;
+}
+
+int32_t meQueryNumberRanges(int32_t, int32_t, int32_t, int32_t* count)
+{
+    *count = 4;
+    return 0;
+}
+
+int32_t meQueryRangeInfo(int32_t, int32_t, int32_t range, int32_t* unit, double* min, double* max,
+                         int32_t* maxData)
+{
+    if (range < 0 || range > 3)
+        return 1;
+    *unit = kRanges[range].unit;
+    *min = kRanges[range].min;
+    *max = kRanges[range].max;
+    *maxData = kRanges[range].maxData;
+    return 0;
+}
+
+int32_t meIOSingleConfig(int32_t device, int32_t subdevice, int32_t channel, int32_t config,
+                         int32_t reference, int32_t triggerChannel, int32_t triggerType,
+                         int32_t triggerEdge, int32_t flags)
+{
+    fake::Log("meIOSingleConfig", device, subdevice, channel, config, reference, triggerChannel,
+              triggerType, triggerEdge, flags);
+    return 0;
+}
+
+int32_t meIOSingle(TEntry* entries, int32_t count, int32_t flags)
+{
+    fake::Log("meIOSingle", count, flags);
+    const auto fail = int32_t(fake::Setting("ids.fail"));
+    for (int32_t i = 0; i < count; ++i) {
+        TEntry& e = entries[i];
+        const bool output = e.direction == 0xF0002;
+        if (!output && fail == 0)
+            e.value = int32_t(fake::Setting("ids.in." + std::to_string(e.channel)));
+        fake::CallLog() += "entry " + std::to_string(e.device) + " " + std::to_string(e.subdevice)
+                           + " " + std::to_string(e.channel) + (output ? " out " : " in ")
+                           + std::to_string(e.value) + " " + std::to_string(e.timeout) + " "
+                           + std::to_string(e.flags) + "\n";
+    }
+    return fail;
+}
+
+int32_t meIOResetSubdevice(int32_t device, int32_t subdevice, int32_t flags)
+{
+    fake::Log("meIOResetSubdevice", device, subdevice, flags);
+    return 0;
+}
+
+int32_t meUtilityPhysicalToDigital(double min, double max, int32_t maxData, double physical,
+                                   int32_t* data)
+{
+    *data = int32_t(std::lround((physical - min) / (max - min) * maxData));
+    return 0;
+}
+
+int32_t meUtilityDigitalToPhysical(double min, double max, int32_t maxData, int32_t data, int32_t,
+                                   double, double* physical)
+{
+    *physical = min + double(data) * (max - min) / double(maxData);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // A stand-in for Quancom's QLIB32 library: a card opens unless "openFails" is set, its handle
-// is 0x100 + 4 x card type + card number; the opto inputs read "di". Every call is logged.
+// is 0x100 + 4 x card type + card number; the inputs read "di" (all 64 bits for the 64-bit read),
+// the analog input "ad". Every call is logged.
 
 #include "FakeLibrarySupport.h"
 
@@ -47,6 +48,27 @@ uint32_t QAPIExtReadDI1(uint32_t h, uint32_t c, uint32_t m) { return Read("QAPIE
 uint32_t QAPIExtReadDI8(uint32_t h, uint32_t c, uint32_t m) { return Read("QAPIExtReadDI8", h, c, m); }
 uint32_t QAPIExtReadDI16(uint32_t h, uint32_t c, uint32_t m) { return Read("QAPIExtReadDI16", h, c, m); }
 uint32_t QAPIExtReadDI32(uint32_t h, uint32_t c, uint32_t m) { return Read("QAPIExtReadDI32", h, c, m); }
-uint32_t QAPIExtReadAD(uint32_t h, uint32_t c, uint32_t m) { return Read("QAPIExtReadAD", h, c, m); }
+
+void QAPIExtWriteDO64(uint32_t handle, uint32_t channel, uint32_t low, uint32_t high, uint32_t mode)
+{
+    fake::Log("QAPIExtWriteDO64", handle, channel, low, high, mode);
+}
+
+uint64_t QAPIExtReadDI64(uint32_t handle, uint32_t channel, uint32_t mode)
+{
+    fake::Log("QAPIExtReadDI64", handle, channel, mode);
+    return uint64_t(fake::Setting("di"));
+}
+
+void QAPIExtLatchDA(uint32_t handle)
+{
+    fake::Log("QAPIExtLatchDA", handle);
+}
+
+uint32_t QAPIExtReadAD(uint32_t handle, uint32_t channel, uint32_t mode)
+{
+    fake::Log("QAPIExtReadAD", handle, channel, mode);
+    return uint32_t(fake::Setting("ad"));
+}
 
 } // extern "C"

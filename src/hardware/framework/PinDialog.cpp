@@ -24,10 +24,11 @@ void InstallPinConfigure(std::function<void(TPin&)> handler)
 }
 
 bool ExecutePinDialog(const TPin& pin,
-                      const std::function<std::function<void()>(TPropScrollbox&)>& addRows)
+                      const std::function<std::function<void()>(TPropScrollbox&)>& addRows,
+                      int helpContext)
 {
     TDefault_Dlg dialog;
-    dialog.HelpContext = 0;
+    dialog.HelpContext = helpContext;
     dialog.setWindowTitle(pin.Description);
     dialog.PinBtn->hide();
     const std::function<void()> update = addRows(*dialog.PropScrollbox);

@@ -17,9 +17,10 @@ void InstallPinConfigure(std::function<void(TPin&)> handler);
 
 // The pin's dialog: addRows adds the rows (bound to variables that outlive the call), and may
 // return a function run once the dialog shows and on every change of a row (interlocks); true
-// on OK (the rows have written back).
+// on OK (the rows have written back). helpContext: the dialog's help topic (0: none).
 bool ExecutePinDialog(const TPin& pin,
-                      const std::function<std::function<void()>(TPropScrollbox&)>& addRows);
+                      const std::function<std::function<void()>(TPropScrollbox&)>& addRows,
+                      int helpContext = 0);
 
 // The dialog of a line whose direction the user chooses: a row "Richtung" (input, output) of
 // the width given; on OK the pin's IsOutput. True on OK.

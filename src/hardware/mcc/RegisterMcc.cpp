@@ -5,6 +5,7 @@
 #include "hardware/mcc/Pmd1024.h"
 #include "hardware/mcc/Pmd1208.h"
 #include "hardware/mcc/Pmd1608.h"
+#include "hardware/mcc/Pmd31xx.h"
 #include "hardware/mcc/RedLabTemp.h"
 
 void RegisterMccDevices(TClassRegistry& registry)
@@ -19,4 +20,5 @@ void RegisterMccDevices(TClassRegistry& registry)
     RegisterDevice<TPMD_RL5201>(registry);
     RegisterDevice<TPMD_RL5203>(registry);
     RegisterDevice<TPMD_RLTempAI>(registry);
+    RegisterDevice<TPMD_31xx>(registry);
 }

@@ -35,3 +35,9 @@ TMe8100Library& Me8100Lib()
     static TMe8100Library library;
     return library;
 }
+
+TMeIdsLibrary& MeIdsLib()
+{
+    static TMeIdsLibrary library;
+    return library;
+}

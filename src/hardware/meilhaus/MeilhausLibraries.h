@@ -123,6 +123,83 @@ public:
         *this, "me8100CntRead"};
 };
 
+// One transfer of "meIOSingle": eight 32-bit fields as the library lays them out.
+struct TMeIOSingleEntry {
+    int32_t Device = 0;
+    int32_t Subdevice = 0;
+    int32_t Channel = 0;
+    int32_t Direction = 0; // MeIds::kDirInput or kDirOutput
+    int32_t Value = 0;
+    int32_t TimeOut = 0;
+    int32_t Flags = 0;
+    int32_t Error = 0;
+};
+
+// "meIDSmain.dll": Meilhaus's driver system for every card it serves, queried for its devices,
+// subdevices, channels and ranges. Opened (meOpen) once when it is loaded and never closed.
+class TMeIdsLibrary : public TVendorLibrary {
+public:
+    TMeIdsLibrary() : TVendorLibrary(QStringLiteral("meIDSmain.dll")) {}
+
+    TVendorFunction<int32_t(int32_t flags)> meOpen{*this, "meOpen"};
+    TVendorFunction<int32_t(int32_t device, int32_t subdevice, int32_t flags)> meIOResetSubdevice{
+        *this, "meIOResetSubdevice"};
+    TVendorFunction<int32_t(int32_t device, int32_t subdevice, int32_t channel, int32_t config,
+                            int32_t reference, int32_t triggerChannel, int32_t triggerType,
+                            int32_t triggerEdge, int32_t flags)>
+        meIOSingleConfig{*this, "meIOSingleConfig"};
+    TVendorFunction<int32_t(TMeIOSingleEntry* entries, int32_t count, int32_t flags)> meIOSingle{
+        *this, "meIOSingle"};
+    TVendorFunction<int32_t(int32_t device, int32_t* vendor, int32_t* deviceId, int32_t* serial,
+                            int32_t* busType, int32_t* busNumber, int32_t* deviceNumber,
+                            int32_t* function, int32_t* plugged)>
+        meQueryInfoDevice{*this, "meQueryInfoDevice"};
+    TVendorFunction<int32_t(int32_t device, char* name, int32_t size, int32_t reserved)>
+        meQueryNameDevice{*this, "meQueryNameDevice"};
+    TVendorFunction<int32_t(int32_t* count)> meQueryNumberDevices{*this, "meQueryNumberDevices"};
+    TVendorFunction<int32_t(int32_t device, int32_t* count)> meQueryNumberSubdevices{
+        *this, "meQueryNumberSubdevices"};
+    TVendorFunction<int32_t(int32_t device, int32_t subdevice, int32_t* count)>
+        meQueryNumberChannels{*this, "meQueryNumberChannels"};
+    TVendorFunction<int32_t(int32_t device, int32_t subdevice, int32_t unit, int32_t* count)>
+        meQueryNumberRanges{*this, "meQueryNumberRanges"};
+    TVendorFunction<int32_t(int32_t device, int32_t subdevice, int32_t range, int32_t* unit,
+                            double* min, double* max, int32_t* maxData)>
+        meQueryRangeInfo{*this, "meQueryRangeInfo"};
+    TVendorFunction<int32_t(int32_t device, int32_t subdevice, int32_t* type, int32_t* subtype)>
+        meQuerySubdeviceType{*this, "meQuerySubdeviceType"};
+    TVendorFunction<int32_t(int32_t device, int32_t subdevice, int32_t* caps)>
+        meQuerySubdeviceCaps{*this, "meQuerySubdeviceCaps"};
+    TVendorFunction<int32_t(double min, double max, int32_t maxData, int32_t data, int32_t module,
+                            double reference, double* physical)>
+        meUtilityDigitalToPhysical{*this, "meUtilityDigitalToPhysical"};
+    TVendorFunction<int32_t(double min, double max, int32_t maxData, double physical,
+                            int32_t* data)>
+        meUtilityPhysicalToDigital{*this, "meUtilityPhysicalToDigital"};
+
+protected:
+    void AfterLoad() override { meOpen.Call(0); }
+};
+
+// The codes of the driver system that the program passes or reads.
+namespace MeIds {
+constexpr int32_t kTypeAnalogOut = 0x180001, kTypeAnalogIn = 0x180002, kTypeDio = 0x180003,
+                  kTypeDigitalOut = 0x180004, kTypeDigitalIn = 0x180005, kTypeCounter = 0x180006,
+                  kTypeIrq = 0x180007;
+constexpr int32_t kSubtypeCounter8254 = 0x190003;
+constexpr int32_t kBusPci = 0x1A0001, kBusUsb = 0x1A0002;
+constexpr int32_t kDirInput = 0xF0001, kDirOutput = 0xF0002;
+constexpr int32_t kUnitVolt = 0x170001, kUnitAmpere = 0x170002, kUnitAny = 0x170003;
+constexpr int32_t kClockPrevious = 0x40001, kClockInternal1MHz = 0x40002,
+                  kClockInternal10MHz = 0x40003, kClockExternal = 0x40004;
+constexpr int32_t kRefGround = 0x50001, kRefDifferential = 0x50002, kRefAnalogOut = 0x60001;
+constexpr int32_t kTriggerChannel = 0x70001, kTriggerSoftware = 0x80001;
+constexpr int32_t kDigitalInput = 0xD0001, kDigitalOutput = 0xD0002,
+                  kDigitalHighImpedance = 0xD0003, kDigitalSink = 0xD0004,
+                  kDigitalSource = 0xD0005;
+constexpr int32_t kCounterMode0 = 0xE0001;
+} // namespace MeIds
+
 // The one binding of each library in the program.
 TMe4000Library& Me4000Lib();
 TMe630Library& Me630Lib();
@@ -130,3 +207,4 @@ TMe9xLibrary& Me9xLib();
 TMe1400Library& Me1400Lib();
 TMe1000Library& Me1000Lib();
 TMe8100Library& Me8100Lib();
+TMeIdsLibrary& MeIdsLib();

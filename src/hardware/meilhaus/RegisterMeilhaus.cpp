@@ -5,6 +5,7 @@
 #include "hardware/meilhaus/Me630.h"
 #include "hardware/meilhaus/Me8254.h"
 #include "hardware/meilhaus/Me9x.h"
+#include "hardware/meilhaus/MeIds.h"
 #include "hardware/meilhaus/MePortCards.h"
 
 void RegisterMeilhausDevices(TClassRegistry& registry)
@@ -18,4 +19,5 @@ void RegisterMeilhausDevices(TClassRegistry& registry)
     RegisterDevice<TME95>(registry);
     RegisterDevice<TME96>(registry);
     RegisterDevice<TME8254>(registry);
+    RegisterDevice<TIDSInterface>(registry);
 }

@@ -1,6 +1,7 @@
 #include "hardware/usbio/K8000.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PortDriver.h"
 #include "hardware/usbio/DeviceSettings.h"
 #include "hardware/usbio/K8dLibrary.h"
@@ -197,11 +198,24 @@ void TK8000::SimStart()
     PropagateAddress();
     TK8dLibrary& lib = K8dLib();
     lib.Start_K8000.Call();
-    lib.SelectI2CprinterPort.Call(PrinterPortOf(PrinterPort()).select);
+    SelectPrinterPort();
     lib.ConfigAllIOasOutput.Call();
     m_lastExchange = Clock().TickCount();
     m_started = true;
     TVendorLibraryDevice::SimStart();
+}
+
+void TK8000::SelectPrinterPort()
+{
+    K8dLib().SelectI2CprinterPort.Call(PrinterPortOf(PrinterPort()).select);
+}
+
+void TK8000::PropagateAddress()
+{
+    TVendorLibraryDevice::PropagateAddress();
+    for (auto& port : Ports)
+        if (auto* board = dynamic_cast<TK8000_Port*>(port.get()))
+            board->CardNumber = Card();
 }
 
 void TK8000::SimStop()
@@ -232,4 +246,78 @@ void TK8000::readFromIni(TIniFile& ini, const QString& section)
 {
     BaseAddress = ReadDeviceKey(ini, section) & 0xFF;
     PropagateAddress();
+}
+
+// --- K8000 by I/O address ------------------------------------------------------------------------
+
+// The same ports, texts and files as the board chosen by LPT number.
+const TDeviceDescription TK8000N::Description{.Name = "TK8000N",
+                                              .Ports = TK8000::Description.Ports,
+                                              .Prefix = TK8000::Description.Prefix,
+                                              .PaletteName = TK8000::Description.PaletteName,
+                                              .Caption = TK8000::Description.Caption,
+                                              .Category = TPaletteCategory::Velleman,
+                                              .MakerFiles = TK8000::Description.MakerFiles};
+
+TK8000N::TK8000N()
+{
+    Describe(Description);
+    BaseAddress = 0x378;
+    PropagateAddress();
+}
+
+void TK8000N::getKonfigData()
+{
+    TVendorLibraryDevice::getKonfigData();
+    DlgCard = CardNo;
+    if (TPropScrollbox* rows = DialogRows()) {
+        rows->AddEditProp(Translate(QStringLiteral("Adresse")) + QStringLiteral(" [hex]"),
+                          AddressText, 4, 50);
+        rows->AddComboProp(Translate(QStringLiteral("Karte")), DlgCard, CardList(), 140);
+    }
+}
+
+void TK8000N::ApplySettings()
+{
+    TVendorLibraryDevice::ApplySettings();
+    BaseAddress = HexToWord(AddressText);
+    CardNo = std::clamp(DlgCard, 0, 3);
+    PropagateAddress();
+}
+
+int32_t TK8000N::GrantPortAccess()
+{
+    return PortDriver().SetPortRangeAccess(BaseAddress, uint16_t(BaseAddress + 3), true);
+}
+
+void TK8000N::PropagateAddress()
+{
+    TK8000::PropagateAddress();
+    for (auto& port : Ports)
+        port->BaseAddress = uint16_t(CardNo);
+}
+
+void TK8000N::readFromStream(TReader& reader)
+{
+    TK8000::readFromStream(reader);
+    // Records that kept the printer port's address in their ports read as card 0.
+    if (!Ports.empty())
+        CardNo = Ports.front()->BaseAddress & 3;
+    PropagateAddress();
+}
+
+void TK8000N::writeToIni(TIniFile& ini, const QString& section)
+{
+    TVendorLibraryDevice::writeToIni(ini, section);
+}
+
+void TK8000N::readFromIni(TIniFile& ini, const QString& section)
+{
+    TVendorLibraryDevice::readFromIni(ini, section);
+    PropagateAddress();
+}
+
+void TK8000N::SelectPrinterPort()
+{
+    K8dLib().SetI2CprinterPortAddress.Call(BaseAddress);
 }

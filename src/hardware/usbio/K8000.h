@@ -11,8 +11,9 @@
 class TK8000_Port : public TIOPort {
 public:
     TV_CLASS_NAME(TK8000_Port)
-    // Card number 0..3 of the board (bits 4-7 of the address).
-    int32_t Card() const { return (BaseAddress >> 4) & 0x0F; }
+    // Card number 0..3 of the board, set by the device's PropagateAddress.
+    int32_t CardNumber = 0;
+    int32_t Card() const { return CardNumber; }
 };
 
 class TK8000_DOutPort : public TK8000_Port {
@@ -60,7 +61,7 @@ public:
 
     // The printer port 0..2 (LPT 1..3) and the card number 0..3.
     int32_t PrinterPort() const { return BaseAddress & 0x0F; }
-    int32_t Card() const { return (BaseAddress >> 4) & 0x0F; }
+    virtual int32_t Card() const { return (BaseAddress >> 4) & 0x0F; }
 
     int32_t DlgCard = 0;
 
@@ -70,10 +71,39 @@ public:
     void SimStart() override;
     void SimStop() override;
     void MachEsJetzt() override;
+    // The address, and the card number into every port.
+    void PropagateAddress() override;
     void writeToIni(TIniFile& ini, const QString& section) override;
     void readFromIni(TIniFile& ini, const QString& section) override;
+
+protected:
+    // Tells the library the printer port the boards are on (run start).
+    virtual void SelectPrinterPort();
 
 private:
     bool m_started = false;
     uint32_t m_lastExchange = 0;
+};
+
+// The same board with the printer port given by its I/O address (hexadecimal) and the card
+// number a setting of its own. The card number is kept in the stored port records' address.
+class TK8000N : public TK8000 {
+public:
+    TV_CLASS_NAME(TK8000N)
+    static const TDeviceDescription Description;
+    TK8000N();
+
+    int32_t CardNo = 0;
+    int32_t Card() const override { return CardNo; }
+
+    void getKonfigData() override;
+    void ApplySettings() override;
+    int32_t GrantPortAccess() override;
+    void PropagateAddress() override;
+    void readFromStream(TReader& reader) override;
+    void writeToIni(TIniFile& ini, const QString& section) override;
+    void readFromIni(TIniFile& ini, const QString& section) override;
+
+protected:
+    void SelectPrinterPort() override;
 };

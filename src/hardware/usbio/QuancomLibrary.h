@@ -20,8 +20,9 @@ public:
     TVendorFunction<TWrite> QAPIExtWriteDO8{*this, "QAPIExtWriteDO8"};
     TVendorFunction<TWrite> QAPIExtWriteDO16{*this, "QAPIExtWriteDO16"};
     TVendorFunction<TWrite> QAPIExtWriteDO32{*this, "QAPIExtWriteDO32"};
-    TVendorFunction<void(uint32_t, uint32_t, uint64_t, uint32_t)> QAPIExtWriteDO64{
-        *this, "QAPIExtWriteDO64"};
+    TVendorFunction<void(uint32_t handle, uint32_t channel, uint32_t low, uint32_t high,
+                         uint32_t mode)>
+        QAPIExtWriteDO64{*this, "QAPIExtWriteDO64"};
     TVendorFunction<TRead> QAPIExtReadDI1{*this, "QAPIExtReadDI1"};
     TVendorFunction<TRead> QAPIExtReadDI8{*this, "QAPIExtReadDI8"};
     TVendorFunction<TRead> QAPIExtReadDI16{*this, "QAPIExtReadDI16"};
@@ -29,7 +30,7 @@ public:
     TVendorFunction<uint64_t(uint32_t, uint32_t, uint32_t)> QAPIExtReadDI64{*this,
                                                                             "QAPIExtReadDI64"};
     TVendorFunction<TWrite> QAPIExtWriteDA{*this, "QAPIExtWriteDA"};
-    TVendorFunction<void(uint32_t handle, uint32_t mode)> QAPIExtLatchDA{*this, "QAPIExtLatchDA"};
+    TVendorFunction<void(uint32_t handle)> QAPIExtLatchDA{*this, "QAPIExtLatchDA"};
     TVendorFunction<TRead> QAPIExtReadAD{*this, "QAPIExtReadAD"};
     TVendorFunction<uint32_t(char* text, uint32_t size)> QAPIGetLastErrorStringEx{
         *this, "QAPIGetLastErrorStringEx"};

@@ -6,7 +6,9 @@
 #include "hardware/usbio/K8000.h"
 #include "hardware/usbio/K8055.h"
 #include "hardware/usbio/K8056.h"
+#include "hardware/usbio/K8061.h"
 #include "hardware/usbio/Phidgets.h"
+#include "hardware/usbio/QuancomQlib.h"
 #include "hardware/usbio/QuancomUsbRel8.h"
 #include "hardware/usbio/RoboInterface.h"
 #include "hardware/usbio/UsbIo24.h"
@@ -29,4 +31,10 @@ void RegisterUsbIoDevices(TClassRegistry& registry)
     RegisterDevice<TPhidgets_RFID>(registry);
     RegisterDevice<TPhidgets_Servo>(registry);
     RegisterDevice<TPhidgets_Encoder>(registry);
+    RegisterDevice<TK8061>(registry);
+    RegisterDevice<TK8000N>(registry);
+    RegisterDevice<TQuancom_ReadDI>(registry);
+    RegisterDevice<TQuancom_WriteDO>(registry);
+    RegisterDevice<TQuancom_WriteDA>(registry);
+    RegisterDevice<TQuancom_ReadAD>(registry);
 }

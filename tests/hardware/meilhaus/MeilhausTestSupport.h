@@ -15,7 +15,7 @@ protected:
         VendorLibraryFixture::SetUp();
         lib = std::make_unique<TFakeVendorLibrary>(FAKE_MEILHAUS_LIBRARY);
         for (const char* name : {"ME4000.dll", "ME630.dll", "ME9x_32.dll", "ME1400.dll",
-                                 "ME1000.dll", "ME8100.dll"})
+                                 "ME1000.dll", "ME8100.dll", "meIDSmain.dll"})
             UseLibraryFile(QString::fromLatin1(name), lib->File);
         Releases.push_back([] {
             Me4000Lib().Free();
@@ -24,6 +24,7 @@ protected:
             Me1400Lib().Free();
             Me1000Lib().Free();
             Me8100Lib().Free();
+            MeIdsLib().Free();
         });
     }
     // The calls since the last look, and the log cleared.

@@ -1,6 +1,7 @@
 // The Velleman K8000 through a fake K8D library: card and printer port in the address, the
 // port grant, the chips and channels of a card, the 500 ms gap between exchanges, outputs
-// written only when they change (all of them in a run's first exchange), a missing library.
+// written only when they change (all of them in a run's first exchange), a missing library; the
+// board by port address with its card number in the stored record.
 #include "hardware/VendorLibraryTestSupport.h"
 
 #include "hardware/framework/PortDriver.h"
@@ -102,4 +103,48 @@ TEST_F(K8000Test, MissingLibraryIsToldOnceAndNothingIsCalled)
     board.MachEsJetzt();
     board.SimStop();
     EXPECT_EQ(messages.Requests().size(), 1u);
+}
+
+TEST_F(K8000Test, K8000nTakesThePortAddressAndKeepsItsCardInTheRecord)
+{
+    TFakeVendorLibrary lib(FAKE_K8D_LIBRARY);
+    UseLibraryFile(QStringLiteral("K8D.dll"), lib.File);
+    lib.Set("chip6", 0x01);
+    TK8000N board;
+    board.getKonfigData();
+    board.AddressText = QStringLiteral("1278"); // the last four digits count
+    board.DlgCard = 3;
+    board.ApplySettings();
+    EXPECT_EQ(board.BaseAddress, 0x1278);
+
+    TK8000N copy;
+    LoadRecord(copy, StoreRecord(board));
+    EXPECT_EQ(copy.BaseAddress, 0x1278);
+    EXPECT_EQ(copy.CardNo, 3);
+    TIniFile ini(folder.filePath(QStringLiteral("hw.ini")));
+    copy.writeToIni(ini, QStringLiteral("N"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("N"), QStringLiteral("Basisadresse"), QString()),
+              QStringLiteral("1278"));
+
+    // All outputs high: the first exchange of the run still writes them.
+    for (int32_t k = 0; k < 16; ++k)
+        copy.SetValue(k, 5.0L);
+    copy.SimStart();
+    ASSERT_FALSE(PortDriver().GrantedRanges.empty());
+    EXPECT_EQ(PortDriver().GrantedRanges.front(),
+              (std::pair<uint16_t, uint16_t>{0x1278, 0x127B}));
+    EXPECT_EQ(lib.Calls(), (std::vector<std::string>{
+                               "Start_K8000", "SetI2CprinterPortAddress 4728",
+                               "ConfigAllIOasOutput"}));
+    lib.ClearCalls();
+    fake.clock.AdvanceMs(500);
+    copy.MachEsJetzt();
+    const auto calls = lib.Calls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ((std::vector<std::string>(calls.begin(), calls.begin() + 4)),
+              (std::vector<std::string>{"IOoutput 6 255", "IOoutput 7 255", "ReadIOchip 6",
+                                        "ReadIOchip 7"}));
+    EXPECT_EQ(calls.back(), "OutputDAchannel 4 0");
+    EXPECT_EQ(copy.GetInputValue(0), 5.0L);
+    copy.SimStop();
 }
