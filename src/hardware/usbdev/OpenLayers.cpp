@@ -1,0 +1,648 @@
+#include "hardware/usbdev/OpenLayers.h"
+
+#include "core/model/Translator.h"
+#include "hardware/framework/PinEdit.h"
+#include "platform/Context.h"
+#include "platform/Filer.h"
+#include "platform/MessageBox.h"
+#include "ui/PropertySheet.h"
+#include "ui/SettingsDialog.h"
+
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+TOldaapiLibrary& Oldaapi()
+{
+    static TOldaapiLibrary library;
+    return library;
+}
+
+namespace {
+
+TPin MakeTemplate(const char* name, const QString& description, Extended min, Extended max,
+                  bool configurable, bool fromCircuit)
+{
+    TPin pin;
+    pin.PinName = QString::fromLatin1(name);
+    pin.Description = description;
+    pin.Min = min;
+    pin.Max = max;
+    pin.Configurable = configurable;
+    pin.IsOutput = fromCircuit ? 1 : 0;
+    return pin;
+}
+
+// The raw value as the board's encoding gives it: two's complement is moved to offset binary.
+int32_t FromEncoding(int32_t value, uint32_t encoding, uint32_t resolution)
+{
+    if (encoding == ol::kStraightBinary || resolution == 0 || resolution > 16)
+        return value;
+    const int32_t rawMax = int32_t((1u << resolution) - 1);
+    return (value ^ int32_t(1u << (resolution - 1))) & rawMax;
+}
+
+} // namespace
+
+// --- Port ----------------------------------------------------------------------------------------
+
+TOpenLayerPort::TOpenLayerPort()
+{
+    Template = MakeTemplate("DO", Translate(QStringLiteral("Ausgang")) + QLatin1Char(' '), 0.0L,
+                            5.0L, false, true);
+}
+
+void TOpenLayerPort::SetChannelCount(int32_t n)
+{
+    n = std::max(n, 0);
+    while (int32_t(Pins.size()) > n)
+        Pins.pop_back();
+    while (int32_t(Pins.size()) < n) {
+        const QString index = QString::number(Pins.size());
+        TPin& pin = AddPin(Template.Description + index, Template.PinName + index, Template.Min,
+                           Template.Max, Template.Configurable);
+        pin.IsOutput = Template.IsOutput;
+    }
+}
+
+// --- Base device ---------------------------------------------------------------------------------
+
+const TDeviceDescription TOpenLayerDevice::Description{
+    .Name = "TOpenLayerDevice",
+    .Ports = {ClassEntry<TOpenLayerPort>()},
+    .Prefix = {"DTOL-"},
+    .PaletteName = {"Data Translation\rOpen Layers"},
+    .Caption = {"DT"},
+    .MakerFiles = {"Oldaapi32.dll"}};
+
+TOpenLayerDevice::TOpenLayerDevice() : TVendorLibraryDevice(Oldaapi())
+{
+    Describe(Description);
+    ClearPorts();
+    LibraryReady();
+    Name = QStringLiteral("Data Translation Open Layers");
+    auto port = std::make_unique<TOpenLayerPort>();
+    port->SetChannelCount(8);
+    Ports.push_back(std::move(port));
+    BaseAddress = 0;
+    BuildPinList();
+}
+
+void TOpenLayerDevice::UsePort(const QString& name, const TPin& pinTemplate, int32_t channels)
+{
+    ClearPorts();
+    auto port = std::make_unique<TOpenLayerPort>();
+    port->Name = name;
+    port->Template = pinTemplate;
+    port->SetChannelCount(channels);
+    port->IsInput = pinTemplate.IsOutput == 0;
+    Ports.push_back(std::move(port));
+    ChannelCount = channels;
+    BuildPinList();
+}
+
+QStringList TOpenLayerDevice::BoardList()
+{
+    static QStringList boards;
+    boards = {Translate(QStringLiteral("Kein"))};
+    Oldaapi().olDaEnumBoards.Call(
+        [](char* name, char*, void*, intptr_t) -> int32_t {
+            boards << QString::fromLocal8Bit(name);
+            return 1;
+        },
+        0);
+    return boards;
+}
+
+int32_t TOpenLayerDevice::ExecuteDialog()
+{
+    CheckLibraryForDialog();
+    return TVendorLibraryDevice::ExecuteDialog();
+}
+
+void TOpenLayerDevice::getKonfigData()
+{
+    TVendorLibraryDevice::getKonfigData();
+    CheckLibraryForDialog();
+    static QStringList boards;
+    boards = BoardList();
+    if (DlgAddress >= boards.size())
+        DlgAddress = 0;
+    ChannelCount = int32_t(Port().Pins.size());
+    if (TPropScrollbox* rows = DialogRows()) {
+        rows->AddComboProp(Translate(QStringLiteral("Gerät")), DlgAddress, boards, 130);
+        AddSubsystemRows(*rows);
+    }
+}
+
+void TOpenLayerDevice::ApplySettings()
+{
+    Port().SetChannelCount(ChannelCount);
+    const QStringList boards = BoardList();
+    BaseAddress = uint16_t(std::clamp<int32_t>(DlgAddress, 0, int32_t(boards.size()) - 1));
+    BoardName = BaseAddress > 0 ? boards[BaseAddress] : QString();
+    TVendorLibraryDevice::ApplySettings();
+    BuildPinList();
+    PropagateAddress();
+}
+
+void TOpenLayerDevice::writeToStream(TWriter& writer)
+{
+    TVendorLibraryDevice::writeToStream(writer);
+    writer.WriteInteger(Element);
+    writer.WriteString(BoardName);
+    for (int32_t value : Reserved)
+        writer.WriteInteger(value);
+}
+
+void TOpenLayerDevice::readFromStream(TReader& reader)
+{
+    TVendorLibraryDevice::readFromStream(reader);
+    Element = reader.ReadInteger();
+    BoardName = reader.ReadString();
+    for (int32_t& value : Reserved)
+        value = reader.ReadInteger();
+    ChannelCount = int32_t(Port().Pins.size());
+}
+
+void TOpenLayerDevice::SimStart()
+{
+    if (!CheckLibrary())
+        return;
+    m_fault.Reset();
+    Driver = Subsystem = nullptr;
+    if (BaseAddress > 0) {
+        Oldaapi().olDaInitialize.Call(BoardName.toLocal8Bit().constData(), &Driver);
+        if (Driver)
+            OpenSubsystem();
+        if (!Subsystem)
+            m_fault.Tell(Name, Lang3Q("Die Karte \"%1\" lässt sich nicht öffnen.",
+                                      "The board \"%1\" cannot be opened.",
+                                      "La carte \"%1\" ne peut pas être ouverte.")
+                                   .arg(BoardName));
+    }
+    for (auto& pin : Port().Pins)
+        SetPinValue(*pin, 0.0L);
+    TVendorLibraryDevice::SimStart();
+}
+
+void TOpenLayerDevice::SimStop()
+{
+    TVendorLibraryDevice::SimStop();
+    if (Driver) {
+        if (Subsystem)
+            Oldaapi().olDaReleaseDASS.Call(Subsystem);
+        Oldaapi().olDaTerminate.Call(Driver);
+    }
+    Driver = Subsystem = nullptr;
+}
+
+QString TOpenLayerDevice::StatusMessage() const
+{
+    const QString library = TVendorLibraryDevice::StatusMessage();
+    return library.isEmpty() ? m_fault.Text() : library;
+}
+
+void TOpenLayerDevice::GetSubsystem(uint32_t type)
+{
+    TOldaapiLibrary& lib = Oldaapi();
+    lib.olDaGetDASS.Call(Driver, type, uint32_t(Element), &Subsystem);
+    if (!Subsystem)
+        return;
+    lib.olDaSetDataFlow.Call(Subsystem, ol::kSingleValue);
+    lib.olDaConfig.Call(Subsystem);
+}
+
+void TOpenLayerDevice::OpenAnalog(uint32_t type, bool withChannelType)
+{
+    GetSubsystem(type);
+    if (!Subsystem)
+        return;
+    TOldaapiLibrary& lib = Oldaapi();
+    lib.olDaGetResolution.Call(Subsystem, &Resolution);
+    lib.olDaGetEncoding.Call(Subsystem, &Encoding);
+    auto& pins = Port().Pins;
+    if (pins.empty())
+        return;
+    TPin& first = *pins.front();
+    double max = double(first.Max), min = double(first.Min);
+    lib.olDaSetRange.Call(Subsystem, max, min);
+    lib.olDaConfig.Call(Subsystem);
+    if (const auto r = lib.olDaGetRange.Call(Subsystem, &max, &min); r && *r == 0) {
+        first.Max = max;
+        first.Min = min;
+    }
+    if (withChannelType) {
+        lib.olDaSetChannelType.Call(Subsystem, first.Option1 == 1 ? ol::kDifferential
+                                                                  : ol::kSingleEnded);
+        uint32_t channelType = 0;
+        lib.olDaGetChannelType.Call(Subsystem, &channelType);
+    }
+    const uint32_t resolution = std::min<uint32_t>(Resolution, 16);
+    for (size_t i = 0; i < pins.size(); ++i) {
+        TPin& pin = *pins[i];
+        pin.RawMin = 0;
+        pin.RawMax = uint16_t(resolution ? (1u << resolution) - 1 : 0);
+        lib.olDaSetChannelRange.Call(Subsystem, uint32_t(i), double(pin.Max), double(pin.Min));
+        lib.olDaConfig.Call(Subsystem);
+        const auto r = lib.olDaGetChannelRange.Call(Subsystem, uint32_t(i), &max, &min);
+        if (!(r && *r == 0))
+            lib.olDaGetRange.Call(Subsystem, &max, &min);
+        pin.Max = max;
+        pin.Min = min;
+    }
+    BuildPinList();
+}
+
+void TOpenLayerDevice::InstallAnalogPinConfiguration()
+{
+    PinPortDlg().PinEdit->OnConfigure = [this](TPinEdit* editor) {
+        TPin* pin = editor->SelectedPin();
+        if (!pin)
+            return;
+        TDefault_Dlg dialog;
+        dialog.HelpContext = 0;
+        dialog.setWindowTitle(pin->Description);
+        dialog.PinBtn->hide();
+        QString minText = QString::number(double(pin->Min));
+        QString maxText = QString::number(double(pin->Max));
+        QString gainText = QString::number(double(pin->Factor));
+        dialog.PropScrollbox->AddRangeProp(Translate(QStringLiteral("Bereich")) + QStringLiteral(" [min/max]"),
+                                           minText, maxText);
+        dialog.PropScrollbox->AddEditProp(Translate(QStringLiteral("Verstärkung")), gainText, 20, 60);
+        if (dialog.Execute() == mrOk) {
+            bool okMin = false, okMax = false, okGain = false;
+            const double min = minText.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okMin);
+            const double max = maxText.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okMax);
+            const double gain = gainText.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okGain);
+            // A text that is not a number keeps the pin as it was.
+            if (okMin && okMax && okGain) {
+                pin->Min = min;
+                pin->Max = max;
+                pin->Factor = gain;
+            }
+        }
+        editor->Refresh();
+    };
+}
+
+// --- Analog input --------------------------------------------------------------------------------
+
+const TDeviceDescription TOpenLayer_AD::Description{
+    .Name = "TOpenLayer_AD",
+    .Ports = {ClassEntry<TOpenLayerPort>()},
+    .Prefix = {"DTAD-"},
+    .PaletteName = {"Open Layers\rAnalog IN"},
+    .Caption = {"A/D"},
+    .Category = TPaletteCategory::DataTranslation,
+    .MakerFiles = {"Oldaapi32.dll"}};
+
+TOpenLayer_AD::TOpenLayer_AD()
+{
+    Describe(Description);
+    UsePort(QStringLiteral("A/D Subsystem"),
+            MakeTemplate("AI", QStringLiteral("Analog IN "), -10.0L, 10.0L, true, false), 8);
+}
+
+void TOpenLayer_AD::getKonfigData()
+{
+    m_channelType = Port().Pins.empty() ? 0 : Port().Pins.front()->Option1;
+    TOpenLayerDevice::getKonfigData();
+    InstallAnalogPinConfiguration();
+}
+
+void TOpenLayer_AD::AddSubsystemRows(TPropScrollbox& rows)
+{
+    rows.AddCaptionProp(QStringLiteral("A/D Subsystem"));
+    rows.AddSpinProp(QStringLiteral("Subsystem #"), Element, 0, 255, 60);
+    rows.AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, 32, 60);
+    rows.AddComboProp(Translate(QStringLiteral("Modus")), m_channelType,
+                      {QStringLiteral("single ended"), QStringLiteral("differential")}, 120);
+}
+
+void TOpenLayer_AD::ApplySettings()
+{
+    ChannelCount = std::clamp(ChannelCount, 1, 32);
+    TOpenLayerDevice::ApplySettings();
+    if (!Port().Pins.empty())
+        Port().Pins.front()->Option1 = uint8_t(m_channelType == 1 ? 1 : 0);
+}
+
+void TOpenLayer_AD::OpenSubsystem()
+{
+    OpenAnalog(ol::kSubsystemAd, true);
+}
+
+void TOpenLayer_AD::MachEsJetzt()
+{
+    if (!Ready())
+        return;
+    auto& pins = Port().Pins;
+    for (size_t i = 0; i < pins.size() && Running; ++i) {
+        TPin& pin = *pins[i];
+        int32_t value = 0;
+        const double gain = double(pin.Factor);
+        const auto r = Oldaapi().olDaGetSingleValue.Call(Subsystem, &value, uint32_t(i), gain);
+        if (r && *r == 0) {
+            const int32_t raw = FromEncoding(value, Encoding, Resolution);
+            PinRawToValue(pin, uint16_t(std::clamp<int32_t>(raw, 0, pin.RawMax)));
+            if (gain != 0.0)
+                SetPinValue(pin, pin.Value / Extended(gain));
+        }
+        Pause();
+    }
+}
+
+// --- Analog output -------------------------------------------------------------------------------
+
+const TDeviceDescription TOpenLayer_DA::Description{
+    .Name = "TOpenLayer_DA",
+    .Ports = {ClassEntry<TOpenLayerPort>()},
+    .Prefix = {"DTDA-"},
+    .PaletteName = {"Open Layers\rAnalog OUT"},
+    .Caption = {"D/A"},
+    .Category = TPaletteCategory::DataTranslation,
+    .MakerFiles = {"Oldaapi32.dll"}};
+
+TOpenLayer_DA::TOpenLayer_DA()
+{
+    Describe(Description);
+    UsePort(QStringLiteral("D/A Subsystem"),
+            MakeTemplate("AO", QStringLiteral("Analog OUT "), -10.0L, 10.0L, true, true), 2);
+}
+
+void TOpenLayer_DA::AddSubsystemRows(TPropScrollbox& rows)
+{
+    rows.AddCaptionProp(QStringLiteral("D/A Subsystem"));
+    rows.AddSpinProp(QStringLiteral("Subsystem #"), Element, 0, 255, 60);
+    rows.AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, 32, 60);
+    InstallAnalogPinConfiguration();
+}
+
+void TOpenLayer_DA::OpenSubsystem()
+{
+    OpenAnalog(ol::kSubsystemDa, false);
+}
+
+void TOpenLayer_DA::SimStart()
+{
+    TOpenLayerDevice::SimStart();
+    // The first step writes every channel.
+    for (auto& pin : Port().Pins)
+        pin->SentValue = std::numeric_limits<Extended>::quiet_NaN();
+}
+
+void TOpenLayer_DA::MachEsJetzt()
+{
+    if (!Ready())
+        return;
+    auto& pins = Port().Pins;
+    for (size_t i = 0; i < pins.size() && Running; ++i) {
+        TPin& pin = *pins[i];
+        const Extended v = GetPinValue(pin);
+        if (v == pin.SentValue)
+            continue;
+        pin.SentValue = v;
+        // The value divided by the gain, scaled on the pin's ranges.
+        static TPin scaled;
+        scaled.Min = pin.Min;
+        scaled.Max = pin.Max;
+        scaled.RawMin = pin.RawMin;
+        scaled.RawMax = pin.RawMax;
+        scaled.Value = pin.Factor != 0.0L ? v / pin.Factor : v;
+        const int32_t raw = FromEncoding(PinValueToRaw(scaled), Encoding, Resolution);
+        Oldaapi().olDaPutSingleValue.Call(Subsystem, raw, uint32_t(i), double(pin.Factor));
+        Pause();
+    }
+}
+
+// --- Digital input and output --------------------------------------------------------------------
+
+void TOpenLayerDigital::writeToStream(TWriter& writer)
+{
+    TOpenLayerDevice::writeToStream(writer);
+    writer.WriteInteger(PortIndex);
+}
+
+void TOpenLayerDigital::readFromStream(TReader& reader)
+{
+    TOpenLayerDevice::readFromStream(reader);
+    PortIndex = reader.ReadInteger();
+}
+
+void TOpenLayerDigital::AddDigitalRows(TPropScrollbox& rows, const QString& caption)
+{
+    rows.AddCaptionProp(caption);
+    rows.AddSpinProp(QStringLiteral("Subsystem #"), Element, 0, 255, 60);
+    rows.AddComboProp(QStringLiteral("Port"), PortIndex,
+                      {QStringLiteral("Port A"), QStringLiteral("Port B"), QStringLiteral("Port C"),
+                       QStringLiteral("Port D"), QStringLiteral("Port E"), QStringLiteral("Port F")},
+                      60);
+    rows.AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, 16, 60);
+}
+
+const TDeviceDescription TOpenLayer_DIN::Description{
+    .Name = "TOpenLayer_DIN",
+    .Ports = {ClassEntry<TOpenLayerPort>()},
+    .Prefix = {"DTDI-"},
+    .PaletteName = {"Open Layers\rDigital IN"},
+    .Caption = {"DIN"},
+    .Category = TPaletteCategory::DataTranslation,
+    .MakerFiles = {"Oldaapi32.dll"}};
+
+TOpenLayer_DIN::TOpenLayer_DIN()
+{
+    Describe(Description);
+    UsePort(QStringLiteral("Digital IN Subsystem"),
+            MakeTemplate("DI", QStringLiteral("Digital IN "), 0.0L, 5.0L, false, false), 8);
+}
+
+void TOpenLayer_DIN::AddSubsystemRows(TPropScrollbox& rows)
+{
+    AddDigitalRows(rows, QStringLiteral("Digital IN Subsystem"));
+}
+
+void TOpenLayer_DIN::OpenSubsystem()
+{
+    GetSubsystem(ol::kSubsystemDin);
+}
+
+void TOpenLayer_DIN::MachEsJetzt()
+{
+    if (!Ready())
+        return;
+    int32_t value = 0;
+    const auto r = Oldaapi().olDaGetSingleValue.Call(Subsystem, &value, uint32_t(PortIndex), 1.0);
+    if (r && *r == 0)
+        Port().SetPinsFromWord(uint16_t(value & 0xFFFF));
+    Pause();
+}
+
+const TDeviceDescription TOpenLayer_DOUT::Description{
+    .Name = "TOpenLayer_DOUT",
+    .Ports = {ClassEntry<TOpenLayerPort>()},
+    .Prefix = {"DTDO-"},
+    .PaletteName = {"Open Layers\rDigital OUT"},
+    .Caption = {"DOUT"},
+    .Category = TPaletteCategory::DataTranslation,
+    .MakerFiles = {"Oldaapi32.dll"}};
+
+TOpenLayer_DOUT::TOpenLayer_DOUT()
+{
+    Describe(Description);
+    UsePort(QStringLiteral("Digital OUT Subsystem"),
+            MakeTemplate("DO", QStringLiteral("Digital OUT "), 0.0L, 5.0L, false, true), 8);
+}
+
+void TOpenLayer_DOUT::AddSubsystemRows(TPropScrollbox& rows)
+{
+    AddDigitalRows(rows, QStringLiteral("Digital OUT Subsystem"));
+}
+
+void TOpenLayer_DOUT::OpenSubsystem()
+{
+    GetSubsystem(ol::kSubsystemDout);
+    m_lastWord = uint16_t(~Port().GetPinsAsWord());
+}
+
+void TOpenLayer_DOUT::MachEsJetzt()
+{
+    if (!Ready())
+        return;
+    const uint16_t word = Port().GetPinsAsWord();
+    if (word == m_lastWord)
+        return;
+    m_lastWord = word;
+    Oldaapi().olDaPutSingleValue.Call(Subsystem, word, uint32_t(PortIndex), 1.0);
+    Pause();
+}
+
+// --- Counter/timer -------------------------------------------------------------------------------
+
+const TDeviceDescription TOpenLayer_CT::Description{
+    .Name = "TOpenLayer_CT",
+    .Ports = {ClassEntry<TOpenLayerPort>()},
+    .Prefix = {"DTCT-"},
+    .PaletteName = {"Open Layers\rCounter/Timer"},
+    .Caption = {"CNT"},
+    .Category = TPaletteCategory::DataTranslation,
+    .MakerFiles = {"Oldaapi32.dll"}};
+
+TOpenLayer_CT::TOpenLayer_CT()
+{
+    Describe(Description);
+    UsePort(QStringLiteral("Counter/Timer Subsystem"), TPin{}, 0);
+    TIOPort& port = Port();
+    port.AddPin(QStringLiteral("Output frequency [Hz]"), QStringLiteral("FRQ"), 0.0L, 1e12L, false);
+    port.AddPin(QStringLiteral("Pulse width [%]"), QStringLiteral("PW"), 0.0L, 100.0L, false);
+    port.AddPin(QStringLiteral("Count"), QStringLiteral("CNT"), 0.0L, 1.0L, false);
+    port.Pins[0]->IsOutput = port.Pins[1]->IsOutput = 1;
+    port.Pins[2]->IsOutput = 0;
+    ChannelCount = 3;
+    BuildPinList();
+}
+
+void TOpenLayer_CT::writeToStream(TWriter& writer)
+{
+    TOpenLayerDevice::writeToStream(writer);
+    for (int32_t value : Settings)
+        writer.WriteInteger(value);
+}
+
+void TOpenLayer_CT::readFromStream(TReader& reader)
+{
+    TOpenLayerDevice::readFromStream(reader);
+    for (int32_t& value : Settings)
+        value = reader.ReadInteger();
+}
+
+void TOpenLayer_CT::AddSubsystemRows(TPropScrollbox& rows)
+{
+    rows.AddCaptionProp(QStringLiteral("Counter/Timer Subsystem"));
+    rows.AddSpinProp(QStringLiteral("Subsystem #"), Element, 0, 255, 60);
+    rows.AddComboProp(QStringLiteral("Mode"), Settings[0],
+                      {"Event counting", "Continuous pulse output", "One-Shot",
+                       "Repetitive one-shot", "Up/down counting", "Edge-to-edge measurement",
+                       "Cont. Edge-to-edge measurement"},
+                      180);
+    QStringList sources{"Internal", "External"};
+    for (int i = 1; i <= 16; ++i)
+        sources << QStringLiteral("Extra ") + QString::number(i);
+    rows.AddComboProp(QStringLiteral("Clock Source"), Settings[1], sources, 180);
+    rows.AddComboProp(QStringLiteral("Gate Type"), Settings[2],
+                      {"Software", "High-Level", "Low-Level", "High-Edge", "Low-Edge",
+                       "Any level", "High-Level debounced", "Low-Level debounced",
+                       "High-Edge debounced", "Low-Edge debounced", "Level debounced"},
+                      180);
+    rows.AddComboProp(QStringLiteral("Cascade"), Settings[3], {"Enabled", "Disabled"}, 180);
+    rows.AddComboProp(QStringLiteral("Pulse Type"), Settings[4], {"High-to-Low", "Low-to-High"},
+                      180);
+    rows.AddCaptionProp(QStringLiteral("Edge-to-edge measurement"));
+    const QStringList edges{"Gate rising", "Gate falling", "Clock rising", "Clock falling"};
+    rows.AddComboProp(QStringLiteral("Start Edge"), Settings[5], edges, 180);
+    rows.AddComboProp(QStringLiteral("Stop Edge"), Settings[6], edges, 180);
+}
+
+void TOpenLayer_CT::OpenSubsystem()
+{
+    TOldaapiLibrary& lib = Oldaapi();
+    lib.olDaGetDASS.Call(Driver, ol::kSubsystemCt, uint32_t(Element), &Subsystem);
+    if (!Subsystem)
+        return;
+    const auto set = [this](const TOldaapiLibrary::TSetter& setter, uint32_t base, int32_t index) {
+        setter.Call(Subsystem, base + uint32_t(index));
+    };
+    set(lib.olDaSetCTMode, ol::kCtModeBase, Settings[0]);
+    set(lib.olDaSetClockSource, ol::kClockSourceBase, Settings[1]);
+    set(lib.olDaSetGateType, ol::kGateTypeBase, Settings[2]);
+    set(lib.olDaSetCascadeMode, ol::kCascadeBase, Settings[3]);
+    set(lib.olDaSetPulseType, ol::kPulseTypeBase, Settings[4]);
+    set(lib.olDaSetMeasureStartEdge, ol::kEdgeBase, Settings[5]);
+    set(lib.olDaSetMeasureStopEdge, ol::kEdgeBase, Settings[6]);
+    lib.olDaConfig.Call(Subsystem);
+    lib.olDaStart.Call(Subsystem);
+}
+
+void TOpenLayer_CT::SimStart()
+{
+    TOpenLayerDevice::SimStart();
+    for (auto& pin : Port().Pins)
+        pin->SentValue = std::numeric_limits<Extended>::quiet_NaN();
+}
+
+void TOpenLayer_CT::SimStop()
+{
+    if (Library().IsLoaded() && Subsystem)
+        Oldaapi().olDaStop.Call(Subsystem);
+    TOpenLayerDevice::SimStop();
+}
+
+void TOpenLayer_CT::MachEsJetzt()
+{
+    if (!Ready())
+        return;
+    TOldaapiLibrary& lib = Oldaapi();
+    auto& pins = Port().Pins;
+    for (size_t i = 0; i < 2 && Running; ++i) {
+        TPin& pin = *pins[i];
+        const Extended v = GetPinValue(pin);
+        if (v == pin.SentValue)
+            continue;
+        pin.SentValue = v;
+        lib.olDaStop.Call(Subsystem);
+        if (i == 0)
+            lib.olDaSetClockFrequency.Call(Subsystem, double(v));
+        else
+            lib.olDaSetPulseWidth.Call(Subsystem, double(v));
+        lib.olDaConfig.Call(Subsystem);
+        lib.olDaStart.Call(Subsystem);
+        Pause();
+    }
+    if (!Running)
+        return;
+    uint32_t count = 0;
+    if (const auto r = lib.olDaReadEvents.Call(Subsystem, &count); r && *r == 0)
+        SetPinValue(*pins[2], Extended(count));
+}
