@@ -17,6 +17,7 @@
 #include "hardware/mcc/RegisterMcc.h"
 #include "hardware/wasco/RegisterWasco.h"
 #include "hardware/usbdev/RegisterUsbDev.h"
+#include "hardware/meilhaus/RegisterMeilhaus.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -37,4 +38,5 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterMccDevices(registry);
     RegisterWascoDevices(registry);
     RegisterUsbDevDevices(registry);
+    RegisterMeilhausDevices(registry);
 }

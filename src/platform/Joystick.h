@@ -1,6 +1,7 @@
 #pragma once
 // Game controllers of this machine through Linux's joystick interface (/dev/input/jsN). Axes
-// are reported as 0..65535 (centre 32768), buttons as a bit mask (button 1 is bit 0).
+// are reported as 0..65535 (centre 32768), buttons as a bit mask (button 1 is bit 0), the
+// point-of-view hat in hundredths of a degree clockwise from forward (65535: centred).
 
 #include <cstdint>
 
@@ -8,7 +9,11 @@ struct TJoystickState {
     uint16_t X = 32768;
     uint16_t Y = 32768;
     uint16_t Z = 32768;
+    uint16_t R = 32768; // rudder (Rz)
+    uint16_t U = 32768; // Rx
+    uint16_t V = 32768; // Ry
     uint32_t Buttons = 0;
+    uint32_t Pov = 65535;
 };
 
 class IJoystickSystem {

@@ -11,6 +11,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SerialLine.h"
+#include "hardware/ModemLineModel.h"
 
 #include <deque>
 #include <string>
@@ -115,56 +116,27 @@ private:
     std::vector<int> m_current;
 };
 
-class THandshakeModuleLine : public ISerialLine {
+// The module's line: it records what is opened, the frames applied and each zero byte written.
+class THandshakeModuleLine : public TModemLineModel<THandshakeModule> {
 public:
-    explicit THandshakeModuleLine(THandshakeModule& module) : m_module(module) {}
+    using TModemLineModel::TModemLineModel;
     int32_t Open(const QString& node) override
     {
-        m_module.Opened.push_back(node);
-        m_open = true;
-        return 0;
+        m_model.Opened.push_back(node);
+        return TModemLineModel::Open(node);
     }
-    void Close() override { m_open = false; }
-    bool IsOpen() const override { return m_open; }
-    int Descriptor() const override { return -1; }
     int32_t ApplyFrame(const TSerialFrame& frame) override
     {
-        m_module.Applied.push_back(frame);
+        m_model.Applied.push_back(frame);
         return 0;
     }
     int64_t Write(const uint8_t* data, int64_t count, int32_t) override
     {
         for (int64_t i = 0; i < count; ++i)
             if (data[i] == 0)
-                m_module.ZeroByte();
+                m_model.ZeroByte();
         return count;
     }
-    int64_t Read(uint8_t*, int64_t) override { return 0; }
-    int32_t InQueue() override { return 0; }
-    int32_t OutQueue() override { return 0; }
-    void Purge(bool, bool) override {}
-    int32_t SetModemLine(TModemLine line, bool on) override
-    {
-        if (line == TModemLine::Dtr)
-            m_module.Dtr(on);
-        else
-            m_module.Rts(on);
-        return 0;
-    }
-    int32_t SetBreak(bool on) override
-    {
-        m_module.Break(on);
-        return 0;
-    }
-    int32_t GetModemStatus(uint32_t& status) override
-    {
-        status = m_module.Cts() ? uint32_t(kModemCts) : 0u;
-        return 0;
-    }
-
-private:
-    THandshakeModule& m_module;
-    bool m_open = false;
 };
 
 // Every serial line opened in the scope is the module.

@@ -53,6 +53,62 @@ QByteArray Wave(int milliseconds)
     return out + data;
 }
 
+// An uncompressed 32 x 24 video (32-bit pixels) of 10 frames at 5 frames a second (2 s): red for the first
+// 0.6 s, green to 1.6 s, then blue.
+QByteArray Video()
+{
+    const int w = 32, h = 24, frames = 10, fps = 5, size = w * h * 4;
+    auto u32 = [](QByteArray& out, uint32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    auto u16 = [](QByteArray& out, uint16_t v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    auto chunk = [&u32](const char* id, const QByteArray& data) {
+        QByteArray out(id, 4);
+        u32(out, uint32_t(data.size()));
+        return out + data;
+    };
+    auto list = [&chunk](const char* type, const QByteArray& data) { return chunk("LIST", QByteArray(type, 4) + data); };
+    QByteArray avih;
+    for (uint32_t v : {1000000u / fps, uint32_t(size * fps), 0u, 0x10u, uint32_t(frames), 0u, 1u, uint32_t(size),
+                       uint32_t(w), uint32_t(h), 0u, 0u, 0u, 0u})
+        u32(avih, v);
+    QByteArray strh("vidsDIB ");
+    for (uint32_t v : {0u, 0u, 0u, 1u, uint32_t(fps), 0u, uint32_t(frames), uint32_t(size), 0xFFFFFFFFu, 0u})
+        u32(strh, v);
+    for (uint16_t v : {uint16_t(0), uint16_t(0), uint16_t(w), uint16_t(h)})
+        u16(strh, v);
+    QByteArray strf;
+    u32(strf, 40);
+    u32(strf, w);
+    u32(strf, h);
+    u16(strf, 1);
+    u16(strf, 32);
+    for (uint32_t v : {0u, uint32_t(size), 0u, 0u, 0u, 0u})
+        u32(strf, v);
+    QByteArray movi, index;
+    for (int i = 0; i < frames; ++i) {
+        const char bgr[4] = {char(i >= 8 ? 255 : 0), char(i >= 3 && i < 8 ? 255 : 0), char(i < 3 ? 255 : 0), 0};
+        QByteArray pixels;
+        for (int k = 0; k < w * h; ++k)
+            pixels.append(bgr, 4);
+        index += "00db";
+        u32(index, 0x10);
+        u32(index, uint32_t(4 + movi.size()));
+        u32(index, uint32_t(size));
+        movi += chunk("00db", pixels);
+    }
+    const QByteArray body = QByteArray("AVI ") +
+                            list("hdrl", chunk("avih", avih) + list("strl", chunk("strh", strh) + chunk("strf", strf))) +
+                            list("movi", movi) + chunk("idx1", index);
+    return chunk("RIFF", body);
+}
+
 class MediaPlayerTest : public MediaFixture {
 protected:
     static void SetUpTestSuite()
@@ -96,6 +152,31 @@ TEST_F(MediaPlayerTest, OpensAtTheMiddleAndPlaysAndStopsWhereItIs)
     p->Stop();
     EXPECT_FALSE(p->Playing());
     EXPECT_GE(p->Position(), 900);  // not rewound
+}
+
+TEST_F(MediaPlayerTest, AVideoShowsItsMiddlePictureInTheFrameAtAnySize)
+{
+    const QString file = dir.filePath(QStringLiteral("clip.avi"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Video());
+    f.close();
+    std::unique_ptr<TMediPlayer> p(NewElement<TMediPlayer>(nullptr));
+    p->FileName = file;
+    p->OpenMedia();
+    // The picture from the middle (green) comes once the medium has gone there.
+    const auto green = [&p] {
+        const QImage& frame = p->Frame();
+        return !frame.isNull() && frame.pixelColor(16, 12).green() > 200 && frame.pixelColor(16, 12).red() < 50;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(green, 10000));
+    EXPECT_TRUE(Near(p->Length(), 2000)) << p->Length();
+    EXPECT_FALSE(p->Playing());
+    // Painted into the frame, also after a resize.
+    p->resize(200, 60);
+    const QImage shown = p->grab().toImage();
+    EXPECT_GT(shown.pixelColor(190, 50).green(), 200);
+    EXPECT_GT(shown.pixelColor(10, 10).green(), 200);
 }
 
 TEST_F(MediaPlayerTest, AFileThatCannotBePlayedLeavesTheElementSilent)

@@ -57,7 +57,10 @@ void TMediPlayer::MakePlayer()
     m_sink = new QVideoSink(m_player);
     m_player->setVideoSink(m_sink);
     QObject::connect(m_sink, &QVideoSink::videoFrameChanged, m_player, [this](const QVideoFrame& frame) {
+        // Video is opaque; some formats decode with an empty alpha channel, which is ignored.
         m_frame = frame.toImage();
+        if (m_frame.format() == QImage::Format_ARGB32 || m_frame.format() == QImage::Format_ARGB32_Premultiplied)
+            m_frame.reinterpretAsFormat(QImage::Format_RGB32);
         update();
     });
     QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,
@@ -67,6 +70,8 @@ void TMediPlayer::MakePlayer()
                          } else if (status == QMediaPlayer::LoadedMedia && m_seekMiddle) {
                              m_seekMiddle = false;
                              m_player->setPosition(m_player->duration() / 2);
+                             // Paused there, a video shows that picture.
+                             m_player->pause();
                          }
                      });
     QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, [this] {

@@ -14,21 +14,6 @@ enum { kGate, kMode, kHold, kRemote };
 // A display line is 14 characters; a longer run without CR is garbage.
 constexpr qsizetype kMaxLine = 64;
 
-bool High(const TPin& pin)
-{
-    return GetPinValue(pin) > 2.5L;
-}
-
-// Whether the pin's level differs from the one remembered in it; remembers the new one.
-bool LevelChanged(TPin& pin)
-{
-    const uint8_t level = High(pin) ? 1 : 0;
-    if (level == pin.SentState)
-        return false;
-    pin.SentState = level;
-    return true;
-}
-
 } // namespace
 
 TControlPort::TControlPort()
@@ -52,7 +37,7 @@ void TControlPort::MachEsJetzt()
     if (!PortOpen(*this))
         return;
     TPin& remote = *Pins[kRemote];
-    const bool changed = LevelChanged(remote);
+    const bool changed = LevelToSend(remote);
     if (changed)
         Command(remote.SentState ? "R1\r" : "R0\r");
     if (remote.SentState) {
@@ -74,7 +59,7 @@ void TControlPort::MachEsJetzt()
             Command(command.c_str());
         }
         TPin& hold = *Pins[kHold];
-        if (LevelChanged(hold))
+        if (LevelToSend(hold))
             Command(hold.SentState ? "H0\r" : "H1\r");
     }
     Command("D0\r");

@@ -4,6 +4,7 @@
 // significant digits that frequency is shown with.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr size_t kKorvanRequestSize = 10;

@@ -1,5 +1,6 @@
 #include "hardware/instruments/SerialInstrument.h"
 
+#include "core/model/Translator.h"
 #include "platform/Filer.h"
 #include "platform/ValueText.h"
 
@@ -60,6 +61,24 @@ void TSerialInstrument::readFromStream(TReader& reader)
     SetComPort(m_line.IntegerComNumber ? reader.ReadInteger() : reader.ReadRawByte());
     PreparePort();
     PropagateAddress();
+}
+
+bool LevelToSend(TPin& pin)
+{
+    const uint8_t level = GetPinValue(pin) > 2.5L ? 1 : 0;
+    if (level == pin.SentState)
+        return false;
+    pin.SentState = level;
+    return true;
+}
+
+void SetChannelPins(TIOPort& port, int32_t count, int32_t max)
+{
+    count = std::clamp(count, 1, max);
+    port.Pins.resize(std::min(port.Pins.size(), size_t(count)));
+    for (int32_t n = int32_t(port.Pins.size()) + 1; n <= count; ++n)
+        port.AddPin(Translate(QStringLiteral("Kanal")) + QLatin1Char(' ') + QString::number(n),
+                    QStringLiteral("CH") + QString::number(n), 0.0L, 5.0L, false);
 }
 
 bool PortOpen(const TSerialPort& port)

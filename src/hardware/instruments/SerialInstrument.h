@@ -42,6 +42,14 @@ private:
 void ApplyLine(TCate& cate, TBaudRate baud, TStopBits stopbits, TDataBits databits = TDataBits::_8,
                TParity parity = TParity::None);
 
+// The level a switching pin last sent: unknown at run start, so that the first step sends it.
+inline constexpr uint8_t kLevelUnknown = 2;
+// Whether the pin's level (above 2.5) differs from the one last sent; remembers it.
+bool LevelToSend(TPin& pin);
+// Gives a port count (1..max) channel pins "CH1" .. ("Kanal 1" ..., 0..5): added at the end or
+// taken from the end.
+void SetChannelPins(TIOPort& port, int32_t count, int32_t max);
+
 // Helpers of the instrument ports: whether the shared port is open, writing a text, and taking
 // the waiting bytes (at most maxBytes) into a line splitter.
 bool PortOpen(const TSerialPort& port);

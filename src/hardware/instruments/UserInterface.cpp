@@ -23,11 +23,7 @@ TUserInterfacePort::TUserInterfacePort()
 
 void TUserInterfacePort::SetChannels(int32_t count)
 {
-    count = std::clamp(count, 1, kUserMaxChannels);
-    Pins.resize(std::min(Pins.size(), size_t(count)));
-    for (int32_t n = int32_t(Pins.size()) + 1; n <= count; ++n)
-        AddPin(Translate(QStringLiteral("Kanal")) + QLatin1Char(' ') + QString::number(n),
-               QStringLiteral("CH") + QString::number(n), 0.0L, 5.0L, false);
+    SetChannelPins(*this, count, kUserMaxChannels);
 }
 
 void TUserInterfacePort::SimStart()

@@ -12,22 +12,6 @@ namespace {
 
 constexpr uint32_t kPollIntervalMs = 25;
 
-// Whether a port may poll now (at most once per interval); remembers the poll.
-bool PollDue(uint32_t& lastPoll)
-{
-    const uint32_t now = Clock().TickCount();
-    if (now - lastPoll < kPollIntervalMs)
-        return false;
-    lastPoll = now;
-    return true;
-}
-
-void StartPort(TIOPort& port, bool& disabled, uint32_t& lastPoll)
-{
-    disabled = !JoystickAnswers(port.BaseAddress);
-    lastPoll = Clock().TickCount();
-}
-
 } // namespace
 
 bool JoystickAnswers(int32_t number)
@@ -35,6 +19,33 @@ bool JoystickAnswers(int32_t number)
     IJoystickSystem& system = JoystickSystem();
     TJoystickState state;
     return number > 0 && number <= system.SlotCount() && system.Read(number - 1, state);
+}
+
+std::vector<int32_t> PresentJoysticks()
+{
+    std::vector<int32_t> present;
+    for (int32_t n = 1; n <= JoystickSystem().SlotCount(); ++n)
+        if (JoystickAnswers(n))
+            present.push_back(n);
+    return present;
+}
+
+void TJoystickPoll::Start(int32_t number)
+{
+    Disabled = !JoystickAnswers(number);
+    LastPoll = Clock().TickCount();
+}
+
+bool TJoystickPoll::Read(int32_t number, TJoystickState& state)
+{
+    if (Disabled)
+        return false;
+    const uint32_t now = Clock().TickCount(); // unsigned: a wrapped counter still counts on
+    if (now - LastPoll < kPollIntervalMs)
+        return false;
+    LastPoll = now;
+    JoystickSystem().Read(number - 1, state); // unplugged: the last state stays
+    return true;
 }
 
 TJoystickAInPort::TJoystickAInPort()
@@ -56,15 +67,14 @@ TJoystickAInPort::TJoystickAInPort()
 void TJoystickAInPort::SimStart()
 {
     TAInPort::SimStart();
-    StartPort(*this, Disabled, LastPoll);
+    Poll.Start(BaseAddress);
 }
 
 void TJoystickAInPort::MachEsJetzt()
 {
-    if (Disabled || Pins.size() < 3 || !PollDue(LastPoll))
-        return;
     TJoystickState state;
-    JoystickSystem().Read(BaseAddress - 1, state);
+    if (Pins.size() < 3 || !Poll.Read(BaseAddress, state))
+        return;
     PinRawToValue(*Pins[0], state.X);
     PinRawToValue(*Pins[1], state.Y);
     SetPinValue(*Pins[1], -Pins[1]->Value);
@@ -84,15 +94,14 @@ TJoystickDInPort::TJoystickDInPort()
 void TJoystickDInPort::SimStart()
 {
     TDInPort::SimStart();
-    StartPort(*this, Disabled, LastPoll);
+    Poll.Start(BaseAddress);
 }
 
 void TJoystickDInPort::MachEsJetzt()
 {
-    if (Disabled || Pins.size() < 4 || !PollDue(LastPoll))
-        return;
     TJoystickState state;
-    JoystickSystem().Read(BaseAddress - 1, state);
+    if (Pins.size() < 4 || !Poll.Read(BaseAddress, state))
+        return;
     for (size_t k = 0; k < 4; ++k)
         SetPinValue(*Pins[k], (state.Buttons >> k & 1u) ? 5.0L : 0.0L);
 }
@@ -117,18 +126,15 @@ TJoystick::TJoystick()
     PropagateAddress();
 }
 
-void TJoystick::getKonfigData()
+void TJoystickDevice::getKonfigData()
 {
     TIOInterface::getKonfigData();
     if (JoystickList.isEmpty()) {
         JoystickList << Translate(QStringLiteral("Kein"));
         JoystickNumbers = {0};
-        const int32_t slotCount = JoystickSystem().SlotCount();
-        for (int32_t n = 1; n <= slotCount; ++n) {
-            if (JoystickAnswers(n)) {
-                JoystickList << QStringLiteral("Joystick #") + QString::number(n);
-                JoystickNumbers.push_back(n);
-            }
+        for (int32_t n : PresentJoysticks()) {
+            JoystickList << QStringLiteral("Joystick #") + QString::number(n);
+            JoystickNumbers.push_back(n);
         }
     }
     m_choice = 0;
@@ -139,7 +145,7 @@ void TJoystick::getKonfigData()
         rows->AddComboProp(QStringLiteral("Joystick"), m_choice, JoystickList, 130);
 }
 
-void TJoystick::ApplySettings()
+void TJoystickDevice::ApplySettings()
 {
     if (m_choice >= 0 && size_t(m_choice) < JoystickNumbers.size())
         BaseAddress = uint16_t(JoystickNumbers[size_t(m_choice)]);
@@ -147,7 +153,7 @@ void TJoystick::ApplySettings()
     TIOInterface::ApplySettings();
 }
 
-void TJoystick::SimStart()
+void TJoystickDevice::SimStart()
 {
     TIOInterface::SimStart();
     if (BaseAddress != 0 && !JoystickAnswers(BaseAddress))
@@ -161,13 +167,13 @@ void TJoystick::SimStart()
                        Name, mbOK, mtWarning);
 }
 
-void TJoystick::writeToIni(TIniFile& ini, const QString& section)
+void TJoystickDevice::writeToIni(TIniFile& ini, const QString& section)
 {
     ini.WriteString(section, QStringLiteral("Name"), Name);
     ini.WriteInteger(section, QStringLiteral("Joystick#"), BaseAddress);
 }
 
-void TJoystick::readFromIni(TIniFile& ini, const QString& section)
+void TJoystickDevice::readFromIni(TIniFile& ini, const QString& section)
 {
     BaseAddress = uint16_t(std::clamp(ini.ReadInteger(section, QStringLiteral("Joystick#"), 0),
                                       0, 0xFFFF));

@@ -2,6 +2,10 @@
 
 #include "hardware/framework/HardwareHelpers.h"
 #include "platform/MessageBox.h"
+#include "ui/PropertySheet.h"
+#include "ui/SettingsDialog.h"
+
+#include <QToolButton>
 
 bool TDriverDevice::TellOnce(bool present, const std::function<void()>& tell)
 {
@@ -30,6 +34,15 @@ bool TDriverDevice::CheckDriverForDialog(bool present)
     if (!present)
         ShowDriverNeeded(Name);
     return present;
+}
+
+int32_t TDriverDevice::DeclineDialog(int32_t result)
+{
+    if (auto* dialog = dynamic_cast<TDefault_Dlg*>(SettingsDialog)) {
+        dialog->PropScrollbox->Clear();
+        dialog->PinBtn->hide();
+    }
+    return result;
 }
 
 void TDriverDevice::SimStop()

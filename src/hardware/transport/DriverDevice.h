@@ -22,6 +22,9 @@ protected:
     // For a service: when it is not there, a warning with the reason, captioned with Name,
     // once until the run ends. Returns present.
     bool CheckService(bool present, const QString& reason);
+    // Declines the settings dialog that getKonfigData filled (its rows are freed unshown) and
+    // returns result as ExecuteDialog's.
+    int32_t DeclineDialog(int32_t result);
 
 private:
     bool TellOnce(bool present, const std::function<void()>& tell);

@@ -4,6 +4,7 @@
 // bit stream, and the ADC's channel commands, counts and auto-ranging scan.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace korvan {

@@ -1,5 +1,6 @@
 #include "shell/tools/CompileCommand.h"
 
+#include "components/media/Browser.h"
 #include "components/media/MediaPlayer.h"
 #include "components/media/Projector.h"
 #include "components/signal/Sound.h"
@@ -60,6 +61,11 @@ QStringList CompileDataFiles(const TIOBauteil& component)
             files << media->GetMediaFileName();
     } else if (const auto* projector = dynamic_cast<const TBTProjektor*>(&component)) {
         files << projector->PictureFiles();
+    } else if (dynamic_cast<const TBTBrowser*>(&component)) {
+        // The browser engine's module, which the element loads from beside the program.
+        const QString module = QDir(Ctx().ProgramFolder).filePath(QStringLiteral("libtavrinol_webbrowser.so"));
+        if (QFileInfo::exists(module))
+            files << module;
     } else if (const auto* hardware = dynamic_cast<const TBTHardware*>(&component)) {
         // The maker's files of the device, where they lie in the program folder.
         if (hardware->Interface)

@@ -1,6 +1,6 @@
 // The framed protocol of the PC-IO 16 and CSI 7002 modules as byte tables, and both modules
 // against a scripted module on a pty: acknowledged, silent and garbling.
-#include "hardware/cards/CardTestSupport.h"
+#include "hardware/cards/ScriptedModuleFixture.h"
 
 #include "fakes/ScriptedSerialDevice.h"
 #include "hardware/cards/FramedModules.h"
@@ -67,29 +67,10 @@ TEST(ModuleFramesTest, AnswersDecodeOrAreRefused)
 
 namespace {
 
-class FramedModuleTest : public CardFixture {
+// The modules are stepped 10 ms apart.
+class FramedModuleTest : public ScriptedModuleFixture {
 protected:
-    void SetUp() override
-    {
-        CardFixture::SetUp();
-        FreeComTable();
-        ports.Attach(5, module);
-    }
-    void TearDown() override
-    {
-        FreeComTable();
-        CardFixture::TearDown();
-    }
-    // Steps the device n times, 10 ms apart, and lets reports after the step come.
-    void Run(TIOInterface& device, int n)
-    {
-        Step(device, n, 10.0);
-        QCoreApplication::processEvents();
-    }
-
-    TScopedMessageResponder messages;
-    TScriptedSerialPorts ports;
-    TScriptedSerialDevice module;
+    FramedModuleTest() : ScriptedModuleFixture(10.0) {}
 };
 
 const Frame kAck{0x04};

@@ -1,8 +1,7 @@
 // The serial frequency counters: the Korvan module's frames and digits as tables, both counters
 // against scripted devices on a pty.
-#include "hardware/SerialTestSupport.h"
+#include "hardware/instruments/InstrumentTestSupport.h"
 
-#include "fakes/ScriptedSerialDevice.h"
 #include "hardware/instruments/Bk1856D.h"
 #include "hardware/instruments/CounterProtocol.h"
 #include "hardware/instruments/KorvanCounter.h"
@@ -94,49 +93,18 @@ TEST(CounterProtocol, KorvanFrequencyAndDigits)
         EXPECT_EQ(KorvanDigits(d.frequency, d.gate), d.digits) << d.frequency << " " << int(d.gate);
 }
 
-namespace {
-
-class CounterDeviceTest : public SerialFixture {
-protected:
-    void Start(TSerialInterface& device)
-    {
-        ports.Attach(3, counter);
-        device.SetComPort(3);
-        device.PropagateAddress();
-        for (auto& port : device.Ports)
-            port->StepCallback = [this, &device] {
-                fake.clock.AdvanceMs(5);
-                device.MachEsJetzt();
-            };
-        device.SimStart();
-        ASSERT_TRUE(device.GetCate().Connected());
-    }
-    std::string Written()
-    {
-        std::string text(counter.Received.begin() + long(m_seen), counter.Received.end());
-        m_seen = counter.Received.size();
-        return text;
-    }
-
-    TScriptedSerialPorts ports;
-    TScriptedSerialDevice counter;
-
-private:
-    size_t m_seen = 0;
-};
-
-} // namespace
+using CounterDeviceTest = InstrumentFixture;
 
 TEST_F(CounterDeviceTest, KorvanRequestsAndDecodesInTurn)
 {
     TKorvanFreq device;
     Start(device);
-    EXPECT_EQ(counter.Frames.back().Baud, 115200);
+    EXPECT_EQ(instrument.Frames.back().Baud, 115200);
     const auto input = [&device](int32_t i) { return double(device.GetInputValue(i)); };
     device.SetValue(0, 3.0L);       // GT
     device.SetValue(1, 5.0L);       // DO1
     // Gate byte 0 (1 s): no answers are skipped after it.
-    counter.Expect({0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Answer(KorvanAnswer(5000, 0, 0, 0, 1023, 1), 10);
+    instrument.Expect({0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Answer(KorvanAnswer(5000, 0, 0, 0, 1023, 1), 10);
     device.MachEsJetzt(); // request
     fake.clock.AdvanceMs(20);
     device.MachEsJetzt(); // answer
@@ -146,13 +114,13 @@ TEST_F(CounterDeviceTest, KorvanRequestsAndDecodesInTurn)
 
     // After a 0.63 s gate the next 31 answers leave Z alone; the inputs follow.
     const std::vector<uint8_t> request{0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    counter.Expect(request).Answer(KorvanAnswer(31, 63, 1000, 1000 + 368640), 0);
+    instrument.Expect(request).Answer(KorvanAnswer(31, 63, 1000, 1000 + 368640), 0);
     device.MachEsJetzt();
     fake.clock.AdvanceMs(20);
     device.MachEsJetzt();
     EXPECT_EQ(input(0), 50);
     for (int i = 0; i < 31; ++i) {
-        counter.Expect(request).Answer(KorvanAnswer(9999, 63, 0, 1, 0, uint8_t(i)), 0);
+        instrument.Expect(request).Answer(KorvanAnswer(9999, 63, 0, 1, 0, uint8_t(i)), 0);
         device.MachEsJetzt();
         fake.clock.AdvanceMs(20);
         device.MachEsJetzt();
@@ -160,19 +128,19 @@ TEST_F(CounterDeviceTest, KorvanRequestsAndDecodesInTurn)
     EXPECT_EQ(input(0), 50);
     EXPECT_EQ(input(9), 30);
     // Half an answer, then silence: asked again after a second, nothing changes meanwhile.
-    counter.Expect(request).Answer(std::vector<uint8_t>(20, 0xAA), 0);
+    instrument.Expect(request).Answer(std::vector<uint8_t>(20, 0xAA), 0);
     device.MachEsJetzt();
     for (int i = 0; i < 50; ++i) {
         fake.clock.AdvanceMs(20);
         device.MachEsJetzt();
     }
     EXPECT_EQ(input(9), 30);
-    counter.Expect(request).Answer(KorvanAnswer(700, 100), 0);
+    instrument.Expect(request).Answer(KorvanAnswer(700, 100), 0);
     device.MachEsJetzt();
     fake.clock.AdvanceMs(20);
     device.MachEsJetzt();
     EXPECT_EQ(input(0), 700);
-    EXPECT_TRUE(counter.Unexpected.empty());
+    EXPECT_TRUE(instrument.Unexpected.empty());
     device.SimStop();
 }
 
@@ -180,8 +148,8 @@ TEST_F(CounterDeviceTest, Bk1856dCommandsAndDisplayLines)
 {
     TBK1856D device;
     Start(device);
-    EXPECT_EQ(counter.Frames.back().Baud, 9600);
-    EXPECT_EQ(counter.ModemCalls, (std::vector<std::string>{"SETDTR", "CLRRTS"}));
+    EXPECT_EQ(instrument.Frames.back().Baud, 9600);
+    EXPECT_EQ(instrument.ModemCalls, (std::vector<std::string>{"SETDTR", "CLRRTS"}));
     auto& control = *device.Ports[0];
     control.MachEsJetzt();
     EXPECT_EQ(Written(), "D0\r"); // not in remote mode
@@ -198,12 +166,12 @@ TEST_F(CounterDeviceTest, Bk1856dCommandsAndDisplayLines)
     control.MachEsJetzt();
     EXPECT_EQ(Written(), "R0\rD0\r");
 
-    counter.Send(Bytes("0001.23456 kHz\r0000.5"));
+    instrument.Send(Bytes("0001.23456 kHz\r0000.5"));
     device.Ports[1]->MachEsJetzt();
     EXPECT_DOUBLE_EQ(double(device.GetInputValue(0)), 1234.56);
     EXPECT_EQ(device.GetInputText(1), QStringLiteral("0001.23456"));
     EXPECT_EQ(device.GetInputText(2), QStringLiteral(" kHz"));
-    counter.Send(Bytes("0000 MHz\r------ ---\r"));
+    instrument.Send(Bytes("0000 MHz\r------ ---\r"));
     device.Ports[1]->MachEsJetzt();
     EXPECT_DOUBLE_EQ(double(device.GetInputValue(0)), 0.5e6); // joined; garbage left it
     device.SimStop();

@@ -1,9 +1,8 @@
 // The thermometer, the two power supplies and the frequency readout against scripted devices
 // on a pty: line settings, requests and their rates, answers split over reads, silence and
 // garbage.
-#include "hardware/SerialTestSupport.h"
+#include "hardware/instruments/InstrumentTestSupport.h"
 
-#include "fakes/ScriptedSerialDevice.h"
 #include "hardware/instruments/DostmannP500.h"
 #include "hardware/instruments/MotechLps.h"
 #include "hardware/instruments/VoltcraftDigi35.h"
@@ -13,32 +12,8 @@
 
 namespace {
 
-constexpr int kCom = 4;
-
-class SerialInstrumentTest : public SerialFixture {
+class SerialInstrumentTest : public InstrumentFixture {
 protected:
-    // Attaches the device to COM kCom; every step inside a wait moves the clock by stepMs
-    // and steps the device again, as the circuit would.
-    void Start(TSerialInstrument& device, int32_t stepMs = 5)
-    {
-        ports.Attach(kCom, instrument);
-        device.SetComPort(kCom);
-        device.PropagateAddress();
-        for (auto& port : device.Ports)
-            port->StepCallback = [this, &device, stepMs] {
-                fake.clock.AdvanceMs(stepMs);
-                device.MachEsJetzt();
-            };
-        device.SimStart();
-        ASSERT_TRUE(device.GetCate().Connected());
-    }
-    // What the program wrote since the last call.
-    std::string Written()
-    {
-        std::string text(instrument.Received.begin() + long(m_seen), instrument.Received.end());
-        m_seen = instrument.Received.size();
-        return text;
-    }
     // What the program wrote since the last call, without the status port's queries, which go
     // out whenever a command's pause steps the circuit.
     std::string Commands()
@@ -50,12 +25,6 @@ protected:
         return text;
     }
     static Extended Input(TIOInterface& device, int32_t index) { return device.GetInputValue(index); }
-
-    TScriptedSerialPorts ports;
-    TScriptedSerialDevice instrument;
-
-private:
-    size_t m_seen = 0;
 };
 
 } // namespace

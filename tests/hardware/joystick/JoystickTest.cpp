@@ -1,11 +1,14 @@
 // The joystick device on a fake joystick system.
 #include "hardware/HardwareTestSupport.h"
 
+#include "hardware/framework/HardwareDlg.h"
+#include "hardware/joystick/GamePad.h"
 #include "hardware/joystick/Joystick.h"
 #include "platform/Joystick.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 
+#include <array>
 #include <map>
 
 namespace {
@@ -46,7 +49,7 @@ protected:
 
 TEST_F(JoystickTest, AxesAndButtonsArePolledEvery25Ms)
 {
-    joysticks.Present[0] = TJoystickState{0, 0, 65535, 0b0101};
+    joysticks.Present[0] = TJoystickState{.X = 0, .Y = 0, .Z = 65535, .Buttons = 0b0101};
     TJoystick device;
     device.BaseAddress = 1;
     device.PropagateAddress();
@@ -108,4 +111,73 @@ TEST_F(JoystickTest, NoJoystickMeansNoCallsAndAnAbsentOneIsReported)
     absent.MachEsJetzt(); // disabled for the run
     EXPECT_EQ(joysticks.Reads, reads);
     absent.SimStop();
+}
+
+TEST_F(JoystickTest, GamePadScalesAxesAndReadsHatAndButtons)
+{
+    TJoystickState state;
+    state.X = 0;
+    state.Y = 0;
+    state.Z = 65535;
+    state.U = 32768;
+    state.V = 65535;
+    state.R = 0;
+    state.Buttons = 0b1101;
+    joysticks.Present[1] = state;
+    TGamePad pad;
+    pad.BaseAddress = 2;
+    pad.PropagateAddress();
+    pad.SimStart();
+    EXPECT_TRUE(messages.Requests().empty());
+
+    // Inputs: X Y Z U V R, PL PR PU PD POV, BTN.
+    struct Case {
+        uint32_t pov;
+        std::array<Extended, 5> hat;
+    };
+    const Case cases[] = {
+        {9000, {0, 5, 0, 0, 90}},         {27000, {5, 0, 0, 0, 270}},
+        {0, {0, 0, 5, 0, 0}},             {18000, {0, 0, 0, 5, 180}},
+        {4500, {0, 0, 0, 0, 45}},         {65535, {0, 0, 0, 0, 655.35L}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pov);
+        joysticks.Present[1].Pov = c.pov;
+        fake.clock.AdvanceMs(25);
+        pad.MachEsJetzt();
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(double(pad.GetInputValue(6 + k)), double(c.hat[size_t(k)]), 1e-9) << k;
+    }
+    const double axes[] = {-100, 100, 100, 0, 100, -100}; // Y negated
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR(double(pad.GetInputValue(k)), axes[k], 0.01) << k;
+    EXPECT_EQ(pad.GetInputValue(11), 13.0L);
+
+    joysticks.Present[1].Buttons = 1;
+    fake.clock.AdvanceMs(24);
+    pad.MachEsJetzt(); // within 25 ms of the last poll
+    EXPECT_EQ(pad.GetInputValue(11), 13.0L);
+    pad.SimStop();
+}
+
+TEST_F(JoystickTest, GamePadWithoutJoystickKeepsItsPinsAtZero)
+{
+    joysticks.Present[0].X = 0;
+    TGamePad pad;
+    pad.SimStart();
+    fake.clock.AdvanceMs(100);
+    pad.MachEsJetzt();
+    pad.SimStop();
+    EXPECT_EQ(joysticks.Reads, 0);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(pad.GetInputValue(k), 0.0L) << k;
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
+TEST_F(JoystickTest, HardwareDialogOffersTheJoysticksThatAnswer)
+{
+    joysticks.Present[1] = {};
+    joysticks.Present[3] = {};
+    ASSERT_TRUE(HardwareDialogSources().Joysticks);
+    EXPECT_EQ(HardwareDialogSources().Joysticks(), (std::vector<int>{2, 4}));
 }

@@ -1,7 +1,7 @@
 // The byte-command modules against scripted devices on a pty: the CompuLAB and SIOS cycles,
 // the M232 exchanges and line directions, the H-TRONIC answer in parts, the Voltcraft LCR 4080
 // and AN-80 records and the weather receiver; silent and garbling peers.
-#include "hardware/cards/CardTestSupport.h"
+#include "hardware/cards/ScriptedModuleFixture.h"
 
 #include "fakes/ScriptedSerialDevice.h"
 #include "hardware/framework/BtHardware.h"
@@ -23,29 +23,7 @@ using Frame = std::vector<uint8_t>;
 
 namespace {
 
-class SerialModuleTest : public CardFixture {
-protected:
-    void SetUp() override
-    {
-        CardFixture::SetUp();
-        FreeComTable();
-        ports.Attach(5, module);
-    }
-    void TearDown() override
-    {
-        FreeComTable();
-        CardFixture::TearDown();
-    }
-    void Run(TIOInterface& device, int n, double msBetween = 1.0)
-    {
-        Step(device, n, msBetween);
-        QCoreApplication::processEvents();
-    }
-
-    TScopedMessageResponder messages;
-    TScriptedSerialPorts ports;
-    TScriptedSerialDevice module;
-};
+using SerialModuleTest = ScriptedModuleFixture;
 
 std::string LcrRecord()
 {

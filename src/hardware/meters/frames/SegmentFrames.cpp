@@ -1,5 +1,7 @@
 #include "hardware/meters/frames/SegmentFrames.h"
 
+#include <tuple>
+
 namespace {
 
 // The overload mark of a digit: a pattern the table does not know.

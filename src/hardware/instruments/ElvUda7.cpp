@@ -1,0 +1,140 @@
+#include "hardware/instruments/ElvUda7.h"
+
+#include "core/model/Translator.h"
+#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/instruments/ModuleProtocol.h"
+#include "platform/Context.h"
+#include "platform/IniFile.h"
+#include "ui/PropertySheet.h"
+
+#include <algorithm>
+
+const char* const TUDA7::BoardDescription = "ELV USB-DA-Wandler";
+
+TUDA7AOutPort::TUDA7AOutPort()
+{
+    Name = QStringLiteral("ELV-UDA 7");
+    for (int n = 0; n < 8; ++n)
+        AddPin(QStringLiteral("DA %1").arg(n), QStringLiteral("DA%1").arg(n), 0.0L, 2.55L, false);
+    SetInput(false);
+}
+
+const TDeviceDescription TUDA7::Description{
+    .Name = "TUDA7",
+    .Ports = {ClassEntry<TUDA7AOutPort>()},
+    .Prefix = {"UDA7-"},
+    .PaletteName = {"ELV-UDA 7"},
+    .Caption = {"ELV-UDA 7"},
+    .Category = TPaletteCategory::ELV,
+    .MakerFiles = {"FTD2XX.dll"}};
+
+TUDA7::TUDA7() : TVendorLibraryDevice(Ftd2xx())
+{
+    Describe(Description);
+    LibraryReady();
+    Name = QStringLiteral("ELV-UDA 7");
+    Ports.push_back(std::make_unique<TUDA7AOutPort>());
+    BuildPinList();
+    BaseAddress = 0;
+    PropagateAddress();
+}
+
+void TUDA7::Open()
+{
+    m_handle = nullptr;
+    if (BaseAddress == 0)
+        return;
+    TFtd2xxLibrary& ftdi = Ftd2xx();
+    const int32_t count = ftdi.DeviceCount();
+    for (int32_t i = 0, k = 0; i < count; ++i) {
+        if (ftdi.Description(i) == QLatin1String(BoardDescription) && ++k == BaseAddress) {
+            ftdi.FT_Open.Call(i, &m_handle);
+            break;
+        }
+    }
+    CheckService(m_handle != nullptr,
+                 Lang3Q("Das ELV-UDA 7 #%1 ist nicht angeschlossen.\n"
+                        "Die Simulation läuft ohne dieses Gerät weiter.",
+                        "The ELV-UDA 7 #%1 is not connected.\n"
+                        "The simulation goes on without this device.",
+                        "L'ELV-UDA 7 #%1 n'est pas connecté.\n"
+                        "La simulation continue sans cet appareil.")
+                     .arg(BaseAddress));
+}
+
+void TUDA7::SimStart()
+{
+    if (!CheckLibrary())
+        return;
+    Open();
+    m_channel = 1;
+    TVendorLibraryDevice::SimStart();
+    if (m_handle) {
+        Ftd2xx().FT_SetBaudRate.Call(m_handle, 19200);
+        Ftd2xx().FT_SetDataCharacteristics.Call(m_handle, 8, 0, 2); // 8 bits, 1 stop, even
+    }
+    // Every channel goes out once.
+    for (auto& pin : Ports[0]->Pins)
+        pin->SentValue = GetPinValue(*pin) - 1;
+}
+
+void TUDA7::SimStop()
+{
+    TVendorLibraryDevice::SimStop();
+    if (m_handle && LibraryReady())
+        Ftd2xx().FT_Close.Call(m_handle);
+    m_handle = nullptr;
+}
+
+void TUDA7::MachEsJetzt()
+{
+    if (!m_handle || !Library().IsLoaded())
+        return;
+    const int32_t channel = m_channel;
+    m_channel = m_channel % 8 + 1;
+    TPin& pin = *Ports[0]->Pins[size_t(channel - 1)];
+    const Extended value = GetPinValue(pin);
+    if (value == pin.SentValue)
+        return;
+    pin.SentValue = value;
+    std::vector<uint8_t> frame = Uda7Frame(channel, double(value));
+    uint32_t written = 0;
+    Ftd2xx().FT_Write.Call(m_handle, frame.data(), uint32_t(frame.size()), &written);
+}
+
+void TUDA7::ApplySettings()
+{
+    BaseAddress = uint16_t(std::max(DlgAddress, 0));
+    TVendorLibraryDevice::ApplySettings();
+    BuildPinList();
+    PropagateAddress();
+}
+
+void TUDA7::getKonfigData()
+{
+    TVendorLibraryDevice::getKonfigData();
+    CheckLibraryForDialog();
+    m_deviceList = {Translate(QStringLiteral("Kein"))};
+    if (Library().IsLoaded()) {
+        const int32_t count = Ftd2xx().DeviceCount();
+        for (int32_t i = 0; i < count; ++i)
+            if (Ftd2xx().Description(i) == QLatin1String(BoardDescription))
+                m_deviceList << QStringLiteral("ELV-UDA 7 #%1").arg(i + 1);
+    }
+    if (DlgAddress >= m_deviceList.size())
+        DlgAddress = 0;
+    if (TPropScrollbox* rows = DialogRows())
+        rows->AddComboProp(Translate(QStringLiteral("Gerät")), DlgAddress, m_deviceList, 130);
+}
+
+void TUDA7::writeToIni(TIniFile& ini, const QString& section)
+{
+    ini.WriteString(section, QStringLiteral("Name"), Name);
+    ini.WriteString(section, QStringLiteral("Device"), WordToHex(BaseAddress));
+}
+
+void TUDA7::readFromIni(TIniFile& ini, const QString& section)
+{
+    BaseAddress = HexToWord(ini.ReadString(section, QStringLiteral("Device"), QStringLiteral("0000")));
+    PropagateAddress();
+}
