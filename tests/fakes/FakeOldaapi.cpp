@@ -1,7 +1,8 @@
 // A stand-in for Data Translation's Open Layers library: the boards "DT9812" and "DT9816", one
 // subsystem of each type on each. The test sets "resolution" (default 12), "encoding" (default
-// 200, straight binary), "value<channel>" (what a channel reads), "events" (the counter) and
-// "norange" (the per-channel range query fails). Every call is logged.
+// 200, straight binary), "value<channel>" (what a channel reads), "events" (the counter),
+// "norange" (the per-channel range query fails) and "fail" (single-value calls report error
+// 17). Every call is logged.
 
 #include "FakeLibrarySupport.h"
 
@@ -53,13 +54,13 @@ uint32_t olDaGetSingleValue(void*, int32_t* value, uint32_t channel, double gain
 {
     fake::Log("olDaGetSingleValue", channel, gain);
     *value = int32_t(fake::Setting("value" + std::to_string(channel)));
-    return 0;
+    return fake::Setting("fail") ? 17 : 0;
 }
 
 uint32_t olDaPutSingleValue(void*, int32_t value, uint32_t channel, double gain)
 {
     fake::Log("olDaPutSingleValue", value, channel, gain);
-    return 0;
+    return fake::Setting("fail") ? 17 : 0;
 }
 
 uint32_t olDaSetDataFlow(void*, uint32_t flow) { fake::Log("olDaSetDataFlow", flow); return 0; }

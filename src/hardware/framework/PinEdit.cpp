@@ -40,6 +40,10 @@ QString FixedText(Extended x)
     return QString::number(double(x), 'f', 3);
 }
 
+TPinPortDlg* g_pinDlg = nullptr;
+
+} // namespace
+
 QString ShortestText(Extended x)
 {
     return QString::number(double(x), 'g', QLocale::FloatingPointShortest);
@@ -52,10 +56,6 @@ bool ParseNumber(QString text, double& value)
     value = text.toDouble(&ok);
     return ok;
 }
-
-TPinPortDlg* g_pinDlg = nullptr;
-
-} // namespace
 
 // --- Editor --------------------------------------------------------------------------------------
 

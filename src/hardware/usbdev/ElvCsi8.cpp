@@ -92,7 +92,7 @@ void TELV_CSI8::SimStart()
     m_outBusy = m_inBusy = false;
     m_phase = TPhase::Inputs;
     // The module may have been reset since the last run: the first exchange sends the outputs.
-    m_lastOut = 0x100;
+    m_lastOut = kNothingSent;
 }
 
 void TELV_CSI8::Send(const std::vector<uint8_t>& bytes)
@@ -129,6 +129,8 @@ bool TELV_CSI8::Overdue()
         return false;
     m_fault.Tell(Name, Lang3Q("Das Modul antwortet nicht.", "The module does not answer.",
                               "Le module ne répond pas."));
+    // A late answer must not be taken for the next one.
+    Ftd2xx().FT_Purge.Call(Handle, kFtPurgeRx);
     return true;
 }
 
@@ -139,8 +141,12 @@ void TELV_CSI8::MachEsJetzt()
     if (m_phase == TPhase::Outputs) {
         if (m_outBusy) {
             const auto b = Receive();
-            if ((b && *b == modframe::kEot) || (!b && Overdue()))
+            if (b && *b == modframe::kEot) {
                 m_outBusy = false;
+            } else if (!b && Overdue()) {
+                m_outBusy = false;
+                m_lastOut = kNothingSent; // not acknowledged: sent again in the next turn
+            }
         } else {
             const auto b = uint8_t(OutPort().GetPinsAsWord() & 0xFF);
             if (b != m_lastOut) {

@@ -45,7 +45,8 @@ private:
     TPhase m_phase = TPhase::Inputs;
     bool m_outBusy = false;
     bool m_inBusy = false;
-    uint16_t m_lastOut = 0x100; // above 0xFF: nothing sent this run
+    static constexpr uint16_t kNothingSent = 0x100; // above any byte
+    uint16_t m_lastOut = kNothingSent;
     std::array<uint8_t, 4> m_answer{};
     size_t m_answerLength = 0;
     uint32_t m_waitStart = 0;

@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/usbdev/UsbDevHelp.h"
+#include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 
@@ -49,37 +50,23 @@ QString TFTDIDevice::ListingError(const char* operation, uint32_t status)
            + QString::fromLatin1(status < std::size(kTexts) ? kTexts[status] : "");
 }
 
-bool TFTDIDevice::PassesFilter(const QString& description) const
+std::vector<TFTDIDevice::TListed> TFTDIDevice::ListDevices(bool* failed)
 {
-    return DescriptionFilter.isEmpty() || description == DescriptionFilter;
-}
-
-QStringList TFTDIDevice::DeviceItems()
-{
-    QStringList items{Translate(QStringLiteral("Kein"))};
+    std::vector<TListed> listed;
+    bool told = false;
+    if (failed)
+        *failed = false;
+    if (!LibraryReady())
+        return listed;
     TFtd2xxLibrary& lib = Ftd2xx();
     uint32_t status = 0;
     const int32_t count = lib.DeviceCount(&status);
-    for (int32_t i = 0; i < count; ++i) {
-        const QString description = lib.Description(i, &status);
-        if (status == 0 && PassesFilter(description))
-            items << description + QStringLiteral(" #") + QString::number(i + 1);
-    }
-    return items;
-}
-
-int32_t TFTDIDevice::FindDevice()
-{
-    TFtd2xxLibrary& lib = Ftd2xx();
-    uint32_t status = 0;
-    const int32_t count = lib.DeviceCount(&status);
-    // A failing listing call is shown once per search.
     if (status != 0) {
         MessageBoxText(ListingError("GetFTDeviceCount", status), Name, mbOK, mtError);
-        return -1;
+        if (failed)
+            *failed = true;
+        return listed;
     }
-    int32_t position = 0;
-    bool told = false;
     for (int32_t i = 0; i < count; ++i) {
         const QString description = lib.Description(i, &status);
         if (status != 0) {
@@ -87,12 +74,32 @@ int32_t TFTDIDevice::FindDevice()
                 MessageBoxText(ListingError("GetFTDeviceDescription", status), Name, mbOK,
                                mtError);
             told = true;
+            if (failed)
+                *failed = true;
             continue;
         }
-        if (PassesFilter(description) && ++position == int32_t(BaseAddress))
-            return i;
+        if (DescriptionFilter.isEmpty() || description == DescriptionFilter)
+            listed.push_back({i, description});
     }
-    return -1;
+    return listed;
+}
+
+QStringList TFTDIDevice::DeviceItems()
+{
+    QStringList items{Translate(QStringLiteral("Kein"))};
+    for (const TListed& device : ListDevices())
+        items << device.description + QStringLiteral(" #") + QString::number(device.index + 1);
+    return items;
+}
+
+int32_t TFTDIDevice::FindDevice(bool* listingFailed)
+{
+    if (listingFailed)
+        *listingFailed = false;
+    if (BaseAddress == 0)
+        return -1;
+    const auto listed = ListDevices(listingFailed);
+    return BaseAddress <= listed.size() ? listed[BaseAddress - 1].index : -1;
 }
 
 void TFTDIDevice::getKonfigData()
@@ -120,9 +127,22 @@ void TFTDIDevice::ApplySettings()
 void TFTDIDevice::SimStart()
 {
     Handle = nullptr;
-    const int32_t index = FindDevice();
-    if (index < 0)
+    if (!CheckLibrary())
         return;
+    bool listingFailed = false;
+    const int32_t index = FindDevice(&listingFailed);
+    if (index < 0) {
+        // A failed listing has shown its error box already.
+        if (BaseAddress > 0 && !listingFailed)
+            CheckService(false, Lang3Q("Das gewählte Gerät „%1“ ist nicht angeschlossen.\n"
+                                       "Die Simulation läuft ohne dieses Gerät weiter.",
+                                       "The chosen device \"%1\" is not connected.\n"
+                                       "The simulation goes on without this device.",
+                                       "L'appareil choisi « %1 » n'est pas connecté.\n"
+                                       "La simulation continue sans cet appareil.")
+                                    .arg(Name));
+        return;
+    }
     uint32_t location = 0;
     Ftd2xx().FT_ListDevices.Call(reinterpret_cast<void*>(intptr_t(index)), &location,
                                  kFtListByIndex | kFtOpenByLocation);

@@ -6,6 +6,8 @@
 #include "hardware/transport/Ftd2xxLibrary.h"
 #include "hardware/transport/VendorLibraryDevice.h"
 
+#include <vector>
+
 class TFTDIDevice : public TVendorLibraryDevice {
 public:
     TV_CLASS_NAME(TFTDIDevice)
@@ -19,8 +21,9 @@ public:
     // the filter (n counted from 1 among all devices).
     QStringList DeviceItems();
     // The library index of the device at the selected position (BaseAddress, from 1) among
-    // those passing the filter; -1 for none.
-    int32_t FindDevice();
+    // those passing the filter; -1 for none. listingFailed: whether a listing call failed (its
+    // error box was shown).
+    int32_t FindDevice(bool* listingFailed = nullptr);
 
     void getKonfigData() override;
     void ApplySettings() override;
@@ -30,5 +33,14 @@ public:
 protected:
     // The error box of a failing listing call ("GetFTDeviceCount - Device not found...").
     static QString ListingError(const char* operation, uint32_t status);
-    bool PassesFilter(const QString& description) const;
+
+private:
+    struct TListed {
+        int32_t index;
+        QString description;
+    };
+    // The attached devices whose description passes the filter, in the library's order. A
+    // failing listing call is shown in an error box, once per listing (failed: whether one
+    // did). Nothing without the library.
+    std::vector<TListed> ListDevices(bool* failed = nullptr);
 };

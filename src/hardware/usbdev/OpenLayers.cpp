@@ -1,14 +1,12 @@
 #include "hardware/usbdev/OpenLayers.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/PinDialog.h"
 #include "hardware/framework/PinEdit.h"
+#include "hardware/usbdev/UsbDevHelp.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
-#include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
-#include "ui/SettingsDialog.h"
-
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +33,49 @@ TPin MakeTemplate(const char* name, const QString& description, Extended min, Ex
     return pin;
 }
 
-// The raw value as the board's encoding gives it: two's complement is moved to offset binary.
-int32_t FromEncoding(int32_t value, uint32_t encoding, uint32_t resolution)
+// The largest raw value at a resolution (bits); 0 for a resolution the library did not give.
+uint32_t RawMaximum(uint32_t resolution)
 {
-    if (encoding == ol::kStraightBinary || resolution == 0 || resolution > 16)
+    return resolution >= 1 && resolution <= 31 ? (1u << resolution) - 1 : 0;
+}
+
+// A raw value between the board's encoding and straight binary, either way: a two's-complement
+// value has its top bit flipped.
+uint32_t Recode(uint32_t value, uint32_t encoding, uint32_t resolution)
+{
+    const uint32_t rawMax = RawMaximum(resolution);
+    if (encoding == ol::kStraightBinary || rawMax == 0)
         return value;
-    const int32_t rawMax = int32_t((1u << resolution) - 1);
-    return (value ^ int32_t(1u << (resolution - 1))) & rawMax;
+    return (value ^ (1u << (resolution - 1))) & rawMax;
+}
+
+// A straight-binary raw value on the pin's range (the resolution may exceed the pin's 16-bit
+// raw fields).
+Extended RawToValue(const TPin& pin, uint32_t raw, uint32_t rawMax)
+{
+    if (rawMax == 0)
+        return pin.Min;
+    return pin.Min + (pin.Max - pin.Min) * Extended(std::min(raw, rawMax)) / Extended(rawMax);
+}
+
+// A value on the pin's range as a straight-binary raw value, clamped to 0 .. rawMax.
+uint32_t ValueToRaw(const TPin& pin, Extended value, uint32_t rawMax)
+{
+    if (rawMax == 0 || pin.Max == pin.Min || std::isnan(double(value)))
+        return 0;
+    const Extended r = (value - pin.Min) * Extended(rawMax) / (pin.Max - pin.Min);
+    if (r <= 0.0L)
+        return 0;
+    if (r >= Extended(rawMax))
+        return rawMax;
+    return uint32_t(RoundHalfEven(r));
+}
+
+// The board list of the settings dialogs, rebuilt each time one opens.
+QStringList& Boards()
+{
+    static QStringList boards;
+    return boards;
 }
 
 } // namespace
@@ -75,6 +109,7 @@ const TDeviceDescription TOpenLayerDevice::Description{
     .Prefix = {"DTOL-"},
     .PaletteName = {"Data Translation\rOpen Layers"},
     .Caption = {"DT"},
+    .HelpContext = kUsbDevHelpContext,
     .MakerFiles = {"Oldaapi32.dll"}};
 
 TOpenLayerDevice::TOpenLayerDevice() : TVendorLibraryDevice(Oldaapi())
@@ -86,6 +121,7 @@ TOpenLayerDevice::TOpenLayerDevice() : TVendorLibraryDevice(Oldaapi())
     auto port = std::make_unique<TOpenLayerPort>();
     port->SetChannelCount(8);
     Ports.push_back(std::move(port));
+    LinkPorts(*this);
     BaseAddress = 0;
     BuildPinList();
 }
@@ -99,36 +135,34 @@ void TOpenLayerDevice::UsePort(const QString& name, const TPin& pinTemplate, int
     port->SetChannelCount(channels);
     port->IsInput = pinTemplate.IsOutput == 0;
     Ports.push_back(std::move(port));
+    LinkPorts(*this);
     ChannelCount = channels;
     BuildPinList();
 }
 
-QStringList TOpenLayerDevice::BoardList()
+const QStringList& TOpenLayerDevice::BoardList()
 {
-    static QStringList boards;
+    QStringList& boards = Boards();
     boards = {Translate(QStringLiteral("Kein"))};
     Oldaapi().olDaEnumBoards.Call(
         [](char* name, char*, void*, intptr_t) -> int32_t {
-            boards << QString::fromLocal8Bit(name);
+            if (name)
+                Boards() << QString::fromLocal8Bit(name);
             return 1;
         },
         0);
     return boards;
 }
 
-int32_t TOpenLayerDevice::ExecuteDialog()
-{
-    CheckLibraryForDialog();
-    return TVendorLibraryDevice::ExecuteDialog();
-}
-
 void TOpenLayerDevice::getKonfigData()
 {
     TVendorLibraryDevice::getKonfigData();
     CheckLibraryForDialog();
-    static QStringList boards;
-    boards = BoardList();
-    if (DlgAddress >= boards.size())
+    const QStringList& boards = BoardList();
+    // The stored board keeps its entry when the library lists the boards in another order.
+    if (const auto named = boards.indexOf(BoardName); !BoardName.isEmpty() && named > 0)
+        DlgAddress = int32_t(named);
+    if (DlgAddress < 0 || DlgAddress >= boards.size())
         DlgAddress = 0;
     ChannelCount = int32_t(Port().Pins.size());
     if (TPropScrollbox* rows = DialogRows()) {
@@ -140,7 +174,7 @@ void TOpenLayerDevice::getKonfigData()
 void TOpenLayerDevice::ApplySettings()
 {
     Port().SetChannelCount(ChannelCount);
-    const QStringList boards = BoardList();
+    const QStringList& boards = Boards().isEmpty() ? BoardList() : Boards();
     BaseAddress = uint16_t(std::clamp<int32_t>(DlgAddress, 0, int32_t(boards.size()) - 1));
     BoardName = BaseAddress > 0 ? boards[BaseAddress] : QString();
     TVendorLibraryDevice::ApplySettings();
@@ -240,11 +274,11 @@ void TOpenLayerDevice::OpenAnalog(uint32_t type, bool withChannelType)
         uint32_t channelType = 0;
         lib.olDaGetChannelType.Call(Subsystem, &channelType);
     }
-    const uint32_t resolution = std::min<uint32_t>(Resolution, 16);
+    const uint32_t rawMax = RawMaximum(Resolution);
     for (size_t i = 0; i < pins.size(); ++i) {
         TPin& pin = *pins[i];
         pin.RawMin = 0;
-        pin.RawMax = uint16_t(resolution ? (1u << resolution) - 1 : 0);
+        pin.RawMax = uint16_t(std::min<uint32_t>(rawMax, 0xFFFF));
         lib.olDaSetChannelRange.Call(Subsystem, uint32_t(i), double(pin.Max), double(pin.Min));
         lib.olDaConfig.Call(Subsystem);
         const auto r = lib.olDaGetChannelRange.Call(Subsystem, uint32_t(i), &max, &min);
@@ -258,34 +292,34 @@ void TOpenLayerDevice::OpenAnalog(uint32_t type, bool withChannelType)
 
 void TOpenLayerDevice::InstallAnalogPinConfiguration()
 {
-    PinPortDlg().PinEdit->OnConfigure = [this](TPinEdit* editor) {
-        TPin* pin = editor->SelectedPin();
-        if (!pin)
+    InstallPinConfigure([](TPin& pin) {
+        QString minText = ShortestText(pin.Min);
+        QString maxText = ShortestText(pin.Max);
+        QString gainText = ShortestText(pin.Factor);
+        if (!ExecutePinDialog(pin, [&](TPropScrollbox& rows) {
+                rows.AddRangeProp(Translate(QStringLiteral("Bereich")) + QStringLiteral(" [min/max]"),
+                                  minText, maxText);
+                rows.AddEditProp(Translate(QStringLiteral("Verstärkung")), gainText, 20, 60);
+                return std::function<void()>();
+            }))
             return;
-        TDefault_Dlg dialog;
-        dialog.HelpContext = 0;
-        dialog.setWindowTitle(pin->Description);
-        dialog.PinBtn->hide();
-        QString minText = QString::number(double(pin->Min));
-        QString maxText = QString::number(double(pin->Max));
-        QString gainText = QString::number(double(pin->Factor));
-        dialog.PropScrollbox->AddRangeProp(Translate(QStringLiteral("Bereich")) + QStringLiteral(" [min/max]"),
-                                           minText, maxText);
-        dialog.PropScrollbox->AddEditProp(Translate(QStringLiteral("Verstärkung")), gainText, 20, 60);
-        if (dialog.Execute() == mrOk) {
-            bool okMin = false, okMax = false, okGain = false;
-            const double min = minText.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okMin);
-            const double max = maxText.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okMax);
-            const double gain = gainText.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&okGain);
-            // A text that is not a number keeps the pin as it was.
-            if (okMin && okMax && okGain) {
-                pin->Min = min;
-                pin->Max = max;
-                pin->Factor = gain;
-            }
-        }
-        editor->Refresh();
-    };
+        ApplyAnalogPinTexts(pin, minText, maxText, gainText);
+    });
+}
+
+void ApplyAnalogPinTexts(TPin& pin, const QString& minText, const QString& maxText,
+                         const QString& gainText)
+{
+    double min = 0.0, max = 0.0, gain = 0.0;
+    if (ParseNumber(minText, min) && ParseNumber(maxText, max) && ParseNumber(gainText, gain)) {
+        pin.Min = min;
+        pin.Max = max;
+        pin.Factor = gain;
+    } else {
+        pin.Min = 0.0L;
+        pin.Max = 5.0L;
+        pin.Factor = 1.0L;
+    }
 }
 
 // --- Analog input --------------------------------------------------------------------------------
@@ -296,6 +330,7 @@ const TDeviceDescription TOpenLayer_AD::Description{
     .Prefix = {"DTAD-"},
     .PaletteName = {"Open Layers\rAnalog IN"},
     .Caption = {"A/D"},
+    .HelpContext = kUsbDevHelpContext,
     .Category = TPaletteCategory::DataTranslation,
     .MakerFiles = {"Oldaapi32.dll"}};
 
@@ -310,7 +345,6 @@ void TOpenLayer_AD::getKonfigData()
 {
     m_channelType = Port().Pins.empty() ? 0 : Port().Pins.front()->Option1;
     TOpenLayerDevice::getKonfigData();
-    InstallAnalogPinConfiguration();
 }
 
 void TOpenLayer_AD::AddSubsystemRows(TPropScrollbox& rows)
@@ -320,6 +354,7 @@ void TOpenLayer_AD::AddSubsystemRows(TPropScrollbox& rows)
     rows.AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, 32, 60);
     rows.AddComboProp(Translate(QStringLiteral("Modus")), m_channelType,
                       {QStringLiteral("single ended"), QStringLiteral("differential")}, 120);
+    InstallAnalogPinConfiguration();
 }
 
 void TOpenLayer_AD::ApplySettings()
@@ -339,17 +374,17 @@ void TOpenLayer_AD::MachEsJetzt()
 {
     if (!Ready())
         return;
+    const uint32_t rawMax = RawMaximum(Resolution);
     auto& pins = Port().Pins;
     for (size_t i = 0; i < pins.size() && Running; ++i) {
         TPin& pin = *pins[i];
         int32_t value = 0;
         const double gain = double(pin.Factor);
         const auto r = Oldaapi().olDaGetSingleValue.Call(Subsystem, &value, uint32_t(i), gain);
-        if (r && *r == 0) {
-            const int32_t raw = FromEncoding(value, Encoding, Resolution);
-            PinRawToValue(pin, uint16_t(std::clamp<int32_t>(raw, 0, pin.RawMax)));
-            if (gain != 0.0)
-                SetPinValue(pin, pin.Value / Extended(gain));
+        if (Succeeded("olDaGetSingleValue", r)) {
+            const uint32_t raw = Recode(uint32_t(std::max(value, 0)), Encoding, Resolution);
+            const Extended v = RawToValue(pin, raw, rawMax);
+            SetPinValue(pin, gain != 0.0 ? v / Extended(gain) : v);
         }
         Pause();
     }
@@ -363,6 +398,7 @@ const TDeviceDescription TOpenLayer_DA::Description{
     .Prefix = {"DTDA-"},
     .PaletteName = {"Open Layers\rAnalog OUT"},
     .Caption = {"D/A"},
+    .HelpContext = kUsbDevHelpContext,
     .Category = TPaletteCategory::DataTranslation,
     .MakerFiles = {"Oldaapi32.dll"}};
 
@@ -398,6 +434,7 @@ void TOpenLayer_DA::MachEsJetzt()
 {
     if (!Ready())
         return;
+    const uint32_t rawMax = RawMaximum(Resolution);
     auto& pins = Port().Pins;
     for (size_t i = 0; i < pins.size() && Running; ++i) {
         TPin& pin = *pins[i];
@@ -405,15 +442,11 @@ void TOpenLayer_DA::MachEsJetzt()
         if (v == pin.SentValue)
             continue;
         pin.SentValue = v;
-        // The value divided by the gain, scaled on the pin's ranges.
-        static TPin scaled;
-        scaled.Min = pin.Min;
-        scaled.Max = pin.Max;
-        scaled.RawMin = pin.RawMin;
-        scaled.RawMax = pin.RawMax;
-        scaled.Value = pin.Factor != 0.0L ? v / pin.Factor : v;
-        const int32_t raw = FromEncoding(PinValueToRaw(scaled), Encoding, Resolution);
-        Oldaapi().olDaPutSingleValue.Call(Subsystem, raw, uint32_t(i), double(pin.Factor));
+        const Extended scaled = pin.Factor != 0.0L ? v / pin.Factor : v;
+        const uint32_t raw = Recode(ValueToRaw(pin, scaled, rawMax), Encoding, Resolution);
+        const auto r = Oldaapi().olDaPutSingleValue.Call(Subsystem, int32_t(raw), uint32_t(i),
+                                                         double(pin.Factor));
+        Succeeded("olDaPutSingleValue", r);
         Pause();
     }
 }
@@ -449,6 +482,7 @@ const TDeviceDescription TOpenLayer_DIN::Description{
     .Prefix = {"DTDI-"},
     .PaletteName = {"Open Layers\rDigital IN"},
     .Caption = {"DIN"},
+    .HelpContext = kUsbDevHelpContext,
     .Category = TPaletteCategory::DataTranslation,
     .MakerFiles = {"Oldaapi32.dll"}};
 
@@ -475,7 +509,7 @@ void TOpenLayer_DIN::MachEsJetzt()
         return;
     int32_t value = 0;
     const auto r = Oldaapi().olDaGetSingleValue.Call(Subsystem, &value, uint32_t(PortIndex), 1.0);
-    if (r && *r == 0)
+    if (Succeeded("olDaGetSingleValue", r))
         Port().SetPinsFromWord(uint16_t(value & 0xFFFF));
     Pause();
 }
@@ -486,6 +520,7 @@ const TDeviceDescription TOpenLayer_DOUT::Description{
     .Prefix = {"DTDO-"},
     .PaletteName = {"Open Layers\rDigital OUT"},
     .Caption = {"DOUT"},
+    .HelpContext = kUsbDevHelpContext,
     .Category = TPaletteCategory::DataTranslation,
     .MakerFiles = {"Oldaapi32.dll"}};
 
@@ -515,7 +550,8 @@ void TOpenLayer_DOUT::MachEsJetzt()
     if (word == m_lastWord)
         return;
     m_lastWord = word;
-    Oldaapi().olDaPutSingleValue.Call(Subsystem, word, uint32_t(PortIndex), 1.0);
+    Succeeded("olDaPutSingleValue",
+              Oldaapi().olDaPutSingleValue.Call(Subsystem, word, uint32_t(PortIndex), 1.0));
     Pause();
 }
 
@@ -527,6 +563,7 @@ const TDeviceDescription TOpenLayer_CT::Description{
     .Prefix = {"DTCT-"},
     .PaletteName = {"Open Layers\rCounter/Timer"},
     .Caption = {"CNT"},
+    .HelpContext = kUsbDevHelpContext,
     .Category = TPaletteCategory::DataTranslation,
     .MakerFiles = {"Oldaapi32.dll"}};
 
@@ -643,6 +680,7 @@ void TOpenLayer_CT::MachEsJetzt()
     if (!Running)
         return;
     uint32_t count = 0;
-    if (const auto r = lib.olDaReadEvents.Call(Subsystem, &count); r && *r == 0)
+    if (Succeeded("olDaReadEvents", lib.olDaReadEvents.Call(Subsystem, &count)))
         SetPinValue(*pins[2], Extended(count));
+    Pause();
 }

@@ -11,7 +11,7 @@
 #include <array>
 
 // A port whose pins are numbered copies of one template pin, one per channel.
-class TOpenLayerPort : public TIOPort {
+class TOpenLayerPort : public TVendorLibraryPort {
 public:
     TV_CLASS_NAME(TOpenLayerPort)
     TOpenLayerPort();
@@ -36,12 +36,12 @@ public:
     uint32_t Resolution = 0;
     uint32_t Encoding = ol::kStraightBinary;
 
-    // "Kein", then the name of every board the library reports.
-    static QStringList BoardList();
+    // Rebuilds the board list of the dialogs: "Kein", then the name of every board the
+    // library reports.
+    static const QStringList& BoardList();
 
     void getKonfigData() override;
     void ApplySettings() override;
-    int32_t ExecuteDialog() override;
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
     void SimStart() override;
@@ -59,6 +59,12 @@ protected:
     // A library call's pause, during which the circuit keeps stepping.
     void Pause() { Port().Wait(1.0); }
     bool Ready() const { return Running && Subsystem && !AnyPortBusy(); }
+    // Whether a step's call succeeded; a failure is told once per run, the pins stay.
+    template <class TCode>
+    bool Succeeded(const char* function, const std::optional<TCode>& result)
+    {
+        return Port().Succeeded(function, result);
+    }
     // Gets the subsystem of type, single-value data flow.
     void GetSubsystem(uint32_t type);
     // The analog channels' ranges as the board reports them (A/D and D/A).
@@ -69,6 +75,11 @@ protected:
     TRunFault m_fault;
     int32_t m_channelType = 0; // A/D: the dialog's working copy
 };
+
+// The analog pin dialog's texts taken over: range and gain, or 0 .. 5 with gain 1 when one of
+// them is not a number.
+void ApplyAnalogPinTexts(TPin& pin, const QString& minText, const QString& maxText,
+                         const QString& gainText);
 
 class TOpenLayer_AD : public TOpenLayerDevice {
 public:

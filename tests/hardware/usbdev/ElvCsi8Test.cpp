@@ -31,10 +31,10 @@ protected:
         m_seen = calls.size();
         return bytes;
     }
-    // A step after the module's 10 ms.
+    // A step once the module's 10 ms have passed.
     void Step(TELV_CSI8& module)
     {
-        fake.clock.AdvanceMs(10);
+        fake.clock.AdvanceMs(11);
         module.MachEsJetzt();
     }
 
@@ -79,11 +79,12 @@ TEST_F(ElvCsi8Test, PositionCountsOnlyModulesThatPassTheFilter)
               (std::vector<std::string>{"FT_ResetDevice", "FT_Close"}));
     EXPECT_TRUE(messages.Requests().empty());
 
-    // No module at the position: the device does not run, and nothing is told.
+    // No module at the position: the device does not run, and that is told once.
     module.BaseAddress = 3;
     module.SimStart();
     EXPECT_FALSE(module.Running);
-    EXPECT_TRUE(messages.Requests().empty());
+    module.SimStart();
+    EXPECT_EQ(messages.Requests().size(), 1u);
 }
 
 TEST_F(ElvCsi8Test, OutputsAndInputsAreExchangedInTurnAsFrames)
@@ -95,7 +96,7 @@ TEST_F(ElvCsi8Test, OutputsAndInputsAreExchangedInTurnAsFrames)
     const struct {
         int outputs;
         std::vector<int> frame;
-    } frames[] = {{0x00, {1, 65, 0, 65, 4}},
+    } frames[] = {{0x00, {1, 65, 0, 64, 4}},
                   {0x01, {1, 65, 16, 17, 65, 4}},
                   {0x44, {1, 65, 68, 16, 20, 4}}};
     for (const auto& f : frames) {

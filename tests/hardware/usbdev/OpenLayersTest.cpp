@@ -1,6 +1,7 @@
 // The Data Translation subsystems through a fake Open Layers library: the board opened by name,
-// two's-complement readings, outputs written only on change (and in a run's first step), the
-// counter/timer's settings and a board that cannot be opened.
+// readings in the board's encoding and resolution, outputs written only on change (and in a
+// run's first step), the counter/timer's settings, the analog pin dialog's texts, the stored
+// record, and failures told once.
 #include "hardware/VendorLibraryTestSupport.h"
 
 #include "hardware/usbdev/OpenLayers.h"
@@ -20,9 +21,23 @@ protected:
     // Chooses board number `board` of the list and channels as the dialog does.
     static void Choose(TOpenLayerDevice& device, int32_t board, int32_t channels)
     {
+        TOpenLayerDevice::BoardList();
         device.DlgAddress = board;
         device.ChannelCount = channels;
         device.ApplySettings();
+    }
+    // Starts a run whose waits let the clock pass.
+    void Start(TOpenLayerDevice& device)
+    {
+        device.SimStart();
+        LetWaitsPass(device);
+    }
+    // A digital subsystem of eight channels on the first board, port `port`, running.
+    void StartDigital(TOpenLayerDigital& device, int32_t port)
+    {
+        Choose(device, 1, 8);
+        device.PortIndex = port;
+        Start(device);
     }
     size_t Count(const std::string& prefix)
     {
@@ -37,41 +52,62 @@ protected:
 
 } // namespace
 
-TEST_F(OpenLayersTest, AnalogInputReadsTwosComplementOnTheBoardsRange)
+TEST_F(OpenLayersTest, AnalogInputScalesTheBoardsEncodingOntoTheChannelRange)
 {
-    ol.Set("encoding", 201);
-    ol.Set("value0", 0x800);
-    ol.Set("value1", 0x7FF);
-    ol.Set("value2", 0);
-    TOpenLayer_AD ad;
-    Choose(ad, 2, 3);
-    EXPECT_EQ(ad.BoardName, QStringLiteral("DT9816"));
-    ad.Ports[0]->Pins[0]->Option1 = 1; // differential, as the dialog stores it
-    ad.SimStart();
-    LetWaitsPass(ad);
-    EXPECT_EQ(TimedStep(ad), 3u);
     const struct {
-        int32_t channel;
-        Extended volts;
-    } cases[] = {{0, -10.0L}, {1, 10.0L}};
-    for (const auto& c : cases)
-        EXPECT_NEAR(double(ad.GetInputValue(c.channel)), double(c.volts), 1e-9) << c.channel;
-    EXPECT_NEAR(double(ad.GetInputValue(2)), 10.0 / 4095.0, 1e-9); // 0 is the middle: 2048
-    const auto calls = ol.Calls();
-    EXPECT_EQ(calls[1], "olDaInitialize DT9816");
+        int resolution;
+        int encoding; // 200 straight binary, 201 two's complement
+        int64_t value;
+        Extended gain;
+        double volts;
+    } cases[] = {
+        {12, 201, 0x800, 1, -10.0},
+        {12, 201, 0x7FF, 1, 10.0},
+        {12, 201, 0, 1, 10.0 / 4095.0}, // zero is the middle code 2048
+        {12, 200, 4095, 2, 5.0},        // the reading divided by the gain
+        {12, 200, 5000, 1, 10.0},       // beyond the resolution: the top of the range
+        {24, 201, 0x800000, 1, -10.0},  // wider than the pins' 16-bit raw fields
+        {24, 201, 0x7FFFFF, 1, 10.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ol.Set("resolution", c.resolution);
+        ol.Set("encoding", c.encoding);
+        ol.Set("value0", c.value);
+        TOpenLayer_AD ad;
+        Choose(ad, 2, 1);
+        EXPECT_EQ(ad.BoardName, QStringLiteral("DT9816"));
+        ad.Ports[0]->Pins[0]->Factor = c.gain;
+        Start(ad);
+        EXPECT_EQ(TimedStep(ad), 1u); // one millisecond after each call
+        EXPECT_NEAR(double(ad.GetInputValue(0)), c.volts, 1e-9);
+        ad.SimStop();
+    }
+    EXPECT_EQ(Count("olDaInitialize DT9816"), std::size(cases));
+    EXPECT_EQ(ol.Calls().back(), "olDaTerminate");
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
+TEST_F(OpenLayersTest, AnalogInputOpensItsChannelsAsTheDialogChoseThem)
+{
+    TOpenLayer_AD ad;
+    Choose(ad, 1, 3);
+    ad.Ports[0]->Pins[0]->Option1 = 1; // "differential", as the dialog stores it
+    ad.SimStart();
+    EXPECT_EQ(Count("olDaGetDASS 0 0"), 1u);
+    EXPECT_EQ(Count("olDaSetDataFlow 801"), 1u);
     EXPECT_EQ(Count("olDaSetChannelType 101"), 1u);
     EXPECT_EQ(Count("olDaSetChannelRange"), 3u);
     ad.SimStop();
-    EXPECT_EQ(ol.Calls().back(), "olDaTerminate");
+    EXPECT_EQ(ol.Calls()[ol.Calls().size() - 2], "olDaReleaseDASS");
 }
 
 TEST_F(OpenLayersTest, OutputsAreWrittenInTheFirstStepAndThenOnlyOnChange)
 {
     TOpenLayer_DA da;
     Choose(da, 1, 2);
+    Start(da);
     da.SetValue(0, 5.0L);
-    da.SimStart();
-    LetWaitsPass(da);
     ol.ClearCalls();
     da.MachEsJetzt();
     EXPECT_EQ(ol.Calls(), (std::vector<std::string>{"olDaPutSingleValue 3071 0 1.000000",
@@ -84,16 +120,33 @@ TEST_F(OpenLayersTest, OutputsAreWrittenInTheFirstStepAndThenOnlyOnChange)
     EXPECT_EQ(ol.Calls(), std::vector<std::string>{"olDaPutSingleValue 0 1 1.000000"});
     da.SimStop();
 
+    // Two's complement on the wire: -10 V is the code 0x800.
+    ol.Set("encoding", 201);
+    Start(da);
+    da.SetValue(0, -10.0L);
+    ol.ClearCalls();
+    da.MachEsJetzt();
+    EXPECT_EQ(ol.Calls().front(), "olDaPutSingleValue 2048 0 1.000000");
+    da.SimStop();
+
     TOpenLayer_DOUT dout;
-    Choose(dout, 1, 8);
-    dout.PortIndex = 2;
-    dout.SimStart();
-    LetWaitsPass(dout);
+    StartDigital(dout, 2);
     ol.ClearCalls();
     for (int i = 0; i < 3; ++i)
         dout.MachEsJetzt();
     EXPECT_EQ(ol.Calls(), std::vector<std::string>{"olDaPutSingleValue 0 2 1.000000"});
+    dout.SetValue(1, 5.0L);
+    dout.MachEsJetzt();
+    EXPECT_EQ(ol.Calls().back(), "olDaPutSingleValue 2 2 1.000000");
     dout.SimStop();
+
+    ol.Set("value3", 0x10005);
+    TOpenLayer_DIN din;
+    StartDigital(din, 3);
+    din.MachEsJetzt();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(din.GetInputValue(i), i == 0 || i == 2 ? 5.0L : 0.0L) << i;
+    din.SimStop();
 }
 
 TEST_F(OpenLayersTest, CounterTimerIsSetUpFromItsListsAndRestartedOnANewFrequency)
@@ -102,8 +155,7 @@ TEST_F(OpenLayersTest, CounterTimerIsSetUpFromItsListsAndRestartedOnANewFrequenc
     TOpenLayer_CT ct;
     Choose(ct, 1, 3);
     ct.Settings = {1, 2, 3, 1, 0, 2, 3};
-    ct.SimStart();
-    LetWaitsPass(ct);
+    Start(ct);
     for (const char* call : {"olDaSetCTMode 701", "olDaSetClockSource 402", "olDaSetGateType 503",
                              "olDaSetCascadeMode 901", "olDaSetPulseType 600",
                              "olDaSetMeasureStartEdge 752", "olDaSetMeasureStopEdge 753"})
@@ -120,13 +172,60 @@ TEST_F(OpenLayersTest, CounterTimerIsSetUpFromItsListsAndRestartedOnANewFrequenc
     EXPECT_EQ(ol.Calls()[ol.Calls().size() - 3], "olDaStop");
 }
 
-TEST_F(OpenLayersTest, BoardThatCannotBeOpenedIsToldOnceAndTheDeviceStaysIdle)
+TEST_F(OpenLayersTest, AnalogPinDialogTakesRangeAndGainOrFallsBackToZeroToFive)
 {
+    const struct {
+        const char *min, *max, *gain;
+        Extended wantMin, wantMax, wantGain;
+    } cases[] = {
+        {"-10", "10", "2", -10, 10, 2},
+        {"-2,5", " 2.5 ", "1", -2.5L, 2.5L, 1},
+        {"-10", "10", "x", 0, 5, 1},
+        {"", "10", "2", 0, 5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gain);
+        TPin pin;
+        pin.Min = -1;
+        pin.Max = 1;
+        pin.Factor = 4;
+        ApplyAnalogPinTexts(pin, QString::fromLatin1(c.min), QString::fromLatin1(c.max),
+                            QString::fromLatin1(c.gain));
+        EXPECT_EQ(pin.Min, c.wantMin);
+        EXPECT_EQ(pin.Max, c.wantMax);
+        EXPECT_EQ(pin.Factor, c.wantGain);
+    }
+}
+
+TEST_F(OpenLayersTest, RecordKeepsBoardSubsystemAndCounterSettings)
+{
+    TOpenLayer_CT ct;
+    Choose(ct, 2, 3);
+    ct.Element = 7;
+    ct.Reserved = {1, 2, 3};
+    ct.Settings = {6, 17, 10, 1, 1, 3, 2};
+    TOpenLayer_CT back;
+    LoadRecord(back, StoreRecord(ct));
+    EXPECT_EQ(back.BoardName, QStringLiteral("DT9816"));
+    EXPECT_EQ(back.BaseAddress, 2);
+    EXPECT_EQ(back.Element, 7);
+    EXPECT_EQ(back.Reserved, ct.Reserved);
+    EXPECT_EQ(back.Settings, ct.Settings);
+
+    // The dialog finds the stored board by its name, wherever the library now lists it.
+    back.BaseAddress = 1;
+    back.getKonfigData();
+    EXPECT_EQ(back.DlgAddress, 2);
+    back.RevertSettings();
+}
+
+TEST_F(OpenLayersTest, FaultsAreToldOnceAndTheCircuitRunsOn)
+{
+    // A board that cannot be opened: the device stays idle.
     TOpenLayer_DIN din;
     Choose(din, 1, 8);
     din.BoardName = QStringLiteral("DT9999"); // a project from a computer with another board
-    din.SimStart();
-    LetWaitsPass(din);
+    Start(din);
     ol.ClearCalls();
     din.MachEsJetzt();
     EXPECT_TRUE(ol.Calls().empty());
@@ -134,4 +233,32 @@ TEST_F(OpenLayersTest, BoardThatCannotBeOpenedIsToldOnceAndTheDeviceStaysIdle)
     EXPECT_EQ(messages.Requests().size(), 1u);
     EXPECT_FALSE(din.StatusMessage().isEmpty());
     din.SimStop();
+
+    // Failing reads keep the pins and are told once.
+    ol.Set("fail", 1);
+    ol.Set("value0", 4095);
+    TOpenLayer_AD ad;
+    Choose(ad, 1, 2);
+    Start(ad);
+    for (int i = 0; i < 3; ++i)
+        ad.MachEsJetzt();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.Requests().size(), 2u);
+    EXPECT_EQ(ad.GetInputValue(0), 0.0L);
+    EXPECT_TRUE(ad.StatusMessage().contains(QStringLiteral("olDaGetSingleValue")));
+    ad.SimStop();
+
+    // No library: the driver-needed message once, and nothing is called.
+    NoLibraries();
+    Oldaapi().Free();
+    ol.ClearCalls();
+    TOpenLayer_DOUT dout;
+    dout.BaseAddress = 1;
+    dout.BoardName = QStringLiteral("DT9812");
+    dout.SimStart();
+    dout.MachEsJetzt();
+    dout.SimStart();
+    EXPECT_EQ(messages.Requests().size(), 3u);
+    EXPECT_TRUE(ol.Calls().empty());
+    dout.SimStop();
 }
