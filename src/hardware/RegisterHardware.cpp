@@ -16,6 +16,7 @@
 #include "hardware/hygrosens/RegisterHygrosens.h"
 #include "hardware/mcc/RegisterMcc.h"
 #include "hardware/wasco/RegisterWasco.h"
+#include "hardware/labjack/RegisterLabJack.h"
 #include "hardware/usbdev/RegisterUsbDev.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
 
@@ -37,6 +38,7 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterHygrosensDevices(registry);
     RegisterMccDevices(registry);
     RegisterWascoDevices(registry);
+    RegisterLabJackDevices(registry);
     RegisterUsbDevDevices(registry);
     RegisterMeilhausDevices(registry);
 }

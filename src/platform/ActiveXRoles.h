@@ -94,3 +94,26 @@ public:
     virtual void DigitalOutLine(int32_t index, int32_t line, bool value) = 0;
     virtual void DigitalDirection(int32_t index, int32_t value) = 0;
 };
+
+// --- LabJack U12 ----------------------------------------------------------------------------------
+inline const QString kLabJackU12ClassId = QStringLiteral("{E46BCC05-8469-11D5-B00B-00008654A834}");
+
+// The automation methods of the control's interface _DLjackuwx that the driver calls; each
+// returns the control's error code (0: none).
+class ILabJackU12Control : public IActiveXControl {
+public:
+    // Dispatch id 1: samples four analogue channels (channels and gains as codes of
+    // ChannelCode); volts receives the four voltages.
+    virtual int32_t SampleFour(int32_t& localId, int32_t demo, int32_t& stateIO, int32_t updateIO,
+                               int32_t ledOn, int32_t channelCount, int32_t channels,
+                               int32_t gains, int32_t disableCalibration, int32_t& overVoltage,
+                               float volts[4]) = 0;
+    // Dispatch id 2: the code that stands for four channel numbers or four gain indexes.
+    virtual int32_t ChannelCode(int32_t first, int32_t second, int32_t third, int32_t fourth) = 0;
+    // Dispatch id 6: writes directions (bit set: output), levels and the analogue outputs,
+    // resets the counter when asked; returns the D and IO levels and the count.
+    virtual int32_t Update(int32_t& localId, int32_t demo, int32_t trisD, int32_t trisIO,
+                           int32_t& stateD, int32_t& stateIO, int32_t updateDigital,
+                           int32_t resetCounter, double& count, float analogOut0,
+                           float analogOut1) = 0;
+};

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <iterator>
 
 // ---- header --------------------------------------------------------------------------------
 
@@ -258,6 +259,34 @@ void TWLXListBox::SetFontProp(int index, const QFont& value)
         m_header->setFont(value);
     else if (index == 1)
         m_list->setFont(value);
+}
+
+// The class library's cursor numbers 0 (default) .. -22 as Qt shapes.
+static Qt::CursorShape CursorShape(int cursor)
+{
+    static const Qt::CursorShape shapes[] = {
+        Qt::ArrowCursor,     Qt::BlankCursor,    Qt::ArrowCursor,     Qt::CrossCursor,
+        Qt::IBeamCursor,     Qt::SizeAllCursor,  Qt::SizeBDiagCursor, Qt::SizeVerCursor,
+        Qt::SizeFDiagCursor, Qt::SizeHorCursor,  Qt::UpArrowCursor,   Qt::WaitCursor,
+        Qt::DragMoveCursor,  Qt::ForbiddenCursor, Qt::SplitHCursor,   Qt::SplitVCursor,
+        Qt::DragCopyCursor,  Qt::WaitCursor,     Qt::ForbiddenCursor, Qt::BusyCursor,
+        Qt::WhatsThisCursor, Qt::PointingHandCursor, Qt::SizeAllCursor};
+    const int i = -cursor;
+    return i >= 0 && i < int(std::size(shapes)) ? shapes[i] : Qt::ArrowCursor;
+}
+
+int TWLXListBox::GetCursorProp(int index) const
+{
+    return index == 0 || index == 1 ? m_cursors[index] : 0;
+}
+
+void TWLXListBox::SetCursorProp(int index, int value)
+{
+    if ((index != 0 && index != 1) || m_cursors[index] == value)
+        return;
+    m_cursors[index] = value;
+    if (index == 0)
+        m_list->viewport()->setCursor(CursorShape(value));
 }
 
 void TWLXListBox::SetPenStyleProp(int index, Qt::PenStyle value)

@@ -82,6 +82,9 @@ public:
     // Fonts: 0 HeaderFont, 1 Font.
     QFont GetFontProp(int index) const;
     void SetFontProp(int index, const QFont& value);
+    // Cursors (the class library's cursor numbers): 0 Cursor of the list, 1 DragCursor.
+    int GetCursorProp(int index) const;
+    void SetCursorProp(int index, int value);
     // Pen styles: 0 GridHorzStyle, 1 GridVertStyle.
     void SetPenStyleProp(int index, Qt::PenStyle value);
 
@@ -147,6 +150,7 @@ private:
     int32_t m_colors[7];
     uint8_t m_selectedFontStyle = 0;
     int m_virtualWidth = 0;
+    int m_cursors[2] = {0, -12};
     bool m_virtualAutoWidth = false;
     bool m_alternateColors = false;
     TWLXIniCtrl* m_iniLink = nullptr;

@@ -135,6 +135,23 @@ TEST(ColumnListBoxTest, IndexedPropertiesReachTheInnerControls)
     EXPECT_FALSE(t.box.Header().isEnabled());
 }
 
+TEST(ColumnListBoxTest, CursorPropertiesKeepTheNumberAndShowTheListCursor)
+{
+    Table t;
+    EXPECT_EQ(t.box.GetCursorProp(0), 0);
+    EXPECT_EQ(t.box.GetCursorProp(1), -12);
+    EXPECT_EQ(t.box.GetCursorProp(2), 0);
+    t.box.SetCursorProp(0, -21);
+    EXPECT_EQ(t.box.GetCursorProp(0), -21);
+    EXPECT_EQ(t.box.List().viewport()->cursor().shape(), Qt::PointingHandCursor);
+    t.box.SetCursorProp(0, -99);  // unknown number: the arrow
+    EXPECT_EQ(t.box.List().viewport()->cursor().shape(), Qt::ArrowCursor);
+    t.box.SetCursorProp(1, -13);
+    EXPECT_EQ(t.box.GetCursorProp(1), -13);
+    t.box.SetCursorProp(5, -4);
+    EXPECT_EQ(t.box.GetCursorProp(5), 0);
+}
+
 TEST(ColumnListBoxTest, AutomaticVirtualWidthScrollsHeaderAndListTogether)
 {
     Table t(554);

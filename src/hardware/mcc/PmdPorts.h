@@ -8,7 +8,7 @@
 
 #include <array>
 
-class TPmdPort : public TVendorLibraryPort {
+class TPmdPort : public TDriverPort {
 public:
     TV_CLASS_NAME(TPmdPort)
 

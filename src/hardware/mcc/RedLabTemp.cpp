@@ -59,7 +59,7 @@ void TPMD_Temp_Temp::BuildPins(int32_t count, int32_t cjcCount)
 
 void TPMD_Temp_Temp::SimStart()
 {
-    TVendorLibraryPort::SimStart();
+    TDriverPort::SimStart();
     LastRead = Clock().TickCount();
 }
 
@@ -81,7 +81,7 @@ void TPMD_Temp_Temp::MachEsJetzt()
 
 void TPMD_Temp_Temp::readFromStream(TReader& reader)
 {
-    TVendorLibraryPort::readFromStream(reader);
+    TDriverPort::readFromStream(reader);
     for (auto& pin : Pins)
         pin->Option3 = 2;
 }
@@ -109,7 +109,7 @@ TPMD_Temp_AIN::TPMD_Temp_AIN()
 
 void TPMD_Temp_AIN::SimStart()
 {
-    TVendorLibraryPort::SimStart();
+    TDriverPort::SimStart();
     LastRead = Clock().TickCount();
 }
 

@@ -9,7 +9,7 @@
 #include "hardware/mcc/PmdDevice.h"
 #include "hardware/mcc/PmdPorts.h"
 
-class TPMD_Temp_Temp : public TVendorLibraryPort {
+class TPMD_Temp_Temp : public TDriverPort {
 public:
     TV_CLASS_NAME(TPMD_Temp_Temp)
     TPMD_Temp_Temp();
@@ -31,7 +31,7 @@ public:
     TPMD_Temp_Temp4();
 };
 
-class TPMD_Temp_AIN : public TVendorLibraryPort {
+class TPMD_Temp_AIN : public TDriverPort {
 public:
     TV_CLASS_NAME(TPMD_Temp_AIN)
     TPMD_Temp_AIN();
@@ -52,7 +52,7 @@ public:
 };
 
 // "CNT" and its reset pin "|RST": the counter restarts on a falling reset pin.
-class TPMD_Temp_Counter : public TVendorLibraryPort {
+class TPMD_Temp_Counter : public TDriverPort {
 public:
     TV_CLASS_NAME(TPMD_Temp_Counter)
     TPMD_Temp_Counter();

@@ -1,6 +1,7 @@
 #include "hardware/transport/DriverDevice.h"
 
 #include "hardware/framework/HardwareHelpers.h"
+#include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -49,4 +50,38 @@ void TDriverDevice::SimStop()
 {
     TIOInterface::SimStop();
     m_toldThisRun = false;
+    m_callFailure.clear();
+}
+
+void TDriverDevice::ReportCallFailure(const char* function, std::optional<int64_t> code)
+{
+    if (!m_callFailure.isEmpty())
+        return;
+    const QString name = QString(Name).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const QString call = QString::fromLatin1(function);
+    if (code)
+        m_callFailure = Lang3Q("Der Aufruf %1 der Treiberbibliothek meldet den Fehler %2. Die "
+                               "Pins behalten ihre Werte; die Simulation läuft weiter.",
+                               "The driver library's call %1 reports error %2. The pins keep "
+                               "their values; the simulation goes on.",
+                               "L'appel %1 de la bibliothèque du pilote signale l'erreur %2. Les "
+                               "broches gardent leurs valeurs ; la simulation continue.")
+                            .arg(call)
+                            .arg(*code);
+    else
+        m_callFailure = Lang3Q("Der Aufruf %1 des Treibers ist nicht möglich. Die Pins behalten "
+                               "ihre Werte; die Simulation läuft weiter.",
+                               "The driver's call %1 cannot be made. The pins keep their "
+                               "values; the simulation goes on.",
+                               "L'appel %1 du pilote n'est pas possible. Les broches gardent "
+                               "leurs valeurs ; la simulation continue.")
+                            .arg(call);
+    MessageBoxAfterStep(m_callFailure, name, mtWarning);
+}
+
+void LinkPorts(TDriverDevice& device)
+{
+    for (auto& port : device.Ports)
+        if (auto* linked = dynamic_cast<TDriverPort*>(port.get()))
+            linked->Device = &device;
 }

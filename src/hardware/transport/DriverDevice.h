@@ -9,9 +9,17 @@
 
 #include "hardware/framework/IoInterface.h"
 
+#include <optional>
+
 class TDriverDevice : public TIOInterface {
 public:
     void SimStop() override;
+    // The call that failed in this run (for the component's hint); empty when none.
+    QString StatusMessage() const override { return m_callFailure; }
+    // A call into the maker's library or control that failed in the step (code: its error
+    // code; no code when the function is missing or the call raised): told once per run after
+    // the step; the caller keeps its pins as they are.
+    void ReportCallFailure(const char* function, std::optional<int64_t> code);
 
 protected:
     // present: whether the maker's part is there. When it is not, the driver-needed message
@@ -29,4 +37,36 @@ protected:
 private:
     bool TellOnce(bool present, const std::function<void()>& tell);
     bool m_toldThisRun = false;
+    QString m_callFailure;
 };
+
+// A port of such a device: Succeeded and Reached tell the device of a failed or missing call.
+class TDriverPort : public TIOPort {
+public:
+    TV_CLASS_NAME(TDriverPort)
+    TDriverDevice* Device = nullptr; // set by LinkPorts
+
+    // result: the error code of a call (0 = success) through TVendorFunction::Call, where
+    // nothing means it was not called.
+    template <class TCode>
+    bool Succeeded(const char* function, const std::optional<TCode>& result)
+    {
+        if (result && int64_t(*result) == 0)
+            return true;
+        if (Device)
+            Device->ReportCallFailure(function, result ? std::optional<int64_t>(int64_t(*result))
+                                                       : std::nullopt);
+        return false;
+    }
+    // For a call whose result is data, not an error code: whether it was made (a missing
+    // function is told like a failed call).
+    bool Reached(const char* function, bool called)
+    {
+        if (!called && Device)
+            Device->ReportCallFailure(function, std::nullopt);
+        return called;
+    }
+};
+
+// Links every TDriverPort of the device to it.
+void LinkPorts(TDriverDevice& device);

@@ -112,7 +112,7 @@ void TWascoFunctionPort::SimStart()
 {
     if (!Pins.empty())
         LastClock = !GetPinDigital(*Pins.back());
-    TVendorLibraryPort::SimStart();
+    TDriverPort::SimStart();
 }
 
 void TWascoFunctionPort::MachEsJetzt()

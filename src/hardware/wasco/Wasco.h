@@ -5,7 +5,7 @@
 
 #include "hardware/transport/VendorLibraryDevice.h"
 
-class TWascoFunctionPort : public TVendorLibraryPort {
+class TWascoFunctionPort : public TDriverPort {
 public:
     TV_CLASS_NAME(TWascoFunctionPort)
     TWascoFunctionPort();

@@ -1,0 +1,246 @@
+#include "hardware/labjack/LabJackUDDevice.h"
+
+#include "core/model/Translator.h"
+#include "hardware/labjack/LabJackUDLibrary.h"
+#include "platform/IniFile.h"
+#include "platform/Types.h"
+#include "ui/PropertySheet.h"
+
+TLabJackUDLibrary& LabJackUDLib()
+{
+    static TLabJackUDLibrary library;
+    return library;
+}
+
+Extended WholeCount(double value)
+{
+    return Extended(uint32_t(uint64_t(RoundHalfEven(Extended(value)))));
+}
+
+// --- Ports ---------------------------------------------------------------------------------------
+
+bool TLJPort::Ready()
+{
+    return LabJackUDLib().IsLoaded();
+}
+
+void TLJPort::SetPinReserved(size_t index, bool reserved)
+{
+    if (index < Pins.size())
+        Pins[index]->Params[5] = reserved ? 1 : 0;
+}
+
+bool TLJPort::Queue(int32_t ioType, int32_t channel, double value, int32_t extra)
+{
+    return Succeeded("AddRequest",
+                     LabJackUDLib().AddRequest.Call(Handle, ioType, channel, value, extra, 0.0));
+}
+
+std::optional<double> TLJPort::Result(int32_t ioType, int32_t channel)
+{
+    double value = 0.0;
+    if (!Succeeded("GetResult", LabJackUDLib().GetResult.Call(Handle, ioType, channel, &value)))
+        return std::nullopt;
+    return value;
+}
+
+void TLJPort::Put(int32_t ioType, int32_t channel, double value, int32_t extra)
+{
+    Succeeded("ePut", LabJackUDLib().ePut.Call(Handle, ioType, channel, value, extra));
+}
+
+// --- Device --------------------------------------------------------------------------------------
+
+TLabJackUDDevice::TLabJackUDDevice() : TVendorLibraryDevice(LabJackUDLib())
+{
+    LibraryReady();
+}
+
+int32_t TLabJackUDDevice::ConnectionOf(const QString& address)
+{
+    return address.contains(QLatin1Char('.')) ? lj::kEthernet : lj::kUsb;
+}
+
+const QStringList& TLabJackUDDevice::TimerModeNames()
+{
+    static const QStringList names{QStringLiteral("16-bit PWM output"),
+                                   QStringLiteral("8-bit PWM output"),
+                                   QStringLiteral("Period input (32-bit, rising edges)"),
+                                   QStringLiteral("Period input (32-bit, falling edges)"),
+                                   QStringLiteral("Duty cycle input"),
+                                   QStringLiteral("Firmware counter input"),
+                                   QStringLiteral("Firmware counter input (with debounce)"),
+                                   QStringLiteral("Frequency output"),
+                                   QStringLiteral("Quadrature input"),
+                                   QStringLiteral("Timer stop input (odd timers only)"),
+                                   QStringLiteral("System timer low read (default mode)"),
+                                   QStringLiteral("System timer high read"),
+                                   QStringLiteral("Period input (16-bit, rising edges)"),
+                                   QStringLiteral("Period input (16-bit, falling edges)")};
+    return names;
+}
+
+int32_t TLabJackUDDevice::ExecuteDialog()
+{
+    if (!CheckLibraryForDialog())
+        return 2;
+    return TVendorLibraryDevice::ExecuteDialog();
+}
+
+void TLabJackUDDevice::ApplySettings()
+{
+    TVendorLibraryDevice::ApplySettings();
+    BuildPinList();
+    PropagateAddress();
+}
+
+void TLabJackUDDevice::PropagateAddress()
+{
+    TVendorLibraryDevice::PropagateAddress();
+    LinkPorts(*this);
+    for (auto& port : Ports)
+        if (auto* lj = dynamic_cast<TLJPort*>(port.get()))
+            lj->Handle = Handle;
+}
+
+void TLabJackUDDevice::writeToIni(TIniFile& ini, const QString& section)
+{
+    ini.WriteString(section, QStringLiteral("Name"), Name);
+    ini.WriteString(section, QStringLiteral("ADDRESS"), DeviceAddress);
+}
+
+void TLabJackUDDevice::readFromIni(TIniFile& ini, const QString& section)
+{
+    DeviceAddress = ini.ReadString(section, QStringLiteral("ADDRESS"), QStringLiteral("0"));
+}
+
+void TLabJackUDDevice::AddAddressRows(const QString& caption)
+{
+    TPropScrollbox* rows = DialogRows();
+    if (!rows)
+        return;
+    rows->AddCaptionProp(caption);
+    rows->AddEditProp(Translate(QStringLiteral("Adresse")) + QStringLiteral(" (->LJControlPanel)"),
+                      DeviceAddress, 15, 120);
+}
+
+void TLabJackUDDevice::OpenDevice(int32_t deviceType)
+{
+    const QByteArray address = DeviceAddress.toLatin1();
+    Handle = 0;
+    if (auto result = LabJackUDLib().OpenLabJack.Call(deviceType, ConnectionOf(DeviceAddress),
+                                                      address.constData(), 0, &Handle);
+        !result || *result != 0)
+        ReportCallFailure("OpenLabJack", result ? std::optional<int64_t>(*result) : std::nullopt);
+    PropagateAddress();
+}
+
+void TLabJackUDDevice::Put(int32_t ioType, int32_t channel, double value)
+{
+    LabJackUDLib().ePut.Call(Handle, ioType, channel, value, 0);
+}
+
+void TLabJackUDDevice::Queue(int32_t ioType, int32_t channel, double value)
+{
+    const auto result = LabJackUDLib().AddRequest.Call(Handle, ioType, channel, value, 0, 0.0);
+    if (!result || *result != 0)
+        ReportCallFailure("AddRequest", result ? std::optional<int64_t>(*result) : std::nullopt);
+}
+
+void TLabJackUDDevice::RunQueued()
+{
+    const auto result = LabJackUDLib().GoOne.Call(Handle);
+    if (!result || *result != 0)
+        ReportCallFailure("GoOne", result ? std::optional<int64_t>(*result) : std::nullopt);
+}
+
+void TLabJackUDDevice::ReserveLines(int32_t firstLine)
+{
+    for (int32_t line = 0; line < 16; ++line)
+        if (TPin* pin = LinePin(line))
+            pin->Params[5] = 0;
+    const auto reserve = [this](int32_t line) {
+        if (TPin* pin = LinePin(line))
+            pin->Params[5] = 1;
+    };
+    for (int32_t t = 0; t < TimerCount; ++t)
+        reserve(firstLine + t);
+    const int32_t counter0 = firstLine + TimerCount;
+    if (CounterEnabled[0])
+        reserve(counter0);
+    if (CounterEnabled[1])
+        reserve(CounterEnabled[0] ? counter0 + 1 : counter0);
+}
+
+TPin* TLabJackUDDevice::TimerPin(const QString& name) const
+{
+    if (TimerPort)
+        for (auto& pin : TimerPort->Pins)
+            if (pin->PinName == name)
+                return pin.get();
+    return nullptr;
+}
+
+void TLabJackUDDevice::TimerCounterRequests()
+{
+    for (int32_t c = 0; c < 2; ++c) {
+        if (!CounterEnabled[size_t(c)])
+            continue;
+        Queue(lj::kGetCounter, c);
+        const TPin* reset = TimerPin(QStringLiteral("|RST") + QString::number(c));
+        const bool state = reset && GetPinDigital(*reset);
+        if (state != m_lastReset[size_t(c)] && !state) {
+            Queue(lj::kPutCounterReset, c, 1.0);
+            if (ResetQuadrature && TimerMode[size_t(c)] == 8)
+                Queue(lj::kPutTimerValue, c, 0.0);
+        }
+        m_lastReset[size_t(c)] = state;
+    }
+    for (int32_t t = 0; t < TimerCount && t < int32_t(TimerMode.size()); ++t) {
+        if (ValueModes.count(TimerMode[size_t(t)]))
+            if (const TPin* value = TimerPin(QStringLiteral("T%1V").arg(t)))
+                Queue(lj::kPutTimerValue, t, double(GetPinValue(*value)));
+        Queue(lj::kGetTimer, t);
+    }
+}
+
+void TLabJackUDDevice::TimerCounterResults()
+{
+    const auto read = [this](const QString& name, bool enabled, int32_t ioType, int32_t channel) {
+        TPin* pin = TimerPin(name);
+        if (!pin)
+            return;
+        if (!enabled) {
+            SetPinValue(*pin, 0.0L);
+            return;
+        }
+        double value = 0.0;
+        const auto result = LabJackUDLib().GetResult.Call(Handle, ioType, channel, &value);
+        if (result && *result == 0)
+            SetPinValue(*pin, WholeCount(value));
+        else
+            ReportCallFailure("GetResult", result ? std::optional<int64_t>(*result) : std::nullopt);
+    };
+    for (int32_t t = 0; t < int32_t(TimerMode.size()); ++t)
+        read(QStringLiteral("T%1R").arg(t), t < TimerCount, lj::kGetTimer, t);
+    read(QStringLiteral("CNT0"), CounterEnabled[0], lj::kGetCounter, 0);
+    read(QStringLiteral("CNT1"), CounterEnabled[1], lj::kGetCounter, 1);
+}
+
+void TLabJackUDDevice::MachEsJetzt()
+{
+    if (Busy || AnyPortBusy() || !LabJackUDLib().IsLoaded() || !Running)
+        return;
+    for (auto& port : Ports)
+        if (auto* lj = dynamic_cast<TLJPort*>(port.get()); lj && lj != TimerPort)
+            lj->AddRequests();
+    if (TimerPort)
+        TimerCounterRequests();
+    RunQueued();
+    if (TimerPort)
+        TimerCounterResults();
+    for (auto& port : Ports)
+        if (port.get() != TimerPort)
+            port->MachEsJetzt();
+    Wait(0.3);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The LabJack modules.
+
+class TClassRegistry;
+
+void RegisterLabJackDevices(TClassRegistry& registry);
