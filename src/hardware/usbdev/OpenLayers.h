@@ -11,7 +11,7 @@
 #include <array>
 
 // A port whose pins are numbered copies of one template pin, one per channel.
-class TOpenLayerPort : public TVendorLibraryPort {
+class TOpenLayerPort : public TDriverPort {
 public:
     TV_CLASS_NAME(TOpenLayerPort)
     TOpenLayerPort();
