@@ -241,7 +241,10 @@ void TPinEdit::Refresh()
 void TPinEdit::ConfigureClick()
 {
     if (OnConfigure) {
-        OnConfigure(this);
+        // A copy: the pin's own dialog clears the hooks when it closes, which would free the
+        // running action.
+        const std::function<void(TPinEdit*)> configure = OnConfigure;
+        configure(this);
         if (OnPinSelect)
             OnPinSelect(this);
         return;

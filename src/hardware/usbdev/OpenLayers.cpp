@@ -71,6 +71,23 @@ uint32_t ValueToRaw(const TPin& pin, Extended value, uint32_t rawMax)
     return uint32_t(RoundHalfEven(r));
 }
 
+// The analog pin dialog's texts taken over: range and gain, or 0 .. 5 with gain 1 when one of
+// them is not a number.
+void ApplyAnalogPinTexts(TPin& pin, const QString& minText, const QString& maxText,
+                         const QString& gainText)
+{
+    double min = 0.0, max = 0.0, gain = 0.0;
+    if (ParseNumber(minText, min) && ParseNumber(maxText, max) && ParseNumber(gainText, gain)) {
+        pin.Min = min;
+        pin.Max = max;
+        pin.Factor = gain;
+    } else {
+        pin.Min = 0.0L;
+        pin.Max = 5.0L;
+        pin.Factor = 1.0L;
+    }
+}
+
 // The board list of the settings dialogs, rebuilt each time one opens.
 QStringList& Boards()
 {
@@ -307,20 +324,6 @@ void TOpenLayerDevice::InstallAnalogPinConfiguration()
     });
 }
 
-void ApplyAnalogPinTexts(TPin& pin, const QString& minText, const QString& maxText,
-                         const QString& gainText)
-{
-    double min = 0.0, max = 0.0, gain = 0.0;
-    if (ParseNumber(minText, min) && ParseNumber(maxText, max) && ParseNumber(gainText, gain)) {
-        pin.Min = min;
-        pin.Max = max;
-        pin.Factor = gain;
-    } else {
-        pin.Min = 0.0L;
-        pin.Max = 5.0L;
-        pin.Factor = 1.0L;
-    }
-}
 
 // --- Analog input --------------------------------------------------------------------------------
 
@@ -465,9 +468,9 @@ void TOpenLayerDigital::readFromStream(TReader& reader)
     PortIndex = reader.ReadInteger();
 }
 
-void TOpenLayerDigital::AddDigitalRows(TPropScrollbox& rows, const QString& caption)
+void TOpenLayerDigital::AddSubsystemRows(TPropScrollbox& rows)
 {
-    rows.AddCaptionProp(caption);
+    rows.AddCaptionProp(Port().Name);
     rows.AddSpinProp(QStringLiteral("Subsystem #"), Element, 0, 255, 60);
     rows.AddComboProp(QStringLiteral("Port"), PortIndex,
                       {QStringLiteral("Port A"), QStringLiteral("Port B"), QStringLiteral("Port C"),
@@ -491,11 +494,6 @@ TOpenLayer_DIN::TOpenLayer_DIN()
     Describe(Description);
     UsePort(QStringLiteral("Digital IN Subsystem"),
             MakeTemplate("DI", QStringLiteral("Digital IN "), 0.0L, 5.0L, false, false), 8);
-}
-
-void TOpenLayer_DIN::AddSubsystemRows(TPropScrollbox& rows)
-{
-    AddDigitalRows(rows, QStringLiteral("Digital IN Subsystem"));
 }
 
 void TOpenLayer_DIN::OpenSubsystem()
@@ -529,11 +527,6 @@ TOpenLayer_DOUT::TOpenLayer_DOUT()
     Describe(Description);
     UsePort(QStringLiteral("Digital OUT Subsystem"),
             MakeTemplate("DO", QStringLiteral("Digital OUT "), 0.0L, 5.0L, false, true), 8);
-}
-
-void TOpenLayer_DOUT::AddSubsystemRows(TPropScrollbox& rows)
-{
-    AddDigitalRows(rows, QStringLiteral("Digital OUT Subsystem"));
 }
 
 void TOpenLayer_DOUT::OpenSubsystem()

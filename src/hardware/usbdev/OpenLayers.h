@@ -76,11 +76,6 @@ protected:
     int32_t m_channelType = 0; // A/D: the dialog's working copy
 };
 
-// The analog pin dialog's texts taken over: range and gain, or 0 .. 5 with gain 1 when one of
-// them is not a number.
-void ApplyAnalogPinTexts(TPin& pin, const QString& minText, const QString& maxText,
-                         const QString& gainText);
-
 class TOpenLayer_AD : public TOpenLayerDevice {
 public:
     TV_CLASS_NAME(TOpenLayer_AD)
@@ -116,7 +111,8 @@ public:
     void readFromStream(TReader& reader) override;
 
 protected:
-    void AddDigitalRows(TPropScrollbox& rows, const QString& caption);
+    // Caption (the port's name), subsystem number, port and channels.
+    void AddSubsystemRows(TPropScrollbox& rows) override;
 };
 
 class TOpenLayer_DIN : public TOpenLayerDigital {
@@ -128,7 +124,6 @@ public:
 
 protected:
     void OpenSubsystem() override;
-    void AddSubsystemRows(TPropScrollbox& rows) override;
 };
 
 class TOpenLayer_DOUT : public TOpenLayerDigital {
@@ -140,7 +135,6 @@ public:
 
 protected:
     void OpenSubsystem() override;
-    void AddSubsystemRows(TPropScrollbox& rows) override;
 
 private:
     uint16_t m_lastWord = 0;

@@ -4,9 +4,13 @@
 // record, and failures told once.
 #include "hardware/VendorLibraryTestSupport.h"
 
+#include "hardware/framework/PinEdit.h"
 #include "hardware/usbdev/OpenLayers.h"
+#include "platform/ModalDialogs.h"
+#include "ui/PropertySheet.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 namespace {
 
@@ -174,6 +178,12 @@ TEST_F(OpenLayersTest, CounterTimerIsSetUpFromItsListsAndRestartedOnANewFrequenc
 
 TEST_F(OpenLayersTest, AnalogPinDialogTakesRangeAndGainOrFallsBackToZeroToFive)
 {
+    TOpenLayer_AD ad;
+    ad.SettingsDialog = ad.CreateDialog();
+    ad.getKonfigData(); // installs the configure action of the pin editor
+    TPinEdit& editor = *PinPortDlg().PinEdit;
+    editor.ShowPin(0);
+    const TPin& pin = *ad.Ports[0]->Pins[0];
     const struct {
         const char *min, *max, *gain;
         Extended wantMin, wantMax, wantGain;
@@ -183,18 +193,28 @@ TEST_F(OpenLayersTest, AnalogPinDialogTakesRangeAndGainOrFallsBackToZeroToFive)
         {"-10", "10", "x", 0, 5, 1},
         {"", "10", "2", 0, 5, 1},
     };
+    TScopedDialogResponder dialogs;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gain);
-        TPin pin;
-        pin.Min = -1;
-        pin.Max = 1;
-        pin.Factor = 4;
-        ApplyAnalogPinTexts(pin, QString::fromLatin1(c.min), QString::fromLatin1(c.max),
-                            QString::fromLatin1(c.gain));
+        dialogs.Answer([&c](QDialog& d) {
+            const auto edits = d.findChildren<QLineEdit*>();
+            EXPECT_EQ(edits.size(), 3);
+            if (edits.size() == 3) {
+                edits[0]->setText(QString::fromLatin1(c.min));
+                edits[1]->setText(QString::fromLatin1(c.max));
+                edits[2]->setText(QString::fromLatin1(c.gain));
+            }
+            return int(mrOk);
+        });
+        editor.ConfigureClick(); // the action stays installed after each use
         EXPECT_EQ(pin.Min, c.wantMin);
         EXPECT_EQ(pin.Max, c.wantMax);
         EXPECT_EQ(pin.Factor, c.wantGain);
     }
+    EXPECT_EQ(dialogs.Count(), int(std::size(cases)));
+    ad.DialogRows()->Clear();
+    ad.RevertSettings();
+    ad.SettingsDialog = nullptr;
 }
 
 TEST_F(OpenLayersTest, RecordKeepsBoardSubsystemAndCounterSettings)
