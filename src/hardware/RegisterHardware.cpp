@@ -19,6 +19,7 @@
 #include "hardware/labjack/RegisterLabJack.h"
 #include "hardware/usbdev/RegisterUsbDev.h"
 #include "hardware/meilhaus/RegisterMeilhaus.h"
+#include "hardware/bmc/RegisterBmc.h"
 
 void RegisterHardwareClasses(TClassRegistry& registry)
 {
@@ -41,4 +42,5 @@ void RegisterHardwareClasses(TClassRegistry& registry)
     RegisterLabJackDevices(registry);
     RegisterUsbDevDevices(registry);
     RegisterMeilhausDevices(registry);
+    RegisterBmcDevices(registry);
 }

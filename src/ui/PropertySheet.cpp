@@ -490,3 +490,19 @@ void TPropScrollbox::Clear()
     verticalScrollBar()->setValue(0);
     UpdateContentSize();
 }
+
+QComboBox* LastComboRow(const TPropScrollbox& rows)
+{
+    if (rows.Rows().empty())
+        return nullptr;
+    auto* editor = dynamic_cast<TComboPropEditor*>(rows.Rows().back()->Editor);
+    return editor ? editor->Combo : nullptr;
+}
+
+QSpinBox* LastSpinRow(const TPropScrollbox& rows)
+{
+    if (rows.Rows().empty())
+        return nullptr;
+    auto* editor = dynamic_cast<TSpinPropEditor*>(rows.Rows().back()->Editor);
+    return editor ? editor->Spin : nullptr;
+}

@@ -535,3 +535,9 @@ private:
     QWidget* m_content;
     std::vector<std::unique_ptr<TProp>> m_rows;
 };
+
+// The drop-down of the row added last, for a caller that follows its changes; nullptr when
+// that row is no choice row.
+QComboBox* LastComboRow(const TPropScrollbox& rows);
+// The spin box of the row added last; nullptr when that row is no spin row.
+QSpinBox* LastSpinRow(const TPropScrollbox& rows);

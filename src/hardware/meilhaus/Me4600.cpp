@@ -31,17 +31,7 @@ TMe4000Library& Lib()
     return Me4000Lib();
 }
 
-QComboBox* LastCombo(TPropScrollbox& rows)
-{
-    auto* editor = dynamic_cast<TComboPropEditor*>(rows.Rows().back()->Editor);
-    return editor ? editor->Combo : nullptr;
-}
 
-QSpinBox* LastSpin(TPropScrollbox& rows)
-{
-    auto* editor = dynamic_cast<TSpinPropEditor*>(rows.Rows().back()->Editor);
-    return editor ? editor->Spin : nullptr;
-}
 
 } // namespace
 
@@ -276,7 +266,7 @@ void TME4600::getKonfigData()
     rows->AddCaptionProp(Translate(QStringLiteral("A/D")));
     ChannelCount = int32_t(AnalogInputs().Pins.size());
     rows->AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, kMaxChannels, 50);
-    m_channelSpin = LastSpin(*rows);
+    m_channelSpin = LastSpinRow(*rows);
     if (m_channelSpin)
         QObject::connect(m_channelSpin, &QSpinBox::valueChanged, m_channelSpin,
                          [this] { SettingsChanged(); });
@@ -285,7 +275,7 @@ void TME4600::getKonfigData()
     for (int i = 0; i < 4; ++i) {
         Directions[i] = DigitalPort(i).Direction;
         rows->AddComboProp(kPortRows[i], Directions[i], directions, 130);
-        m_directionCombos[i] = LastCombo(*rows);
+        m_directionCombos[i] = LastComboRow(*rows);
         if (QComboBox* combo = m_directionCombos[i])
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                              [this] { SettingsChanged(); });

@@ -15,16 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QComboBox* LastCombo(TPropScrollbox& rows)
-{
-    auto* editor = dynamic_cast<TComboPropEditor*>(rows.Rows().back()->Editor);
-    return editor ? editor->Combo : nullptr;
-}
-
-} // namespace
-
 // --- Ports ---------------------------------------------------------------------------------------
 
 TMeDIOPort::TMeDIOPort(const char* namePrefix, int pinCount, std::vector<int32_t> portNumbers)
@@ -204,10 +194,10 @@ void TMePortCard::getKonfigData()
         letters << QStringLiteral("Port ") + QChar(u'A' + i);
     DlgPort = std::clamp(int32_t(Port().Letter.unicode()) - 'A', 0, Port().LetterCount() - 1);
     rows->AddComboProp(QStringLiteral("Port"), DlgPort, letters, 130);
-    m_portCombo = LastCombo(*rows);
+    m_portCombo = LastComboRow(*rows);
     DlgDir = Port().IsInput ? 0 : 1;
     rows->AddComboProp(Translate(QStringLiteral("Richtung")), DlgDir, MeilhausDirectionList(), 130);
-    m_directionCombo = LastCombo(*rows);
+    m_directionCombo = LastComboRow(*rows);
     for (QComboBox* combo : {m_portCombo.data(), m_directionCombo.data()})
         if (combo)
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
