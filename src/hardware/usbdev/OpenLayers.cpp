@@ -256,6 +256,21 @@ QString TOpenLayerDevice::StatusMessage() const
     return library.isEmpty() ? m_fault.Text() : library;
 }
 
+void TOpenLayerDevice::AddElementRow(TPropScrollbox& rows)
+{
+    rows.AddSpinProp(Lang3Q("Subsystem Nr.", "Subsystem #", "Sous-système n°"), Element, 0, 255,
+                     60);
+}
+
+QStringList TOpenLayerDevice::Lang3List(
+    std::initializer_list<std::array<const char*, 3>> texts)
+{
+    QStringList items;
+    for (const auto& t : texts)
+        items << Lang3Q(t[0], t[1], t[2]);
+    return items;
+}
+
 void TOpenLayerDevice::GetSubsystem(uint32_t type)
 {
     TOldaapiLibrary& lib = Oldaapi();
@@ -353,10 +368,12 @@ void TOpenLayer_AD::getKonfigData()
 void TOpenLayer_AD::AddSubsystemRows(TPropScrollbox& rows)
 {
     rows.AddCaptionProp(QStringLiteral("A/D Subsystem"));
-    rows.AddSpinProp(QStringLiteral("Subsystem #"), Element, 0, 255, 60);
+    AddElementRow(rows);
     rows.AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, 32, 60);
     rows.AddComboProp(Translate(QStringLiteral("Modus")), m_channelType,
-                      {QStringLiteral("single ended"), QStringLiteral("differential")}, 120);
+                      Lang3List({{"massebezogen", "single ended", "asymétrique"},
+                                 {"differenziell", "differential", "différentiel"}}),
+                      120);
     InstallAnalogPinConfiguration();
 }
 
@@ -415,7 +432,7 @@ TOpenLayer_DA::TOpenLayer_DA()
 void TOpenLayer_DA::AddSubsystemRows(TPropScrollbox& rows)
 {
     rows.AddCaptionProp(QStringLiteral("D/A Subsystem"));
-    rows.AddSpinProp(QStringLiteral("Subsystem #"), Element, 0, 255, 60);
+    AddElementRow(rows);
     rows.AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, 32, 60);
     InstallAnalogPinConfiguration();
 }
@@ -471,11 +488,11 @@ void TOpenLayerDigital::readFromStream(TReader& reader)
 void TOpenLayerDigital::AddSubsystemRows(TPropScrollbox& rows)
 {
     rows.AddCaptionProp(Port().Name);
-    rows.AddSpinProp(QStringLiteral("Subsystem #"), Element, 0, 255, 60);
+    AddElementRow(rows);
     rows.AddComboProp(QStringLiteral("Port"), PortIndex,
                       {QStringLiteral("Port A"), QStringLiteral("Port B"), QStringLiteral("Port C"),
                        QStringLiteral("Port D"), QStringLiteral("Port E"), QStringLiteral("Port F")},
-                      60);
+                      80);
     rows.AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, 16, 60);
 }
 
@@ -591,28 +608,63 @@ void TOpenLayer_CT::readFromStream(TReader& reader)
 void TOpenLayer_CT::AddSubsystemRows(TPropScrollbox& rows)
 {
     rows.AddCaptionProp(QStringLiteral("Counter/Timer Subsystem"));
-    rows.AddSpinProp(QStringLiteral("Subsystem #"), Element, 0, 255, 60);
-    rows.AddComboProp(QStringLiteral("Mode"), Settings[0],
-                      {"Event counting", "Continuous pulse output", "One-Shot",
-                       "Repetitive one-shot", "Up/down counting", "Edge-to-edge measurement",
-                       "Cont. Edge-to-edge measurement"},
-                      180);
-    QStringList sources{"Internal", "External"};
+    AddElementRow(rows);
+    rows.AddComboProp(Lang3Q("Modus", "Mode", "Mode"), Settings[0],
+                      Lang3List({{"Ereigniszählung", "Event counting", "Comptage d'événements"},
+                                 {"Dauerpulsausgabe", "Continuous pulse output",
+                                  "Sortie d'impulsions continue"},
+                                 {"Monoflop", "One-Shot", "Monostable"},
+                                 {"Wiederholtes Monoflop", "Repetitive one-shot",
+                                  "Monostable répété"},
+                                 {"Auf-/Abwärtszählung", "Up/down counting",
+                                  "Comptage/décomptage"},
+                                 {"Flanke-zu-Flanke-Messung", "Edge-to-edge measurement",
+                                  "Mesure front à front"},
+                                 {"Fortlaufende Flanke-zu-Flanke-Messung",
+                                  "Cont. Edge-to-edge measurement",
+                                  "Mesure front à front continue"}}),
+                      240);
+    QStringList sources = Lang3List({{"Intern", "Internal", "Interne"},
+                                     {"Extern", "External", "Externe"}});
     for (int i = 1; i <= 16; ++i)
         sources << QStringLiteral("Extra ") + QString::number(i);
-    rows.AddComboProp(QStringLiteral("Clock Source"), Settings[1], sources, 180);
-    rows.AddComboProp(QStringLiteral("Gate Type"), Settings[2],
-                      {"Software", "High-Level", "Low-Level", "High-Edge", "Low-Edge",
-                       "Any level", "High-Level debounced", "Low-Level debounced",
-                       "High-Edge debounced", "Low-Edge debounced", "Level debounced"},
-                      180);
-    rows.AddComboProp(QStringLiteral("Cascade"), Settings[3], {"Enabled", "Disabled"}, 180);
-    rows.AddComboProp(QStringLiteral("Pulse Type"), Settings[4], {"High-to-Low", "Low-to-High"},
-                      180);
-    rows.AddCaptionProp(QStringLiteral("Edge-to-edge measurement"));
-    const QStringList edges{"Gate rising", "Gate falling", "Clock rising", "Clock falling"};
-    rows.AddComboProp(QStringLiteral("Start Edge"), Settings[5], edges, 180);
-    rows.AddComboProp(QStringLiteral("Stop Edge"), Settings[6], edges, 180);
+    rows.AddComboProp(Lang3Q("Taktquelle", "Clock Source", "Source d'horloge"), Settings[1],
+                      sources, 240);
+    rows.AddComboProp(Lang3Q("Gate-Art", "Gate Type", "Type de porte"), Settings[2],
+                      Lang3List({{"Software", "Software", "Logiciel"},
+                                 {"High-Pegel", "High-Level", "Niveau haut"},
+                                 {"Low-Pegel", "Low-Level", "Niveau bas"},
+                                 {"Steigende Flanke", "High-Edge", "Front montant"},
+                                 {"Fallende Flanke", "Low-Edge", "Front descendant"},
+                                 {"Beliebiger Pegel", "Any level", "Niveau quelconque"},
+                                 {"High-Pegel entprellt", "High-Level debounced",
+                                  "Niveau haut anti-rebond"},
+                                 {"Low-Pegel entprellt", "Low-Level debounced",
+                                  "Niveau bas anti-rebond"},
+                                 {"Steigende Flanke entprellt", "High-Edge debounced",
+                                  "Front montant anti-rebond"},
+                                 {"Fallende Flanke entprellt", "Low-Edge debounced",
+                                  "Front descendant anti-rebond"},
+                                 {"Pegel entprellt", "Level debounced", "Niveau anti-rebond"}}),
+                      240);
+    rows.AddComboProp(Lang3Q("Kaskadierung", "Cascade", "Cascade"), Settings[3],
+                      Lang3List({{"Ein", "Enabled", "Activée"}, {"Aus", "Disabled", "Désactivée"}}),
+                      240);
+    rows.AddComboProp(Lang3Q("Pulsart", "Pulse Type", "Type d'impulsion"), Settings[4],
+                      Lang3List({{"High nach Low", "High-to-Low", "Haut vers bas"},
+                                 {"Low nach High", "Low-to-High", "Bas vers haut"}}),
+                      240);
+    rows.AddCaptionProp(
+        Lang3Q("Flanke-zu-Flanke-Messung", "Edge-to-edge measurement", "Mesure front à front"));
+    const QStringList edges =
+        Lang3List({{"Gate steigend", "Gate rising", "Porte montante"},
+                   {"Gate fallend", "Gate falling", "Porte descendante"},
+                   {"Takt steigend", "Clock rising", "Horloge montante"},
+                   {"Takt fallend", "Clock falling", "Horloge descendante"}});
+    rows.AddComboProp(Lang3Q("Startflanke", "Start Edge", "Front de départ"), Settings[5], edges,
+                      240);
+    rows.AddComboProp(Lang3Q("Stoppflanke", "Stop Edge", "Front d'arrêt"), Settings[6], edges,
+                      240);
 }
 
 void TOpenLayer_CT::OpenSubsystem()

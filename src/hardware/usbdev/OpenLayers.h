@@ -56,6 +56,10 @@ protected:
     virtual void OpenSubsystem() {}
     // The subsystem's own dialog rows after the device row.
     virtual void AddSubsystemRows(class TPropScrollbox&) {}
+    // The row of the subsystem's number on the board.
+    void AddElementRow(TPropScrollbox& rows);
+    // Dialog items in the current language, each given in German, English and French.
+    static QStringList Lang3List(std::initializer_list<std::array<const char*, 3>> texts);
     // A library call's pause, during which the circuit keeps stepping.
     void Pause() { Port().Wait(1.0); }
     bool Ready() const { return Running && Subsystem && !AnyPortBusy(); }
