@@ -2,6 +2,8 @@
 #   platform <- widgets <- core (core/model <- core/board, core/engine, core/editing)
 #   <- ui <- components, frontpanel, hardware, comm <- shell <- app
 # The core includes no widget header, and its precompiled header (CORE_PCH) carries none.
+# The engine sees the board through its own interface (core/engine/Circuit.h): of the board's
+# folder it includes only the headers of the items it runs.
 # cmake -DSOURCE_DIR=<src> [-DCORE_PCH=<headers>] [-DWIDGET_HEADERS_DIR=<QtWidgets folder>]
 #       -P CheckLayers.cmake
 
@@ -22,6 +24,8 @@ set(RANK_hardware 5)
 set(RANK_comm 5)
 set(RANK_shell 6)
 set(RANK_app 7)
+
+set(ENGINE_BOARD_HEADERS core/board/Segment.h core/board/Makro.h core/board/BtPin.h)
 
 # The layer of a path relative to SOURCE_DIR ("core/model/Iobt.h" -> core/model); empty when
 # the path lies in no layer.
@@ -73,6 +77,12 @@ foreach(file ${files})
     endif()
     if(NOT target MATCHES "/")
       continue()  # beside the including file, or a library header
+    endif()
+    if(file MATCHES "^core/engine/" AND target MATCHES "^core/board/"
+       AND NOT target IN_LIST ENGINE_BOARD_HEADERS)
+      string(APPEND faults "  ${file} includes ${target} (the engine sees the board only "
+        "through core/engine/Circuit.h)\n")
+      continue()
     endif()
     layer_of("${target}" to)
     if(to STREQUAL "")

@@ -10,7 +10,8 @@ class BoardTest : public BoardFixture {};
 // Stands for the DDE server component of the communication subsystem.
 class TFakeDdeServer : public TIOBauteil {
 public:
-    const char* ClassName() const override { return kDdeServerClassName; }
+    const char* ClassName() const override { return "TBT_DDE_Server"; }
+    TItemRole Role() const override { return TItemRole::DdeServer; }
 };
 
 // Records the element names the board gives.
@@ -225,7 +226,8 @@ TEST_F(BoardTest, JumpsAreCollectedInItemOrder)
 {
     class TFakeJump : public TIOBauteil {
     public:
-        const char* ClassName() const override { return kJumpClassName; }
+        const char* ClassName() const override { return "TBTJump"; }
+        TItemRole Role() const override { return TItemRole::Jump; }
     };
     TPlatine board;
     TIOBauteil* first = board.AddComponent(NewObject<TFakeJump>());

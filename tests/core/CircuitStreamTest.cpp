@@ -627,17 +627,19 @@ TEST_F(CircuitStreamTest, ReadingShowsProgress)
 
 TEST_F(CircuitStreamTest, HardwareNamesAreTriedBeforeTheRegistry)
 {
+    // A hardware component of an older per-device class name.
+    class TOldCard : public TTestLed {
+    public:
+        TItemRole Role() const override { return TItemRole::Hardware; }
+    };
     int created = 0;
     BoardServiceHooks().HardwareClassByName = [&](const QString& name) -> THardwareFactory {
         if (name.compare(QStringLiteral("TOLDCARD"), Qt::CaseInsensitive) != 0)
             return {};
         return [&]() -> std::unique_ptr<TBauteil> {
             ++created;
-            return NewObject<TTestLed>();
+            return NewObject<TOldCard>();
         };
-    };
-    BoardServiceHooks().IsHardwareComponent = [](const TBauteil& item) {
-        return dynamic_cast<const TTestLed*>(&item) != nullptr;
     };
     const QByteArray record = ComponentRecord(1, 0, "LED") + B({0x08});
     TPlatine board;

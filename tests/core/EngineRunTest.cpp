@@ -16,6 +16,7 @@ namespace {
 class TSimWaiter : public TSimProbe {
 public:
     TV_CLASS_NAME(TSimWaiter)
+    TItemRole Role() const override { return TItemRole::Hardware; }
     void Calculate() override
     {
         TSimProbe::Calculate();
@@ -54,6 +55,7 @@ public:
 class TBT_DDE_Client : public TSimProbe {
 public:
     TV_CLASS_NAME(TBT_DDE_Client)
+    TItemRole Role() const override { return TItemRole::DdeClient; }
 };
 
 class EngineRunTest : public EngineFixture {
@@ -61,9 +63,6 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        BoardServiceHooks().IsHardwareComponent = [](const TBauteil& item) {
-            return dynamic_cast<const TSimWaiter*>(&item) != nullptr;
-        };
         SimulationHooks().SetStepCallback = [this](TBauteil& item, const TStepCallback& step) {
             auto& waiter = static_cast<TSimWaiter&>(item);
             waiter.Step = step;

@@ -3,7 +3,7 @@
 // values, wiring helpers and a fixture that resets the engine hooks.
 
 #include "core/BoardTestSupport.h"
-#include "core/engine/StateFile.h"
+#include "core/board/StateFile.h"
 #include "platform/IniFile.h"
 
 #include <QPoint>

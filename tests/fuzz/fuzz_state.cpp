@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "core/board/Platine.h"
-#include "core/engine/StateFile.h"
+#include "core/board/StateFile.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Iobt.h"
 #include "frontpanel/FrontPanel.h"

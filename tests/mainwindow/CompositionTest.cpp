@@ -141,7 +141,6 @@ TEST_F(CompositionTest, MainWindowStartInstallsEveryHook)
          {"DDE server topic", bool(services.SetDdeServerTopic)},
          {"DDE server items", bool(services.CreateDdeServerItems)},
          {"hardware class names", bool(services.HardwareClassByName)},
-         {"hardware components", bool(services.IsHardwareComponent)},
          {"hardware interface release", bool(services.ReleaseHardwareInterface)}});
     const TSimulationHooks& simulation = SimulationHooks();
     AddAllMembers(hooks, simulation,

@@ -5,7 +5,7 @@
 #include "core/board/BoardClasses.h"
 #include "core/board/BoardHooks.h"
 #include "core/board/Platine.h"
-#include "core/engine/StateFile.h"
+#include "core/board/StateFile.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "core/model/ClassRegistry.h"

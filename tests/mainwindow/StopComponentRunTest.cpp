@@ -8,7 +8,7 @@
 #include "components/digital/Counters.h"
 #include "components/digital/FlipFlops.h"
 #include "components/digital/Gates.h"
-#include "core/engine/StateFile.h"
+#include "core/board/StateFile.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 

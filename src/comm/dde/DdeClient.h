@@ -15,6 +15,7 @@ class TPlatine;
 class TBT_DDE_Client : public TGrundBT {
 public:
     TV_CLASS_NAME(TBT_DDE_Client)
+    TItemRole Role() const override { return TItemRole::DdeClient; }
     static const TComponentDescription Description;
     TBT_DDE_Client();
     ~TBT_DDE_Client() override;

@@ -15,6 +15,7 @@ class IDdeServer;
 class TBT_DDE_Server : public TGrundBT {
 public:
     TV_CLASS_NAME(TBT_DDE_Server)
+    TItemRole Role() const override { return TItemRole::DdeServer; }
     static const TComponentDescription Description;
     TBT_DDE_Server();
     ~TBT_DDE_Server() override;

@@ -25,6 +25,7 @@ class TStiftplotter;
 class TBT_Analyser : public TBTPanelComponent {
 public:
     TV_CLASS_NAME(TBT_Analyser)
+    TItemRole Role() const override { return TItemRole::Analyser; }
     TBT_Analyser();
     ~TBT_Analyser() override;
     static const TComponentDescription Description;

@@ -127,6 +127,7 @@ TRect NarrowedBounds(TRect bounds);
 class TBTJump : public TGrundBT {
 public:
     TV_CLASS_NAME(TBTJump)
+    TItemRole Role() const override { return TItemRole::Jump; }
     TBTJump();
     static const TComponentDescription Description;
 

@@ -21,11 +21,6 @@ THardwareFactory HardwareClassByName(const QString& name)
     return g_services.HardwareClassByName(name);
 }
 
-bool IsHardwareComponent(const TBauteil& item)
-{
-    return g_services.IsHardwareComponent && g_services.IsHardwareComponent(item);
-}
-
 void ResetBoardHooks()
 {
     InstallFrontPanelHooks(nullptr);

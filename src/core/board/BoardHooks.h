@@ -2,7 +2,8 @@
 // What the circuit board needs of its neighbours: the front panel (core/model/FrontPanelHooks.h),
 // the logic analyser, DDE server components and the hardware framework. Each neighbour's part
 // is installed at start-up (see the composition in src/shell). Until then the defaults stand for
-// "not present": no class name is a hardware name and the services do nothing.
+// "not present": no class name is a hardware name and the services do nothing. Which component
+// is hardware, an analyser or a DDE component it says itself (TBauteil::Role).
 
 #include "core/model/FrontPanelHooks.h"
 
@@ -29,8 +30,6 @@ struct TBoardServiceHooks {
     // Factory for one of the older per-device hardware class names (compared without regard
     // to case); an empty function for any other name.
     std::function<THardwareFactory(const QString& name)> HardwareClassByName;
-    // True for hardware components, which are stored under the class name "TBTHardware".
-    std::function<bool(const TBauteil& item)> IsHardwareComponent;
     // Frees the interface object of a hardware component before it reads copied settings, so
     // that the read creates a new one.
     std::function<void(TIOBauteil& hardware)> ReleaseHardwareInterface;
@@ -38,14 +37,10 @@ struct TBoardServiceHooks {
 
 TBoardServiceHooks& BoardServiceHooks();
 
-// Class names by which the board recognises components of other subsystems.
-inline constexpr const char* kAnalyserClassName = "TBT_Analyser";
-inline constexpr const char* kDdeServerClassName = "TBT_DDE_Server";
-inline constexpr const char* kJumpClassName = "TBTJump";
+// The class name every hardware component is stored under.
 inline constexpr const char* kHardwareClassName = "TBTHardware";
 
 THardwareFactory HardwareClassByName(const QString& name);
-bool IsHardwareComponent(const TBauteil& item);
 
 // Back to no front panel, no item dialogs, no board view and empty service hooks (tests).
 void ResetBoardHooks();

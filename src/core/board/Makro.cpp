@@ -46,6 +46,11 @@ void TMakro::SetInnerBoard(std::unique_ptr<TPlatine> board)
     Board = m_innerBoard.get();
 }
 
+TCircuit* TMakro::InnerCircuit() const
+{
+    return m_innerBoard.get();
+}
+
 void TMakro::SetPinTotal(int32_t n)
 {
     if (n % 2 != 0)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TCircuit;
 class TDesign;
 class TPlatine;
 
@@ -41,6 +42,8 @@ public:
     // the field every walk over the hierarchy follows.
     TPlatine* InnerBoard() const { return m_innerBoard.get(); }
     void SetInnerBoard(std::unique_ptr<TPlatine> board);
+    // The inner board as the engine and the netlist builder see it.
+    TCircuit* InnerCircuit() const;
 
     // PinTotal := n raised to the next even number; n/2 inputs and n/2 outputs.
     void SetPinTotal(int32_t n);

@@ -18,6 +18,11 @@ bool IsClass(const TBauteil& item, const char* className)
     return std::strcmp(item.ClassName(), className) == 0;
 }
 
+bool HasRole(const TBauteil* item, TItemRole role)
+{
+    return item && item->Role() == role;
+}
+
 template <class T>
 void Forget(std::vector<T*>& list, const TBauteil* item)
 {
@@ -270,7 +275,7 @@ void TPlatine::RenumberClass(const char* className)
             continue;
         component->SetNumber(++counter);
         InvalidateObject(component);
-        if (IsClass(*component, kAnalyserClassName) && services.UpdateAnalyserCaption)
+        if (HasRole(component, TItemRole::Analyser) && services.UpdateAnalyserCaption)
             services.UpdateAnalyserCaption(*component);
         if (auto* macro = dynamic_cast<TMakro*>(component); macro && macro->Design)
             frontPanel.SetGroupCaption(*macro->Design, macro->GroupCaption());
@@ -292,7 +297,7 @@ void TPlatine::SetBoardName(const QString& name)
         return;
     for (const auto& item : Items) {
         auto* component = dynamic_cast<TIOBauteil*>(item.get());
-        if (component && IsClass(*component, kDdeServerClassName))
+        if (HasRole(component, TItemRole::DdeServer))
             services.SetDdeServerTopic(*component, name);
     }
 }
@@ -308,7 +313,7 @@ void TPlatine::RegisterDdeServers()
             if (macro->InnerBoard())
                 macro->InnerBoard()->RegisterDdeServers();
         } else if (auto* component = dynamic_cast<TIOBauteil*>(item.get());
-                   component && IsClass(*component, kDdeServerClassName)
+                   HasRole(component, TItemRole::DdeServer)
                    && services.CreateDdeServerItems) {
             services.CreateDdeServerItems(*component);
         }
@@ -366,7 +371,7 @@ void TPlatine::CollectJumps()
     Jumps.clear();
     for (const auto& item : Items) {
         auto* component = dynamic_cast<TIOBauteil*>(item.get());
-        if (component && IsClass(*component, kJumpClassName))
+        if (HasRole(component, TItemRole::Jump))
             Jumps.push_back(component);
     }
 }

@@ -8,6 +8,7 @@
 // editor of each board tab (core/editing); the board paints its items on a canvas mapped by
 // the caller and reports areas to redraw through OnInvalidateRect and OnRepaint.
 
+#include "core/engine/Circuit.h"
 #include "core/engine/Engine.h"
 #include "core/model/Geometry.h"
 
@@ -38,37 +39,6 @@ class TEventPump;
 class TIniFile;
 class TPlatine;
 
-// The step callback that hardware interfaces and their ports hold during a run: a device that
-// waits calls it to keep the circuit stepping. Empty when cleared.
-using TStepCallback = std::function<void()>;
-
-// What the simulation engine needs of DDE client components and hardware components. Each
-// subsystem installs its part at start-up; empty functions do nothing.
-struct TSimulationHooks {
-    // Connects a DDE client component to the shared conversation for its service and topic,
-    // found in the shared list or created and appended to it; a conversation created here
-    // reports its closing to board.DdeConversationClosed. Sets the component's connected flag
-    // from the link request and attaches its DDE item.
-    std::function<void(TIOBauteil& client, TPlatine& board)> ConnectDdeClient;
-    // A conversation closed: the client marks itself disconnected when it uses it.
-    std::function<void(TIOBauteil& client, const void* conversation)> DdeConversationClosed;
-    // Frees every shared DDE conversation and empties the list (end of a run).
-    std::function<void()> ReleaseDdeConversations;
-    // Hands the step callback to a hardware component's interface and every port of it; an
-    // empty callback clears it.
-    std::function<void(TBauteil& hardware, const TStepCallback& step)> SetStepCallback;
-    // The prepare hook of a hardware component's interface, once per run after every callback
-    // is installed.
-    std::function<void(TBauteil& hardware)> PrepareInterface;
-};
-
-TSimulationHooks& SimulationHooks();
-void ResetSimulationHooks();
-
-// Class names by which the engine recognises DDE client components.
-inline constexpr const char* kDdeClientClassName = "TBT_DDE_Client";
-inline constexpr const char* kDdePokeClassName = "TBT_DDE_Client_Poke";
-
 // Print settings of a board, stored with its circuit in files.
 struct TPrintSettings {
     double Scale = 0.5;
@@ -87,7 +57,7 @@ struct TPrintSettings {
 // The main window's "Bauteilhinweise anzeigen": item hints follow the mouse on the board.
 extern bool ShowComponentHints;
 
-class TPlatine {
+class TPlatine final : public TCircuit {
 public:
     TPlatine();
     ~TPlatine();
@@ -377,6 +347,16 @@ public:
     // The selected items as an SVG picture (1 board unit = 0.2 mm) and as an image at a zoom.
     QByteArray SelectionToSvg();
     QImage SelectionToImage(double zoom = kPictureZoom);
+
+    // --- What the engine and the netlist builder see (TCircuit) -----------------------------
+    const std::vector<std::unique_ptr<TBauteil>>& CircuitItems() const override { return Items; }
+    TCircuit* ParentCircuit() const override { return ParentBoard; }
+    TMakro* OwnerBlock() const override { return OwnerMacro; }
+    TEngine& RunEngine() override { return Engine; }
+    bool IsTopCircuit() const override { return Top() == this; }
+    void CountStep() override { ++StepCount; }
+    bool WireStatesShown() const override { return Top()->ShowWireStates; }
+    TStepCallback StepCallback() override { return MakeStepCallback(); }
 
 private:
     void LoadMacroContent(TMakro* macro, TReader& reader, uint8_t version);

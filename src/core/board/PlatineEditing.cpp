@@ -264,7 +264,7 @@ void TPlatine::EditSelectedProperties()
         for (TBauteil* item : targets) {
             auto* component = dynamic_cast<TIOBauteil*>(item);
             const auto& release = BoardServiceHooks().ReleaseHardwareInterface;
-            if (component && IsHardwareComponent(*component) && release)
+            if (component && component->IsHardware() && release)
                 release(*component);
             const QPoint position(item->X, item->Y);
             QBuffer buffer(&data);

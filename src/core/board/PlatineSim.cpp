@@ -15,16 +15,11 @@
 
 #include <QScopedValueRollback>
 
-#include <cstring>
-
 namespace {
-
-TSimulationHooks g_simulationHooks;
 
 bool IsDdeClient(const TBauteil& item)
 {
-    return std::strcmp(item.ClassName(), kDdeClientClassName) == 0
-           || std::strcmp(item.ClassName(), kDdePokeClassName) == 0;
+    return item.Role() == TItemRole::DdeClient;
 }
 
 // Closes the progress window however the preparation ends.
@@ -37,16 +32,6 @@ public:
 };
 
 } // namespace
-
-TSimulationHooks& SimulationHooks()
-{
-    return g_simulationHooks;
-}
-
-void ResetSimulationHooks()
-{
-    g_simulationHooks = TSimulationHooks();
-}
 
 // --- Preparation -----------------------------------------------------------------------------
 

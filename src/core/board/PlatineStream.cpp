@@ -94,7 +94,7 @@ std::unique_ptr<TBauteil> TPlatine::CreateStoredItem(const QString& className)
 
 QString TPlatine::StoredClassName(const TBauteil& item)
 {
-    if (IsHardwareComponent(item))
+    if (item.IsHardware())
         return QString::fromLatin1(kHardwareClassName);
     return QString::fromLatin1(item.ClassName());
 }

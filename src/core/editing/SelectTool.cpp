@@ -153,7 +153,7 @@ void TSelectTool::EndDrag(int button)
         e.Mode = e.SavedMode;
         e.View.Cursor = e.View.SavedCursor;
         if (e.PlacingTool.PlacingFromPalette && button == kLeftButton && !board.Items.empty()
-            && IsHardwareComponent(*board.Items.back()))
+            && board.Items.back()->IsHardware())
             editHardware = true;
     }
     e.Dragging = false;

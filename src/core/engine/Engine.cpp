@@ -1,10 +1,10 @@
 #include "core/engine/Engine.h"
 
-#include "core/board/BoardHooks.h"
 #include "core/board/Makro.h"
-#include "core/board/Platine.h"
 #include "core/board/Segment.h"
+#include "core/engine/Circuit.h"
 #include "core/engine/EventPump.h"
+#include "core/engine/SimulationHooks.h"
 #include "core/model/Iobt.h"
 
 #include <algorithm>
@@ -28,9 +28,8 @@ constexpr size_t kPrefetchFrom = 256;
 
 } // namespace
 
-void TEngine::Prepare(TPlatine& board, TEventPump& pump)
+void TEngine::Prepare(TCircuit& board, TEventPump& pump)
 {
-    TPlatine* top = board.Top();
     ClockedItems.clear();
     SimComponents.clear();
     Macros.clear();
@@ -40,12 +39,12 @@ void TEngine::Prepare(TPlatine& board, TEventPump& pump)
     TSimulationHooks& hooks = SimulationHooks();
     std::vector<TBauteil*> hardware;
     TStepCallback step;
-    for (const auto& owned : board.Items) {
+    for (const auto& owned : board.CircuitItems()) {
         pump.Pump();
         TBauteil* item = owned.get();
-        if (IsHardwareComponent(*item)) {
+        if (item->IsHardware()) {
             if (!step)
-                step = board.MakeStepCallback();
+                step = board.StepCallback();
             if (hooks.SetStepCallback)
                 hooks.SetStepCallback(*item, step);
             hardware.push_back(item);
@@ -65,7 +64,7 @@ void TEngine::Prepare(TPlatine& board, TEventPump& pump)
         }
         if (item->Clocked)
             ClockedItems.push_back(item);
-        item->ShowLineStates = top->ShowWireStates;
+        item->ShowLineStates = board.WireStatesShown();
         item->PinsChanged = false;
     }
     for (TBauteil* item : hardware) {
@@ -73,18 +72,18 @@ void TEngine::Prepare(TPlatine& board, TEventPump& pump)
             hooks.PrepareInterface(*item);
     }
     for (TMakro* macro : Macros) {
-        if (TPlatine* inner = macro->InnerBoard())
-            inner->Engine.Prepare(*inner, pump);
+        if (TCircuit* inner = macro->InnerCircuit())
+            inner->RunEngine().Prepare(*inner, pump);
     }
 }
 
-void TEngine::Step(TPlatine& board)
+void TEngine::Step(TCircuit& board)
 {
     if (m_depth >= kMaxStepNesting)
         return;
     TDepthGuard depth(m_depth);
-    if (board.Top() == &board)
-        ++board.StepCount;
+    if (board.IsTopCircuit())
+        board.CountStep();
     // Components in list order. On a board too large for the processor's caches the ones a few
     // places ahead are fetched meanwhile; on a small one that would only cost time.
     TIOBauteil* const* list = SimComponents.data();
@@ -105,8 +104,8 @@ void TEngine::Step(TPlatine& board)
             list[k]->Calculate();
     }
     for (TMakro* macro : Macros) {
-        if (TPlatine* inner = macro->InnerBoard())
-            inner->Engine.Step(*inner);
+        if (TCircuit* inner = macro->InnerCircuit())
+            inner->RunEngine().Step(*inner);
     }
 }
 
@@ -115,8 +114,8 @@ void TEngine::Tick()
     for (TBauteil* item : ClockedItems)
         item->ClockTick();
     for (TMakro* macro : Macros) {
-        if (TPlatine* inner = macro->InnerBoard())
-            inner->Engine.Tick();
+        if (TCircuit* inner = macro->InnerCircuit())
+            inner->RunEngine().Tick();
     }
 }
 
@@ -125,23 +124,23 @@ void TEngine::Reset()
     for (TIOBauteil* component : SimComponents)
         component->SimReset();
     for (TMakro* macro : Macros) {
-        if (TPlatine* inner = macro->InnerBoard())
-            inner->Engine.Reset();
+        if (TCircuit* inner = macro->InnerCircuit())
+            inner->RunEngine().Reset();
     }
 }
 
-void TEngine::End(TPlatine& board)
+void TEngine::End(TCircuit& board)
 {
     TSimulationHooks& hooks = SimulationHooks();
-    for (const auto& owned : board.Items) {
+    for (const auto& owned : board.CircuitItems()) {
         TBauteil* item = owned.get();
         if (auto* component = dynamic_cast<TIOBauteil*>(item))
             component->SimEnd();
-        if (IsHardwareComponent(*item) && hooks.SetStepCallback)
+        if (item->IsHardware() && hooks.SetStepCallback)
             hooks.SetStepCallback(*item, TStepCallback());
     }
     for (TMakro* macro : Macros) {
-        if (TPlatine* inner = macro->InnerBoard())
-            inner->Engine.End(*inner);
+        if (TCircuit* inner = macro->InnerCircuit())
+            inner->RunEngine().End(*inner);
     }
 }

@@ -2,8 +2,8 @@
 
 #include "core/board/BtPin.h"
 #include "core/board/Makro.h"
-#include "core/board/Platine.h"
 #include "core/board/Segment.h"
+#include "core/engine/Circuit.h"
 #include "core/engine/EventPump.h"
 #include "core/model/Iobt.h"
 #include "platform/Context.h"
@@ -27,10 +27,10 @@ inline const TBauteil* OwnSegment(const TBTPin& pin)
 
 } // namespace
 
-TBoardItems SortItems(const TPlatine& board)
+TBoardItems SortItems(const TCircuit& board)
 {
     TBoardItems items;
-    for (const auto& owned : board.Items) {
+    for (const auto& owned : board.CircuitItems()) {
         TBauteil* item = owned.get();
         if (auto* segment = dynamic_cast<TSegment*>(item)) {
             items.Segments.push_back(segment);
@@ -50,7 +50,7 @@ TBoardItems SortItems(const TPlatine& board)
 // One board of the tree: its sorted items, where its segments start in the tree's numbering,
 // and the index of its segments' end points for the flood.
 struct TNetlistBuilder::TBoard {
-    TPlatine* Board = nullptr;
+    TCircuit* Board = nullptr;
     TBoardItems Items;
     int32_t FirstSegment = 0;
     std::vector<std::pair<uint64_t, int32_t>> Ends;  // point -> segment, sorted by point
@@ -60,11 +60,11 @@ struct TNetlistBuilder::TBoard {
     }
 };
 
-TNetlistBuilder::TNetlistBuilder(TPlatine& board, TEventPump& pump) : m_pump(pump)
+TNetlistBuilder::TNetlistBuilder(TCircuit& board, TEventPump& pump) : m_pump(pump)
 {
-    TPlatine* root = &board;
-    while (root->ParentBoard)
-        root = root->ParentBoard;
+    TCircuit* root = &board;
+    while (root->ParentCircuit())
+        root = root->ParentCircuit();
     Gather(*root);
     m_nets.reserve(m_segments.size());
     for (const TSegment* segment : m_segments)
@@ -73,7 +73,7 @@ TNetlistBuilder::TNetlistBuilder(TPlatine& board, TEventPump& pump) : m_pump(pum
 
 TNetlistBuilder::~TNetlistBuilder() = default;
 
-TNetlistBuilder::TBoard& TNetlistBuilder::Gather(TPlatine& board)
+TNetlistBuilder::TBoard& TNetlistBuilder::Gather(TCircuit& board)
 {
     m_boards.push_back(std::make_unique<TBoard>());
     TBoard& b = *m_boards.back();
@@ -94,13 +94,13 @@ TNetlistBuilder::TBoard& TNetlistBuilder::Gather(TPlatine& board)
     std::stable_sort(b.Ends.begin(), b.Ends.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
     for (TMakro* macro : b.Items.Macros) {
-        if (TPlatine* inner = macro->InnerBoard())
+        if (TCircuit* inner = macro->InnerCircuit())
             m_innerOf[macro] = &Gather(*inner);
     }
     return b;
 }
 
-TNetlistBuilder::TBoard* TNetlistBuilder::BoardOf(const TPlatine* board) const
+TNetlistBuilder::TBoard* TNetlistBuilder::BoardOf(const TCircuit* board) const
 {
     const auto it = m_boardOf.find(board);
     return it == m_boardOf.end() ? nullptr : it->second;
@@ -124,7 +124,7 @@ int32_t TNetlistBuilder::NetOf(const TBauteilPin& pin) const
 
 // --- Nets ------------------------------------------------------------------------------------
 
-void TNetlistBuilder::NumberNets(TPlatine& board, TSegment* start, int32_t& counter)
+void TNetlistBuilder::NumberNets(TCircuit& board, TSegment* start, int32_t& counter)
 {
     TBoard* b = BoardOf(&board);
     if (!b)
@@ -182,8 +182,8 @@ void TNetlistBuilder::Flood(TBoard& board, int32_t start, int32_t counter)
     }
 
     // Across macro boundaries, for every flooded segment.
-    const TMakro* ownerMacro = board.Board->OwnerMacro;
-    TBoard* parent = ownerMacro ? BoardOf(board.Board->ParentBoard) : nullptr;
+    const TMakro* ownerMacro = board.Board->OwnerBlock();
+    TBoard* parent = ownerMacro ? BoardOf(board.Board->ParentCircuit()) : nullptr;
     for (const int32_t index : flooded) {
         const TSegment* segment = m_segments[size_t(index)];
         // Down: a pin of a macro block continues at the macro pin component of the same number
@@ -249,7 +249,7 @@ void TNetlistBuilder::CollectLeaves(const TBoard& board, std::vector<TIOBauteil*
     }
 }
 
-std::vector<TIOBauteil*> TNetlistBuilder::LeafOrder(TPlatine& board)
+std::vector<TIOBauteil*> TNetlistBuilder::LeafOrder(TCircuit& board)
 {
     std::vector<TIOBauteil*> list;
     if (const TBoard* b = BoardOf(&board))
@@ -281,14 +281,14 @@ TBauteilPin* TNetlistBuilder::SourceOf(int32_t net)
     return net >= 0 && size_t(net) < m_sources.size() ? m_sources[size_t(net)] : nullptr;
 }
 
-void TNetlistBuilder::ApplySources(TPlatine& board)
+void TNetlistBuilder::ApplySources(TCircuit& board)
 {
     TBoard* b = BoardOf(&board);
     if (!b)
         return;
     QString caption = Lang3Q("Schaltung vorbereiten... ", "Preparing... ", "Préparation... ");
-    if (board.OwnerMacro)
-        caption += board.OwnerMacro->MacroName();
+    if (const TMakro* owner = board.OwnerBlock())
+        caption += owner->MacroName();
     ProgressSetCaption(caption);
 
     auto sourceOf = [this](const TBauteilPin& pin) {
@@ -323,7 +323,7 @@ void TNetlistBuilder::ApplySources(TPlatine& board)
     }
 
     for (TMakro* macro : b->Items.Macros) {
-        if (TPlatine* inner = macro->InnerBoard())
+        if (TCircuit* inner = macro->InnerCircuit())
             ApplySources(*inner);
     }
 }

@@ -19,8 +19,8 @@ class TBauteilPin;
 class TBTPin;
 class TEventPump;
 class TIOBauteil;
+class TCircuit;
 class TMakro;
-class TPlatine;
 class TSegment;
 
 // The items of one board by kind, each list in item order.
@@ -33,12 +33,12 @@ struct TBoardItems {
     // -1 - index), macro pins left out. The depth-first order of the sources walks this.
     std::vector<int32_t> Order;
 };
-TBoardItems SortItems(const TPlatine& board);
+TBoardItems SortItems(const TCircuit& board);
 
 class TNetlistBuilder {
 public:
     // Gathers every board of the tree that holds board, from its root down.
-    TNetlistBuilder(TPlatine& board, TEventPump& pump);
+    TNetlistBuilder(TCircuit& board, TEventPump& pump);
     ~TNetlistBuilder();
     TNetlistBuilder(const TNetlistBuilder&) = delete;
     TNetlistBuilder& operator=(const TNetlistBuilder&) = delete;
@@ -47,7 +47,7 @@ public:
     // Without a start segment: numbers every net of board and of the boards below whose
     // segments have no number yet, counting on from counter. With one: floods the start
     // segment's net with counter, across macro boundaries.
-    void NumberNets(TPlatine& board, TSegment* start, int32_t& counter);
+    void NumberNets(TCircuit& board, TSegment* start, int32_t& counter);
     // Writes the net number of every segment of the tree.
     void ApplyNets();
 
@@ -56,17 +56,17 @@ public:
     TBauteilPin* SourceOf(int32_t net);
     // Inputs of board's leaves, the source lists of its macro blocks and the drivers of its
     // segments that have none, then the same for the boards below.
-    void ApplySources(TPlatine& board);
+    void ApplySources(TCircuit& board);
     // Every output of the tree's leaves lists every output on its net (itself included),
     // appended to what it listed before.
     void ApplySharedOutputs();
     // Leaves of board and of the boards below in depth-first order.
-    std::vector<TIOBauteil*> LeafOrder(TPlatine& board);
+    std::vector<TIOBauteil*> LeafOrder(TCircuit& board);
 
 private:
     struct TBoard;
-    TBoard* BoardOf(const TPlatine* board) const;
-    TBoard& Gather(TPlatine& board);
+    TBoard* BoardOf(const TCircuit* board) const;
+    TBoard& Gather(TCircuit& board);
     int32_t IndexOf(const TBauteil* segment) const;  // -1 when not a segment of the tree
     int32_t NetOf(const TBauteilPin& pin) const;     // -1 for a pin without a segment
     void NumberAll(TBoard& board, int32_t& counter);
@@ -76,7 +76,7 @@ private:
 
     TEventPump& m_pump;
     std::vector<std::unique_ptr<TBoard>> m_boards;  // the root first, then depth-first
-    std::unordered_map<const TPlatine*, TBoard*> m_boardOf;
+    std::unordered_map<const TCircuit*, TBoard*> m_boardOf;
     std::unordered_map<const TBauteil*, TBoard*> m_innerOf;  // macro block -> its inner board
     std::unordered_map<const TBauteil*, int32_t> m_segmentIndex;
     std::vector<TSegment*> m_segments;  // every segment of the tree, board by board

@@ -49,10 +49,24 @@ std::unique_ptr<T> NewObject(Args&&... args)
     return object;
 }
 
+// What the board and the engine treat apart from other items. Each such class says it of
+// itself by overriding TBauteil::Role.
+enum class TItemRole : uint8_t {
+    Plain,
+    Hardware,   // owns a device: stored as "TBTHardware", holds the step callback during a run
+    Analyser,   // its window's caption carries the component's number
+    DdeServer,  // its DDE topic is the board's name
+    DdeClient,  // connects to a shared DDE conversation when a run starts
+    Jump,       // a jump in the step order
+};
+
 // An item on a circuit board.
 class TBauteil : public TPersistentObject {
 public:
     TV_CLASS_NAME(TBauteil)
+
+    virtual TItemRole Role() const { return TItemRole::Plain; }
+    bool IsHardware() const { return Role() == TItemRole::Hardware; }
 
     TBauteil() = default;
     ~TBauteil() override = default;

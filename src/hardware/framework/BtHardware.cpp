@@ -302,9 +302,6 @@ void InstallHardwareHooks()
             return {};
         return [name]() -> std::unique_ptr<TBauteil> { return TBTHardware::Create(name); };
     };
-    board.IsHardwareComponent = [](const TBauteil& item) {
-        return dynamic_cast<const TBTHardware*>(&item) != nullptr;
-    };
     board.ReleaseHardwareInterface = [](TIOBauteil& item) {
         if (auto* hardware = dynamic_cast<TBTHardware*>(&item))
             hardware->Interface.reset();

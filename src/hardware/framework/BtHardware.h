@@ -10,6 +10,7 @@
 class TBTHardware : public TGrundBT {
 public:
     TV_CLASS_NAME(TBTHardware)
+    TItemRole Role() const override { return TItemRole::Hardware; }
     TBTHardware();
     ~TBTHardware() override;
 

@@ -195,5 +195,5 @@ void TForm1::PlatinePopupRequest()
         help->setText(Lang3Q("Hilfe zu ´", "Help for ´", "Aide pour ´") + name + QStringLiteral("´"));
     }
     m_actions.value(QStringLiteral("HerstellerDatenblattVertrieb1"))
-        ->setVisible(component && IsHardwareComponent(*component));
+        ->setVisible(component && component->IsHardware());
 }

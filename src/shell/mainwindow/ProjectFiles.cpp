@@ -4,7 +4,7 @@
 #include "core/board/BtPin.h"
 #include "core/board/Makro.h"
 #include "core/board/Platine.h"
-#include "core/engine/StateFile.h"
+#include "core/board/StateFile.h"
 #include "core/model/Iobt.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FP_Element.h"

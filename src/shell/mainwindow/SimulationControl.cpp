@@ -2,7 +2,7 @@
 
 #include "core/board/Platine.h"
 #include "core/engine/HiTimer.h"
-#include "core/engine/StateFile.h"
+#include "core/board/StateFile.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "core/model/Iobt.h"
 #include "frontpanel/Design.h"

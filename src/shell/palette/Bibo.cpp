@@ -304,7 +304,7 @@ void TBibo::paintEvent(QPaintEvent*)
         canvas.FontColor = kGrey;
         canvas.Rectangle(0, y - kBox, kBox, y);
         canvas.TextOut(14, y - kBox, QStringLiteral("?"));
-        if (IsHardwareComponent(*entry)) {
+        if (entry->IsHardware()) {
             canvas.Rectangle(0, y - 2 * kBox, kBox, y - kBox);
             canvas.TextOut(20, y - 2 * kBox, QStringLiteral("i"));
         }
@@ -321,7 +321,7 @@ void TBibo::mousePressEvent(QMouseEvent* event)
         ShowHelp(entry->HelpContext);
         return;
     }
-    if (InfoBoxAt(point) && IsHardwareComponent(*entry)) {
+    if (InfoBoxAt(point) && entry->IsHardware()) {
         if (OnShowInfo)
             OnShowInfo(*entry);
         return;

@@ -399,7 +399,7 @@ void TForm1::BuildSearchIndex()
             if (SearchNames.contains(name))
                 continue;
             SearchNames << name;
-            SearchClasses << (IsHardwareComponent(*entry)
+            SearchClasses << (entry->IsHardware()
                                   ? QStringLiteral("Hardware") + QString::fromLatin1(entry->ClassName())
                                   : QString::fromLatin1(entry->ClassName()));
         }

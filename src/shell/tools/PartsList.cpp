@@ -46,7 +46,7 @@ bool CountsByInputs(const QString& className)
 
 QString DeviceClassOf(const TIOBauteil& component)
 {
-    if (!IsHardwareComponent(component))
+    if (!component.IsHardware())
         return {};
     const auto* hardware = dynamic_cast<const TBTHardware*>(&component);
     return hardware && hardware->Interface ? QString::fromLatin1(hardware->Interface->ClassName())

@@ -1,4 +1,4 @@
-#include "core/engine/StateFile.h"
+#include "core/board/StateFile.h"
 
 #include "core/board/Platine.h"
 #include "core/model/Iobt.h"
