@@ -33,6 +33,8 @@ public:
             reinterpret_cast<const uint8_t*>(request.data()), int(request.size()),
             reinterpret_cast<const uint8_t*>(answer.data()), int(answer.size()));
     }
+    // Every listing call (FT_ListDevices) reports status from now on; 0 makes them work again.
+    void FailListing(uint32_t status) { Function<void(uint32_t)>("FakeFtdi_FailListing")(status); }
     // Every call of the library so far, one line each ("FT_Open 0").
     std::vector<std::string> Calls() { return LogLines(Function<const char*()>("FakeFtdi_CallLog")()); }
 };

@@ -31,6 +31,13 @@ struct TRule {
 std::vector<TDevice> devices;
 std::vector<TRule> rules;
 std::string callLog;
+uint32_t listingStatus = 0; // what the listing calls report (0: they work)
+
+// The location of device index: its USB port, as FT_ListDevices reports it.
+uint32_t LocationOf(size_t index)
+{
+    return uint32_t(0x10 + index);
+}
 
 void Log(const std::string& line)
 {
@@ -87,6 +94,13 @@ void FakeFtdi_Reset()
     devices.clear();
     rules.clear();
     callLog.clear();
+    listingStatus = 0;
+}
+
+// Every listing call reports status from now on (0: they work again).
+void FakeFtdi_FailListing(uint32_t status)
+{
+    listingStatus = status;
 }
 
 void FakeFtdi_AddDevice(const char* description)
@@ -125,9 +139,20 @@ uint32_t FT_ListDevices(void* arg1, void* arg2, uint32_t flags)
     if (flags == 0x80000000u) {
         Log("FT_ListDevices count");
         *static_cast<uint32_t*>(arg1) = uint32_t(devices.size());
-        return 0;
+        return listingStatus;
     }
     const auto index = reinterpret_cast<uintptr_t>(arg1);
+    if (listingStatus != 0) {
+        Log("FT_ListDevices " + std::to_string(index) + " failing");
+        return listingStatus;
+    }
+    if ((flags & 0xFu) == 4u) {
+        Log("FT_ListDevices " + std::to_string(index) + " location");
+        if (index >= devices.size())
+            return 2;
+        *static_cast<uint32_t*>(arg2) = LocationOf(index);
+        return 0;
+    }
     const bool serial = (flags & 3u) == 1u;
     Log("FT_ListDevices " + std::to_string(index) + (serial ? " serial" : ""));
     if (index >= devices.size())
@@ -152,6 +177,18 @@ uint32_t FT_Open(int32_t index, void** handle)
 
 uint32_t FT_OpenEx(void* arg, uint32_t flags, void** handle)
 {
+    if (flags == 4u) {
+        const auto location = uint32_t(reinterpret_cast<uintptr_t>(arg));
+        Log("FT_OpenEx @" + std::to_string(location) + " 4");
+        *handle = nullptr;
+        for (size_t i = 0; i < devices.size(); ++i)
+            if (LocationOf(i) == location) {
+                devices[i].open = true;
+                *handle = reinterpret_cast<void*>(uintptr_t(i) + 1);
+                return 0;
+            }
+        return 2;
+    }
     const std::string name = arg ? static_cast<const char*>(arg) : "";
     Log("FT_OpenEx " + name + " " + std::to_string(flags));
     *handle = nullptr;
@@ -197,6 +234,12 @@ uint32_t FT_Purge(void* handle, uint32_t mask)
     if (mask & 2u)
         device->received.clear();
     return 0;
+}
+
+uint32_t FT_ResetDevice(void* handle)
+{
+    Log("FT_ResetDevice");
+    return DeviceOf(handle) ? 0 : 1;
 }
 
 uint32_t FT_Close(void* handle)

@@ -40,6 +40,10 @@ QString FixedText(Extended x)
     return QString::number(double(x), 'f', 3);
 }
 
+TPinPortDlg* g_pinDlg = nullptr;
+
+} // namespace
+
 QString ShortestText(Extended x)
 {
     return QString::number(double(x), 'g', QLocale::FloatingPointShortest);
@@ -52,10 +56,6 @@ bool ParseNumber(QString text, double& value)
     value = text.toDouble(&ok);
     return ok;
 }
-
-TPinPortDlg* g_pinDlg = nullptr;
-
-} // namespace
 
 // --- Editor --------------------------------------------------------------------------------------
 
@@ -241,7 +241,10 @@ void TPinEdit::Refresh()
 void TPinEdit::ConfigureClick()
 {
     if (OnConfigure) {
-        OnConfigure(this);
+        // A copy: the pin's own dialog clears the hooks when it closes, which would free the
+        // running action.
+        const std::function<void(TPinEdit*)> configure = OnConfigure;
+        configure(this);
         if (OnPinSelect)
             OnPinSelect(this);
         return;

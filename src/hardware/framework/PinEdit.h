@@ -80,3 +80,8 @@ public:
 TPinPortDlg& PinPortDlg();
 // Clears the editor's two event hooks (when the dialog exists).
 void ClearPinEditorHooks();
+
+// A pin's range bound or factor as the range dialogs show it (shortest exact text).
+QString ShortestText(long double x);
+// A number typed into those dialogs ("." or "," as the decimal point); false when it is none.
+bool ParseNumber(QString text, double& value);

@@ -16,6 +16,7 @@ inline constexpr uint32_t kFtListNumberOnly = 0x80000000u;
 inline constexpr uint32_t kFtListByIndex = 0x40000000u;
 inline constexpr uint32_t kFtOpenBySerialNumber = 0x00000001u;
 inline constexpr uint32_t kFtOpenByDescription = 0x00000002u;
+inline constexpr uint32_t kFtOpenByLocation = 0x00000004u;
 // FT_Purge masks.
 inline constexpr uint32_t kFtPurgeRx = 1u;
 inline constexpr uint32_t kFtPurgeTx = 2u;
@@ -50,16 +51,18 @@ public:
     TVendorFunction<uint32_t(FT_HANDLE, uint32_t readMs, uint32_t writeMs)> FT_SetTimeouts{
         *this, "FT_SetTimeouts"};
     TVendorFunction<uint32_t(FT_HANDLE, uint32_t mask)> FT_Purge{*this, "FT_Purge"};
+    TVendorFunction<uint32_t(FT_HANDLE)> FT_ResetDevice{*this, "FT_ResetDevice"};
 
-    // The number of FTDI devices present; 0 without the library.
-    int32_t DeviceCount();
+    // The number of FTDI devices present; 0 without the library. status: the call's status
+    // (0 for success; without the library the status of a device not found).
+    int32_t DeviceCount(uint32_t* status = nullptr);
     // The description of device index (from 0); empty when there is none.
-    QString Description(int32_t index);
+    QString Description(int32_t index, uint32_t* status = nullptr);
     // The serial number of device index (from 0); empty when there is none.
     QString SerialNumber(int32_t index);
 
 private:
-    QString ListText(int32_t index, uint32_t what);
+    QString ListText(int32_t index, uint32_t what, uint32_t* status = nullptr);
 };
 
 // The one binding of the program.

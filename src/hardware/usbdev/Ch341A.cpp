@@ -1,6 +1,7 @@
 #include "hardware/usbdev/Ch341A.h"
 
 #include "core/model/Translator.h"
+#include "platform/Context.h"
 #include "hardware/usbdev/Ch341Library.h"
 #include "hardware/usbdev/UsbDevHelp.h"
 #include "platform/Filer.h"
@@ -16,6 +17,8 @@ TCH341APort::TCH341APort()
         {"ra", "ra"}, {"rb", "rb"}, {"rc", "rc"}, {"rd", "rd"}, {"$r", "$r1"}, {"ERR", "Error"}};
     for (const auto& [name, description] : kPins)
         AddPin(QString::fromLatin1(description), QString::fromLatin1(name), 0.0L, 5.0L, false);
+    Pins[Clock]->Description = Lang3Q("Takt", "Clock", "Horloge");
+    Pins[Err]->Description = Lang3Q("Fehler", "Error", "Erreur");
     SetInput(false);
     for (int32_t i = Ra; i <= Err; ++i)
         Pins[size_t(i)]->IsOutput = 0;

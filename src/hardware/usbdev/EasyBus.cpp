@@ -165,10 +165,12 @@ void TEasyBus::getKonfigData()
     TVendorLibraryDevice::getKonfigData();
     if (TPropScrollbox* rows = DialogRows()) {
         rows->AddComboProp(QStringLiteral("COM"), ComNumber, ComItems(), 80);
-        rows->AddComboProp(QStringLiteral("Converter"), ConverterType, ConverterItems(), 250);
+        rows->AddComboProp(Lang3Q("Konverter", "Converter", "Convertisseur"), ConverterType,
+                           ConverterItems(), 320);
         rows->AddSpinProp(Translate(QStringLiteral("Adresse")) + QStringLiteral(" [0..255]"),
                           DlgAddress, 0, 255, 60);
-        rows->AddComboProp(QStringLiteral("Function"), FunctionCode, FunctionItems(), 250);
+        rows->AddComboProp(Lang3Q("Funktion", "Function", "Fonction"), FunctionCode,
+                           FunctionItems(), 320);
     }
 }
 

@@ -54,7 +54,9 @@ void TKORVAN_ADC::getKonfigData()
     if (TPropScrollbox* rows = DialogRows()) {
         rows->AddCaptionProp(Translate(QStringLiteral("Optionen")));
         rows->AddSpinProp(QStringLiteral("REFCMP [mV]"), RefCmp, 1, 5200, 60);
-        rows->AddSpinProp(QStringLiteral("Request Delay [ms]"), RequestDelay, 0, 1000, 60);
+        rows->AddSpinProp(Lang3Q("Abfragepause [ms]", "Request Delay [ms]",
+                                 "Pause entre requêtes [ms]"),
+                          RequestDelay, 0, 1000, 60);
     }
     InstallPinConfiguration();
 }
