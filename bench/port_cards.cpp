@@ -14,9 +14,11 @@
 // The machines this runs on are shared: read the median of the repetitions together with the
 // load average.
 //
-// Where it stands (medians of 7, one run, a shared machine at load 18): 0.61 while the hardware
-// component copied every pin value in every step; 0.85 since pins count their changes and the
-// copies and port words wait for one.
+// Where it stands (medians of 7, one run, a shared machine at load 8 to 18): 0.61 while the
+// hardware component copied every pin value in every step; 0.85 once pins counted their changes
+// and the copies and port words waited for one; about 0.9 since open inputs are handed on once
+// per wiring, a device's step looks at its ports' waits only while one waits, and the port
+// primitives are inline.
 
 #include "BenchBoard.h"
 

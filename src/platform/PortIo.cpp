@@ -28,9 +28,14 @@ TRealPortIo& RealPortIo()
     return io;
 }
 
-IPortIo* g_io = nullptr;
-
 } // namespace
+
+IPortIo* portio::Installed = nullptr;
+
+IPortIo& portio::Real()
+{
+    return RealPortIo();
+}
 
 // --- Real ports ------------------------------------------------------------------------------
 
@@ -259,14 +264,9 @@ void TSimulatedPortIo::WriteWord(uint16_t port, uint16_t value)
 
 // --- Selection and messages --------------------------------------------------------------------
 
-IPortIo& PortIo()
-{
-    return g_io ? *g_io : RealPortIo();
-}
-
 void SetPortIo(IPortIo* io)
 {
-    g_io = io;
+    portio::Installed = io;
 }
 
 QString PortIoErrorText(int32_t code)

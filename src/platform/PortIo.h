@@ -115,8 +115,18 @@ private:
     std::map<uint16_t, TSimulatedPortDevice*> m_devices;
 };
 
-// The backend in use (the real ports unless a test installed another).
-IPortIo& PortIo();
+namespace portio {
+extern IPortIo* Installed; // by SetPortIo
+IPortIo& Real();
+} // namespace portio
+
+// The backend in use (the real ports unless a test installed another). Inline: a card's step is
+// mostly port accesses.
+inline IPortIo& PortIo()
+{
+    IPortIo* io = portio::Installed;
+    return io ? *io : portio::Real();
+}
 // Installs a backend (not owned); nullptr restores the real ports.
 void SetPortIo(IPortIo* io);
 

@@ -1,6 +1,7 @@
 #include "core/model/Iobt.h"
 
 #include "core/model/FrontPanelHooks.h"
+#include "core/model/ChangeCount.h"
 #include "core/model/ViewHooks.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
@@ -20,6 +21,7 @@ constexpr int32_t MaxStoredPins = 256;
 
 void TBauteilPin::SetName(const QString& name)
 {
+    PinWiringCount.Note(); // a "$" name makes a string pin
     m_name = name.left(10);
     SetFlag(kStringFlag, m_name.startsWith(QLatin1Char('$')));
     if (IsStringPin())
@@ -32,8 +34,11 @@ void TBauteilPin::SetPinText(const QString& text)
     Value = text == QLatin1String("True") ? 5.0L : TextToValue(text);
 }
 
+TChangeCount PinWiringCount;
+
 void TBauteilPin::SetSource(TBauteilPin* source)
 {
+    PinWiringCount.Note();
     m_source = source;
     if (m_owner)
         m_owner->m_quickSources[m_index] = source ? source : &TIOBauteil::OpenInputPin();
@@ -41,6 +46,7 @@ void TBauteilPin::SetSource(TBauteilPin* source)
 
 void TBauteilPin::SetInverted(bool inverted)
 {
+    PinWiringCount.Note();
     SetFlag(kInvertedFlag, inverted);
     if (!m_owner)
         return;
@@ -51,6 +57,7 @@ void TBauteilPin::SetInverted(bool inverted)
 
 void TBauteilPin::SetSameNet(std::vector<TBauteilPin*> pins)
 {
+    PinWiringCount.Note();
     m_sameNet = std::move(pins);
     SetFlag(kSharedFlag, m_sameNet.size() >= 2);
 }

@@ -80,9 +80,10 @@ void T8255Port::MachEsJetzt()
         SetPinsFromWord(uint16_t((c >> m_firstBit) & 0x0F));
         return;
     }
+    const uint16_t bits = GetPinsAsWord();
     for (size_t i = 0; i < Pins.size() && i < 4; ++i)
-        PortWriteByte(BaseAddress, ppi8255::BitCommand(m_firstBit + int(i),
-                                                       GetPinValue(*Pins[i]) > 2.5L));
+        PortWriteByte(BaseAddress,
+                      ppi8255::BitCommand(m_firstBit + int(i), (bits >> i & 1u) != 0));
 }
 
 T8255PortA::T8255PortA() : T8255Port(kPortA, "A", "Port A - Bit ", -1, 8) {}

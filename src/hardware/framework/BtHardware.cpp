@@ -3,6 +3,7 @@
 #include "core/board/BoardHooks.h"
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
+#include "core/model/ChangeCount.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PinEdit.h"
@@ -201,25 +202,36 @@ void TBTHardware::Calculate()
     TIOInterface& device = *Interface;
     if (m_feeds.size() != size_t(InputCount) || m_textOutputs.size() != size_t(OutputCount))
         PrepareFeeds(); // stepped without a run start (a test, a single step)
-    for (size_t i = 0; i < m_feeds.size(); ++i) {
-        TFeed& feed = m_feeds[i];
-        // An open input reads as a constant (5.0, inverted 0.0) and is handed on only once.
-        const TBauteilPin& pin = *Inputs[i];
-        const uint8_t open = pin.Source() ? 0 : pin.Inverted() ? 2 : 1;
-        if (open != 0 && open == feed.Open)
-            continue;
-        feed.Open = feed.EveryStep || feed.Text ? 0 : open;
-        const Extended level = GetInputLevel(int32_t(i));
-        if (feed.Fresh || feed.EveryStep || level != feed.Last) {
-            device.SetValue(int32_t(i), level);
-            feed.Last = level;
-            feed.Fresh = false;
+    const uint64_t wiring = PinWiringCount.Get();
+    if (wiring != m_feedWiring) {
+        // Every input handed on as it reads now, in order, and the live ones listed anew.
+        m_feedWiring = wiring;
+        m_liveFeeds.clear();
+        for (size_t i = 0; i < m_feeds.size(); ++i) {
+            const TFeed& feed = m_feeds[i];
+            if (Inputs[i]->Source() || feed.EveryStep || feed.Text)
+                m_liveFeeds.push_back(uint32_t(i));
+            Feed(i);
         }
-        if (feed.Text)
-            device.SetText(int32_t(i), GetInputText(int32_t(i)));
+    } else {
+        for (uint32_t i : m_liveFeeds)
+            Feed(i);
     }
     device.MachEsJetzt();
     CopyDeviceInputs();
+}
+
+void TBTHardware::Feed(size_t i)
+{
+    TFeed& feed = m_feeds[i];
+    const Extended level = GetInputLevel(int32_t(i));
+    if (feed.Fresh || feed.EveryStep || level != feed.Last) {
+        Interface->SetValue(int32_t(i), level);
+        feed.Last = level;
+        feed.Fresh = false;
+    }
+    if (feed.Text)
+        Interface->SetText(int32_t(i), GetInputText(int32_t(i)));
 }
 
 void TBTHardware::CopyDeviceInputs()
@@ -227,7 +239,8 @@ void TBTHardware::CopyDeviceInputs()
     TIOInterface& device = *Interface;
     const int32_t n = OutputCount;
     const uint64_t changes = PinChanges();
-    if (m_shownTracked && changes == m_shownChanges) {
+    const uint64_t wiring = PinWiringCount.Get();
+    if (m_shownTracked && changes == m_shownChanges && wiring == m_shownWiring) {
 #ifndef NDEBUG
         for (int32_t j = 0; j < n; ++j)
             if (!SamePinValue(device.GetInputValue(n - 1 - j), m_shown[size_t(j)]))
@@ -252,6 +265,7 @@ void TBTHardware::CopyDeviceInputs()
     }
     m_shownTracked = tracked;
     m_shownChanges = changes;
+    m_shownWiring = wiring;
 }
 
 void TBTHardware::PrepareFeeds()
@@ -267,6 +281,7 @@ void TBTHardware::PrepareFeeds()
     for (int32_t j = 0; j < OutputCount; ++j)
         m_textOutputs[size_t(j)] = Outputs[size_t(j)]->Name().startsWith(QLatin1Char('$'));
     m_shownTracked = false;
+    m_feedWiring = ~uint64_t(0);
 }
 
 void TBTHardware::SimReset()

@@ -52,6 +52,7 @@ private:
     void TakeFromInterface();
     void TakePinsFromInterface();
     void PrepareFeeds();
+    void Feed(size_t i);
     void CopyDeviceInputs();
     bool m_labelSet = false;
 
@@ -62,9 +63,12 @@ private:
         bool Fresh = true;     // nothing given yet this run
         bool EveryStep = false; // a filtered pin or an index the device handles itself
         bool Text = false;     // a "$" input also gives its text
-        uint8_t Open = 0;      // handed on as an open input: 1 reading 5.0, 2 inverted
     };
     std::vector<TFeed> m_feeds;
+    // The inputs whose level can change while the wiring stays: those with a source, and the
+    // filtered and "$" ones. An open input reads as a constant until the wiring changes.
+    std::vector<uint32_t> m_liveFeeds;
+    uint64_t m_feedWiring = ~uint64_t(0); // PinWiringCount the list was made at
     std::vector<uint8_t> m_textOutputs; // a "$" output also shows the device's text
 
     // The device inputs last shown on the outputs. While they all come straight from port pins
@@ -72,6 +76,7 @@ private:
     std::vector<Extended> m_shown;
     bool m_shownTracked = false; // false: copy in the next step
     uint64_t m_shownChanges = 0;
+    uint64_t m_shownWiring = 0; // an output inverted meanwhile is driven again
 };
 
 // The device class name for a stored component class name of older projects (compared without

@@ -165,12 +165,12 @@ int32_t TIOInterface::GetPinCount() const
 
 void TIOInterface::MachEsJetzt()
 {
-    // A device waiting inside its own step is not driven again by the steps of its wait.
-    for (auto& port : Ports) {
-        if (Busy || AnyPortBusy())
-            return;
+    // A device waiting inside its own step is not driven again by the steps of its wait. A wait
+    // ends before its port's step returns, so one look before the ports suffices.
+    if (TIOPort::Waiting() > 0 && (Busy || AnyPortBusy()))
+        return;
+    for (auto& port : Ports)
         port->MachEsJetzt();
-    }
 }
 
 void TIOInterface::SetValue(int32_t index, Extended value)

@@ -63,7 +63,7 @@ void StorePinValue(TPin& pin, Extended x)
 
 } // namespace
 
-std::atomic<uint64_t> pinstate::Changes{0};
+TChangeCount DevicePinCount;
 
 bool SamePinValue(Extended a, Extended b)
 {
@@ -98,13 +98,6 @@ bool GetPinDigital(const TPin& pin)
 int64_t GetPinRounded(const TPin& pin)
 {
     return RoundHalfEven(GetPinValue(pin));
-}
-
-Extended PinScaleStep(const TPin& pin)
-{
-    if (pin.RawMax == pin.RawMin)
-        return 0.0L;
-    return (pin.Max - pin.Min) / (Extended(pin.RawMax) - Extended(pin.RawMin));
 }
 
 int32_t PinValueToRaw(const TPin& pin)
@@ -408,6 +401,7 @@ int32_t TIOPort::CountUsedPins()
 void TIOPort::Wait(double ms)
 {
     Busy = true;
+    ++s_waiting;
     IClock& clock = Clock();
     const double frequency = double(clock.PerformanceFrequency());
     const double limit = std::fabs(ms);
@@ -430,6 +424,7 @@ void TIOPort::Wait(double ms)
         }
     }
     Busy = false;
+    --s_waiting;
 }
 
 void TIOPort::SetPinPattern(uint32_t bits)

@@ -5,12 +5,12 @@
 // whose pins are the device's flat pin list.
 
 #include "core/model/Bauteil.h"
+#include "core/model/ChangeCount.h"
 #include "platform/Types.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -56,18 +56,14 @@ public:
 // each step may skip the copy while the count stays: nothing it would copy can differ. A driver
 // therefore writes its pins through these operations (or calls NotePinChange after writing
 // Value directly).
-namespace pinstate {
-extern std::atomic<uint64_t> Changes;
-}
+extern TChangeCount DevicePinCount;
 inline uint64_t PinChanges()
 {
-    return pinstate::Changes.load(std::memory_order_relaxed);
+    return DevicePinCount.Get();
 }
-// A plain store, not a locked increment: a reader only asks whether the count moved, and two
-// writers that meet still move it.
 inline void NotePinChange()
 {
-    pinstate::Changes.store(PinChanges() + 1, std::memory_order_relaxed);
+    DevicePinCount.Note();
 }
 // Equal in every bit that counts (0.0 and -0.0 differ, a NaN equals itself).
 bool SamePinValue(Extended a, Extended b);
@@ -86,7 +82,12 @@ void SetPinDigital(TPin& pin, bool b);
 bool GetPinDigital(const TPin& pin);  // above 2.5
 int64_t GetPinRounded(const TPin& pin); // halves to even
 // (Max - Min) / (RawMax - RawMin); an empty raw range has no step and gives 0.
-Extended PinScaleStep(const TPin& pin);
+inline Extended PinScaleStep(const TPin& pin)
+{
+    if (pin.RawMax == pin.RawMin)
+        return 0.0L;
+    return (pin.Max - pin.Min) / (Extended(pin.RawMax) - Extended(pin.RawMin));
+}
 int32_t PinValueToRaw(const TPin& pin);
 void PinRawToValue(TPin& pin, uint16_t raw);
 // Copies the settings of a pin (not its value, text, history, index, used flag, time).
@@ -152,6 +153,8 @@ public:
     // Waits at least |ms| milliseconds while the circuit keeps stepping (only for ms > 0);
     // ends at once when the run stops.
     void Wait(double ms);
+    // How many ports are inside Wait, program-wide (a device's step asks its ports only then).
+    static int32_t Waiting() { return s_waiting; }
     // Pin k takes 5.0 for bit k set, else 0.0 (pins beyond the word or long take 0.0). Only
     // pins whose value changes are written and time-stamped; a repeated pattern touches none.
     void SetPinsFromWord(uint16_t w);
@@ -166,6 +169,7 @@ protected:
 
 private:
     friend class TIOInterface;
+    static inline int32_t s_waiting = 0;
     void SetPinPattern(uint32_t bits);
     uint32_t PinPattern() const;
     // The last pattern SetPinPattern gave the pins, and the change count it left.

@@ -390,3 +390,38 @@ TEST_F(InterfaceTest, ChangesReachTheBoardInTheirOwnStep)
         circuit.EndSimulation();
     }
 }
+
+// A pin inverted during the run (a click on its end) counts from the next step, on the inputs
+// the device reads and on the outputs it drives, while nothing else changes.
+TEST_F(InterfaceTest, PinsInvertedDuringTheRunCountFromTheNextStep)
+{
+    TPlatine circuit;
+    auto device = std::make_unique<TRelayDevice>(false);
+    device->Write = [](TIOPort& port, Extended v) { SetPinValue(*port.Pins[0], v); };
+    auto owned = TBTHardware::CreateWith(std::move(device));
+    owned->X = 1000;
+    owned->Y = 1000;
+    owned->LayoutPins();
+    auto* hardware = static_cast<TBTHardware*>(circuit.AddComponent(std::move(owned)));
+    auto* probe = Place<TSimProbe>(circuit, 4);
+    TBauteilPin& in = *hardware->Inputs[0];   // open: reads 5.0, inverted 0.0
+    TBauteilPin& out = *hardware->Outputs[7]; // shows what the device hands on
+    WirePins(circuit, out, *probe->Inputs[0]);
+    circuit.StartSimulation();
+    struct TCase {
+        TBauteilPin* invert; // before the step
+        Extended seen;
+    };
+    const TCase cases[] = {{nullptr, 5}, {nullptr, 5}, {&in, 0}, {nullptr, 0}, {&out, 5},
+                           {nullptr, 5}, {&in, 0},     {&out, 5}, {nullptr, 5}};
+    for (const TCase& c : cases) {
+        if (c.invert)
+            c.invert->SetInverted(!c.invert->Inverted());
+        circuit.SimStep();
+    }
+    std::vector<Extended> seen;
+    for (const TCase& c : cases)
+        seen.push_back(c.seen);
+    EXPECT_EQ(probe->Values, seen);
+    circuit.EndSimulation();
+}
