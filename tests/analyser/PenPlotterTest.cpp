@@ -8,7 +8,7 @@
 
 #include "components/analyser/Analyser.h"
 #include "frontpanel/chart/ChartDialogs.h"
-#include "frontpanel/elements/PenPlotter.h"
+#include "frontpanel/elements/recorders/PenPlotter.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 

@@ -3,11 +3,11 @@
 
 #include "frontpanel/ElementTestSupport.h"
 
-#include "frontpanel/elements/Counter.h"
-#include "frontpanel/elements/Decor.h"
-#include "frontpanel/elements/HexDisplay.h"
-#include "frontpanel/elements/NumDisplay.h"
-#include "frontpanel/elements/SevenSegment.h"
+#include "frontpanel/elements/indicators/Counter.h"
+#include "frontpanel/elements/decor/Decor.h"
+#include "frontpanel/elements/indicators/HexDisplay.h"
+#include "frontpanel/elements/indicators/NumDisplay.h"
+#include "frontpanel/elements/indicators/SevenSegment.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"

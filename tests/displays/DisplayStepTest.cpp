@@ -12,7 +12,7 @@
 #include "components/timing/RegisterTiming.h"
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FP_Element.h"
-#include "frontpanel/elements/Watches.h"
+#include "frontpanel/elements/time/Watches.h"
 #include "platform/Clock.h"
 
 #include <QWidget>

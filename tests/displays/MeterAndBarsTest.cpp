@@ -4,8 +4,8 @@
 
 #include "frontpanel/ElementTestSupport.h"
 
-#include "frontpanel/elements/Bars.h"
-#include "frontpanel/elements/Meter.h"
+#include "frontpanel/elements/indicators/Bars.h"
+#include "frontpanel/elements/indicators/Meter.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"

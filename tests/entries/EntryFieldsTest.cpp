@@ -5,8 +5,8 @@
 #include "EntryTestSupport.h"
 
 #include "components/ComponentTestSupport.h"
-#include "frontpanel/elements/NumEingabe.h"
-#include "frontpanel/elements/StrEdit.h"
+#include "frontpanel/elements/entries/NumEingabe.h"
+#include "frontpanel/elements/entries/StrEdit.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"

@@ -5,9 +5,9 @@
 
 #include "EntryTestSupport.h"
 
-#include "frontpanel/elements/AsciiDisplay.h"
-#include "frontpanel/elements/Auswahlliste.h"
-#include "frontpanel/elements/Tastatur.h"
+#include "frontpanel/elements/entries/AsciiDisplay.h"
+#include "frontpanel/elements/entries/Auswahlliste.h"
+#include "frontpanel/elements/entries/Tastatur.h"
 #include "platform/Colors.h"
 #include "platform/IniFile.h"
 #include "widgets/ComboBox.h"

@@ -6,7 +6,7 @@
 
 #include "components/media/Browser.h"
 #include "frontpanel/ElementTestSupport.h"
-#include "frontpanel/elements/WebBrowser.h"
+#include "frontpanel/elements/media/WebBrowser.h"
 #include "platform/ModalDialogs.h"
 
 #include <QLineEdit>

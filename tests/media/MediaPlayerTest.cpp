@@ -6,7 +6,7 @@
 
 #include "components/media/MediaPlayer.h"
 #include "frontpanel/ElementTestSupport.h"
-#include "frontpanel/elements/MediPlayer.h"
+#include "frontpanel/elements/media/MediPlayer.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Hotkey.h"
 

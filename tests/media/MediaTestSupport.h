@@ -6,7 +6,7 @@
 
 #include "components/media/RegisterMedia.h"
 #include "frontpanel/FP_Element.h"
-#include "frontpanel/elements/BrowserControl.h"
+#include "frontpanel/elements/media/BrowserControl.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -5,8 +5,8 @@
 
 #include "components/media/Projector.h"
 #include "frontpanel/ElementTestSupport.h"
-#include "frontpanel/elements/Projektor.h"
-#include "frontpanel/elements/ProjektorDlg.h"
+#include "frontpanel/elements/media/Projektor.h"
+#include "frontpanel/elements/media/ProjektorDlg.h"
 #include "platform/ModalDialogs.h"
 
 #include <QCheckBox>

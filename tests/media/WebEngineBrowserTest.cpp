@@ -9,7 +9,7 @@
 #include "media/MediaTestSupport.h"
 
 #include "components/media/Browser.h"
-#include "frontpanel/elements/WebBrowser.h"
+#include "frontpanel/elements/media/WebBrowser.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -5,7 +5,7 @@
 #include "RecorderTestSupport.h"
 
 #include "frontpanel/chart/GrfFile.h"
-#include "frontpanel/elements/YtRecorder.h"
+#include "frontpanel/elements/recorders/YtRecorder.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "RecorderTestSupport.h"
 
 #include "components/recorder/Recorders.h"
-#include "frontpanel/elements/Tabelle.h"
-#include "frontpanel/elements/XyRecorder.h"
+#include "frontpanel/elements/recorders/Tabelle.h"
+#include "frontpanel/elements/recorders/XyRecorder.h"
 #include "platform/IniFile.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "components/recorder/Recorders.h"
 #include "core/engine/HiTimer.h"
 #include "frontpanel/chart/GrfFile.h"
-#include "frontpanel/elements/YtRecorder.h"
+#include "frontpanel/elements/recorders/YtRecorder.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "components/ComponentTestSupport.h"
 #include "components/text/RegisterText.h"
 #include "components/text/TextDisplay.h"
-#include "frontpanel/elements/NumDisplay.h"
+#include "frontpanel/elements/indicators/NumDisplay.h"
 
 namespace {
 

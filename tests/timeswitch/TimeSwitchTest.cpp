@@ -4,8 +4,8 @@
 
 #include "TimeSwitchTestSupport.h"
 
-#include "frontpanel/elements/SwitchTimeDlg.h"
-#include "frontpanel/elements/TimeSwitch.h"
+#include "frontpanel/elements/time/SwitchTimeDlg.h"
+#include "frontpanel/elements/time/TimeSwitch.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"

@@ -3,7 +3,7 @@
 // a fake clock installed at a chosen local moment, and switching times written briefly.
 
 #include "frontpanel/FP_Element.h"
-#include "frontpanel/elements/SwitchTimes.h"
+#include "frontpanel/elements/time/SwitchTimes.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "core/model/Translator.h"
