@@ -14,7 +14,7 @@
 #include "frontpanel/elements/indicators/LampWidget.h"
 #include "frontpanel/elements/indicators/Lampe.h"
 #include "frontpanel/elements/controls/Schalter.h"
-#include "mainwindow/MainWindowTestSupport.h"
+#include "shell/mainwindow/MainWindowTestSupport.h"
 #include "platform/Canvas.h"
 #include "shell/mainwindow/SimulationControl.h"
 

@@ -6,7 +6,7 @@
 // (CMakeLists.txt, media_webengine_browser, which sets TAVRINOL_WEBENGINE_TEST): under the
 // address sanitizer the engine needs one check off that the other tests keep.
 
-#include "media/MediaTestSupport.h"
+#include "components/media/MediaTestSupport.h"
 
 #include "components/media/Browser.h"
 #include "frontpanel/elements/media/WebBrowser.h"

@@ -1,7 +1,7 @@
 // The user-library component against the example library the project builds, and against
 // libraries of the test's own: pins, calls and their order, texts, user values in the record,
 // and libraries that fail to load or lack entry points.
-#include "TextTestSupport.h"
+#include "components/text/TextTestSupport.h"
 #include "components/ComponentTestSupport.h"
 #include "components/file/RegisterFile.h"
 #include "components/file/UserLibrary.h"

@@ -9,7 +9,7 @@
 #include "frontpanel/elements/controls/HexInput.h"
 #include "frontpanel/elements/controls/Slider.h"
 #include "frontpanel/elements/controls/Thumbwheel.h"
-#include "mainwindow/MainWindowTestSupport.h"
+#include "shell/mainwindow/MainWindowTestSupport.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 

@@ -2,7 +2,7 @@
 // ranges, clearing on range changes and resizes, the afterglow, the automatic file name, the
 // element's stream and the component's inputs.
 
-#include "recorders/RecorderTestSupport.h"
+#include "components/recorder/RecorderTestSupport.h"
 
 #include "common/FullDisk.h"
 

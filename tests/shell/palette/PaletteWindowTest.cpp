@@ -2,8 +2,8 @@
 // through the real stream, the quick find, keys typed into the palette's edits, the edit
 // commands on a small board, macro files and macro tabs.
 
-#include "mainwindow/MainWindowTestSupport.h"
-#include "palette/PaletteTestSupport.h"
+#include "shell/mainwindow/MainWindowTestSupport.h"
+#include "shell/palette/PaletteTestSupport.h"
 
 #include "core/board/BtPin.h"
 #include "core/board/Makro.h"

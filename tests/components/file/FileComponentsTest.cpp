@@ -1,6 +1,6 @@
 // Measurement recorder and sampler files byte for byte, what a failed write leaves behind,
 // and the byte and line file components.
-#include "TextTestSupport.h"
+#include "components/text/TextTestSupport.h"
 #include "common/FullDisk.h"
 #include "components/ComponentTestSupport.h"
 #include "components/file/FileComponents.h"

@@ -1,7 +1,7 @@
 // The oscilloscope: trigger decisions, the sample buffer against generated signals, the painted
 // screen, the element's hotkeys, settings and web requests, and the project stream.
 
-#include "recorders/RecorderTestSupport.h"
+#include "components/recorder/RecorderTestSupport.h"
 
 #include "components/scope/Scope.h"
 #include "frontpanel/scope/Oscillograph.h"

@@ -2,7 +2,7 @@
 #include "components/system/EmailSender.h"
 #include "components/system/RegisterSystem.h"
 #include "platform/MessageBox.h"
-#include "textfile/TextTestSupport.h"
+#include "components/text/TextTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

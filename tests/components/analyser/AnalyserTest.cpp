@@ -2,7 +2,7 @@
 // signal, the painted traces, the window's layout and cursor, the element's hotkeys, web
 // submissions and settings, and the component's stream.
 
-#include "recorders/RecorderTestSupport.h"
+#include "components/recorder/RecorderTestSupport.h"
 
 #include "components/analyser/Analyser.h"
 #include "core/board/BoardHooks.h"

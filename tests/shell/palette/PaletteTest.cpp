@@ -3,7 +3,7 @@
 
 #include "hardware/framework/BtHardware.h"
 #include "core/board/Platine.h"
-#include "palette/PaletteTestSupport.h"
+#include "shell/palette/PaletteTestSupport.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Iobt.h"
 #include "platform/Context.h"

@@ -2,7 +2,7 @@
 // the view is made and at which address, the component's navigation rules, the reported page,
 // the element's stream, dialog and published link.
 
-#include "media/MediaTestSupport.h"
+#include "components/media/MediaTestSupport.h"
 
 #include "components/media/Browser.h"
 #include "frontpanel/ElementTestSupport.h"

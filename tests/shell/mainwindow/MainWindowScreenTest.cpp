@@ -2,7 +2,7 @@
 // board, windows brought back onto a (fake) screen area, and the timer that restores the web
 // link.
 
-#include "mainwindow/MainWindowTestSupport.h"
+#include "shell/mainwindow/MainWindowTestSupport.h"
 
 #include "core/board/Makro.h"
 #include "core/editing/BoardEditor.h"

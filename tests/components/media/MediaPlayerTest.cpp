@@ -2,7 +2,7 @@
 // component's edges and position input, its "POS" output with and without a medium, the
 // hotkey reset, the stream and what is never published.
 
-#include "media/MediaTestSupport.h"
+#include "components/media/MediaTestSupport.h"
 
 #include "components/media/MediaPlayer.h"
 #include "frontpanel/ElementTestSupport.h"

@@ -1,7 +1,7 @@
 // The slide projector: which picture shows for an index and an input level, the element taking
 // the picture's aspect ratio, missing files, the stored list and the picture list dialog.
 
-#include "media/MediaTestSupport.h"
+#include "components/media/MediaTestSupport.h"
 
 #include "components/media/Projector.h"
 #include "frontpanel/ElementTestSupport.h"
