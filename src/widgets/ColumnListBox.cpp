@@ -57,6 +57,14 @@ Qt::Alignment TWLXHeaderControl::SectionAlignment(int index) const
     return Qt::Alignment(v.isValid() ? v.toInt() : int(Qt::AlignLeft)) & Qt::AlignHorizontal_Mask;
 }
 
+void TWLXHeaderControl::SetSectionAlignment(int index, Qt::Alignment alignment)
+{
+    if (index >= 0 && index < count())
+        m_model->setHeaderData(index, Qt::Horizontal,
+                               QVariant::fromValue(int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter)),
+                               Qt::TextAlignmentRole);
+}
+
 int TWLXHeaderControl::TotalSectionWidth() const
 {
     int total = 0;
@@ -99,6 +107,8 @@ TWLXListBox::TWLXListBox(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Content()->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    m_header->viewport()->installEventFilter(this);
     resize(100, 100);
     AlignControls();
 }
@@ -107,7 +117,10 @@ TWLXListBox::~TWLXListBox()
 {
     if (!DesignMode)
         WriteIniData();
+    SetIniLink(nullptr);
     Content()->removeEventFilter(this);
+    m_list->viewport()->removeEventFilter(this);
+    m_header->viewport()->removeEventFilter(this);
     m_list->OnDrawItem = nullptr;
     disconnect(m_header, nullptr, this, nullptr);
 }
@@ -131,7 +144,8 @@ bool TWLXListBox::GetBooleanProp(int index) const
     case 3: return m_list->MultiSelect();
     case 4: return m_list->Sorted();
     case 5: return m_header->isEnabled();
-    case 6: return m_list->toolTipDuration() != 0;
+    case 6: return m_showHint;
+    case 7: return m_parentShowHint;
     case 8: return m_list->focusPolicy() != Qt::NoFocus;
     case 9: return m_list->ItemAutoHeight();
     case 12: return m_header->highlightSections();
@@ -159,6 +173,8 @@ void TWLXListBox::SetBooleanProp(int index, bool value)
     case 3: m_list->SetMultiSelect(value); break;
     case 4: m_list->SetSorted(value); break;
     case 5: m_header->setEnabled(value); break;
+    case 6: m_showHint = value; break;
+    case 7: m_parentShowHint = value; break;
     case 8: m_list->setFocusPolicy(value ? Qt::StrongFocus : Qt::NoFocus); break;
     case 9: m_list->SetItemAutoHeight(value); break;
     case 12: m_header->setHighlightSections(value); break;
@@ -499,6 +515,10 @@ bool TWLXListBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Content() && event->type() == QEvent::Resize)
         AlignControls();
+    // Hints of list and header only with ShowHint or the parent's.
+    if (event->type() == QEvent::ToolTip && !m_showHint && !m_parentShowHint &&
+        (watched == m_list->viewport() || watched == m_header->viewport()))
+        return true;
     return TWLXCustomScrollBox::eventFilter(watched, event);
 }
 
@@ -527,6 +547,17 @@ void TWLXListBox::ApplyColumnWidths(const QString& text)
             m_header->AddSection(QStringLiteral("S. %1").arg(m_header->SectionCount() + 1), 50);
         m_header->SetSectionWidth(k, width);
     }
+}
+
+void TWLXListBox::SetIniLink(TWLXIniCtrl* value)
+{
+    if (value == m_iniLink)
+        return;
+    if (m_iniLink)
+        m_iniLink->RemoveFreeNotify(this);
+    m_iniLink = value;
+    if (value)
+        value->AddFreeNotify(this, [this] { m_iniLink = nullptr; });
 }
 
 TWLXIniCtrl* TWLXListBox::IniControl() const
@@ -571,4 +602,103 @@ void TWLXListBox::Loaded()
         ReadIniData();
     UpdateVirtualWidth();
     AlignControls();
+}
+
+// ---- published properties ------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kGridLineNames[] = {"glNone", "glHorizontal", "glVertical", "glBoth"};
+constexpr const char* kStyleNames[] = {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable",
+                                       "lbVirtual", "lbVirtualOwnerDraw"};
+constexpr const char* kIniUseNames[] = {"ioUseLink", "ioUseGlobal", "ioNone"};
+constexpr const char* kLabelOptionNames[] = {"loPathEllipsis", "loEndEllipsis", "loEditControl"};
+constexpr TWLXNamedValue kSectionAlignments[] = {
+    {"taLeftJustify", Qt::AlignLeft}, {"taRightJustify", Qt::AlignRight}, {"taCenter", Qt::AlignHCenter}};
+
+// A property of the indexed accessors with its stream default.
+struct TIndexedProp {
+    const char* Name;
+    int Index;
+    int32_t Default;
+};
+constexpr TIndexedProp kBooleanProps[] = {
+    {"ExtendedSelect", 1, true}, {"HeaderVisible", 2, true}, {"MultiSelect", 3, false},
+    {"Sorted", 4, false}, {"AllowResize", 5, true}, {"ShowHint", 6, false},
+    {"ParentShowHint", 7, true}, {"TabStop", 8, true}, {"ItemAutoHeight", 9, false},
+    {"HeaderHotTrack", 12, false}, {"HeaderFlat", 13, false}, {"AlternateColors", 14, false},
+    {"BeveledFocus", 15, false}, {"VirtualAutoWidth", 16, false}};
+constexpr TIndexedProp kColorProps[] = {
+    {"Color", 0, clWhite}, {"SelectedColor", 1, clHighlight}, {"GridHorzColor", 2, clSilver},
+    {"GridVertColor", 3, clSilver}, {"SelectedFontColor", 4, clHighlightText},
+    {"AltLineColor", 5, clSilver}, {"AltFontColor", 6, clWindowText},
+    {"BevelFocusShadowColor", 7, clGray}, {"BevelFocusLightColor", 8, clWhite}};
+
+} // namespace
+
+void TWLXListBox::Publish(TWLXPublished& p)
+{
+    TWLXCustomScrollBox::Publish(p);
+    p.Boolean("Enabled", isEnabled(), true, [this](bool v) { SetBooleanProp(0, v); });
+    p.String("Hint", toolTip(), QString(), [this](const QString& v) {
+        for (QWidget* w : std::initializer_list<QWidget*>{this, m_list, m_header})
+            w->setToolTip(v);
+    });
+    p.Bevel("Bevel", Bevel());
+    p.Boolean("CtlXP", CtlXP(), true, [this](bool v) { SetCtlXP(v); });
+    p.Boolean("Transparent", Transparent(), false, [this](bool v) { SetTransparent(v); });
+    for (const TIndexedProp& b : kBooleanProps)
+        p.Boolean(b.Name, GetBooleanProp(b.Index), b.Default != 0, [this, i = b.Index](bool v) { SetBooleanProp(i, v); });
+    for (const TIndexedProp& c : kColorProps)
+        p.Color(c.Name, GetColorProp(c.Index), c.Default, [this, i = c.Index](int32_t v) { SetColorProp(i, v); });
+    p.Named("Cursor", m_cursors[0], 0, kCursorNames, [this](int32_t v) { SetCursorProp(0, v); });
+    p.Named("DragCursor", m_cursors[1], -12, kCursorNames, [this](int32_t v) { SetCursorProp(1, v); });
+    p.Font("HeaderFont", m_header);
+    p.Font("Font", m_list);
+    p.Integer("HeaderHeight", m_header->height(), 17, [this](int v) { SetIntegerProp(0, v); });
+    // Stored whatever its value, as the list's own.
+    p.Integer("ItemHeight", m_list->ItemHeight(), -1, [this](int v) { SetIntegerProp(4, v); });
+    p.Named("GridHorzStyle", m_gridStyles[0], Qt::SolidLine, kPenStyleNames,
+            [this](int32_t v) { SetPenStyleProp(0, Qt::PenStyle(v)); }, false);
+    p.Named("GridVertStyle", m_gridStyles[1], Qt::SolidLine, kPenStyleNames,
+            [this](int32_t v) { SetPenStyleProp(1, Qt::PenStyle(v)); }, false);
+    p.Char("Delimiter", m_delimiter, u';', [this](QChar v) { SetDelimiter(v); });
+    p.Enum("GridLines", int(m_gridLines), 0, kGridLineNames, [this](int v) { SetGridLines(TWLXLBGridLines(v)); });
+    p.Enum("Style", int(m_style), 0, kStyleNames, [this](int v) { SetStyle(TWLXListBoxStyle(v)); });
+    p.Custom(
+        "HeaderSections",
+        [this](TWLXComponentWriter& w, const QString& name) {
+            w.WriteCollection(name, m_header->SectionCount(), [&](int k) {
+                TWLXPublished section;
+                section.Named("Alignment", int32_t(m_header->SectionAlignment(k)), Qt::AlignLeft, kSectionAlignments,
+                              nullptr, false);
+                section.String("Text", m_header->SectionText(k), QString(), nullptr);
+                section.Integer("Width", m_header->SectionWidth(k), 50, nullptr);
+                section.Write(w);
+            });
+        },
+        [this](TWLXComponentReader& r) {
+            // The streamed sections take the place of the default one.
+            m_header->ClearSections();
+            r.ReadCollection([&](int k, const QString& property) {
+                while (m_header->SectionCount() <= k)
+                    m_header->AddSection(QString(), 50);
+                TWLXPublished section;
+                section.Named("Alignment", 0, 0, kSectionAlignments, [&](int32_t v) {
+                    m_header->SetSectionAlignment(k, Qt::Alignment(v));
+                }, false);
+                section.String("Text", QString(), QString(), [&](const QString& v) { m_header->SetSectionText(k, v); });
+                section.Integer("Width", 0, 0, [&](int v) { m_header->SetSectionWidth(k, v); });
+                return section.Read(property, r);
+            });
+        });
+    p.Strings("Items", m_list->Items(), m_style != TWLXListBoxStyle::lbVirtual && m_style != TWLXListBoxStyle::lbVirtualOwnerDraw,
+              [this](const QStringList& v) { m_list->SetItems(v); });
+    p.Integer("VirtualWidth", m_virtualWidth, 0, [this](int v) { SetVirtualWidth(v); });
+    p.Enum("IniUse", int(IniUse), int(TWLXIniUse::ioNone), kIniUseNames, [this](int v) { IniUse = TWLXIniUse(v); });
+    p.String("Section", Section, QStringLiteral("Common"), [this](const QString& v) { Section = v; });
+    p.String("IniKey", IniKey, QStringLiteral("ListBoxData"), [this](const QString& v) { IniKey = v; });
+    p.Set("ColumnOptions", m_columnOptions, 0, kLabelOptionNames, [this](unsigned v) { SetColumnOptions(uint8_t(v)); });
+    p.Set("SelectedFontStyle", m_selectedFontStyle, 0, kFontStyleNames,
+          [this](unsigned v) { SetSelectedFontStyle(uint8_t(v)); });
 }

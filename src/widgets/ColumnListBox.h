@@ -30,6 +30,7 @@ public:
     int SectionWidth(int index) const { return sectionSize(index); }
     void SetSectionWidth(int index, int width) { resizeSection(index, width); }
     Qt::Alignment SectionAlignment(int index) const;
+    void SetSectionAlignment(int index, Qt::Alignment alignment);
     int TotalSectionWidth() const;
 
 private:
@@ -105,7 +106,8 @@ public:
     static QStringList SplitFields(const QString& item, QChar delimiter);
 
     TWLXIniCtrl* IniLink() const { return m_iniLink; }
-    void SetIniLink(TWLXIniCtrl* value) { m_iniLink = value; }
+    // The link lets go of a control that goes away.
+    void SetIniLink(TWLXIniCtrl* value);
     TWLXIniUse IniUse = TWLXIniUse::ioNone;
     QString Section = QStringLiteral("Common");
     QString IniKey = QStringLiteral("ListBoxData");
@@ -130,6 +132,7 @@ public:
 
 protected:
     void TransparentChanged() override { m_list->SetTransparent(Transparent()); }
+    void Publish(TWLXPublished& properties) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -157,4 +160,6 @@ private:
     uint8_t m_columnOptions = 0;
     Qt::PenStyle m_gridStyles[2] = {Qt::SolidLine, Qt::SolidLine};
     bool m_headerFlat = false;
+    bool m_showHint = false;
+    bool m_parentShowHint = true;
 };

@@ -14,7 +14,7 @@ constexpr int kMaxDepth = 32;
 
 enum : uint8_t {
     kInt8 = 2, kInt16 = 3, kInt32 = 4, kExtended = 5, kString = 6, kFalse = 8, kTrue = 9,
-    kSet = 11, kLString = 12, kNil = 13, kCollection = 14, kSingle = 15, kCurrency = 16,
+    kLString = 12, kNil = 13, kSingle = 15, kCurrency = 16,
     kDate = 17, kWString = 18, kInt64 = 19, kUtf8String = 20
 };
 
@@ -93,6 +93,37 @@ void TWLXComponentWriter::WriteList(const QString& name, const std::function<voi
     WriteShortName(m_writer, name);
     m_writer.WriteRawByte(kValueList);
     write(m_writer);
+    m_writer.WriteRawByte(kValueNull);
+}
+
+void TWLXComponentWriter::WriteSet(const QString& name, const QStringList& elements)
+{
+    WriteShortName(m_writer, name);
+    m_writer.WriteRawByte(kValueSet);
+    for (const QString& element : elements)
+        if (!element.isEmpty())
+            WriteShortName(m_writer, element);
+    m_writer.WriteRawByte(0);
+}
+
+void TWLXComponentWriter::WriteStrings(const QString& name, const QStringList& strings)
+{
+    WriteList(name, [&](TWriter& w) {
+        for (const QString& s : strings)
+            w.WriteString(s);
+    });
+}
+
+void TWLXComponentWriter::WriteCollection(const QString& name, int count,
+                                          const std::function<void(int item)>& writeItem)
+{
+    WriteShortName(m_writer, name);
+    m_writer.WriteRawByte(kValueCollection);
+    for (int item = 0; item < count; ++item) {
+        m_writer.WriteRawByte(kValueList);
+        writeItem(item);
+        m_writer.WriteRawByte(kValueNull);
+    }
     m_writer.WriteRawByte(kValueNull);
 }
 
@@ -179,6 +210,55 @@ void TWLXComponentReader::ReadListBegin()
         throw EFilerError::invalidPropertyValue();
 }
 
+QStringList TWLXComponentReader::ReadSet()
+{
+    if (m_reader.ReadRawByte() != kValueSet)
+        throw EFilerError::invalidPropertyValue();
+    QStringList elements;
+    for (QString element = ReadShortName(); !element.isEmpty(); element = ReadShortName())
+        elements.append(element);
+    return elements;
+}
+
+QStringList TWLXComponentReader::ReadStrings()
+{
+    ReadListBegin();
+    QStringList strings;
+    while (!AtListEnd())
+        strings.append(m_reader.ReadString());
+    return strings;
+}
+
+void TWLXComponentReader::ReadCollection(const std::function<bool(int item, const QString& property)>& read)
+{
+    if (m_reader.ReadRawByte() != kValueCollection)
+        throw EFilerError::invalidPropertyValue();
+    ReadCollectionItems(read);
+}
+
+void TWLXComponentReader::ReadCollectionItems(const std::function<bool(int item, const QString& property)>& read)
+{
+    for (int item = 0; !AtListEnd(); ++item) {
+        // An item may carry its index; the items are taken in their order.
+        const uint8_t next = uint8_t(m_reader.NextValue());
+        if (next == kInt8 || next == kInt16 || next == kInt32)
+            m_reader.ReadInteger();
+        ReadListBegin();
+        QString property;
+        while (NextProperty(&property))
+            if (!read(item, property))
+                SkipValue();
+    }
+}
+
+void TWLXComponentReader::ReadProperties(IWLXStreamable& component)
+{
+    QString property;
+    while (NextProperty(&property))
+        if (!component.ReadProperty(property, *this))
+            SkipValue();
+}
+
 void TWLXComponentReader::SkipValue()
 {
     if (++m_depth > kMaxDepth) {
@@ -205,21 +285,13 @@ void TWLXComponentReader::SkipValue()
     case kString: case kValueIdent: skip(m_reader.ReadRawByte()); break;
     case kValueBinary: case kLString: case kUtf8String: skip(m_reader.ReadRawInt32()); break;
     case kWString: skip(qint64(m_reader.ReadRawInt32()) * 2); break;
-    case kSet:
+    case kValueSet:
         // Element names up to an empty one.
         for (uint8_t length = m_reader.ReadRawByte(); length != 0; length = m_reader.ReadRawByte())
             skip(length);
         break;
-    case kCollection:
-        while (!AtListEnd()) {
-            const uint8_t next = uint8_t(m_reader.NextValue());
-            if (next == kInt8 || next == kInt16 || next == kInt32)
-                m_reader.ReadInteger();
-            ReadListBegin();
-            QString property;
-            while (NextProperty(&property))
-                SkipValue();
-        }
+    case kValueCollection:
+        ReadCollectionItems([](int, const QString&) { return false; });
         break;
     default:
         throw EFilerError::invalidPropertyValue();

@@ -10,10 +10,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
 class TReader;
+class TWLXComponentReader;
+class TWLXComponentWriter;
 class TWriter;
 
 // Value tags beyond those of the project files.
@@ -21,6 +24,18 @@ constexpr uint8_t kValueNull = 0;      // end of a property list, a list or the 
 constexpr uint8_t kValueList = 1;
 constexpr uint8_t kValueIdent = 7;
 constexpr uint8_t kValueBinary = 10;
+constexpr uint8_t kValueSet = 11;
+constexpr uint8_t kValueCollection = 14;
+
+// An object whose published properties go into a component stream.
+class IWLXStreamable {
+public:
+    virtual ~IWLXStreamable() = default;
+    // The properties that differ from their defaults.
+    virtual void WriteProperties(TWLXComponentWriter& writer) const = 0;
+    // Takes one property; false for one the object does not know.
+    virtual bool ReadProperty(const QString& name, TWLXComponentReader& reader) = 0;
+};
 
 class TWLXComponentWriter {
 public:
@@ -43,6 +58,12 @@ public:
     void WriteBinary(const QString& name, const std::function<void(TWriter&)>& write);
     // A list property: its name, then the values that `write` puts, then the end of the list.
     void WriteList(const QString& name, const std::function<void(TWriter&)>& write);
+    // A set property: the names of its elements, closed by an empty name.
+    void WriteSet(const QString& name, const QStringList& elements);
+    // A string-list property: a list of strings.
+    void WriteStrings(const QString& name, const QStringList& strings);
+    // A collection property: `count` items, each the properties that `writeItem` writes for it.
+    void WriteCollection(const QString& name, int count, const std::function<void(int item)>& writeItem);
 
     // A name or identifier: a length byte and at most 255 characters.
     static void WriteShortName(TWriter& writer, const QString& name);
@@ -71,6 +92,16 @@ public:
     // Binary data of at most maxBytes.
     QByteArray ReadBinary(qint64 maxBytes);
     void ReadListBegin();
+    // The element names of a set.
+    QStringList ReadSet();
+    // A list of strings.
+    QStringList ReadStrings();
+    // A collection: every property of item 0, 1, ... goes to `read`; those it does not take
+    // are passed over.
+    void ReadCollection(const std::function<bool(int item, const QString& property)>& read);
+    // Every property up to the end of the property list into the component; those it does not
+    // take are passed over.
+    void ReadProperties(IWLXStreamable& component);
     // Passes over any one value.
     void SkipValue();
     // Passes over a whole component with its children.
@@ -81,6 +112,9 @@ public:
     static QString ReadShortName(TReader& reader);
 
 private:
+    // The items of a collection after its tag.
+    void ReadCollectionItems(const std::function<bool(int item, const QString& property)>& read);
+
     TReader& m_reader;
     int m_depth = 0;
 };

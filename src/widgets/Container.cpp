@@ -282,18 +282,18 @@ void TWLXCustomContainer::ReadComponent(TWLXComponentReader& reader)
     TLoadingScope loading(*this);
     Name = name;
     m_items.clear();
-    while (reader.NextProperty(&property))
-        if (!ReadProperty(property, reader))
-            reader.SkipValue();
+    reader.ReadProperties(*this);
     const QString itemClass = NewItem()->ClassName();
     while (!reader.AtListEnd()) {
         reader.ReadComponentHeader(&className, &name);
         std::unique_ptr<TWLXListItem> item = className == itemClass ? NewItem() : nullptr;
-        if (item)
+        if (item) {
             item->m_owner = this;
-        while (reader.NextProperty(&property))
-            if (!item || !item->ReadProperty(property, reader))
+            reader.ReadProperties(*item);
+        } else {
+            while (reader.NextProperty(&property))
                 reader.SkipValue();
+        }
         while (!reader.AtListEnd())
             reader.SkipComponent();
         if (item)

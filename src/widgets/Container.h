@@ -12,6 +12,7 @@
 // Container file: the signature as a length byte 8 and eight characters, Int32 count, count x
 // Int32 absolute offsets of the items, the items' data.
 
+#include "widgets/ComponentStream.h"
 #include "widgets/WLXObject.h"
 #include "widgets/WLXTypes.h"
 
@@ -23,8 +24,6 @@
 
 class TReader;
 class TWriter;
-class TWLXComponentReader;
-class TWLXComponentWriter;
 class TWLXCustomContainer;
 
 // Header flags.
@@ -39,7 +38,7 @@ enum TWLXContainerType : uint8_t {
     ctUnknown
 };
 
-class TWLXListItem : public TWLXCustomComponent {
+class TWLXListItem : public TWLXCustomComponent, public IWLXStreamable {
 public:
     TWLXListItem() = default;
 
@@ -70,16 +69,15 @@ public:
     // The item as a child component of its container: the published properties and the
     // binary property "Internal" with the item's data.
     void WriteComponent(TWLXComponentWriter& writer) const;
-    virtual void WriteProperties(TWLXComponentWriter& writer) const;
-    // Takes one property; false for a property the item does not know.
-    virtual bool ReadProperty(const QString& name, TWLXComponentReader& reader);
+    void WriteProperties(TWLXComponentWriter& writer) const override;
+    bool ReadProperty(const QString& name, TWLXComponentReader& reader) override;
 
 private:
     friend class TWLXCustomContainer;
     TWLXCustomContainer* m_owner = nullptr;
 };
 
-class TWLXCustomContainer : public TWLXBaseController {
+class TWLXCustomContainer : public TWLXBaseController, public IWLXStreamable {
 public:
     explicit TWLXCustomContainer(TWLXContainerType type) : m_type(type) {}
     ~TWLXCustomContainer() override;
@@ -123,8 +121,8 @@ public:
     // Reads a component written by WriteComponent (its header included); items of another
     // class are passed over.
     void ReadComponent(TWLXComponentReader& reader);
-    virtual void WriteProperties(TWLXComponentWriter& writer) const;
-    virtual bool ReadProperty(const QString& name, TWLXComponentReader& reader);
+    void WriteProperties(TWLXComponentWriter& writer) const override;
+    bool ReadProperty(const QString& name, TWLXComponentReader& reader) override;
 
 private:
     friend class TWLXListItem;

@@ -191,3 +191,23 @@ void TWLXFontListBox::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange)
         HideExample();
 }
+
+namespace {
+
+constexpr const char* kFontOptionNames[] = {"foPrinterFonts", "foScreenFonts", "foTrueTypeOnly",
+                                            "foDisplayFont", "foDisplaySymbol", "foDisplaySelectedFont"};
+constexpr const char* kExampleAlignNames[] = {"eaListRightTop", "eaMousePos", "eaRow"};
+
+} // namespace
+
+void TWLXFontListBox::Publish(TWLXPublished& p)
+{
+    TWLXCustomDerivedImageListBox::Publish(p);
+    p.Set("Options", m_options, foScreenFonts | foDisplaySymbol, kFontOptionNames,
+          [this](unsigned v) { SetOptions(uint8_t(v)); });
+    p.String("ExampleText", ExampleText, QStringLiteral("Abc"), [this](const QString& v) { ExampleText = v; });
+    p.Integer("ExampleFontSize", ExampleFontSize, 12, [this](int v) { ExampleFontSize = v; });
+    p.Enum("ExampleAlign", int(ExampleAlign), 0, kExampleAlignNames,
+           [this](int v) { ExampleAlign = TWLXFontListExampleAlign(v); });
+    p.Boolean("ShowExample", ShowExample, false, [this](bool v) { ShowExample = v; });
+}

@@ -15,6 +15,7 @@ TWLXCustomImageComboBox::TWLXCustomImageComboBox(QWidget* parent)
     m_font3D.OnChange = [this](void*) { ImageListChange(&m_font3D); };
     m_layout.OnChange = [this](void*) { ImageListChange(&m_layout); };
     SetStyle(TWLXComboStyle::csOwnerDrawFixed);
+    setMaxVisibleItems(8);
 }
 
 TWLXCustomImageComboBox::~TWLXCustomImageComboBox()
@@ -161,4 +162,33 @@ void TWLXCustomImageComboBox::paintEvent(QPaintEvent*)
     painter.setClipRect(field);
     PaintItem(painter, field, currentIndex(), hasFocus(), hasFocus());
     painter.restore();
+}
+
+void TWLXCustomImageComboBox::Publish(TWLXPublished& p)
+{
+    p.String("About", About, QString(), [this](const QString& v) { About = v; });
+    p.Control(this);
+    p.TabStop(this);
+    p.Font("Font", this);
+    m_images.Publish(p, [this](uint8_t v) { SetOptions(v); }, false);
+    p.Caption3D("Font3D", m_font3D);
+    p.Layout("Layout", m_layout);
+    p.Boolean("ImagesOnly", ImagesOnly(), false, [this](bool v) { SetImagesOnly(v); });
+    p.Boolean("MultiLine", m_multiLine, false, [this](bool v) { SetMultiLine(v); });
+    p.Boolean("Flat", Flat(), false, [this](bool v) { SetFlat(v); });
+    p.Integer("DropDownCount", maxVisibleItems(), 8, [this](int v) { setMaxVisibleItems(std::max(1, v)); });
+    p.Integer("DropDownWidth", DropDownWidth(), 0, [this](int v) { SetDropDownWidth(v); });
+    // Stored whatever its value: every item is drawn by the box.
+    p.Integer("ItemHeight", ItemHeight(), -1, [this](int v) { SetItemHeight(v); });
+    p.Boolean("Sorted", Sorted(), false, [this](bool v) { SetSorted(v); });
+    QStringList items;
+    for (int i = 0; i < count(); ++i)
+        items.append(itemText(i));
+    // The items of ImagesOnly are made again after loading.
+    p.Strings("Items", items, !ImagesOnly(), [this](const QStringList& v) {
+        clear();
+        for (const QString& item : v)
+            AddItem(item);
+    });
+    p.Integer("ItemIndex", ItemIndex(), -1, [this](int v) { SetItemIndex(v); });
 }

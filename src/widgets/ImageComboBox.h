@@ -8,8 +8,9 @@
 #include "widgets/ComboBox.h"
 #include "widgets/GlyphTextLayout.h"
 #include "widgets/ImageItems.h"
+#include "widgets/Published.h"
 
-class TWLXCustomImageComboBox : public TWLXCustomComboBox {
+class TWLXCustomImageComboBox : public TWLXCustomComboBox, public TWLXPublishing {
 public:
     explicit TWLXCustomImageComboBox(QWidget* parent = nullptr);
     ~TWLXCustomImageComboBox() override;
@@ -44,6 +45,7 @@ protected:
     virtual void ImageListChange(void* sender);
     void FillImageItems();
     void paintEvent(QPaintEvent* event) override;
+    void Publish(TWLXPublished& properties) override;
 
 private:
     // The item's picture and text into rect.

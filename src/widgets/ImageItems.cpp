@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "widgets/BitmapList.h"
 #include "widgets/GlyphTextLayout.h"
+#include "widgets/Published.h"
 
 TWLXImageItems::TWLXImageItems(std::function<void()> changed, std::function<void()> repaint)
     : m_link([this] {
@@ -12,6 +13,32 @@ TWLXImageItems::TWLXImageItems(std::function<void()> changed, std::function<void
     , m_changed(std::move(changed))
     , m_repaint(std::move(repaint))
 {
+}
+
+namespace {
+
+constexpr const char* kImageBoxOptionNames[] = {"lboImageListOrder", "lboCheckImageNr", "lboCalcHeight",
+                                                "lboTransparentImages"};
+
+} // namespace
+
+void TWLXImageItems::Publish(TWLXPublished& p, const std::function<void(uint8_t)>& setOptions, bool glyphs)
+{
+    p.Set("Options", Options, lboImageListOrder | lboCheckImageNr, kImageBoxOptionNames,
+          [setOptions](unsigned v) { setOptions(uint8_t(v)); });
+    // The link writes its properties together; each is read by its own name.
+    const auto read = [this](const char* name) {
+        return [this, name](TWLXComponentReader& r) { m_link.Read(QLatin1String(name), r, ResolveImageList); };
+    };
+    p.Custom("ImageList", [this](TWLXComponentWriter& w, const QString&) { m_link.Write(w); }, read("ImageList"));
+    p.Custom("ListIndex", nullptr, read("ListIndex"));
+    p.Custom("Internal", nullptr, read("Internal"));
+    p.Char("Delimiter", m_delimiter, u'|', [this](QChar v) { SetDelimiter(v); });
+    p.Integer("DefaultItem", m_defaultItem, -1, [this](int v) { SetDefaultItem(v); });
+    if (glyphs) {
+        p.Integer("GlyphNumber", m_glyphNumber, 1, [this](int v) { SetGlyphNumber(v); });
+        p.Integer("GlyphColumn", m_glyphColumn, 0, [this](int v) { SetGlyphColumn(v); });
+    }
 }
 
 void TWLXImageItems::SetDelimiter(QChar value)

@@ -13,6 +13,7 @@
 #include <functional>
 
 class TCanvas;
+class TWLXPublished;
 class TWLX3DCaption;
 class TWLXCustomImageList;
 class TWLXGlyphTextLayout;
@@ -34,6 +35,11 @@ public:
     void SetListIndex(int value) { m_link.SetIndex(1, value); }
     // The image-list link in the control's component stream.
     TWLXImageLink& Link() { return m_link; }
+    // Finds the list a form's stream names in "ImageList".
+    TWLXImageListResolver ResolveImageList;
+    // Options (set through the control), the image list (its name, or "Internal" for a global
+    // list), ListIndex, Delimiter and DefaultItem, and with `glyphs` GlyphNumber and GlyphColumn.
+    void Publish(TWLXPublished& properties, const std::function<void(uint8_t)>& setOptions, bool glyphs);
 
     QChar Delimiter() const { return m_delimiter; }
     void SetDelimiter(QChar value);

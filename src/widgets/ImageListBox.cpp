@@ -147,8 +147,28 @@ void TWLXCustomImageListBox::MeasureItem(int index, int& height)
     height = height < h ? h : ItemHeight();
 }
 
+void TWLXCustomImageListBox::Publish(TWLXPublished& p)
+{
+    TWLXCustomListBox::Publish(p);
+    m_images.Publish(p, [this](uint8_t v) { SetOptions(v); }, false);
+}
+
+void TWLXImageListBox::Publish(TWLXPublished& p)
+{
+    TWLXCustomImageListBox::Publish(p);
+    Images().Publish(p, [this](uint8_t v) { SetOptions(v); }, true);
+    p.Layout("Layout", Layout());
+    p.Boolean("ImagesOnly", ImagesOnly(), false, [this](bool v) { SetImagesOnly(v); });
+    // The items of ImagesOnly are made again after loading.
+    PublishEditing(p, !ImagesOnly());
+    p.Integer("ItemIndex", ItemIndex(), -1, [this](int v) { SetItemIndex(v); });
+}
+
 bool TWLXCustomDerivedImageListBox::ReadProperty(const QString& name, TWLXComponentReader& reader)
 {
+    // A published property of the same name (the font list box's Options) comes first.
+    if (TWLXCustomListBox::ReadProperty(name, reader))
+        return true;
     if (name == QLatin1String("DefaultItem") || name == QLatin1String("Delimiter") ||
         name == QLatin1String("Options")) {
         reader.SkipValue();

@@ -11,8 +11,6 @@
 #include "widgets/ImageItems.h"
 #include "widgets/ListBox.h"
 
-class TWLXComponentReader;
-
 class TWLXCustomImageListBox : public TWLXCustomListBox {
 public:
     explicit TWLXCustomImageListBox(QWidget* parent = nullptr);
@@ -47,6 +45,7 @@ protected:
     void FillImageItems();
     // The text drawn for the item.
     QString ShownText(int index) const;
+    void Publish(TWLXPublished& properties) override;
 
 private:
     TWLXImageItems m_images{[this] { ImageListChange(nullptr); }, [this] { Invalidate(); }};
@@ -56,11 +55,14 @@ private:
 class TWLXImageListBox : public TWLXCustomImageListBox {
 public:
     using TWLXCustomImageListBox::TWLXCustomImageListBox;
+
+protected:
+    void Publish(TWLXPublished& properties) override;
 };
 
 class TWLXCustomDerivedImageListBox : public TWLXCustomListBox {
 public:
     using TWLXCustomListBox::TWLXCustomListBox;
     // "DefaultItem", "Delimiter" and "Options" of older form data are read and dropped.
-    bool ReadProperty(const QString& name, TWLXComponentReader& reader);
+    bool ReadProperty(const QString& name, TWLXComponentReader& reader) override;
 };

@@ -21,6 +21,25 @@ QString ProgramBaseName()
 
 } // namespace
 
+TWLXIniCtrl::~TWLXIniCtrl()
+{
+    const auto clients = std::move(m_freeNotify);
+    m_freeNotify.clear();
+    for (const auto& client : clients)
+        client.second();
+}
+
+void TWLXIniCtrl::AddFreeNotify(const void* client, std::function<void()> freed)
+{
+    RemoveFreeNotify(client);
+    m_freeNotify.emplace_back(client, std::move(freed));
+}
+
+void TWLXIniCtrl::RemoveFreeNotify(const void* client)
+{
+    std::erase_if(m_freeNotify, [client](const auto& entry) { return entry.first == client; });
+}
+
 void TWLXIniCtrl::SetAlphaCounter(bool value)
 {
     m_alphaCounter = value;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 enum class TWLXIniTarget : uint8_t { itIniFile, itRegistry, itAuto };
 enum class TWLXIniCryptMode : uint8_t { icmKey, icmTextKey, icmCustom };
@@ -29,6 +31,13 @@ enum class TWLXRegRootKey : uint32_t {
 class TWLXIniCtrl : public TWLXCustomComponent {
 public:
     using TCryptEvent = std::function<void(void* sender, QString& data)>;
+
+    TWLXIniCtrl() = default;
+    // Tells the clients that the control goes away.
+    ~TWLXIniCtrl() override;
+    // `freed` runs when the control goes away, unless the client was removed before.
+    void AddFreeNotify(const void* client, std::function<void()> freed);
+    void RemoveFreeNotify(const void* client);
 
     bool AlphaCounter() const { return m_alphaCounter; }
     // Cuts MaxEntries to 26 when it is larger.
@@ -90,4 +99,5 @@ private:
     bool m_netUser = false;
     TWLXIniTarget m_target = TWLXIniTarget::itAuto;
     QString m_lastSection;
+    std::vector<std::pair<const void*, std::function<void()>>> m_freeNotify;
 };

@@ -937,3 +937,74 @@ void TWLXCustomListBox::HideItemHint()
     }
     m_hintItem = -1;
 }
+
+// ---- published properties ------------------------------------------------------------------
+
+void TWLXCustomListBox::keyboardSearch(const QString& search)
+{
+    if (AutoComplete)
+        QListWidget::keyboardSearch(search);
+}
+
+void TWLXCustomListBox::Publish(TWLXPublished& p)
+{
+    p.String("About", About, QString(), [this](const QString& v) { About = v; });
+    p.Control(this);
+    p.TabStop(this);
+    p.Color("Color", m_color, clWindow, [this](int32_t v) { SetColor(v); });
+    p.Font("Font", this);
+    p.Boolean("MultiSelect", m_multiSelect, false, [this](bool v) { SetMultiSelect(v); });
+    p.Boolean("ExtendedSelect", m_extendedSelect, true, [this](bool v) { SetExtendedSelect(v); });
+    p.Boolean("Sorted", m_sorted, false, [this](bool v) { SetSorted(v); });
+    // Stored whatever its value: every item is drawn by the box.
+    p.Integer("ItemHeight", m_itemHeight, -1, [this](int v) { SetItemHeight(v); });
+    p.Boolean("BeveledFocus", m_beveledFocus, false, [this](bool v) { SetBeveledFocus(v); });
+    p.Color("BevelFocusShadowColor", m_bevelFocusColors[1], clGray, [this](int32_t v) { SetBevelFocusColor(1, v); });
+    p.Color("BevelFocusLightColor", m_bevelFocusColors[0], clWhite, [this](int32_t v) { SetBevelFocusColor(0, v); });
+    p.Boolean("MeasureItemEvent", m_measureItemEvent, false, [this](bool v) { SetMeasureItemEvent(v); });
+    p.Caption3D("Font3D", m_font3D);
+    p.Boolean("Transparent", m_transparent, false, [this](bool v) { SetTransparent(v); });
+    p.Boolean("CtlXP", m_ctlXP, true, [this](bool v) { SetCtlXP(v); });
+    p.Boolean("HideSelection", m_hideSelection, false, [this](bool v) { SetHideSelection(v); });
+    p.Integer("Margin", m_margin, 1, [this](int v) { SetMargin(v); });
+    p.Color("HorzGridColor", m_horzGridColor, clSilver, [this](int32_t v) { SetHorzGridColor(v); });
+    p.Named("HorzGridStyle", m_horzGridStyle, Qt::SolidLine, kPenStyleNames,
+            [this](int32_t v) { SetHorzGridStyle(Qt::PenStyle(v)); }, false);
+    p.Boolean("HorzGridLine", m_horzGridLine, false, [this](bool v) { SetHorzGridLine(v); });
+    p.Boolean("VerticalScrollBar", m_verticalScrollBar, true, [this](bool v) { SetVerticalScrollBar(v); });
+    p.Boolean("Flat", m_flat, false, [this](bool v) { SetFlat(v); });
+    p.Color("SelectedColor", m_selectedColor, clHighlight, [this](int32_t v) { SetSelectedColor(v); });
+    p.Color("DisabledColor", m_disabledColor, clWindow, [this](int32_t v) { SetDisabledColor(v); });
+    p.Color("SelectedFontColor", m_selectedFontColor, clHighlightText, [this](int32_t v) { SetSelectedFontColor(v); });
+    p.Set("SelectedFontStyle", m_selectedFontStyle, 0, kFontStyleNames,
+          [this](unsigned v) { SetSelectedFontStyle(uint8_t(v)); });
+    p.Boolean("HideFocus", m_hideFocus, false, [this](bool v) { SetHideFocus(v); });
+}
+
+namespace {
+
+constexpr const char* kEditOptionNames[] = {"lboAllowDelete", "lboAllowEdit", "lboAllowInsert",
+                                            "lboNo3DFrame", "lboSelectText"};
+constexpr const char* kLargeTextNames[] = {"lbltNone", "lbltEndEllipsis", "lbltPathEllipsis",
+                                           "lbltHorzScrollBar", "lbltShowHint"};
+
+} // namespace
+
+void TWLXCustomListBox::PublishEditing(TWLXPublished& p, bool itemsStored)
+{
+    p.Boolean("AutoComplete", AutoComplete, true, [this](bool v) { AutoComplete = v; });
+    p.Boolean("VirtualMode", m_virtualMode, false, [this](bool v) { SetVirtualMode(v); });
+    p.Strings("Items", m_virtualMode ? QStringList() : Items(), itemsStored,
+              [this](const QStringList& v) { SetItems(v); });
+    p.Set("EditOptions", m_editOptions, 0, kEditOptionNames, [this](unsigned v) { SetEditOptions(uint8_t(v)); });
+    p.Enum("LargeTextOptions", int(m_largeText), 0, kLargeTextNames,
+           [this](int v) { SetLargeTextOptions(TWLXListBoxLargeTextOptions(v)); });
+    p.Boolean("MultiLine", m_multiLine, false, [this](bool v) { SetMultiLine(v); });
+}
+
+void TWLXExtListBox::Publish(TWLXPublished& p)
+{
+    TWLXCustomListBox::Publish(p);
+    PublishEditing(p, true);
+    p.Boolean("ItemAutoHeight", ItemAutoHeight(), false, [this](bool v) { SetItemAutoHeight(v); });
+}

@@ -9,6 +9,7 @@
 
 #include "widgets/Caption3D.h"
 #include "widgets/Frames.h"
+#include "widgets/Published.h"
 #include "widgets/WLXObject.h"
 
 #include <QListWidget>
@@ -60,7 +61,7 @@ private:
     TWLXCustomListBox* m_box;
 };
 
-class TWLXCustomListBox : public QListWidget {
+class TWLXCustomListBox : public QListWidget, public TWLXPublishing {
 public:
     using TDrawItemEvent = std::function<void(TWLXCustomListBox* sender, TCanvas& canvas, int index,
                                               const TWLXRect& rect, unsigned state)>;
@@ -76,6 +77,8 @@ public:
     QString About;
     bool Loading = false;
     bool DesignMode = false;
+    // Typing selects the next item starting with the typed text.
+    bool AutoComplete = true;
 
     // ---- items and selection
     int Count() const { return count(); }
@@ -232,6 +235,12 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+
+    void Publish(TWLXPublished& properties) override;
+    // The items, the editor and the long-text settings that the extended and the image list box
+    // publish; the items only when `itemsStored`.
+    void PublishEditing(TWLXPublished& properties, bool itemsStored);
 
 private:
     void UpdateStyle();
@@ -293,4 +302,7 @@ private:
 class TWLXExtListBox : public TWLXCustomListBox {
 public:
     using TWLXCustomListBox::TWLXCustomListBox;
+
+protected:
+    void Publish(TWLXPublished& properties) override;
 };

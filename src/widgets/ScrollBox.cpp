@@ -164,3 +164,12 @@ void TWLXCustomScrollBox::resizeEvent(QResizeEvent* event)
         viewport()->update();
     update();
 }
+
+void TWLXCustomScrollBox::Publish(TWLXPublished& p)
+{
+    p.String("About", About, QString(), [this](const QString& v) { About = v; });
+    p.Control(this);
+    p.Boolean("Ctl3D", m_ctl3D, true, [this](bool v) { SetCtl3D(v); });
+    p.Boolean("FullRepaint", FullRepaint, false, [this](bool v) { FullRepaint = v; });
+    p.Boolean("SaveResources", SaveResources, false, [this](bool v) { SaveResources = v; });
+}

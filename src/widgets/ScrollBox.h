@@ -6,11 +6,12 @@
 // (0: as wide as the client area).
 
 #include "widgets/Bevel.h"
+#include "widgets/Published.h"
 #include "widgets/WLXObject.h"
 
 #include <QScrollArea>
 
-class TWLXCustomScrollBox : public QScrollArea {
+class TWLXCustomScrollBox : public QScrollArea, public TWLXPublishing {
 public:
     explicit TWLXCustomScrollBox(QWidget* parent = nullptr);
     ~TWLXCustomScrollBox() override;
@@ -49,6 +50,7 @@ protected:
     virtual void ThemeChanged();
     virtual void TransparentChanged() {}
     void PaintBorder(QPainter& painter);
+    void Publish(TWLXPublished& properties) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

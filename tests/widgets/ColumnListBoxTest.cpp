@@ -230,4 +230,13 @@ TEST(ColumnListBoxTest, ColumnWidthsInTheIniFile)
     }
     EXPECT_EQ(ini.ReadString(QStringLiteral("Common"), QStringLiteral("ListBoxData"), QStringLiteral("gone")),
               QStringLiteral("gone"));
+
+    // An INI control that goes away first is let go of; the box's end writes nowhere.
+    TWLXListBox box;
+    box.IniUse = TWLXIniUse::ioUseLink;
+    {
+        TWLXIniCtrl gone;
+        box.SetIniLink(&gone);
+    }
+    EXPECT_EQ(box.IniLink(), nullptr);
 }

@@ -14,9 +14,11 @@
 void InstallPinConfigure(std::function<void(TPin&)> handler)
 {
     PinPortDlg().PinEdit->OnConfigure = [handler](TPinEdit* editor) {
+        // Closing the pin's dialog clears this hook, which frees this closure: work on a copy.
+        const std::function<void(TPin&)> configure = handler;
         if (TPin* pin = editor->SelectedPin(); pin && pin->Configurable)
-            handler(*pin);
-        InstallPinConfigure(handler);
+            configure(*pin);
+        InstallPinConfigure(configure);
         editor->Refresh();
     };
 }

@@ -219,7 +219,7 @@ const QStringList& TLabJack_U3::ClockBaseNames()
     return names;
 }
 
-TLabJack_U3::TLabJack_U3()
+TLabJack_U3::TLabJack_U3() : TLabJackUDDevice(lj::kU3)
 {
     Describe(Description);
     ClearPorts();
@@ -254,29 +254,12 @@ TPin* TLabJack_U3::LinePin(int32_t line) const
     return port && index < port->Pins.size() ? port->Pins[index].get() : nullptr;
 }
 
-void TLabJack_U3::SimStart()
+void TLabJack_U3::QueueLineSettings()
 {
-    ClearResetEdges();
-    PropagateAddress();
-    if (!CheckLibrary())
-        return;
-    OpenDevice(lj::kU3);
-    Put(lj::kPinConfigurationReset, 0, 0.0);
+    // The divided clocks leave no counter 0.
     if (ClockBase >= 3)
         CounterEnabled[0] = false;
     Queue(lj::kPutConfig, lj::kTimerCounterPinOffset, PinOffset);
-    for (int32_t c = 0; c < 2; ++c)
-        if (CounterEnabled[size_t(c)])
-            Queue(lj::kPutCounterEnable, c, 1.0);
-    for (int32_t t = 0; t < std::min(TimerCount, 2); ++t)
-        Queue(lj::kPutTimerMode, t, TimerMode[size_t(t)]);
-    Queue(lj::kPutConfig, lj::kTimerClockDivisor, Divisor);
-    Queue(lj::kPutConfig, lj::kTimerClockBase, ClockBase + 10);
-    Queue(lj::kPutConfig, lj::kNumberTimersEnabled, TimerCount);
-    Queue(lj::kPutDacEnable, 1, 1.0);
-    RunQueued();
-    ReserveLines(PinOffset);
-    TLabJackUDDevice::SimStart();
 }
 
 void TLabJack_U3::SimStop()
@@ -309,8 +292,8 @@ void TLabJack_U3::getKonfigData()
     rows->AddComboProp(QStringLiteral("Base"), ClockBase, ClockBaseNames(), 120);
     rows->AddSpinProp(QStringLiteral("Divisor"), Divisor, 1, 255, 60);
     rows->AddCaptionProp(QStringLiteral("Timer mode"));
-    rows->AddComboProp(QStringLiteral("Timer 0"), TimerMode[0], TimerModeNames(), 220);
-    rows->AddComboProp(QStringLiteral("Timer 1"), TimerMode[1], TimerModeNames(), 220);
+    AddTimerModeRow(*rows, 0);
+    AddTimerModeRow(*rows, 1);
     rows->AddCaptionProp(QStringLiteral("Counter"));
     rows->AddCheckProp(QStringLiteral("Counter 0 enabled"), CounterEnabled[0]);
     rows->AddCheckProp(QStringLiteral("Counter 1 enabled"), CounterEnabled[1]);
@@ -356,22 +339,10 @@ void TLabJack_U3::ConfigurePin(TPin& pin)
         pin.Option3 = mode != kAnalogIn ? 1 : 0;
         return;
     }
-    case kDigitalOnly: {
-        int32_t direction = pin.IsOutput ? 1 : 0;
-        if (!ExecutePinDialog(pin, [&](TPropScrollbox& rows) {
-                rows.AddComboProp(Translate(QStringLiteral("Richtung")), direction,
-                                  {Translate(QStringLiteral("Eingang")),
-                                   Translate(QStringLiteral("Ausgang"))},
-                                  150);
-                rows.AddCheckProp(disable, disabled);
-                return std::function<void()>();
-            }))
-            return;
-        pin.IsOutput = direction == 1 ? 1 : 0;
-        pin.Params[2] = direction;
-        pin.Params[4] = disabled ? 1 : 0;
+    case kDigitalOnly:
+        if (ExecuteLineDialog(pin))
+            pin.Params[2] = pin.IsOutput ? kDigitalOut : kDigitalIn;
         return;
-    }
     case kDac:
         if (ExecutePinDialog(pin, [&](TPropScrollbox& rows) {
                 rows.AddCheckProp(disable, disabled);

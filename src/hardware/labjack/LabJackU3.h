@@ -33,13 +33,15 @@ public:
     void getKonfigData() override;
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
-    void SimStart() override;
     void SimStop() override;
 
     // "4 MHz" .. "48 MHz / Divisor"; the value sent is the index + 10.
     static const QStringList& ClockBaseNames();
 
 protected:
+    void QueueLineSettings() override;
+    int32_t FirstTimerLine() const override { return PinOffset; }
+    int32_t ClockBaseValue() const override { return ClockBase + 10; }
     TPin* LinePin(int32_t line) const override;
 
 private:

@@ -1,10 +1,15 @@
 #include "hardware/labjack/LabJackUDDevice.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/PinDialog.h"
 #include "hardware/labjack/LabJackUDLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/Types.h"
 #include "ui/PropertySheet.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
 
 TLabJackUDLibrary& LabJackUDLib()
 {
@@ -15,6 +20,48 @@ TLabJackUDLibrary& LabJackUDLib()
 Extended WholeCount(double value)
 {
     return Extended(uint32_t(uint64_t(RoundHalfEven(Extended(value)))));
+}
+
+// --- Calls --------------------------------------------------------------------------------------
+
+namespace {
+bool Succeeded(TDriverDevice* device, const char* function, const std::optional<int32_t>& result)
+{
+    if (result && *result == 0)
+        return true;
+    if (device)
+        device->ReportCallFailure(function,
+                                  result ? std::optional<int64_t>(*result) : std::nullopt);
+    return false;
+}
+} // namespace
+
+bool lj::Queue(TDriverDevice* device, int32_t handle, int32_t ioType, int32_t channel,
+               double value, int32_t extra)
+{
+    return Succeeded(device, "AddRequest",
+                     LabJackUDLib().AddRequest.Call(handle, ioType, channel, value, extra, 0.0));
+}
+
+void lj::Run(TDriverDevice* device, int32_t handle)
+{
+    Succeeded(device, "GoOne", LabJackUDLib().GoOne.Call(handle));
+}
+
+std::optional<double> lj::Result(TDriverDevice* device, int32_t handle, int32_t ioType,
+                                 int32_t channel)
+{
+    double value = 0.0;
+    if (!Succeeded(device, "GetResult",
+                   LabJackUDLib().GetResult.Call(handle, ioType, channel, &value)))
+        return std::nullopt;
+    return value;
+}
+
+void lj::Put(TDriverDevice* device, int32_t handle, int32_t ioType, int32_t channel,
+             double value, int32_t extra)
+{
+    Succeeded(device, "ePut", LabJackUDLib().ePut.Call(handle, ioType, channel, value, extra));
 }
 
 // --- Ports ---------------------------------------------------------------------------------------
@@ -30,28 +77,10 @@ void TLJPort::SetPinReserved(size_t index, bool reserved)
         Pins[index]->Params[5] = reserved ? 1 : 0;
 }
 
-bool TLJPort::Queue(int32_t ioType, int32_t channel, double value, int32_t extra)
-{
-    return Succeeded("AddRequest",
-                     LabJackUDLib().AddRequest.Call(Handle, ioType, channel, value, extra, 0.0));
-}
-
-std::optional<double> TLJPort::Result(int32_t ioType, int32_t channel)
-{
-    double value = 0.0;
-    if (!Succeeded("GetResult", LabJackUDLib().GetResult.Call(Handle, ioType, channel, &value)))
-        return std::nullopt;
-    return value;
-}
-
-void TLJPort::Put(int32_t ioType, int32_t channel, double value, int32_t extra)
-{
-    Succeeded("ePut", LabJackUDLib().ePut.Call(Handle, ioType, channel, value, extra));
-}
-
 // --- Device --------------------------------------------------------------------------------------
 
-TLabJackUDDevice::TLabJackUDDevice() : TVendorLibraryDevice(LabJackUDLib())
+TLabJackUDDevice::TLabJackUDDevice(int32_t deviceType)
+    : TVendorLibraryDevice(LabJackUDLib()), m_deviceType(deviceType)
 {
     LibraryReady();
 }
@@ -99,8 +128,8 @@ void TLabJackUDDevice::PropagateAddress()
     TVendorLibraryDevice::PropagateAddress();
     LinkPorts(*this);
     for (auto& port : Ports)
-        if (auto* lj = dynamic_cast<TLJPort*>(port.get()))
-            lj->Handle = Handle;
+        if (auto* ljPort = dynamic_cast<TLJPort*>(port.get()))
+            ljPort->Handle = Handle;
 }
 
 void TLabJackUDDevice::writeToIni(TIniFile& ini, const QString& section)
@@ -124,38 +153,65 @@ void TLabJackUDDevice::AddAddressRows(const QString& caption)
                       DeviceAddress, 15, 120);
 }
 
-void TLabJackUDDevice::OpenDevice(int32_t deviceType)
+void TLabJackUDDevice::AddTimerModeRow(TPropScrollbox& rows, int32_t timer)
 {
+    const QFontMetrics metrics(rows.font());
+    int width = 220;
+    for (const QString& name : TimerModeNames())
+        width = std::max(width, metrics.horizontalAdvance(name) + 36); // room for the arrow
+    rows.AddComboProp(QStringLiteral("Timer %1").arg(timer), TimerMode[size_t(timer)],
+                      TimerModeNames(), width);
+}
+
+bool TLabJackUDDevice::ExecuteLineDialog(TPin& pin)
+{
+    int32_t direction = pin.IsOutput ? 1 : 0;
+    bool disabled = PinDisabled(pin);
+    if (!ExecutePinDialog(pin, [&](TPropScrollbox& rows) {
+            rows.AddComboProp(Translate(QStringLiteral("Richtung")), direction,
+                              {Translate(QStringLiteral("Eingang")),
+                               Translate(QStringLiteral("Ausgang"))},
+                              150);
+            rows.AddCheckProp(Translate(QStringLiteral("Kanal deaktivieren")), disabled);
+            return std::function<void()>();
+        }))
+        return false;
+    pin.IsOutput = direction == 1 ? 1 : 0;
+    pin.Params[4] = disabled ? 1 : 0;
+    return true;
+}
+
+void TLabJackUDDevice::SimStart()
+{
+    m_lastReset = {};
+    PropagateAddress();
+    if (!CheckLibrary())
+        return;
     const QByteArray address = DeviceAddress.toLatin1();
     Handle = 0;
-    if (auto result = LabJackUDLib().OpenLabJack.Call(deviceType, ConnectionOf(DeviceAddress),
-                                                      address.constData(), 0, &Handle);
-        !result || *result != 0)
-        ReportCallFailure("OpenLabJack", result ? std::optional<int64_t>(*result) : std::nullopt);
+    Succeeded(this, "OpenLabJack",
+              LabJackUDLib().OpenLabJack.Call(m_deviceType, ConnectionOf(DeviceAddress),
+                                              address.constData(), 0, &Handle));
     PropagateAddress();
+    Put(lj::kPinConfigurationReset, 0, 0.0);
+    QueueLineSettings();
+    for (int32_t c = 0; c < 2; ++c)
+        if (CounterEnabled[size_t(c)])
+            Queue(lj::kPutCounterEnable, c, 1.0);
+    for (int32_t t = 0; t < std::min(TimerCount, int32_t(TimerMode.size())); ++t)
+        Queue(lj::kPutTimerMode, t, TimerMode[size_t(t)]);
+    Queue(lj::kPutConfig, lj::kTimerClockDivisor, Divisor);
+    Queue(lj::kPutConfig, lj::kTimerClockBase, ClockBaseValue());
+    Queue(lj::kPutConfig, lj::kNumberTimersEnabled, TimerCount);
+    Queue(lj::kPutDacEnable, 1, 1.0);
+    lj::Run(this, Handle);
+    ReserveLines();
+    TVendorLibraryDevice::SimStart();
 }
 
-void TLabJackUDDevice::Put(int32_t ioType, int32_t channel, double value)
+void TLabJackUDDevice::ReserveLines()
 {
-    LabJackUDLib().ePut.Call(Handle, ioType, channel, value, 0);
-}
-
-void TLabJackUDDevice::Queue(int32_t ioType, int32_t channel, double value)
-{
-    const auto result = LabJackUDLib().AddRequest.Call(Handle, ioType, channel, value, 0, 0.0);
-    if (!result || *result != 0)
-        ReportCallFailure("AddRequest", result ? std::optional<int64_t>(*result) : std::nullopt);
-}
-
-void TLabJackUDDevice::RunQueued()
-{
-    const auto result = LabJackUDLib().GoOne.Call(Handle);
-    if (!result || *result != 0)
-        ReportCallFailure("GoOne", result ? std::optional<int64_t>(*result) : std::nullopt);
-}
-
-void TLabJackUDDevice::ReserveLines(int32_t firstLine)
-{
+    const int32_t firstLine = FirstTimerLine();
     for (int32_t line = 0; line < 16; ++line)
         if (TPin* pin = LinePin(line))
             pin->Params[5] = 0;
@@ -214,12 +270,8 @@ void TLabJackUDDevice::TimerCounterResults()
             SetPinValue(*pin, 0.0L);
             return;
         }
-        double value = 0.0;
-        const auto result = LabJackUDLib().GetResult.Call(Handle, ioType, channel, &value);
-        if (result && *result == 0)
-            SetPinValue(*pin, WholeCount(value));
-        else
-            ReportCallFailure("GetResult", result ? std::optional<int64_t>(*result) : std::nullopt);
+        if (const auto value = lj::Result(this, Handle, ioType, channel))
+            SetPinValue(*pin, WholeCount(*value));
     };
     for (int32_t t = 0; t < int32_t(TimerMode.size()); ++t)
         read(QStringLiteral("T%1R").arg(t), t < TimerCount, lj::kGetTimer, t);
@@ -232,11 +284,11 @@ void TLabJackUDDevice::MachEsJetzt()
     if (Busy || AnyPortBusy() || !LabJackUDLib().IsLoaded() || !Running)
         return;
     for (auto& port : Ports)
-        if (auto* lj = dynamic_cast<TLJPort*>(port.get()); lj && lj != TimerPort)
-            lj->AddRequests();
+        if (auto* ljPort = dynamic_cast<TLJPort*>(port.get()); ljPort && ljPort != TimerPort)
+            ljPort->AddRequests();
     if (TimerPort)
         TimerCounterRequests();
-    RunQueued();
+    lj::Run(this, Handle);
     if (TimerPort)
         TimerCounterResults();
     for (auto& port : Ports)

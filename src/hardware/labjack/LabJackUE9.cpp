@@ -184,7 +184,7 @@ const TDeviceDescription TLabJack_UE9::Description{
     .Category = TPaletteCategory::LabJack,
     .MakerFiles = {"LabJackUD.dll"}};
 
-TLabJack_UE9::TLabJack_UE9()
+TLabJack_UE9::TLabJack_UE9() : TLabJackUDDevice(lj::kUE9)
 {
     Describe(Description);
     ClearPorts();
@@ -217,29 +217,6 @@ TPin* TLabJack_UE9::LinePin(int32_t line) const
     return f && line >= 0 && size_t(line) < f->Pins.size() ? f->Pins[size_t(line)].get() : nullptr;
 }
 
-void TLabJack_UE9::SimStart()
-{
-    ClearResetEdges();
-    PropagateAddress();
-    if (!CheckLibrary())
-        return;
-    OpenDevice(lj::kUE9);
-    Put(lj::kPinConfigurationReset, 0, 0.0);
-    if (CounterEnabled[0])
-        Queue(lj::kPutCounterEnable, 0, 1.0);
-    if (CounterEnabled[1])
-        Queue(lj::kPutCounterEnable, 1, 1.0);
-    for (int32_t t = 0; t < TimerCount; ++t)
-        Queue(lj::kPutTimerMode, t, TimerMode[size_t(t)]);
-    Queue(lj::kPutConfig, lj::kTimerClockDivisor, Divisor);
-    Queue(lj::kPutConfig, lj::kTimerClockBase, ClockBase);
-    Queue(lj::kPutConfig, lj::kNumberTimersEnabled, TimerCount);
-    Queue(lj::kPutDacEnable, 1, 1.0);
-    RunQueued();
-    ReserveLines(0);
-    TLabJackUDDevice::SimStart();
-}
-
 void TLabJack_UE9::getKonfigData()
 {
     TLabJackUDDevice::getKonfigData();
@@ -249,22 +226,11 @@ void TLabJack_UE9::getKonfigData()
 
 void TLabJack_UE9::ConfigurePin(TPin& pin)
 {
-    bool disabled = PinDisabled(pin);
     if (pin.Option3 == 1) {
-        int32_t direction = pin.IsOutput ? 1 : 0;
-        if (!ExecutePinDialog(pin, [&](TPropScrollbox& rows) {
-                rows.AddComboProp(Translate(QStringLiteral("Richtung")), direction,
-                                  {Translate(QStringLiteral("Eingang")),
-                                   Translate(QStringLiteral("Ausgang"))},
-                                  150);
-                rows.AddCheckProp(Translate(QStringLiteral("Kanal deaktivieren")), disabled);
-                return std::function<void()>();
-            }))
-            return;
-        pin.IsOutput = direction == 1 ? 1 : 0;
-        pin.Params[4] = disabled ? 1 : 0;
+        ExecuteLineDialog(pin);
         return;
     }
+    bool disabled = PinDisabled(pin);
     int32_t polarity = pin.Option2 == 1 ? 1 : 0;
     int32_t range = std::clamp(pin.Params[2], 0, 3);
     if (!ExecutePinDialog(pin, [&](TPropScrollbox& rows) {
@@ -349,8 +315,8 @@ void TLabJack_UE9_Timer_Counter::getKonfigData()
     rows->AddComboProp(QStringLiteral("Base"), ClockBase, UE9ClockBaseNames(), 120);
     rows->AddSpinProp(QStringLiteral("Divisor"), Divisor, 1, 255, 60);
     rows->AddCaptionProp(QStringLiteral("Timer mode"));
-    for (size_t t = 0; t < 6; ++t)
-        rows->AddComboProp(QStringLiteral("Timer %1").arg(t), TimerMode[t], TimerModeNames(), 220);
+    for (int32_t t = 0; t < 6; ++t)
+        AddTimerModeRow(*rows, t);
     rows->AddCaptionProp(QStringLiteral("Counter"));
     rows->AddCheckProp(QStringLiteral("Counter 0 enabled"), CounterEnabled[0]);
     rows->AddCheckProp(QStringLiteral("Counter 1 enabled"), CounterEnabled[1]);

@@ -53,7 +53,6 @@ public:
     void getKonfigData() override;
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
-    void SimStart() override;
 
 protected:
     TPin* LinePin(int32_t line) const override;

@@ -4,6 +4,7 @@
 #include "hardware/HardwareTestSupport.h"
 
 #include "fakes/FakeLabJackU12.h"
+#include "hardware/labjack/PinDialogAnswer.h"
 #include "hardware/labjack/LabJackU12.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -161,4 +162,20 @@ TEST_F(LabJackU12Test, AFailingUpdateKeepsTheInputsAndIsToldOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.Requests().size(), 1u);
     u12.SimStop();
+}
+
+TEST_F(LabJackU12Test, TheInputDialogMakesAPairAndSetsItsRange)
+{
+    TLabJack_U12 u12;
+    ConfigurePin(u12, "AI4", [](std::vector<QComboBox*>& combos, QCheckBox* check) {
+        ASSERT_EQ(combos.size(), 2u);
+        EXPECT_EQ(check, nullptr);
+        combos[0]->setCurrentIndex(1); // "Differential"
+        combos[1]->setCurrentIndex(6); // "+/- 1,25 V"
+    });
+    const TPin& pin = *u12.Ports[0]->Pins[4];
+    EXPECT_EQ(pin.Option1, 1);
+    EXPECT_EQ(pin.Params[2], 6);
+    EXPECT_EQ(pin.Min, -1.25L);
+    EXPECT_EQ(pin.Max, 1.25L);
 }

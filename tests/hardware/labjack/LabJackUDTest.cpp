@@ -6,7 +6,10 @@
 #include "hardware/labjack/LabJackU3.h"
 #include "hardware/labjack/LabJackUDLibrary.h"
 #include "hardware/labjack/LabJackUE9.h"
+#include "hardware/labjack/PinDialogAnswer.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -309,4 +312,67 @@ TEST_F(LabJackUDTest, AMissingLibraryOrAFailingResultKeepsThePins)
     u3.MachEsJetzt();
     EXPECT_EQ(messages.Requests().size(), 3u);
     u3.SimStop();
+}
+
+TEST_F(LabJackUDTest, PinDialogsInterlockTheirRowsAndStoreTheChoice)
+{
+    using Combos = std::vector<QComboBox*>;
+    TLabJack_UE9 ue9;
+    TLabJack_U3 u3;
+    struct Case {
+        TIOInterface* Device;
+        const char* Pin;
+        std::vector<int> Choose;       // per drop-down, -1: left as it is
+        bool Tick;                     // "Kanal deaktivieren"
+        std::vector<bool> Enabled;     // the drop-downs once chosen
+        std::function<void(const TPin&)> Check;
+    };
+    const Case cases[] = {
+        {&ue9, "AI3", {1, -1}, false, {true, false}, [](const TPin& p) { // bipolar: first range
+             EXPECT_EQ(p.Option2, 1);
+             EXPECT_EQ(p.Params[2], 0);
+             EXPECT_EQ(p.Min, -5.0L);
+             EXPECT_EQ(p.Max, 5.0L);
+         }},
+        {&ue9, "AI4", {0, 3}, false, {true, true}, [](const TPin& p) {
+             EXPECT_EQ(p.Min, 0.0L);
+             EXPECT_EQ(p.Max, 0.625L);
+         }},
+        {&ue9, "AI5", {}, true, {false, false}, [](const TPin& p) { EXPECT_EQ(p.Params[4], 1); }},
+        {&ue9, "EIO2", {1}, false, {true}, [](const TPin& p) {
+             EXPECT_EQ(p.IsOutput, 1);
+             EXPECT_EQ(p.Params[4], 0);
+         }},
+        {&u3, "FIO3", {2, 18}, false, {true, true}, [](const TPin& p) {
+             EXPECT_EQ(p.Params[2], 2);
+             EXPECT_EQ(p.Params[3], 18);
+             EXPECT_EQ(p.Option3, 0);
+         }},
+        {&u3, "EIO1", {1, -1}, false, {true, false}, [](const TPin& p) { // digital out
+             EXPECT_EQ(p.IsOutput, 1);
+             EXPECT_EQ(p.Option3, 1);
+             EXPECT_EQ(p.Params[3], 0);
+         }},
+        {&u3, "FIO0", {}, true, {false, false}, [](const TPin& p) { EXPECT_EQ(p.Params[4], 1); }},
+        {&u3, "CIO2", {1}, false, {true}, [](const TPin& p) {
+             EXPECT_EQ(p.IsOutput, 1);
+             EXPECT_EQ(p.Params[2], 1); // digital out
+         }},
+        {&u3, "DAC1", {}, true, {}, [](const TPin& p) { EXPECT_EQ(p.Params[4], 1); }},
+    };
+    PinOf(ue9, "AI3").Params[2] = 2;  // a range that bipolar sets back to the first
+    PinOf(u3, "EIO1").Params[3] = 5; // a negative channel that digital out clears
+    for (const Case& c : cases) {
+        ConfigurePin(*c.Device, c.Pin, [&](Combos& combos, QCheckBox* check) {
+            ASSERT_EQ(combos.size(), c.Enabled.size()) << c.Pin;
+            for (size_t i = 0; i < c.Choose.size(); ++i)
+                if (c.Choose[i] >= 0)
+                    combos[i]->setCurrentIndex(c.Choose[i]);
+            ASSERT_TRUE(check) << c.Pin;
+            check->setChecked(c.Tick);
+            for (size_t i = 0; i < combos.size(); ++i)
+                EXPECT_EQ(combos[i]->isEnabled(), c.Enabled[i]) << c.Pin << ' ' << i;
+        });
+        c.Check(PinOf(*c.Device, c.Pin));
+    }
 }
