@@ -23,8 +23,8 @@
 #include "core/board/Platine.h"
 #include "core/model/Iobt.h"
 #include "frontpanel/FP_Element.h"
-#include "frontpanel/elements/Counter.h"
-#include "frontpanel/elements/NumDisplay.h"
+#include "frontpanel/elements/indicators/Counter.h"
+#include "frontpanel/elements/indicators/NumDisplay.h"
 #include "platform/Context.h"
 
 #include "BenchWire.h"

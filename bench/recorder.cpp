@@ -21,7 +21,7 @@
 
 #include "components/recorder/Recorders.h"
 #include "frontpanel/chart/Chart.h"
-#include "frontpanel/elements/YtRecorder.h"
+#include "frontpanel/elements/recorders/YtRecorder.h"
 #include "core/engine/HiTimer.h"
 #include "platform/Context.h"
 

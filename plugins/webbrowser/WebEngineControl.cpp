@@ -1,8 +1,8 @@
 // The browser engine of the front panel's web browser element, built as a module of its own
 // so that only a project with a browser element loads Qt WebEngine (see
-// src/frontpanel/elements/BrowserControl.h).
+// src/frontpanel/elements/media/BrowserControl.h).
 
-#include "frontpanel/elements/BrowserControl.h"
+#include "frontpanel/elements/media/BrowserControl.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>

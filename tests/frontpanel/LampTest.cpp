@@ -5,9 +5,9 @@
 #include "ElementTestSupport.h"
 
 #include "frontpanel/elements/BitmapRotate.h"
-#include "frontpanel/elements/GradBtn.h"
-#include "frontpanel/elements/LampWidget.h"
-#include "frontpanel/elements/Lampe.h"
+#include "frontpanel/elements/controls/GradBtn.h"
+#include "frontpanel/elements/indicators/LampWidget.h"
+#include "frontpanel/elements/indicators/Lampe.h"
 #include "platform/ModalDialogs.h"
 #include "widgets/BitmapList.h"
 #include "platform/MessageBox.h"

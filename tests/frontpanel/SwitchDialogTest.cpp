@@ -4,10 +4,10 @@
 
 #include "ElementTestSupport.h"
 
-#include "frontpanel/elements/GradBtn.h"
-#include "frontpanel/elements/LampWidget.h"
-#include "frontpanel/elements/Schalter.h"
-#include "frontpanel/elements/SchalterDlg.h"
+#include "frontpanel/elements/controls/GradBtn.h"
+#include "frontpanel/elements/indicators/LampWidget.h"
+#include "frontpanel/elements/controls/Schalter.h"
+#include "frontpanel/elements/controls/SchalterDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 

@@ -4,10 +4,10 @@
 
 #include "ElementTestSupport.h"
 
-#include "frontpanel/elements/GradBtn.h"
-#include "frontpanel/elements/LampWidget.h"
-#include "frontpanel/elements/Schalter.h"
-#include "frontpanel/elements/SwitchPictures.h"
+#include "frontpanel/elements/controls/GradBtn.h"
+#include "frontpanel/elements/indicators/LampWidget.h"
+#include "frontpanel/elements/controls/Schalter.h"
+#include "frontpanel/elements/controls/SwitchPictures.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"

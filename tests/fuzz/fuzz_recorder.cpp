@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "frontpanel/FP_Element.h"
-#include "frontpanel/elements/YtRecorder.h"
+#include "frontpanel/elements/recorders/YtRecorder.h"
 #include "platform/MessageBox.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The compile command: the folder and name it proposes, the files it writes, the data files of
 // one name, a failed "comp.mod", and the compiled program started on its own.
 
-#include "mainwindow/MainWindowTestSupport.h"
+#include "shell/mainwindow/MainWindowTestSupport.h"
 
 #include "common/FullDisk.h"
 

@@ -1,6 +1,6 @@
 // The parts list of a known board, built through the main window's command.
 
-#include "mainwindow/MainWindowTestSupport.h"
+#include "shell/mainwindow/MainWindowTestSupport.h"
 
 #include "common/FullDisk.h"
 #include "platform/MessageBox.h"

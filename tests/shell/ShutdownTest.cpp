@@ -1,7 +1,7 @@
 // Closing the main window: the save question, a close during a run (stop, then the close timer),
 // a second request while the timer runs, and what a compiled program writes at its end.
 
-#include "mainwindow/MainWindowTestSupport.h"
+#include "shell/mainwindow/MainWindowTestSupport.h"
 
 #include "components/digital/Gates.h"
 #include "frontpanel/FrontPanel.h"

@@ -3,7 +3,7 @@
 #include "components/recorder/Recorders.h"
 #include "frontpanel/analyser/AnalyserElement.h"
 #include "frontpanel/analyser/AnalyserWindow.h"
-#include "frontpanel/elements/PenPlotter.h"
+#include "frontpanel/elements/recorders/PenPlotter.h"
 #include "platform/Canvas.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

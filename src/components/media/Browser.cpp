@@ -1,8 +1,8 @@
 #include "components/media/Browser.h"
 
 #include "components/media/Projector.h"
-#include "frontpanel/elements/BrowserControl.h"
-#include "frontpanel/elements/WebBrowser.h"
+#include "frontpanel/elements/media/BrowserControl.h"
+#include "frontpanel/elements/media/WebBrowser.h"
 
 const TComponentDescription TBTBrowser::Description{
     .Name = "TBTBrowser", .Prefix = {"www"}, .HelpContext = 18088,

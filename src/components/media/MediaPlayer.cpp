@@ -1,6 +1,6 @@
 #include "components/media/MediaPlayer.h"
 
-#include "frontpanel/elements/MediPlayer.h"
+#include "frontpanel/elements/media/MediPlayer.h"
 
 const TComponentDescription TBTMediaPlayer::Description{
     .Name = "TBTMediaPlayer", .Prefix = {"MPL"}, .HelpContext = 18087,

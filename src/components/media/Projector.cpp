@@ -1,6 +1,6 @@
 #include "components/media/Projector.h"
 
-#include "frontpanel/elements/Projektor.h"
+#include "frontpanel/elements/media/Projektor.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 

@@ -1,10 +1,10 @@
 #include "components/operator/Operators.h"
 
-#include "frontpanel/elements/FPJoystick.h"
-#include "frontpanel/elements/HexInput.h"
-#include "frontpanel/elements/Poti.h"
-#include "frontpanel/elements/Slider.h"
-#include "frontpanel/elements/Thumbwheel.h"
+#include "frontpanel/elements/controls/FPJoystick.h"
+#include "frontpanel/elements/controls/HexInput.h"
+#include "frontpanel/elements/controls/Poti.h"
+#include "frontpanel/elements/controls/Slider.h"
+#include "frontpanel/elements/controls/Thumbwheel.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 

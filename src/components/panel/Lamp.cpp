@@ -1,7 +1,7 @@
 #include "components/panel/Lamp.h"
 
-#include "frontpanel/elements/LampWidget.h"
-#include "frontpanel/elements/Lampe.h"
+#include "frontpanel/elements/indicators/LampWidget.h"
+#include "frontpanel/elements/indicators/Lampe.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 

@@ -1,6 +1,6 @@
 #include "components/panel/Switches.h"
 
-#include "frontpanel/elements/Schalter.h"
+#include "frontpanel/elements/controls/Schalter.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 

@@ -1,6 +1,6 @@
 #include "components/text/StrEdit.h"
 
-#include "frontpanel/elements/StrEdit.h"
+#include "frontpanel/elements/entries/StrEdit.h"
 
 const TComponentDescription TBTStrEdit::Description{
     .Name = "TBTStrEdit", .Prefix = {"$EDT"}, .HelpContext = 18180,

@@ -1,6 +1,6 @@
 #include "components/text/TextDisplay.h"
 
-#include "frontpanel/elements/NumDisplay.h"
+#include "frontpanel/elements/indicators/NumDisplay.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 

@@ -1,7 +1,7 @@
 #include "components/timing/SystemTime.h"
 
 #include "components/analog/Integrators.h"
-#include "frontpanel/elements/SwitchTimes.h"
+#include "frontpanel/elements/time/SwitchTimes.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 

@@ -1,8 +1,8 @@
 #include "components/timing/Watches.h"
 
-#include "frontpanel/elements/SwitchTimes.h"
-#include "frontpanel/elements/TimeSwitch.h"
-#include "frontpanel/elements/Watches.h"
+#include "frontpanel/elements/time/SwitchTimes.h"
+#include "frontpanel/elements/time/TimeSwitch.h"
+#include "frontpanel/elements/time/Watches.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Colors.h"

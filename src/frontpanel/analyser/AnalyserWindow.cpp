@@ -1,7 +1,7 @@
 #include "frontpanel/analyser/AnalyserWindow.h"
 
 #include "frontpanel/elements/PanelRepaint.h"
-#include "frontpanel/elements/RecorderTools.h"
+#include "frontpanel/elements/recorders/RecorderTools.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Types.h"

@@ -2,8 +2,8 @@
 
 #include "core/model/Translator.h"
 #include "frontpanel/elements/PanelRepaint.h"
-#include "frontpanel/elements/RecorderTools.h"
-#include "frontpanel/elements/YtRecorder.h"
+#include "frontpanel/elements/recorders/RecorderTools.h"
+#include "frontpanel/elements/recorders/YtRecorder.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Types.h"

@@ -59,6 +59,11 @@ class TObjektliste;
 class TPartsLister;
 class TSList;
 class TWLXBrowseEdit;
+class TCommandGroup;
+class TEditCommands;
+class THelpCommands;
+class TRunControlCommands;
+class TViewCommands;
 
 // What the program was started as: the executable's file name and the command-line parameters
 // (without the program name).
@@ -112,7 +117,8 @@ public:
     // Captions, hints, dialog titles and filters for Ctx().CurrentLanguage.
     void TranslateMenus();
 
-    // --- Commands wired here (MainWindowMenus.cpp) ---------------------------------------------
+    // --- Commands (MainWindowCommands.cpp; each group in shell/mainwindow/commands) ----------
+    // The run control's keys, the board tabs and the editing modes.
     void StartSimulationKey();
     void StopSimulationKey();
     void StartSimulation();
@@ -123,7 +129,7 @@ public:
     void PlatineModeChange(TPlatine* board);
     void PlatineChange(TPlatine* board);
 
-    // --- Edit, zoom and help commands (MainWindowCommands.cpp) --------------------------------
+    // Edit, zoom and help.
     void CutCommand();
     void CopyCommand();
     void PasteCommand();
@@ -163,7 +169,6 @@ public:
     void StopWebLink();
     // Every 10 s: a front panel that publishes and has no link gets one again.
     void Timer10SecTimer();
-    QTimer* Timer10Sec = nullptr;
 
     // --- Palette, quick find and macro palette (shell/palette/MainWindowPalette.cpp) ----------
     void BuildPaletteCategories();
@@ -195,8 +200,6 @@ public:
     void SearchEditChange();
     // Places the selected search result on the current board.
     void SearchAddClick();
-    QStringList SearchNames;    // component names, each once
-    QStringList SearchClasses;  // parallel: class to create ("Hardware" + device class)
 
     // --- Macro files and windows (MainWindowMacros.cpp) ---------------------------------------
     // Reads a macro file into a new macro block appended to board; throws on a read error.
@@ -244,44 +247,29 @@ public:
     // The window was closed for good (the program's entry ends the program then).
     std::function<void()> OnClosed;
     TSList* SList = nullptr;
-    TObjektliste* Objektliste = nullptr;
-    TCompiler* Compiler = nullptr;
     QTimer* CloseTimer = nullptr;        // single shot, 1 s
-    std::unique_ptr<TPartsLister> PartsLister;
     // Made for the update command and the automatic check; tests point it at their server.
     std::function<void(TIUpdater& updater)> OnUpdaterCreated;
 
     // --- State ------------------------------------------------------------------------------
     // Project name, history, file version and the compiled-copy flag live in Projects; the
     // speed mode, the armed start and the step-rate ticks in Simulation.
-    TStartupOptions Options;
     TPlatine* MainBoard = nullptr;       // owned (with every board made by CreatePlatine)
     TPlatine* CurrentBoard = nullptr;
     std::vector<TPlatine*> OpenBoards;   // index = tab index
-    bool GridVisible = false;            // "RASTER": every board tab shows the grid
     // The editor (view state, mode, tools) of a board's tab, made on first use.
     TBoardEditor& EditorOf(TPlatine* board);
     TDesign* CurrentDesign = nullptr;
     TDesign* RootDesign = nullptr;
     uint8_t HeaderByte0 = 0;
     uint16_t FormatVersion = 0;
-    std::unique_ptr<TIniFile> Settings;
-    std::unique_ptr<TIniFile> HardwareLinks;
     QString MacroFolder;
     QString LibraryFolder;
     THintBox* HintBox = nullptr;
     std::unique_ptr<QBuffer> ClipboardStream;
-    QVector<QColor> BoardPalette;
     bool RunRequested = false;
     bool UpdateInfo = false;
     bool ShowHints = true;               // tool-tip hints of the main window
-    bool TextOnly = false;               // palette shows names only
-    bool Created = false;                // FormCreate done
-    bool Shown = false;                  // FormShow done
-    // The front panel's grid options read at the first show.
-    bool FPGridVisible = false;
-    int32_t FPGridColor = 0xC0C0C0;
-    int32_t FPGrid = 16;
 
     // Texts of the file dialogs: title and filter by dialog name ("OpenDialog1", "SaveDialog1",
     // "SaveMakroDialog").
@@ -300,35 +288,19 @@ public:
 
     // --- Controls (names as the window's published fields) -----------------------------------
     QMenu* Datei1 = nullptr;
-    QMenu* Bearbeiten1 = nullptr;
-    QMenu* Frontplatte1 = nullptr;
-    QMenu* Konfiguration1 = nullptr;
-    QMenu* Option = nullptr;
-    QMenu* Fenster1 = nullptr;
-    QMenu* Hilfe1 = nullptr;
-    QMenu* BiboMenu = nullptr;           // palette categories
-    QMenu* BauteilMenu = nullptr;        // component pop-up
     std::array<QAction*, 4> HistoryItems{};
     QAction* HistoryTrenner = nullptr;
     QAction* N3 = nullptr;
-    QToolBar* ToolBar1 = nullptr;
     QComboBox* cbSpeed = nullptr;
-    QLabel* Status = nullptr;            // step rate
-    QWidget* Panel7 = nullptr;
     QToolButton* StandardBtn = nullptr;
     QToolButton* LineBtn = nullptr;
-    QToolButton* ZoomBtn = nullptr;
     QToolButton* SB_Start = nullptr;
     QToolButton* SB_Stop = nullptr;
     QToolButton* SB_HILO = nullptr;
     QToolButton* SB_Status = nullptr;
-    QToolButton* SB_Front = nullptr;
     QToolButton* HintBtn = nullptr;
-    QToolButton* CloseBibo = nullptr;
     QToolButton* SB_Raster = nullptr;
     QToolButton* tb_Compile = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QWidget* P_Bibo = nullptr;
     QToolButton* BiboButton = nullptr;
     QScrollArea* SB_Bibliothek = nullptr;
     QProgressBar* ProgressBar1 = nullptr;  // shown while the macro palette loads
@@ -341,8 +313,6 @@ public:
     QToolButton* sb_BiboMinus = nullptr;
     TWLXBrowseEdit* MakroPathEdit = nullptr;   // the macro palette's folder
     TBibo* Bibo = nullptr;
-    QAction* Del1 = nullptr;
-    QWidget* Panel4 = nullptr;
     TBoardView* PlatineScrollbox = nullptr;
     QTabBar* TabSet = nullptr;
 
@@ -356,6 +326,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The command groups are the window's own parts: they own its menu items and handlers.
+    friend class TCommandGroup;
+    friend class TEditCommands;
+    friend class TFileCommands;
+    friend class TFrontPanelCommands;
+    friend class THelpCommands;
+    friend class TMacroCommands;
+    friend class TPaletteCommands;
+    friend class TRunControlCommands;
+    friend class TToolCommands;
+    friend class TViewCommands;
+    void ComposeCommands();
     void BuildMenus();
     void BuildToolBar();
     void BuildModePanel();
@@ -368,6 +350,49 @@ private:
     void ApplyCaptions(int column);
     void SetCaption(const QString& name, int kind, const QString& text);
 
+    // State and controls that only the window and its command groups use.
+    QTimer* Timer10Sec = nullptr;
+    QStringList SearchNames;    // component names, each once
+    QStringList SearchClasses;  // parallel: class to create ("Hardware" + device class)
+    TObjektliste* Objektliste = nullptr;
+    TCompiler* Compiler = nullptr;
+    std::unique_ptr<TPartsLister> PartsLister;
+    TStartupOptions Options;
+    bool GridVisible = false;            // "RASTER": every board tab shows the grid
+    std::unique_ptr<TIniFile> Settings;
+    std::unique_ptr<TIniFile> HardwareLinks;
+    QVector<QColor> BoardPalette;
+    bool TextOnly = false;               // palette shows names only
+    bool Created = false;                // FormCreate done
+    bool Shown = false;                  // FormShow done
+    // The front panel's grid options read at the first show.
+    bool FPGridVisible = false;
+    int32_t FPGridColor = 0xC0C0C0;
+    int32_t FPGrid = 16;
+    QMenu* Bearbeiten1 = nullptr;
+    QMenu* Frontplatte1 = nullptr;
+    QMenu* Konfiguration1 = nullptr;
+    QMenu* Option = nullptr;
+    QMenu* Fenster1 = nullptr;
+    QMenu* Hilfe1 = nullptr;
+    QMenu* BiboMenu = nullptr;           // palette categories
+    QMenu* BauteilMenu = nullptr;        // component pop-up
+    QToolBar* ToolBar1 = nullptr;
+    QLabel* Status = nullptr;            // step rate
+    QWidget* Panel7 = nullptr;
+    QToolButton* ZoomBtn = nullptr;
+    QToolButton* SB_Front = nullptr;
+    QToolButton* CloseBibo = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* P_Bibo = nullptr;
+    QAction* Del1 = nullptr;
+    QWidget* Panel4 = nullptr;
+
+    std::vector<std::unique_ptr<TCommandGroup>> m_commandGroups;
+    TEditCommands* m_edit = nullptr;
+    TViewCommands* m_view = nullptr;
+    TRunControlCommands* m_run = nullptr;
+    THelpCommands* m_help = nullptr;
     std::vector<std::unique_ptr<TPlatine>> m_boards;  // every board made by CreatePlatine
     std::map<TPlatine*, std::unique_ptr<TBoardEditor>> m_editors;  // one per board tab
     QHash<QString, QAction*> m_actions;

@@ -1,21 +1,16 @@
-// The main window's controls: main menu, tool bar with its drawn tool buttons, mode and run
-// buttons, palette area, board area with its tabs; and the commands wired to the project files
-// and the run control.
+// The main window's controls: main menu (laid out from the command groups' items), tool bar
+// with its drawn tool buttons, mode and run buttons, palette area, board area with its tabs.
 
 #include "shell/mainwindow/MainWindow.h"
 
 #include "core/board/Makro.h"
 #include "core/board/Platine.h"
-#include "core/model/Iobt.h"
 #include "core/editing/BoardEditor.h"
 #include "shell/boardview/BoardView.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "frontpanel/FrontPanel.h"
-#include "hardware/framework/HardwareDlg.h"
-#include "hardware/framework/HerstellerDlg.h"
 #include "platform/Colors.h"
-#include "platform/Help.h"
 #include "ui/WidgetHelpers.h"
 #include "widgets/SpeedButton.h"
 #include "widgets/BrowseEdit.h"
@@ -37,7 +32,6 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
@@ -70,13 +64,15 @@ QToolButton* TForm1::ButtonByName(const QString& name) const
 
 void TForm1::BuildMenus()
 {
-    auto item = [this](QMenu* menu, const char* name, QKeySequence shortcut = {}) {
-        QAction* action = menu->addAction(QString());
-        action->setObjectName(QString::fromLatin1(name));
-        if (!shortcut.isEmpty())
-            action->setShortcut(shortcut);
-        m_actions.insert(action->objectName(), action);
+    // The command groups made the items; the menus lay them out.
+    auto item = [this](QMenu* menu, const char* name) {
+        QAction* action = m_actions.value(QString::fromLatin1(name));
+        menu->addAction(action);
         return action;
+    };
+    auto items = [&item](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            item(menu, name);
     };
     auto menu = [this](const char* name) {
         QMenu* m = menuBar()->addMenu(QString());
@@ -85,17 +81,13 @@ void TForm1::BuildMenus()
     };
 
     Datei1 = menu("Datei1");
-    item(Datei1, "DateiNeuBtn", QKeySequence(Qt::CTRL | Qt::Key_N));
-    item(Datei1, "ffnen2", QKeySequence(Qt::CTRL | Qt::Key_L));
-    item(Datei1, "Speichern1", QKeySequence(Qt::CTRL | Qt::Key_S));
-    item(Datei1, "Speichernals1");
+    items(Datei1, {"DateiNeuBtn", "ffnen2", "Speichern1", "Speichernals1"});
     Datei1->addSeparator();
-    item(Datei1, "Beispiele1", QKeySequence(Qt::CTRL | Qt::Key_B));
+    item(Datei1, "Beispiele1");
     Datei1->addSeparator();
-    item(Datei1, "Makroimportieren1", QKeySequence(Qt::CTRL | Qt::Key_J));
-    item(Datei1, "MakroSpeichern1", QKeySequence(Qt::CTRL | Qt::Key_M));
+    items(Datei1, {"Makroimportieren1", "MakroSpeichern1"});
     Datei1->addSeparator();
-    item(Datei1, "Drucken1", QKeySequence(Qt::CTRL | Qt::Key_P));
+    item(Datei1, "Drucken1");
     N3 = Datei1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     item(Datei1, "Compilieren");
@@ -104,65 +96,44 @@ void TForm1::BuildMenus()
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "History" + QByteArray::number(i + 1);
         HistoryItems[i] = item(Datei1, name.constData());
-        HistoryItems[i]->setVisible(false);
     }
     HistoryTrenner->setVisible(false);
     Datei1->addSeparator();
     item(Datei1, "Beenden1");
-    // The compile command shows in the editor only (from the first show on).
-    m_actions.value(QStringLiteral("Compilieren"))->setVisible(false);
     N3->setVisible(false);
 
     Bearbeiten1 = menu("Bearbeiten1");
-    item(Bearbeiten1, "Ausschneiden1", QKeySequence(Qt::CTRL | Qt::Key_X));
-    item(Bearbeiten1, "Kopieren1", QKeySequence(Qt::CTRL | Qt::Key_C));
-    item(Bearbeiten1, "Einfgen1", QKeySequence(Qt::CTRL | Qt::Key_V));
-    item(Bearbeiten1, "Duplizieren1", QKeySequence(Qt::CTRL | Qt::Key_D));
+    items(Bearbeiten1, {"Ausschneiden1", "Kopieren1", "Einfgen1", "Duplizieren1"});
     Bearbeiten1->addSeparator();
-    item(Bearbeiten1, "Allesauswhlen1", QKeySequence(Qt::CTRL | Qt::Key_A));
-    item(Bearbeiten1, "Aufrumen1", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    item(Bearbeiten1, "Lschen1", QKeySequence(Qt::Key_Delete));
+    items(Bearbeiten1, {"Allesauswhlen1", "Aufrumen1", "Lschen1"});
     Bearbeiten1->addSeparator();
-    item(Bearbeiten1, "Nachvornesetzen1", QKeySequence(Qt::SHIFT | Qt::Key_PageUp));
-    item(Bearbeiten1, "Nachhintensetzen1", QKeySequence(Qt::SHIFT | Qt::Key_PageDown));
+    items(Bearbeiten1, {"Nachvornesetzen1", "Nachhintensetzen1"});
 
     Frontplatte1 = menu("Frontplatte1");
-    item(Frontplatte1, "Eigenschaften1", QKeySequence(Qt::CTRL | Qt::Key_F));
-    item(Frontplatte1, "NeueFrontplatteerzeugen1", QKeySequence(Qt::CTRL | Qt::Key_O));
-    item(Frontplatte1, "Lschen3");
+    items(Frontplatte1, {"Eigenschaften1", "NeueFrontplatteerzeugen1", "Lschen3"});
     Frontplatte1->addSeparator();
-    item(Frontplatte1, "FPAnzeigen", QKeySequence(Qt::Key_F12));
+    item(Frontplatte1, "FPAnzeigen");
     Frontplatte1->addSeparator();
-    item(Frontplatte1, "Drucken2");
-    item(Frontplatte1, "Zwischenablage1");
+    items(Frontplatte1, {"Drucken2", "Zwischenablage1"});
 
     Konfiguration1 = menu("Konfiguration1");
-    item(Konfiguration1, "Anwendung1", QKeySequence(Qt::CTRL | Qt::Key_I));
-    item(Konfiguration1, "Hardware2", QKeySequence(Qt::CTRL | Qt::Key_H));
+    items(Konfiguration1, {"Anwendung1", "Hardware2"});
 
     Option = menu("Option");
-    item(Option, "Raster", QKeySequence(Qt::CTRL | Qt::Key_G))->setCheckable(true);
-    item(Option, "Hinweistexte")->setCheckable(true);
+    items(Option, {"Raster", "Hinweistexte"});
     Option->addSeparator();
     item(Option, "Stueckliste");
 
     Fenster1 = menu("Fenster1");
-    item(Fenster1, "naechstes1");
-    item(Fenster1, "Makrofensterschliessen1", QKeySequence(Qt::CTRL | Qt::Key_F4));
-    // A held Ctrl shortcut acts once: the key has to be released before it acts again.
-    for (const char* name : {"Ausschneiden1", "Kopieren1", "Einfgen1", "Duplizieren1",
-                             "Allesauswhlen1", "naechstes1", "Makrofensterschliessen1"})
-        m_actions.value(QString::fromLatin1(name))->setAutoRepeat(false);
+    items(Fenster1, {"naechstes1", "Makrofensterschliessen1"});
 
     Hilfe1 = menu("Hilfe1");
     Hilfe1->setTitle(QStringLiteral("&?"));
-    item(Hilfe1, "Index", QKeySequence(Qt::CTRL | Qt::Key_F1));
-    item(Hilfe1, "UntersttzeHardware1");
+    items(Hilfe1, {"Index", "UntersttzeHardware1"});
     Hilfe1->addSeparator();
-    item(Hilfe1, "InternetUpdate1");
-    item(Hilfe1, "InternetForum1")->setText(QStringLiteral("Internet &Forum..."));
+    items(Hilfe1, {"InternetUpdate1", "InternetForum1"});
     Hilfe1->addSeparator();
-    item(Hilfe1, "Info")->setText(QStringLiteral("I&nfo..."));
+    item(Hilfe1, "Info");
 
     // Palette categories (filled by the palette) and the quick find's and macro palette's
     // pop-up items.
@@ -175,23 +146,18 @@ void TForm1::BuildMenus()
         m_actions.insert(action->objectName(), action);
     }
     BiboMenu->addSeparator();
-    item(BiboMenu, "Makros1")->setIcon(ToolGlyphIcon(TToolGlyph::GroupMacro, 16));
+    item(BiboMenu, "Makros1");
     BiboMenu->addSeparator();
     Del1 = item(BiboMenu, "Del1");
-    Del1->setVisible(false);
     auto* searchMenu = Named(new QMenu(this), "SearchMenu");
     item(searchMenu, "SearchAdd");
 
     BauteilMenu = Named(new QMenu(this), "BauteilMenu");
-    item(BauteilMenu, "Eigenschaften");
-    item(BauteilMenu, "Hilfe2");
-    item(BauteilMenu, "HerstellerDatenblattVertrieb1");
+    items(BauteilMenu, {"Eigenschaften", "Hilfe2", "HerstellerDatenblattVertrieb1"});
     BauteilMenu->addSeparator();
-    for (const char* name : {"Ausschneiden2", "Kopieren", "Einfgen", "Duplizieren", "Lschen2"})
-        item(BauteilMenu, name);
+    items(BauteilMenu, {"Ausschneiden2", "Kopieren", "Einfgen", "Duplizieren", "Lschen2"});
     BauteilMenu->addSeparator();
-    for (const char* name : {"NachVorn", "NachHinten", "Tauschen", "Bearbeiten2"})
-        item(BauteilMenu, name);
+    items(BauteilMenu, {"NachVorn", "NachHinten", "Tauschen", "Bearbeiten2"});
 }
 
 void TForm1::BuildToolBar()
@@ -403,201 +369,6 @@ void TForm1::BuildBoardArea()
     setCentralWidget(central);
 }
 
-void TForm1::ConnectCommands()
-{
-    auto onAction = [this](const char* name, auto handler) {
-        connect(m_actions.value(QString::fromLatin1(name)), &QAction::triggered, this, handler);
-    };
-    auto onButton = [this](const char* name, auto handler) {
-        connect(m_buttons.value(QString::fromLatin1(name)), &QToolButton::clicked, this, handler);
-    };
-
-    // Project files.
-    onAction("DateiNeuBtn", [this] { Projects->NewCommand(); });
-    onButton("ToolButton1", [this] { Projects->NewCommand(); });
-    onAction("ffnen2", [this] { Projects->OpenCommand(); });
-    onButton("ToolButton2", [this] { Projects->OpenCommand(); });
-    onAction("Speichern1", [this] { Projects->Save(); });
-    onButton("ToolButton3", [this] { Projects->Save(); });
-    onAction("Speichernals1", [this] { Projects->SaveAs(); });
-    onAction("Beispiele1", [this] { Projects->ExamplesCommand(); });
-    // The devices' connections of every board, edited in one dialog.
-    auto editHardware = [this] {
-        if (MainBoard)
-            EditHardwareConnections(*MainBoard);
-    };
-    onAction("Hardware2", editHardware);
-    onAction("HerstellerDatenblattVertrieb1", [this] {
-        if (auto* component = dynamic_cast<TIOBauteil*>(
-                CurrentBoard->SelectedCount() == 1 ? CurrentBoard->SingleSelected() : nullptr))
-            ShowManufacturerLinksOf(*component, HardwareLinks.get(), this);
-    });
-    onButton("tb_ConfigHW", editHardware);
-    for (int i = 0; i < 4; ++i)
-        connect(HistoryItems[i], &QAction::triggered, this, [this, i] { Projects->OpenHistory(i + 1); });
-    onAction("Beenden1", [this] { close(); });
-    // Whole-project commands and windows.
-    onAction("Stueckliste", [this] { SB_SListClick(); });
-    onButton("ToolButton17", [this] { SB_SListClick(); });
-    onAction("Drucken1", [this] { Drucken1Click(); });
-    onButton("ToolButton4", [this] { Drucken1Click(); });
-    onAction("Compilieren", [this] { CompilierenClick(); });
-    onButton("tb_Compile", [this] { CompilierenClick(); });
-    onAction("Anwendung1", [this] { Bauteileinstellungenbersicht1Click(); });
-    onButton("tb_Config", [this] { Bauteileinstellungenbersicht1Click(); });
-    onAction("Info", [this] { InfoClick(); });
-    onAction("InternetUpdate1", [this] { InternetUpdate1Click(); });
-
-    // Runs.
-    connect(SB_Start, &QToolButton::clicked, this, [this] { Simulation->StartButtonPressed(); });
-    connect(SB_Stop, &QToolButton::clicked, this, [this] { Simulation->StopSimulation(); });
-    connect(cbSpeed, qOverload<int>(&QComboBox::activated), this,
-            [this](int index) { Simulation->SetSpeed(index == 0); });
-    connect(SB_HILO, &QToolButton::clicked, this,
-            [this] { Simulation->SetShowWireStates(SB_HILO->isChecked()); });
-    connect(SB_Status, &QToolButton::clicked, this,
-            [this] { Simulation->SetShowComponentStates(SB_Status->isChecked()); });
-
-    // Editing modes, grid, board tabs, front panel.
-    for (QToolButton* button : {StandardBtn, LineBtn, ZoomBtn})
-        connect(button, &QToolButton::clicked, this, [this, button] { SpeedBtnClick(button); });
-    auto toggleGrid = [this] {
-        GridVisible = !GridVisible;
-        for (auto& [board, editor] : m_editors)
-            editor->View.GridVisible = GridVisible;
-        SB_Raster->setChecked(GridVisible);
-        m_actions.value(QStringLiteral("Raster"))->setChecked(GridVisible);
-        CurrentBoard->Repaint();
-    };
-    onButton("SB_Raster", toggleGrid);
-    onAction("Raster", toggleGrid);
-    auto showFrontPanel = [] {
-        if (TFrontplatte* panel = Frontplatte())
-            panel->BringToFront();
-    };
-    onAction("FPAnzeigen", showFrontPanel);
-    onButton("SB_Front", showFrontPanel);
-    connect(TabSet, &QTabBar::currentChanged, this, [this](int index) { ShowBoardTab(index); });
-    // F9 and Esc reach the window before any of its controls.
-    auto* startKey = new QShortcut(QKeySequence(Qt::Key_F9), this);
-    connect(startKey, &QShortcut::activated, this, [this] { StartSimulationKey(); });
-    auto* stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(stopKey, &QShortcut::activated, this, [this] { StopSimulationKey(); });
-    // Edit commands: menu, tool bar and component pop-up.
-    onAction("Ausschneiden1", [this] { CutCommand(); });
-    onAction("Ausschneiden2", [this] { CutCommand(); });
-    onButton("ToolButton6", [this] { CutCommand(); });
-    onAction("Kopieren1", [this] { CopyCommand(); });
-    onAction("Kopieren", [this] { CopyCommand(); });
-    onButton("ToolButton7", [this] { CopyCommand(); });
-    onAction("Einfgen1", [this] { PasteCommand(); });
-    onAction("Einfgen", [this] { PasteCommand(); });
-    onButton("ToolButton8", [this] { PasteCommand(); });
-    onAction("Duplizieren1", [this] { DuplicateCommand(); });
-    onAction("Duplizieren", [this] { DuplicateCommand(); });
-    onButton("ToolButton12", [this] { DuplicateCommand(); });
-    onAction("Allesauswhlen1", [this] { SelectAllCommand(); });
-    onAction("Aufrumen1", [this] { CleanUpCommand(); });
-    onAction("Lschen1", [this] { DeleteCommand(); });
-    onAction("Lschen2", [this] { DeleteCommand(); });
-    onButton("ToolButton9", [this] { DeleteCommand(); });
-    auto toFront = [this] { CurrentBoard->BringSelectionToFront(); };
-    auto toBack = [this] { CurrentBoard->SendSelectionToBack(); };
-    onAction("Nachvornesetzen1", toFront);
-    onAction("NachVorn", toFront);
-    onAction("Nachhintensetzen1", toBack);
-    onAction("NachHinten", toBack);
-    onAction("Eigenschaften", [this] { CurrentBoard->EditSelectedProperties(); });
-    onAction("Tauschen", [this] { CurrentBoard->MirrorSelected(); });
-    onAction("Hilfe2", [this] { HelpCommand(); });
-    onAction("Index", [this] { HelpCommand(); });
-    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(helpKey, &QShortcut::activated, this, [this] { HelpCommand(); });
-    onAction("UntersttzeHardware1", [] { OpenHelpPage(QStringLiteral("hardware")); });
-    onAction("InternetForum1", [this] { InternetForum1Click(); });
-    onAction("Bearbeiten2", [this] { Bearbeiten2Click(); });
-    onButton("ToolButton15", [this] {
-        TBoardEditor& e = EditorOf(CurrentBoard);
-        e.Mode = kModeText;
-        e.View.Cursor = kCursorText;
-        PlatineScrollbox->ApplyCursor();
-    });
-    onButton("tb_ZoomPlus", [this] { ZoomInCentre(); });
-    onButton("tb_ZoomMinus", [this] { ZoomOutCentre(); });
-    onButton("tb_ZoomAll", [this] { ZoomCommand(0); });
-    onButton("tb_ZoomObjects", [this] { ZoomCommand(1); });
-    onButton("tb_ZoomMarked", [this] { ZoomCommand(2); });
-    onAction("Hinweistexte", [this] { ShowHints = !ShowHints; });
-    connect(HintBtn, &QToolButton::clicked, this,
-            [this] { ShowComponentHints = HintBtn->isChecked(); });
-    for (QMenu* menu : {Datei1, Bearbeiten1, Frontplatte1, Option, Fenster1})
-        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenuStates(); });
-
-    // Front-panel commands.
-    auto onPanel = [&onAction](const char* name, void (TFrontplatte::*command)(),
-                                     bool thenShow) {
-        onAction(name, [command, thenShow] {
-            TFrontplatte* panel = Frontplatte();
-            if (!panel)
-                return;
-            (panel->*command)();
-            if (thenShow)
-                panel->show();
-        });
-    };
-    onPanel("NeueFrontplatteerzeugen1", &TFrontplatte::NeueFrontplatte1Click, true);
-    onAction("Lschen3", [] {
-        TFrontplatte* panel = Frontplatte();
-        if (panel && panel->TabControl1->count() > 1)
-            panel->Lschen1Click();
-    });
-    onPanel("Eigenschaften1", &TFrontplatte::SetupBtnClick, false);
-    onButton("tb_Frontplatte", [] {
-        if (TFrontplatte* panel = Frontplatte())
-            panel->SetupBtnClick();
-    });
-    onPanel("Drucken2", &TFrontplatte::PrintBtnClick, false);
-    onPanel("Zwischenablage1", &TFrontplatte::CopyBtnClick, false);
-
-    // Macro files and windows.
-    onAction("Makroimportieren1", [this] { MakroimportierenClick(); });
-    onAction("MakroSpeichern1", [this] { MakroSpeichernClick(); });
-    onAction("Makrofensterschliessen1", [this] { CloseMacroTab(); });
-
-    // Palette, macro palette and quick find.
-    onAction("Makros1", [this] { MakroClick(); });
-    onAction("Del1", [this] { Del1Click(); });
-    connect(BiboMenu, &QMenu::aboutToHide, this, [this] { Del1->setVisible(false); });
-    onButton("sb_BiboPlus", [this] { SB_BiboPlusClick(); });
-    onButton("sb_BiboMinus", [this] { SB_BiboMinusClick(); });
-    onButton("cb_NurText", [this] { CB_NurTextClick(); });
-    onButton("CloseBibo", [this] { CloseBiboClick(); });
-    CloseBibo->setText(QStringLiteral("<<<"));
-    SB_Bibliothek->viewport()->installEventFilter(this);
-    onButton("SearchBtn", [this] { SearchBtnClick(); });
-    MakroPathEdit->OnChange = [this](void*) { MakroPathEditChange(); };
-    connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditChange(); });
-    onAction("SearchAdd", [this] { SearchAddClick(); });
-    connect(SearchResultListbox, &QListWidget::itemDoubleClicked, this,
-            [this] { m_searchMouseDown = true; });
-    SearchResultListbox->viewport()->installEventFilter(this);
-    SearchEdit->installEventFilter(this);
-    MakroPathEdit->installEventFilter(this);
-    SearchResultListbox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(SearchResultListbox, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) {
-                QAction* add = m_actions.value(QStringLiteral("SearchAdd"));
-                add->setEnabled(SearchResultListbox->currentItem() != nullptr);
-                if (auto* menu = findChild<QMenu*>(QStringLiteral("SearchMenu")))
-                    menu->popup(SearchResultListbox->viewport()->mapToGlobal(p));
-            });
-
-    onAction("naechstes1", [this] {
-        if (TabSet->count() > 1)
-            TabSet->setCurrentIndex((TabSet->currentIndex() + 1) % TabSet->count());
-    });
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == BiboButton && event->type() == QEvent::Resize)
@@ -636,78 +407,10 @@ void TForm1::StartSimulation()
     Simulation->StartSimulation();
 }
 
-void TForm1::StartSimulationKey()
-{
-    if (!Simulation->Running())
-        SB_Start->setChecked(true);
-    Simulation->StartSimulationKey();
-}
-
-void TForm1::StopSimulationKey()
-{
-    if (Simulation->Running())
-        SB_Stop->setChecked(true);
-    Simulation->StopSimulationKey();
-}
-
-void TForm1::SpeedBtnClick(QToolButton* button)
-{
-    button->setChecked(true);
-    uint8_t mode = kModeSelect;
-    int16_t cursor = kCursorDefault;
-    if (button == ZoomBtn) {
-        mode = kModeZoom;
-        cursor = kCursorZoom;
-    } else if (button == LineBtn) {
-        mode = kModeWiring;
-        cursor = kCursorNone;
-    }
-    for (TPlatine* board : OpenBoards) {
-        TBoardEditor& editor = EditorOf(board);
-        editor.Mode = mode;
-        editor.SavedMode = mode;
-        editor.View.Cursor = cursor;
-    }
-    PlatineScrollbox->ApplyCursor();
-}
-
-void TForm1::PlatineModeChange(TPlatine* board)
-{
-    switch (EditorOf(board).Mode) {
-    case kModeZoom:
-        SpeedBtnClick(ZoomBtn);
-        break;
-    case kModeSelect:
-        SpeedBtnClick(StandardBtn);
-        break;
-    case kModeWiring:
-        SpeedBtnClick(LineBtn);
-        break;
-    default:
-        break;
-    }
-}
-
 void TForm1::PlatineChange(TPlatine* board)
 {
     if (board == PlatineScrollbox->Board())
         PlatineScrollbox->SyncScrollBars();
-}
-
-void TForm1::UpdateTools()
-{
-    TPlatine* board = CurrentBoard;
-    if (!board)
-        return;
-    const bool selected = board->HasSelection();
-    for (const char* name : {"ToolButton6", "ToolButton7", "ToolButton9", "ToolButton12",
-                             "tb_ZoomMarked"})
-        m_buttons.value(QString::fromLatin1(name))->setEnabled(selected);
-    m_buttons.value(QStringLiteral("ToolButton8"))->setEnabled(board->CanPaste());
-    m_buttons.value(QStringLiteral("tb_ZoomObjects"))->setEnabled(!board->Items.empty());
-    // The menu items carry the shortcuts (Del, Ctrl+C ...): a disabled item takes no key, so
-    // their states follow the selection at once, not only when a menu opens.
-    UpdateMenuStates();
 }
 
 void TForm1::ShowBoardTab(int index)

@@ -17,6 +17,7 @@
 #include "shell/palette/PaletteCategories.h"
 #include "shell/mainwindow/RegisterClasses.h"
 #include "shell/mainwindow/SimulationControl.h"
+#include "shell/mainwindow/commands/CommandGroup.h"
 #include "shell/tools/InfoDlg.h"
 #include "shell/tools/PartsList.h"
 #include "core/model/ClassRegistry.h"
@@ -115,12 +116,13 @@ TForm1* Form1()
 
 TForm1::TForm1(const TStartupOptions& options, QWidget* parent)
     : QMainWindow(parent)
-    , Options(options)
     , Projects(std::make_unique<TProjectFiles>())
     , Simulation(std::make_unique<TSimulationControl>())
+    , Options(options)
 {
     setObjectName(QStringLiteral("Form1"));
     g_form = this;
+    ComposeCommands();
     BuildMenus();
     BuildToolBar();
     BuildModePanel();

@@ -1,0 +1,57 @@
+#include "frontpanel/elements/media/BrowserControl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+
+namespace {
+
+struct TBrowserModule {
+    TBrowserControlFactory factory;   // set by tests
+    TCreateBrowserControl entry = nullptr;
+    bool tried = false;
+    QString error;
+};
+
+TBrowserModule& Module()
+{
+    static TBrowserModule module;
+    return module;
+}
+
+// Loads the module beside the program once; the library stays loaded for the process.
+TCreateBrowserControl Entry()
+{
+    TBrowserModule& m = Module();
+    if (!m.tried) {
+        m.tried = true;
+        QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kBrowserModule)));
+        m.entry = reinterpret_cast<TCreateBrowserControl>(library.resolve(kBrowserModuleEntry));
+        if (!m.entry) {
+            m.error = library.errorString();
+            qWarning("Web browser module not loaded: %s", qPrintable(m.error));
+        }
+    }
+    return m.entry;
+}
+
+} // namespace
+
+TBrowserControl* CreateBrowserControl(QWidget* parent)
+{
+    TBrowserModule& m = Module();
+    if (m.factory)
+        return m.factory(parent);
+    const TCreateBrowserControl entry = Entry();
+    return entry ? entry(parent) : nullptr;
+}
+
+void SetBrowserControlFactory(TBrowserControlFactory factory)
+{
+    Module().factory = std::move(factory);
+}
+
+QString BrowserModuleError()
+{
+    return Module().error;
+}

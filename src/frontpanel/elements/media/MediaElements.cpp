@@ -1,0 +1,13 @@
+#include "frontpanel/elements/media/MediaElements.h"
+
+#include "frontpanel/ElementRegistry.h"
+#include "frontpanel/elements/media/MediPlayer.h"
+#include "frontpanel/elements/media/Projektor.h"
+#include "frontpanel/elements/media/WebBrowser.h"
+
+void RegisterMediaElements(TElementRegistry& registry)
+{
+    registry.RegisterElement<TProjektor>();
+    registry.RegisterElement<TMediPlayer>();
+    registry.RegisterElement<TFP_Browser>();
+}

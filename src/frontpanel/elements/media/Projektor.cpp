@@ -1,0 +1,125 @@
+#include "frontpanel/elements/media/Projektor.h"
+
+#include "frontpanel/elements/media/DottedFrame.h"
+#include "frontpanel/elements/media/ProjektorDlg.h"
+#include "platform/Context.h"
+#include "platform/Filer.h"
+#include "platform/ModalDialogs.h"
+#include "platform/MessageBox.h"
+#include "ui/Formats.h"
+
+#include <QCheckBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <algorithm>
+
+TProjektor::TProjektor(QWidget* owner)
+    : TFP_Element(owner)
+{
+    BackgroundFromPanel = true;
+    HintergrundFarbe = FPState().DesignPanelColor;
+    resize(128, 96);
+    setMinimumSize(16, 16);
+    Hint = Lang3Q("Projektor", "Projector", "Projecteur");
+    Image = new QLabel(this);
+    Image->setScaledContents(true);
+    Image->setGeometry(rect());
+    // Mouse actions reach the element (selection, double-click).
+    Image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Image->hide();
+}
+
+TProjektor::~TProjektor() = default;
+
+void TProjektor::SetPictureIndex(int i)
+{
+    if (i == m_pictureIndex)
+        return;
+    const int n = int(Pictures.size());
+    if (i > n) {
+        i = n;
+        if (n == m_pictureIndex)
+            return;
+    }
+    m_pictureIndex = i;
+    if (i <= 0) {
+        Image->hide();
+        return;
+    }
+    const QString file = FindDataFile(Pictures[i - 1]);
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull() || picture.height() <= 0) {
+        Image->hide();
+        return;
+    }
+    Image->setPixmap(QPixmap::fromImage(picture));
+    resize(int(RoundHalfEven(double(picture.width()) / picture.height() * height())), height());
+    Image->setGeometry(rect());
+    Image->show();
+}
+
+void TProjektor::Paint(TCanvas& canvas)
+{
+    TFP_Element::Paint(canvas);
+    PaintDottedFrame(*this, canvas, true);
+}
+
+void TProjektor::resizeEvent(QResizeEvent* event)
+{
+    TFP_Element::resizeEvent(event);
+    Image->setGeometry(rect());
+}
+
+void TProjektor::WriteElementData(TWriter& writer)
+{
+    TFP_Element::WriteElementData(writer);
+    writer.WriteInteger(width());
+    writer.WriteInteger(height());
+    writer.WriteInteger(int32_t(Pictures.size()) - 1);
+    for (const QString& file : Pictures)
+        writer.WriteString(file);
+}
+
+void TProjektor::ReadElementData(TReader& reader, uint8_t version)
+{
+    TFP_Element::ReadElementData(reader, version);
+    const int32_t w = reader.ReadInteger();
+    const int32_t h = reader.ReadInteger();
+    resize(std::clamp(w, 0, 32767), std::clamp(h, 0, 32767));
+    Pictures.clear();
+    // The count less one (-1: none), each name at least a tag and a length byte.
+    const int32_t last = reader.ReadInteger();
+    if (last < 0)
+        return;
+    TReader::CheckCount(last, 0, int32_t(std::min<qint64>(reader.BytesLeft() / 2, 1 << 20)) - 1,
+                        "pictures");
+    for (int32_t k = 0; k <= last; ++k)
+        Pictures << FindDataFile(reader.ReadString());
+}
+
+int TProjektor::EditProperties()
+{
+    TProjektor_Dlg dlg(this);
+    dlg.Pictures = Pictures;
+    dlg.cb_Editierbar->setChecked(LaufzeitEinstellbar);
+    dlg.cb_Editierbar->setVisible(userEdit);
+    dlg.HintEdit->setText(Hint);
+    dlg.setWindowTitle(Hint);
+    const int result = ShowModal(dlg);
+    if (result == mrOk) {
+        Hint = dlg.HintEdit->text();
+        LaufzeitEinstellbar = dlg.cb_Editierbar->isChecked();
+        Pictures = dlg.Pictures;
+    }
+    // The picture shown is loaded anew (its file may have changed).
+    const int shown = m_pictureIndex;
+    SetPictureIndex(-1);
+    SetPictureIndex(shown);
+    update();
+    return result;
+}

@@ -1,0 +1,234 @@
+// The web browser element and the browser component against a view of the test's own: when
+// the view is made and at which address, the component's navigation rules, the reported page,
+// the element's stream, dialog and published link.
+
+#include "components/media/MediaTestSupport.h"
+
+#include "components/media/Browser.h"
+#include "frontpanel/ElementTestSupport.h"
+#include "frontpanel/elements/media/WebBrowser.h"
+#include "platform/ModalDialogs.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using BrowserTest = MediaFixture;
+
+// A browser component with its element on a shown page and every input driven.
+struct TBrowserRig {
+    explicit TBrowserRig(std::unique_ptr<TBTBrowser> comp)
+        : c(std::move(comp)), page(new QWidget), e(LinkNew<TFP_Browser>(*c, page.get())), in(*c)
+    {
+        e->HomeURL = QStringLiteral("http://home/");
+        c->SimReset();
+    }
+    TBrowserRig& Text(const char* url)
+    {
+        in.Set(0, 0);
+        TBauteilPin* source = c->Inputs[0]->Source();
+        source->SetName(QStringLiteral("$T"));
+        source->SetPinText(QString::fromUtf8(url));
+        return *this;
+    }
+    void Step() { c->Calculate(); }
+    bool Busy() const { return c->Outputs[0]->Value > 2.5L; }
+
+    TFakeBrowsers views;
+    std::unique_ptr<TBTBrowser> c;
+    std::unique_ptr<QWidget> page;
+    std::unique_ptr<TFP_Browser> e;
+    TInputs in;
+};
+
+} // namespace
+
+TEST_F(BrowserTest, PinsAndNames)
+{
+    auto c = Create<TBTBrowser>();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(PinNames(c->Inputs), QStringList({"$URL", "|RFR", "|NAV", "|FWD", "|BCK", "|HME"}));
+    EXPECT_EQ(PinNames(c->Outputs), QStringList({"/BSY", "$NME", "$URL"}));
+    EXPECT_EQ(c->GetTypeName(), QStringLiteral("Browser"));
+}
+
+TEST_F(BrowserTest, TheViewIsMadeOnAShownPageAtTheAddressShown)
+{
+    TFakeBrowsers views;
+    FPState().HiddenPanel = new QWidget;
+    std::unique_ptr<QWidget> hidden(FPState().HiddenPanel);
+    QWidget page;
+    // No page: no view.
+    std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(nullptr));
+    EXPECT_EQ(e->Control(), nullptr);
+    // Placed on a shown page: the home address, silent.
+    e->setParent(&page);
+    ASSERT_NE(e->Control(), nullptr);
+    EXPECT_EQ(e->CurrentURL, e->HomeURL);
+    EXPECT_TRUE(views.last->silent);
+    EXPECT_EQ(views.log, QStringList({QStringLiteral("go ") + e->HomeURL}));
+    // Its page hidden: the view goes; shown again: a new view at the address shown.
+    e->CurrentURL = QStringLiteral("http://shown/");
+    e->setParent(FPState().HiddenPanel);
+    EXPECT_EQ(e->Control(), nullptr);
+    e->setParent(&page);
+    EXPECT_EQ(views.made, 2);
+    EXPECT_EQ(views.log.last(), QStringLiteral("go http://shown/"));
+    FPState().HiddenPanel = nullptr;
+}
+
+TEST_F(BrowserTest, TheDialogsHomeIsShownWhenTheViewIsNextMade)
+{
+    TFakeBrowsers views;
+    QWidget page;
+    std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([](QDialog& d) {
+        Row<TEditPropEditor>(d, 1)->Edit->setText(QStringLiteral("http://new-home/"));
+        return 1;
+    });
+    EXPECT_EQ(e->EditProperties(), 1);
+    EXPECT_EQ(e->HomeURL, QStringLiteral("http://new-home/"));
+    EXPECT_EQ(e->CurrentURL, QStringLiteral("http://new-home/"));
+    EXPECT_EQ(views.log.size(), 1);  // not at once
+    e->RecreateControl();
+    EXPECT_EQ(views.log.last(), QStringLiteral("go http://new-home/"));
+}
+
+TEST_F(BrowserTest, StreamKeepsSizeAndAddressesAndMakesTheViewAtTheStoredAddress)
+{
+    TFakeBrowsers views;
+    QWidget page;
+    std::unique_ptr<TFP_Browser> a(NewElement<TFP_Browser>(nullptr));
+    a->resize(321, 123);
+    a->HomeURL = QStringLiteral("http://h/");
+    a->CurrentURL = QStringLiteral("http://c/");
+    const QByteArray bytes = StreamOf([&](TWriter& w) { a->WriteElementData(w); });
+    std::unique_ptr<TFP_Browser> b(NewElement<TFP_Browser>(&page));
+    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(b->size(), QSize(321, 123));
+    EXPECT_EQ(b->HomeURL, QStringLiteral("http://h/"));
+    EXPECT_EQ(b->CurrentURL, QStringLiteral("http://c/"));
+    EXPECT_EQ(views.log.last(), QStringLiteral("go http://c/"));
+}
+
+TEST_F(BrowserTest, PublishedLinkNamesThePageAndIsEscaped)
+{
+    TFakeBrowsers views;
+    QWidget page;
+    std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
+    e->CurrentURL = QStringLiteral("http://x/?a=1&b=\"2\"");
+    QStringList lines;
+    e->WriteWebSnapshot(lines);
+    // Without a title the address is the text.
+    EXPECT_EQ(lines, QStringList({"<A HREF=\"http://x/?a=1&amp;b=&quot;2&quot;\">"
+                                  "http://x/?a=1&amp;b=&quot;2&quot;</A>"}));
+    views.last->title = QStringLiteral("<b>Seite</b>");
+    lines.clear();
+    e->WriteWebSnapshot(lines);
+    EXPECT_TRUE(lines.value(0).endsWith(QStringLiteral("\">&lt;b&gt;Seite&lt;/b&gt;</A>")));
+}
+
+TEST_F(BrowserTest, ANewAddressLoadsOnceAndTheSameAgainOnlyOnAFallingNav)
+{
+    TBrowserRig r(Create<TBTBrowser>());
+    r.views.log.clear();
+    r.Text("http://a/");
+    r.Step();
+    EXPECT_TRUE(r.Busy());
+    r.Step();
+    r.Step();
+    EXPECT_EQ(r.views.log, QStringList({"go http://a/"}));
+    EXPECT_FALSE(r.Busy());
+    r.in.Set(2, 5);
+    r.Step();
+    r.in.Set(2, 0);
+    r.Step();
+    EXPECT_EQ(r.views.log, QStringList({"go http://a/", "go http://a/"}));
+    // A new run loads the wired text once more.
+    r.c->SimReset();
+    r.Step();
+    EXPECT_EQ(r.views.log.size(), 3);
+}
+
+TEST_F(BrowserTest, EmptyAddressLoadsNothingButHomeStillWorks)
+{
+    TBrowserRig r(Create<TBTBrowser>());
+    r.views.log.clear();
+    r.Text("");
+    r.in.Set(2, 5);
+    r.Step();
+    r.in.Set(2, 0);
+    r.Step();
+    EXPECT_TRUE(r.views.log.isEmpty());
+    r.in.Set(5, 5);
+    r.Step();
+    r.in.Set(5, 0);
+    r.Step();
+    EXPECT_EQ(r.views.log, QStringList({"go http://home/"}));
+    // An address taken away again leaves the buttons working.
+    r.Text("http://a/");
+    r.Step();
+    r.Text("");
+    r.Step();
+    r.in.Set(5, 5);
+    r.Step();
+    r.in.Set(5, 0);
+    r.Step();
+    EXPECT_EQ(r.views.log, QStringList({"go http://home/", "go http://a/", "go http://home/"}));
+}
+
+TEST_F(BrowserTest, OneCommandPerStepReloadFirst)
+{
+    TBrowserRig r(Create<TBTBrowser>());
+    r.views.log.clear();
+    r.Text("");
+    for (int i : {1, 4})
+        r.in.Set(i, 5);
+    r.Step();
+    for (int i : {1, 4})
+        r.in.Set(i, 0);
+    r.Step();
+    EXPECT_EQ(r.views.log, QStringList({"refresh"}));
+    r.Step();  // "|BCK" is seen falling only now
+    EXPECT_EQ(r.views.log, QStringList({"refresh", "back"}));
+    r.Step();
+    r.in.Set(3, 5);
+    r.Step();
+    r.in.Set(3, 0);
+    r.Step();
+    EXPECT_EQ(r.views.log, QStringList({"refresh", "back", "forward"}));
+}
+
+TEST_F(BrowserTest, WhileLoadingReportsThePageAndCommandsWait)
+{
+    TBrowserRig r(Create<TBTBrowser>());
+    r.views.log.clear();
+    TFakeBrowserControl& view = *r.views.last;
+    view.busy = true;
+    view.url = QStringLiteral("http://p/");
+    r.Text("http://q/");
+    r.Step();
+    EXPECT_TRUE(r.Busy());
+    EXPECT_EQ(r.c->Outputs[2]->GetPinText(), QStringLiteral("http://p/"));
+    EXPECT_EQ(r.c->Outputs[1]->GetPinText(), QStringLiteral("http://p/"));  // no title yet
+    EXPECT_EQ(r.e->CurrentURL, QStringLiteral("http://p/"));
+    EXPECT_TRUE(r.views.log.isEmpty());
+    // The title that comes with the end of the load is reported.
+    view.busy = false;
+    view.title = QStringLiteral("Seite P");
+    r.Step();
+    EXPECT_EQ(r.c->Outputs[1]->GetPinText(), QStringLiteral("Seite P"));
+    EXPECT_EQ(r.views.log, QStringList({"go http://q/"}));
+}
+
+TEST_F(BrowserTest, WithoutAViewTheStepDoesNothing)
+{
+    auto c = Create<TBTBrowser>();
+    std::unique_ptr<TFP_Browser> e = LinkNew<TFP_Browser>(*c);
+    TInputs in(*c);
+    c->SimReset();
+    c->Calculate();
+    EXPECT_EQ(c->Outputs[0]->Value, 0.0L);
+    c->SetLink(nullptr);
+}

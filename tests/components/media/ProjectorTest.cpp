@@ -1,0 +1,194 @@
+// The slide projector: which picture shows for an index and an input level, the element taking
+// the picture's aspect ratio, missing files, the stored list and the picture list dialog.
+
+#include "components/media/MediaTestSupport.h"
+
+#include "components/media/Projector.h"
+#include "frontpanel/ElementTestSupport.h"
+#include "frontpanel/elements/media/Projektor.h"
+#include "frontpanel/elements/media/ProjektorDlg.h"
+#include "platform/ModalDialogs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <limits>
+
+namespace {
+
+class ProjectorTest : public MediaFixture {
+protected:
+    // A picture file of the given size, filled with one colour.
+    QString Picture(const char* name, int w, int h, QRgb colour = qRgb(200, 0, 0))
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(image.save(file, "PNG"));
+        return file;
+    }
+    // A projector of 3 pictures (400 x 300, 200 x 200, 100 x 200), 96 high.
+    std::unique_ptr<TProjektor> Loaded()
+    {
+        std::unique_ptr<TProjektor> p(NewElement<TProjektor>(nullptr));
+        p->Pictures = {Picture("a.png", 400, 300), Picture("b.png", 200, 200), Picture("c.png", 100, 200)};
+        return p;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ProjectorTest, IndexChoosesThePictureAndTheElementTakesItsAspect)
+{
+    auto p = Loaded();
+    ASSERT_EQ(p->size(), QSize(128, 96));
+    EXPECT_TRUE(p->Image->isHidden());
+    p->SetPictureIndex(1);
+    EXPECT_FALSE(p->Image->isHidden());
+    EXPECT_EQ(p->width(), 128);  // 400 x 300 at 96 high
+    EXPECT_EQ(p->Image->geometry(), p->rect());
+    p->SetPictureIndex(3);
+    EXPECT_EQ(p->width(), 48);
+    // Above the list: the last picture.
+    p->SetPictureIndex(2);
+    p->SetPictureIndex(7);
+    EXPECT_EQ(p->PictureIndex(), 3);
+    EXPECT_EQ(p->width(), 48);
+    p->SetPictureIndex(0);
+    EXPECT_TRUE(p->Image->isHidden());
+    // A file that is gone hides the picture without a message.
+    p->Pictures[1] = dir.filePath(QStringLiteral("gone.png"));
+    p->SetPictureIndex(2);
+    EXPECT_EQ(p->PictureIndex(), 2);
+    EXPECT_TRUE(p->Image->isHidden());
+}
+
+TEST_F(ProjectorTest, StreamKeepsTheListAndAnEmptyListReadsBackEmpty)
+{
+    auto p = Loaded();
+    p->resize(150, 90);
+    const QByteArray bytes = StreamOf([&](TWriter& w) { p->WriteElementData(w); });
+    std::unique_ptr<TProjektor> q(NewElement<TProjektor>(nullptr));
+    q->Pictures = {QStringLiteral("old")};
+    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(q->size(), QSize(150, 90));
+    EXPECT_EQ(q->Pictures, p->Pictures);  // found where they are
+    EXPECT_EQ(q->PictureIndex(), 0);
+
+    std::unique_ptr<TProjektor> empty(NewElement<TProjektor>(nullptr));
+    const QByteArray none = StreamOf([&](TWriter& w) { empty->WriteElementData(w); });
+    const QByteArray tail = StreamOf([](TWriter& w) {
+        w.WriteInteger(128);
+        w.WriteInteger(96);
+        w.WriteInteger(-1);
+    });
+    EXPECT_TRUE(none.endsWith(tail));
+    EXPECT_EQ(ReadStream(none, [&](TReader& r) { q->ReadElementData(r, 44); }), 0);
+    EXPECT_TRUE(q->Pictures.isEmpty());
+}
+
+TEST_F(ProjectorTest, ACountBeyondTheStreamIsRefused)
+{
+    const QByteArray bytes = StreamOf([](TWriter& w) {
+        std::unique_ptr<TProjektor> p(NewElement<TProjektor>(nullptr));
+        p->TFP_Element::WriteElementData(w);
+        w.WriteInteger(128);
+        w.WriteInteger(96);
+        w.WriteInteger(std::numeric_limits<int32_t>::max());
+        w.WriteString(QStringLiteral("a.png"));
+    });
+    std::unique_ptr<TProjektor> q(NewElement<TProjektor>(nullptr));
+    EXPECT_ANY_THROW(ReadStream(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }));
+}
+
+TEST_F(ProjectorTest, InputLevelChoosesThePicture)
+{
+    auto c = Create<TBTProjektor>();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->GetTypeName(), QStringLiteral("Diaprojektor"));
+    auto e = LinkNew<TProjektor>(*c);
+    for (int k = 0; k < 6; ++k)
+        e->Pictures << Picture(qPrintable(QStringLiteral("p%1.png").arg(k)), 40, 30);
+    c->SimReset();
+    EXPECT_EQ(e->PictureIndex(), 0);
+    // Unconnected, the input reads 5.
+    c->Calculate();
+    EXPECT_EQ(e->PictureIndex(), 5);
+    TInputs in(*c);
+    const struct {
+        Extended level;
+        int shown;
+    } cases[] = {{2.7L, 2}, {1500, 6}, {-3, 0}, {std::numeric_limits<Extended>::quiet_NaN(), 0}, {1, 1}};
+    for (const auto& k : cases) {
+        in.Set(0, k.level);
+        c->Calculate();
+        EXPECT_EQ(e->PictureIndex(), k.shown) << double(k.level);
+    }
+    c->SetLink(nullptr);
+}
+
+TEST_F(ProjectorTest, DialogEditsTheListAndOkReloadsThePictureShown)
+{
+    auto p = Loaded();
+    p->userEdit = true;
+    p->SetPictureIndex(2);
+    const QString d = Picture("d.png", 300, 100);
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([&](QDialog& dialog) {
+        auto& dlg = static_cast<TProjektor_Dlg&>(dialog);
+        dlg.show();
+        EXPECT_EQ(dlg.Grid->rowCount(), 3);
+        EXPECT_EQ(dlg.Grid->item(1, 1)->text(), QStringLiteral("b.png"));
+        EXPECT_EQ(dlg.Selected(), 0);
+        EXPECT_FALSE(dlg.UpBtn->isEnabled());
+        EXPECT_TRUE(dlg.DownBtn->isEnabled());
+        EXPECT_FALSE(dlg.cb_Editierbar->isHidden());
+        dlg.AddPicture(d);
+        EXPECT_EQ(dlg.Selected(), 3);
+        EXPECT_FALSE(dlg.DownBtn->isEnabled());
+        // d moves up to place 2 (the first picture down and back on the way); b is deleted.
+        dlg.MoveSelected(-1);
+        dlg.MoveSelected(-1);
+        dlg.Select(0);
+        dlg.MoveSelected(1);
+        EXPECT_EQ(dlg.Selected(), 1);
+        EXPECT_EQ(dlg.Grid->item(0, 1)->text(), QStringLiteral("d.png"));
+        dlg.MoveSelected(-1);
+        dlg.Select(2);
+        dlg.DeleteSelected();
+        EXPECT_EQ(dlg.Selected(), 2);
+        dlg.HintEdit->setText(QStringLiteral("Dias"));
+        return 1;
+    });
+    EXPECT_EQ(p->EditProperties(), 1);
+    EXPECT_EQ(p->Pictures.size(), 3);
+    EXPECT_EQ(p->Pictures[1], d);
+    EXPECT_EQ(p->Hint, QStringLiteral("Dias"));
+    // Index 2 is now d (300 x 100): loaded anew although the index is the same.
+    EXPECT_EQ(p->PictureIndex(), 2);
+    EXPECT_EQ(p->width(), 288);
+}
+
+TEST_F(ProjectorTest, EmptyListDialogSaysSoAndCancelKeepsTheList)
+{
+    std::unique_ptr<TProjektor> p(NewElement<TProjektor>(nullptr));
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([&](QDialog& dialog) {
+        auto& dlg = static_cast<TProjektor_Dlg&>(dialog);
+        dlg.show();
+        EXPECT_EQ(dlg.Grid->rowCount(), 1);
+        EXPECT_EQ(dlg.Grid->item(0, 1)->text(), QStringLiteral("keine Bilder geladen"));
+        EXPECT_FALSE(dlg.DelBtn->isEnabled());
+        EXPECT_TRUE(dlg.Image1->isHidden());
+        EXPECT_TRUE(dlg.cb_Editierbar->isHidden());  // run mode
+        dlg.AddPicture(QStringLiteral("/x/y.png"));
+        return 2;
+    });
+    EXPECT_EQ(p->EditProperties(), 2);
+    EXPECT_TRUE(p->Pictures.isEmpty());
+}

@@ -1,0 +1,139 @@
+// The browser element and component with the real browser engine against a web server of the
+// test's own on the loopback: the home page is shown and reported, a link followed on the page
+// is reported, and with the server gone the view shows the failure and the circuit runs on.
+// The engine runs without its sandbox and without graphics hardware (flags set before it
+// starts), and script dialogs of the pages stay hidden. It runs as a test of its own
+// (CMakeLists.txt, media_webengine_browser, which sets TAVRINOL_WEBENGINE_TEST): under the
+// address sanitizer the engine needs one check off that the other tests keep.
+
+#include "components/media/MediaTestSupport.h"
+
+#include "components/media/Browser.h"
+#include "frontpanel/elements/media/WebBrowser.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// Serves three pages: "/" (titled, with a script dialog), "/klick" (follows its link to "/zwei"
+// by itself) and "/zwei".
+class TPageServer {
+public:
+    TPageServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { Answer(*socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Url(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
+    }
+    void Close() { m_server.close(); }
+
+private:
+    static void Answer(QTcpSocket& socket)
+    {
+        const QByteArray request = socket.readAll();
+        const QByteArray path = request.split(' ').value(1);
+        QByteArray body;
+        if (path == "/")
+            body = "<html><head><title>Erste Seite</title></head><body><p>Eins</p>"
+                   "<script>alert('Hallo');</script></body></html>";
+        else if (path == "/klick")
+            body = "<html><head><title>Klick</title></head><body><a id=\"l\" href=\"/zwei\">weiter</a>"
+                   "<script>window.onload = function() { document.getElementById('l').click(); };"
+                   "</script></body></html>";
+        else if (path == "/zwei")
+            body = "<html><head><title>Zweite Seite</title></head><body><p>Zwei</p></body></html>";
+        const QByteArray status = body.isEmpty() ? "404 Not Found" : "200 OK";
+        socket.write("HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\n"
+                     "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
+                     "\r\n\r\n" + body);
+        socket.disconnectFromHost();
+    }
+    QTcpServer m_server;
+};
+
+class WebEngineBrowserTest : public MediaFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        // No sandbox (the tests may run as root, where the engine's sandbox refuses to start),
+        // software drawing only, no proxy beyond the loopback.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                "--no-sandbox --disable-gpu --disable-gpu-compositing --no-proxy-server "
+                "--disable-background-networking --disable-component-update");
+    }
+};
+
+} // namespace
+
+TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGone)
+{
+    if (!qEnvironmentVariableIsSet("TAVRINOL_WEBENGINE_TEST"))
+        GTEST_SKIP() << "runs as the test media_webengine_browser";
+    TPageServer server;
+    auto c = Create<TBTBrowser>();
+    QWidget page;
+    page.resize(400, 400);
+    page.show();
+    std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(nullptr));
+    e->ElementName = c->Designator();
+    c->SetLink(e.get());
+    e->Component = c.get();
+    e->HomeURL = server.Url("/");
+    e->setParent(&page);  // placed on a shown page: the home page loads
+    if (!e->Control())
+        GTEST_SKIP() << "browser module not loaded: " << BrowserModuleError().toStdString();
+    e->show();
+    TInputs in(*c);
+    in.Set(0, 0);
+    TBauteilPin* address = c->Inputs[0]->Source();
+    address->SetName(QStringLiteral("$T"));
+    c->SimReset();
+    const auto busy = [&c] { return c->Outputs[0]->Value > 2.5L; };
+    const auto shows = [&](const char* path, const char* title) {
+        return QTest::qWaitFor(
+            [&] {
+                c->Calculate();
+                return !busy() && c->Outputs[2]->GetPinText() == server.Url(path) &&
+                       c->Outputs[1]->GetPinText() == QString::fromUtf8(title);
+            },
+            30000);
+    };
+    // The home page, its script dialog kept back.
+    EXPECT_TRUE(shows("/", "Erste Seite")) << c->Outputs[2]->GetPinText().toStdString();
+    EXPECT_EQ(e->CurrentURL, server.Url("/"));
+    // A page that follows its own link: the page it leads to is reported.
+    address->SetPinText(server.Url("/klick"));
+    EXPECT_TRUE(shows("/zwei", "Zweite Seite")) << c->Outputs[2]->GetPinText().toStdString();
+    QStringList snapshot;
+    e->WriteWebSnapshot(snapshot);
+    EXPECT_EQ(snapshot.value(0), QStringLiteral("<A HREF=\"%1\">Zweite Seite</A>").arg(server.Url("/zwei")));
+    // The server gone: the load ends (the view shows the engine's error page), the address
+    // is the one asked for, and the steps go on.
+    server.Close();
+    address->SetPinText(server.Url("/drei"));
+    bool sawBusy = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            c->Calculate();
+            sawBusy = sawBusy || busy();
+            return sawBusy && !busy();
+        },
+        30000));
+    EXPECT_EQ(e->Control()->LocationURL(), server.Url("/drei"));
+    for (int i = 0; i < 10; ++i)
+        c->Calculate();
+    EXPECT_FALSE(busy());
+    e.reset();
+    c->Calculate();  // no element: nothing
+}
