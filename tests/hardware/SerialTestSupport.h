@@ -150,12 +150,14 @@ protected:
         FreeComTable();
         Ctx().ProgramFolder = folder.path() + QLatin1Char('/');
         QDir().mkpath(folder.path() + QStringLiteral("/Settings"));
+        m_program_reporter = TCate::LostReporter();
         TCate::LostReporter() = [this](const QString& text) { lost.push_back(text); };
     }
     void TearDown() override
     {
         FreeComTable();
-        TCate::LostReporter() = nullptr;
+        // Later tests in this process expect the program's own reporter (the message after the step).
+        TCate::LostReporter() = std::move(m_program_reporter);
         SetSerialLineMaker(nullptr);
         HardwareFixture::TearDown();
     }
@@ -176,4 +178,7 @@ protected:
     TScopedMessageResponder messages;
     std::vector<QString> lost;
     TRecordingLine::TLog log;
+
+private:
+    std::function<void(const QString&)> m_program_reporter;
 };
