@@ -95,6 +95,20 @@ QStringList& Boards()
     return boards;
 }
 
+// The description of a subsystem device; they differ only in their names.
+TDeviceDescription SubsystemDescription(const char* name, const char* prefix, const char* palette,
+                                        const char* caption)
+{
+    return TDeviceDescription{.Name = name,
+                              .Ports = {ClassEntry<TOpenLayerPort>()},
+                              .Prefix = {prefix},
+                              .PaletteName = {palette},
+                              .Caption = {caption},
+                              .HelpContext = kUsbDevHelpContext,
+                              .Category = TPaletteCategory::DataTranslation,
+                              .MakerFiles = {"Oldaapi32.dll"}};
+}
+
 } // namespace
 
 // --- Port ----------------------------------------------------------------------------------------
@@ -342,15 +356,8 @@ void TOpenLayerDevice::InstallAnalogPinConfiguration()
 
 // --- Analog input --------------------------------------------------------------------------------
 
-const TDeviceDescription TOpenLayer_AD::Description{
-    .Name = "TOpenLayer_AD",
-    .Ports = {ClassEntry<TOpenLayerPort>()},
-    .Prefix = {"DTAD-"},
-    .PaletteName = {"Open Layers\rAnalog IN"},
-    .Caption = {"A/D"},
-    .HelpContext = kUsbDevHelpContext,
-    .Category = TPaletteCategory::DataTranslation,
-    .MakerFiles = {"Oldaapi32.dll"}};
+const TDeviceDescription TOpenLayer_AD::Description =
+    SubsystemDescription("TOpenLayer_AD", "DTAD-", "Open Layers\rAnalog IN", "A/D");
 
 TOpenLayer_AD::TOpenLayer_AD()
 {
@@ -412,15 +419,8 @@ void TOpenLayer_AD::MachEsJetzt()
 
 // --- Analog output -------------------------------------------------------------------------------
 
-const TDeviceDescription TOpenLayer_DA::Description{
-    .Name = "TOpenLayer_DA",
-    .Ports = {ClassEntry<TOpenLayerPort>()},
-    .Prefix = {"DTDA-"},
-    .PaletteName = {"Open Layers\rAnalog OUT"},
-    .Caption = {"D/A"},
-    .HelpContext = kUsbDevHelpContext,
-    .Category = TPaletteCategory::DataTranslation,
-    .MakerFiles = {"Oldaapi32.dll"}};
+const TDeviceDescription TOpenLayer_DA::Description =
+    SubsystemDescription("TOpenLayer_DA", "DTDA-", "Open Layers\rAnalog OUT", "D/A");
 
 TOpenLayer_DA::TOpenLayer_DA()
 {
@@ -496,15 +496,8 @@ void TOpenLayerDigital::AddSubsystemRows(TPropScrollbox& rows)
     rows.AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, 16, 60);
 }
 
-const TDeviceDescription TOpenLayer_DIN::Description{
-    .Name = "TOpenLayer_DIN",
-    .Ports = {ClassEntry<TOpenLayerPort>()},
-    .Prefix = {"DTDI-"},
-    .PaletteName = {"Open Layers\rDigital IN"},
-    .Caption = {"DIN"},
-    .HelpContext = kUsbDevHelpContext,
-    .Category = TPaletteCategory::DataTranslation,
-    .MakerFiles = {"Oldaapi32.dll"}};
+const TDeviceDescription TOpenLayer_DIN::Description =
+    SubsystemDescription("TOpenLayer_DIN", "DTDI-", "Open Layers\rDigital IN", "DIN");
 
 TOpenLayer_DIN::TOpenLayer_DIN()
 {
@@ -529,15 +522,8 @@ void TOpenLayer_DIN::MachEsJetzt()
     Pause();
 }
 
-const TDeviceDescription TOpenLayer_DOUT::Description{
-    .Name = "TOpenLayer_DOUT",
-    .Ports = {ClassEntry<TOpenLayerPort>()},
-    .Prefix = {"DTDO-"},
-    .PaletteName = {"Open Layers\rDigital OUT"},
-    .Caption = {"DOUT"},
-    .HelpContext = kUsbDevHelpContext,
-    .Category = TPaletteCategory::DataTranslation,
-    .MakerFiles = {"Oldaapi32.dll"}};
+const TDeviceDescription TOpenLayer_DOUT::Description =
+    SubsystemDescription("TOpenLayer_DOUT", "DTDO-", "Open Layers\rDigital OUT", "DOUT");
 
 TOpenLayer_DOUT::TOpenLayer_DOUT()
 {
@@ -567,15 +553,8 @@ void TOpenLayer_DOUT::MachEsJetzt()
 
 // --- Counter/timer -------------------------------------------------------------------------------
 
-const TDeviceDescription TOpenLayer_CT::Description{
-    .Name = "TOpenLayer_CT",
-    .Ports = {ClassEntry<TOpenLayerPort>()},
-    .Prefix = {"DTCT-"},
-    .PaletteName = {"Open Layers\rCounter/Timer"},
-    .Caption = {"CNT"},
-    .HelpContext = kUsbDevHelpContext,
-    .Category = TPaletteCategory::DataTranslation,
-    .MakerFiles = {"Oldaapi32.dll"}};
+const TDeviceDescription TOpenLayer_CT::Description =
+    SubsystemDescription("TOpenLayer_CT", "DTCT-", "Open Layers\rCounter/Timer", "CNT");
 
 TOpenLayer_CT::TOpenLayer_CT()
 {
