@@ -270,6 +270,12 @@ QString TOpenLayerDevice::StatusMessage() const
     return library.isEmpty() ? m_fault.Text() : library;
 }
 
+void TOpenLayerDevice::ForgetSentValues()
+{
+    for (auto& pin : Port().Pins)
+        pin->SentValue = std::numeric_limits<Extended>::quiet_NaN();
+}
+
 void TOpenLayerDevice::AddElementRow(TPropScrollbox& rows)
 {
     rows.AddSpinProp(Lang3Q("Subsystem Nr.", "Subsystem #", "Sous-système n°"), Element, 0, 255,
@@ -445,9 +451,7 @@ void TOpenLayer_DA::OpenSubsystem()
 void TOpenLayer_DA::SimStart()
 {
     TOpenLayerDevice::SimStart();
-    // The first step writes every channel.
-    for (auto& pin : Port().Pins)
-        pin->SentValue = std::numeric_limits<Extended>::quiet_NaN();
+    ForgetSentValues();
 }
 
 void TOpenLayer_DA::MachEsJetzt()
@@ -669,8 +673,7 @@ void TOpenLayer_CT::OpenSubsystem()
 void TOpenLayer_CT::SimStart()
 {
     TOpenLayerDevice::SimStart();
-    for (auto& pin : Port().Pins)
-        pin->SentValue = std::numeric_limits<Extended>::quiet_NaN();
+    ForgetSentValues();
 }
 
 void TOpenLayer_CT::SimStop()

@@ -56,6 +56,8 @@ protected:
     virtual void OpenSubsystem() {}
     // The subsystem's own dialog rows after the device row.
     virtual void AddSubsystemRows(class TPropScrollbox&) {}
+    // The next step writes every channel (the output subsystems at run start).
+    void ForgetSentValues();
     // The row of the subsystem's number on the board.
     void AddElementRow(TPropScrollbox& rows);
     // Dialog items in the current language, each given in German, English and French.
