@@ -43,8 +43,8 @@ void TCh341Device::Opened(const std::optional<void*>& handle)
 
 void TCh341Device::NotAnswering()
 {
-    m_fault.Tell(Name, Lang3Q("Das USB-Modul antwortet nicht.", "The USB module does not answer.",
-                              "Le module USB ne répond pas."));
+    m_fault.Tell(Name, "Das USB-Modul antwortet nicht.", "The USB module does not answer.",
+                 "Le module USB ne répond pas.");
 }
 
 QString TCh341Device::StatusMessage() const

@@ -243,9 +243,9 @@ void TEasyBus::StopTransfer()
         return;
     }
     // The line cannot be closed under an exchange the library has not finished.
-    m_fault.Tell(Name, Lang3Q("Der EasyBus-Austausch endete nicht; die Leitung bleibt offen.",
-                              "The EasyBus exchange did not end; the line stays open.",
-                              "L'échange EasyBus ne s'est pas terminé ; la ligne reste ouverte."));
+    m_fault.Tell(Name, "Der EasyBus-Austausch endete nicht; die Leitung bleibt offen.",
+                 "The EasyBus exchange did not end; the line stays open.",
+                 "L'échange EasyBus ne s'est pas terminé ; la ligne reste ouverte.");
 }
 
 void TEasyBus::SimStop()

@@ -84,9 +84,9 @@ void TELV_CSI8::SimStart()
         lib.FT_Purge.Call(Handle, kFtPurgeTx);
         lib.FT_Purge.Call(Handle, kFtPurgeRx);
     } else if (Running) {
-        m_fault.Tell(Name, Lang3Q("Das Modul lässt sich nicht öffnen.",
-                                  "The module cannot be opened.",
-                                  "Le module ne peut pas être ouvert."));
+        m_fault.Tell(Name, "Das Modul lässt sich nicht öffnen.",
+                     "The module cannot be opened.",
+                     "Le module ne peut pas être ouvert.");
     }
     m_answerLength = 0;
     m_outBusy = m_inBusy = false;
@@ -127,8 +127,8 @@ bool TELV_CSI8::Overdue()
 {
     if (Clock().TickCount() - m_waitStart < kAnswerTimeoutMs)
         return false;
-    m_fault.Tell(Name, Lang3Q("Das Modul antwortet nicht.", "The module does not answer.",
-                              "Le module ne répond pas."));
+    m_fault.Tell(Name, "Das Modul antwortet nicht.", "The module does not answer.",
+                 "Le module ne répond pas.");
     // A late answer must not be taken for the next one.
     Ftd2xx().FT_Purge.Call(Handle, kFtPurgeRx);
     return true;

@@ -1,5 +1,6 @@
 #include "hardware/usbdev/RunFault.h"
 
+#include "platform/Context.h"
 #include "platform/MessageBox.h"
 
 void TRunFault::Tell(const QString& deviceName, const QString& text)
@@ -10,4 +11,11 @@ void TRunFault::Tell(const QString& deviceName, const QString& text)
     m_text = text;
     MessageBoxAfterStep(text, QString(deviceName).replace(QLatin1Char('\r'), QLatin1Char(' ')),
                         mtWarning);
+}
+
+void TRunFault::Tell(const QString& deviceName, const char* german, const char* english,
+                     const char* french)
+{
+    if (!m_told)
+        Tell(deviceName, Lang3Q(german, english, french));
 }
