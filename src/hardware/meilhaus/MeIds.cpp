@@ -609,11 +609,6 @@ void TIDSInterface::SimStart()
     TVendorLibraryDevice::SimStart();
 }
 
-void TIDSInterface::ReportFailure(const char* function, int32_t code)
-{
-    ReportCallFailure(function, code);
-}
-
 void TIDSInterface::MachEsJetzt()
 {
     if (!MeIdsLib().IsLoaded() || !Selected() || !Running || Busy || AnyPortBusy())
@@ -671,7 +666,7 @@ void TIDSInterface::ExchangeChannels()
     if (!usb) {
         const auto result = lib.meIOSingle.Call(m_entries.data(), int32_t(count), 0);
         if (result != 0) {
-            ReportFailure("meIOSingle", result.value_or(-1));
+            ReportCallFailure("meIOSingle", result.value_or(-1));
             return;
         }
         for (size_t c = 0; c < count; ++c)
@@ -683,7 +678,7 @@ void TIDSInterface::ExchangeChannels()
         if (result == 0)
             take(c);
         else
-            ReportFailure("meIOSingle", result.value_or(-1));
+            ReportCallFailure("meIOSingle", result.value_or(-1));
         Port().Wait(0.1);
         if (!Running)
             return;
@@ -699,7 +694,7 @@ void TIDSInterface::WriteCounter(uint16_t value)
     entry.Value = value;
     const auto result = MeIdsLib().meIOSingle.Call(&entry, 1, 0);
     if (result != 0)
-        ReportFailure("meIOSingle", result.value_or(-1));
+        ReportCallFailure("meIOSingle", result.value_or(-1));
 }
 
 void TIDSInterface::CounterStep()
@@ -729,7 +724,7 @@ void TIDSInterface::CounterStep()
     if (result == 0)
         SetPinValue(*port.Pins[TIDSPort::kCountRead], Extended(entry.Value));
     else
-        ReportFailure("meIOSingle", result.value_or(-1));
+        ReportCallFailure("meIOSingle", result.value_or(-1));
 }
 
 void TIDSInterface::writeToStream(TWriter& writer)

@@ -76,7 +76,6 @@ private:
     void ExchangeChannels();
     void CounterStep();
     void WriteCounter(uint16_t value);
-    void ReportFailure(const char* function, int32_t code);
 
     // The dialog's reactions.
     void DeviceChanged();
