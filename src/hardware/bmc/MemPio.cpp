@@ -77,28 +77,28 @@ void TMEMPIOPort::WriteChanged(int16_t number, int32_t bits)
     LastWritten = bits;
 }
 
-TMEMPIOPortA::TMEMPIOPortA() : TMEMPIOPort(kPortA, TMemPioPort::A, "A", -1) {}
-
-void TMEMPIOPortA::MachEsJetzt()
+void TMEMPIOPort::ExchangeByte(int16_t number)
 {
     if (!Control || BaseAddress == 0)
         return;
     if (IsInput)
-        SetPinsFromWord(uint16_t(Control->ReadPort(1) & 0xFF));
+        SetPinsFromWord(uint16_t(Control->ReadPort(number) & 0xFF));
     else
-        WriteChanged(1, GetPinsAsWord());
+        WriteChanged(number, GetPinsAsWord());
+}
+
+TMEMPIOPortA::TMEMPIOPortA() : TMEMPIOPort(kPortA, TMemPioPort::A, "A", -1) {}
+
+void TMEMPIOPortA::MachEsJetzt()
+{
+    ExchangeByte(1);
 }
 
 TMEMPIOPortB::TMEMPIOPortB() : TMEMPIOPort(kPortB, TMemPioPort::B, "B", -1) {}
 
 void TMEMPIOPortB::MachEsJetzt()
 {
-    if (!Control || BaseAddress == 0)
-        return;
-    if (IsInput)
-        SetPinsFromWord(uint16_t(Control->ReadPort(2) & 0xFF));
-    else
-        WriteChanged(2, GetPinsAsWord());
+    ExchangeByte(2);
 }
 
 TMEMPIOPortCL::TMEMPIOPortCL() : TMEMPIOPort(kPortCL, TMemPioPort::CLow, "C", 0) {}

@@ -33,6 +33,9 @@ protected:
     TMEMPIOPort(const TNames& names, TMemPioPort which, const char* pinPrefix, int firstBit);
     // Writes bits to control port number (1..3) when they changed.
     void WriteChanged(int16_t number, int32_t bits);
+    // The step of a whole byte port (A or B) on control port number: the pins read when an
+    // input, written when changed when an output.
+    void ExchangeByte(int16_t number);
 
 private:
     void SetDirection(bool input);

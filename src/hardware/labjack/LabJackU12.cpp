@@ -28,9 +28,7 @@ void AddPins(TIOPort& port, int32_t count, const QString& prefix, const QString&
 
 bool TLabJack_U12Port::Succeeded(const char* method, int32_t result)
 {
-    if (result != 0 && Device)
-        Device->ReportCallFailure(method, result);
-    return result == 0;
+    return TDriverPort::Succeeded(method, std::optional<int32_t>(result));
 }
 
 int32_t TLabJack_U12Port::HighMask() const

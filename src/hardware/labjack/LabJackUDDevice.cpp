@@ -185,6 +185,7 @@ void TLabJackUDDevice::SimStart()
 {
     m_lastReset = {};
     PropagateAddress();
+    FindTimerPins();
     if (!CheckLibrary())
         return;
     const QByteArray address = DeviceAddress.toLatin1();
@@ -237,13 +238,25 @@ TPin* TLabJackUDDevice::TimerPin(const QString& name) const
     return nullptr;
 }
 
+void TLabJackUDDevice::FindTimerPins()
+{
+    for (size_t c = 0; c < m_timerPins.CounterRead.size(); ++c) {
+        m_timerPins.CounterRead[c] = TimerPin(QStringLiteral("CNT%1").arg(c));
+        m_timerPins.CounterReset[c] = TimerPin(QStringLiteral("|RST%1").arg(c));
+    }
+    for (size_t t = 0; t < m_timerPins.TimerRead.size(); ++t) {
+        m_timerPins.TimerRead[t] = TimerPin(QStringLiteral("T%1R").arg(t));
+        m_timerPins.TimerValue[t] = TimerPin(QStringLiteral("T%1V").arg(t));
+    }
+}
+
 void TLabJackUDDevice::TimerCounterRequests()
 {
     for (int32_t c = 0; c < 2; ++c) {
         if (!CounterEnabled[size_t(c)])
             continue;
         Queue(lj::kGetCounter, c);
-        const TPin* reset = TimerPin(QStringLiteral("|RST") + QString::number(c));
+        const TPin* reset = m_timerPins.CounterReset[size_t(c)];
         const bool state = reset && GetPinDigital(*reset);
         if (state != m_lastReset[size_t(c)] && !state) {
             Queue(lj::kPutCounterReset, c, 1.0);
@@ -254,7 +267,7 @@ void TLabJackUDDevice::TimerCounterRequests()
     }
     for (int32_t t = 0; t < TimerCount && t < int32_t(TimerMode.size()); ++t) {
         if (ValueModes.count(TimerMode[size_t(t)]))
-            if (const TPin* value = TimerPin(QStringLiteral("T%1V").arg(t)))
+            if (const TPin* value = m_timerPins.TimerValue[size_t(t)])
                 Queue(lj::kPutTimerValue, t, double(GetPinValue(*value)));
         Queue(lj::kGetTimer, t);
     }
@@ -262,8 +275,7 @@ void TLabJackUDDevice::TimerCounterRequests()
 
 void TLabJackUDDevice::TimerCounterResults()
 {
-    const auto read = [this](const QString& name, bool enabled, int32_t ioType, int32_t channel) {
-        TPin* pin = TimerPin(name);
+    const auto read = [this](TPin* pin, bool enabled, int32_t ioType, int32_t channel) {
         if (!pin)
             return;
         if (!enabled) {
@@ -274,9 +286,9 @@ void TLabJackUDDevice::TimerCounterResults()
             SetPinValue(*pin, WholeCount(*value));
     };
     for (int32_t t = 0; t < int32_t(TimerMode.size()); ++t)
-        read(QStringLiteral("T%1R").arg(t), t < TimerCount, lj::kGetTimer, t);
-    read(QStringLiteral("CNT0"), CounterEnabled[0], lj::kGetCounter, 0);
-    read(QStringLiteral("CNT1"), CounterEnabled[1], lj::kGetCounter, 1);
+        read(m_timerPins.TimerRead[size_t(t)], t < TimerCount, lj::kGetTimer, t);
+    for (int32_t c = 0; c < 2; ++c)
+        read(m_timerPins.CounterRead[size_t(c)], CounterEnabled[size_t(c)], lj::kGetCounter, c);
 }
 
 void TLabJackUDDevice::MachEsJetzt()

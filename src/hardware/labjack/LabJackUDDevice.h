@@ -133,6 +133,13 @@ private:
     void TimerCounterRequests();
     void TimerCounterResults();
     TPin* TimerPin(const QString& name) const;
+    // The timer port's pins by channel (nullptr: none), looked up once at run start so the
+    // step builds no names.
+    void FindTimerPins();
+    struct TTimerPins {
+        std::array<TPin*, 2> CounterRead{}, CounterReset{};
+        std::array<TPin*, 6> TimerRead{}, TimerValue{};
+    } m_timerPins;
     const int32_t m_deviceType;
     std::array<bool, 2> m_lastReset{};
 };
