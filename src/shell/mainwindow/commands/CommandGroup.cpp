@@ -21,7 +21,7 @@ QAction* TCommandGroup::Add(const char* name, const QKeySequence& shortcut)
 
 QAction* TCommandGroup::Item(const char* name) const
 {
-    return m_window.m_actions.value(QString::fromLatin1(name));
+    return m_window.ActionByName(QString::fromLatin1(name));
 }
 
 QToolButton* TCommandGroup::Button(const char* name) const

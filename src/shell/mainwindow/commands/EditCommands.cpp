@@ -84,10 +84,7 @@ void TEditCommands::Paste()
     TForm1& w = Window();
     w.EditorOf(w.CurrentBoard).PlacingTool.PasteFromStream(*w.ClipboardStream,
                                                            uint8_t(w.FormatVersion));
-    if (w.CurrentDesign) {
-        w.CurrentDesign->BringSelectionToFront();
-        w.CurrentDesign->MoveSelectionOffCovered();
-    }
+    RaisePlacedElements();
     w.UpdateTools();
 }
 
@@ -95,12 +92,18 @@ void TEditCommands::Duplicate()
 {
     TForm1& w = Window();
     w.EditorOf(w.CurrentBoard).PlacingTool.DuplicateSelection(uint8_t(w.FormatVersion));
+    RaisePlacedElements();
+    w.CurrentBoard->SetShowComponentStates(w.SB_Status->isChecked());
+    w.UpdateTools();
+}
+
+void TEditCommands::RaisePlacedElements()
+{
+    TForm1& w = Window();
     if (w.CurrentDesign) {
         w.CurrentDesign->BringSelectionToFront();
         w.CurrentDesign->MoveSelectionOffCovered();
     }
-    w.CurrentBoard->SetShowComponentStates(w.SB_Status->isChecked());
-    w.UpdateTools();
 }
 
 void TEditCommands::SelectAll()

@@ -24,4 +24,9 @@ public:
     void CleanUp();
     // Whether an edit keeps this key from the board's edit commands.
     static bool KeepsBoardKey(const QKeyEvent& key);
+
+private:
+    // Items just placed from the clipboard or duplicated: their front panel elements on top,
+    // moved off the elements they would cover.
+    void RaisePlacedElements();
 };

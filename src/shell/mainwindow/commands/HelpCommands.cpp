@@ -46,8 +46,7 @@ void THelpCommands::Help()
 void THelpCommands::UpdatePopup()
 {
     const TPlatine* board = Window().CurrentBoard;
-    auto* component =
-        dynamic_cast<TIOBauteil*>(board->SelectedCount() == 1 ? board->SingleSelected() : nullptr);
+    auto* component = dynamic_cast<TIOBauteil*>(board->SingleSelected());
     QAction* help = Item("Hilfe2");
     help->setVisible(component != nullptr);
     if (component) {

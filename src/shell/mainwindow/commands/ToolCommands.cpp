@@ -13,7 +13,7 @@ namespace {
 // The one selected component (nullptr for none or more).
 TIOBauteil* SingleComponent(const TPlatine& board)
 {
-    return dynamic_cast<TIOBauteil*>(board.SelectedCount() == 1 ? board.SingleSelected() : nullptr);
+    return dynamic_cast<TIOBauteil*>(board.SingleSelected());
 }
 
 } // namespace

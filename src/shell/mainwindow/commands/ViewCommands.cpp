@@ -21,12 +21,12 @@ void TViewCommands::Connect()
     TForm1& w = Window();
     for (QToolButton* button : {w.StandardBtn, w.LineBtn, w.ZoomBtn})
         QObject::connect(button, &QToolButton::clicked, &w, [this, button] { SetMode(button); });
-    auto toggleGrid = [&w] {
+    auto toggleGrid = [this, &w] {
         w.GridVisible = !w.GridVisible;
         for (auto& [board, editor] : w.m_editors)
             editor->View.GridVisible = w.GridVisible;
         w.SB_Raster->setChecked(w.GridVisible);
-        w.ActionByName(QStringLiteral("Raster"))->setChecked(w.GridVisible);
+        Item("Raster")->setChecked(w.GridVisible);
         w.CurrentBoard->Repaint();
     };
     OnButton("SB_Raster", toggleGrid);
