@@ -98,6 +98,9 @@ void TLCDControlPort::InitDisplay()
     WriteCommand(lcd::kClearDisplay, 1);
     WriteCommand(lcd::kEntryMode, 1);
     WriteCommand(lcd::kDisplayOn, 1);
+    // The display is cleared: every line is written again.
+    for (QString& line : Shadow.Lines)
+        line.clear();
 }
 
 void TLCDControlPort::WriteScreen(TLCDScreen& screen)
@@ -183,8 +186,6 @@ void TLCDControlPort::SimStart()
     Commands.clear();
     m_wait = TStepDeadline();
     InitDisplay();
-    for (QString& line : Shadow.Lines)
-        line.clear();
 }
 
 void TLCDControlPort::MachEsJetzt()
@@ -411,8 +412,6 @@ void TLCD::ApplySettings()
     if (Running && type != control.LcdType) {
         // Another display: set it up again and write every line.
         control.InitDisplay();
-        for (QString& line : control.Shadow.Lines)
-            line.clear();
     }
     control.LcdType = type;
     DialogScreen = dialog->Screen();
