@@ -7,8 +7,6 @@
 
 #include <QThread>
 
-#include <cmath>
-
 namespace {
 
 constexpr size_t kRegisterSelectPin = 8;
@@ -24,11 +22,6 @@ constexpr unsigned long kStopPauseMs = 5;
 QByteArray DisplayBytes(const QString& text)
 {
     return text.toLatin1();
-}
-
-bool SameValue(Extended a, Extended b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 bool ShowsClock(const TLCDScreen& screen)
@@ -296,7 +289,7 @@ bool TLCD::NeedsRender(int32_t screen)
     for (size_t i = 0; i < m_seenValues.size() && i < pins.size(); ++i) {
         const TPin& pin = *pins[i];
         const Extended value = GetPinValue(pin);
-        if (!SameValue(value, m_seenValues[i]) || pin.Text != m_seenTexts[i]) {
+        if (!SamePinValue(value, m_seenValues[i]) || pin.Text != m_seenTexts[i]) {
             m_seenValues[i] = value;
             m_seenTexts[i] = pin.Text;
             changed = true;
