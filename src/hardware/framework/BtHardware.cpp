@@ -225,7 +225,7 @@ void TBTHardware::Feed(size_t i)
 {
     TFeed& feed = m_feeds[i];
     const Extended level = GetInputLevel(int32_t(i));
-    if (feed.Fresh || feed.EveryStep || level != feed.Last) {
+    if (feed.Fresh || feed.EveryStep || !SamePinValue(level, feed.Last)) {
         Interface->SetValue(int32_t(i), level);
         feed.Last = level;
         feed.Fresh = false;

@@ -45,13 +45,15 @@ void TBT_I2C_Master::SimReset()
     m_lastNow = false;
     m_operations.clear();
     m_next = 0;
-    // The longest sequence the list can make (with data to send), so that no step allocates.
-    std::vector<uint8_t> longest;
+    // The longest sequence the list can make (with data to send), unrolled into the queue itself
+    // and cleared again so that it keeps the room and no step allocates.
     int32_t counter = 0;
-    i2c::Unroll(Steps, 0, QByteArray(1, 'x'), Loops, counter, longest);
-    m_operations.reserve(longest.size() + 2);
+    i2c::Unroll(Steps, 0, QByteArray(1, 'x'), Loops, counter, m_operations);
+    const size_t longest = m_operations.size();
+    m_operations.clear();
+    m_operations.reserve(longest + 2);
     m_received.clear();
-    m_received.reserve(qsizetype(longest.size() / 25 + 1));
+    m_received.reserve(qsizetype(longest / 25 + 1));
     m_operations.push_back(i2c::kSclRelease);
     m_operations.push_back(i2c::kSdaRelease);
     SetOutputDigital(kErr, false);

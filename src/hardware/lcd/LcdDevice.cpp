@@ -7,8 +7,6 @@
 
 #include <QThread>
 
-#include <cmath>
-
 namespace {
 
 constexpr size_t kRegisterSelectPin = 8;
@@ -24,11 +22,6 @@ constexpr unsigned long kStopPauseMs = 5;
 QByteArray DisplayBytes(const QString& text)
 {
     return text.toLatin1();
-}
-
-bool SameValue(Extended a, Extended b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 bool ShowsClock(const TLCDScreen& screen)
@@ -98,6 +91,9 @@ void TLCDControlPort::InitDisplay()
     WriteCommand(lcd::kClearDisplay, 1);
     WriteCommand(lcd::kEntryMode, 1);
     WriteCommand(lcd::kDisplayOn, 1);
+    // The display is cleared: every line is written again.
+    for (QString& line : Shadow.Lines)
+        line.clear();
 }
 
 void TLCDControlPort::WriteScreen(TLCDScreen& screen)
@@ -183,8 +179,6 @@ void TLCDControlPort::SimStart()
     Commands.clear();
     m_wait = TStepDeadline();
     InitDisplay();
-    for (QString& line : Shadow.Lines)
-        line.clear();
 }
 
 void TLCDControlPort::MachEsJetzt()
@@ -295,7 +289,7 @@ bool TLCD::NeedsRender(int32_t screen)
     for (size_t i = 0; i < m_seenValues.size() && i < pins.size(); ++i) {
         const TPin& pin = *pins[i];
         const Extended value = GetPinValue(pin);
-        if (!SameValue(value, m_seenValues[i]) || pin.Text != m_seenTexts[i]) {
+        if (!SamePinValue(value, m_seenValues[i]) || pin.Text != m_seenTexts[i]) {
             m_seenValues[i] = value;
             m_seenTexts[i] = pin.Text;
             changed = true;
@@ -411,8 +405,6 @@ void TLCD::ApplySettings()
     if (Running && type != control.LcdType) {
         // Another display: set it up again and write every line.
         control.InitDisplay();
-        for (QString& line : control.Shadow.Lines)
-            line.clear();
     }
     control.LcdType = type;
     DialogScreen = dialog->Screen();

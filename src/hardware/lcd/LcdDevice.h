@@ -44,6 +44,7 @@ public:
     void WriteCommand(uint8_t byte, int32_t wait);
     void SetAddress(uint8_t address);
     void WriteText(const QByteArray& text);
+    // Queues the set-up, which clears the display, and forgets what the lines showed.
     void InitDisplay();
     // Queues the lines of the rendered screen that differ from what was queued before.
     void WriteScreen(TLCDScreen& screen);
