@@ -183,7 +183,7 @@ void TLCDControlPort::SimStart()
 
 void TLCDControlPort::MachEsJetzt()
 {
-    if (Waiting())
+    if (CommandWaitPending())
         return;
     WriteBacklight();
     const std::optional<TOutputCommand> command = TakeCommand();
@@ -311,7 +311,7 @@ void TLCD::MachEsJetzt()
     if (Ports.size() < 3)
         return;
     TLCDControlPort& control = Control();
-    if (control.Waiting() || AnyPortBusy())
+    if (control.CommandWaitPending() || AnyPortBusy())
         return;
     const auto& inputs = Inputs().Pins;
     control.Backlight = inputs.size() > kBacklightPin && GetPinDigital(*inputs[kBacklightPin]);

@@ -50,8 +50,9 @@ public:
     void WriteScreen(TLCDScreen& screen);
     std::optional<TOutputCommand> TakeCommand();
 
-    // Whether the wait of the last command has not passed yet.
-    bool Waiting() const { return !m_wait.Due(); }
+    // Whether the wait of the last command has not passed yet. The wait is a deadline the steps
+    // look at, not TIOPort::Wait (which counts the ports blocking in it program-wide).
+    bool CommandWaitPending() const { return !m_wait.Due(); }
     // Drives the lines (and the port from address 0x100 on); the wait is the caller's.
     void CarryOut(const TOutputCommand& command);
     // The backlight to the control register (from address 0x100 on).

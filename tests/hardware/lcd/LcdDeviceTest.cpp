@@ -33,7 +33,7 @@ protected:
         int steps = 0;
         for (; steps < 5000; ++steps) {
             TLCDControlPort& control = lcd.Control();
-            if (control.Commands.empty() && !control.Waiting() && steps > 0)
+            if (control.Commands.empty() && !control.CommandWaitPending() && steps > 0)
                 break;
             fake.clock.AdvanceMs(1);
             lcd.MachEsJetzt();
