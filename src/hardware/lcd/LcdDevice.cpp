@@ -140,8 +140,12 @@ void TLCDControlPort::WriteBacklight()
 {
     if (BaseAddress < kLcdFirstPortAddress)
         return;
+    if (m_backlightAddress == BaseAddress && m_backlightWritten == Backlight)
+        return;
     const uint16_t control = uint16_t(BaseAddress + lcd::kControlOffset);
     PortWriteByte(control, lcd::ControlWithBacklight(PortReadByte(control), Backlight));
+    m_backlightAddress = BaseAddress;
+    m_backlightWritten = Backlight;
 }
 
 void TLCDControlPort::CarryOut(const TOutputCommand& command)
@@ -178,6 +182,7 @@ void TLCDControlPort::SimStart()
     TDInPort::SimStart();
     Commands.clear();
     m_wait = TStepDeadline();
+    m_backlightAddress = 0;
     InitDisplay();
 }
 

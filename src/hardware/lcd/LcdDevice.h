@@ -55,7 +55,9 @@ public:
     bool CommandWaitPending() const { return !m_wait.Due(); }
     // Drives the lines (and the port from address 0x100 on); the wait is the caller's.
     void CarryOut(const TOutputCommand& command);
-    // The backlight to the control register (from address 0x100 on).
+    // The backlight to the control register (from address 0x100 on). The register keeps the
+    // bit, and every line change leaves it as it is: it is written when it changes, and once
+    // after run start or a change of address.
     void WriteBacklight();
 
     void SimStart() override;
@@ -64,6 +66,8 @@ public:
 private:
     void SetControlLine(lcd::TLine line, bool level);
     TStepDeadline m_wait;
+    uint16_t m_backlightAddress = 0; // where the backlight was last written; 0 = not yet
+    bool m_backlightWritten = false;
 };
 
 // The eight select inputs SC0..SC7: the bits of the screen number.

@@ -225,6 +225,20 @@ TEST_F(LcdDeviceTest, BacklightFollowsItsInputAndStopCanClear)
     StepUntilIdle(lcd);
     EXPECT_TRUE(display.Backlight());
     EXPECT_EQ(display.Text(0x00, 4), QStringLiteral("[#0]"));
+    // The register keeps the bit: a steady backlight and a static screen touch no port, a
+    // change is one read and one write of the control register.
+    io.Accesses.clear();
+    Step(lcd, 20);
+    EXPECT_TRUE(io.Accesses.empty());
+    lcd.SetValue(kBacklightPin, 0.0L);
+    Step(lcd, 20);
+    ASSERT_EQ(io.Accesses.size(), 2u);
+    EXPECT_TRUE(io.Accesses[1].Write);
+    EXPECT_EQ(io.Accesses[1].Port, kBase + 2);
+    EXPECT_FALSE(display.Backlight());
+    lcd.SetValue(kBacklightPin, 5.0L);
+    Step(lcd);
+    EXPECT_TRUE(display.Backlight());
     lcd.SimStop();
     EXPECT_EQ(display.Text(0x00, 16), QString(16, u' '));
     EXPECT_FALSE(display.Backlight());
