@@ -13,3 +13,15 @@ QString LastToOne(QString text)
         text[text.size() - 1] = u'1';
     return text;
 }
+
+QString Repeated(int count, char c)
+{
+    return QString(qMax(count, 0), QChar::fromLatin1(c));
+}
+
+QFont ExampleFont()
+{
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::TypeWriter);
+    return mono;
+}
