@@ -1,5 +1,7 @@
 #include "ui/WidgetHelpers.h"
 
+#include "core/model/Translator.h"
+
 QSpinBox* SpinEdit(const char* name, int min, int max)
 {
     auto* spin = Named(new QSpinBox, name);
@@ -24,4 +26,9 @@ QFont ExampleFont()
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::TypeWriter);
     return mono;
+}
+
+QString Tr(const char* german)
+{
+    return Translate(QString::fromUtf8(german));
 }

@@ -26,3 +26,6 @@ QString Repeated(int count, char c);
 
 // The fixed-pitch font the number-format examples are shown in, so that their digits line up.
 QFont ExampleFont();
+
+// A German caption or word in the user's language, through the word table.
+QString Tr(const char* german);

@@ -9,6 +9,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QToolButton>
@@ -121,18 +122,17 @@ int TFP_Scope::EditProperties()
     dlg.setWindowTitle(Hint);
     dlg.HelpContext = 0;
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    auto tr = [](const char* s) { return Translate(QString::fromUtf8(s)); };
     int32_t style = Window->FarbStil;
-    sheet.AddCaptionProp(tr("Farbe"));
-    sheet.AddComboProp(tr("Anzeige"), style, {tr("Blau"), tr("Grün"), tr("Gelb")}, 80);
-    sheet.AddCaptionProp(tr("Hotkeys"));
+    sheet.AddCaptionProp(Tr("Farbe"));
+    sheet.AddComboProp(Tr("Anzeige"), style, {Tr("Blau"), Tr("Grün"), Tr("Gelb")}, 80);
+    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = HotkeyActions();
     for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(tr("Optionen"));
-    sheet.AddEditProp(tr("Hinweistext"), Hint, 0, 200);
+        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    sheet.AddCaptionProp(Tr("Optionen"));
+    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 200);
     if (userEdit)
-        sheet.AddCheckProp(tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
     const int result = dlg.Execute();
     if (result == 1)
         Window->SetFarbStil(TFarbStil(std::clamp(style, 0, 2)));
