@@ -336,26 +336,19 @@ void TFP_Analyser::WriteWebSnapshot(QStringList& lines)
 
 void TFP_Analyser::WriteWebImageMap(QStringList& lines)
 {
-    WriteWebImageMapHead(*this, lines);
-    if (m_window) {
-        const TMyAnalyser& w = *m_window;
-        if (w.TriggerIndex == 0)
-            lines << WriteWebAreaRect(6, ControlRectInElement(w.SB_Start), w.SB_Start->toolTip());
-        if (w.ToolsVisible)
-            lines << WriteWebAreaRect(4, ControlRectInElement(w.TriggerBtn), w.TriggerBtn->toolTip());
-        lines << WriteWebAreaRect(16, ControlRectInElement(w.ToolBtn), w.ToolBtn->toolTip());
-    }
-    lines << WriteWebAreaRect(kWebActionRefresh, rect(), Hint);
-    lines << QStringLiteral("</map>");
+    const TMyAnalyser* w = m_window;
+    WriteMeasuringWindowMap(*this, lines, w && w->TriggerIndex == 0 ? w->SB_Start : nullptr,
+                            w && w->ToolsVisible ? w->TriggerBtn : nullptr,
+                            w ? w->ToolBtn : nullptr);
 }
 
 void TFP_Analyser::WebAction(int32_t action)
 {
     if (m_window) {
         switch (action) {
-        case 4: m_window->TriggerBtnClick(); return;
-        case 6: m_window->SB_StartClick(); return;
-        case 16: m_window->ToolBtnClick(); return;
+        case kWebActionTrigger: m_window->TriggerBtnClick(); return;
+        case kWebActionStart: m_window->SB_StartClick(); return;
+        case kWebActionTools: m_window->ToolBtnClick(); return;
         default: break;
         }
     }

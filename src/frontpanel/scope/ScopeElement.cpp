@@ -242,22 +242,16 @@ void TFP_Scope::WriteWebSnapshot(QStringList& lines)
 void TFP_Scope::WriteWebImageMap(QStringList& lines)
 {
     const TOscillograph& w = *Window;
-    WriteWebImageMapHead(*this, lines);
-    if (w.GetTriggerIndex() == 1)
-        lines << WriteWebAreaRect(6, ControlRectInElement(w.SB_Start), w.SB_Start->toolTip());
-    if (w.ToolsVisible)
-        lines << WriteWebAreaRect(4, ControlRectInElement(w.TriggerBtn), w.TriggerBtn->toolTip());
-    lines << WriteWebAreaRect(16, ControlRectInElement(w.ToolBtn), w.ToolBtn->toolTip());
-    lines << WriteWebAreaRect(kWebActionRefresh, rect(), Hint);
-    lines << QStringLiteral("</map>");
+    WriteMeasuringWindowMap(*this, lines, w.GetTriggerIndex() == 1 ? w.SB_Start : nullptr,
+                            w.ToolsVisible ? w.TriggerBtn : nullptr, w.ToolBtn);
 }
 
 void TFP_Scope::WebAction(int32_t action)
 {
     switch (action) {
-    case 4: Window->TriggerBtnClick(); break;
-    case 6: Window->SB_StartClick(); break;
-    case 16: Window->ToolBtnClick(); break;
+    case kWebActionTrigger: Window->TriggerBtnClick(); break;
+    case kWebActionStart: Window->SB_StartClick(); break;
+    case kWebActionTools: Window->ToolBtnClick(); break;
     default: TFP_Element::WebAction(action); break;
     }
 }
