@@ -1,6 +1,7 @@
 #include "hardware/instruments/SerialInstrument.h"
 
 #include "core/model/Translator.h"
+#include "hardware/usbio/SerialLineSettings.h"
 #include "platform/Filer.h"
 #include "platform/ValueText.h"
 
@@ -11,21 +12,8 @@ void TSerialInstrument::PreparePort()
     TCate& cate = *ComTableEntry(ComNumber);
     if (m_line.ClosePort && cate.Port() != 0)
         cate.SetPort(0);
-    ApplyLine(cate, m_line.Baud, m_line.Stopbits);
+    SetSerialFrame(cate, m_line.Baud, TDataBits::_8, TParity::None, m_line.Stopbits);
     cate.Multimeter = m_line.Multimeter;
-}
-
-void ApplyLine(TCate& cate, TBaudRate baud, TStopBits stopbits, TDataBits databits, TParity parity)
-{
-    try {
-        cate.SetBaudRate(baud);
-        cate.SetDatabits(databits);
-        cate.SetParity(parity);
-        cate.SetStopbits(stopbits);
-    } catch (const ECommError&) {
-    }
-    cate.Multimeter = false;
-    cate.BisteGDM = false;
 }
 
 void TSerialInstrument::SimStart()

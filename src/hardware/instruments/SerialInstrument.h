@@ -37,11 +37,6 @@ private:
     TInstrumentLine m_line;
 };
 
-// Puts line settings on a serial-port object, with the modem-line options off. A closed object
-// only stores them; an open one that refuses them is reported when the run opens it.
-void ApplyLine(TCate& cate, TBaudRate baud, TStopBits stopbits, TDataBits databits = TDataBits::_8,
-               TParity parity = TParity::None);
-
 // The level a switching pin last sent: unknown at run start, so that the first step sends it.
 inline constexpr uint8_t kLevelUnknown = 2;
 // Whether the pin's level (above 2.5) differs from the one last sent; remembers it.

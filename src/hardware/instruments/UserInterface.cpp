@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/instruments/SerialInstrument.h"
+#include "hardware/usbio/SerialLineSettings.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
@@ -105,10 +106,10 @@ void TUserInterface::PreparePort()
     TCate& cate = *ComTableEntry(ComNumber);
     if (cate.Port() != 0)
         cate.SetPort(0);
-    ApplyLine(cate, TBaudRate(std::clamp(Baud, 0, int32_t(TBaudRate::Baud256000))),
-              TStopBits(std::clamp(Stopbits, 0, int32_t(TStopBits::_2))),
-              TDataBits(std::clamp(Databits, 0, int32_t(TDataBits::_8))),
-              TParity(std::clamp(Parity, 0, int32_t(TParity::Space))));
+    SetSerialFrame(cate, TBaudRate(std::clamp(Baud, 0, int32_t(TBaudRate::Baud256000))),
+                   TDataBits(std::clamp(Databits, 0, int32_t(TDataBits::_8))),
+                   TParity(std::clamp(Parity, 0, int32_t(TParity::Space))),
+                   TStopBits(std::clamp(Stopbits, 0, int32_t(TStopBits::_2))));
 }
 
 void TUserInterface::getKonfigData()
