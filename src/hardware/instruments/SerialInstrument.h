@@ -8,6 +8,7 @@
 #include "hardware/transport/SerialInterface.h"
 
 #include <optional>
+#include <algorithm>
 
 struct TInstrumentLine {
     TBaudRate Baud = TBaudRate::Baud9600;
@@ -50,6 +51,22 @@ void SetChannelPins(TIOPort& port, int32_t count, int32_t max);
 bool PortOpen(const TSerialPort& port);
 void WriteText(TSerialPort& port, const std::string& text);
 void ReadInto(TSerialPort& port, TLineSplitter& lines, int32_t maxBytes = 1000);
+// Reads every byte waiting at the open port, in order, and hands each to take(char); take
+// returns false to stop reading (the rest of the chunk read last is dropped).
+template <class Take>
+void ReadWaitingBytes(TSerialPort& port, Take&& take)
+{
+    char buffer[1000];
+    for (int32_t waiting; (waiting = port.Comm->InQueCount()) > 0;) {
+        const int32_t got =
+            port.Comm->Read(buffer, std::min<int32_t>(waiting, int32_t(sizeof buffer)));
+        if (got <= 0)
+            return;
+        for (int32_t i = 0; i < got; ++i)
+            if (!take(buffer[i]))
+                return;
+    }
+}
 // The value of a text an instrument sent, read the tolerant way of pin texts (blanks and units
 // around it, "," as the point, "$" hexadecimal, TRUE and FALSE); nothing for a text that holds
 // no value at all, which then changes no pin.

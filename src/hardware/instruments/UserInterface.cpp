@@ -40,25 +40,19 @@ void TUserInterfacePort::MachEsJetzt()
 {
     if (!PortOpen(*this))
         return;
-    char buffer[10000];
-    for (int32_t waiting; (waiting = Comm->InQueCount()) > 0;) {
-        const int32_t got = Comm->Read(buffer, std::min<int32_t>(waiting, int32_t(sizeof buffer)));
-        if (got <= 0)
-            break;
-        for (int32_t i = 0; i < got; ++i) {
-            const char c = buffer[i];
-            if (c == '\r' || c == '\n') {
-                if (!m_line.isEmpty() && !m_overlong)
-                    ParseLine(m_line);
-                m_line.clear();
-                m_overlong = false;
-            } else if (m_line.size() < kUserMaxLine) {
-                m_line.append(c);
-            } else {
-                m_overlong = true;
-            }
+    ReadWaitingBytes(*this, [this](char c) {
+        if (c == '\r' || c == '\n') {
+            if (!m_line.isEmpty() && !m_overlong)
+                ParseLine(m_line);
+            m_line.clear();
+            m_overlong = false;
+        } else if (m_line.size() < kUserMaxLine) {
+            m_line.append(c);
+        } else {
+            m_overlong = true;
         }
-    }
+        return true;
+    });
     // Every channel is stamped in every step, whether a line came or not.
     for (auto& pin : Pins)
         SetPinValue(*pin, GetPinValue(*pin));
