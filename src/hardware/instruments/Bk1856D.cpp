@@ -55,8 +55,8 @@ void TControlPort::MachEsJetzt()
             Command(modes[*mode]);
         }
         if (const std::optional<int64_t> gate = setting(*Pins[kGate], 3)) {
-            const std::string command = "G" + std::to_string(*gate) + "\r";
-            Command(command.c_str());
+            const char command[] = {'G', char('0' + *gate), '\r', '\0'};
+            Command(command);
         }
         TPin& hold = *Pins[kHold];
         if (LevelToSend(hold))
