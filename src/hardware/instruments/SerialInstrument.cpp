@@ -69,11 +69,6 @@ void SetChannelPins(TIOPort& port, int32_t count, int32_t max)
                     QStringLiteral("CH") + QString::number(n), 0.0L, 5.0L, false);
 }
 
-bool PortOpen(const TSerialPort& port)
-{
-    return port.Comm && port.Comm->Connected();
-}
-
 void WriteText(TSerialPort& port, const std::string& text)
 {
     if (PortOpen(port) && !text.empty())

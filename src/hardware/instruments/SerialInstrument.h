@@ -5,10 +5,11 @@
 // interface record followed by the COM number (one byte, or an Integer for some devices).
 
 #include "hardware/instruments/InstrumentProtocol.h"
+#include "hardware/serial/PortOpen.h"
 #include "hardware/transport/SerialInterface.h"
 
-#include <optional>
 #include <algorithm>
+#include <optional>
 
 struct TInstrumentLine {
     TBaudRate Baud = TBaudRate::Baud9600;
@@ -46,9 +47,8 @@ bool LevelToSend(TPin& pin);
 // taken from the end.
 void SetChannelPins(TIOPort& port, int32_t count, int32_t max);
 
-// Helpers of the instrument ports: whether the shared port is open, writing a text, and taking
-// the waiting bytes (at most maxBytes) into a line splitter.
-bool PortOpen(const TSerialPort& port);
+// Helpers of the instrument ports: writing a text, and taking the waiting bytes (at most
+// maxBytes) into a line splitter.
 void WriteText(TSerialPort& port, const std::string& text);
 void ReadInto(TSerialPort& port, TLineSplitter& lines, int32_t maxBytes = 1000);
 // Reads every byte waiting at the open port, in order, and hands each to take(char); take
