@@ -2,6 +2,7 @@
 // their inputs changing in every step and their page hidden, the steps allocate nothing (the
 // sanitizer's allocation hooks count what they ask for).
 
+#include "common/StepAllocations.h"
 #include "components/ComponentTestSupport.h"
 
 #include "components/core/RegisterCore.h"
@@ -17,24 +18,8 @@
 
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVRINOL_ALLOCATION_HOOKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVRINOL_ALLOCATION_HOOKS 1
-#endif
-#endif
-
-#ifdef TAVRINOL_ALLOCATION_HOOKS
-// The address sanitizer's hooks, called for every allocation and free of the process (its
-// header does not come with every compiler).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
 
 namespace {
 
@@ -49,36 +34,6 @@ void RegisterShowingFamilies(TClassRegistry& registry)
 }
 
 using DisplayStepTest = TComponentTest<RegisterShowingFamilies, true>;
-
-// Allocations this thread asks for while counting is on.
-thread_local bool t_counting = false;
-std::atomic<int> g_allocations{0};
-
-#ifdef TAVRINOL_ALLOCATION_HOOKS
-void OnAllocation(const volatile void*, size_t)
-{
-    if (t_counting)
-        ++g_allocations;
-}
-void OnFree(const volatile void*) {}
-
-bool InstallHooks()
-{
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnAllocation, &OnFree) != 0;
-    return installed;
-}
-#endif
-
-// The allocations of f.
-template <class F>
-int AllocationsOf(F&& f)
-{
-    g_allocations = 0;
-    t_counting = true;
-    f();
-    t_counting = false;
-    return g_allocations;
-}
 
 // Every input driven by a pin of the test's own: text inputs by a text pin, the others by a
 // number; Toggle gives every source its other value.
@@ -116,10 +71,8 @@ private:
 
 TEST_F(DisplayStepTest, StepsOfShowingComponentsAllocateNothing)
 {
-#ifndef TAVRINOL_ALLOCATION_HOOKS
-    GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
-#else
-    ASSERT_TRUE(InstallHooks());
+    if (!step_allocations::Install())
+        GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
     RegisterFrontPanelElements(ElementRegistry());
     QWidget page;  // never shown
     for (const char* cls :
@@ -143,7 +96,7 @@ TEST_F(DisplayStepTest, StepsOfShowingComponentsAllocateNothing)
             inputs.Toggle();
             c->Calculate();
         }
-        int allocations = 0;
+        long allocations = 0;
         for (int k = 0; k < 20; ++k) {
             inputs.Toggle();
             allocations += AllocationsOf([&] { c->Calculate(); });
@@ -151,15 +104,12 @@ TEST_F(DisplayStepTest, StepsOfShowingComponentsAllocateNothing)
         EXPECT_EQ(allocations, 0);
         c->SetLink(nullptr);
     }
-#endif
 }
 
 TEST_F(DisplayStepTest, RunningStopwatchMakesItsReadOutOnlyWhenTheTenthsChange)
 {
-#ifndef TAVRINOL_ALLOCATION_HOOKS
-    GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
-#else
-    ASSERT_TRUE(InstallHooks());
+    if (!step_allocations::Install())
+        GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
     RegisterFrontPanelElements(ElementRegistry());
     TScopedFakeClock clock;
     QWidget page;  // never shown
@@ -176,7 +126,7 @@ TEST_F(DisplayStepTest, RunningStopwatchMakesItsReadOutOnlyWhenTheTenthsChange)
     // 1 ms per step: 99 steps of a tenth keep the read-out, the 100th shows the next tenth.
     clock.clock.AdvanceMs(1);
     c->Calculate();
-    int allocations = 0;
+    long allocations = 0;
     for (int k = 0; k < 98; ++k) {
         clock.clock.AdvanceMs(1);
         allocations += AllocationsOf([&] { c->Calculate(); });
@@ -189,5 +139,4 @@ TEST_F(DisplayStepTest, RunningStopwatchMakesItsReadOutOnlyWhenTheTenthsChange)
     EXPECT_EQ(watch->Anzeige, QStringLiteral("00:00:00:100"));
     EXPECT_DOUBLE_EQ(double(c->Outputs[0]->Value), 0.1);
     c->SetLink(nullptr);
-#endif
 }
