@@ -85,9 +85,7 @@ void TFrontplatte::ApplyLanguage()
 
 void TFrontplatte::SetupBtnClick()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Title);
-    dlg.HelpContext = 5400;
+    TDefault_Dlg& dlg = Default_Dlg(Title, 5400);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     const auto T = [](const char* word) { return Translate(QString::fromUtf8(word)); };
 

@@ -156,9 +156,7 @@ void TFP_Analyser::ReadElementData(TReader& reader, uint8_t version)
 
 int TFP_Analyser::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 0;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     std::array<QString, kAnalyserChannels> names;
     std::array<int32_t, kAnalyserChannels> colours{};

@@ -118,9 +118,7 @@ void TFP_Scope::ReadElementData(TReader& reader, uint8_t version)
 
 int TFP_Scope::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 0;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t style = Window->FarbStil;
     sheet.AddCaptionProp(Tr("Farbe"));

@@ -307,9 +307,7 @@ void TFPJoystick::ReadElementData(TReader& reader, uint8_t version)
 
 int TFPJoystick::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18175;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18175);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t colour = Knopf->Farbe;
     sheet.AddColorProp(Tr("Farbe"), colour);

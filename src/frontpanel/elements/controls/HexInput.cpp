@@ -236,9 +236,7 @@ void THexInput::ReadElementData(TReader& reader, uint8_t version)
 
 int THexInput::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18120;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18120);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t colour = ZeichenFarbe;
     sheet.AddColorProp(Tr("Farbe"), colour);

@@ -465,9 +465,7 @@ void TPoti::ReadElementData(TReader& reader, uint8_t version)
 
 int TPoti::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = BisteDigital ? 18110 : 18150;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, BisteDigital ? 18110 : 18150);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString from = FloatToText(MinWert);
     QString to = FloatToText(MaxWert);

@@ -414,9 +414,7 @@ void TSlider::ReadElementData(TReader& reader, uint8_t version)
 
 int TSlider::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = BisteDigital ? 18115 : 18155;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, BisteDigital ? 18115 : 18155);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString from = QString::number(MinWert);
     QString to = QString::number(MaxWert);

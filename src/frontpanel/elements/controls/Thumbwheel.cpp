@@ -223,9 +223,7 @@ void TFPRaendel::ReadElementData(TReader& reader, uint8_t version)
 int TFPRaendel::EditProperties()
 {
     IgnoreNextPress = true;
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18135;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18135);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t knurl = RaendelFarbe;
     sheet.AddColorProp(Tr("Rändelung"), knurl);

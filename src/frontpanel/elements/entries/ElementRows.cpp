@@ -13,14 +13,6 @@ void AddActionHotkeys(TFP_Element& element, int count, const std::function<void(
         element.AddHotkey().OnPress = [onAction](THotkey* sender) { onAction(sender->Action); };
 }
 
-TDefault_Dlg& ElementDialog(TFP_Element& element, int helpContext)
-{
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(element.Hint);
-    dlg.HelpContext = helpContext;
-    return dlg;
-}
-
 bool AddBackgroundRow(TFP_Element& element, TPropScrollbox& sheet, int32_t& background)
 {
     if (element.BackgroundFromPanel || element.GetBisteTransparent())

@@ -7,15 +7,12 @@
 #include <cstdint>
 #include <functional>
 
-class TDefault_Dlg;
 class TFP_Element;
 class TPropScrollbox;
 
 // Adds `count` hotkeys to the element; each runs onAction with its action number.
 void AddActionHotkeys(TFP_Element& element, int count, const std::function<void(int32_t)>& onAction);
 
-// The shared settings dialog, captioned with the element's hint and set to the help context.
-TDefault_Dlg& ElementDialog(TFP_Element& element, int helpContext);
 // The colour row "Hintergrund", only when the element has a background of its own (not the
 // panel's, not transparent). Returns whether the row was added.
 bool AddBackgroundRow(TFP_Element& element, TPropScrollbox& sheet, int32_t& background);

@@ -205,7 +205,7 @@ void TEntryField::ReadElementData(TReader& reader, uint8_t version)
 
 int TEntryField::RunPropertyDialog(int helpContext, const std::function<void(TPropScrollbox&)>& addVorgabeRow)
 {
-    TDefault_Dlg& dlg = ElementDialog(*this, helpContext);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, helpContext);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t colour = ZeichenFarbe;
     sheet.AddColorProp(Translate(QStringLiteral("Farbe")), colour);

@@ -78,7 +78,7 @@ void TListElement::WebSubmit(const QString& value)
 int TListElement::RunListDialog(int helpContext, const QString& colourCaption, int32_t& colour,
                                 const std::function<void(TPropScrollbox&)>& ownRows)
 {
-    TDefault_Dlg& dlg = ElementDialog(*this, helpContext);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, helpContext);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddColorProp(colourCaption, colour);
     int32_t background = HintergrundFarbe;

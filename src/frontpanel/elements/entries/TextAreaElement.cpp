@@ -135,7 +135,7 @@ void TTextAreaElement::ReadElementData(TReader& reader, uint8_t version)
 
 int TTextAreaElement::EditProperties()
 {
-    TDefault_Dlg& dlg = ElementDialog(*this, 0);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(Translate(QStringLiteral("Farbe")));
     int32_t colour = m_fontColor;

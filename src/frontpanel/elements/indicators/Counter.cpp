@@ -261,9 +261,7 @@ void TCounter::ReadElementData(TReader& reader, uint8_t version)
 
 int TCounter::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18050;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18050);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t digits = Ziffern->Stellen;
     sheet.AddSpinProp(Tr("Stellen"), digits, 1, 8, 64);

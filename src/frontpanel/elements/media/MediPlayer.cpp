@@ -193,9 +193,7 @@ void TMediPlayer::ReadElementData(TReader& reader, uint8_t version)
 
 int TMediPlayer::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18087;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18087);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(QStringLiteral("Media"));
     QString file = FileName;

@@ -506,9 +506,7 @@ void TStiftplotter::ReadElementData(TReader& reader, uint8_t version)
 
 int TStiftplotter::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18081;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18081);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString xUnit = XUnit, yUnit = YUnit;
     sheet.AddEditProp(Tr("Einheit") + QStringLiteral(" [X]"), xUnit, 0, 64);

@@ -427,9 +427,7 @@ void TTabelle::ReadElementData(TReader& reader, uint8_t version)
 
 int TTabelle::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18060;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18060);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t text = QColorToTColor(Grid->palette().color(QPalette::Text));
     int32_t background = HintergrundFarbe;

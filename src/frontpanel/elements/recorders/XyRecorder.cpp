@@ -274,9 +274,7 @@ void TFPXY::ReadElementData(TReader& reader, uint8_t version)
 
 int TFPXY::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 0;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString xLow = FloatToText(XLow), xHigh = FloatToText(XHigh), xUnit = XUnit;
     QString yLow = FloatToText(YLow), yHigh = FloatToText(YHigh), yUnit = YUnit;

@@ -751,9 +751,7 @@ void TFPGraf::ReadElementData(TReader& reader, uint8_t version)
 
 int TFPGraf::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 0;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString low = FloatToText(YRangeLow), high = FloatToText(YRangeHigh), unit = Unit;
     sheet.AddCaptionProp(Tr("Bereich"));

@@ -39,15 +39,6 @@ void AddHotkeyAndOptionRows(TPropScrollbox& sheet, TFP_Element& e, const QString
         sheet.AddCheckProp(Translate(QStringLiteral("Zur Laufzeit einstellbar")), e.LaufzeitEinstellbar);
 }
 
-// The settings dialog of a watch: caption = the hint, the help topic.
-TDefault_Dlg& WatchDialog(TFP_Element& e, int32_t helpContext)
-{
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(e.Hint);
-    dlg.HelpContext = helpContext;
-    return dlg;
-}
-
 // The background row, only where the element has a background of its own; whether it has.
 bool AddBackgroundRow(TPropScrollbox& sheet, const TFP_Element& e, int32_t& background)
 {
@@ -290,7 +281,7 @@ void TStopUhr::ReadElementData(TReader& reader, uint8_t version)
 
 int TStopUhr::EditProperties()
 {
-    TDefault_Dlg& dlg = WatchDialog(*this, 18200);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18200);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t digits = ZiffernFarbe;
     int32_t background = HintergrundFarbe;
@@ -408,7 +399,7 @@ void TSchaltUhr::ReadElementData(TReader& reader, uint8_t version)
 
 int TSchaltUhr::EditProperties()
 {
-    TDefault_Dlg& dlg = WatchDialog(*this, 18205);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18205);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     double alarm = AlarmZeit;
     int32_t day = AlarmTag;
