@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "frontpanel/analyser/AnalyserWindow.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
@@ -49,11 +50,8 @@ TFP_Analyser::TFP_Analyser(QWidget* owner)
     HintergrundFarbe = 0;
     Hint.clear();
     resize(320, 192);
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
 }
 
 TFP_Analyser::~TFP_Analyser() = default;

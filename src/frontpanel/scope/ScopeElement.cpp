@@ -1,6 +1,7 @@
 #include "frontpanel/scope/ScopeElement.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/scope/Oscillograph.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Context.h"
@@ -46,11 +47,8 @@ TFP_Scope::TFP_Scope(QWidget* owner)
     Hint = Lang3Q("2-Kanal-Scope", "2-Channel-Scope", "Oscilloscope\r2 canaux");
     Window = new TOscillograph(this);
     Window->OnDisplayDblClick = [this] { DblClickEdit(); };
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
     resize(320, 192);
     DockWindow();
 }

@@ -76,7 +76,7 @@ TFPJoystick::TFPJoystick(QWidget* owner)
     RouteMouse(Knopf, this, &TFPJoystick::KnobPress, &TFPJoystick::KnobMove,
                &TFPJoystick::KnobRelease);
     Hint = QStringLiteral("Joystick");
-    AddActionHotkeys(*this, [this](int action) { HotkeyPressed(action); },
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyPressed(action); },
                      [this](int action) { HotkeyReleased(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= NUL"), QStringLiteral("= RST"),
                    QStringLiteral("= N"),   QStringLiteral("= NW"),  QStringLiteral("= W"),

@@ -48,7 +48,7 @@ THexInput::THexInput(QWidget* owner)
     SetHintergrundFarbe(0);
     Hint = Lang3Q("Einsteller (HEX)", "HEX selector", "Sélecteur HEX");
     setFocusPolicy(Qt::StrongFocus);
-    AddActionHotkeys(*this, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= MIN"), QStringLiteral("= MAX"),
                    QStringLiteral("= RST"), QStringLiteral("= INC"), QStringLiteral("= DEC")};
     UpdateButtonColours();

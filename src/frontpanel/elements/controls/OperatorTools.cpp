@@ -16,17 +16,6 @@
 
 namespace operator_tools {
 
-void AddActionHotkeys(TFP_Element& element, const std::function<void(int)>& press,
-                      const std::function<void(int)>& release)
-{
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = element.AddHotkey();
-        hotkey.OnPress = [press](THotkey* sender) { press(sender->Action); };
-        if (release)
-            hotkey.OnRelease = [release](THotkey* sender) { release(sender->Action); };
-    }
-}
-
 void AddHotkeyRows(TFP_Element& element, TPropScrollbox& sheet, const QStringList& actions)
 {
     sheet.AddCaptionProp(Tr("Hotkeys"));

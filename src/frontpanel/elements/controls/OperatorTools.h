@@ -3,6 +3,7 @@
 // hotkeys, the common rows of their settings dialogs, the published page with an image map,
 // the long-tick rule of their scales and the operating keys.
 
+#include "frontpanel/ElementRows.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QString>
@@ -18,10 +19,6 @@ class TPropScrollbox;
 namespace operator_tools {
 
 constexpr int kHotkeyCount = 10;
-
-// Adds the element's ten hotkeys; each passes its action number to the handlers.
-void AddActionHotkeys(TFP_Element& element, const std::function<void(int)>& press,
-                      const std::function<void(int)>& release = {});
 
 // The group "Hotkeys" with one row per hotkey.
 void AddHotkeyRows(TFP_Element& element, TPropScrollbox& sheet, const QStringList& actions);

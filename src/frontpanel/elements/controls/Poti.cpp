@@ -110,7 +110,7 @@ TPoti::TPoti(QWidget* owner)
     setCursor(Qt::PointingHandCursor);
     Hint = Lang3Q("Potentiometer", "Potentiometer", "Potentiomètre");
     setFocusPolicy(Qt::StrongFocus);
-    AddActionHotkeys(*this, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= MIN"), QStringLiteral("= MAX"),
                    QStringLiteral("= CTR"), QStringLiteral("= RST"), QStringLiteral("= INC"),
                    QStringLiteral("= DEC")};

@@ -55,7 +55,7 @@ TSlider::TSlider(QWidget* owner)
     Hint = Lang3Q("Einsteller", "Adjustor", "Ajusteur");
     SetStellung(0);
     setFocusPolicy(Qt::StrongFocus);
-    AddActionHotkeys(*this, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= MIN"), QStringLiteral("= MAX"),
                    QStringLiteral("= CTR"), QStringLiteral("= RST"), QStringLiteral("= INC"),
                    QStringLiteral("= DEC")};

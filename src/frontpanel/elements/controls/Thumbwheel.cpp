@@ -49,7 +49,7 @@ TFPRaendel::TFPRaendel(QWidget* owner)
     resize(16, 32);
     Face->setGeometry(rect());
     Hint = Lang3Q("Einstellrad", "Thumbwheel", "Molette");
-    AddActionHotkeys(*this, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= INC"), QStringLiteral("= DEC")};
     setFocusPolicy(Qt::StrongFocus);
 }

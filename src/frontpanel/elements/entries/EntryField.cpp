@@ -1,7 +1,7 @@
 #include "frontpanel/elements/entries/EntryField.h"
 
 #include "core/model/Translator.h"
-#include "frontpanel/elements/entries/ElementRows.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Colors.h"
 #include "platform/Filer.h"

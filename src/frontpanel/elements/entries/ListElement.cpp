@@ -1,7 +1,7 @@
 #include "frontpanel/elements/entries/ListElement.h"
 
 #include "core/model/Translator.h"
-#include "frontpanel/elements/entries/ElementRows.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"

@@ -1,7 +1,7 @@
 #include "frontpanel/elements/entries/TextAreaElement.h"
 
 #include "core/model/Translator.h"
-#include "frontpanel/elements/entries/ElementRows.h"
+#include "frontpanel/ElementRows.h"
 #include "platform/Colors.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

@@ -2,6 +2,7 @@
 
 #include "frontpanel/elements/PanelRepaint.h"
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "platform/Canvas.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -147,10 +148,7 @@ TCounter::TCounter(QWidget* owner)
     Ziffern->SetDurchsichtig(false);
     SetHintergrundFarbe(0);
     Hint = Lang3Q("Zähler", "Counter", "Compteur");
-    for (int i = 0; i < kHotkeys; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyAction(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeys, [this](int32_t action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= NUL"), QStringLiteral("= RST"),
                    QStringLiteral("= INC"), QStringLiteral("= DEC")};
     resize(width(), 32);

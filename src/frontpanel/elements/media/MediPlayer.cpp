@@ -1,6 +1,7 @@
 #include "frontpanel/elements/media/MediPlayer.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -34,10 +35,7 @@ TMediPlayer::TMediPlayer(QWidget* owner)
     BackgroundFromPanel = true;
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= RUN"), QStringLiteral("= STP"),
                    QStringLiteral("= RST")};
-    for (int i = 0; i < kHotkeys; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyAction(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeys, [this](int32_t action) { HotkeyAction(action); });
 }
 
 TMediPlayer::~TMediPlayer()

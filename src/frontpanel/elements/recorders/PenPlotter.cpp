@@ -1,6 +1,7 @@
 #include "frontpanel/elements/recorders/PenPlotter.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/PanelRepaint.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "platform/Clock.h"
@@ -120,11 +121,8 @@ TStiftplotter::TStiftplotter(QWidget* owner)
                                {cmSave, Lang3Q("Speichern als...", "Save as...", "Sauvegarder...")},
                                {cmPrint, Translate(QStringLiteral("Drucken")) + QStringLiteral("...")}},
                               [this](int tag) { Command(tag); });
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
     resize(192, 192);
     FitPaintBox();
 }

@@ -1,6 +1,7 @@
 #include "frontpanel/elements/recorders/Tabelle.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Context.h"
@@ -184,11 +185,8 @@ TTabelle::TTabelle(QWidget* owner)
     SetKanal(1);
     ClearRows();
     Hint = Lang3Q("Tabelle", "Table", "Table");
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
 }
 
 TTabelle::~TTabelle() = default;

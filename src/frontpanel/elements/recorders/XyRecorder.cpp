@@ -1,6 +1,7 @@
 #include "frontpanel/elements/recorders/XyRecorder.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
@@ -82,11 +83,8 @@ TFPXY::TFPXY(QWidget* owner)
     Hint = Lang3Q("XY-Schreiber", "XY-Plotter", "Plotteur-XY");
     BackgroundFromPanel = false;
     TFPXY::SetHintergrundFarbe(0xFFFFFF);
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
     ApplyRanges();
     ClearPlot();
 }

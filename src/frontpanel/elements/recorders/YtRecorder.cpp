@@ -3,6 +3,7 @@
 #include "core/engine/HiTimer.h"
 #include "core/model/Translator.h"
 #include "frontpanel/chart/GrfFile.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Clock.h"
@@ -117,11 +118,8 @@ TFPGraf::TFPGraf(QWidget* owner)
                                      {cmPrint, Lang3Q("Drucken...", "Print...", "Imprimer...")},
                                      {cmClipboard, Lang3Q("Zwischenablage", "Clipboard", "Presse-papiers")}},
                               [this](int tag) { Command(tag); });
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
     resize(320, 192);
     setMinimumSize(kSpeedbarWidth, 2 * kToolBarHeight);
     Layout();

@@ -1,6 +1,7 @@
 #include "frontpanel/elements/time/Watches.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/time/SwitchTimes.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
@@ -128,8 +129,7 @@ TStopUhr::TStopUhr(QWidget* owner)
     Hint = Lang3Q("Stoppuhr", "Stop watch", "Chronomètre");
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= RUN"), QStringLiteral("= STP"),
                    QStringLiteral("= RST")};
-    for (int i = 0; i < 10; ++i)
-        AddHotkey().OnPress = [this](THotkey* sender) { Request(sender->Action); };
+    AddActionHotkeys(*this, 10, [this](int32_t action) { Request(action); });
 }
 
 TStopUhr::~TStopUhr() = default;
@@ -310,8 +310,7 @@ TSchaltUhr::TSchaltUhr(QWidget* owner)
     Hint = Lang3Q("Wecker", "Alarm clock", "Heure d´alarme");
     LaufzeitEinstellbar = true;
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= RST")};
-    for (int i = 0; i < 5; ++i)
-        AddHotkey().OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
+    AddActionHotkeys(*this, 5, [this](int32_t action) { HotkeyPressed(action); });
     for (const char* day : {"Täglich", "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag",
                             "Freitag", "Samstag"})
         Wochentage << Translate(QString::fromUtf8(day));

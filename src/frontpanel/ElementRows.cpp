@@ -1,4 +1,4 @@
-#include "frontpanel/elements/entries/ElementRows.h"
+#include "frontpanel/ElementRows.h"
 
 #include "core/model/Translator.h"
 #include "frontpanel/FP_Element.h"
@@ -7,10 +7,15 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
-void AddActionHotkeys(TFP_Element& element, int count, const std::function<void(int32_t)>& onAction)
+void AddActionHotkeys(TFP_Element& element, int count, const std::function<void(int32_t)>& press,
+                      const std::function<void(int32_t)>& release)
 {
-    for (int i = 0; i < count; ++i)
-        element.AddHotkey().OnPress = [onAction](THotkey* sender) { onAction(sender->Action); };
+    for (int i = 0; i < count; ++i) {
+        THotkey& hotkey = element.AddHotkey();
+        hotkey.OnPress = [press](THotkey* sender) { press(sender->Action); };
+        if (release)
+            hotkey.OnRelease = [release](THotkey* sender) { release(sender->Action); };
+    }
 }
 
 bool AddBackgroundRow(TFP_Element& element, TPropScrollbox& sheet, int32_t& background)

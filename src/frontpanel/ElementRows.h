@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the input elements share: hotkeys that run an element's actions, the common rows of
-// their settings dialogs, and the snapshot picture they publish.
+// Pieces the front-panel elements share: hotkeys that run an element's actions, the common rows
+// of their settings dialogs, and the snapshot picture they publish.
 
 #include <QStringList>
 
@@ -10,8 +10,10 @@
 class TFP_Element;
 class TPropScrollbox;
 
-// Adds `count` hotkeys to the element; each runs onAction with its action number.
-void AddActionHotkeys(TFP_Element& element, int count, const std::function<void(int32_t)>& onAction);
+// Adds `count` hotkeys to the element; each passes its action number to the handlers (release:
+// none when empty).
+void AddActionHotkeys(TFP_Element& element, int count, const std::function<void(int32_t)>& press,
+                      const std::function<void(int32_t)>& release = {});
 
 // The colour row "Hintergrund", only when the element has a background of its own (not the
 // panel's, not transparent). Returns whether the row was added.
