@@ -6,6 +6,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 void AddActionHotkeys(TFP_Element& element, int count, const std::function<void(int32_t)>& press,
                       const std::function<void(int32_t)>& release)
@@ -22,20 +23,32 @@ bool AddBackgroundRow(TFP_Element& element, TPropScrollbox& sheet, int32_t& back
 {
     if (element.BackgroundFromPanel || element.GetBisteTransparent())
         return false;
-    sheet.AddColorProp(Translate(QStringLiteral("Hintergrund")), background);
+    sheet.AddColorProp(Tr("Hintergrund"), background);
     return true;
+}
+
+void AddHotkeyRows(TFP_Element& element, TPropScrollbox& sheet, const QStringList& actionNames)
+{
+    sheet.AddCaptionProp(Tr("Hotkeys"));
+    for (size_t i = 0; i < element.Hotkeys.size(); ++i)
+        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *element.Hotkeys[i],
+                            &actionNames);
+}
+
+void AddOptionRows(TFP_Element& element, TPropScrollbox& sheet, int32_t* background, int hintWidth)
+{
+    sheet.AddCaptionProp(Tr("Optionen"));
+    if (background)
+        sheet.AddColorProp(Tr("Hintergrund"), *background);
+    sheet.AddEditProp(Tr("Hinweistext"), element.Hint, 0, hintWidth);
+    if (element.userEdit)
+        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), element.LaufzeitEinstellbar);
 }
 
 void AddHotkeyAndOptionRows(TFP_Element& element, TPropScrollbox& sheet, const QStringList& actionNames)
 {
-    sheet.AddCaptionProp(Translate(QStringLiteral("Hotkeys")));
-    const QString hotkey = Translate(QStringLiteral("Hotkey"));
-    for (size_t i = 0; i < element.Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(hotkey + QStringLiteral(" %1").arg(i + 1), *element.Hotkeys[i], &actionNames);
-    sheet.AddCaptionProp(Translate(QStringLiteral("Optionen")));
-    sheet.AddEditProp(Translate(QStringLiteral("Hinweistext")), element.Hint, 0, 190);
-    if (element.userEdit)
-        sheet.AddCheckProp(Translate(QStringLiteral("Zur Laufzeit einstellbar")), element.LaufzeitEinstellbar);
+    AddHotkeyRows(element, sheet, actionNames);
+    AddOptionRows(element, sheet, nullptr);
 }
 
 void WriteWholeElementImageMap(TFP_Element& element, QStringList& lines)

@@ -171,14 +171,9 @@ int TFP_Analyser::EditProperties()
     int32_t background = HintergrundFarbe;
     if (!BackgroundFromPanel && !GetBisteTransparent())
         sheet.AddColorProp(Tr("Hintergrund"), background);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = ActionNames();
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 200);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, actions);
+    AddOptionRows(*this, sheet, nullptr, 200);
     const int result = dlg.Execute();
     if (result == 1) {
         if (m_window) {

@@ -121,14 +121,9 @@ int TFP_Scope::EditProperties()
     int32_t style = Window->FarbStil;
     sheet.AddCaptionProp(Tr("Farbe"));
     sheet.AddComboProp(Tr("Anzeige"), style, {Tr("Blau"), Tr("Grün"), Tr("Gelb")}, 80);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = HotkeyActions();
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 200);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, actions);
+    AddOptionRows(*this, sheet, nullptr, 200);
     const int result = dlg.Execute();
     if (result == 1)
         Window->SetFarbStil(TFarbStil(std::clamp(style, 0, 2)));

@@ -16,23 +16,6 @@
 
 namespace operator_tools {
 
-void AddHotkeyRows(TFP_Element& element, TPropScrollbox& sheet, const QStringList& actions)
-{
-    sheet.AddCaptionProp(Tr("Hotkeys"));
-    for (size_t i = 0; i < element.Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *element.Hotkeys[i], &actions);
-}
-
-void AddOptionRows(TFP_Element& element, TPropScrollbox& sheet, int32_t* background)
-{
-    sheet.AddCaptionProp(Tr("Optionen"));
-    if (background)
-        sheet.AddColorProp(Tr("Hintergrund"), *background);
-    sheet.AddEditProp(Tr("Hinweistext"), element.Hint, 0, 190);
-    if (element.userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), element.LaufzeitEinstellbar);
-}
-
 void WriteMapElementPage(TFP_Element& element, QStringList& lines)
 {
     element.WriteWebTitle(lines);

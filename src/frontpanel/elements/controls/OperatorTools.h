@@ -20,12 +20,6 @@ namespace operator_tools {
 
 constexpr int kHotkeyCount = 10;
 
-// The group "Hotkeys" with one row per hotkey.
-void AddHotkeyRows(TFP_Element& element, TPropScrollbox& sheet, const QStringList& actions);
-// The group "Optionen": "Hintergrund" when `background` is given, "Hinweistext" and, in edit
-// mode, "Zur Laufzeit einstellbar".
-void AddOptionRows(TFP_Element& element, TPropScrollbox& sheet, int32_t* background);
-
 // The element's page of the published front panel: title, head lines, a refresh every three
 // seconds, the image map, foot lines.
 void WriteMapElementPage(TFP_Element& element, QStringList& lines);

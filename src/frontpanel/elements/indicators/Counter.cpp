@@ -270,13 +270,8 @@ int TCounter::EditProperties()
     int32_t background = HintergrundFarbe;
     if (!BackgroundFromPanel)
         sheet.AddColorProp(Tr("Hintergrund"), background);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
-    for (int i = 0; i < kHotkeys; ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[size_t(i)], &ActionNames);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 190);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, ActionNames);
+    AddOptionRows(*this, sheet, nullptr);
     const int result = dlg.Execute();
     if (result == 1) {
         Ziffern->ZiffernFarbe = colour;

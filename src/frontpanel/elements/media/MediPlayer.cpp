@@ -197,18 +197,10 @@ int TMediPlayer::EditProperties()
     QString file = FileName;
     sheet.AddFileProp(Translate(QStringLiteral("Datei")) + QStringLiteral(" [*.*]"), file, 0, 300,
                       QStringLiteral("Media (*.*)|*.*"), QString());
-    sheet.AddCaptionProp(Translate(QStringLiteral("Hotkeys")));
-    for (int i = 0; i < kHotkeys; ++i)
-        sheet.AddHotkeyProp(Translate(QStringLiteral("Hotkey")) + QStringLiteral(" %1").arg(i + 1),
-                            *Hotkeys[size_t(i)], &ActionNames);
-    sheet.AddCaptionProp(Translate(QStringLiteral("Optionen")));
+    AddHotkeyRows(*this, sheet, ActionNames);
     int32_t background = HintergrundFarbe;
     const bool withBackground = !BackgroundFromPanel && !GetBisteTransparent();
-    if (withBackground)
-        sheet.AddColorProp(Translate(QStringLiteral("Hintergrund")), background);
-    sheet.AddEditProp(Translate(QStringLiteral("Hinweistext")), Hint, 0, 190);
-    if (userEdit)
-        sheet.AddCheckProp(Translate(QStringLiteral("Zur Laufzeit einstellbar")), LaufzeitEinstellbar);
+    AddOptionRows(*this, sheet, withBackground ? &background : nullptr);
     const int result = dlg.Execute();
     if (result == 1) {
         FileName = file;

@@ -528,14 +528,9 @@ int TStiftplotter::EditProperties()
     sheet.AddCaptionProp(Tr("Export"));
     int32_t format = ExportFormat;
     sheet.AddComboProp(Tr("Format"), format, {QStringLiteral("JPEG (*.JPG)"), QStringLiteral("BITMAP (*.BMP)")}, 120);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = ActionNames();
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 120);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, actions);
+    AddOptionRows(*this, sheet, nullptr, 120);
     const int result = dlg.Execute();
     if (result == 1) {
         XUnit = xUnit;

@@ -455,16 +455,11 @@ int TTabelle::EditProperties()
     sheet.AddCaptionProp(Tr("Vorlagen"));
     sheet.AddFileProp(QStringLiteral("MS-Word"), WordTemplate, 0, 180, QStringLiteral("*.DOT"), QStringLiteral("DOT"));
     sheet.AddFileProp(QStringLiteral("MS-Excel"), ExcelTemplate, 0, 180, QStringLiteral("*.XLT"), QStringLiteral("XLT"));
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions{QStringLiteral(" ---"), QStringLiteral("= ADD"), QStringLiteral("= RST"),
                               QStringLiteral("= CPY"), QStringLiteral("= XLS"), QStringLiteral("= DOC"),
                               QStringLiteral("= TXT")};
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 140);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, actions);
+    AddOptionRows(*this, sheet, nullptr, 140);
     const int result = dlg.Execute();
     if (result == 1) {
         QPalette pal = Grid->palette();

@@ -289,11 +289,9 @@ int TFPXY::EditProperties()
     sheet.AddColorProp(Tr("Raster"), grid);
     sheet.AddColorProp(Tr("Nulllinien"), axis);
     sheet.AddColorProp(Tr("Text"), text);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions{QStringLiteral(" ---"), QStringLiteral("= RST"), QStringLiteral("= ADD"),
                               QStringLiteral("= CPY"), QStringLiteral("= PRT")};
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    AddHotkeyRows(*this, sheet, actions);
     sheet.AddCaptionProp(Tr("Optionen"));
     sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 140);
     const int result = dlg.Execute();

@@ -787,10 +787,8 @@ int TFPGraf::EditProperties()
     sheet.AddCheckProp(Tr("Datei überschreiben"), fixed);
     sheet.AddCaptionProp(Tr("Import"));
     sheet.AddFileProp(Tr("Datei"), startFile, 0, 200, QStringLiteral("Graph (*.GRF)"), QStringLiteral("GRF"));
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = HotkeyActions();
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    AddHotkeyRows(*this, sheet, actions);
     bool soft = Chart->SoftScroll, autoZoom = Chart->AutoZoom;
     sheet.AddCaptionProp(Tr("Optionen"));
     sheet.AddCheckProp(QStringLiteral("Soft-Scrolling"), soft);

@@ -26,29 +26,6 @@
 
 namespace {
 
-// The rows every watch's dialog ends with: its hotkeys and the hint.
-void AddHotkeyAndOptionRows(TPropScrollbox& sheet, TFP_Element& e, const QStringList& actions)
-{
-    sheet.AddCaptionProp(Translate(QStringLiteral("Hotkeys")));
-    int n = 1;
-    for (auto& hotkey : e.Hotkeys)
-        sheet.AddHotkeyProp(Translate(QStringLiteral("Hotkey")) + u' ' + QString::number(n++), *hotkey,
-                            &actions);
-    sheet.AddCaptionProp(Translate(QStringLiteral("Optionen")));
-    sheet.AddEditProp(Translate(QStringLiteral("Hinweistext")), e.Hint, 0, 190);
-    if (e.userEdit)
-        sheet.AddCheckProp(Translate(QStringLiteral("Zur Laufzeit einstellbar")), e.LaufzeitEinstellbar);
-}
-
-// The background row, only where the element has a background of its own; whether it has.
-bool AddBackgroundRow(TPropScrollbox& sheet, const TFP_Element& e, int32_t& background)
-{
-    const bool own = !e.BackgroundFromPanel && !e.GetBisteTransparent();
-    if (own)
-        sheet.AddColorProp(Translate(QStringLiteral("Hintergrund")), background);
-    return own;
-}
-
 void WriteRawDouble(TWriter& writer, double value)
 {
     uint64_t bits = 0;
@@ -286,8 +263,8 @@ int TStopUhr::EditProperties()
     int32_t digits = ZiffernFarbe;
     int32_t background = HintergrundFarbe;
     sheet.AddColorProp(Translate(QStringLiteral("Farbe")), digits);
-    const bool ownBackground = AddBackgroundRow(sheet, *this, background);
-    AddHotkeyAndOptionRows(sheet, *this, ActionNames);
+    const bool ownBackground = AddBackgroundRow(*this, sheet, background);
+    AddHotkeyAndOptionRows(*this, sheet, ActionNames);
     const int result = dlg.Execute();
     if (result == 1) {
         ZiffernFarbe = digits;
@@ -411,8 +388,8 @@ int TSchaltUhr::EditProperties()
     sheet.AddCaptionProp(Translate(QStringLiteral("Farbe")));
     sheet.AddColorProp(Translate(QStringLiteral("Zeit")), timeColour);
     sheet.AddColorProp(Translate(QStringLiteral("Alarm")), alarmColour);
-    const bool ownBackground = AddBackgroundRow(sheet, *this, background);
-    AddHotkeyAndOptionRows(sheet, *this, ActionNames);
+    const bool ownBackground = AddBackgroundRow(*this, sheet, background);
+    AddHotkeyAndOptionRows(*this, sheet, ActionNames);
     const int result = dlg.Execute();
     if (result == 1) {
         AlarmZeit = alarm;
