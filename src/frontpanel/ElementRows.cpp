@@ -53,12 +53,7 @@ void AddHotkeyAndOptionRows(TFP_Element& element, TPropScrollbox& sheet, const Q
 
 void WriteWholeElementImageMap(TFP_Element& element, QStringList& lines)
 {
-    element.SaveSnapshot();
-    const QString name = WebPictureName(element.GetRelativeName());
-    lines << QStringLiteral("<img src=\"") + HtmlText(WebPictureUrl(element.GetRelativeName())) +
-                 QStringLiteral("\" border=\"0\" alt=\"") + HtmlText(element.Hint) +
-                 QStringLiteral("\" usemap=\"#") + HtmlText(name) + QStringLiteral("\">");
-    lines << QStringLiteral("<map name=\"") + HtmlText(name) + QStringLiteral("\">");
+    WriteWebImageMapHead(element, lines);
     lines << element.WriteWebAreaRect(kWebActionRefresh, element.rect(), element.Hint);
     lines << QStringLiteral("</map>");
 }

@@ -2,6 +2,7 @@
 
 #include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Colors.h"
@@ -348,7 +349,7 @@ void TFPJoystick::WriteWebSnapshot(QStringList& lines)
 
 void TFPJoystick::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c) {
             const QPoint a(Round(c * width() / 5.0), Round(r * height() / 5.0));

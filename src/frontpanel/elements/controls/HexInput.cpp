@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/HexInput.h"
 
+#include "frontpanel/web/WebPublishing.h"
 #include "widgets/SpeedButton.h"
 
 #include "frontpanel/elements/controls/OperatorTools.h"
@@ -273,7 +274,7 @@ void THexInput::WriteWebSnapshot(QStringList& lines)
 
 void THexInput::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     lines << WriteWebAreaRect(4, ControlRectInElement(PlusTaste), PlusTaste->toolTip());
     lines << WriteWebAreaRect(5, ControlRectInElement(MinusTaste), MinusTaste->toolTip());
     lines << WriteWebAreaRect(0, rect(), Hint);

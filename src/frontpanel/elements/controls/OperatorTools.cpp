@@ -25,16 +25,6 @@ void WriteMapElementPage(TFP_Element& element, QStringList& lines)
     lines << element.WebFootLines;
 }
 
-void WriteMapPicture(TFP_Element& element, QStringList& lines)
-{
-    element.SaveSnapshot();
-    const QString name = HtmlText(WebPictureName(element.GetRelativeName()));
-    lines << QStringLiteral("<img src=\"") + WebPictureUrl(element.GetRelativeName()) +
-                 QStringLiteral("\" border=\"0\" alt=\"") + HtmlText(element.Hint) +
-                 QStringLiteral("\" usemap=\"#") + name + QStringLiteral("\">");
-    lines << QStringLiteral("<map name=\"") + name + QStringLiteral("\">");
-}
-
 bool IsLongTick(int i, int start, int spacing, int& sinceLong)
 {
     ++sinceLong;

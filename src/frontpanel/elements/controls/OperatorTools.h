@@ -23,8 +23,6 @@ constexpr int kHotkeyCount = 10;
 // The element's page of the published front panel: title, head lines, a refresh every three
 // seconds, the image map, foot lines.
 void WriteMapElementPage(TFP_Element& element, QStringList& lines);
-// Refreshes the element's picture and writes the picture line and the map's opening line.
-void WriteMapPicture(TFP_Element& element, QStringList& lines);
 
 // Scale ticks: whether tick `i` (from 0) is long. `sinceLong` counts the ticks since the last
 // long one; start it at 0 before the first tick.

@@ -1,6 +1,7 @@
 #include "frontpanel/elements/controls/Poti.h"
 
 #include "frontpanel/elements/controls/OperatorTools.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -554,7 +555,7 @@ void TPoti::WriteWebSnapshot(QStringList& lines)
 
 void TPoti::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     static const QPoint border[] = {{20, 100}, {0, 70},  {0, 50},   {0, 30},   {10, 0},   {40, 0},
                                     {60, 0},   {90, 0},  {100, 30}, {100, 50}, {100, 70}, {80, 100}};
     auto at = [this](QPoint percent) {

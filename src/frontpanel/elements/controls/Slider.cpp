@@ -2,6 +2,7 @@
 
 #include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -494,7 +495,7 @@ void TSlider::WriteWebSnapshot(QStringList& lines)
 
 void TSlider::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     const double k = (m_p1 - m_p0) / 21.0;
     for (int i = 0; i <= 20; ++i) {
         const int a = int(RoundHalfEven(i * k));

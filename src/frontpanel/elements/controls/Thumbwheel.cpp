@@ -2,6 +2,7 @@
 
 #include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -265,7 +266,7 @@ void TFPRaendel::WriteWebSnapshot(QStringList& lines)
 
 void TFPRaendel::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     const int w = width(), h = height();
     const QRect up = Waagerecht ? QRect(QPoint(w / 2, 0), QSize(w - w / 2, h)) : QRect(0, 0, w, h / 2);
     const QRect down = Waagerecht ? QRect(0, 0, w / 2, h) : QRect(QPoint(0, h / 2), QSize(w, h - h / 2));
