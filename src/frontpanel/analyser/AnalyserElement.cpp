@@ -267,7 +267,7 @@ void TFP_Analyser::WriteWebElement(QStringList& lines)
     const TMyAnalyser& w = *m_window;
     WriteWebTitle(lines);
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(WebState().BaseAddress);
+    lines << WebFormStart();
     WriteWebClientSelect(lines, w.TriggerCombo, u'T');
     lines << QStringLiteral("<select style=\"width:%1px;\" name=\"").arg(qRound(w.TriggerCombo->width() * 1.5)) +
                  HtmlText(WebFieldName()) + QStringLiteral("\">");
@@ -283,9 +283,7 @@ void TFP_Analyser::WriteWebElement(QStringList& lines)
     WriteWebClientSelect(lines, w.CB_Systemtakt, u'S');
     WriteWebClientSelect(lines, w.CB_TimeBase, u'I');
     lines << QStringLiteral("<HR>") << QStringLiteral("</BR>");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") + HtmlText(Translate(QStringLiteral("Absenden"))) +
-                 QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TFP_Analyser::WebSubmit(const QString& value)

@@ -183,7 +183,7 @@ void TFP_Scope::WriteWebElement(QStringList& lines)
     const TOscillograph& w = *Window;
     WriteWebTitle(lines);
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(WebState().BaseAddress);
+    lines << WebFormStart();
     WriteWebClientSelect(lines, w.TriggerCombo, u'T');
     lines << QStringLiteral("<input style=\"width:%1px;\" name=\"").arg(qRound(w.TriggerCombo->width() * 1.5)) +
                  HtmlText(WebFieldName()) + QStringLiteral("\" type=\"text\" size=\"30\" maxlength=\"30\" Value=\"") +
@@ -194,9 +194,7 @@ void TFP_Scope::WriteWebElement(QStringList& lines)
     WriteWebClientSelect(lines, w.RangeACombo, u'A');
     WriteWebClientSelect(lines, w.RangeBCombo, u'B');
     lines << QStringLiteral("<HR>") << QStringLiteral("</BR>");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") + HtmlText(Translate(QStringLiteral("Absenden"))) +
-                 QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TFP_Scope::WebSubmit(const QString& value)

@@ -229,14 +229,12 @@ void TEntryField::WriteWebElement(QStringList& lines)
 {
     WriteWebTitle(lines);
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(HtmlText(WebState().BaseAddress));
+    lines << WebFormStart();
     lines << QStringLiteral("<input style=\"width:") + QString::number(width()) +
                  QStringLiteral("px;\" name=\"") + HtmlText(WebFieldName()) +
                  QStringLiteral("\" type=\"text\" size=\"30\" maxlength=\"30\" Value=\"") +
                  HtmlText(EditText()) + QStringLiteral("\">");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") + HtmlText(Translate(QStringLiteral("Absenden"))) +
-                 QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TEntryField::WriteWebSnapshot(QStringList& lines)

@@ -111,7 +111,5 @@ void TListElement::WriteListForm(QStringList& lines, const QString& formLine, in
                      (i == selected ? QStringLiteral("\"selected>") : QStringLiteral("\">")) +
                      HtmlText(entries[i]);
     lines << QStringLiteral("</select>");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") +
-                 HtmlText(Translate(QStringLiteral("Absenden"))) + QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }

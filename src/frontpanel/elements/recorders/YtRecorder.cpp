@@ -882,12 +882,10 @@ void TFPGraf::WriteWebElement(QStringList& lines)
 {
     WriteWebTitle(lines);
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(WebState().BaseAddress);
+    lines << WebFormStart();
     WriteWebClientSelect(lines, TB_Combo, u'T');
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") + HtmlText(Translate(QStringLiteral("Absenden"))) +
-                 QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TFPGraf::WebSubmit(const QString& value)

@@ -444,7 +444,7 @@ void TSchaltUhr::WriteWebElement(QStringList& lines)
     lines << QStringLiteral("</BR>");
     lines << HtmlText(Translate(QStringLiteral("Alarm")) + QStringLiteral(" (H:M:S-") +
                       Translate(QStringLiteral("Wochentag")) + u')');
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(HtmlText(WebState().BaseAddress));
+    lines << WebFormStart();
     const struct {
         const char* lead;
         QChar prefix;
@@ -460,9 +460,7 @@ void TSchaltUhr::WriteWebElement(QStringList& lines)
         }
         lines << (k == 3 ? QStringLiteral("</select></BR></BR>") : QStringLiteral("</select>"));
     }
-    lines << QStringLiteral("<input type=\"submit\" value=\"") +
-                 HtmlText(Translate(QStringLiteral("Absenden"))) + QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TSchaltUhr::WebSubmit(const QString& value)
