@@ -31,3 +31,9 @@ inline qint64 ReadBytes(const QByteArray& bytes, const std::function<void(TReade
     read(reader);
     return reader.BytesLeft();
 }
+
+// Runs `read` over the bytes; whether it used them up.
+inline bool ReadsWhole(const QByteArray& bytes, const std::function<void(TReader&)>& read)
+{
+    return ReadBytes(bytes, read) == 0;
+}
