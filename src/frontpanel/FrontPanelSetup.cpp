@@ -17,22 +17,17 @@
 
 namespace {
 
-QString L(const char* german, const char* english, const char* french)
-{
-    return Lang3Q(german, english, french);
-}
-
 QString HelpFileFilter()
 {
-    return L("Hilfedateien (*.HLP;*.CHM)|*.HLP;*.CHM|Textdateien (*.TXT;*.RTF)|*.TXT;*.RTF|"
-             "Word-Dokumente (*.DOC;*.WRI)|*.DOC;*.WRI|HTML-Dokumente (*.HTM)|*.HTM|"
-             "Acrobat-Dateien (*.PDF)|*.PDF|Alle Dateien (*.*)|*.*",
-             "Help files (*.HLP;*.CHM)|*.HLP;*.CHM|Text files (*.TXT;*.RTF)|*.TXT;*.RTF|"
-             "Word documents (*.DOC;*.WRI)|*.DOC;*.WRI|HTML files (*.HTM)|*.HTM|"
-             "Acrobat files (*.PDF)|*.PDF|All files (*.*)|*.*",
-             "Fichiers d´aide (*.HLP;*.CHM)|*.HLP;*.CHM|Fichiers texte (*.TXT;*.RTF)|*.TXT;*.RTF|"
-             "Documents Word (*.DOC;*.WRI)|*.DOC;*.WRI|Fichiers HTML (*.HTM)|*.HTM|"
-             "Fichiers Acrobat (*.PDF)|*.PDF|Tous fichiers (*.*)|*.*");
+    return Lang3Q("Hilfedateien (*.HLP;*.CHM)|*.HLP;*.CHM|Textdateien (*.TXT;*.RTF)|*.TXT;*.RTF|"
+                  "Word-Dokumente (*.DOC;*.WRI)|*.DOC;*.WRI|HTML-Dokumente (*.HTM)|*.HTM|"
+                  "Acrobat-Dateien (*.PDF)|*.PDF|Alle Dateien (*.*)|*.*",
+                  "Help files (*.HLP;*.CHM)|*.HLP;*.CHM|Text files (*.TXT;*.RTF)|*.TXT;*.RTF|"
+                  "Word documents (*.DOC;*.WRI)|*.DOC;*.WRI|HTML files (*.HTM)|*.HTM|"
+                  "Acrobat files (*.PDF)|*.PDF|All files (*.*)|*.*",
+                  "Fichiers d´aide (*.HLP;*.CHM)|*.HLP;*.CHM|Fichiers texte (*.TXT;*.RTF)|*.TXT;*.RTF|"
+                  "Documents Word (*.DOC;*.WRI)|*.DOC;*.WRI|Fichiers HTML (*.HTM)|*.HTM|"
+                  "Fichiers Acrobat (*.PDF)|*.PDF|Tous fichiers (*.*)|*.*");
 }
 
 } // namespace
@@ -44,50 +39,48 @@ void TFrontplatte::ApplyLanguage()
     HWBtn->setToolTip(config + Translate(QStringLiteral("Hardware")) + QStringLiteral("... F6"));
     DlgBtn->setToolTip(config + Translate(QStringLiteral("Frontplatte")) + QStringLiteral("... F7"));
 
-    Title = L("Frontplatte", "Front panel", "Panneau de contrôle");
+    Title = Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle");
     setWindowTitle(Title);
-    SB_Raster->setText(L("Raster", "Grid", "Grille"));
-    OpenBtn->setToolTip(L("Einstellungen laden... (F3)", "Load setting... F3", "Charger réglages... F3"));
-    SaveBtn->setToolTip(L("Einstellungen speichern... (F2)", "Save setting... F2",
-                          "Sauvegarder réglages... F2"));
-    PrintBtn->setToolTip(L("Frontplatte drucken... (F5)", "Print front panel... F5",
-                           "Imprimer panneau de contrôle... F5"));
-    CopyBtn->setToolTip(L("Frontplatte in Zwischenablage kopieren (F4)",
-                          "Copy front panel to clipboard F4",
-                          "Copier panneau de contrôle dans presse-papiers F4"));
-    HintBtn->setToolTip(L("Hinweistexte ein-/ausschalten (F8)", "Hints on/off F8",
-                          "Commentaires on/off F8"));
-    HelpBtn->setToolTip(L("Hilfedokument anzeigen... (F1)", "Show help document... F1",
-                          "Montrer document d´aide... F1"));
+    SB_Raster->setText(Lang3Q("Raster", "Grid", "Grille"));
+    OpenBtn->setToolTip(Lang3Q("Einstellungen laden... (F3)", "Load setting... F3", "Charger réglages... F3"));
+    SaveBtn->setToolTip(Lang3Q("Einstellungen speichern... (F2)", "Save setting... F2",
+                               "Sauvegarder réglages... F2"));
+    PrintBtn->setToolTip(Lang3Q("Frontplatte drucken... (F5)", "Print front panel... F5",
+                                "Imprimer panneau de contrôle... F5"));
+    CopyBtn->setToolTip(Lang3Q("Frontplatte in Zwischenablage kopieren (F4)",
+                               "Copy front panel to clipboard F4",
+                               "Copier panneau de contrôle dans presse-papiers F4"));
+    HintBtn->setToolTip(Lang3Q("Hinweistexte ein-/ausschalten (F8)", "Hints on/off F8",
+                               "Commentaires on/off F8"));
+    HelpBtn->setToolTip(Lang3Q("Hilfedokument anzeigen... (F1)", "Show help document... F1",
+                               "Montrer document d´aide... F1"));
     Umbenennen->setText(Translate(QStringLiteral("Eigenschaften")) + QStringLiteral("..."));
-    Nachlinks1->setText(L("Nach links setzen", "Move left", "Déplacer à gauche"));
-    Nachrechts1->setText(L("Nach rechts setzen", "Move right", "Déplacer à droite"));
-    NeueFrontplatte1->setText(L("Neue Frontplatte hinzufügen", "Add new front panel",
-                                "Ajouter nouveau panneau de contrôle"));
-    Lschen1->setText(L("Frontplatte löschen", "Remove front panel", "Enlever panneau decontrôle"));
-    SB_Raster->setToolTip(L("Rasterfang ein/aus", "Capture on/off", "Capture on/off"));
+    Nachlinks1->setText(Lang3Q("Nach links setzen", "Move left", "Déplacer à gauche"));
+    Nachrechts1->setText(Lang3Q("Nach rechts setzen", "Move right", "Déplacer à droite"));
+    NeueFrontplatte1->setText(Lang3Q("Neue Frontplatte hinzufügen", "Add new front panel",
+                                     "Ajouter nouveau panneau de contrôle"));
+    Lschen1->setText(Lang3Q("Frontplatte löschen", "Remove front panel", "Enlever panneau decontrôle"));
+    SB_Raster->setToolTip(Lang3Q("Rasterfang ein/aus", "Capture on/off", "Capture on/off"));
     const std::pair<QToolButton*, int> sizes[] = {{SB_R4, 4}, {SB_R8, 8}, {SB_R16, 16}, {SB_R32, 32}};
     for (const auto& [button, size] : sizes)
-        button->setToolTip(L("Raster: %1 Pixel", "Grid: %1 pixels", "Grille: %1 pixels").arg(size));
-    SB_ZeichneRaster->setToolTip(L("Raster einblenden", "Show grid", "Montrer grille"));
-    SB_Left->setToolTip(L("Nach links verschieben", "Move left", "Déplacer à gauche"));
-    SB_Right->setToolTip(L("Nach rechts verschieben", "Move right", "Déplacer à droite"));
-    SB_Up->setToolTip(L("Nach oben verschieben", "Move up", "Déplacer en haut"));
-    SB_Down->setToolTip(L("Nach unten verschieben", "Move down", "Déplacer en bas"));
-    ar_Links_Btn->setToolTip(L("Links ausrichten", "Adjust left", "Ajuster à gauche"));
-    ar_Rechts_Btn->setToolTip(L("Rechts ausrichten", "Adjust right", "Ajuster à droite"));
-    ar_Oben_Btn->setToolTip(L("Oben ausrichten", "Adjust top", "Ajuster en haut"));
-    ar_Unten_Btn->setToolTip(L("Unten ausrichten", "Adjust bottom", "Ajuster en bas"));
-    SpeedButton3->setToolTip(L("Mittig ausrichten", "Adjust center", "Ajuster au centre"));
-    SpeedButton4->setToolTip(L("Mittig ausrichten", "Adjust center", "Ajuster au centre"));
-    GridColorBtn->setToolTip(L("Rasterfarbe", "Grid colour", "Couleur grille"));
+        button->setToolTip(Lang3Q("Raster: %1 Pixel", "Grid: %1 pixels", "Grille: %1 pixels").arg(size));
+    SB_ZeichneRaster->setToolTip(Lang3Q("Raster einblenden", "Show grid", "Montrer grille"));
+    SB_Left->setToolTip(Lang3Q("Nach links verschieben", "Move left", "Déplacer à gauche"));
+    SB_Right->setToolTip(Lang3Q("Nach rechts verschieben", "Move right", "Déplacer à droite"));
+    SB_Up->setToolTip(Lang3Q("Nach oben verschieben", "Move up", "Déplacer en haut"));
+    SB_Down->setToolTip(Lang3Q("Nach unten verschieben", "Move down", "Déplacer en bas"));
+    ar_Links_Btn->setToolTip(Lang3Q("Links ausrichten", "Adjust left", "Ajuster à gauche"));
+    ar_Rechts_Btn->setToolTip(Lang3Q("Rechts ausrichten", "Adjust right", "Ajuster à droite"));
+    ar_Oben_Btn->setToolTip(Lang3Q("Oben ausrichten", "Adjust top", "Ajuster en haut"));
+    ar_Unten_Btn->setToolTip(Lang3Q("Unten ausrichten", "Adjust bottom", "Ajuster en bas"));
+    SpeedButton3->setToolTip(Lang3Q("Mittig ausrichten", "Adjust center", "Ajuster au centre"));
+    SpeedButton4->setToolTip(Lang3Q("Mittig ausrichten", "Adjust center", "Ajuster au centre"));
+    GridColorBtn->setToolTip(Lang3Q("Rasterfarbe", "Grid colour", "Couleur grille"));
 }
 
 void TFrontplatte::SetupBtnClick()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Title);
-    dlg.HelpContext = 5400;
+    TDefault_Dlg& dlg = Default_Dlg(Title, 5400);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     const auto T = [](const char* word) { return Translate(QString::fromUtf8(word)); };
 

@@ -186,9 +186,7 @@ void TPLED::ReadElementData(TReader& reader, uint8_t version)
 
 int TPLED::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = IstDuoLED ? 18010 : IstRGBLED ? 18012 : 18005;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, IstDuoLED ? 18010 : IstRGBLED ? 18012 : 18005);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     const QString colour = Translate(QStringLiteral("Farbe"));
     if (IstDuoLED) {

@@ -343,14 +343,20 @@ TDefault_Dlg& Default_Dlg()
     return *g_defaultDlg;
 }
 
+TDefault_Dlg& Default_Dlg(const QString& caption, int helpContext)
+{
+    TDefault_Dlg& dlg = Default_Dlg();
+    dlg.setWindowTitle(caption);
+    dlg.HelpContext = helpContext;
+    return dlg;
+}
+
 int EditInputCount(TIOBauteil& component)
 {
     QStringList counts;
     for (int n = 2; n <= 16; ++n)
         counts << QString::number(n);
-    TDefault_Dlg& dialog = Default_Dlg();
-    dialog.setWindowTitle(component.GetTypeName());
-    dialog.HelpContext = component.HelpContext;
+    TDefault_Dlg& dialog = Default_Dlg(component.GetTypeName(), component.HelpContext);
     int32_t index = component.InputCount - 2;
     dialog.PropScrollbox->AddComboProp(Translate(QStringLiteral("Eingänge")), index, counts, 64);
     const int result = dialog.Execute();

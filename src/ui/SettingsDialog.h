@@ -97,3 +97,5 @@ private:
 
 // The shared instance, created on first use.
 TDefault_Dlg& Default_Dlg();
+// The shared instance with its caption and help topic (0: none) set, as a settings dialog opens.
+TDefault_Dlg& Default_Dlg(const QString& caption, int helpContext);

@@ -1,5 +1,6 @@
 // The shared sample-time setting (list, stored form, old numbering, validation) and the
 // four-stage real-time low-pass filter.
+#include "common/StreamBytes.h"
 #include "components/analog/Filter.h"
 #include "components/analog/SampleTime.h"
 #include "platform/Clock.h"
@@ -14,29 +15,9 @@
 
 namespace {
 
-QByteArray WriteBytes(const std::function<void(TWriter&)>& write)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(buffer);
-    write(writer);
-    return data;
-}
-
-// Reads with the callback; returns whether the whole stream was used.
-bool ReadBytes(QByteArray data, const std::function<void(TReader&)>& read)
-{
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
-    read(reader);
-    return reader.AtEnd();
-}
-
 QByteArray StoredSampling(const char* real48Hex, int16_t index)
 {
-    return WriteBytes([&](TWriter& w) {
+    return BytesOf([&](TWriter& w) {
         w.WriteBuffer(QByteArray::fromHex(real48Hex).constData(), 6);
         w.WriteRawInt16(index);
     });
@@ -77,11 +58,11 @@ TEST_F(SampleTimeTest, EveryEntryHasItsCaptionTimeAndStoredBytes)
         TSampleTime s;
         s.SetIndex(i);
         EXPECT_EQ(s.SampleIndex, i);
-        EXPECT_EQ(WriteBytes([&](TWriter& w) { s.Write(w); }),
+        EXPECT_EQ(BytesOf([&](TWriter& w) { s.Write(w); }),
                   StoredSampling(entries[i].hex, static_cast<int16_t>(i)));
 
         TSampleTime back;
-        EXPECT_TRUE(ReadBytes(StoredSampling(entries[i].hex, static_cast<int16_t>(i)),
+        EXPECT_TRUE(ReadsWhole(StoredSampling(entries[i].hex, static_cast<int16_t>(i)),
                               [&](TReader& r) { back.Read(r, 44); }));
         EXPECT_EQ(back.SampleIndex, i);
         EXPECT_EQ(back.SampleTime, s.SampleTime);
@@ -110,14 +91,14 @@ TEST_F(SampleTimeTest, ReadingAppliesTheOldNumberingAndValidatesTheIndex)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         TSampleTime s;
-        EXPECT_TRUE(ReadBytes(StoredSampling(c.hex, c.index),
+        EXPECT_TRUE(ReadsWhole(StoredSampling(c.hex, c.index),
                               [&](TReader& r) { s.Read(r, c.version); }));
         EXPECT_EQ(s.SampleIndex, c.expectedIndex);
         EXPECT_NEAR(s.SampleTime, c.expectedTime, 1e-12);
     }
     // The reader without a version rule never renumbers.
     TSampleTime s;
-    ReadBytes(StoredSampling("810000000000", 10), [&](TReader& r) { s.Read(r); });
+    ReadsWhole(StoredSampling("810000000000", 10), [&](TReader& r) { s.Read(r); });
     EXPECT_EQ(s.SampleIndex, 10);
 }
 
@@ -221,8 +202,8 @@ TEST_F(FilterTest, RecordRoundTripAndStoredStageCountIsKeptInsideTheStages)
     f.Omega = 12.5L;
     f.ByteParam = 3;
     f.StageCount = 2;
-    const QByteArray data = WriteBytes([&](TWriter& w) { f.WriteRecord(w); });
-    const QByteArray expected = WriteBytes([](TWriter& w) {
+    const QByteArray data = BytesOf([&](TWriter& w) { f.WriteRecord(w); });
+    const QByteArray expected = BytesOf([](TWriter& w) {
         w.WriteInteger(7);
         w.WriteBoolean(true);
         w.WriteFloat(12.5L);
@@ -231,7 +212,7 @@ TEST_F(FilterTest, RecordRoundTripAndStoredStageCountIsKeptInsideTheStages)
     });
     EXPECT_EQ(data, expected);
     TFilter back;
-    EXPECT_TRUE(ReadBytes(data, [&](TReader& r) { back.ReadRecord(r); }));
+    EXPECT_TRUE(ReadsWhole(data, [&](TReader& r) { back.ReadRecord(r); }));
     EXPECT_EQ(back.IntParam, 7);
     EXPECT_TRUE(back.Active);
     EXPECT_EQ(back.Omega, 12.5L);
@@ -239,7 +220,7 @@ TEST_F(FilterTest, RecordRoundTripAndStoredStageCountIsKeptInsideTheStages)
     EXPECT_EQ(back.StageCount, 2);
 
     for (const auto& [stored, kept] : {std::pair{100, 4}, std::pair{-5, 0}}) {
-        const QByteArray bad = WriteBytes([&, stored = stored](TWriter& w) {
+        const QByteArray bad = BytesOf([&, stored = stored](TWriter& w) {
             w.WriteInteger(1);
             w.WriteBoolean(false);
             w.WriteFloat(1.0L);
@@ -247,7 +228,7 @@ TEST_F(FilterTest, RecordRoundTripAndStoredStageCountIsKeptInsideTheStages)
             w.WriteInteger(stored);
         });
         TFilter g;
-        ReadBytes(bad, [&](TReader& r) { g.ReadRecord(r); });
+        ReadsWhole(bad, [&](TReader& r) { g.ReadRecord(r); });
         EXPECT_EQ(g.StageCount, kept);
         g.Reset(); // must stay inside the four stages
     }

@@ -3,6 +3,7 @@
 // with one state key, and a stand-in decor label when the real one is not registered), a
 // fixture with a clean program state, and stream helpers.
 
+#include "common/StreamBytes.h"
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/ElementRegistry.h"
@@ -137,25 +138,3 @@ protected:
     TDesign* page = nullptr;
 };
 
-// The bytes that `write` puts into a stream.
-inline QByteArray BytesOf(const std::function<void(TWriter&)>& write, bool fileStream = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(buffer, fileStream);
-    write(writer);
-    return bytes;
-}
-
-// Runs `read` over the bytes; returns the number of bytes left unread.
-inline qint64 ReadBytes(const QByteArray& bytes, const std::function<void(TReader&)>& read,
-                        bool fileStream = false)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer, fileStream);
-    read(reader);
-    return reader.BytesLeft();
-}

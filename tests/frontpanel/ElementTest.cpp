@@ -88,7 +88,7 @@ TEST_F(ElementTest, CommonDataStartWithTheirFixedEncoding)
     e.ElementIndex = 1;
     e.SetFrontplattenNR(2);
     e.resize(300, 20);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { e.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { e.WriteElementData(w); });
     // Integer 1, Boolean false, Integer -9998 (16-bit tag), raw width and height.
     const QByteArray head = QByteArray::fromHex("0201" "08" "03f2d8" "2c01" "1400");
     EXPECT_EQ(bytes.left(head.size()).toHex(), head.toHex());
@@ -110,14 +110,14 @@ TEST_F(ElementTest, ReadingStopsAtTheVersionGates)
     };
     TTestElement source(nullptr, 2);
     FillElement(source);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { source.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { source.WriteElementData(w); });
 
     for (const GateCase& c : cases) {
         SCOPED_TRACE(c.version);
         TTestElement e(nullptr, 2);
         e.move(5, 6);
         const QSize size = e.size();
-        const qint64 left = ReadStream(bytes, [&](TReader& r) { e.ReadElementData(r, c.version); });
+        const qint64 left = ReadBytes(bytes, [&](TReader& r) { e.ReadElementData(r, c.version); });
         EXPECT_EQ(e.ElementIndex, 7);
         EXPECT_TRUE(e.GetBisteTransparent());
         EXPECT_EQ(e.FrontplattenNR, c.pageAndHint ? 2 : 0);
@@ -153,7 +153,7 @@ TEST_F(ElementTest, ReadingStopsAtTheVersionGates)
 TEST_F(ElementTest, OldPageNumberCarriesNoSize)
 {
     // Page value 3 (not negative): the page itself, no width and height follow.
-    const QByteArray bytes = StreamOf([](TWriter& w) {
+    const QByteArray bytes = BytesOf([](TWriter& w) {
         w.WriteInteger(1);
         w.WriteBoolean(false);
         w.WriteInteger(3);
@@ -162,7 +162,7 @@ TEST_F(ElementTest, OldPageNumberCarriesNoSize)
     });
     TTestElement e;
     e.resize(33, 44);
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { e.ReadElementData(r, 39); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { e.ReadElementData(r, 39); }), 0);
     EXPECT_EQ(e.FrontplattenNR, 3);
     EXPECT_EQ(e.size(), QSize(33, 44));
     EXPECT_EQ(e.Hint, QStringLiteral("alt"));
@@ -173,16 +173,16 @@ TEST_F(ElementTest, HotkeyRecordsFollowTheConstructorsCount)
 {
     TTestElement source(nullptr, 5);
     FillElement(source);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { source.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { source.WriteElementData(w); });
     TTestElement five(nullptr, 5);
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { five.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { five.ReadElementData(r, 44); }), 0);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(five.Hotkeys[i]->Key, 'A' + i);
 
     // A class with fewer hotkeys reads fewer records: the stream no longer lines up, which is
     // why a class must always create the same number.
     TTestElement two(nullptr, 2);
-    EXPECT_ANY_THROW(ReadStream(bytes, [&](TReader& r) { two.ReadElementData(r, 44); }));
+    EXPECT_ANY_THROW(ReadBytes(bytes, [&](TReader& r) { two.ReadElementData(r, 44); }));
 }
 
 TEST_F(ElementTest, DecorElementStoresUnpublished)
@@ -190,9 +190,9 @@ TEST_F(ElementTest, DecorElementStoresUnpublished)
     TTestElement decor;
     decor.Decor = true;
     ASSERT_TRUE(decor.WebPublish);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { decor.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { decor.WriteElementData(w); });
     TTestElement e;
-    ReadStream(bytes, [&](TReader& r) { e.ReadElementData(r, 44); });
+    ReadBytes(bytes, [&](TReader& r) { e.ReadElementData(r, 44); });
     EXPECT_FALSE(e.WebPublish);
     EXPECT_FALSE(decor.CanPublish());
     TTestElement plain;
@@ -205,13 +205,13 @@ TEST_F(ElementTest, TruncatedOrCorruptStreamsThrow)
 {
     TTestElement source;
     FillElement(source);
-    QByteArray bytes = StreamOf([&](TWriter& w) { source.WriteElementData(w); });
+    QByteArray bytes = BytesOf([&](TWriter& w) { source.WriteElementData(w); });
     TTestElement e;
-    EXPECT_THROW(ReadStream(bytes.left(bytes.size() - 3), [&](TReader& r) { e.ReadElementData(r, 44); }),
+    EXPECT_THROW(ReadBytes(bytes.left(bytes.size() - 3), [&](TReader& r) { e.ReadElementData(r, 44); }),
                  EFilerError);
 
     // A head-line count far beyond the stream is refused before anything is built.
-    const QByteArray huge = StreamOf([&](TWriter& w) {
+    const QByteArray huge = BytesOf([&](TWriter& w) {
         TTestElement plain;
         plain.WebHeadLines.clear();
         plain.WriteElementData(w);
@@ -219,8 +219,8 @@ TEST_F(ElementTest, TruncatedOrCorruptStreamsThrow)
     QByteArray patched = huge;
     // The head count is the third value from the end: Integer 0, Integer 0 -> 0x02 0x00 0x02 0x00.
     patched.chop(4);
-    patched += StreamOf([](TWriter& w) { w.WriteInteger(100000000); w.WriteInteger(0); });
-    EXPECT_THROW(ReadStream(patched, [&](TReader& r) { e.ReadElementData(r, 44); }), EFilerError);
+    patched += BytesOf([](TWriter& w) { w.WriteInteger(100000000); w.WriteInteger(0); });
+    EXPECT_THROW(ReadBytes(patched, [&](TReader& r) { e.ReadElementData(r, 44); }), EFilerError);
 }
 
 TEST_F(ElementTest, CascadePlacesNewElementsInFiveByFiveSteps)

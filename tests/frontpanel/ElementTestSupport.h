@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the element tests: a clean program state, in-memory streams and pictures.
 
+#include "common/StreamBytes.h"
 #include "core/board/BoardHooks.h"
 #include "core/model/Translator.h"
 #include "frontpanel/FP_Element.h"
@@ -35,29 +36,6 @@ protected:
         ResetContext();
     }
 };
-
-// The bytes that `write` puts into a stream.
-inline QByteArray StreamOf(const std::function<void(TWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(buffer);
-    write(writer);
-    buffer.close();
-    return bytes;
-}
-
-// Runs `read` on a reader over the bytes; returns the number of bytes left unread.
-inline qint64 ReadStream(const QByteArray& bytes, const std::function<void(TReader&)>& read)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
-    read(reader);
-    return reader.BytesLeft();
-}
 
 // The common element data as a project older than version 40 holds them.
 inline void OldBase(TWriter& w, uint8_t version)

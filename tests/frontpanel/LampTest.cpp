@@ -367,9 +367,9 @@ TEST_F(LampTest, StreamRoundTripAndVersionGate)
     a.Lampe->SetOuterBorderStyle(ixblsUp);
     a.Lampe->FillsParent = true;
     a.NennSpannung = 12.0L;
-    const QByteArray bytes = StreamOf([&](TWriter& w) { a.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a.WriteElementData(w); });
     TPLampe b;
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
     EXPECT_EQ(b.size(), QSize(50, 20));
     EXPECT_EQ(b.GrundFarbe, 0x00FF00);
     EXPECT_EQ(b.Lampe->LedClass(), ixlcRound);
@@ -380,7 +380,7 @@ TEST_F(LampTest, StreamRoundTripAndVersionGate)
     EXPECT_EQ(b.Lampe->LedPlasticColor(), 0x00FF00);  // recoloured at its nominal voltage
 
     // Version 2: no nominal voltage.
-    const QByteArray v2 = StreamOf([](TWriter& w) {
+    const QByteArray v2 = BytesOf([](TWriter& w) {
         w.WriteInteger(1);
         w.WriteBoolean(false);
         w.WriteInteger(40);
@@ -392,7 +392,7 @@ TEST_F(LampTest, StreamRoundTripAndVersionGate)
         w.WriteRawByte(ixblsDown);
     });
     TPLampe c;
-    EXPECT_EQ(ReadStream(v2, [&](TReader& r) { c.ReadElementData(r, 2); }), 0);
+    EXPECT_EQ(ReadBytes(v2, [&](TReader& r) { c.ReadElementData(r, 2); }), 0);
     EXPECT_EQ(c.Lampe->LedClass(), ixlcRomb);
     EXPECT_EQ(c.NennSpannung, 5.0L);
 }

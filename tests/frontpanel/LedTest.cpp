@@ -197,11 +197,11 @@ TEST_F(LedTest, StreamRoundTripKeepsEveryField)
     source.setFont(font);
     source.FontColor = 0x112233;
     source.resize(30, 20);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { source.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { source.WriteElementData(w); });
 
     for (uint8_t version : {uint8_t(44), uint8_t(255)}) {
         TDuoLED e;
-        EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { e.ReadElementData(r, version); }), 0);
+        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { e.ReadElementData(r, version); }), 0);
         EXPECT_EQ(e.FarbeLED1, 0x010203);
         EXPECT_EQ(e.FarbeLED2, 0x040506);
         EXPECT_EQ(e.FarbeLED12, 0x070809);
@@ -221,7 +221,7 @@ TEST_F(LedTest, StreamRoundTripKeepsEveryField)
 // The data of an LED as a version-39 or older project holds them.
 QByteArray OldLedStream(uint8_t version, int32_t colour, uint8_t style, int16_t size)
 {
-    return StreamOf([&](TWriter& w) {
+    return BytesOf([&](TWriter& w) {
         w.WriteInteger(1);      // index
         w.WriteBoolean(true);   // transparent
         if (version >= 3) {
@@ -263,7 +263,7 @@ TEST_F(LedTest, OldProjectsTakeTheLegacySize)
         SCOPED_TRACE(testing::Message() << int(c.version) << "/" << int(c.style));
         TPLED e;
         const QByteArray bytes = OldLedStream(c.version, 0x00C0C0, c.style, c.size);
-        EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { e.ReadElementData(r, c.version); }), 0);
+        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { e.ReadElementData(r, c.version); }), 0);
         EXPECT_EQ(e.size(), c.expectedSize);
         EXPECT_EQ(e.LEDStil, c.expectedStyle);
         EXPECT_EQ(e.FarbeLED1, 0x00FFFF);
@@ -273,7 +273,7 @@ TEST_F(LedTest, OldProjectsTakeTheLegacySize)
     // A negative element colour is not applied; an unknown shape number falls back to round.
     TPLED e;
     e.Color = 0x123456;
-    ReadStream(OldLedStream(39, -16, 9, 20), [&](TReader& r) { e.ReadElementData(r, 39); });
+    ReadBytes(OldLedStream(39, -16, 9, 20), [&](TReader& r) { e.ReadElementData(r, 39); });
     EXPECT_EQ(e.Color, 0x123456);
     EXPECT_EQ(e.LEDStil, lsRound);
 }

@@ -55,7 +55,7 @@ void Wheel(QWidget& w, int delta)
 
 QByteArray Written(TSchalter& s)
 {
-    return StreamOf([&](TWriter& w) { s.WriteElementData(w); });
+    return BytesOf([&](TWriter& w) { s.WriteElementData(w); });
 }
 
 } // namespace
@@ -343,7 +343,7 @@ TEST_F(SwitchElementTest, StreamRoundTripOfEveryLook)
         const QByteArray bytes = Written(*a);
 
         auto b = NewSwitch();
-        EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }), 0);
+        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }), 0);
         EXPECT_EQ(b->Darstellung, look);
         EXPECT_EQ(b->Typ, Wippe2);
         EXPECT_EQ(b->Farbe, blau);
@@ -385,7 +385,7 @@ TEST_F(SwitchElementTest, StreamRoundTripOfEveryLook)
 TEST_F(SwitchElementTest, OlderStreamsStopAtTheirVersion)
 {
     // Version 1: index, transparency, colour, type, start state.
-    const QByteArray v1 = StreamOf([](TWriter& w) {
+    const QByteArray v1 = BytesOf([](TWriter& w) {
         w.WriteInteger(1);
         w.WriteBoolean(false);
         w.WriteRawByte(rot);
@@ -393,7 +393,7 @@ TEST_F(SwitchElementTest, OlderStreamsStopAtTheirVersion)
         w.WriteBoolean(true);
     });
     auto a = NewSwitch();
-    EXPECT_EQ(ReadStream(v1, [&](TReader& r) { a->ReadElementData(r, 1); }), 0);
+    EXPECT_EQ(ReadBytes(v1, [&](TReader& r) { a->ReadElementData(r, 1); }), 0);
     EXPECT_EQ(a->Typ, Drehschalter);
     EXPECT_EQ(a->Farbe, rot);
     EXPECT_TRUE(a->State());
@@ -402,7 +402,7 @@ TEST_F(SwitchElementTest, OlderStreamsStopAtTheirVersion)
     EXPECT_EQ(a->size(), QSize(46, 46));
 
     // Version 2 adds the face: a button look, no rotation.
-    const QByteArray v2 = StreamOf([](TWriter& w) {
+    const QByteArray v2 = BytesOf([](TWriter& w) {
         w.WriteInteger(1);
         w.WriteBoolean(false);
         w.WriteRawByte(gruen);
@@ -422,7 +422,7 @@ TEST_F(SwitchElementTest, OlderStreamsStopAtTheirVersion)
         w.WriteRawInt32(0x808080);
     });
     auto b = NewSwitch();
-    EXPECT_EQ(ReadStream(v2, [&](TReader& r) { b->ReadElementData(r, 2); }), 0);
+    EXPECT_EQ(ReadBytes(v2, [&](TReader& r) { b->ReadElementData(r, 2); }), 0);
     EXPECT_EQ(b->Darstellung, dsSchaltflaeche);
     EXPECT_EQ(b->Drehung, 0);
     EXPECT_EQ(b->Schaltflaeche->Caption(), QStringLiteral("Los"));

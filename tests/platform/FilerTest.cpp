@@ -1,3 +1,4 @@
+#include "common/StreamBytes.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 
@@ -16,16 +17,6 @@ namespace {
 QByteArray Hex(const char* hex)
 {
     return QByteArray::fromHex(hex);
-}
-
-QByteArray Written(const std::function<void(TWriter&)>& write)
-{
-    QByteArray data;
-    QBuffer buf(&data);
-    buf.open(QIODevice::WriteOnly);
-    TWriter w(buf);
-    write(w);
-    return data;
 }
 
 // A reader over a copy of some bytes.
@@ -132,7 +123,7 @@ TEST_F(FilerTest, WriterProducesTheExactBytes)
          Hex("ABFEFF04030201")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Written(c.write).toHex(' '), c.expected.toHex(' ')) << c.name;
+        EXPECT_EQ(BytesOf(c.write).toHex(' '), c.expected.toHex(' ')) << c.name;
 }
 
 TEST_F(FilerTest, ReaderAcceptsEveryTagOfItsKind)
@@ -250,7 +241,7 @@ TEST_F(FilerTest, RoundTripAndEveryTruncationIsAReadError)
     const QString utf8Text = QString::fromUtf8("Grüße 中 😀");
     const QString longText(300, QLatin1Char('L'));
     QByteArray stream = Hex("AABBCCDDEE"); // not part of the values
-    stream += Written([&](TWriter& w) {
+    stream += BytesOf([&](TWriter& w) {
         w.WriteInteger(-5);
         w.WriteInteger(1000);
         w.WriteInteger(-100000);
@@ -358,7 +349,7 @@ TEST_F(FilerTest, RawShortStringFieldHasFixedSize)
         {QStringLiteral("Arial"), 31, Hex("05") + "Arial" + QByteArray(26, '\0')}, // a font-name field
     };
     for (const Case& c : cases) {
-        const QByteArray field = Written([&](TWriter& w) { w.WriteRawShortString(c.text, c.maxLen); });
+        const QByteArray field = BytesOf([&](TWriter& w) { w.WriteRawShortString(c.text, c.maxLen); });
         EXPECT_EQ(field.toHex(' '), c.bytes.toHex(' ')) << c.maxLen;
         TReaderOver r(field);
         EXPECT_EQ(r.reader.ReadRawShortString(c.maxLen), c.text.left(c.maxLen)) << c.maxLen;

@@ -83,29 +83,29 @@ TEST(BufferTest, StreamFormat)
     stack.Push(Item("cde"));
     // Without a size query every item is written with size 0.
     QByteArray header = QByteArray("\x17\0\0\0", 4) + QByteArray("@WLXBufferStream-V0.1@") + QByteArray(1, '\0');
-    EXPECT_EQ(Written([&](TWriter& w) { stack.SaveToStream(w); }).toHex(' '),
+    EXPECT_EQ(BytesOf([&](TWriter& w) { stack.SaveToStream(w); }).toHex(' '),
               (header + QByteArray(8, '\0')).toHex(' '));
 
     stack.OnItemSizeQuery = [](TWLXBuffer*, void* item, int& size) {
         size = int(std::strlen(static_cast<const char*>(item)));
     };
-    const QByteArray saved = Written([&](TWriter& w) { stack.SaveToStream(w); });
+    const QByteArray saved = BytesOf([&](TWriter& w) { stack.SaveToStream(w); });
     EXPECT_EQ(saved.mid(27).toHex(' '), QByteArray("02 00 00 00 61 62 03 00 00 00 63 64 65"));
 
     TWLXDynLIFOBuffer copy;
     copy.Push(Item("old"));
-    ReadFrom(saved, [&](TReader& r) { copy.LoadFromStream(r); });
+    ReadBytes(saved, [&](TReader& r) { copy.LoadFromStream(r); });
     ASSERT_EQ(copy.Count(), 2);
     EXPECT_EQ(QByteArray(static_cast<const char*>(copy.Top()), 3), QByteArray("cde"));
 
     // Another signature leaves the buffer as it was; a size past the end is refused.
     QByteArray other = saved;
     other[5] = 'X';
-    ReadFrom(other, [&](TReader& r) { copy.LoadFromStream(r); });
+    ReadBytes(other, [&](TReader& r) { copy.LoadFromStream(r); });
     EXPECT_EQ(copy.Count(), 2);
     QByteArray damaged = saved;
     damaged[27] = 0x7f;
-    EXPECT_THROW(ReadFrom(damaged, [&](TReader& r) { copy.LoadFromStream(r); }), EDamagedData);
+    EXPECT_THROW(ReadBytes(damaged, [&](TReader& r) { copy.LoadFromStream(r); }), EDamagedData);
     EXPECT_EQ(copy.Count(), 2);
 }
 

@@ -38,13 +38,13 @@ TEST(ContainerTest, ItemHeaders)
     TWLXImageListItem item;
     item.Description = QStringLiteral("x");
     item.Ident = 7;
-    const QByteArray header = Written([&](TWriter& w) { item.WriteHeader(w); });
+    const QByteArray header = BytesOf([&](TWriter& w) { item.WriteHeader(w); });
     EXPECT_EQ(header.toHex(' '), QByteArray("06 01 78 07 00 00 00"));
 
     item.Description = QString(300, QLatin1Char('d'));
     item.Ident = 0;
     item.Compressed = true;
-    const QByteArray longHeader = Written([&](TWriter& w) { item.WriteHeader(w); });
+    const QByteArray longHeader = BytesOf([&](TWriter& w) { item.WriteHeader(w); });
     EXPECT_EQ(longHeader.left(2).toHex(' '), QByteArray("03 ff"));
     EXPECT_EQ(longHeader.size(), 2 + 255);
 
@@ -52,7 +52,7 @@ TEST(ContainerTest, ItemHeaders)
     TWLXImageListItem read;
     read.Description = QStringLiteral("old");
     read.Ident = 9;
-    ReadFrom(QByteArray(1, '\0'), [&](TReader& r) { EXPECT_EQ(read.ReadHeader(r), 0); });
+    ReadBytes(QByteArray(1, '\0'), [&](TReader& r) { EXPECT_EQ(read.ReadHeader(r), 0); });
     EXPECT_TRUE(read.Description.isEmpty());
     EXPECT_EQ(read.Ident, 0);
 }
@@ -60,13 +60,13 @@ TEST(ContainerTest, ItemHeaders)
 TEST(ContainerTest, StreamsWithAndWithoutIndex)
 {
     TWLXImageList empty;
-    EXPECT_EQ(Written([&](TWriter& w) { empty.SaveToStream(w, true); }).toHex(' '),
+    EXPECT_EQ(BytesOf([&](TWriter& w) { empty.SaveToStream(w, true); }).toHex(' '),
               QByteArray("00 00 00 00"));
 
     TWLXImageList list;
     Fill(list);
-    const QByteArray plain = Written([&](TWriter& w) { list.SaveToStream(w, false); });
-    const QByteArray indexed = Written([&](TWriter& w) { list.SaveToStream(w, true); });
+    const QByteArray plain = BytesOf([&](TWriter& w) { list.SaveToStream(w, false); });
+    const QByteArray indexed = BytesOf([&](TWriter& w) { list.SaveToStream(w, true); });
     EXPECT_EQ(indexed.size(), plain.size() + 8);
     // The offsets point at the items' flag bytes.
     const int32_t second = qFromLittleEndian<int32_t>(indexed.constData() + 8);
@@ -75,7 +75,7 @@ TEST(ContainerTest, StreamsWithAndWithoutIndex)
 
     for (bool withIndex : {false, true}) {
         TWLXImageList copy;
-        ReadFrom(withIndex ? indexed : plain, [&](TReader& r) { copy.LoadFromStream(r, withIndex); });
+        ReadBytes(withIndex ? indexed : plain, [&](TReader& r) { copy.LoadFromStream(r, withIndex); });
         ASSERT_EQ(copy.Count(), 2);
         EXPECT_EQ(copy.Item(0)->Description, QStringLiteral("first"));
         EXPECT_EQ(copy.ImageCount(1), 2);
@@ -190,7 +190,7 @@ TEST(ContainerTest, ComponentStreams)
     list.Name = QStringLiteral("Pics");
     list.DefaultPixelFormat = TWLXSavePixelFormat::spf8bit;
     list.AddItem();
-    const QByteArray stream = Written([&](TWriter& w) {
+    const QByteArray stream = BytesOf([&](TWriter& w) {
         TWLXComponentWriter writer(w);
         writer.WriteSignature();
         list.WriteComponent(writer);
@@ -207,7 +207,7 @@ TEST(ContainerTest, ComponentStreams)
 
     // Read back, with a property and a child of unknown kinds passed over.
     TWLXImageList copy;
-    ReadFrom(stream, [&](TReader& r) {
+    ReadBytes(stream, [&](TReader& r) {
         TWLXComponentReader reader(r);
         reader.ReadSignature();
         copy.ReadComponent(reader);
@@ -221,7 +221,7 @@ TEST(ContainerTest, ComponentStreams)
     extra.insert(childAt - 1, QByteArray("\x03" "Tag" "\x02\x05", 6));
     extra.insert(extra.size() - 1, QByteArray("\x06TOther\x00\x00\x00", 10));
     TWLXImageList tolerant;
-    ReadFrom(extra, [&](TReader& r) {
+    ReadBytes(extra, [&](TReader& r) {
         TWLXComponentReader reader(r);
         reader.ReadSignature();
         tolerant.ReadComponent(reader);
@@ -230,7 +230,7 @@ TEST(ContainerTest, ComponentStreams)
 
     for (int cut = 4; cut < stream.size(); cut += 7) {
         TWLXImageList cutShort;
-        ReadFrom(stream.left(cut), [&](TReader& r) {
+        ReadBytes(stream.left(cut), [&](TReader& r) {
             TWLXComponentReader reader(r);
             reader.ReadSignature();
             EXPECT_THROW(cutShort.ReadComponent(reader), EFilerError) << cut;

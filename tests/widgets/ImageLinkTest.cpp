@@ -99,7 +99,7 @@ TEST(ImageLinkTest, StreamsNameTheGlobalLists)
     TWLXSpeedButton button;
     button.SetImageList(&GlobalContainer().BitmapList);
     button.SetImageIndexProp(1, 3);
-    const QByteArray global = Written([&](TWriter& w) {
+    const QByteArray global = BytesOf([&](TWriter& w) {
         TWLXComponentWriter writer(w);
         button.ImageLink().Write(writer);
     });
@@ -109,7 +109,7 @@ TEST(ImageLinkTest, StreamsNameTheGlobalLists)
     TWLXImageList own;
     own.Name = QStringLiteral("Glyphs");
     button.SetImageList(&own);
-    const QByteArray named = Written([&](TWriter& w) {
+    const QByteArray named = BytesOf([&](TWriter& w) {
         TWLXComponentWriter writer(w);
         button.ImageLink().Write(writer);
     });
@@ -127,7 +127,7 @@ TEST(ImageLinkTest, StreamsNameTheGlobalLists)
     };
     for (const Case& c : cases) {
         TWLXCustomPanel panel;
-        ReadFrom(c.stream, [&](TReader& r) {
+        ReadBytes(c.stream, [&](TReader& r) {
             TWLXComponentReader reader(r);
             QString property;
             while (!r.AtEnd()) {

@@ -14,12 +14,12 @@ namespace {
 
 QByteArray Saved(const TWLXImageListItem& item)
 {
-    return Written([&](TWriter& w) { item.SaveData(w); });
+    return BytesOf([&](TWriter& w) { item.SaveData(w); });
 }
 
 void Load(TWLXImageListItem& item, const QByteArray& bytes)
 {
-    ReadFrom(bytes, [&](TReader& r) { item.LoadData(r); });
+    ReadBytes(bytes, [&](TReader& r) { item.LoadData(r); });
 }
 
 template <class E, class F>

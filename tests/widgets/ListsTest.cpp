@@ -32,21 +32,21 @@ TEST(ListsTest, ItemDataIsByteExact)
 {
     TWLXStringListItem lines;
     lines.Items = {QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc")};
-    EXPECT_EQ(Written([&](TWriter& w) { lines.SaveData(w); }).toHex(' '),
+    EXPECT_EQ(BytesOf([&](TWriter& w) { lines.SaveData(w); }).toHex(' '),
               QByteArray("08 0c 00 00 00 61 0d 0a 62 62 0d 0a 63 63 63 0d 0a"));
 
     TWLXBitmapListItem emptyBitmap;
     emptyBitmap.PixelFormat = TWLXSavePixelFormat::spf4bit;
-    EXPECT_EQ(Written([&](TWriter& w) { emptyBitmap.SaveData(w); }).toHex(' '), QByteArray("20"));
+    EXPECT_EQ(BytesOf([&](TWriter& w) { emptyBitmap.SaveData(w); }).toHex(' '), QByteArray("20"));
     TWLXWaveListItem emptyWave;
     emptyWave.Ident = 3;
-    EXPECT_EQ(Written([&](TWriter& w) { emptyWave.SaveData(w); }).toHex(' '),
+    EXPECT_EQ(BytesOf([&](TWriter& w) { emptyWave.SaveData(w); }).toHex(' '),
               QByteArray("04 03 00 00 00"));
 
     TWLXBitmapListItem bitmap;
     bitmap.SetBitmap(SolidImage(2, 1, qRgb(0x10, 0x20, 0x30)));
     bitmap.PixelFormat = TWLXSavePixelFormat::spfMono;
-    const QByteArray bytes = Written([&](TWriter& w) { bitmap.SaveData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { bitmap.SaveData(w); });
     EXPECT_EQ(uint8_t(bytes[0]), 0x18);
     EXPECT_EQ(bytes.mid(5), BitmapFileImage(bitmap.Bitmap(), 2));
 }
@@ -65,21 +65,21 @@ TEST(ListsTest, ItemsRoundTrip)
     bitmap.Compressed = true;
 
     TWLXStringListItem lines2;
-    ReadFrom(Written([&](TWriter& w) { lines.SaveData(w); }), [&](TReader& r) { lines2.LoadData(r); });
+    ReadBytes(BytesOf([&](TWriter& w) { lines.SaveData(w); }), [&](TReader& r) { lines2.LoadData(r); });
     EXPECT_EQ(lines2.Items, lines.Items);
     TWLXWaveListItem wave2;
-    ReadFrom(Written([&](TWriter& w) { wave.SaveData(w); }), [&](TReader& r) { wave2.LoadData(r); });
+    ReadBytes(BytesOf([&](TWriter& w) { wave.SaveData(w); }), [&](TReader& r) { wave2.LoadData(r); });
     EXPECT_EQ(wave2.Wave.Data(), WaveFile());
     EXPECT_EQ(wave2.Description, QStringLiteral("beep"));
     TWLXBitmapListItem bitmap2;
-    ReadFrom(Written([&](TWriter& w) { bitmap.SaveData(w); }), [&](TReader& r) { bitmap2.LoadData(r); });
+    ReadBytes(BytesOf([&](TWriter& w) { bitmap.SaveData(w); }), [&](TReader& r) { bitmap2.LoadData(r); });
     EXPECT_EQ(bitmap2.PixelFormat, TWLXSavePixelFormat::spf8bit);
     EXPECT_EQ(bitmap2.Bitmap().pixel(2, 1), qRgb(1, 2, 3));
 
     // A header without data empties what the item held.
-    ReadFrom(QByteArray(1, '\0'), [&](TReader& r) { lines2.LoadData(r); });
-    ReadFrom(QByteArray(1, '\0'), [&](TReader& r) { wave2.LoadData(r); });
-    ReadFrom(QByteArray(1, '\0'), [&](TReader& r) { bitmap2.LoadData(r); });
+    ReadBytes(QByteArray(1, '\0'), [&](TReader& r) { lines2.LoadData(r); });
+    ReadBytes(QByteArray(1, '\0'), [&](TReader& r) { wave2.LoadData(r); });
+    ReadBytes(QByteArray(1, '\0'), [&](TReader& r) { bitmap2.LoadData(r); });
     EXPECT_TRUE(lines2.IsEmpty());
     EXPECT_TRUE(wave2.IsEmpty());
     EXPECT_TRUE(bitmap2.IsEmpty());
@@ -163,7 +163,7 @@ TEST(ListsTest, ListsInComponentStreams)
     list.Name = QStringLiteral("Texts");
     list.AddItem();
     list.Item(0)->Items = {QStringLiteral("x")};
-    const QByteArray stream = Written([&](TWriter& w) {
+    const QByteArray stream = BytesOf([&](TWriter& w) {
         TWLXComponentWriter writer(w);
         list.WriteComponent(writer);
     });
@@ -173,7 +173,7 @@ TEST(ListsTest, ListsInComponentStreams)
                QByteArray("\x08\0\0\0\x08\x03\0\0\0x\r\n", 12) + QByteArray(3, '\0'))
                   .toHex(' '));
     TWLXStringList copy;
-    ReadFrom(stream, [&](TReader& r) {
+    ReadBytes(stream, [&](TReader& r) {
         TWLXComponentReader reader(r);
         copy.ReadComponent(reader);
     });
@@ -211,7 +211,7 @@ TEST(WaveTest, OnlyWaveDataIsTaken)
     const QByteArray listFirst = WaveFile("LIST");
     const QByteArray shortHeader = WaveFile().left(30);
     for (const QByteArray& bad : {listFirst, shortHeader, QByteArray("RIFX")}) {
-        EXPECT_THROW(ReadFrom(bad, [&](TReader& r) { wave.LoadFromStream(r); }), EInvalidWave);
+        EXPECT_THROW(ReadBytes(bad, [&](TReader& r) { wave.LoadFromStream(r); }), EInvalidWave);
         EXPECT_EQ(wave.Data(), WaveFile());
     }
     TWaveInfo info;
@@ -221,9 +221,9 @@ TEST(WaveTest, OnlyWaveDataIsTaken)
     EXPECT_EQ(info.SampleRate, 8000u);
     EXPECT_EQ(info.BlockAlign, 1);
 
-    ReadFrom(QByteArray(), [&](TReader& r) { wave.LoadFromStream(r); });
+    ReadBytes(QByteArray(), [&](TReader& r) { wave.LoadFromStream(r); });
     EXPECT_TRUE(wave.IsEmpty());
-    EXPECT_EQ(Written([&](TWriter& w) { wave.WriteData(w); }).toHex(' '), QByteArray("00 00 00 00"));
+    EXPECT_EQ(BytesOf([&](TWriter& w) { wave.WriteData(w); }).toHex(' '), QByteArray("00 00 00 00"));
 
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("x.wav"));
@@ -244,9 +244,9 @@ TEST(WaveTest, DataPropertyAndAssign)
 {
     TWLXWave wave, copy;
     wave.SetData(WaveFile());
-    const QByteArray data = Written([&](TWriter& w) { wave.WriteData(w); });
+    const QByteArray data = BytesOf([&](TWriter& w) { wave.WriteData(w); });
     EXPECT_EQ(qFromLittleEndian<int32_t>(data.constData()), WaveFile().size());
-    ReadFrom(data, [&](TReader& r) { copy.ReadData(r); });
+    ReadBytes(data, [&](TReader& r) { copy.ReadData(r); });
     EXPECT_EQ(copy.Data(), WaveFile());
 
     int changes = 0;

@@ -21,7 +21,7 @@ namespace {
 // The properties as a form keeps them, closed by the end of the property list.
 QByteArray Properties(const IWLXStreamable& component)
 {
-    return Written([&](TWriter& w) {
+    return BytesOf([&](TWriter& w) {
         TWLXComponentWriter writer(w);
         component.WriteProperties(writer);
         writer.EndProperties();
@@ -30,7 +30,7 @@ QByteArray Properties(const IWLXStreamable& component)
 
 void Load(IWLXStreamable& component, const QByteArray& properties)
 {
-    ReadFrom(properties, [&](TReader& r) {
+    ReadBytes(properties, [&](TReader& r) {
         TWLXComponentReader reader(r);
         reader.ReadProperties(component);
     });
@@ -43,7 +43,7 @@ QByteArray Name(const char* name)
 
 TEST(PublishedTest, SetsStringListsAndCollectionsInTheStream)
 {
-    const QByteArray stream = Written([](TWriter& w) {
+    const QByteArray stream = BytesOf([](TWriter& w) {
         TWLXComponentWriter writer(w);
         writer.WriteSet(QStringLiteral("Style"), {QStringLiteral("fsBold"), QStringLiteral("fsItalic")});
         writer.WriteSet(QStringLiteral("Empty"), {});
@@ -60,7 +60,7 @@ TEST(PublishedTest, SetsStringListsAndCollectionsInTheStream)
                                 "\x01" + Name("Width") + "\x02\x14" + '\0' + '\0' + '\0';
     EXPECT_EQ(stream.toHex(' '), expected.toHex(' '));
 
-    ReadFrom(stream, [](TReader& r) {
+    ReadBytes(stream, [](TReader& r) {
         TWLXComponentReader reader(r);
         QString name;
         ASSERT_TRUE(reader.NextProperty(&name));
@@ -81,14 +81,14 @@ TEST(PublishedTest, SetsStringListsAndCollectionsInTheStream)
     });
 
     // A reader that knows none of them passes over all; a set cut short is a read error.
-    ReadFrom(stream, [](TReader& r) {
+    ReadBytes(stream, [](TReader& r) {
         TWLXComponentReader reader(r);
         QString name;
         while (reader.NextProperty(&name))
             reader.SkipValue();
         EXPECT_TRUE(r.AtEnd());
     });
-    ReadFrom(stream.left(10), [](TReader& r) {
+    ReadBytes(stream.left(10), [](TReader& r) {
         TWLXComponentReader reader(r);
         QString name;
         reader.NextProperty(&name);

@@ -7,6 +7,7 @@
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
+#include "ui/WidgetHelpers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,20 +20,15 @@ constexpr size_t kMaxAnswer = 256;       // no answer of the board is longer
 
 enum { kPhaseAnalog = 0, kPhaseOutputs = 1, kPhaseInputs = 2 };
 
-QString PortName(const char* german)
-{
-    return Translate(QString::fromUtf8(german));
-}
-
 } // namespace
 
 // --- Ports ---------------------------------------------------------------------------------------
 
 TNetAVRAINPort::TNetAVRAINPort()
 {
-    Name = PortName("Analog") + QStringLiteral(" IN");
+    Name = Tr("Analog") + QStringLiteral(" IN");
     for (int n = 0; n < 4; ++n)
-        AddPin(PortName("Analog") + QStringLiteral(" In %1").arg(n), QStringLiteral("AI%1").arg(n),
+        AddPin(Tr("Analog") + QStringLiteral(" In %1").arg(n), QStringLiteral("AI%1").arg(n),
                0.0L, 5.0L, false);
     SetInput(true);
 }

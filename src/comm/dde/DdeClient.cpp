@@ -96,9 +96,7 @@ void TBT_DDE_Client::Calculate()
 
 int TBT_DDE_Client::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
     TPropScrollbox& rows = *dlg.PropScrollbox;
     rows.AddEditProp(Translate(QStringLiteral("Server")), Service, 0, 200);
     rows.AddEditProp(Translate(QStringLiteral("Thema")), Topic, 0, 200);

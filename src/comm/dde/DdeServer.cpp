@@ -104,9 +104,7 @@ void TBT_DDE_Server::ClearItems()
 
 int TBT_DDE_Server::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetTypeName());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), HelpContext);
     QStringList counts;
     for (int n = 1; n <= Description.Inputs.Highest(); ++n)
         counts << QString::number(n);

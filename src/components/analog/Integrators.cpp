@@ -17,9 +17,7 @@ namespace BlockSupport {
 
 int ShowSettings(TIOBauteil& component, const std::function<void(TPropScrollbox&)>& addRows)
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(component.GetLabel());
-    dlg.HelpContext = component.HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(component.GetLabel(), component.HelpContext);
     addRows(*dlg.PropScrollbox);
     return dlg.ExecuteWithOptions(component);
 }

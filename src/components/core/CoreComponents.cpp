@@ -66,9 +66,7 @@ void TBTLed::SimReset()
 
 int TBTLed::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetTypeName());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), HelpContext);
     bool sensors = OutputCount > 0;
     dlg.PropScrollbox->AddCheckProp(Translate(QStringLiteral("Sensorausgänge")), sensors);
     const int result = dlg.Execute();
@@ -149,9 +147,7 @@ QString TBTTaktgeber::GetHint() const
 
 int TBTTaktgeber::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
     int32_t interval = Interval;
     dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Intervall")) + QStringLiteral(" [x100ms]"),
                                    interval, 1, 9999, 64);
@@ -240,9 +236,7 @@ QString TBTFPActivate::GetHint() const
 
 int TBTFPActivate::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetTypeName());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), HelpContext);
     bool print = (Page & kPrintFlag) != 0;
     int32_t page = Page & 4095;
     dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Frontplatte")) + QStringLiteral(" #"),
@@ -334,9 +328,7 @@ TBTHotkey_Empfangen::~TBTHotkey_Empfangen()
 
 int THotkeyBlock::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetTypeName());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), HelpContext);
     dlg.PropScrollbox->AddHotkeyProp(Translate(QStringLiteral("Hotkey")), *Hotkey);
     return dlg.ExecuteWithOptions(*this);
 }
@@ -384,9 +376,7 @@ QString TBTJump::GetTypeName() const
 
 int TBTJump::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Translate(QStringLiteral("Sprung")));
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(Translate(QStringLiteral("Sprung")), HelpContext);
     QString label = GetLabel();
     dlg.PropScrollbox->AddEditProp(Translate(QStringLiteral("Name")), label, 6, 80);
     const int result = dlg.Execute();

@@ -236,9 +236,7 @@ int TBTJumpTarget::EditProperties()
         for (TIOBauteil* jump : Board->Jumps)
             labels << jump->GetLabel();
     }
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetTypeName());
-    dlg.HelpContext = 18532;
+    TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), 18532);
     int32_t index = int32_t(labels.indexOf(GetLabel()));
     dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Sprung")), index, labels, 100);
     const int result = dlg.Execute();

@@ -152,9 +152,7 @@ void TBTBustreiber::Paint(TCanvas& canvas)
 int TBTBustreiber::EditProperties()
 {
     const QStringList items = WidthItems();
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetTypeName());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), HelpContext);
     int32_t index = WidthIndex();
     dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Kanäle")), index, items, 64);
     const int result = dlg.Execute();
@@ -215,9 +213,7 @@ void TBTAdressdekoder::Paint(TCanvas& canvas)
 int TBTAdressdekoder::EditProperties()
 {
     const QStringList items = WidthItems();
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
     int32_t index = WidthIndex();
     const bool editing = !Ctx().SimRunning && !Ctx().RuntimeMode;
     if (editing)

@@ -82,9 +82,7 @@ void TBTVerzoegerung::Paint(TCanvas& canvas)
 
 int TBTVerzoegerung::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
     dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Systemtakte")), Delay, MinDelay,
                                    MaxDelay, 64);
     return dlg.ExecuteWithOptions(*this);

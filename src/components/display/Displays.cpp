@@ -564,9 +564,7 @@ void TBTTextDisplay::ReadData(TReader& reader, uint8_t version)
 
 int TBTTextDisplay::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = 18035;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), 18035);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(Translate(QStringLiteral("Text")));
     std::array<QString, kTexts> copies = Texts;

@@ -239,9 +239,7 @@ void TBTAuswahlliste::SimReset()
 
 int TBTAuswahlliste::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetTypeName().replace(QLatin1Char('\r'), QLatin1Char(' ')));
-    dlg.HelpContext = 18125;
+    TDefault_Dlg& dlg = Default_Dlg(GetTypeName().replace(QLatin1Char('\r'), QLatin1Char(' ')), 18125);
     int32_t mode = AnalogMode() ? 1 : 0;
     dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Ausgang")), mode,
                                     {Translate(QStringLiteral("Digital")), Translate(QStringLiteral("Analog"))},

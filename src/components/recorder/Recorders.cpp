@@ -359,9 +359,7 @@ void TBTGraf::ReadData(TReader& reader, uint8_t version)
 
 int TBTGraf::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = 18065;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), 18065);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString label = GetLabel();
     bool playback = AllowPlayback;
@@ -549,9 +547,7 @@ void TBTTabelle::Paint(TCanvas& canvas)
 
 int TBTTabelle::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetTypeName());
-    dlg.HelpContext = 18060;
+    TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), 18060);
     QStringList entries;
     for (int i = 1; i <= 64; ++i)
         entries << QString::number(i);

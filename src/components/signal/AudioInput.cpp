@@ -151,9 +151,7 @@ int TBTAudioTrigger::EditProperties()
 {
     AudioInput.EnumerateDevices();
     int32_t index = DeviceIndex;
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetTypeName());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), HelpContext);
     dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Eingang")), index,
                                     AudioInput.DeviceNames, 180);
     const int result = dlg.ExecuteWithOptions(*this);

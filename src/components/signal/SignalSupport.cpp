@@ -56,9 +56,7 @@ QString ShortValueText(Extended value)
 int ShowDialog(TIOBauteil& c, const QString& caption,
                const std::function<void(TPropScrollbox&)>& addRows)
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(caption);
-    dlg.HelpContext = c.HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(caption, c.HelpContext);
     addRows(*dlg.PropScrollbox);
     return dlg.Execute();
 }

@@ -121,9 +121,7 @@ void TBTStrMux::NameInputs()
 
 int TBTStrMux::EditProperties()
 {
-    TDefault_Dlg& dialog = Default_Dlg();
-    dialog.setWindowTitle(Prefix());
-    dialog.HelpContext = HelpContext;
+    TDefault_Dlg& dialog = Default_Dlg(Prefix(), HelpContext);
     int32_t size = Size();
     dialog.PropScrollbox->AddComboProp(Translate(QStringLiteral("Kanäle")), size,
                                        {QStringLiteral("2"), QStringLiteral("4"),

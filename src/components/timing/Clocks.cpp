@@ -61,9 +61,7 @@ void TBTHiTakt::Paint(TCanvas& canvas)
 
 int TBTHiTakt::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
     dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Frequenz")) + QStringLiteral(" [Hz]"),
                                    Frequency, MinFrequency, MaxFrequency, 64);
     return dlg.ExecuteWithOptions(*this);

@@ -103,9 +103,7 @@ TBTMonoFlop::TBTMonoFlop() : TBTMonoFlopBase(Description) {}
 
 int TBTMonoFlop::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
     QString duration = ValueToText(Duration);
     dlg.PropScrollbox->AddEditProp(Translate(QStringLiteral("Dauer")) + QStringLiteral(" [s]"),
                                    duration, 0, 64);
@@ -164,9 +162,7 @@ void TBTMonoFlopDyn::TakeDuration()
 
 int TBTMonoFlopDyn::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
     dlg.PropScrollbox->AddCheckProp(QStringLiteral("Retrigger"), Retrigger);
     return dlg.ExecuteWithOptions(*this);
 }
@@ -247,9 +243,7 @@ void TBTOnOffDelay::Paint(TCanvas& canvas)
 
 int TBTOnOffDelay::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(GetLabel());
-    dlg.HelpContext = HelpContext;
+    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
     const QString unit = QStringLiteral(" [x 50ms]");
     dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Einschaltverzögerung")) + unit,
                                    OnDelay, 0, MaxDelay, 64);

@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "frontpanel/analyser/AnalyserWindow.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
@@ -49,11 +50,8 @@ TFP_Analyser::TFP_Analyser(QWidget* owner)
     HintergrundFarbe = 0;
     Hint.clear();
     resize(320, 192);
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
 }
 
 TFP_Analyser::~TFP_Analyser() = default;
@@ -156,9 +154,7 @@ void TFP_Analyser::ReadElementData(TReader& reader, uint8_t version)
 
 int TFP_Analyser::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 0;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     std::array<QString, kAnalyserChannels> names;
     std::array<int32_t, kAnalyserChannels> colours{};
@@ -175,14 +171,9 @@ int TFP_Analyser::EditProperties()
     int32_t background = HintergrundFarbe;
     if (!BackgroundFromPanel && !GetBisteTransparent())
         sheet.AddColorProp(Tr("Hintergrund"), background);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = ActionNames();
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 200);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, actions);
+    AddOptionRows(*this, sheet, nullptr, 200);
     const int result = dlg.Execute();
     if (result == 1) {
         if (m_window) {
@@ -276,7 +267,7 @@ void TFP_Analyser::WriteWebElement(QStringList& lines)
     const TMyAnalyser& w = *m_window;
     WriteWebTitle(lines);
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(WebState().BaseAddress);
+    lines << WebFormStart();
     WriteWebClientSelect(lines, w.TriggerCombo, u'T');
     lines << QStringLiteral("<select style=\"width:%1px;\" name=\"").arg(qRound(w.TriggerCombo->width() * 1.5)) +
                  HtmlText(WebFieldName()) + QStringLiteral("\">");
@@ -292,9 +283,7 @@ void TFP_Analyser::WriteWebElement(QStringList& lines)
     WriteWebClientSelect(lines, w.CB_Systemtakt, u'S');
     WriteWebClientSelect(lines, w.CB_TimeBase, u'I');
     lines << QStringLiteral("<HR>") << QStringLiteral("</BR>");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") + HtmlText(Translate(QStringLiteral("Absenden"))) +
-                 QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TFP_Analyser::WebSubmit(const QString& value)

@@ -480,9 +480,7 @@ void TOscillograph::RangeBComboChange()
 
 void TOscillograph::SchwelleBtnClick()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(QStringLiteral("Trigger"));
-    dlg.HelpContext = 18075;
+    TDefault_Dlg& dlg = Default_Dlg(QStringLiteral("Trigger"), 18075);
     QString text = ValueToText(TriggerVoltage);
     dlg.PropScrollbox->AddEditProp(Translate(QStringLiteral("Schwelle")), text, 0, 64);
     if (dlg.Execute() == 1)

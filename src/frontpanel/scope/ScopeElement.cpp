@@ -1,6 +1,7 @@
 #include "frontpanel/scope/ScopeElement.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/scope/Oscillograph.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Context.h"
@@ -46,11 +47,8 @@ TFP_Scope::TFP_Scope(QWidget* owner)
     Hint = Lang3Q("2-Kanal-Scope", "2-Channel-Scope", "Oscilloscope\r2 canaux");
     Window = new TOscillograph(this);
     Window->OnDisplayDblClick = [this] { DblClickEdit(); };
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
     resize(320, 192);
     DockWindow();
 }
@@ -118,21 +116,14 @@ void TFP_Scope::ReadElementData(TReader& reader, uint8_t version)
 
 int TFP_Scope::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 0;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t style = Window->FarbStil;
     sheet.AddCaptionProp(Tr("Farbe"));
     sheet.AddComboProp(Tr("Anzeige"), style, {Tr("Blau"), Tr("Grün"), Tr("Gelb")}, 80);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = HotkeyActions();
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 200);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, actions);
+    AddOptionRows(*this, sheet, nullptr, 200);
     const int result = dlg.Execute();
     if (result == 1)
         Window->SetFarbStil(TFarbStil(std::clamp(style, 0, 2)));
@@ -192,7 +183,7 @@ void TFP_Scope::WriteWebElement(QStringList& lines)
     const TOscillograph& w = *Window;
     WriteWebTitle(lines);
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(WebState().BaseAddress);
+    lines << WebFormStart();
     WriteWebClientSelect(lines, w.TriggerCombo, u'T');
     lines << QStringLiteral("<input style=\"width:%1px;\" name=\"").arg(qRound(w.TriggerCombo->width() * 1.5)) +
                  HtmlText(WebFieldName()) + QStringLiteral("\" type=\"text\" size=\"30\" maxlength=\"30\" Value=\"") +
@@ -203,9 +194,7 @@ void TFP_Scope::WriteWebElement(QStringList& lines)
     WriteWebClientSelect(lines, w.RangeACombo, u'A');
     WriteWebClientSelect(lines, w.RangeBCombo, u'B');
     lines << QStringLiteral("<HR>") << QStringLiteral("</BR>");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") + HtmlText(Translate(QStringLiteral("Absenden"))) +
-                 QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TFP_Scope::WebSubmit(const QString& value)

@@ -2,6 +2,8 @@
 
 #include "frontpanel/web/WebPublishing.h"
 
+#include "core/model/Translator.h"
+
 #include <QDir>
 #include <QUrl>
 
@@ -45,6 +47,18 @@ QString WebPictureFile(const QString& webName)
     if (folder.isEmpty())
         return QString();
     return QDir(folder).filePath(WebPictureName(webName) + QStringLiteral(".jpg"));
+}
+
+QString WebFormStart()
+{
+    return QStringLiteral("<form action=\"%1/Submit\">").arg(HtmlText(WebState().BaseAddress));
+}
+
+QStringList WebFormEnd()
+{
+    return {QStringLiteral("<input type=\"submit\" value=\"")
+                + HtmlText(Translate(QStringLiteral("Absenden"))) + QStringLiteral("\">"),
+            QStringLiteral("</form>")};
 }
 
 QString WebTempFileUrl(const QString& fileName)

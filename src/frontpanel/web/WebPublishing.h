@@ -52,6 +52,11 @@ inline constexpr int32_t kWebActionTools = 16;
 // tools buttons, each where given (null: not on the map), then the element for a refresh.
 void WriteMeasuringWindowMap(TFP_Element& element, QStringList& lines, const QWidget* start,
                              const QWidget* trigger, const QWidget* tools);
+// The opening of an element's form on the published page: it sends its fields to the server.
+QString WebFormStart();
+// The form's submit button "Absenden" in the user's language, then the form's end.
+QStringList WebFormEnd();
+
 // The address of any file in the pictures' folder (the help file).
 QString WebTempFileUrl(const QString& fileName);
 // The folder the pictures go to (empty when the server named no data folder).

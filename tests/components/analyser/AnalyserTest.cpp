@@ -501,13 +501,13 @@ TEST_F(AnalyserTest, ElementDataKeepsTheSizeAndOldProjectsGet400By300)
 {
     TAnalyser a;
     a.e->resize(502, 281);
-    const QByteArray bytes = StreamBytes([&](TWriter& w) { a.e->WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a.e->WriteElementData(w); });
     TAnalyser b;
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& r) { b.e->ReadElementData(r, 44); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { b.e->ReadElementData(r, 44); }));
     EXPECT_EQ(b.e->size(), QSize(502, 281));
     // A version-2 record has no size: the frame's base data only.
     TAnalyser c;
-    ReadBytes(bytes, [&](TReader& r) { c.e->ReadElementData(r, 2); });
+    ReadsWhole(bytes, [&](TReader& r) { c.e->ReadElementData(r, 2); });
     EXPECT_EQ(c.e->size(), QSize(402, 302));
 }
 
@@ -529,9 +529,9 @@ TEST_F(AnalyserTest, ComponentStreamRoundTrip)
     w.Headline = QStringLiteral("Bus");
     w.Comments = {QStringLiteral("line 1"), QStringLiteral("line 2")};
     w.Print.ZoomPos = 80;
-    const QByteArray bytes = StreamBytes([&](TWriter& out) { a.c->WriteData(out); });
+    const QByteArray bytes = BytesOf([&](TWriter& out) { a.c->WriteData(out); });
     TAnalyser b;
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& r) { b.c->ReadData(r, 44); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { b.c->ReadData(r, 44); }));
     TMyAnalyser& v = b.w();
     EXPECT_EQ(v.Labels[0]->text(), QStringLiteral("A name much longer than thirty"));
     EXPECT_EQ(v.Labels[7]->text(), QStringLiteral("Busy"));
@@ -547,9 +547,9 @@ TEST_F(AnalyserTest, ComponentStreamRoundTrip)
     EXPECT_EQ(v.Comments, w.Comments);
     EXPECT_EQ(v.Print.ZoomPos, 80);
     // The settings block is 260 bytes; the same bytes again after a second trip.
-    const QByteArray again = StreamBytes([&](TWriter& out) { b.c->WriteData(out); });
+    const QByteArray again = BytesOf([&](TWriter& out) { b.c->WriteData(out); });
     EXPECT_EQ(again, bytes);
-    const QByteArray own = StreamBytes([&](TWriter& out) { b.c->WriteSettings(out); });
+    const QByteArray own = BytesOf([&](TWriter& out) { b.c->WriteSettings(out); });
     EXPECT_EQ(own.left(8 * 31).mid(7 * 31, 5), QByteArray("\x04" "Busy"));
 }
 
@@ -559,11 +559,11 @@ TEST_F(AnalyserTest, Version2StreamHasOnlyTheBlock)
     source.ChannelNames[1] = QStringLiteral("Old");
     source.TriggerIndex = 5;
     source.WindowWidth = 999;
-    QByteArray bytes = StreamBytes([&](TWriter& w) { source.WriteSettings(w); });
+    QByteArray bytes = BytesOf([&](TWriter& w) { source.WriteSettings(w); });
     bytes.truncate(260);
     TBT_Analyser old;
     old.TriggerIndex = 7;
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& r) { old.ReadSettings(r, 2); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { old.ReadSettings(r, 2); }));
     EXPECT_EQ(old.ChannelNames[1], QStringLiteral("Old"));
     EXPECT_EQ(old.TriggerIndex, 0);
     EXPECT_EQ(old.WindowWidth, 300);

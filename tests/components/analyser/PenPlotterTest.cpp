@@ -217,9 +217,9 @@ TEST_F(PenPlotterTest, ElementStreamRoundTrip)
     a->Comments = {QStringLiteral("one")};
     a->Print.Orientation = 1;
     a->SetHintergrundFarbe(0x00FFFF);
-    const QByteArray bytes = StreamBytes([&](TWriter& w) { a->WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
     std::unique_ptr<TStiftplotter> b(NewElement<TStiftplotter>(nullptr));
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }));
     EXPECT_EQ(b->size(), QSize(250, 180));
     EXPECT_EQ(b->GridType, 2);
     EXPECT_TRUE(b->GridInFront);
@@ -233,7 +233,7 @@ TEST_F(PenPlotterTest, ElementStreamRoundTrip)
     EXPECT_EQ(b->Comments, a->Comments);
     EXPECT_EQ(b->Print.Orientation, 1);
     EXPECT_EQ(b->Labels, a->Labels);
-    EXPECT_EQ(StreamBytes([&](TWriter& w) { b->WriteElementData(w); }), bytes);
+    EXPECT_EQ(BytesOf([&](TWriter& w) { b->WriteElementData(w); }), bytes);
 }
 
 TEST_F(PenPlotterTest, ComponentInputs)

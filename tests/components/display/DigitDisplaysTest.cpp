@@ -261,9 +261,9 @@ TEST_F(DigitDisplaysTest, CounterStreamRoundTripAndVersionGate)
     a.Ziffern->ZiffernFarbe = 0x00FFFF;
     a.resize(a.width(), 40);
     a.FitWidth();
-    const QByteArray bytes = StreamOf([&](TWriter& w) { a.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a.WriteElementData(w); });
     TCounter b;
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
     EXPECT_EQ(b.Ziffern->Stellen, 6);
     EXPECT_EQ(b.Ziffern->Vorgabe, 314);
     EXPECT_EQ(b.GetCZaehlerstand(), 314);
@@ -360,9 +360,9 @@ TEST_F(DigitDisplaysTest, NumDisplayStreamRoundTripAndSystemColours)
     a.LedLabel->LED().SetThickness(3);
     a.LedLabel->LED().SetInActiveColor(0x202020);
     a.resize(200, 50);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { a.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a.WriteElementData(w); });
     TLEDDisplay b;
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
     EXPECT_EQ(b.font().family(), QStringLiteral("Courier"));
     EXPECT_TRUE(b.font().italic());
     EXPECT_EQ(b.FontColor, 0x0000FF);
@@ -381,9 +381,9 @@ TEST_F(DigitDisplaysTest, NumDisplayStreamRoundTripAndSystemColours)
     // colour travels in the common frame data too.)
     TNumDisplay s;
     s.FontColor = int32_t(0x80000005);
-    const QByteArray sys = StreamOf([&](TWriter& w) { s.WriteElementData(w); });
+    const QByteArray sys = BytesOf([&](TWriter& w) { s.WriteElementData(w); });
     TNumDisplay t;
-    EXPECT_EQ(ReadStream(sys, [&](TReader& r) { t.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(sys, [&](TReader& r) { t.ReadElementData(r, 44); }), 0);
     EXPECT_EQ(t.FontColor, 0);
 }
 
@@ -410,9 +410,9 @@ TEST_F(DigitDisplaysTest, HexDigitShowsItsValue)
     EXPECT_EQ(CountColour(red, h.rect(), 0x00FF00), 0);
     EXPECT_GT(CountColour(red, h.rect(), 0x0000FF), 50);
 
-    const QByteArray bytes = StreamOf([&](TWriter& w) { h.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { h.WriteElementData(w); });
     THexDisplay g;
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { g.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { g.ReadElementData(r, 44); }), 0);
     EXPECT_EQ(g.ZeichenFarbe, 0x0000FF);
     EXPECT_EQ(g.HintergrundFarbe, 0);
 }
@@ -471,9 +471,9 @@ TEST_F(DigitDisplaysTest, SevenSegmentDigitModeAndStream)
     a.Display->SetLightOnColor(0x0000FF);
     a.Display->SetLightOffColor(0x000040);
     a.resize(40, 80);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { a.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a.WriteElementData(w); });
     T7Segment b;
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
     EXPECT_EQ(b.size(), QSize(40, 80));
     EXPECT_EQ(b.Display->LightOnColor, 0x0000FF);
     EXPECT_EQ(b.Display->LightOffColor, 0x000040);
@@ -518,7 +518,7 @@ TEST_F(DigitDisplaysTest, DecorStreamsAndLimits)
     sa.SKFarbe = 0x123456;
     sa.resize(30, 150);
     TSkale sb;
-    EXPECT_EQ(ReadStream(StreamOf([&](TWriter& w) { sa.WriteElementData(w); }),
+    EXPECT_EQ(ReadBytes(BytesOf([&](TWriter& w) { sa.WriteElementData(w); }),
                          [&](TReader& r) { sb.ReadElementData(r, 44); }),
               0);
     EXPECT_EQ(sb.SKTeile, 7);
@@ -535,7 +535,7 @@ TEST_F(DigitDisplaysTest, DecorStreamsAndLimits)
     la.FontColor = 0x0000FF;
     la.resize(90, 25);
     TBeschriftung lb;
-    EXPECT_EQ(ReadStream(StreamOf([&](TWriter& w) { la.WriteElementData(w); }),
+    EXPECT_EQ(ReadBytes(BytesOf([&](TWriter& w) { la.WriteElementData(w); }),
                          [&](TReader& r) { lb.ReadElementData(r, 44); }),
               0);
     EXPECT_EQ(lb.Text, la.Text);
@@ -547,7 +547,7 @@ TEST_F(DigitDisplaysTest, DecorStreamsAndLimits)
     ra.Shape = TRahmen::bsLeftLine;
     ra.Style = TRahmen::bsRaised;
     TRahmen rb;
-    EXPECT_EQ(ReadStream(StreamOf([&](TWriter& w) { ra.WriteElementData(w); }),
+    EXPECT_EQ(ReadBytes(BytesOf([&](TWriter& w) { ra.WriteElementData(w); }),
                          [&](TReader& r) { rb.ReadElementData(r, 44); }),
               0);
     EXPECT_EQ(rb.Shape, TRahmen::bsLeftLine);
@@ -560,7 +560,7 @@ TEST_F(DigitDisplaysTest, DecorStreamsAndLimits)
     fa.PenWidth = 3;
     fa.resize(50, 30);
     TFlaeche fb;
-    EXPECT_EQ(ReadStream(StreamOf([&](TWriter& w) { fa.WriteElementData(w); }),
+    EXPECT_EQ(ReadBytes(BytesOf([&](TWriter& w) { fa.WriteElementData(w); }),
                          [&](TReader& r) { fb.ReadElementData(r, 44); }),
               0);
     EXPECT_EQ(fb.Shape, TFlaeche::stEllipse);

@@ -172,10 +172,10 @@ TEST_F(MeterAndBarsTest, MeterStreamRoundTripAndVersionGate)
     a.Messwerk->SkalenModus = 3;
     a.MCharakteristik = 2;
     a.resize(120, 120);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { a.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a.WriteElementData(w); });
     for (uint8_t version : {uint8_t(44), uint8_t(255)}) {
         TMeter b;
-        EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b.ReadElementData(r, version); }), 0);
+        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b.ReadElementData(r, version); }), 0);
         EXPECT_EQ(b.MLinks, 100.0);
         EXPECT_EQ(b.MRechts, -20.0);
         EXPECT_EQ(b.MEinheit, QStringLiteral("kV"));
@@ -194,7 +194,7 @@ TEST_F(MeterAndBarsTest, MeterStreamRoundTripAndVersionGate)
     }
 
     // Version 2 ends after the width; the height follows the ratio of the round movement.
-    const QByteArray v2 = StreamOf([](TWriter& w) {
+    const QByteArray v2 = BytesOf([](TWriter& w) {
         OldBase(w, 2);
         const double left = -5, right = 5;
         w.WriteBuffer(&left, 8);
@@ -207,7 +207,7 @@ TEST_F(MeterAndBarsTest, MeterStreamRoundTripAndVersionGate)
         w.WriteRawInt16(100);
     });
     TMeter c;
-    EXPECT_EQ(ReadStream(v2, [&](TReader& r) { c.ReadElementData(r, 2); }), 0);
+    EXPECT_EQ(ReadBytes(v2, [&](TReader& r) { c.ReadElementData(r, 2); }), 0);
     EXPECT_EQ(c.MLinks, -5.0);
     EXPECT_EQ(c.Caption(), QStringLiteral("Volt"));
     EXPECT_EQ(c.FarbStil, gelb);
@@ -333,9 +333,9 @@ TEST_F(MeterAndBarsTest, LedBarStreamRoundTripAndOldShapes)
     a.LEDOrientation = LBlinks;
     a.Von = -1;
     a.Bis = 1;
-    const QByteArray bytes = StreamOf([&](TWriter& w) { a.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a.WriteElementData(w); });
     TLEDBAR b;
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
     EXPECT_EQ(b.BalkenFarbe, a.BalkenFarbe);
     EXPECT_EQ(b.Grenze, a.Grenze);
     EXPECT_EQ(b.LEDForm, 3);
@@ -356,7 +356,7 @@ TEST_F(MeterAndBarsTest, LedBarStreamRoundTripAndOldShapes)
         int gap;
     } old[] = {{0, 0, 2}, {2, 1, 0}, {4, 4, 0}};
     for (const auto& c : old) {
-        const QByteArray v39 = StreamOf([&](TWriter& w) {
+        const QByteArray v39 = BytesOf([&](TWriter& w) {
             OldBase(w, 39);
             for (int32_t colour : {1, 2, 3, 4})
                 w.WriteRawInt32(colour);
@@ -375,7 +375,7 @@ TEST_F(MeterAndBarsTest, LedBarStreamRoundTripAndOldShapes)
             w.WriteBuffer(&bis, 8);
         });
         TLEDBAR e;
-        EXPECT_EQ(ReadStream(v39, [&](TReader& r) { e.ReadElementData(r, 39); }), 0);
+        EXPECT_EQ(ReadBytes(v39, [&](TReader& r) { e.ReadElementData(r, 39); }), 0);
         EXPECT_EQ(e.LEDForm, c.wantForm);
         EXPECT_EQ(e.LEDAbstand, c.gap);
     }
@@ -503,9 +503,9 @@ TEST_F(MeterAndBarsTest, LightBarSnapsItsLengthAndStreams)
     a.Von = 2;
     a.Bis = 4;
     a.resize(20, 101);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { a.WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a.WriteElementData(w); });
     TLeuchtbalken b;
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b.ReadElementData(r, 44); }), 0);
     EXPECT_EQ(b.BalkenFarbe, a.BalkenFarbe);
     EXPECT_EQ(b.Grenze, a.Grenze);
     EXPECT_EQ(b.LEDModus, Punkt);

@@ -103,9 +103,9 @@ TEST_F(BrowserTest, StreamKeepsSizeAndAddressesAndMakesTheViewAtTheStoredAddress
     a->resize(321, 123);
     a->HomeURL = QStringLiteral("http://h/");
     a->CurrentURL = QStringLiteral("http://c/");
-    const QByteArray bytes = StreamOf([&](TWriter& w) { a->WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
     std::unique_ptr<TFP_Browser> b(NewElement<TFP_Browser>(&page));
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }), 0);
     EXPECT_EQ(b->size(), QSize(321, 123));
     EXPECT_EQ(b->HomeURL, QStringLiteral("http://h/"));
     EXPECT_EQ(b->CurrentURL, QStringLiteral("http://c/"));

@@ -288,9 +288,9 @@ TEST_F(MediaPlayerTest, HotkeyResetSeeksToTheUnlimitedInputOnceTheRunHasBound)
 TEST_F(MediaPlayerTest, StreamKeepsTheFileAndTheElementIsNeverPublished)
 {
     auto p = Opened(std::unique_ptr<TMediPlayer>(NewElement<TMediPlayer>(nullptr)));
-    const QByteArray bytes = StreamOf([&](TWriter& w) { p->WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { p->WriteElementData(w); });
     std::unique_ptr<TMediPlayer> q(NewElement<TMediPlayer>(nullptr));
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }), 0);
     EXPECT_EQ(q->FileName, p->FileName);
     EXPECT_TRUE(QTest::qWaitFor([&] { return q->Loaded(); }, 10000));  // opened on reading
     q->WebPublish = true;

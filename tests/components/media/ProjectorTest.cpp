@@ -72,29 +72,29 @@ TEST_F(ProjectorTest, StreamKeepsTheListAndAnEmptyListReadsBackEmpty)
 {
     auto p = Loaded();
     p->resize(150, 90);
-    const QByteArray bytes = StreamOf([&](TWriter& w) { p->WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { p->WriteElementData(w); });
     std::unique_ptr<TProjektor> q(NewElement<TProjektor>(nullptr));
     q->Pictures = {QStringLiteral("old")};
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }), 0);
     EXPECT_EQ(q->size(), QSize(150, 90));
     EXPECT_EQ(q->Pictures, p->Pictures);  // found where they are
     EXPECT_EQ(q->PictureIndex(), 0);
 
     std::unique_ptr<TProjektor> empty(NewElement<TProjektor>(nullptr));
-    const QByteArray none = StreamOf([&](TWriter& w) { empty->WriteElementData(w); });
-    const QByteArray tail = StreamOf([](TWriter& w) {
+    const QByteArray none = BytesOf([&](TWriter& w) { empty->WriteElementData(w); });
+    const QByteArray tail = BytesOf([](TWriter& w) {
         w.WriteInteger(128);
         w.WriteInteger(96);
         w.WriteInteger(-1);
     });
     EXPECT_TRUE(none.endsWith(tail));
-    EXPECT_EQ(ReadStream(none, [&](TReader& r) { q->ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(ReadBytes(none, [&](TReader& r) { q->ReadElementData(r, 44); }), 0);
     EXPECT_TRUE(q->Pictures.isEmpty());
 }
 
 TEST_F(ProjectorTest, ACountBeyondTheStreamIsRefused)
 {
-    const QByteArray bytes = StreamOf([](TWriter& w) {
+    const QByteArray bytes = BytesOf([](TWriter& w) {
         std::unique_ptr<TProjektor> p(NewElement<TProjektor>(nullptr));
         p->TFP_Element::WriteElementData(w);
         w.WriteInteger(128);
@@ -103,7 +103,7 @@ TEST_F(ProjectorTest, ACountBeyondTheStreamIsRefused)
         w.WriteString(QStringLiteral("a.png"));
     });
     std::unique_ptr<TProjektor> q(NewElement<TProjektor>(nullptr));
-    EXPECT_ANY_THROW(ReadStream(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }));
+    EXPECT_ANY_THROW(ReadBytes(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }));
 }
 
 TEST_F(ProjectorTest, InputLevelChoosesThePicture)

@@ -91,8 +91,8 @@ QStringList RowCaptions(QDialog& d)
 template <class E>
 void RoundTrip(E& from, E& to, uint8_t version = 44)
 {
-    const QByteArray bytes = StreamOf([&](TWriter& w) { from.WriteElementData(w); });
-    EXPECT_EQ(ReadStream(bytes, [&](TReader& r) { to.ReadElementData(r, version); }), 0);
+    const QByteArray bytes = BytesOf([&](TWriter& w) { from.WriteElementData(w); });
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { to.ReadElementData(r, version); }), 0);
 }
 
 } // namespace
@@ -239,7 +239,7 @@ TEST_F(InputElementsTest, PotiStreamSettingsAndVersionGate)
         EXPECT_GT(b.GetWert(), 2.4);
     }
     // Version 2 reads fields 1..6 only and is 40 x 40.
-    const QByteArray v2 = StreamOf([](TWriter& w) {
+    const QByteArray v2 = BytesOf([](TWriter& w) {
         OldBase(w, 2);
         const double lo = -10, hi = 10, start = 0;
         w.WriteRawInt32(0xFF);
@@ -250,7 +250,7 @@ TEST_F(InputElementsTest, PotiStreamSettingsAndVersionGate)
         w.WriteBuffer(&start, 8);
     });
     TPoti c;
-    EXPECT_EQ(ReadStream(v2, [&](TReader& r) { c.ReadElementData(r, 2); }), 0);
+    EXPECT_EQ(ReadBytes(v2, [&](TReader& r) { c.ReadElementData(r, 2); }), 0);
     EXPECT_EQ(c.size(), QSize(40, 40));
     EXPECT_EQ(c.Knopf, 0);
     EXPECT_EQ(c.Teilungen, 10);
@@ -408,7 +408,7 @@ TEST_F(InputElementsTest, SliderStreamVersionGateAndDialogMend)
     EXPECT_NEAR(double(b.GetWert()), 5, 0.5);
     // Before version 3 the scale and knob fields keep their defaults.
     TSlider c;
-    const QByteArray v2 = StreamOf([](TWriter& w) {
+    const QByteArray v2 = BytesOf([](TWriter& w) {
         OldBase(w, 2);
         w.WriteRawInt32(0x808080);
         w.WriteRawInt32(0xD8E9EC);
@@ -420,7 +420,7 @@ TEST_F(InputElementsTest, SliderStreamVersionGateAndDialogMend)
         w.WriteRawInt16(32);
         w.WriteInteger(40);
     });
-    EXPECT_EQ(ReadStream(v2, [&](TReader& r) { c.ReadElementData(r, 2); }), 0);
+    EXPECT_EQ(ReadBytes(v2, [&](TReader& r) { c.ReadElementData(r, 2); }), 0);
     EXPECT_EQ(c.MaxWert, 100);
     EXPECT_EQ(c.GetWert(), 40);
     EXPECT_EQ(c.Teilungen, 20);

@@ -2,6 +2,7 @@
 // Helpers of the recorder tests: a clean program state with a fake clock, components linked to
 // their elements as the application core links them, and inputs driven by pins of the test's own.
 
+#include "common/StreamBytes.h"
 #include "core/model/Iobt.h"
 #include "core/model/Translator.h"
 #include "frontpanel/FP_Element.h"
@@ -89,22 +90,3 @@ inline bool RunUntil(const std::function<bool()>& done)
     return done();
 }
 
-// A stream written by `write`; and a reader over bytes.
-inline QByteArray StreamBytes(const std::function<void(TWriter&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(buffer);
-    write(writer);
-    return bytes;
-}
-
-inline bool ReadBytes(QByteArray bytes, const std::function<void(TReader&)>& read)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
-    read(reader);
-    return reader.AtEnd();
-}

@@ -103,9 +103,9 @@ TEST_F(XyRecorderTest, SettingsNeedAllSixKeysAndOldRecordsGetTheResetInput)
 
     auto c = NewObject<TBTXY>();
     c->SetInputCount(3);
-    const QByteArray bytes = StreamBytes([&](TWriter& w) { c->WriteData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { c->WriteData(w); });
     auto d = NewObject<TBTXY>();
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& r) { d->ReadData(r, 44); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { d->ReadData(r, 44); }));
     EXPECT_EQ(d->InputCount, 4);
     EXPECT_EQ(d->Inputs[3]->Name(), QStringLiteral("|RST"));
 }
@@ -213,16 +213,16 @@ TEST_F(ValueTableTest, ElementDataRoundTripAndShortHeadings)
     a->SetCell(0, 0, QStringLiteral("Spannung"));
     a->Formats[1].Decimals = 5;
     a->WordTemplate = QStringLiteral("w.dot");
-    const QByteArray bytes = StreamBytes([&](TWriter& w) { a->WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
     std::unique_ptr<TTabelle> b(NewElement<TTabelle>(nullptr));
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }));
     EXPECT_EQ(b->Kanal, 2);
     EXPECT_EQ(b->Cell(0, 0), QStringLiteral("Spannung"));
     EXPECT_EQ(b->Formats[1].Decimals, 5);
     EXPECT_EQ(b->WordTemplate, QStringLiteral("w.dot"));
 
     // Version 39 stores headings of at most four characters.
-    const QByteArray old = StreamBytes([&](TWriter& w) {
+    const QByteArray old = BytesOf([&](TWriter& w) {
         w.WriteInteger(1);
         w.WriteBoolean(false);
         w.WriteInteger(0);
@@ -235,6 +235,6 @@ TEST_F(ValueTableTest, ElementDataRoundTripAndShortHeadings)
         w.WriteRawShortString(QStringLiteral("Temp"), 4);
     });
     std::unique_ptr<TTabelle> c(NewElement<TTabelle>(nullptr));
-    EXPECT_TRUE(ReadBytes(old, [&](TReader& r) { c->ReadElementData(r, 39); }));
+    EXPECT_TRUE(ReadsWhole(old, [&](TReader& r) { c->ReadElementData(r, 39); }));
     EXPECT_EQ(c->Cell(0, 0), QStringLiteral("Temp"));
 }

@@ -270,9 +270,9 @@ TEST_F(YtRecorderTest, ElementDataRoundTripAndOldTimeBases)
     a->Chart->Headline = QStringLiteral("H");
     a->Chart->CommentLines = {QStringLiteral("c1")};
     a->Chart->Print.ZoomPos = 150;
-    const QByteArray bytes = StreamBytes([&](TWriter& w) { a->WriteElementData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
     std::unique_ptr<TFPGraf> b(NewElement<TFPGraf>(nullptr));
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }));
     EXPECT_EQ(b->size(), QSize(400, 250));
     EXPECT_EQ(b->TimeBaseIndex, 9);
     EXPECT_EQ(b->SampleInterval, 1.0);
@@ -291,7 +291,7 @@ TEST_F(YtRecorderTest, ElementDataRoundTripAndOldTimeBases)
 
     // Format version 2 stored the time base six places lower: 0 is 100 ms, 3 is 1 s.
     for (const auto& [stored, interval] : {std::pair{0, 0.1}, std::pair{3, 1.0}}) {
-        QByteArray old = StreamBytes([&](TWriter& w) {
+        QByteArray old = BytesOf([&](TWriter& w) {
             w.WriteInteger(1);        // element index
             w.WriteBoolean(false);    // not transparent
             w.WriteRawInt16(320);
@@ -304,7 +304,7 @@ TEST_F(YtRecorderTest, ElementDataRoundTripAndOldTimeBases)
             w.WriteRawInt16(int16_t(stored));
         });
         std::unique_ptr<TFPGraf> c(NewElement<TFPGraf>(nullptr));
-        EXPECT_TRUE(ReadBytes(old, [&](TReader& r) { c->ReadElementData(r, 2); }));
+        EXPECT_TRUE(ReadsWhole(old, [&](TReader& r) { c->ReadElementData(r, 2); }));
         EXPECT_EQ(c->SampleInterval, interval) << stored;
     }
 }
@@ -321,7 +321,7 @@ TEST_F(YtRecorderTest, DamagedIntervalAndTimeBaseReadAsAUsableInterval)
                  {0.25, 40, 0.25}, {0, 4, 0.02},  {0.25, -1, 0.25}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.interval << " " << c.timeBase);
-        const QByteArray record = StreamBytes([&](TWriter& w) {
+        const QByteArray record = BytesOf([&](TWriter& w) {
             w.WriteInteger(1);        // element index
             w.WriteBoolean(false);    // not transparent
             w.WriteRawInt16(320);
@@ -334,7 +334,7 @@ TEST_F(YtRecorderTest, DamagedIntervalAndTimeBaseReadAsAUsableInterval)
             w.WriteRawInt16(int16_t(c.timeBase - 6));  // format 2 stores it six places lower
         });
         std::unique_ptr<TFPGraf> e(NewElement<TFPGraf>(nullptr));
-        ASSERT_TRUE(ReadBytes(record, [&](TReader& r) { e->ReadElementData(r, 2); }));
+        ASSERT_TRUE(ReadsWhole(record, [&](TReader& r) { e->ReadElementData(r, 2); }));
         EXPECT_EQ(e->TimeBaseIndex, c.timeBase);
         EXPECT_DOUBLE_EQ(e->SampleInterval, c.expected);
         // The view over a recording stays finite.
@@ -358,9 +358,9 @@ TEST_F(YtRecorderTest, ComponentRecordKeepsPlayback)
 {
     auto a = NewObject<TBTGraf>();
     a->SetAllowPlayback(true);
-    const QByteArray bytes = StreamBytes([&](TWriter& w) { a->WriteData(w); });
+    const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteData(w); });
     auto b = NewObject<TBTGraf>();
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& r) { b->ReadData(r, 44); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { b->ReadData(r, 44); }));
     EXPECT_TRUE(b->AllowPlayback);
     EXPECT_EQ(b->InputCount, 7);
     EXPECT_EQ(b->Inputs[6]->Name(), QStringLiteral("|PLY"));

@@ -650,10 +650,10 @@ TEST_F(ScopeTest, ProjectStreamCarriesTheWindowSettings)
     w().Print.Zoom = 2.5;
     w().Print.BlackWhite = true;
     w().Print.Origin = QPoint(3, 4);
-    const QByteArray bytes = StreamBytes([&](TWriter& writer) { scope.c->WriteData(writer); });
+    const QByteArray bytes = BytesOf([&](TWriter& writer) { scope.c->WriteData(writer); });
 
     TLinked<TBT_Scope, TFP_Scope> copy;
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& reader) { copy.c->ReadData(reader, 44); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& reader) { copy.c->ReadData(reader, 44); }));
     const TOscillograph& o = *copy.e->Window;
     EXPECT_EQ(o.CB_TimeBase->currentIndex(), 9);
     EXPECT_EQ(o.GetTriggerIndex(), 4);
@@ -669,14 +669,14 @@ TEST_F(ScopeTest, ProjectStreamCarriesTheWindowSettings)
     EXPECT_TRUE(o.Print.BlackWhite);
     EXPECT_EQ(o.Print.Origin, QPoint(3, 4));
     // The same bytes again: nothing lost.
-    EXPECT_EQ(StreamBytes([&](TWriter& writer) { copy.c->WriteData(writer); }), bytes);
+    EXPECT_EQ(BytesOf([&](TWriter& writer) { copy.c->WriteData(writer); }), bytes);
 }
 
 TEST_F(ScopeTest, OldProjectsLoadTheWindowSettingsWithoutPrintSettings)
 {
     // Version 39: no run-time flag and label in the base data, no print settings.
     const auto bare = NewObject<TBT_Scope>();
-    const QByteArray old = StreamBytes([&](TWriter& writer) {
+    const QByteArray old = BytesOf([&](TWriter& writer) {
         bare->TBauteil::WriteData(writer);
         for (int32_t v : {bare->X, bare->Y, bare->InputCount, bare->OutputCount})
             writer.WriteInteger(v);
@@ -691,7 +691,7 @@ TEST_F(ScopeTest, OldProjectsLoadTheWindowSettingsWithoutPrintSettings)
             writer.WriteInteger(v);
     });
     TLinked<TBT_Scope, TFP_Scope> loaded;
-    EXPECT_TRUE(ReadBytes(old, [&](TReader& reader) { loaded.c->ReadData(reader, 39); }));
+    EXPECT_TRUE(ReadsWhole(old, [&](TReader& reader) { loaded.c->ReadData(reader, 39); }));
     const TOscillograph& o = *loaded.e->Window;
     EXPECT_EQ(o.CB_TimeBase->currentIndex(), 9);
     EXPECT_EQ(o.GetTriggerIndex(), 3);
@@ -709,9 +709,9 @@ TEST_F(ScopeTest, OldProjectsLoadTheWindowSettingsWithoutPrintSettings)
 TEST_F(ScopeTest, ElementStreamKeepsItsSize)
 {
     scope.e->resize(411, 233);
-    const QByteArray bytes = StreamBytes([&](TWriter& writer) { scope.e->WriteElementData(writer); });
+    const QByteArray bytes = BytesOf([&](TWriter& writer) { scope.e->WriteElementData(writer); });
     TFP_Scope copy;
-    EXPECT_TRUE(ReadBytes(bytes, [&](TReader& reader) { copy.ReadElementData(reader, 44); }));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& reader) { copy.ReadElementData(reader, 44); }));
     EXPECT_EQ(copy.size(), QSize(411, 233));
     EXPECT_EQ(copy.Window->geometry(), copy.rect().adjusted(1, 1, -1, -1)) << "the window fills the frame";
 }

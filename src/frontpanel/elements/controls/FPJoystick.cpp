@@ -2,6 +2,7 @@
 
 #include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Colors.h"
@@ -76,7 +77,7 @@ TFPJoystick::TFPJoystick(QWidget* owner)
     RouteMouse(Knopf, this, &TFPJoystick::KnobPress, &TFPJoystick::KnobMove,
                &TFPJoystick::KnobRelease);
     Hint = QStringLiteral("Joystick");
-    AddActionHotkeys(*this, [this](int action) { HotkeyPressed(action); },
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyPressed(action); },
                      [this](int action) { HotkeyReleased(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= NUL"), QStringLiteral("= RST"),
                    QStringLiteral("= N"),   QStringLiteral("= NW"),  QStringLiteral("= W"),
@@ -307,9 +308,7 @@ void TFPJoystick::ReadElementData(TReader& reader, uint8_t version)
 
 int TFPJoystick::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18175;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18175);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t colour = Knopf->Farbe;
     sheet.AddColorProp(Tr("Farbe"), colour);
@@ -350,7 +349,7 @@ void TFPJoystick::WriteWebSnapshot(QStringList& lines)
 
 void TFPJoystick::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c) {
             const QPoint a(Round(c * width() / 5.0), Round(r * height() / 5.0));

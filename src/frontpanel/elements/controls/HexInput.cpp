@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/HexInput.h"
 
+#include "frontpanel/web/WebPublishing.h"
 #include "widgets/SpeedButton.h"
 
 #include "frontpanel/elements/controls/OperatorTools.h"
@@ -48,7 +49,7 @@ THexInput::THexInput(QWidget* owner)
     SetHintergrundFarbe(0);
     Hint = Lang3Q("Einsteller (HEX)", "HEX selector", "Sélecteur HEX");
     setFocusPolicy(Qt::StrongFocus);
-    AddActionHotkeys(*this, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= MIN"), QStringLiteral("= MAX"),
                    QStringLiteral("= RST"), QStringLiteral("= INC"), QStringLiteral("= DEC")};
     UpdateButtonColours();
@@ -236,9 +237,7 @@ void THexInput::ReadElementData(TReader& reader, uint8_t version)
 
 int THexInput::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18120;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18120);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t colour = ZeichenFarbe;
     sheet.AddColorProp(Tr("Farbe"), colour);
@@ -275,7 +274,7 @@ void THexInput::WriteWebSnapshot(QStringList& lines)
 
 void THexInput::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     lines << WriteWebAreaRect(4, ControlRectInElement(PlusTaste), PlusTaste->toolTip());
     lines << WriteWebAreaRect(5, ControlRectInElement(MinusTaste), MinusTaste->toolTip());
     lines << WriteWebAreaRect(0, rect(), Hint);

@@ -16,34 +16,6 @@
 
 namespace operator_tools {
 
-void AddActionHotkeys(TFP_Element& element, const std::function<void(int)>& press,
-                      const std::function<void(int)>& release)
-{
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = element.AddHotkey();
-        hotkey.OnPress = [press](THotkey* sender) { press(sender->Action); };
-        if (release)
-            hotkey.OnRelease = [release](THotkey* sender) { release(sender->Action); };
-    }
-}
-
-void AddHotkeyRows(TFP_Element& element, TPropScrollbox& sheet, const QStringList& actions)
-{
-    sheet.AddCaptionProp(Tr("Hotkeys"));
-    for (size_t i = 0; i < element.Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *element.Hotkeys[i], &actions);
-}
-
-void AddOptionRows(TFP_Element& element, TPropScrollbox& sheet, int32_t* background)
-{
-    sheet.AddCaptionProp(Tr("Optionen"));
-    if (background)
-        sheet.AddColorProp(Tr("Hintergrund"), *background);
-    sheet.AddEditProp(Tr("Hinweistext"), element.Hint, 0, 190);
-    if (element.userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), element.LaufzeitEinstellbar);
-}
-
 void WriteMapElementPage(TFP_Element& element, QStringList& lines)
 {
     element.WriteWebTitle(lines);
@@ -51,16 +23,6 @@ void WriteMapElementPage(TFP_Element& element, QStringList& lines)
     lines << QStringLiteral("<meta http-equiv=\"refresh\" content=\"3\">");
     element.WriteWebImageMap(lines);
     lines << element.WebFootLines;
-}
-
-void WriteMapPicture(TFP_Element& element, QStringList& lines)
-{
-    element.SaveSnapshot();
-    const QString name = HtmlText(WebPictureName(element.GetRelativeName()));
-    lines << QStringLiteral("<img src=\"") + WebPictureUrl(element.GetRelativeName()) +
-                 QStringLiteral("\" border=\"0\" alt=\"") + HtmlText(element.Hint) +
-                 QStringLiteral("\" usemap=\"#") + name + QStringLiteral("\">");
-    lines << QStringLiteral("<map name=\"") + name + QStringLiteral("\">");
 }
 
 bool IsLongTick(int i, int start, int spacing, int& sinceLong)

@@ -1,6 +1,7 @@
 #include "frontpanel/elements/controls/Poti.h"
 
 #include "frontpanel/elements/controls/OperatorTools.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -110,7 +111,7 @@ TPoti::TPoti(QWidget* owner)
     setCursor(Qt::PointingHandCursor);
     Hint = Lang3Q("Potentiometer", "Potentiometer", "Potentiomètre");
     setFocusPolicy(Qt::StrongFocus);
-    AddActionHotkeys(*this, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= MIN"), QStringLiteral("= MAX"),
                    QStringLiteral("= CTR"), QStringLiteral("= RST"), QStringLiteral("= INC"),
                    QStringLiteral("= DEC")};
@@ -465,9 +466,7 @@ void TPoti::ReadElementData(TReader& reader, uint8_t version)
 
 int TPoti::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = BisteDigital ? 18110 : 18150;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, BisteDigital ? 18110 : 18150);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString from = FloatToText(MinWert);
     QString to = FloatToText(MaxWert);
@@ -556,7 +555,7 @@ void TPoti::WriteWebSnapshot(QStringList& lines)
 
 void TPoti::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     static const QPoint border[] = {{20, 100}, {0, 70},  {0, 50},   {0, 30},   {10, 0},   {40, 0},
                                     {60, 0},   {90, 0},  {100, 30}, {100, 50}, {100, 70}, {80, 100}};
     auto at = [this](QPoint percent) {

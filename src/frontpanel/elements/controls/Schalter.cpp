@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/Schalter.h"
 
+#include "frontpanel/ElementRows.h"
 #include "widgets/Bitmaps.h"
 #include "frontpanel/elements/BitmapRotate.h"
 #include "frontpanel/elements/controls/GradBtn.h"
@@ -109,11 +110,8 @@ TSchalter::TSchalter(QWidget* owner)
     Hint = Lang3Q("Schalter", "Switch", "Interrupteur");
     setFocusPolicy(Qt::StrongFocus);
 
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
     SetTaster(false);
 }
 

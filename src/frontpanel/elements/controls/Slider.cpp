@@ -2,6 +2,7 @@
 
 #include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -55,7 +56,7 @@ TSlider::TSlider(QWidget* owner)
     Hint = Lang3Q("Einsteller", "Adjustor", "Ajusteur");
     SetStellung(0);
     setFocusPolicy(Qt::StrongFocus);
-    AddActionHotkeys(*this, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= MIN"), QStringLiteral("= MAX"),
                    QStringLiteral("= CTR"), QStringLiteral("= RST"), QStringLiteral("= INC"),
                    QStringLiteral("= DEC")};
@@ -414,9 +415,7 @@ void TSlider::ReadElementData(TReader& reader, uint8_t version)
 
 int TSlider::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = BisteDigital ? 18115 : 18155;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, BisteDigital ? 18115 : 18155);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString from = QString::number(MinWert);
     QString to = QString::number(MaxWert);
@@ -496,7 +495,7 @@ void TSlider::WriteWebSnapshot(QStringList& lines)
 
 void TSlider::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     const double k = (m_p1 - m_p0) / 21.0;
     for (int i = 0; i <= 20; ++i) {
         const int a = int(RoundHalfEven(i * k));

@@ -2,6 +2,7 @@
 
 #include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -49,7 +50,7 @@ TFPRaendel::TFPRaendel(QWidget* owner)
     resize(16, 32);
     Face->setGeometry(rect());
     Hint = Lang3Q("Einstellrad", "Thumbwheel", "Molette");
-    AddActionHotkeys(*this, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= INC"), QStringLiteral("= DEC")};
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -223,9 +224,7 @@ void TFPRaendel::ReadElementData(TReader& reader, uint8_t version)
 int TFPRaendel::EditProperties()
 {
     IgnoreNextPress = true;
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18135;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18135);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t knurl = RaendelFarbe;
     sheet.AddColorProp(Tr("Rändelung"), knurl);
@@ -267,7 +266,7 @@ void TFPRaendel::WriteWebSnapshot(QStringList& lines)
 
 void TFPRaendel::WriteWebImageMap(QStringList& lines)
 {
-    WriteMapPicture(*this, lines);
+    WriteWebImageMapHead(*this, lines);
     const int w = width(), h = height();
     const QRect up = Waagerecht ? QRect(QPoint(w / 2, 0), QSize(w - w / 2, h)) : QRect(0, 0, w, h / 2);
     const QRect down = Waagerecht ? QRect(0, 0, w / 2, h) : QRect(QPoint(0, h / 2), QSize(w, h - h / 2));

@@ -16,14 +16,6 @@
 
 namespace {
 
-TDefault_Dlg& OpenDialog(const QString& caption)
-{
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(caption);
-    dlg.HelpContext = 0;
-    return dlg;
-}
-
 // Ends every decor dialog: the run-time row when the page is in edit mode.
 int RunDialog(TDefault_Dlg& dlg, TFP_Element& element)
 {
@@ -161,7 +153,7 @@ void TSkale::Paint(TCanvas& canvas)
 
 int TSkale::EditProperties()
 {
-    TDefault_Dlg& dlg = OpenDialog(Tr("Skale"));
+    TDefault_Dlg& dlg = Default_Dlg(Tr("Skale"), 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t orientation = SKOrientierung;
     sheet.AddComboProp(Tr("Orientierung"), orientation, {Tr("Rechts"), Tr("Links"), Tr("Auf"), Tr("Ab")}, 120);
@@ -249,7 +241,7 @@ void TBeschriftung::Paint(TCanvas& canvas)
 
 int TBeschriftung::EditProperties()
 {
-    TDefault_Dlg& dlg = OpenDialog(Tr("Text"));
+    TDefault_Dlg& dlg = Default_Dlg(Tr("Text"), 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString text = Text;
     sheet.AddEditProp(Tr("Text"), text, 60, 190);
@@ -357,7 +349,7 @@ void TRahmen::Paint(TCanvas& canvas)
 
 int TRahmen::EditProperties()
 {
-    TDefault_Dlg& dlg = OpenDialog(Tr("Rahmen"));
+    TDefault_Dlg& dlg = Default_Dlg(Tr("Rahmen"), 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     // List entries in their order, as shapes.
     static constexpr TShape kShapes[] = {bsFrame, bsBox, bsLeftLine, bsRightLine, bsTopLine, bsBottomLine};
@@ -440,7 +432,7 @@ void TLogo::Paint(TCanvas& canvas)
 
 int TLogo::EditProperties()
 {
-    TDefault_Dlg& dlg = OpenDialog(Hint);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString file = BildDatei;
     sheet.AddFileProp(QStringLiteral("Bitmap"), file, 255, 300,
@@ -530,7 +522,7 @@ void TFlaeche::Paint(TCanvas& canvas)
 
 int TFlaeche::EditProperties()
 {
-    TDefault_Dlg& dlg = OpenDialog(Tr("Fläche"));
+    TDefault_Dlg& dlg = Default_Dlg(Tr("Fläche"), 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     // List entries in their order, as shape types.
     static constexpr TShapeType kShapes[] = {stCircle, stEllipse, stRectangle, stRoundRect, stSquare, stRoundSquare};

@@ -1,7 +1,7 @@
 #include "frontpanel/elements/entries/EntryField.h"
 
 #include "core/model/Translator.h"
-#include "frontpanel/elements/entries/ElementRows.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Colors.h"
 #include "platform/Filer.h"
@@ -205,7 +205,7 @@ void TEntryField::ReadElementData(TReader& reader, uint8_t version)
 
 int TEntryField::RunPropertyDialog(int helpContext, const std::function<void(TPropScrollbox&)>& addVorgabeRow)
 {
-    TDefault_Dlg& dlg = ElementDialog(*this, helpContext);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, helpContext);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t colour = ZeichenFarbe;
     sheet.AddColorProp(Translate(QStringLiteral("Farbe")), colour);
@@ -229,14 +229,12 @@ void TEntryField::WriteWebElement(QStringList& lines)
 {
     WriteWebTitle(lines);
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(HtmlText(WebState().BaseAddress));
+    lines << WebFormStart();
     lines << QStringLiteral("<input style=\"width:") + QString::number(width()) +
                  QStringLiteral("px;\" name=\"") + HtmlText(WebFieldName()) +
                  QStringLiteral("\" type=\"text\" size=\"30\" maxlength=\"30\" Value=\"") +
                  HtmlText(EditText()) + QStringLiteral("\">");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") + HtmlText(Translate(QStringLiteral("Absenden"))) +
-                 QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TEntryField::WriteWebSnapshot(QStringList& lines)

@@ -1,7 +1,7 @@
 #include "frontpanel/elements/entries/ListElement.h"
 
 #include "core/model/Translator.h"
-#include "frontpanel/elements/entries/ElementRows.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
@@ -78,7 +78,7 @@ void TListElement::WebSubmit(const QString& value)
 int TListElement::RunListDialog(int helpContext, const QString& colourCaption, int32_t& colour,
                                 const std::function<void(TPropScrollbox&)>& ownRows)
 {
-    TDefault_Dlg& dlg = ElementDialog(*this, helpContext);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, helpContext);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddColorProp(colourCaption, colour);
     int32_t background = HintergrundFarbe;
@@ -111,7 +111,5 @@ void TListElement::WriteListForm(QStringList& lines, const QString& formLine, in
                      (i == selected ? QStringLiteral("\"selected>") : QStringLiteral("\">")) +
                      HtmlText(entries[i]);
     lines << QStringLiteral("</select>");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") +
-                 HtmlText(Translate(QStringLiteral("Absenden"))) + QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }

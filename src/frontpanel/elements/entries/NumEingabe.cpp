@@ -1,7 +1,7 @@
 #include "frontpanel/elements/entries/NumEingabe.h"
 
 #include "core/model/Translator.h"
-#include "frontpanel/elements/entries/ElementRows.h"
+#include "frontpanel/ElementRows.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"

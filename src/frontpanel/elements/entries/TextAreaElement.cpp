@@ -1,7 +1,7 @@
 #include "frontpanel/elements/entries/TextAreaElement.h"
 
 #include "core/model/Translator.h"
-#include "frontpanel/elements/entries/ElementRows.h"
+#include "frontpanel/ElementRows.h"
 #include "platform/Colors.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
@@ -135,7 +135,7 @@ void TTextAreaElement::ReadElementData(TReader& reader, uint8_t version)
 
 int TTextAreaElement::EditProperties()
 {
-    TDefault_Dlg& dlg = ElementDialog(*this, 0);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(Translate(QStringLiteral("Farbe")));
     int32_t colour = m_fontColor;

@@ -77,9 +77,7 @@ void TBarElement::SetLEDModus(TModus mode)
 int TBarElement::EditBar(int helpContext, const std::function<void()>& ownRows,
                          const std::function<void()>& applyOwn)
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = helpContext;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, helpContext);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString from = FloatToText(Von);
     QString to = FloatToText(Bis);

@@ -2,6 +2,7 @@
 
 #include "frontpanel/elements/PanelRepaint.h"
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "platform/Canvas.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -147,10 +148,7 @@ TCounter::TCounter(QWidget* owner)
     Ziffern->SetDurchsichtig(false);
     SetHintergrundFarbe(0);
     Hint = Lang3Q("Zähler", "Counter", "Compteur");
-    for (int i = 0; i < kHotkeys; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyAction(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeys, [this](int32_t action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= NUL"), QStringLiteral("= RST"),
                    QStringLiteral("= INC"), QStringLiteral("= DEC")};
     resize(width(), 32);
@@ -261,9 +259,7 @@ void TCounter::ReadElementData(TReader& reader, uint8_t version)
 
 int TCounter::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18050;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18050);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t digits = Ziffern->Stellen;
     sheet.AddSpinProp(Tr("Stellen"), digits, 1, 8, 64);
@@ -274,13 +270,8 @@ int TCounter::EditProperties()
     int32_t background = HintergrundFarbe;
     if (!BackgroundFromPanel)
         sheet.AddColorProp(Tr("Hintergrund"), background);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
-    for (int i = 0; i < kHotkeys; ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[size_t(i)], &ActionNames);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 190);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, ActionNames);
+    AddOptionRows(*this, sheet, nullptr);
     const int result = dlg.Execute();
     if (result == 1) {
         Ziffern->ZiffernFarbe = colour;

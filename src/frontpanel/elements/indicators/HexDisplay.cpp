@@ -69,9 +69,7 @@ void THexDisplay::ReadElementData(TReader& reader, uint8_t version)
 
 int THexDisplay::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18040;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18040);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t colour = ZeichenFarbe;
     int32_t background = HintergrundFarbe;

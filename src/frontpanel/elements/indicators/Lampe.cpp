@@ -154,9 +154,7 @@ void TPLampe::ReadElementData(TReader& reader, uint8_t version)
 
 int TPLampe::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18015;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18015);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString voltage = FloatToText(NennSpannung);
     sheet.AddEditProp(Translate(QStringLiteral("Spannung")) + QStringLiteral(" [V]"), voltage, 0, 64);

@@ -606,9 +606,7 @@ void TMeter::ReadElementData(TReader& reader, uint8_t version)
 
 int TMeter::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18055;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18055);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(Tr("Farbe"));
     int32_t scale = Messwerk->SkalenFarbe;

@@ -378,9 +378,7 @@ void TNumDisplay::AddFormatRows(QString& unit)
 
 int TNumDisplay::FinishDialog(int helpContext, QString& unit)
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = helpContext;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, helpContext);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(Tr("Optionen"));
     sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 190);

@@ -250,9 +250,7 @@ void T7Segment::ReadElementData(TReader& reader, uint8_t version)
 
 int T7Segment::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18045;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18045);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t on = Display->LightOnColor;
     int32_t off = Display->LightOffColor;

@@ -1,6 +1,7 @@
 #include "frontpanel/elements/media/MediPlayer.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -34,10 +35,7 @@ TMediPlayer::TMediPlayer(QWidget* owner)
     BackgroundFromPanel = true;
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= RUN"), QStringLiteral("= STP"),
                    QStringLiteral("= RST")};
-    for (int i = 0; i < kHotkeys; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyAction(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeys, [this](int32_t action) { HotkeyAction(action); });
 }
 
 TMediPlayer::~TMediPlayer()
@@ -193,26 +191,16 @@ void TMediPlayer::ReadElementData(TReader& reader, uint8_t version)
 
 int TMediPlayer::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18087;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18087);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(QStringLiteral("Media"));
     QString file = FileName;
     sheet.AddFileProp(Translate(QStringLiteral("Datei")) + QStringLiteral(" [*.*]"), file, 0, 300,
                       QStringLiteral("Media (*.*)|*.*"), QString());
-    sheet.AddCaptionProp(Translate(QStringLiteral("Hotkeys")));
-    for (int i = 0; i < kHotkeys; ++i)
-        sheet.AddHotkeyProp(Translate(QStringLiteral("Hotkey")) + QStringLiteral(" %1").arg(i + 1),
-                            *Hotkeys[size_t(i)], &ActionNames);
-    sheet.AddCaptionProp(Translate(QStringLiteral("Optionen")));
+    AddHotkeyRows(*this, sheet, ActionNames);
     int32_t background = HintergrundFarbe;
     const bool withBackground = !BackgroundFromPanel && !GetBisteTransparent();
-    if (withBackground)
-        sheet.AddColorProp(Translate(QStringLiteral("Hintergrund")), background);
-    sheet.AddEditProp(Translate(QStringLiteral("Hinweistext")), Hint, 0, 190);
-    if (userEdit)
-        sheet.AddCheckProp(Translate(QStringLiteral("Zur Laufzeit einstellbar")), LaufzeitEinstellbar);
+    AddOptionRows(*this, sheet, withBackground ? &background : nullptr);
     const int result = dlg.Execute();
     if (result == 1) {
         FileName = file;

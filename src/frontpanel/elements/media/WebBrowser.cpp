@@ -103,9 +103,7 @@ void TFP_Browser::ReadElementData(TReader& reader, uint8_t version)
 
 int TFP_Browser::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18088;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18088);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(QStringLiteral("HOME"));
     sheet.AddEditProp(QStringLiteral("URL"), HomeURL, 0, 200);

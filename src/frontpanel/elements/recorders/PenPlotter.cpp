@@ -1,6 +1,7 @@
 #include "frontpanel/elements/recorders/PenPlotter.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/PanelRepaint.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "platform/Clock.h"
@@ -120,11 +121,8 @@ TStiftplotter::TStiftplotter(QWidget* owner)
                                {cmSave, Lang3Q("Speichern als...", "Save as...", "Sauvegarder...")},
                                {cmPrint, Translate(QStringLiteral("Drucken")) + QStringLiteral("...")}},
                               [this](int tag) { Command(tag); });
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
     resize(192, 192);
     FitPaintBox();
 }
@@ -506,9 +504,7 @@ void TStiftplotter::ReadElementData(TReader& reader, uint8_t version)
 
 int TStiftplotter::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18081;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18081);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString xUnit = XUnit, yUnit = YUnit;
     sheet.AddEditProp(Tr("Einheit") + QStringLiteral(" [X]"), xUnit, 0, 64);
@@ -532,14 +528,9 @@ int TStiftplotter::EditProperties()
     sheet.AddCaptionProp(Tr("Export"));
     int32_t format = ExportFormat;
     sheet.AddComboProp(Tr("Format"), format, {QStringLiteral("JPEG (*.JPG)"), QStringLiteral("BITMAP (*.BMP)")}, 120);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = ActionNames();
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 120);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, actions);
+    AddOptionRows(*this, sheet, nullptr, 120);
     const int result = dlg.Execute();
     if (result == 1) {
         XUnit = xUnit;

@@ -1,6 +1,7 @@
 #include "frontpanel/elements/recorders/Tabelle.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Context.h"
@@ -184,11 +185,8 @@ TTabelle::TTabelle(QWidget* owner)
     SetKanal(1);
     ClearRows();
     Hint = Lang3Q("Tabelle", "Table", "Table");
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
 }
 
 TTabelle::~TTabelle() = default;
@@ -427,9 +425,7 @@ void TTabelle::ReadElementData(TReader& reader, uint8_t version)
 
 int TTabelle::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 18060;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18060);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t text = QColorToTColor(Grid->palette().color(QPalette::Text));
     int32_t background = HintergrundFarbe;
@@ -459,16 +455,11 @@ int TTabelle::EditProperties()
     sheet.AddCaptionProp(Tr("Vorlagen"));
     sheet.AddFileProp(QStringLiteral("MS-Word"), WordTemplate, 0, 180, QStringLiteral("*.DOT"), QStringLiteral("DOT"));
     sheet.AddFileProp(QStringLiteral("MS-Excel"), ExcelTemplate, 0, 180, QStringLiteral("*.XLT"), QStringLiteral("XLT"));
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions{QStringLiteral(" ---"), QStringLiteral("= ADD"), QStringLiteral("= RST"),
                               QStringLiteral("= CPY"), QStringLiteral("= XLS"), QStringLiteral("= DOC"),
                               QStringLiteral("= TXT")};
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 140);
-    if (userEdit)
-        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+    AddHotkeyRows(*this, sheet, actions);
+    AddOptionRows(*this, sheet, nullptr, 140);
     const int result = dlg.Execute();
     if (result == 1) {
         QPalette pal = Grid->palette();

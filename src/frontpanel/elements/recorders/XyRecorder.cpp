@@ -1,6 +1,7 @@
 #include "frontpanel/elements/recorders/XyRecorder.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
@@ -82,11 +83,8 @@ TFPXY::TFPXY(QWidget* owner)
     Hint = Lang3Q("XY-Schreiber", "XY-Plotter", "Plotteur-XY");
     BackgroundFromPanel = false;
     TFPXY::SetHintergrundFarbe(0xFFFFFF);
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
     ApplyRanges();
     ClearPlot();
 }
@@ -274,9 +272,7 @@ void TFPXY::ReadElementData(TReader& reader, uint8_t version)
 
 int TFPXY::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 0;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString xLow = FloatToText(XLow), xHigh = FloatToText(XHigh), xUnit = XUnit;
     QString yLow = FloatToText(YLow), yHigh = FloatToText(YHigh), yUnit = YUnit;
@@ -293,11 +289,9 @@ int TFPXY::EditProperties()
     sheet.AddColorProp(Tr("Raster"), grid);
     sheet.AddColorProp(Tr("Nulllinien"), axis);
     sheet.AddColorProp(Tr("Text"), text);
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions{QStringLiteral(" ---"), QStringLiteral("= RST"), QStringLiteral("= ADD"),
                               QStringLiteral("= CPY"), QStringLiteral("= PRT")};
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    AddHotkeyRows(*this, sheet, actions);
     sheet.AddCaptionProp(Tr("Optionen"));
     sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 140);
     const int result = dlg.Execute();

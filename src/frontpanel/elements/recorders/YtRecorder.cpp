@@ -3,6 +3,7 @@
 #include "core/engine/HiTimer.h"
 #include "core/model/Translator.h"
 #include "frontpanel/chart/GrfFile.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Clock.h"
@@ -117,11 +118,8 @@ TFPGraf::TFPGraf(QWidget* owner)
                                      {cmPrint, Lang3Q("Drucken...", "Print...", "Imprimer...")},
                                      {cmClipboard, Lang3Q("Zwischenablage", "Clipboard", "Presse-papiers")}},
                               [this](int tag) { Command(tag); });
-    for (int i = 0; i < kHotkeyCount; ++i) {
-        THotkey& hotkey = AddHotkey();
-        hotkey.OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
-        hotkey.OnRelease = [this](THotkey* sender) { HotkeyReleased(sender->Action); };
-    }
+    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+                     [this](int32_t action) { HotkeyReleased(action); });
     resize(320, 192);
     setMinimumSize(kSpeedbarWidth, 2 * kToolBarHeight);
     Layout();
@@ -751,9 +749,7 @@ void TFPGraf::ReadElementData(TReader& reader, uint8_t version)
 
 int TFPGraf::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
-    dlg.HelpContext = 0;
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     QString low = FloatToText(YRangeLow), high = FloatToText(YRangeHigh), unit = Unit;
     sheet.AddCaptionProp(Tr("Bereich"));
@@ -791,10 +787,8 @@ int TFPGraf::EditProperties()
     sheet.AddCheckProp(Tr("Datei überschreiben"), fixed);
     sheet.AddCaptionProp(Tr("Import"));
     sheet.AddFileProp(Tr("Datei"), startFile, 0, 200, QStringLiteral("Graph (*.GRF)"), QStringLiteral("GRF"));
-    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = HotkeyActions();
-    for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    AddHotkeyRows(*this, sheet, actions);
     bool soft = Chart->SoftScroll, autoZoom = Chart->AutoZoom;
     sheet.AddCaptionProp(Tr("Optionen"));
     sheet.AddCheckProp(QStringLiteral("Soft-Scrolling"), soft);
@@ -888,12 +882,10 @@ void TFPGraf::WriteWebElement(QStringList& lines)
 {
     WriteWebTitle(lines);
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(WebState().BaseAddress);
+    lines << WebFormStart();
     WriteWebClientSelect(lines, TB_Combo, u'T');
     lines << QStringLiteral("</BR>");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") + HtmlText(Translate(QStringLiteral("Absenden"))) +
-                 QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TFPGraf::WebSubmit(const QString& value)

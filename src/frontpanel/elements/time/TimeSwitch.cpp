@@ -268,7 +268,7 @@ void TTimeSwitchElement::WriteWebElement(QStringList& lines)
         lines << HtmlText(e->LineText(m_weekly)) + QStringLiteral("</BR>");
     lines << QStringLiteral("</BR>")
           << (m_weekly ? QStringLiteral("H;M;S;D;STAT</BR>") : QStringLiteral("H;M;S;STAT</BR>"));
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(HtmlText(WebState().BaseAddress));
+    lines << WebFormStart();
     lines << QStringLiteral("<textarea name=\"") + HtmlText(WebFieldName()) +
                  QStringLiteral("\" cols=\"20\" rows=\"10\" wrap=\"off\">");
     for (const auto& e : SwitchTimes) {
@@ -279,9 +279,7 @@ void TTimeSwitchElement::WriteWebElement(QStringList& lines)
         lines << (e->SwitchOn ? QStringLiteral("1") : QStringLiteral("0")) << QStringLiteral("\r");
     }
     lines << QStringLiteral("</textarea></BR>");
-    lines << QStringLiteral("<input type=\"submit\" value=\"") +
-                 HtmlText(Translate(QStringLiteral("Absenden"))) + QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 bool TTimeSwitchElement::ParseProgramme(const QString& text, TSchaltZeiten& result) const

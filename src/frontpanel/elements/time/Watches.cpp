@@ -1,6 +1,7 @@
 #include "frontpanel/elements/time/Watches.h"
 
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/time/SwitchTimes.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
@@ -24,38 +25,6 @@
 #include <cstring>
 
 namespace {
-
-// The rows every watch's dialog ends with: its hotkeys and the hint.
-void AddHotkeyAndOptionRows(TPropScrollbox& sheet, TFP_Element& e, const QStringList& actions)
-{
-    sheet.AddCaptionProp(Translate(QStringLiteral("Hotkeys")));
-    int n = 1;
-    for (auto& hotkey : e.Hotkeys)
-        sheet.AddHotkeyProp(Translate(QStringLiteral("Hotkey")) + u' ' + QString::number(n++), *hotkey,
-                            &actions);
-    sheet.AddCaptionProp(Translate(QStringLiteral("Optionen")));
-    sheet.AddEditProp(Translate(QStringLiteral("Hinweistext")), e.Hint, 0, 190);
-    if (e.userEdit)
-        sheet.AddCheckProp(Translate(QStringLiteral("Zur Laufzeit einstellbar")), e.LaufzeitEinstellbar);
-}
-
-// The settings dialog of a watch: caption = the hint, the help topic.
-TDefault_Dlg& WatchDialog(TFP_Element& e, int32_t helpContext)
-{
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(e.Hint);
-    dlg.HelpContext = helpContext;
-    return dlg;
-}
-
-// The background row, only where the element has a background of its own; whether it has.
-bool AddBackgroundRow(TPropScrollbox& sheet, const TFP_Element& e, int32_t& background)
-{
-    const bool own = !e.BackgroundFromPanel && !e.GetBisteTransparent();
-    if (own)
-        sheet.AddColorProp(Translate(QStringLiteral("Hintergrund")), background);
-    return own;
-}
 
 void WriteRawDouble(TWriter& writer, double value)
 {
@@ -137,8 +106,7 @@ TStopUhr::TStopUhr(QWidget* owner)
     Hint = Lang3Q("Stoppuhr", "Stop watch", "Chronomètre");
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= RUN"), QStringLiteral("= STP"),
                    QStringLiteral("= RST")};
-    for (int i = 0; i < 10; ++i)
-        AddHotkey().OnPress = [this](THotkey* sender) { Request(sender->Action); };
+    AddActionHotkeys(*this, 10, [this](int32_t action) { Request(action); });
 }
 
 TStopUhr::~TStopUhr() = default;
@@ -290,13 +258,13 @@ void TStopUhr::ReadElementData(TReader& reader, uint8_t version)
 
 int TStopUhr::EditProperties()
 {
-    TDefault_Dlg& dlg = WatchDialog(*this, 18200);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18200);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     int32_t digits = ZiffernFarbe;
     int32_t background = HintergrundFarbe;
     sheet.AddColorProp(Translate(QStringLiteral("Farbe")), digits);
-    const bool ownBackground = AddBackgroundRow(sheet, *this, background);
-    AddHotkeyAndOptionRows(sheet, *this, ActionNames);
+    const bool ownBackground = AddBackgroundRow(*this, sheet, background);
+    AddHotkeyAndOptionRows(*this, sheet, ActionNames);
     const int result = dlg.Execute();
     if (result == 1) {
         ZiffernFarbe = digits;
@@ -319,8 +287,7 @@ TSchaltUhr::TSchaltUhr(QWidget* owner)
     Hint = Lang3Q("Wecker", "Alarm clock", "Heure d´alarme");
     LaufzeitEinstellbar = true;
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= RST")};
-    for (int i = 0; i < 5; ++i)
-        AddHotkey().OnPress = [this](THotkey* sender) { HotkeyPressed(sender->Action); };
+    AddActionHotkeys(*this, 5, [this](int32_t action) { HotkeyPressed(action); });
     for (const char* day : {"Täglich", "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag",
                             "Freitag", "Samstag"})
         Wochentage << Translate(QString::fromUtf8(day));
@@ -408,7 +375,7 @@ void TSchaltUhr::ReadElementData(TReader& reader, uint8_t version)
 
 int TSchaltUhr::EditProperties()
 {
-    TDefault_Dlg& dlg = WatchDialog(*this, 18205);
+    TDefault_Dlg& dlg = Default_Dlg(Hint, 18205);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     double alarm = AlarmZeit;
     int32_t day = AlarmTag;
@@ -421,8 +388,8 @@ int TSchaltUhr::EditProperties()
     sheet.AddCaptionProp(Translate(QStringLiteral("Farbe")));
     sheet.AddColorProp(Translate(QStringLiteral("Zeit")), timeColour);
     sheet.AddColorProp(Translate(QStringLiteral("Alarm")), alarmColour);
-    const bool ownBackground = AddBackgroundRow(sheet, *this, background);
-    AddHotkeyAndOptionRows(sheet, *this, ActionNames);
+    const bool ownBackground = AddBackgroundRow(*this, sheet, background);
+    AddHotkeyAndOptionRows(*this, sheet, ActionNames);
     const int result = dlg.Execute();
     if (result == 1) {
         AlarmZeit = alarm;
@@ -477,7 +444,7 @@ void TSchaltUhr::WriteWebElement(QStringList& lines)
     lines << QStringLiteral("</BR>");
     lines << HtmlText(Translate(QStringLiteral("Alarm")) + QStringLiteral(" (H:M:S-") +
                       Translate(QStringLiteral("Wochentag")) + u')');
-    lines << QStringLiteral("<form action=\"%1/Submit\">").arg(HtmlText(WebState().BaseAddress));
+    lines << WebFormStart();
     const struct {
         const char* lead;
         QChar prefix;
@@ -493,9 +460,7 @@ void TSchaltUhr::WriteWebElement(QStringList& lines)
         }
         lines << (k == 3 ? QStringLiteral("</select></BR></BR>") : QStringLiteral("</select>"));
     }
-    lines << QStringLiteral("<input type=\"submit\" value=\"") +
-                 HtmlText(Translate(QStringLiteral("Absenden"))) + QStringLiteral("\">");
-    lines << QStringLiteral("</form>");
+    lines << WebFormEnd();
 }
 
 void TSchaltUhr::WebSubmit(const QString& value)
