@@ -5,7 +5,9 @@
 // the service cannot be reached): once per run however often the device asks, and each time
 // the settings dialog asks. A device whose driver is missing stays unopened for the
 // run: it checks first in its SimStart and returns without starting when the check fails; its
-// steps then do nothing, and the circuit runs on.
+// steps then do nothing, and the circuit runs on. A fault during the run (a failed call, a
+// module that does not answer) is told once per run after the step and kept for the hint until
+// the run stops.
 
 #include "hardware/framework/IoInterface.h"
 
@@ -14,12 +16,18 @@
 class TDriverDevice : public TIOInterface {
 public:
     void SimStop() override;
-    // The call that failed in this run (for the component's hint); empty when none.
-    QString StatusMessage() const override { return m_callFailure; }
+    // The fault told in this run (for the component's hint); empty when none.
+    QString StatusMessage() const override { return m_runFault; }
     // A call into the maker's library or control that failed in the step (code: its error
-    // code; no code when the function is missing or the call raised): told once per run after
-    // the step; the caller keeps its pins as they are.
+    // code; no code when the function is missing or the call raised): told as a run fault; the
+    // caller keeps its pins as they are.
     void ReportCallFailure(const char* function, std::optional<int64_t> code);
+    // A fault of the run in the user's words, captioned with Name: told after the step unless
+    // a fault was told in this run already.
+    void ReportRunFault(const QString& text);
+    // The same with the text in German, English and French, put together only when it is told
+    // (a step may report the same fault in every call).
+    void ReportRunFault(const char* german, const char* english, const char* french);
 
 protected:
     // present: whether the maker's part is there. When it is not, the driver-needed message
@@ -37,7 +45,7 @@ protected:
 private:
     bool TellOnce(bool present, const std::function<void()>& tell);
     bool m_toldThisRun = false;
-    QString m_callFailure;
+    QString m_runFault;
 };
 
 // A port of such a device: Succeeded and Reached tell the device of a failed or missing call.

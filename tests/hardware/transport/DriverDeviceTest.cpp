@@ -1,0 +1,63 @@
+// What the driver base does for every device on a maker's driver: the first fault of a run, a
+// failed call or one in the user's words, is told once after the step and kept for the hint
+// until the run stops.
+#include "hardware/HardwareTestSupport.h"
+
+#include "hardware/transport/DriverDevice.h"
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+class TDriverProbe : public TDriverDevice {
+public:
+    TV_CLASS_NAME(TDriverProbe)
+    TDriverProbe() { Name = QStringLiteral("Probe\rmodule"); }
+};
+
+class DriverDeviceTest : public HardwareFixture {
+protected:
+    TScopedMessageResponder messages;
+};
+
+} // namespace
+
+TEST_F(DriverDeviceTest, FirstFaultOfARunIsToldOnceAndKeptForTheHintUntilTheRunStops)
+{
+    Ctx().CurrentLanguage = 1;
+    TDriverProbe probe;
+    for (int run = 1; run <= 2; ++run) {
+        probe.SimStart();
+        for (int step = 0; step < 3; ++step) {
+            probe.ReportRunFault("Das Modul antwortet nicht.", "The module does not answer.",
+                                 "Le module ne répond pas.");
+            probe.ReportCallFailure("ReadAll", 5);
+            probe.ReportRunFault(QStringLiteral("Another fault"));
+        }
+        QCoreApplication::processEvents(); // the box comes after the step
+        ASSERT_EQ(messages.Requests().size(), size_t(run)) << "once per run";
+        EXPECT_EQ(probe.StatusMessage(), QStringLiteral("The module does not answer."));
+        probe.SimStop();
+        EXPECT_TRUE(probe.StatusMessage().isEmpty());
+    }
+    const TMessageRequest& told = messages.Requests().back();
+    EXPECT_EQ(told.text, QStringLiteral("The module does not answer."));
+    EXPECT_EQ(told.caption, QStringLiteral("Probe module"));
+    EXPECT_EQ(told.type, mtWarning);
+
+    // A failed call told first names the call and its code; a missing one only the call.
+    probe.SimStart();
+    probe.ReportCallFailure("ReadAll", -17);
+    probe.ReportRunFault(QStringLiteral("Another fault"));
+    EXPECT_TRUE(probe.StatusMessage().contains(QStringLiteral("ReadAll")));
+    EXPECT_TRUE(probe.StatusMessage().contains(QStringLiteral("-17")));
+    probe.SimStop();
+    probe.SimStart();
+    probe.ReportCallFailure("ReadAll", std::nullopt);
+    EXPECT_TRUE(probe.StatusMessage().contains(QStringLiteral("ReadAll")));
+    EXPECT_TRUE(probe.StatusMessage().contains(QStringLiteral("cannot be made")));
+    probe.SimStop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.Requests().size(), 4u);
+}
