@@ -22,6 +22,19 @@ public:
     // code; no code when the function is missing or the call raised): told as a run fault; the
     // caller keeps its pins as they are.
     void ReportCallFailure(const char* function, std::optional<int64_t> code);
+    // Whether a call through TVendorFunction::Call succeeded (result: its error code, 0 =
+    // success; nothing: it was not called); a failure is reported on device, when there is one.
+    template <class TCode>
+    static bool Succeeded(TDriverDevice* device, const char* function,
+                          const std::optional<TCode>& result)
+    {
+        if (result && int64_t(*result) == 0)
+            return true;
+        if (device)
+            device->ReportCallFailure(function, result ? std::optional<int64_t>(int64_t(*result))
+                                                       : std::nullopt);
+        return false;
+    }
     // A fault of the run in the user's words, captioned with Name: told after the step unless
     // a fault was told in this run already.
     void ReportRunFault(const QString& text);
@@ -54,17 +67,11 @@ public:
     TV_CLASS_NAME(TDriverPort)
     TDriverDevice* Device = nullptr; // set by LinkPorts
 
-    // result: the error code of a call (0 = success) through TVendorFunction::Call, where
-    // nothing means it was not called.
+    // Whether a call succeeded, as TDriverDevice::Succeeded tells the linked device.
     template <class TCode>
     bool Succeeded(const char* function, const std::optional<TCode>& result)
     {
-        if (result && int64_t(*result) == 0)
-            return true;
-        if (Device)
-            Device->ReportCallFailure(function, result ? std::optional<int64_t>(int64_t(*result))
-                                                       : std::nullopt);
-        return false;
+        return TDriverDevice::Succeeded(Device, function, result);
     }
     // For a call whose result is data, not an error code: whether it was made (a missing
     // function is told like a failed call).

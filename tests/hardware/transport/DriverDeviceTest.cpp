@@ -46,15 +46,18 @@ TEST_F(DriverDeviceTest, FirstFaultOfARunIsToldOnceAndKeptForTheHintUntilTheRunS
     EXPECT_EQ(told.caption, QStringLiteral("Probe module"));
     EXPECT_EQ(told.type, mtWarning);
 
-    // A failed call told first names the call and its code; a missing one only the call.
+    // A call that failed names the call and its code; one that could not be made, the call.
     probe.SimStart();
-    probe.ReportCallFailure("ReadAll", -17);
+    EXPECT_TRUE(TDriverDevice::Succeeded(&probe, "ReadAll", std::optional<int16_t>(0)));
+    EXPECT_TRUE(probe.StatusMessage().isEmpty());
+    EXPECT_FALSE(TDriverDevice::Succeeded(nullptr, "ReadAll", std::optional<int32_t>(-17)));
+    EXPECT_FALSE(TDriverDevice::Succeeded(&probe, "ReadAll", std::optional<int32_t>(-17)));
     probe.ReportRunFault(QStringLiteral("Another fault"));
     EXPECT_TRUE(probe.StatusMessage().contains(QStringLiteral("ReadAll")));
     EXPECT_TRUE(probe.StatusMessage().contains(QStringLiteral("-17")));
     probe.SimStop();
     probe.SimStart();
-    probe.ReportCallFailure("ReadAll", std::nullopt);
+    EXPECT_FALSE(TDriverDevice::Succeeded(&probe, "ReadAll", std::optional<uint32_t>()));
     EXPECT_TRUE(probe.StatusMessage().contains(QStringLiteral("ReadAll")));
     EXPECT_TRUE(probe.StatusMessage().contains(QStringLiteral("cannot be made")));
     probe.SimStop();
