@@ -3,7 +3,6 @@
 #include "core/model/Translator.h"
 #include "hardware/framework/PinDialog.h"
 #include "hardware/labjack/LabJackUDLibrary.h"
-#include "platform/IniFile.h"
 #include "platform/Types.h"
 #include "ui/PropertySheet.h"
 
@@ -124,13 +123,12 @@ void TLabJackUDDevice::PropagateAddress()
 
 void TLabJackUDDevice::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("ADDRESS"), DeviceAddress);
+    WriteAddressKeys(ini, section, DeviceAddress);
 }
 
 void TLabJackUDDevice::readFromIni(TIniFile& ini, const QString& section)
 {
-    DeviceAddress = ini.ReadString(section, QStringLiteral("ADDRESS"), QStringLiteral("0"));
+    DeviceAddress = ReadAddressKey(ini, section, QStringLiteral("0"));
 }
 
 void TLabJackUDDevice::AddAddressRows(const QString& caption)

@@ -2,6 +2,7 @@
 
 #include "hardware/framework/HardwareHelpers.h"
 #include "platform/Context.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -44,6 +45,19 @@ int32_t TDriverDevice::DeclineDialog(int32_t result)
         dialog->PinBtn->hide();
     }
     return result;
+}
+
+void TDriverDevice::WriteAddressKeys(TIniFile& ini, const QString& section,
+                                     const QString& address) const
+{
+    ini.WriteString(section, QStringLiteral("Name"), Name);
+    ini.WriteString(section, QStringLiteral("ADDRESS"), address);
+}
+
+QString TDriverDevice::ReadAddressKey(const TIniFile& ini, const QString& section,
+                                      const QString& fallback)
+{
+    return ini.ReadString(section, QStringLiteral("ADDRESS"), fallback);
 }
 
 void TDriverDevice::SimStop()

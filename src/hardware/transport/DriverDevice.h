@@ -51,6 +51,11 @@ protected:
     // For a service: when it is not there, a warning with the reason, captioned with Name,
     // once until the run ends. Returns present.
     bool CheckService(bool present, const QString& reason);
+    // The settings of a device opened by an address text: Name under "Name" and address under
+    // "ADDRESS"; reading gives the stored address, or fallback when there is none.
+    void WriteAddressKeys(TIniFile& ini, const QString& section, const QString& address) const;
+    static QString ReadAddressKey(const TIniFile& ini, const QString& section,
+                                  const QString& fallback);
     // Declines the settings dialog that getKonfigData filled (its rows are freed unshown) and
     // returns result as ExecuteDialog's.
     int32_t DeclineDialog(int32_t result);

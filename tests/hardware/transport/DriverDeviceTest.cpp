@@ -1,12 +1,16 @@
 // What the driver base does for every device on a maker's driver: the first fault of a run, a
 // failed call or one in the user's words, is told once after the step and kept for the hint
-// until the run stops.
+// until the run stops; and the settings keys of a device opened by an address.
 #include "hardware/HardwareTestSupport.h"
 
+#include "hardware/bmc/LibadxDevices.h"
+#include "hardware/labjack/LabJackUE9.h"
 #include "hardware/transport/DriverDevice.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -63,4 +67,35 @@ TEST_F(DriverDeviceTest, FirstFaultOfARunIsToldOnceAndKeptForTheHintUntilTheRunS
     probe.SimStop();
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.Requests().size(), 4u);
+}
+
+TEST_F(DriverDeviceTest, DevicesOpenedByAnAddressStoreItUnderNameAndAddress)
+{
+    QTemporaryDir folder;
+    TIniFile ini(folder.filePath(QStringLiteral("HARDWARE.INI")));
+    const auto check = [&](TDriverDevice& written, QString& writtenAddress, TDriverDevice& read,
+                           const QString& readAddress, const QString& fallback) {
+        writtenAddress = QStringLiteral("192.168.1.20");
+        written.writeToIni(ini, QStringLiteral("D"));
+        EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("D")),
+                  (QStringList{QStringLiteral("Name=") + written.Name,
+                               QStringLiteral("ADDRESS=192.168.1.20")}));
+        read.readFromIni(ini, QStringLiteral("None"));
+        EXPECT_EQ(readAddress, fallback);
+        read.readFromIni(ini, QStringLiteral("D"));
+        EXPECT_EQ(readAddress, QStringLiteral("192.168.1.20"));
+        ini.EraseSection(QStringLiteral("D"));
+    };
+    {
+        TBMC_LIBADX written, read;
+        check(written, written.Address, read, read.Address, QString());
+    }
+    {
+        TBMC_AD25A written, read;
+        check(written, written.Address, read, read.Address, QStringLiteral("0.0.0.0"));
+    }
+    {
+        TLabJack_UE9 written, read;
+        check(written, written.DeviceAddress, read, read.DeviceAddress, QStringLiteral("0"));
+    }
 }
