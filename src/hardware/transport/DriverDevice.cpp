@@ -67,6 +67,12 @@ void TDriverDevice::SimStop()
     m_runFault.clear();
 }
 
+void TDriverDevice::MachEsJetzt()
+{
+    if (Running || !StepsOnlyWhileRunning)
+        TIOInterface::MachEsJetzt();
+}
+
 void TDriverDevice::ReportCallFailure(const char* function, std::optional<int64_t> code)
 {
     if (!m_runFault.isEmpty())

@@ -16,6 +16,8 @@
 class TDriverDevice : public TIOInterface {
 public:
     void SimStop() override;
+    // The ports' steps; a device that steps only while running skips them outside its run.
+    void MachEsJetzt() override;
     // The fault told in this run (for the component's hint); empty when none.
     QString StatusMessage() const override { return m_runFault; }
     // A call into the maker's library or control that failed in the step (code: its error
@@ -43,6 +45,9 @@ public:
     void ReportRunFault(const char* german, const char* english, const char* french);
 
 protected:
+    // Set by a device whose ports must not step unless it started (its SimStart returned early,
+    // or the run ended).
+    bool StepsOnlyWhileRunning = false;
     // present: whether the maker's part is there. When it is not, the driver-needed message
     // captioned with Name, once until the run ends. Returns present.
     bool CheckDriver(bool present);

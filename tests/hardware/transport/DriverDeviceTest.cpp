@@ -1,6 +1,7 @@
 // What the driver base does for every device on a maker's driver: the first fault of a run, a
 // failed call or one in the user's words, is told once after the step and kept for the hint
-// until the run stops; and the settings keys of a device opened by an address.
+// until the run stops; a device can have its ports step only while it runs; and the settings
+// keys of a device opened by an address.
 #include "hardware/HardwareTestSupport.h"
 
 #include "hardware/bmc/LibadxDevices.h"
@@ -14,10 +15,23 @@
 
 namespace {
 
+class TCountingPort : public TIOPort {
+public:
+    TV_CLASS_NAME(TCountingPort)
+    void MachEsJetzt() override { ++Steps; }
+    int Steps = 0;
+};
+
 class TDriverProbe : public TDriverDevice {
 public:
     TV_CLASS_NAME(TDriverProbe)
-    TDriverProbe() { Name = QStringLiteral("Probe\rmodule"); }
+    explicit TDriverProbe(bool stepsOnlyWhileRunning = false)
+    {
+        Name = QStringLiteral("Probe\rmodule");
+        StepsOnlyWhileRunning = stepsOnlyWhileRunning;
+        Ports.push_back(std::make_unique<TCountingPort>());
+    }
+    int PortSteps() const { return static_cast<TCountingPort&>(*Ports[0]).Steps; }
 };
 
 class DriverDeviceTest : public HardwareFixture {
@@ -97,5 +111,18 @@ TEST_F(DriverDeviceTest, DevicesOpenedByAnAddressStoreItUnderNameAndAddress)
     {
         TLabJack_UE9 written, read;
         check(written, written.DeviceAddress, read, read.DeviceAddress, QStringLiteral("0"));
+    }
+}
+
+TEST_F(DriverDeviceTest, ADeviceThatStepsOnlyWhileRunningLeavesItsPortsAloneOutsideItsRun)
+{
+    for (const bool onlyWhileRunning : {false, true}) {
+        TDriverProbe probe(onlyWhileRunning);
+        probe.MachEsJetzt(); // not started, as when the driver was missing
+        probe.SimStart();
+        probe.MachEsJetzt();
+        probe.SimStop();
+        probe.MachEsJetzt();
+        EXPECT_EQ(probe.PortSteps(), onlyWhileRunning ? 1 : 3) << onlyWhileRunning;
     }
 }
