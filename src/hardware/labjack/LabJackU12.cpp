@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/framework/PinDialog.h"
+#include "hardware/usbio/NumberedPins.h"
 #include "hardware/usbio/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
@@ -14,13 +15,6 @@ namespace {
 
 constexpr uint32_t kCycleMs = 100;
 constexpr Extended kRangeVolts[8] = {20.0L, 10.0L, 5.0L, 4.0L, 2.5L, 2.0L, 1.25L, 1.0L};
-
-void AddPins(TIOPort& port, int32_t count, const QString& prefix, const QString& description,
-             Extended min, Extended max)
-{
-    for (int32_t n = 0; n < count; ++n)
-        port.AddPin(description + QString::number(n), prefix + QString::number(n), min, max, false);
-}
 
 } // namespace
 
@@ -100,7 +94,7 @@ void TLabJack_U12_AInPort::MachEsJetzt()
 TLabJack_U12_AOutPort::TLabJack_U12_AOutPort()
 {
     Name = Lang3Q("Analog OUT", "Analogue OUT", "Analogique OUT");
-    AddPins(*this, 2, QStringLiteral("AO"), Name, 0.0L, 5.0L);
+    AddNumberedPins(*this, 2, "AO", "Analog OUT", "Analogue OUT", "Analogique OUT", 5.0L, false, 0);
     SetInput(false);
 }
 
@@ -138,7 +132,8 @@ void ShowLevels(TIOPort& port, int32_t levels)
 TLabJack_U12_IO_IN0bis3::TLabJack_U12_IO_IN0bis3()
 {
     Name = QStringLiteral("Digital IN IO0..IO3");
-    AddPins(*this, 4, QStringLiteral("IO"), QStringLiteral("Digital IN IO"), 0.0L, 5.0L);
+    AddNumberedPins(*this, 4, "IO", "Digital IN IO", "Digital IN IO", "Digital IN IO", 5.0L, false,
+                    0);
     SetInput(true);
 }
 
@@ -151,7 +146,8 @@ void TLabJack_U12_IO_IN0bis3::MachEsJetzt()
 TLabJack_U12_DIN0bis15::TLabJack_U12_DIN0bis15()
 {
     Name = QStringLiteral("Digital IN D0..D15");
-    AddPins(*this, 16, QStringLiteral("DI"), QStringLiteral("Digital IN D"), 0.0L, 5.0L);
+    AddNumberedPins(*this, 16, "DI", "Digital IN D", "Digital IN D", "Digital IN D", 5.0L, false,
+                    0);
     SetInput(true);
 }
 
@@ -164,7 +160,8 @@ void TLabJack_U12_DIN0bis15::MachEsJetzt()
 TLabJack_U12_IO_OUT0bis3::TLabJack_U12_IO_OUT0bis3()
 {
     Name = QStringLiteral("Digital OUT IO0..IO3");
-    AddPins(*this, 4, QStringLiteral("IO"), QStringLiteral("Digital OUT IO"), 0.0L, 5.0L);
+    AddNumberedPins(*this, 4, "IO", "Digital OUT IO", "Digital OUT IO", "Digital OUT IO", 5.0L,
+                    false, 0);
     SetInput(false);
 }
 
@@ -177,7 +174,8 @@ void TLabJack_U12_IO_OUT0bis3::MachEsJetzt()
 TLabJack_U12_DOUT0bis15::TLabJack_U12_DOUT0bis15()
 {
     Name = QStringLiteral("Digital OUT D0..D15");
-    AddPins(*this, 16, QStringLiteral("DO"), QStringLiteral("Digital OUT D"), 0.0L, 5.0L);
+    AddNumberedPins(*this, 16, "DO", "Digital OUT D", "Digital OUT D", "Digital OUT D", 5.0L,
+                    false, 0);
     SetInput(false);
 }
 
@@ -191,8 +189,7 @@ TLabJack_U12_DIR0bis3::TLabJack_U12_DIR0bis3()
 {
     Name = Lang3Q("Richtung DIO0..DIO3 (Low=Ausgang)", "Direction DIO0..DIO3 (Low=Output)",
                   "Direction DIO0..DIO3 (Low=Output)");
-    AddPins(*this, 4, QStringLiteral("DIO"), Lang3Q("Richtung IO", "Direction IO", "Direction IO"),
-            0.0L, 5.0L);
+    AddNumberedPins(*this, 4, "DIO", "Richtung IO", "Direction IO", "Direction IO", 5.0L, false, 0);
     SetInput(false);
 }
 
@@ -206,8 +203,7 @@ TLabJack_U12_DIR0bis15::TLabJack_U12_DIR0bis15()
 {
     Name = Lang3Q("Richtung DD0..DD15 (Low=Ausgang)", "Direction DD0..DD15 (Low=Output)",
                   "Direction DD0..DD15 (Low=Output)");
-    AddPins(*this, 16, QStringLiteral("DD"), Lang3Q("Richtung D", "Direction D", "Direction D"),
-            0.0L, 5.0L);
+    AddNumberedPins(*this, 16, "DD", "Richtung D", "Direction D", "Direction D", 5.0L, false, 0);
     SetInput(false);
 }
 

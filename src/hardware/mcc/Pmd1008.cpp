@@ -38,11 +38,11 @@ TPMD1008::TPMD1008()
     BuildPinList();
 }
 
-std::vector<std::pair<QString, TIOPort*>> TPMD1008::DirectionPorts() const
+std::vector<std::pair<QString, TPmdPort*>> TPMD1008::DirectionPorts() const
 {
-    return {{QStringLiteral("Port A"), Ports[5].get()},
-            {QStringLiteral("Port B"), Ports[6].get()},
-            {QStringLiteral("Port C"), Ports[7].get()}};
+    return {{QStringLiteral("Port A"), PmdPort(5)},
+            {QStringLiteral("Port B"), PmdPort(6)},
+            {QStringLiteral("Port C"), PmdPort(7)}};
 }
 
 void TPMD1008::MachEsJetzt()

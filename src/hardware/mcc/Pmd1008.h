@@ -14,5 +14,5 @@ public:
     void MachEsJetzt() override;
 
 protected:
-    std::vector<std::pair<QString, TIOPort*>> DirectionPorts() const override;
+    std::vector<std::pair<QString, TPmdPort*>> DirectionPorts() const override;
 };

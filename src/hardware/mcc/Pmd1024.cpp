@@ -38,11 +38,11 @@ void TPMD1024::ApplyConfig()
     BuildPinList();
 }
 
-std::vector<std::pair<QString, TIOPort*>> TPMD1024::DirectionPorts() const
+std::vector<std::pair<QString, TPmdPort*>> TPMD1024::DirectionPorts() const
 {
-    return {{QStringLiteral("Port A"), Ports[0].get()},
-            {QStringLiteral("Port B"), Ports[1].get()},
-            {QStringLiteral("Port C"), Ports[2].get()}};
+    return {{QStringLiteral("Port A"), PmdPort(0)},
+            {QStringLiteral("Port B"), PmdPort(1)},
+            {QStringLiteral("Port C"), PmdPort(2)}};
 }
 
 void TPMD1024::getKonfigData()

@@ -15,5 +15,5 @@ public:
     void ApplySettings() override;
 
 protected:
-    std::vector<std::pair<QString, TIOPort*>> DirectionPorts() const override;
+    std::vector<std::pair<QString, TPmdPort*>> DirectionPorts() const override;
 };

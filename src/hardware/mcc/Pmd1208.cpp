@@ -59,10 +59,10 @@ void TPMD1208LS::SetOutputRange(int32_t rangeCode)
     static_cast<TPMD1008_AOutPort&>(*Ports[1]).RangeCode = rangeCode;
 }
 
-std::vector<std::pair<QString, TIOPort*>> TPMD1208LS::DirectionPorts() const
+std::vector<std::pair<QString, TPmdPort*>> TPMD1208LS::DirectionPorts() const
 {
-    return {{QStringLiteral("Port A"), Ports[2].get()},
-            {QStringLiteral("Port B"), Ports[3].get()}};
+    return {{QStringLiteral("Port A"), PmdPort(2)},
+            {QStringLiteral("Port B"), PmdPort(3)}};
 }
 
 TPMD1208FS::TPMD1208FS()

@@ -11,7 +11,7 @@ public:
     TPMD1208LS();
 
 protected:
-    std::vector<std::pair<QString, TIOPort*>> DirectionPorts() const override;
+    std::vector<std::pair<QString, TPmdPort*>> DirectionPorts() const override;
     // The analogue outputs' range code (the FS modules use their own).
     void SetOutputRange(int32_t rangeCode);
 };

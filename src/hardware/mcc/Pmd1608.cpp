@@ -38,7 +38,7 @@ void TPMD1608::ApplyConfig()
     PropagateAddress();
     if (CbwLib().IsLoaded()) {
         CbwLib().cbSetConfig.Call(cbw::kBoardInfo, BaseAddress, 0, cbw::kAdChannels, 8);
-        static_cast<TPMD1608_DPort&>(*Ports[3]).SetConfig();
+        static_cast<TPMD1608_DPort&>(*Ports[3]).ApplyDirection();
     }
     BuildPinList();
 }

@@ -70,8 +70,7 @@ void TPMD_UOutPort::MachEsJetzt()
 }
 
 TPMD_DIOPort::TPMD_DIOPort()
-    : TPmdLinePort(Translate(QStringLiteral("Digital")), QStringLiteral("Digital IO"),
-                   QStringLiteral("DIO"))
+    : TPmdLinePort(Translate(QStringLiteral("Digital")), "Digital IO", "DIO")
 {
 }
 
@@ -143,7 +142,7 @@ void TPMD_31xx::ApplyConfig()
 {
     PropagateAddress();
     if (CbwLib().IsLoaded())
-        static_cast<TPMD_DIOPort&>(*Ports[3]).SetConfig();
+        static_cast<TPMD_DIOPort&>(*Ports[3]).ApplyDirection();
     BuildPinList();
 }
 

@@ -96,16 +96,18 @@ void TPmdDevice::ApplyDirectionRows()
         ports[i].second->SetInput(m_dlgDirections[i] == 0);
 }
 
+TPmdPort* TPmdDevice::PmdPort(size_t index) const
+{
+    return static_cast<TPmdPort*>(Ports[index].get());
+}
+
 void TPmdDevice::ConfigureDirections()
 {
     if (!CbwLib().IsLoaded())
         return;
     for (const auto& [caption, port] : DirectionPorts()) {
         port->BaseAddress = BaseAddress;
-        if (auto* bytes = dynamic_cast<TPmdBytePort*>(port))
-            bytes->ApplyDirection();
-        else if (auto* c = dynamic_cast<TPMD1008_PortC*>(port))
-            c->ApplyDirection();
+        port->ApplyDirection();
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class TPmdPort;
 struct TCbwRange;
 
 // The range dialog of an analogue input whose range index is its Params[1]: on OK the index
@@ -35,7 +36,9 @@ protected:
     // The row choosing the InstaCal board number.
     void AddBoardRow();
     // The ports whose direction the dialog chooses, with their row captions.
-    virtual std::vector<std::pair<QString, TIOPort*>> DirectionPorts() const { return {}; }
+    virtual std::vector<std::pair<QString, TPmdPort*>> DirectionPorts() const { return {}; }
+    // Ports[index], which is one of the module's ports.
+    TPmdPort* PmdPort(size_t index) const;
     // The caption "Digital" and a direction row per direction port; on OK their directions.
     void AddDirectionRows();
     void ApplyDirectionRows();

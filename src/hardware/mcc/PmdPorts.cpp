@@ -1,6 +1,7 @@
 #include "hardware/mcc/PmdPorts.h"
 
 #include "hardware/mcc/CbwLibrary.h"
+#include "hardware/usbio/NumberedPins.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 
@@ -11,15 +12,6 @@ namespace {
 QString AnalogInName()
 {
     return Lang3Q("Analog IN", "Analogue IN", "Analogique IN");
-}
-
-// Pins prefix + n with the description text + n, n = 0 .. count - 1.
-void AddPins(TIOPort& port, int32_t count, const QString& prefix, const QString& description,
-             Extended min, Extended max)
-{
-    for (int32_t n = 0; n < count; ++n)
-        port.AddPin(description + QString::number(n), prefix + QString::number(n), min, max,
-                    false);
 }
 
 } // namespace
@@ -119,7 +111,7 @@ void TPMD1008_AOutPort::MachEsJetzt()
 TPMD1008_IO_IN0bis3::TPMD1008_IO_IN0bis3()
 {
     Name = QStringLiteral("Digital IN DI0..DI3");
-    AddPins(*this, 4, QStringLiteral("DI"), QStringLiteral("Digital IN"), 0.0L, 5.0L);
+    AddNumberedPins(*this, 4, "DI", "Digital IN", "Digital IN", "Digital IN", 5.0L, false, 0);
     SetInput(true);
 }
 
@@ -142,7 +134,7 @@ void TPMD1008_IO_IN0bis3::MachEsJetzt()
 TPMD1008_IO_OUT0bis3::TPMD1008_IO_OUT0bis3()
 {
     Name = QStringLiteral("Digital OUT DO0..DO3");
-    AddPins(*this, 4, QStringLiteral("DO"), QStringLiteral("Digital OUT"), 0.0L, 5.0L);
+    AddNumberedPins(*this, 4, "DO", "Digital OUT", "Digital OUT", "Digital OUT", 5.0L, false, 0);
     SetInput(false);
 }
 
@@ -161,8 +153,7 @@ TPMD1008_DIR0bis3::TPMD1008_DIR0bis3()
 {
     Name = Lang3Q("Richtung DR0..DR3 (Low=Ausgang)", "Direction DR0..DR3 (Low=Output)",
                   "Direction DR0..DR3 (Bas=Sortie)");
-    AddPins(*this, 4, QStringLiteral("DR"), Lang3Q("Richtung DR", "Direction DR", "Direction DR"),
-            0.0L, 5.0L);
+    AddNumberedPins(*this, 4, "DR", "Richtung DR", "Direction DR", "Direction DR", 5.0L, false, 0);
     SetInput(false);
 }
 
@@ -193,11 +184,11 @@ void TPMD1008_DIR0bis3::MachEsJetzt()
 
 TPmdBytePort::TPmdBytePort(char letter, int32_t portNumber) : m_port(portNumber)
 {
-    const QString l(QLatin1Char{letter});
-    Name = QStringLiteral("Digital Port ") + l;
-    AddPins(*this, 8, l, QStringLiteral("Digital ") + l, 0.0L, 5.0L);
-    for (auto& pin : Pins)
-        pin->Configurable = false;
+    Name = QStringLiteral("Digital Port ") + QLatin1Char(letter);
+    const char prefix[] = {letter, '\0'};
+    const QByteArray text = QByteArrayLiteral("Digital ") + letter;
+    AddNumberedPins(*this, 8, prefix, text.constData(), text.constData(), text.constData(), 5.0L,
+                    false, 0);
     SetInput(true);
 }
 
@@ -237,7 +228,7 @@ TPMD1008_PortB::TPMD1008_PortB() : TPmdBytePort('B', cbw::kPortB) {}
 TPMD1008_PortC::TPMD1008_PortC()
 {
     Name = QStringLiteral("Digital Port C");
-    AddPins(*this, 8, QStringLiteral("C"), QStringLiteral("Digital C"), 0.0L, 5.0L);
+    AddNumberedPins(*this, 8, "C", "Digital C", "Digital C", "Digital C", 5.0L, false, 0);
     SetInput(true);
 }
 
@@ -362,18 +353,16 @@ void TPMD1608_AInPort::MachEsJetzt()
     }
 }
 
-TPmdLinePort::TPmdLinePort(const QString& name, const QString& text, const QString& prefix)
+TPmdLinePort::TPmdLinePort(const QString& name, const char* text, const char* prefix)
 {
     Name = name;
-    for (int32_t k = 0; k < 8; ++k) {
-        TPin& pin = AddPin(text + QString::number(k), prefix + QString::number(k), 0.0L, 5.0L,
-                           true);
-        pin.Option3 = 1;
-    }
+    AddNumberedPins(*this, 8, prefix, text, text, text, 5.0L, true, 0);
+    for (auto& pin : Pins)
+        pin->Option3 = 1;
     SetInput(true);
 }
 
-void TPmdLinePort::SetConfig()
+void TPmdLinePort::ApplyDirection()
 {
     for (size_t k = 0; k < Pins.size(); ++k)
         CbwLib().cbDConfigBit.Call(Board(), cbw::kAuxPort, int32_t(k),
@@ -381,7 +370,7 @@ void TPmdLinePort::SetConfig()
 }
 
 TPMD1608_DPort::TPMD1608_DPort()
-    : TPmdLinePort(QStringLiteral("Digital I/O"), QStringLiteral("DIO "), QStringLiteral("DIO"))
+    : TPmdLinePort(QStringLiteral("Digital I/O"), "DIO ", "DIO")
 {
 }
 

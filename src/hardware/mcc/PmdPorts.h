@@ -12,6 +12,10 @@ class TPmdPort : public TDriverPort {
 public:
     TV_CLASS_NAME(TPmdPort)
 
+    // Configures the port's direction in the module (outside the step; results not examined);
+    // nothing for a port of a fixed direction.
+    virtual void ApplyDirection() {}
+
 protected:
     int32_t Board() const { return BaseAddress; }
     static bool Ready();
@@ -78,8 +82,7 @@ class TPmdBytePort : public TPmdPort {
 public:
     TV_CLASS_NAME(TPmdBytePort)
     TPmdBytePort(char letter, int32_t portNumber);
-    // Configures the port's direction in the module (outside the step; results not examined).
-    void ApplyDirection();
+    void ApplyDirection() override;
     void SimStart() override;
     void MachEsJetzt() override;
 
@@ -106,7 +109,7 @@ class TPMD1008_PortC : public TPmdPort {
 public:
     TV_CLASS_NAME(TPMD1008_PortC)
     TPMD1008_PortC();
-    void ApplyDirection();
+    void ApplyDirection() override;
     void SimStart() override;
     void MachEsJetzt() override;
 
@@ -145,9 +148,9 @@ public:
 class TPmdLinePort : public TPmdPort {
 public:
     TV_CLASS_NAME(TPmdLinePort)
-    TPmdLinePort(const QString& name, const QString& text, const QString& prefix);
-    // Configures every line's direction in the module (results not examined).
-    void SetConfig();
+    TPmdLinePort(const QString& name, const char* text, const char* prefix);
+    // Every line's direction.
+    void ApplyDirection() override;
 };
 
 // The PMD-1608FS's lines; outputs are written in every step.

@@ -132,7 +132,7 @@ constexpr uint8_t kNotWritten = 2;
 } // namespace
 
 TPMD_Temp_PortA::TPMD_Temp_PortA()
-    : TPmdLinePort(QStringLiteral("Digital IO"), QStringLiteral("Digital IO"), QStringLiteral("IO"))
+    : TPmdLinePort(QStringLiteral("Digital IO"), "Digital IO", "IO")
 {
 }
 
@@ -245,7 +245,7 @@ void TPMD_Temp::ApplyConfig()
 {
     PropagateAddress();
     if (DigitalPort && CbwLib().IsLoaded())
-        DigitalPort->SetConfig();
+        DigitalPort->ApplyDirection();
     BuildPinList();
 }
 

@@ -221,6 +221,7 @@ const TDeviceDescription TME4600::Description{
 
 TME4600::TME4600() : TVendorLibraryDevice(Me4000Lib())
 {
+    StepsOnlyWhileRunning = true;
     Describe(Description);
     ClearPorts();
     Name = Lang3Q("Meilhaus ME-4600-Karte", "Meilhaus ME-4600 card",
@@ -320,12 +321,6 @@ void TME4600::SimStart()
         return;
     PropagateAddress();
     TVendorLibraryDevice::SimStart();
-}
-
-void TME4600::MachEsJetzt()
-{
-    if (Running)
-        TVendorLibraryDevice::MachEsJetzt();
 }
 
 void TME4600::PinRangeDialog(TPinEdit* editor)

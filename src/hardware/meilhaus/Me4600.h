@@ -79,7 +79,6 @@ public:
     void ApplySettings() override;
     int32_t ExecuteDialog() override;
     void SimStart() override;
-    void MachEsJetzt() override;
 
     // The pin editor's configuration of the selected pin (range, polarity, mode) and its
     // range line.

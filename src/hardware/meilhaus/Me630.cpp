@@ -84,6 +84,7 @@ const TDeviceDescription TME630::Description{
 
 TME630::TME630() : TVendorLibraryDevice(Me630Lib())
 {
+    StepsOnlyWhileRunning = true;
     Describe(Description);
     ClearPorts();
     Name = QStringLiteral("Meilhaus ME-630");
@@ -122,10 +123,4 @@ void TME630::SimStart()
         return;
     PropagateAddress();
     TVendorLibraryDevice::SimStart();
-}
-
-void TME630::MachEsJetzt()
-{
-    if (Running)
-        TVendorLibraryDevice::MachEsJetzt();
 }

@@ -37,5 +37,4 @@ public:
     // Refused (Cancel) with the driver-needed message while the library is missing.
     int32_t ExecuteDialog() override;
     void SimStart() override;
-    void MachEsJetzt() override;
 };

@@ -125,6 +125,7 @@ const TDeviceDescription TME8254::Description{
 
 TME8254::TME8254()
 {
+    StepsOnlyWhileRunning = true;
     Describe(Description);
     ClearPorts();
     Name = Lang3Q("Meilhaus 8254-Zähler", "Meilhaus 8254 counter", "Meilhaus 8254 counter");
@@ -224,12 +225,6 @@ void TME8254::SimStart()
     TDriverDevice::SimStart();
     if (CounterCard == TMe8254Card::Me1400)
         Me1400Lib().CntInitSrc.Call(BaseAddress, CounterNo, ClockSource);
-}
-
-void TME8254::MachEsJetzt()
-{
-    if (Running)
-        TDriverDevice::MachEsJetzt();
 }
 
 QString TME8254::StatusMessage() const

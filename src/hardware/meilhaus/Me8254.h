@@ -62,6 +62,5 @@ public:
     void readFromStream(TReader& reader) override;
     // Sets the ME-1400's clock source.
     void SimStart() override;
-    void MachEsJetzt() override;
     QString StatusMessage() const override;
 };

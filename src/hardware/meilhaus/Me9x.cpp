@@ -124,6 +124,7 @@ void TME9xBOutPort::MachEsJetzt()
 
 TME9x::TME9x(TMe9xType type) : TVendorLibraryDevice(Me9xLib()), CardType(type)
 {
+    StepsOnlyWhileRunning = true;
     ClearPorts();
     auto add = [this](std::unique_ptr<TME9xDIOPort> port) {
         port->CardType = CardType;
@@ -184,12 +185,6 @@ void TME9x::SimStart()
         Me9xLib().Me94DisableInt.Call(BaseAddress);
     else if (CardType == TMe9xType::Me96)
         Me9xLib().Me96DisableInt.Call(BaseAddress);
-}
-
-void TME9x::MachEsJetzt()
-{
-    if (Running)
-        TVendorLibraryDevice::MachEsJetzt();
 }
 
 namespace {

@@ -70,7 +70,6 @@ public:
     int32_t ExecuteDialog() override;
     // Disables the card's interrupts (ME-94, ME-96).
     void SimStart() override;
-    void MachEsJetzt() override;
 
 protected:
     explicit TME9x(TMe9xType type);

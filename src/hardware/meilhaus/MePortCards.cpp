@@ -177,6 +177,7 @@ TMePortCard::TMePortCard(TVendorLibrary& library, std::unique_ptr<TMeDIOPort> po
                          const QString& name)
     : TVendorLibraryDevice(library)
 {
+    StepsOnlyWhileRunning = true;
     ClearPorts();
     Name = name;
     Ports.push_back(std::move(port));
@@ -237,12 +238,6 @@ void TMePortCard::SimStart()
         return;
     PropagateAddress();
     TVendorLibraryDevice::SimStart();
-}
-
-void TMePortCard::MachEsJetzt()
-{
-    if (Running)
-        TVendorLibraryDevice::MachEsJetzt();
 }
 
 const TDeviceDescription TME1400::Description{

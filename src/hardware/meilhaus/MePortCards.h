@@ -94,7 +94,6 @@ public:
     // Refused (Cancel) with the driver-needed message while the library is missing.
     int32_t ExecuteDialog() override;
     void SimStart() override;
-    void MachEsJetzt() override;
 
 protected:
     TMePortCard(TVendorLibrary& library, std::unique_ptr<TMeDIOPort> port, const QString& name);

@@ -44,6 +44,7 @@ const TDeviceDescription TPellion::Description{
 
 TPellion::TPellion() : TCh341Device(PellionLib(), 32)
 {
+    StepsOnlyWhileRunning = true;
     Describe(Description);
     ClearPorts();
     Name = QStringLiteral("Pellion");
@@ -70,12 +71,6 @@ void TPellion::SimStop()
     TCh341Device::SimStop();
     if (PellionLib().IsLoaded())
         PellionLib().CH341CloseDevice.Call(BaseAddress);
-}
-
-void TPellion::MachEsJetzt()
-{
-    if (Running)
-        TCh341Device::MachEsJetzt();
 }
 
 void TPellion::writeToIni(TIniFile& ini, const QString& section)

@@ -23,7 +23,6 @@ public:
 
     void SimStart() override;
     void SimStop() override;
-    void MachEsJetzt() override;
     void writeToIni(TIniFile& ini, const QString& section) override;
     void readFromIni(TIniFile& ini, const QString& section) override;
 
