@@ -110,7 +110,7 @@ void TIO88DInPort::MachEsJetzt()
 {
     if (!Comm || Comm->Port() == 0)
         return;
-    const std::vector<uint8_t> request = Io88InputRequest();
+    static const std::vector<uint8_t> request = Io88InputRequest();
     Comm->Write(request.data(), int32_t(request.size()));
     NoMessages = true;
     Wait(10);
