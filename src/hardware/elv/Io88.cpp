@@ -2,7 +2,7 @@
 
 #include "hardware/elv/ElvProtocol.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/usbio/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -383,14 +383,13 @@ void TUIO88::readFromStream(TReader& reader)
 
 void TUIO88::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("Device"), WordToHex(BaseAddress));
+    WriteDeviceKey(ini, section, Name, BaseAddress);
     ini.WriteString(section, QStringLiteral("Prefered_SerialNo"), PreferredSerial);
 }
 
 void TUIO88::readFromIni(TIniFile& ini, const QString& section)
 {
-    BaseAddress = HexToWord(ini.ReadString(section, QStringLiteral("Device"), QStringLiteral("0000")));
+    BaseAddress = ReadDeviceKey(ini, section);
     PreferredSerial = ini.ReadString(section, QStringLiteral("Prefered_SerialNo"), QString());
     PropagateAddress();
 }

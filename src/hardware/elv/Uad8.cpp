@@ -2,10 +2,9 @@
 
 #include "hardware/elv/ElvProtocol.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/usbio/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
-#include "platform/IniFile.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>
@@ -181,12 +180,11 @@ void TUAD8::getKonfigData()
 
 void TUAD8::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("Device"), WordToHex(BaseAddress));
+    WriteDeviceKey(ini, section, Name, BaseAddress);
 }
 
 void TUAD8::readFromIni(TIniFile& ini, const QString& section)
 {
-    BaseAddress = HexToWord(ini.ReadString(section, QStringLiteral("Device"), QStringLiteral("0000")));
+    BaseAddress = ReadDeviceKey(ini, section);
     PropagateAddress();
 }

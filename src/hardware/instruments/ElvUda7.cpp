@@ -3,8 +3,8 @@
 #include "core/model/Translator.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/instruments/ModuleProtocol.h"
+#include "hardware/usbio/DeviceSettings.h"
 #include "platform/Context.h"
-#include "platform/IniFile.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>
@@ -129,12 +129,11 @@ void TUDA7::getKonfigData()
 
 void TUDA7::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("Device"), WordToHex(BaseAddress));
+    WriteDeviceKey(ini, section, Name, BaseAddress);
 }
 
 void TUDA7::readFromIni(TIniFile& ini, const QString& section)
 {
-    BaseAddress = HexToWord(ini.ReadString(section, QStringLiteral("Device"), QStringLiteral("0000")));
+    BaseAddress = ReadDeviceKey(ini, section);
     PropagateAddress();
 }
