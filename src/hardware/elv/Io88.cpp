@@ -1,5 +1,6 @@
 #include "hardware/elv/Io88.h"
 
+#include "hardware/elv/ElvFtdiBoard.h"
 #include "hardware/elv/ElvProtocol.h"
 #include "core/model/Translator.h"
 #include "hardware/usbio/DeviceSettings.h"
@@ -309,13 +310,7 @@ void TUIO88::SimStart()
         OpenBySerial(PreferredSerial);
     }
     if (!CheckService(Handle != nullptr,
-                      Lang3Q("Das ELV-UIO88 #%1 ist nicht angeschlossen.\n"
-                             "Die Simulation läuft ohne dieses Gerät weiter.",
-                             "The ELV-UIO88 #%1 is not connected.\n"
-                             "The simulation goes on without this device.",
-                             "L'ELV-UIO88 #%1 n'est pas connecté.\n"
-                             "La simulation continue sans cet appareil.")
-                          .arg(BaseAddress)))
+                      ElvBoardMissingText(QStringLiteral("ELV-UIO88"), BaseAddress)))
         return;
     TFtd2xxLibrary& library = Uio88();
     library.FT_SetBaudRate.Call(Handle, 9600);
