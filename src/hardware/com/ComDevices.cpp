@@ -3,6 +3,7 @@
 #include "core/model/Translator.h"
 #include "hardware/com/ByteDlg.h"
 #include "hardware/serial/PortOpen.h"
+#include "hardware/serial/WriteBytes.h"
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/Filer.h"
@@ -35,18 +36,6 @@ uint8_t DataByte(const TIOPort& port)
         if (High(*port.Pins[i]))
             b = uint8_t(b | (1u << i));
     return b;
-}
-
-void WriteBytes(TCate* comm, const std::vector<uint8_t>& bytes)
-{
-    if (comm && !bytes.empty())
-        comm->Write(bytes.data(), int32_t(bytes.size()));
-}
-
-void WriteBytes(TCate* comm, const QByteArray& bytes)
-{
-    if (comm && !bytes.isEmpty())
-        comm->Write(bytes.constData(), int32_t(bytes.size()));
 }
 
 } // namespace
