@@ -78,9 +78,21 @@ TComBytefolgeOutPort::TComBytefolgeOutPort()
         Sequences << QString();
 }
 
+void TComBytefolgeOutPort::ParseSequences()
+{
+    for (size_t i = 0; i < m_bytes.size(); ++i)
+        m_bytes[i] = ParseComSequence(Sequences.value(qsizetype(i) + 1));
+}
+
+void TComBytefolgeOutPort::SimStart()
+{
+    TSerialDOutPort::SimStart();
+    ParseSequences();
+}
+
 void TComBytefolgeOutPort::MachEsJetzt()
 {
-    WriteBytes(Comm.get(), ParseComSequence(Sequences.value(DataByte(*this) + 1)));
+    WriteBytes(Comm.get(), m_bytes[DataByte(*this)]);
 }
 
 void TComBytefolgeOutPort::writeToStream(TWriter& writer)
@@ -517,9 +529,12 @@ void TComInterface::getKonfigData()
 void TComInterface::ApplySettings()
 {
     TSerialInterface::ApplySettings();
-    if (Kind == 1 && SequenceDlgResult == 1)
-        if (auto* port = dynamic_cast<TComBytefolgeOutPort*>(DevicePort()))
+    if (Kind == 1 && SequenceDlgResult == 1) {
+        if (auto* port = dynamic_cast<TComBytefolgeOutPort*>(DevicePort())) {
             port->Sequences = Byte_Dlg().Sequences();
+            port->ParseSequences();
+        }
+    }
     TCate& cate = GetCate();
     cate.BisteGDM = false;
     cate.Multimeter = true;
