@@ -3,6 +3,7 @@
 #include "core/model/Translator.h"
 #include "hardware/com/ByteDlg.h"
 #include "hardware/serial/PortOpen.h"
+#include "hardware/serial/WriteBytes.h"
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/Filer.h"
@@ -35,18 +36,6 @@ uint8_t DataByte(const TIOPort& port)
         if (High(*port.Pins[i]))
             b = uint8_t(b | (1u << i));
     return b;
-}
-
-void WriteBytes(TCate* comm, const std::vector<uint8_t>& bytes)
-{
-    if (comm && !bytes.empty())
-        comm->Write(bytes.data(), int32_t(bytes.size()));
-}
-
-void WriteBytes(TCate* comm, const QByteArray& bytes)
-{
-    if (comm && !bytes.isEmpty())
-        comm->Write(bytes.constData(), int32_t(bytes.size()));
 }
 
 } // namespace
@@ -89,9 +78,21 @@ TComBytefolgeOutPort::TComBytefolgeOutPort()
         Sequences << QString();
 }
 
+void TComBytefolgeOutPort::ParseSequences()
+{
+    for (size_t i = 0; i < m_bytes.size(); ++i)
+        m_bytes[i] = ParseComSequence(Sequences.value(qsizetype(i) + 1));
+}
+
+void TComBytefolgeOutPort::SimStart()
+{
+    TSerialDOutPort::SimStart();
+    ParseSequences();
+}
+
 void TComBytefolgeOutPort::MachEsJetzt()
 {
-    WriteBytes(Comm.get(), ParseComSequence(Sequences.value(DataByte(*this) + 1)));
+    WriteBytes(Comm.get(), m_bytes[DataByte(*this)]);
 }
 
 void TComBytefolgeOutPort::writeToStream(TWriter& writer)
@@ -528,9 +529,12 @@ void TComInterface::getKonfigData()
 void TComInterface::ApplySettings()
 {
     TSerialInterface::ApplySettings();
-    if (Kind == 1 && SequenceDlgResult == 1)
-        if (auto* port = dynamic_cast<TComBytefolgeOutPort*>(DevicePort()))
+    if (Kind == 1 && SequenceDlgResult == 1) {
+        if (auto* port = dynamic_cast<TComBytefolgeOutPort*>(DevicePort())) {
             port->Sequences = Byte_Dlg().Sequences();
+            port->ParseSequences();
+        }
+    }
     TCate& cate = GetCate();
     cate.BisteGDM = false;
     cate.Multimeter = true;

@@ -8,6 +8,7 @@
 #include "hardware/transport/SerialInterface.h"
 #include "ui/Formats.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -33,9 +34,16 @@ public:
     TComBytefolgeOutPort();
     // Entry 0 is the column header, entries 1..256 the sequences of the numbers 0..255.
     QStringList Sequences;
+    // Takes the bytes of the sequences, so that the step only sends them: at run start and
+    // whenever the dialog changes the sequences.
+    void ParseSequences();
+    void SimStart() override;
     void MachEsJetzt() override;
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
+
+private:
+    std::array<std::vector<uint8_t>, 256> m_bytes;
 };
 
 class TComZahlOutPort : public TSerialDOutPort {

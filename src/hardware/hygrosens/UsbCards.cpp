@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/framework/PinEdit.h"
+#include "hardware/rows/FollowedComboRow.h"
 #include "hardware/usbio/DeviceSettings.h"
 #include "hardware/usbio/NumberedPins.h"
 #include "platform/Clock.h"
@@ -419,11 +420,8 @@ void THT_USB_8841::getKonfigData()
     TPropScrollbox* rows = DialogRows();
     if (!rows)
         return;
-    rows->AddComboProp(Translate(QStringLiteral("Modus")), ModeChoice, ModeList, 180);
-    ModeCombo = rows->LastCombo();
-    if (ModeCombo)
-        QObject::connect(ModeCombo, &QComboBox::currentIndexChanged, ModeCombo,
-                         [this] { ModeChanged(); });
+    ModeCombo = AddFollowedComboRow(*rows, Translate(QStringLiteral("Modus")), ModeChoice,
+                                    ModeList, 180, [this] { ModeChanged(); });
 }
 
 void THT_USB_8841::ModeChanged()

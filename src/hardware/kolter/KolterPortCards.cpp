@@ -5,6 +5,7 @@
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PinEdit.h"
 #include "hardware/framework/PortDriver.h"
+#include "hardware/rows/FollowedComboRow.h"
 #include "hardware/usbio/NumberedPins.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -306,15 +307,11 @@ void TDAC416::getKonfigData()
         return;
     portcard::AddBaseAddressRow(*this);
     RangeChoice = Analog().Range;
-    rows->AddComboProp(Translate(QStringLiteral("Bereich")), RangeChoice, RangeList, 100);
-    RangeCombo = rows->LastCombo();
+    RangeCombo = AddFollowedComboRow(*rows, Translate(QStringLiteral("Bereich")), RangeChoice,
+                                     RangeList, 100, [this] { RangeChanged(); });
     ModeChoice = Analog().Unipolar ? 0 : 1;
-    rows->AddComboProp(Translate(QStringLiteral("Modus")), ModeChoice, ModeList, 100);
-    ModeCombo = rows->LastCombo();
-    for (QComboBox* combo : {RangeCombo.data(), ModeCombo.data()})
-        if (combo)
-            QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
-                             [this] { RangeChanged(); });
+    ModeCombo = AddFollowedComboRow(*rows, Translate(QStringLiteral("Modus")), ModeChoice, ModeList,
+                                    100, [this] { RangeChanged(); });
 }
 
 void TDAC416::RangeChanged()

@@ -6,6 +6,7 @@
 #include "hardware/framework/PinEdit.h"
 #include "hardware/framework/PortDriver.h"
 #include "hardware/kolter/KolterRanges.h"
+#include "hardware/rows/FollowedComboRow.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
@@ -192,20 +193,14 @@ void TPCIAnalogkarte::getKonfigData()
     if (!rows)
         return;
     if (!DlgRuntimeMode && !DlgSimRunning) {
-        rows->AddComboProp(Translate(QStringLiteral("Typ")), TypeChoice, TypeList, 150);
-        TypeCombo = rows->LastCombo();
-        if (TypeCombo)
-            QObject::connect(TypeCombo, &QComboBox::currentIndexChanged, TypeCombo,
-                             [this] { TypeChanged(); });
+        TypeCombo = AddFollowedComboRow(*rows, Translate(QStringLiteral("Typ")), TypeChoice,
+                                        TypeList, 150, [this] { TypeChanged(); });
     }
     portcard::AddBaseAddressRow(*this);
     RangeChoice = Range;
-    rows->AddComboProp(Translate(QStringLiteral("Bereich")) + QStringLiteral(" [Jumper]"),
-                       RangeChoice, RangeList, 150);
-    RangeCombo = rows->LastCombo();
-    if (RangeCombo)
-        QObject::connect(RangeCombo, &QComboBox::currentIndexChanged, RangeCombo,
-                         [this] { RangeChanged(); });
+    RangeCombo = AddFollowedComboRow(
+        *rows, Translate(QStringLiteral("Bereich")) + QStringLiteral(" [Jumper]"), RangeChoice,
+        RangeList, 150, [this] { RangeChanged(); });
     TypeChanged();
     RangeChanged();
 }

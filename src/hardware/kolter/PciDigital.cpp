@@ -5,6 +5,7 @@
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PinEdit.h"
 #include "hardware/framework/PortDriver.h"
+#include "hardware/rows/FollowedComboRow.h"
 #include "hardware/usbio/NumberedPins.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -169,11 +170,8 @@ void TPCIDigitalkarte::getKonfigData()
     if (!rows)
         return;
     if (!DlgRuntimeMode && !DlgSimRunning) {
-        rows->AddComboProp(Translate(QStringLiteral("Typ")), TypeChoice, TypeList, 200);
-        TypeCombo = rows->LastCombo();
-        if (TypeCombo)
-            QObject::connect(TypeCombo, &QComboBox::currentIndexChanged, TypeCombo,
-                             [this] { TypeChanged(); });
+        TypeCombo = AddFollowedComboRow(*rows, Translate(QStringLiteral("Typ")), TypeChoice,
+                                        TypeList, 200, [this] { TypeChanged(); });
     }
     portcard::AddBaseAddressRow(*this);
 }

@@ -103,10 +103,7 @@ THygrotecInterface::THygrotecInterface()
 
 int32_t THygrotecInterface::NameToType(const QString& name) const
 {
-    for (const TMeterName& m : HygrotecMeters)
-        if (name == QLatin1String(m.Name))
-            return m.Type;
-    return HygrometerType;
+    return MeterType(HygrotecMeters, name, HygrometerType);
 }
 
 void THygrotecInterface::FillDeviceList(QStringList& list) const

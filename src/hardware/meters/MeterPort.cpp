@@ -10,12 +10,12 @@ void BuildChannelPins(TIOPort& port, const TMultimeter& meter)
     port.SetInput(true);
 }
 
-int32_t MeterType(std::span<const TMeterName> list, const QString& name)
+int32_t MeterType(std::span<const TMeterName> list, const QString& name, int32_t missing)
 {
     for (const TMeterName& m : list)
         if (name == QLatin1String(m.Name))
             return m.Type;
-    return 0;
+    return missing;
 }
 
 QStringList MeterNames(std::span<const TMeterName> list)

@@ -51,6 +51,6 @@ struct TMeterName {
     const char* Name;
     int32_t Type;
 };
-// The type of a name (exact comparison); 0 for a name not in the list.
-int32_t MeterType(std::span<const TMeterName> list, const QString& name);
+// The type of a name (exact comparison); missing for a name not in the list.
+int32_t MeterType(std::span<const TMeterName> list, const QString& name, int32_t missing = 0);
 QStringList MeterNames(std::span<const TMeterName> list);

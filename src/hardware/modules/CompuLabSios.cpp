@@ -1,16 +1,12 @@
 #include "hardware/modules/CompuLabSios.h"
 
 #include "hardware/modules/ModuleHelp.h"
+#include "hardware/modules/ModuleTexts.h"
 #include "platform/Context.h"
 
 #include <functional>
 
 namespace {
-
-QString AnalogInputs()
-{
-    return Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
-}
 
 void NameDigitalPorts(TIOPort& out, TIOPort& in)
 {
@@ -92,7 +88,7 @@ void TCompuLabDInPort::TakeAnswer()
 
 TCompuLabAInPort::TCompuLabAInPort()
 {
-    Name = AnalogInputs();
+    Name = AnalogInputsName();
     SetInput(true);
     AddBytePin(*this, Lang3Q("Analog A", "Analogue A", "Analogique A"), "AIA", 5);
     AddBytePin(*this, Lang3Q("Analog B", "Analogue B", "Analogique B"), "AIB", 5);
@@ -239,7 +235,7 @@ void TSiosDInPort::TakeAnswer()
 
 TSiosAInPort::TSiosAInPort()
 {
-    Name = AnalogInputs();
+    Name = AnalogInputsName();
     SetInput(true);
     AddBytePin(*this, Lang3Q("Analogeingang A", "Analogue input A", "Entrée analogique A"), "AIA", 5);
     AddBytePin(*this, Lang3Q("Analogeingang B", "Analogue input B", "Entrée analogique B"), "AIB", 5);

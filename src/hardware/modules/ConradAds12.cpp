@@ -2,16 +2,12 @@
 
 #include "hardware/modules/ConverterLines.h"
 #include "hardware/modules/ModuleHelp.h"
+#include "hardware/modules/ModuleTexts.h"
 #include "platform/Context.h"
 
 #include <functional>
 
 namespace {
-
-QString AnalogInputs()
-{
-    return Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
-}
 
 QString ChannelText(int n)
 {
@@ -133,7 +129,7 @@ T8KanalInterface::T8KanalInterface() : TUartConverter(6)
 {
     Describe(Description);
     auto port = std::make_unique<T8KanalInterfaceAInPort>();
-    port->Name = AnalogInputs();
+    port->Name = AnalogInputsName();
     Setup(Lang3Q("Conrad 8-Kanal-Interface", "Conrad 8-Channel-Interface",
                  "Interface Conrad 8 Canaux"),
           std::move(port));
@@ -171,7 +167,7 @@ TADS12::TADS12() : TUartConverter(8)
 {
     Describe(Description);
     auto port = std::make_unique<TADS12AInPort>();
-    port->Name = AnalogInputs();
+    port->Name = AnalogInputsName();
     Setup(Lang3Q("ADS 12 AD-Wandler", "ADS 12 AD-Converter", "Convertisseur A/N ADS12"),
           std::move(port));
 }
@@ -190,7 +186,7 @@ TADS12_API::TADS12_API()
 {
     Describe(Description);
     auto port = std::make_unique<TADS12_APIAInPort>();
-    port->Name = AnalogInputs();
+    port->Name = AnalogInputsName();
     Setup(Lang3Q("ADS 12 AD-Wandler", "ADS 12 AD-Converter", "Convertisseur A/N ADS12"),
           std::move(port));
 }

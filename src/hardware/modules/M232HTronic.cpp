@@ -4,6 +4,7 @@
 #include "hardware/framework/PinEdit.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
+#include "hardware/modules/ModuleTexts.h"
 #include "hardware/serial/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -12,11 +13,6 @@
 #include <QComboBox>
 
 namespace {
-
-QString AnalogInputs()
-{
-    return Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
-}
 
 const TModuleLine kM232Line{TBaudRate::Baud2400, TDataBits::_8, TParity::None, TStopBits::_1};
 const TModuleLine kHTronicLine{TBaudRate::Baud115200, TDataBits::_8, TParity::None,
@@ -107,7 +103,7 @@ void TM232DInPort::MachEsJetzt()
 
 TM232AInPort::TM232AInPort()
 {
-    Name = AnalogInputs();
+    Name = AnalogInputsName();
     SetInput(true);
     for (int n = 0; n < 6; ++n) {
         TPin& pin = AddPin(Lang3Q("Analog ", "Analogue ", "Analogique ") + QString::number(n)
@@ -284,7 +280,7 @@ void TM232::readFromStream(TReader& reader)
 
 THTronic_USB_ModulAInPort::THTronic_USB_ModulAInPort()
 {
-    Name = AnalogInputs();
+    Name = AnalogInputsName();
     SetInput(true);
     for (int n = 0; n < 8; ++n) {
         TPin& pin = AddPin(Lang3Q("Kanal ", "Channel ", "Canal ") + QString::number(n),
@@ -337,16 +333,5 @@ THTronic_USB_Modul::THTronic_USB_Modul()
 {
     Describe(Description);
     Name = QStringLiteral("H-TRONIC USB");
-    FixedLine = kHTronicLine;
-    auto port = std::make_unique<THTronic_USB_ModulAInPort>();
-    port->DeviceName = Name;
-    Ports.push_back(std::move(port));
-    OutputCount = 0;
-    BuildPinList();
-    PropagateAddress();
-}
-
-QString THTronic_USB_Modul::StatusMessage() const
-{
-    return static_cast<const THTronic_USB_ModulAInPort&>(*Ports[0]).Faults.Status();
+    SetUp(kHTronicLine, std::make_unique<THTronic_USB_ModulAInPort>());
 }

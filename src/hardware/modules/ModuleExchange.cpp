@@ -5,12 +5,6 @@
 
 #include <algorithm>
 
-void WriteBytes(TCate* cate, const std::vector<uint8_t>& bytes)
-{
-    if (cate && !bytes.empty())
-        cate->Write(bytes.data(), int32_t(bytes.size()));
-}
-
 int ReadByte(TCate* cate)
 {
     uint8_t b = 0;

@@ -4,6 +4,7 @@
 
 #include "hardware/cards/StepDeadline.h"
 #include "hardware/modules/ModuleFaults.h"
+#include "hardware/serial/WriteBytes.h"
 
 #include <cstdint>
 #include <string>
@@ -24,8 +25,6 @@ struct TPendingRequest {
     void Abandon(TCate* cate);
 };
 
-// Writes bytes (nothing without a port).
-void WriteBytes(TCate* cate, const std::vector<uint8_t>& bytes);
 // One byte from the receive queue, or -1 when none waits.
 int ReadByte(TCate* cate);
 // What waits in the receive queue, up to max bytes (at most 101 a call), appended to frame.

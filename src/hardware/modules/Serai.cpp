@@ -3,14 +3,10 @@
 #include "hardware/modules/ConverterLines.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
+#include "hardware/modules/ModuleTexts.h"
 #include "platform/Context.h"
 
 namespace {
-
-QString AnalogInputs()
-{
-    return Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
-}
 
 void AddSerai18Pin(TIOPort& port)
 {
@@ -315,7 +311,7 @@ TSerai610::TSerai610() : TUartConverter(6)
 {
     Describe(Description);
     auto port = std::make_unique<TSerai610AInPort>();
-    port->Name = AnalogInputs();
+    port->Name = AnalogInputsName();
     Setup(QStringLiteral("SERAI 6-10"), std::move(port));
 }
 
@@ -333,7 +329,7 @@ TSerai812::TSerai812() : TUartConverter(6)
 {
     Describe(Description);
     auto port = std::make_unique<TSerai812AInPort>();
-    port->Name = AnalogInputs();
+    port->Name = AnalogInputsName();
     Setup(QStringLiteral("SERAI 8-12"), std::move(port));
 }
 
@@ -351,7 +347,7 @@ TSerai18_API::TSerai18_API()
 {
     Describe(Description);
     auto port = std::make_unique<TSerai18_APIAInPort>();
-    port->Name = AnalogInputs();
+    port->Name = AnalogInputsName();
     Setup(QStringLiteral("SERAI 1-8"), std::move(port));
 }
 
@@ -369,7 +365,7 @@ TSerai610_API::TSerai610_API()
 {
     Describe(Description);
     auto port = std::make_unique<TSerai610_APIAInPort>();
-    port->Name = AnalogInputs();
+    port->Name = AnalogInputsName();
     Setup(QStringLiteral("SERAI 6-10"), std::move(port));
 }
 
@@ -387,6 +383,6 @@ TSerai812_API::TSerai812_API()
 {
     Describe(Description);
     auto port = std::make_unique<TSerai812_APIAInPort>();
-    port->Name = AnalogInputs();
+    port->Name = AnalogInputsName();
     Setup(QStringLiteral("SERAI 8-12"), std::move(port));
 }

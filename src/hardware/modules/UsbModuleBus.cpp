@@ -4,6 +4,7 @@
 #include "hardware/modules/EzUsb.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
+#include "hardware/modules/ModuleTexts.h"
 #include "hardware/usbio/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
@@ -16,11 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-QString AnalogInputs()
-{
-    return Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
-}
 
 QStringList DeviceNumbers(const QString& name)
 {
@@ -45,7 +41,7 @@ constexpr uint8_t kMuxRegister = 0x34;
 
 TCompulabUSBAnalogInPort::TCompulabUSBAnalogInPort()
 {
-    Name = AnalogInputs();
+    Name = AnalogInputsName();
     SetInput(true);
     AddPin(Lang3Q("Analog A", "Analogue A", "Analogique A"), QStringLiteral("A"), 0, 5, false);
     AddPin(Lang3Q("Analog B", "Analogue B", "Analogique B"), QStringLiteral("B"), 0, 5, false);
@@ -195,7 +191,7 @@ void TCompulab_USB::readFromIni(TIniFile& ini, const QString& section)
 
 TSerai812USBAnalogInPort::TSerai812USBAnalogInPort()
 {
-    Name = AnalogInputs();
+    Name = AnalogInputsName();
     SetInput(true);
     for (int n = 0; n < 8; ++n) {
         TPin& pin = AddPin(Lang3Q("Analog ", "Analogue ", "Analogique ") + QString::number(n)
