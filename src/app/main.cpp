@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     auto frontPanel = std::make_unique<TFrontplatte>();
 
     // Closing the main window ends the program, also while the front panel is open.
-    form->OnClosed = [] { QCoreApplication::exit(0); };
+    form->SetOnClosed([] { QCoreApplication::exit(0); });
     // The editor shows its main window; a compiled program shows only its front panel.
     form->ShowAtStart();
     const int code = app.exec();

@@ -224,7 +224,7 @@ TEST_F(PanelRoadTest, ClickOnThePlacedSwitchLightsTheLamp)
 {
     TForm1& f = Make();
     auto panel = std::make_unique<TFrontplatte>();
-    TPlatine& board = *f.MainBoard;
+    TPlatine& board = *f.MainBoard();
     PasteAsPlaced(board, [](TPlatine& scratch) {
         auto* sw = scratch.AddComponent(NewObject<TBTSchalter>());
         auto* lamp = scratch.AddComponent(NewObject<TBTLampe>());
@@ -254,23 +254,23 @@ TEST_F(PanelRoadTest, ClickOnThePlacedSwitchLightsTheLamp)
     ASSERT_TRUE(Frontplatte());
     EXPECT_EQ(element->OwnerDesign, Frontplatte()->RootDesign);
 
-    f.Simulation->SimFast = false;
-    f.Simulation->StartSimulation();
-    ASSERT_TRUE(f.Simulation->Running());
-    f.Simulation->RunSteps(3);
+    f.Simulation()->SimFast = false;
+    f.Simulation()->StartSimulation();
+    ASSERT_TRUE(f.Simulation()->Running());
+    f.Simulation()->RunSteps(3);
     EXPECT_FALSE(lamp->Eingeschaltet);
     Click(*element, QEvent::MouseButtonPress);
     Click(*element, QEvent::MouseButtonRelease);
     EXPECT_TRUE(element->State());
-    f.Simulation->RunSteps(3);
+    f.Simulation()->RunSteps(3);
     EXPECT_TRUE(lamp->Eingeschaltet);
     EXPECT_EQ(lamp->Lampe->LedPlasticColor(), 0x0000FF);  // 5 V: the full base colour
     const QImage lit = lamp->Lampe->LitPicture();
     EXPECT_GT(qRed(lit.pixel(lit.width() / 2, lit.height() / 2)), 200);
     Click(*element, QEvent::MouseButtonPress);
-    f.Simulation->RunSteps(3);
+    f.Simulation()->RunSteps(3);
     EXPECT_EQ(lamp->Lampe->LedPlasticColor(), 0x00004C);  // 0 V: 30 %
-    f.Simulation->StopSimulation();
+    f.Simulation()->StopSimulation();
 
     // Deleting the component deletes its element.
     const size_t before = Frontplatte()->RootDesign->Elements.size();

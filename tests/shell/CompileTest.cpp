@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(out.isValid());
         f = &Make();
         window = std::make_unique<TCompiler>();
-        command = std::make_unique<TCompileCommand>(*window, *f->Projects, *f->MainBoard);
+        command = std::make_unique<TCompileCommand>(*window, *f->Projects(), *f->MainBoard());
         // A stand-in for the running program.
         WriteFile(QStringLiteral("tavrinol40"), QByteArray("#!/bin/sh\n"));
         QFile::setPermissions(dir.filePath(QStringLiteral("tavrinol40")),
@@ -111,7 +111,7 @@ TEST_F(CompileTest, ProposesFolderAndNameFromTheProject)
     EXPECT_EQ(window->FileEdit->text(), QStringLiteral("compilation"));
     EXPECT_EQ(window->FolderName, QStringLiteral("Compilation_"));
 
-    f->Projects->SetProjectName(QStringLiteral("/Work/Oven.prj"));
+    f->Projects()->SetProjectName(QStringLiteral("/Work/Oven.prj"));
     command->Prepare();
     EXPECT_EQ(window->CompilePath->text(), QStringLiteral("/work/compilation_oven/"));
     EXPECT_EQ(window->FileEdit->text(), QStringLiteral("oven"));
@@ -123,14 +123,14 @@ TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
 {
     WriteFile(QStringLiteral("SPRACHE.INI"), "[Sprache]\r\nSprache=1\r\n");
     WriteFile(QStringLiteral("sounds/ping.wav"), "RIFF");
-    TPlatine& board = *f->MainBoard;
+    TPlatine& board = *f->MainBoard();
     board.AddComponent(NewObject<TBTAnd>());
     auto macro = NewObject<TMakro>();
     macro->SetMacroName(QStringLiteral("Glocke"));
     TMakro* m = static_cast<TMakro*>(board.AddComponent(std::move(macro)));
     AddSound(*board.CreateInnerBoard(*m), dir.filePath(QStringLiteral("sounds/ping.wav")), 0);
     const QString project = dir.filePath(QStringLiteral("Oven.prj"));
-    ASSERT_TRUE(f->Projects->SaveProject(project));
+    ASSERT_TRUE(f->Projects()->SaveProject(project));
 
     ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("oven")));
     const QStringList lines = command->StatusLines();
@@ -142,9 +142,9 @@ TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
     EXPECT_TRUE(QFileInfo(Target("dist/Data")).isDir());
     EXPECT_TRUE(QFileInfo(Target("dist/oven")).isExecutable());
 
-    EXPECT_EQ(f->Projects->ProjectFileName, project);
-    EXPECT_FALSE(f->Projects->CompiledCopy);
-    EXPECT_EQ(f->Projects->History[0], project);
+    EXPECT_EQ(f->Projects()->ProjectFileName, project);
+    EXPECT_FALSE(f->Projects()->CompiledCopy);
+    EXPECT_EQ(f->Projects()->History[0], project);
 
     // comp.mod reads back as the compiled program reads it.
     TProjectFiles reader;
@@ -181,9 +181,9 @@ TEST_F(CompileTest, DataFilesOfOneNameAreNotOverwritten)
 {
     WriteFile(QStringLiteral("a/signal.wav"), "first");
     WriteFile(QStringLiteral("b/signal.wav"), "second");
-    AddSound(*f->MainBoard, dir.filePath(QStringLiteral("a/signal.wav")), 0);
-    AddSound(*f->MainBoard, dir.filePath(QStringLiteral("b/signal.wav")), 1);
-    AddSound(*f->MainBoard, dir.filePath(QStringLiteral("a/signal.wav")), 2);  // the same file again
+    AddSound(*f->MainBoard(), dir.filePath(QStringLiteral("a/signal.wav")), 0);
+    AddSound(*f->MainBoard(), dir.filePath(QStringLiteral("b/signal.wav")), 1);
+    AddSound(*f->MainBoard(), dir.filePath(QStringLiteral("a/signal.wav")), 2);  // the same file again
 
     ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
     QFile copy(Target("dist/signal.wav"));
@@ -200,7 +200,7 @@ TEST_F(CompileTest, DataFilesOfOneNameAreNotOverwritten)
 TEST_F(CompileTest, TheMakerFilesOfADeviceGoBesideTheProgramWhereThereAreAny)
 {
     WriteFile(QStringLiteral("MAKER.DLL"), "library");
-    f->MainBoard->AddComponent(TBTHardware::CreateWith(std::make_unique<TMakerFilesDevice>()));
+    f->MainBoard()->AddComponent(TBTHardware::CreateWith(std::make_unique<TMakerFilesDevice>()));
 
     ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
     QFile copy(Target("dist/MAKER.DLL"));
@@ -215,9 +215,9 @@ TEST_F(CompileTest, TheMakerFilesOfADeviceGoBesideTheProgramWhereThereAreAny)
 // format of later saves are untouched.
 TEST_F(CompileTest, FailedProjectWriteStopsTheCompile)
 {
-    f->MainBoard->AddComponent(NewObject<TBTAnd>());
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
     const QString project = dir.filePath(QStringLiteral("Oven.prj"));
-    ASSERT_TRUE(f->Projects->SaveProject(project));
+    ASSERT_TRUE(f->Projects()->SaveProject(project));
     QDir().mkpath(Target("dist/comp.mod/blocked"));  // a folder where the file should go
     messages.Answer(mrYes);  // the folder exists: go on
 
@@ -228,8 +228,8 @@ TEST_F(CompileTest, FailedProjectWriteStopsTheCompile)
     EXPECT_FALSE(QFileInfo::exists(Target("dist/Settings/HARDWARE.INI")));
     ASSERT_EQ(messages.Requests().size(), 2u);
     EXPECT_EQ(messages.Requests()[1].type, mtError);
-    EXPECT_EQ(f->Projects->ProjectFileName, project);
-    EXPECT_FALSE(f->Projects->CompiledCopy);
+    EXPECT_EQ(f->Projects()->ProjectFileName, project);
+    EXPECT_FALSE(f->Projects()->CompiledCopy);
 }
 
 // A front panel published on the web takes the web-server program along; one that is not
@@ -260,8 +260,8 @@ TEST_F(CompileTest, AFullDiskKeepsTheEarlierProgram)
     TFullDisk disk;
     if (!disk.Mount(256))
         GTEST_SKIP() << "mounting a tmpfs is not allowed here";
-    f->MainBoard->AddComponent(NewObject<TBTAnd>());
-    ASSERT_TRUE(f->Projects->SaveProject(dir.filePath(QStringLiteral("Oven.prj"))));
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("Oven.prj"))));
     const QString folder = disk.Path(QStringLiteral("dist/"));
     ASSERT_TRUE(Compile(folder, QStringLiteral("oven")));
     const auto contents = [&](const char* name) {
@@ -296,7 +296,7 @@ TEST_F(CompileTest, AFullDiskKeepsTheEarlierProgram)
 // file and its device settings behind.
 TEST_F(CompileTest, CompiledProgramRunsOnItsOwn)
 {
-    TPlatine& board = *f->MainBoard;
+    TPlatine& board = *f->MainBoard();
     auto* inverter = static_cast<TIOBauteil*>(board.AddComponent(NewObject<TBTInverter>()));
     auto* stop = static_cast<TIOBauteil*>(board.AddComponent(NewObject<TBTStop>()));
     stop->MoveBy(600, 0);
@@ -311,7 +311,7 @@ TEST_F(CompileTest, CompiledProgramRunsOnItsOwn)
     board.AddWire(QPoint(lane, out.y() - 200), QPoint(in.x() - 40, out.y() - 200));
     board.AddWire(QPoint(in.x() - 40, out.y() - 200), QPoint(in.x() - 40, in.y()));
     board.AddWire(QPoint(in.x() - 40, in.y()), in);
-    ASSERT_TRUE(f->Projects->SaveProject(dir.filePath(QStringLiteral("Blink.prj"))));
+    ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("Blink.prj"))));
 
     command->ExecutableFile = QStringLiteral(TAVRINOL_PROGRAM);
     ASSERT_TRUE(Compile(Target("blink/"), QStringLiteral("blink")));
@@ -347,7 +347,7 @@ TEST_F(CompileTest, CompiledProgramRunsOnItsOwn)
 // server component's input under its own name, and a client of this program reads it.
 TEST_F(CompileTest, CompiledProgramServesItsDdeItems)
 {
-    TPlatine& board = *f->MainBoard;
+    TPlatine& board = *f->MainBoard();
     auto* value = static_cast<TBTFest*>(board.AddComponent(NewObject<TBTFest>()));
     value->FixValue = 42.0L;
     auto* server = static_cast<TIOBauteil*>(board.AddComponent(NewObject<TBT_DDE_Server>()));
@@ -358,7 +358,7 @@ TEST_F(CompileTest, CompiledProgramServesItsDdeItems)
     board.AddWire(out, QPoint(lane, out.y()));
     board.AddWire(QPoint(lane, out.y()), QPoint(lane, in.y()));
     board.AddWire(QPoint(lane, in.y()), in);
-    ASSERT_TRUE(f->Projects->SaveProject(dir.filePath(QStringLiteral("Peer.prj"))));
+    ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("Peer.prj"))));
 
     // A name of its own, so that test runs side by side do not meet.
     const QString name = QStringLiteral("ddepeer%1").arg(QCoreApplication::applicationPid());

@@ -19,7 +19,7 @@ namespace {
 
 QDir HelpFolder()
 {
-    return QDir(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../help")));
+    return QDir(QStringLiteral(TAVRINOL_HELP_SOURCE_DIR));
 }
 
 QStringList Pages(const QString& language)

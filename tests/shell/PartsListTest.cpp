@@ -45,10 +45,10 @@ protected:
     QStringList ListWith(bool groups, bool macros)
     {
         f->SB_SListClick();  // makes the window
-        f->SList->CB_Gruppen->setChecked(groups);
-        f->SList->CB_Makros->setChecked(macros);
+        Control<TSList>(*f, "SList")->CB_Gruppen->setChecked(groups);
+        Control<TSList>(*f, "SList")->CB_Makros->setChecked(macros);
         f->SB_SListClick();
-        return f->SList->Memo->toPlainText().split(u'\n');
+        return Control<TSList>(*f, "SList")->Memo->toPlainText().split(u'\n');
     }
     TForm1* f = nullptr;
 };
@@ -60,7 +60,7 @@ protected:
 TEST_F(PartsListTest, CountsGatesByInputsAndMacrosByName)
 {
     f = &Make();
-    TPlatine& board = *f->MainBoard;
+    TPlatine& board = *f->MainBoard();
     for (int i = 0; i < 3; ++i)
         Add<TBTAnd>(board, i, 2);
     Add<TBTAnd>(board, 3, 4);
@@ -89,7 +89,7 @@ TEST_F(PartsListTest, GroupHeadingsAndAnEmptyMacroHeadingRemoved)
 {
     WriteFile(QStringLiteral("SPRACHE.INI"), "[Sprache]\r\nSprache=1\r\n");
     f = &Make();
-    Add<TBTAnd>(*f->MainBoard, 0, 2);
+    Add<TBTAnd>(*f->MainBoard(), 0, 2);
     const QStringList lines = ListWith(true, false);
     ASSERT_EQ(lines.size(), 5) << qPrintable(lines.join(u'|'));
     EXPECT_EQ(lines[0], QStringLiteral("Components list"));
@@ -99,7 +99,7 @@ TEST_F(PartsListTest, GroupHeadingsAndAnEmptyMacroHeadingRemoved)
     EXPECT_TRUE(lines[4].endsWith(QStringLiteral(", 2 Eingänge"))) << qPrintable(lines[4]);
     EXPECT_FALSE(lines.contains(QStringLiteral("--- Macros ---")));
 
-    AddMacro(*f->MainBoard, QStringLiteral("Mixer"), 2);
+    AddMacro(*f->MainBoard(), QStringLiteral("Mixer"), 2);
     const QStringList withMacro = ListWith(true, false);
     EXPECT_EQ(withMacro.mid(withMacro.size() - 3),
               (QStringList{QString(), QStringLiteral("--- Macros ---"), QStringLiteral("1x Mixer")}));
@@ -130,20 +130,20 @@ TEST_F(PartsListTest, SaveOnAFullDiskKeepsTheOldFile)
         GTEST_SKIP() << "mounting a tmpfs is not allowed here";
     f = &Make();
     for (int i = 0; i < 40; ++i)
-        AddMacro(*f->MainBoard, QStringLiteral("Makro mit einem langen Namen %1").arg(i), i);
+        AddMacro(*f->MainBoard(), QStringLiteral("Makro mit einem langen Namen %1").arg(i), i);
     ListWith(false, false);
     const QString file = disk.Path(QStringLiteral("liste.txt"));
-    f->SList->AskFileName = [&](bool) { return file; };
-    f->SList->SB_SaveClick();
+    Control<TSList>(*f, "SList")->AskFileName = [&](bool) { return file; };
+    Control<TSList>(*f, "SList")->SB_SaveClick();
     const QByteArray before = [&] {
         QFile old(file);
         return old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
     }();
     ASSERT_FALSE(before.isEmpty());
     disk.Fill();
-    f->SList->Memo->setPlainText(QString(8000, u'x'));  // within a write buffer
+    Control<TSList>(*f, "SList")->Memo->setPlainText(QString(8000, u'x'));  // within a write buffer
     TScopedMessageResponder messages;
-    f->SList->SB_SaveClick();
+    Control<TSList>(*f, "SList")->SB_SaveClick();
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("liste.txt")));
     QFile old(file);

@@ -24,13 +24,13 @@ protected:
         TForm1& f = Make({}, exe);
         f.show();
         f.FormShow();
-        f.MainBoard->AddComponent(NewObject<TBTAnd>());
+        f.MainBoard()->AddComponent(NewObject<TBTAnd>());
         if (running) {
-            f.Simulation->StartSimulation();
-            EXPECT_TRUE(f.Simulation->Running());
+            f.Simulation()->StartSimulation();
+            EXPECT_TRUE(f.Simulation()->Running());
         }
         messages.Clear();
-        items = f.MainBoard->Items.size();
+        items = f.MainBoard()->Items.size();
         return f;
     }
     QString Quorin() const { return dir.filePath(QStringLiteral("Settings/QUORIN.INI")); }
@@ -49,18 +49,18 @@ TEST_F(ShutdownTest, SaveQuestionDecidesTheClose)
     messages.Answer(mrCancel);
     EXPECT_FALSE(f.close());
     ASSERT_EQ(messages.Requests().size(), 1u);
-    EXPECT_EQ(f.MainBoard->Items.size(), items);
+    EXPECT_EQ(f.MainBoard()->Items.size(), items);
     EXPECT_FALSE(TIniFile(Quorin()).SectionExists(QStringLiteral("HAUPTFENSTER")));
 
     messages.Answer(mrNo);
     EXPECT_TRUE(f.close());
     EXPECT_EQ(messages.Requests().size(), 2u);
-    EXPECT_TRUE(f.MainBoard->Items.empty());
+    EXPECT_TRUE(f.MainBoard()->Items.empty());
     const TIniFile ini(Quorin());
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("OPTIONS"), QStringLiteral("RASTER")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("HAUPTFENSTER"), QStringLiteral("W")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("DIRECTORIES"), QStringLiteral("MACROS"), QString()),
-              f.MacroFolder);
+              f.MacroFolder());
 }
 
 // A close during a run stops it and refuses; the close timer brings the close back, now with
@@ -69,16 +69,16 @@ TEST_F(ShutdownTest, CloseDuringARunStopsFirstAndClosesAfterTheTimer)
 {
     TForm1& f = Window(true);
     EXPECT_FALSE(f.close());
-    EXPECT_FALSE(f.Simulation->Running());
-    EXPECT_TRUE(f.CloseTimer->isActive());
-    EXPECT_EQ(f.CloseTimer->interval(), 1000);
+    EXPECT_FALSE(f.Simulation()->Running());
+    EXPECT_TRUE(Control<QTimer>(f, "CloseTimer")->isActive());
+    EXPECT_EQ(Control<QTimer>(f, "CloseTimer")->interval(), 1000);
     EXPECT_TRUE(messages.Requests().empty());
 
     messages.Answer(mrNo);
     f.CloseTimerTimer();
-    EXPECT_FALSE(f.CloseTimer->isActive());
+    EXPECT_FALSE(Control<QTimer>(f, "CloseTimer")->isActive());
     EXPECT_EQ(messages.Requests().size(), 1u);
-    EXPECT_TRUE(f.MainBoard->Items.empty());  // closed: the project was cleared
+    EXPECT_TRUE(f.MainBoard()->Items.empty());  // closed: the project was cleared
 }
 
 // A second request while the timer runs still asks: Cancel keeps the window and the circuit,
@@ -87,13 +87,13 @@ TEST_F(ShutdownTest, SecondRequestDuringTheTimerStillAsks)
 {
     TForm1& f = Window(true);
     EXPECT_FALSE(f.close());
-    ASSERT_TRUE(f.CloseTimer->isActive());
+    ASSERT_TRUE(Control<QTimer>(f, "CloseTimer")->isActive());
     messages.Answer(mrCancel);
     EXPECT_FALSE(f.close());
     EXPECT_EQ(messages.Requests().size(), 1u);
-    EXPECT_FALSE(f.CloseTimer->isActive());
-    EXPECT_FALSE(f.Simulation->Closing);
-    EXPECT_EQ(f.MainBoard->Items.size(), items);
+    EXPECT_FALSE(Control<QTimer>(f, "CloseTimer")->isActive());
+    EXPECT_FALSE(f.Simulation()->Closing);
+    EXPECT_EQ(f.MainBoard()->Items.size(), items);
 }
 
 // A compiled program writes its device settings at every close, and comp.mod only with the
@@ -106,9 +106,9 @@ TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
         const QString compMod = dir.filePath(QStringLiteral("comp.mod"));
         {
             TForm1& writer = Make();
-            writer.MainBoard->AddComponent(NewObject<TBTAnd>());
-            writer.Projects->CompiledCopy = true;
-            ASSERT_TRUE(writer.Projects->SaveProject(compMod));
+            writer.MainBoard()->AddComponent(NewObject<TBTAnd>());
+            writer.Projects()->CompiledCopy = true;
+            ASSERT_TRUE(writer.Projects()->SaveProject(compMod));
             form.reset();
         }
         {
@@ -120,10 +120,10 @@ TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
         QFile::remove(dir.filePath(QStringLiteral("Settings/HARDWARE.INI")));
         TFrontplatte panel;
         TForm1& f = Make({}, QStringLiteral("/opt/anlage/Messplatz"));
-        f.Simulation->SimFast = false;
+        f.Simulation()->SimFast = false;
         f.show();
         f.FormShow();
-        ASSERT_TRUE(f.Simulation->Running());
+        ASSERT_TRUE(f.Simulation()->Running());
         panel.Options.AutoSave = autoSave;  // the option as the opened project has it
         EXPECT_FALSE(f.close());
         f.CloseTimerTimer();

@@ -18,11 +18,6 @@ bool IsClass(const TBauteil& item, const char* className)
     return std::strcmp(item.ClassName(), className) == 0;
 }
 
-bool HasRole(const TBauteil* item, TItemRole role)
-{
-    return item && item->Role() == role;
-}
-
 template <class T>
 void Forget(std::vector<T*>& list, const TBauteil* item)
 {
@@ -275,7 +270,7 @@ void TPlatine::RenumberClass(const char* className)
             continue;
         component->SetNumber(++counter);
         InvalidateObject(component);
-        if (HasRole(component, TItemRole::Analyser) && services.UpdateAnalyserCaption)
+        if (component->HasRole(TItemRole::Analyser) && services.UpdateAnalyserCaption)
             services.UpdateAnalyserCaption(*component);
         if (auto* macro = dynamic_cast<TMakro*>(component); macro && macro->Design)
             frontPanel.SetGroupCaption(*macro->Design, macro->GroupCaption());
@@ -297,7 +292,7 @@ void TPlatine::SetBoardName(const QString& name)
         return;
     for (const auto& item : Items) {
         auto* component = dynamic_cast<TIOBauteil*>(item.get());
-        if (HasRole(component, TItemRole::DdeServer))
+        if (component && component->HasRole(TItemRole::DdeServer))
             services.SetDdeServerTopic(*component, name);
     }
 }
@@ -313,7 +308,7 @@ void TPlatine::RegisterDdeServers()
             if (macro->InnerBoard())
                 macro->InnerBoard()->RegisterDdeServers();
         } else if (auto* component = dynamic_cast<TIOBauteil*>(item.get());
-                   HasRole(component, TItemRole::DdeServer)
+                   component && component->HasRole(TItemRole::DdeServer)
                    && services.CreateDdeServerItems) {
             services.CreateDdeServerItems(*component);
         }
@@ -371,7 +366,7 @@ void TPlatine::CollectJumps()
     Jumps.clear();
     for (const auto& item : Items) {
         auto* component = dynamic_cast<TIOBauteil*>(item.get());
-        if (HasRole(component, TItemRole::Jump))
+        if (component && component->HasRole(TItemRole::Jump))
             Jumps.push_back(component);
     }
 }

@@ -17,11 +17,6 @@
 
 namespace {
 
-bool IsDdeClient(const TBauteil& item)
-{
-    return item.Role() == TItemRole::DdeClient;
-}
-
 // Closes the progress window however the preparation ends.
 class TProgressGuard {
 public:
@@ -127,7 +122,7 @@ void TPlatine::ConnectDdeClients()
     const QScopedValueRollback connecting(m_ddeConnecting, true);
     TSimulationHooks& hooks = SimulationHooks();
     for (TIOBauteil* component : SimComponents) {
-        if (IsDdeClient(*component) && hooks.ConnectDdeClient)
+        if (component->HasRole(TItemRole::DdeClient) && hooks.ConnectDdeClient)
             hooks.ConnectDdeClient(*component, *this);
     }
     for (TMakro* macro : Macros) {
@@ -144,7 +139,7 @@ void TPlatine::DdeConversationClosed(const void* conversation)
     if (!hooks.DdeConversationClosed)
         return;
     for (TIOBauteil* component : SimComponents) {
-        if (IsDdeClient(*component))
+        if (component->HasRole(TItemRole::DdeClient))
             hooks.DdeConversationClosed(*component, conversation);
     }
 }

@@ -66,7 +66,8 @@ public:
     TV_CLASS_NAME(TBauteil)
 
     virtual TItemRole Role() const { return TItemRole::Plain; }
-    bool IsHardware() const { return Role() == TItemRole::Hardware; }
+    bool HasRole(TItemRole role) const { return Role() == role; }
+    bool IsHardware() const { return HasRole(TItemRole::Hardware); }
 
     TBauteil() = default;
     ~TBauteil() override = default;

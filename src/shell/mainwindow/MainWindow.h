@@ -36,7 +36,6 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TBauteilPin;
-class QIODevice;
 class QKeyEvent;
 class TBibo;
 class TBoardEditor;
@@ -46,24 +45,21 @@ class TDesign;
 class THintBox;
 class TIniFile;
 class TPlatine;
-class TReader;
 class TProjectFiles;
 class TSimulationControl;
 class TProgressWindow;
 class QTimer;
 class QProgressBar;
-class TCompiler;
-class TIUpdater;
 class TInfoDlg;
-class TObjektliste;
-class TPartsLister;
-class TSList;
 class TWLXBrowseEdit;
 class TCommandGroup;
 class TEditCommands;
 class THelpCommands;
 class TRunControlCommands;
 class TViewCommands;
+class TMacroCommands;
+class TToolCommands;
+class TPaletteCommands;
 
 // What the program was started as: the executable's file name and the command-line parameters
 // (without the program name).
@@ -170,106 +166,61 @@ public:
     // Every 10 s: a front panel that publishes and has no link gets one again.
     void Timer10SecTimer();
 
-    // --- Palette, quick find and macro palette (shell/palette/MainWindowPalette.cpp) ----------
-    void BuildPaletteCategories();
-    // The palette menu as built (hardware categories without devices left out); the buttons
-    // step through it.
-    const std::vector<std::vector<int>>& PaletteMenuShown() const { return m_paletteMenu; }
-    // Shows a category (an invalid row shows the default one).
+    // --- Forwarders to the command groups, for the front panel's window and tests --------------
+    // Palette (PaletteCommands): the menu as built, a category shown, the row shown (-1 for
+    // the macro palette), the macro palette, a search result placed.
+    const std::vector<std::vector<int>>& PaletteMenuShown() const;
     void LoadPaletteCategory(int row);
-    // The palette button's caption in a font small enough to show it whole (down to 6 points).
-    void FitPaletteButtonText();
-    // Row shown by the palette, -1 for the macro palette.
     int ShownPaletteRow() const;
-    // A category's library: the installed file, else built from the registered classes.
-    QByteArray CategoryLibrary(int row) const;
-    void SB_BiboPlusClick();
-    void SB_BiboMinusClick();
-    void CB_NurTextClick();
-    void CloseBiboClick();
-    // A palette entry pressed: its stream is pasted on the current board for placing.
-    void BiboDropComponent(QIODevice& stream);
-    void BiboDropMacro();
     void MakroClick();
-    void MakroPathEditChange();
-    // The palette pop-up at a point of the palette: the delete item for a macro entry there.
-    void PopupBiboPopup(QPoint palettePoint);
-    void Del1Click();
-    void BuildSearchIndex();
-    void SearchBtnClick();
-    void SearchEditChange();
-    // Places the selected search result on the current board.
     void SearchAddClick();
-
-    // --- Macro files and windows (MainWindowMacros.cpp) ---------------------------------------
-    // Reads a macro file into a new macro block appended to board; throws on a read error.
-    TMakro* LoadMacroFile(const QString& fileName, TPlatine& board);
-    // A macro's inner circuit and element list from a stream: the inner board of holder, and
-    // the macro's front-panel group inside the design shown now (it takes the elements).
-    void ReadMacroContent(TMakro& macro, TReader& reader, uint8_t version, TPlatine& holder);
-    // LoadMacroFile with the error reported; with paste the block hangs at the mouse to be
-    // placed. The block made (nullptr on failure).
+    // Macros (MacroCommands): a macro file imported (with paste it hangs at the mouse; nullptr
+    // on failure), the board shown saved as a macro file, a macro's tab opened or closed.
     TMakro* ImportMacroFile(const QString& fileName, bool paste, TPlatine* board);
-    void MakroimportierenClick();
-    // True when the macro file was written.
     bool MakroSpeichernClick();
     void OpenMacroWindow(TMakro* macro);
-    void Bearbeiten2Click();
-    void RenameMacroWindow(TMakro* macro);
     void CloseMacroTab();
-    // File dialogs of macro files; empty: a file dialog through ShowModal.
-    std::function<QString(bool save, const QString& folder)> AskMacroFileName;
-
-    // --- Parts list, print, compile, about box, update, shutdown (MainWindowTools.cpp) -------
+    // Tools (ToolCommands): the parts list; the front panel's hardware and configuration
+    // requests during a run (stop, the dialog, start again).
     void SB_SListClick();
-    void Drucken1Click();
-    void CompilierenClick();
-    void InfoClick();
-    void InternetUpdate1Click();
-    void InternetForum1Click();
-    // At the first show with the update option: the update window, only when there is one.
-    void CheckForUpdate();
-    // The configuration window on the main board.
-    void Bauteileinstellungenbersicht1Click();
-    // The front panel's hardware and configuration requests during a run: stop, the dialog,
-    // start again.
     void FrontPanelHardwareConfig();
     void FrontPanelAppConfig();
+
+    // --- Closing (MainWindowClose.cpp) ----------------------------------------------------------
     // The close request: a run is stopped first and the window closes a second later (the
     // close timer); otherwise the save question, the settings written back and the project
     // cleared. False refuses the close.
     bool FormCloseQuery();
     void CloseTimerTimer();
-    // Options, window bounds and folders into the settings file.
-    void WriteOptions();
-    // Reads the device settings of a compiled program at each run start.
-    void LoadCompiledHardwareSettings();
-    // The window was closed for good (the program's entry ends the program then).
-    std::function<void()> OnClosed;
-    TSList* SList = nullptr;
-    QTimer* CloseTimer = nullptr;        // single shot, 1 s
-    // Made for the update command and the automatic check; tests point it at their server.
-    std::function<void(TIUpdater& updater)> OnUpdaterCreated;
 
-    // --- State ------------------------------------------------------------------------------
-    // Project name, history, file version and the compiled-copy flag live in Projects; the
-    // speed mode, the armed start and the step-rate ticks in Simulation.
-    TPlatine* MainBoard = nullptr;       // owned (with every board made by CreatePlatine)
-    TPlatine* CurrentBoard = nullptr;
-    std::vector<TPlatine*> OpenBoards;   // index = tab index
+    // --- State others read -----------------------------------------------------------------
+    // The main board (owned, with every board made by CreatePlatine) and the board of the tab
+    // shown; the boards of the open tabs (index = tab index).
+    TPlatine* MainBoard() const { return m_mainBoard; }
+    TPlatine* CurrentBoard() const { return m_currentBoard; }
+    const std::vector<TPlatine*>& OpenBoards() const { return m_openBoards; }
+    // A board (a macro's inner board) in a new tab at the end; its tab index.
+    int AddBoardTab(TPlatine* board, const QString& caption);
     // The editor (view state, mode, tools) of a board's tab, made on first use.
     TBoardEditor& EditorOf(TPlatine* board);
-    TDesign* CurrentDesign = nullptr;
-    TDesign* RootDesign = nullptr;
-    uint8_t HeaderByte0 = 0;
-    uint16_t FormatVersion = 0;
-    QString MacroFolder;
-    QString LibraryFolder;
-    THintBox* HintBox = nullptr;
-    std::unique_ptr<QBuffer> ClipboardStream;
-    bool RunRequested = false;
-    bool UpdateInfo = false;
-    bool ShowHints = true;               // tool-tip hints of the main window
+    // The front panel's root design and the design new elements go to.
+    TDesign* RootDesign() const { return m_rootDesign; }
+    TDesign* CurrentDesign() const { return m_currentDesign; }
+    // Project name, history, file version and the compiled-copy flag live in the project
+    // files; the speed mode, the armed start and the step-rate ticks in the run control.
+    TProjectFiles* Projects() const { return m_projects.get(); }
+    TSimulationControl* Simulation() const { return m_simulation.get(); }
+    // The boards' clipboard (a circuit stream).
+    QBuffer* ClipboardStream() const { return m_clipboardStream.get(); }
+    // Set up at start-up: the settings' header byte and file format version, the folders.
+    uint8_t HeaderByte0() const { return m_headerByte0; }
+    uint16_t FormatVersion() const { return m_formatVersion; }
+    const QString& MacroFolder() const { return m_macroFolder; }
+    const QString& LibraryFolder() const { return m_libraryFolder; }
+    // The command line asked for a run; the update check and the hints are on.
+    bool RunRequested() const { return m_runRequested; }
+    bool UpdateInfo() const { return m_updateInfo; }
+    bool ShowHints() const { return m_showHints; }
 
     // Texts of the file dialogs: title and filter by dialog name ("OpenDialog1", "SaveDialog1",
     // "SaveMakroDialog").
@@ -277,16 +228,82 @@ public:
         QString Title;
         QString Filter;
     };
-    QHash<QString, TFileDialogTexts> FileDialogs;
+    TFileDialogTexts FileDialogTexts(const QString& dialogName) const
+    {
+        return m_fileDialogs.value(dialogName);
+    }
     // Prefix of the macro palette's delete item ("Makro löschen: ").
-    QString DeleteMacroPrefix;
+    const QString& DeleteMacroPrefix() const { return m_deleteMacroPrefix; }
 
-    // Project commands and run control, owned by the window.
-    std::unique_ptr<TProjectFiles> Projects;
-    std::unique_ptr<TSimulationControl> Simulation;
+    // File dialogs of macro files; empty: a file dialog through ShowModal.
+    void SetMacroFileAsker(std::function<QString(bool save, const QString& folder)> ask)
+    {
+        m_askMacroFileName = std::move(ask);
+    }
+    // Called when the window was closed for good (the program's entry ends the program then).
+    void SetOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
+
+    // A menu item or tool button by its name (nullptr when there is none).
+    QAction* ActionByName(const QString& name) const;
+    QToolButton* ButtonByName(const QString& name) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The command groups are the window's own parts: they own its menu items and handlers.
+    friend class TCommandGroup;
+    friend class TEditCommands;
+    friend class TFileCommands;
+    friend class TFrontPanelCommands;
+    friend class THelpCommands;
+    friend class TMacroCommands;
+    friend class TPaletteCommands;
+    friend class TRunControlCommands;
+    friend class TToolCommands;
+    friend class TViewCommands;
+    void ComposeCommands();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildModePanel();
+    void BuildPalettePanel();
+    void BuildBoardArea();
+    void ConnectCommands();
+    // Options, window bounds and folders into the settings file.
+    void WriteOptions();
+    // Reads the device settings of a compiled program at each run start.
+    void LoadCompiledHardwareSettings();
+    void SetStoredCaptions();
+    void ApplyCaptions(int column);
+    void SetCaption(const QString& name, int kind, const QString& text);
+
+    // State and controls that only the window and its command groups use.
+    TPlatine* m_mainBoard = nullptr;
+    TPlatine* m_currentBoard = nullptr;
+    std::vector<TPlatine*> m_openBoards;
+    TDesign* m_currentDesign = nullptr;
+    TDesign* m_rootDesign = nullptr;
+    uint8_t m_headerByte0 = 0;
+    uint16_t m_formatVersion = 0;
+    QString m_macroFolder;
+    QString m_libraryFolder;
+    std::unique_ptr<QBuffer> m_clipboardStream;
+    bool m_runRequested = false;
+    bool m_updateInfo = false;
+    bool m_showHints = true;             // tool-tip hints of the main window
+    QHash<QString, TFileDialogTexts> m_fileDialogs;
+    QString m_deleteMacroPrefix;
+    std::function<QString(bool save, const QString& folder)> m_askMacroFileName;
+    std::function<void()> m_onClosed;
+    std::unique_ptr<TProjectFiles> m_projects;
+    std::unique_ptr<TSimulationControl> m_simulation;
     TProgressWindow* ProgressWindow = nullptr;  // shared progress window (child of this window)
+    THintBox* HintBox = nullptr;
+    QTimer* CloseTimer = nullptr;               // single shot, 1 s
 
-    // --- Controls (names as the window's published fields) -----------------------------------
+    // Controls (names as the window's published fields; tests find them by object name).
     QMenu* Datei1 = nullptr;
     std::array<QAction*, 4> HistoryItems{};
     QAction* HistoryTrenner = nullptr;
@@ -315,54 +332,12 @@ public:
     TBibo* Bibo = nullptr;
     TBoardView* PlatineScrollbox = nullptr;
     QTabBar* TabSet = nullptr;
-
-    // A menu item or tool button by its name (nullptr when there is none).
-    QAction* ActionByName(const QString& name) const;
-    QToolButton* ButtonByName(const QString& name) const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // The command groups are the window's own parts: they own its menu items and handlers.
-    friend class TCommandGroup;
-    friend class TEditCommands;
-    friend class TFileCommands;
-    friend class TFrontPanelCommands;
-    friend class THelpCommands;
-    friend class TMacroCommands;
-    friend class TPaletteCommands;
-    friend class TRunControlCommands;
-    friend class TToolCommands;
-    friend class TViewCommands;
-    void ComposeCommands();
-    void BuildMenus();
-    void BuildToolBar();
-    void BuildModePanel();
-    void BuildPalettePanel();
-    void SetUpPalette();
-    QString AskMacroFile(bool save);
-    void BuildBoardArea();
-    void ConnectCommands();
-    void SetStoredCaptions();
-    void ApplyCaptions(int column);
-    void SetCaption(const QString& name, int kind, const QString& text);
-
-    // State and controls that only the window and its command groups use.
     QTimer* Timer10Sec = nullptr;
-    QStringList SearchNames;    // component names, each once
-    QStringList SearchClasses;  // parallel: class to create ("Hardware" + device class)
-    TObjektliste* Objektliste = nullptr;
-    TCompiler* Compiler = nullptr;
-    std::unique_ptr<TPartsLister> PartsLister;
     TStartupOptions Options;
     bool GridVisible = false;            // "RASTER": every board tab shows the grid
     std::unique_ptr<TIniFile> Settings;
     std::unique_ptr<TIniFile> HardwareLinks;
     QVector<QColor> BoardPalette;
-    bool TextOnly = false;               // palette shows names only
     bool Created = false;                // FormCreate done
     bool Shown = false;                  // FormShow done
     // The front panel's grid options read at the first show.
@@ -393,15 +368,15 @@ private:
     TViewCommands* m_view = nullptr;
     TRunControlCommands* m_run = nullptr;
     THelpCommands* m_help = nullptr;
+    TMacroCommands* m_macros = nullptr;
+    TToolCommands* m_tools = nullptr;
+    TPaletteCommands* m_palette = nullptr;
     std::vector<std::unique_ptr<TPlatine>> m_boards;  // every board made by CreatePlatine
     std::map<TPlatine*, std::unique_ptr<TBoardEditor>> m_editors;  // one per board tab
     QHash<QString, QAction*> m_actions;
-    std::vector<std::vector<int>> m_paletteMenu;
     QHash<QString, QToolButton*> m_buttons;
     TInfoDlg* m_splash = nullptr;      // the about box as the start-up splash
     QAction* m_compileTool = nullptr;  // tb_Compile's place in the tool bar
-    QString m_deleteMacro;             // macro file the palette pop-up offers to delete
-    bool m_searchMouseDown = false;    // a double click in the search results waits for release
 };
 
 // The main window of the running program (nullptr before it is made and after it is gone).

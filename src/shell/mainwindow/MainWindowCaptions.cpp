@@ -153,10 +153,10 @@ void TForm1::SetCaption(const QString& name, int kind, const QString& text)
             action->setToolTip(text);
         break;
     case kTitle:
-        FileDialogs[name].Title = text;
+        m_fileDialogs[name].Title = text;
         break;
     case kFilter:
-        FileDialogs[name].Filter = text;
+        m_fileDialogs[name].Filter = text;
         break;
     case kTab0:
         if (TabSet && TabSet->count() > 0)
@@ -169,7 +169,7 @@ void TForm1::SetCaption(const QString& name, int kind, const QString& text)
         break;
     }
     case kPrefix:
-        DeleteMacroPrefix = text;
+        m_deleteMacroPrefix = text;
         break;
     default:
         break;

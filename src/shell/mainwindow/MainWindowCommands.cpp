@@ -28,11 +28,11 @@ void TForm1::ComposeCommands()
     m_edit = add(std::make_unique<TEditCommands>(*this));
     m_view = add(std::make_unique<TViewCommands>(*this));
     m_run = add(std::make_unique<TRunControlCommands>(*this));
-    add(std::make_unique<TMacroCommands>(*this));
-    add(std::make_unique<TToolCommands>(*this));
+    m_macros = add(std::make_unique<TMacroCommands>(*this));
+    m_tools = add(std::make_unique<TToolCommands>(*this));
     add(std::make_unique<TFrontPanelCommands>(*this));
     m_help = add(std::make_unique<THelpCommands>(*this));
-    add(std::make_unique<TPaletteCommands>(*this));
+    m_palette = add(std::make_unique<TPaletteCommands>(*this));
 }
 
 void TForm1::ConnectCommands()
@@ -58,6 +58,24 @@ void TForm1::PlatineModeChange(TPlatine* board) { m_view->FollowMode(board); }
 void TForm1::StartSimulationKey() { m_run->StartKey(); }
 void TForm1::StopSimulationKey() { m_run->StopKey(); }
 void TForm1::HelpCommand() { m_help->Help(); }
+const std::vector<std::vector<int>>& TForm1::PaletteMenuShown() const
+{
+    return m_palette->MenuShown();
+}
+void TForm1::LoadPaletteCategory(int row) { m_palette->LoadCategory(row); }
+int TForm1::ShownPaletteRow() const { return m_palette->ShownRow(); }
+void TForm1::MakroClick() { m_palette->ShowMacroPalette(); }
+void TForm1::SearchAddClick() { m_palette->PlaceSearchResult(); }
+TMakro* TForm1::ImportMacroFile(const QString& fileName, bool paste, TPlatine* board)
+{
+    return m_macros->ImportMacroFile(fileName, paste, board);
+}
+bool TForm1::MakroSpeichernClick() { return m_macros->SaveAsMacro(); }
+void TForm1::OpenMacroWindow(TMakro* macro) { m_macros->OpenMacroWindow(macro); }
+void TForm1::CloseMacroTab() { m_macros->CloseMacroTab(); }
+void TForm1::SB_SListClick() { m_tools->PartsList(); }
+void TForm1::FrontPanelHardwareConfig() { m_tools->HardwareDuringRun(); }
+void TForm1::FrontPanelAppConfig() { m_tools->ConfigurationDuringRun(); }
 
 bool TForm1::KeepsBoardKey(const QKeyEvent& key)
 {
@@ -66,7 +84,7 @@ bool TForm1::KeepsBoardKey(const QKeyEvent& key)
 
 void TForm1::UpdateTools()
 {
-    if (!CurrentBoard)
+    if (!m_currentBoard)
         return;
     for (const auto& group : m_commandGroups)
         group->UpdateButtons();

@@ -2,6 +2,7 @@
 // with its drawn tool buttons, mode and run buttons, palette area, board area with its tabs.
 
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/PaletteCommands.h"
 
 #include "core/board/Makro.h"
 #include "core/board/Platine.h"
@@ -294,7 +295,7 @@ void TForm1::BuildPalettePanel()
     SB_Bibliothek = Named(new QScrollArea(P_Bibo), "SB_Bibliothek");
     SB_Bibliothek->setWidgetResizable(true);
     SB_Bibliothek->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SetUpPalette();
+    m_palette->SetUp();
     MakroPathEdit = Named(new TWLXBrowseEdit(P_Bibo), "MakroPathEdit");
     MakroPathEdit->Options = doReturnFileSysDirs;
     MakroPathEdit->StartWithLast = true;
@@ -372,10 +373,10 @@ void TForm1::BuildBoardArea()
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == BiboButton && event->type() == QEvent::Resize)
-        FitPaletteButtonText();
+        m_palette->FitButtonText();
     // The start button arms the start; the next mouse move over it starts the run.
-    if (watched == SB_Start && event->type() == QEvent::MouseMove && Simulation)
-        Simulation->StartButtonMouseMove();
+    if (watched == SB_Start && event->type() == QEvent::MouseMove && m_simulation)
+        m_simulation->StartButtonMouseMove();
     if ((watched == SearchEdit || watched == MakroPathEdit) &&
         event->type() == QEvent::ShortcutOverride &&
         KeepsBoardKey(*static_cast<QKeyEvent*>(event))) {
@@ -387,24 +388,23 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->buttons() & Qt::MiddleButton) {
             if (wheel->angleDelta().y() > 0)
-                SB_BiboMinusClick();
+                m_palette->PreviousCategory();
             else if (wheel->angleDelta().y() < 0)
-                SB_BiboPlusClick();
+                m_palette->NextCategory();
             return true;
         }
     }
     // A double click in the search results places the component once the button is released.
     if (SearchResultListbox && watched == SearchResultListbox->viewport() &&
-        event->type() == QEvent::MouseButtonRelease && m_searchMouseDown) {
-        m_searchMouseDown = false;
-        SearchAddClick();
+        event->type() == QEvent::MouseButtonRelease && m_palette->TakeSearchDoubleClick()) {
+        m_palette->PlaceSearchResult();
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::StartSimulation()
 {
-    Simulation->StartSimulation();
+    m_simulation->StartSimulation();
 }
 
 void TForm1::PlatineChange(TPlatine* board)
@@ -413,29 +413,36 @@ void TForm1::PlatineChange(TPlatine* board)
         PlatineScrollbox->SyncScrollBars();
 }
 
+int TForm1::AddBoardTab(TPlatine* board, const QString& caption)
+{
+    m_openBoards.push_back(board);
+    TabSet->addTab(caption);
+    return int(m_openBoards.size()) - 1;
+}
+
 void TForm1::ShowBoardTab(int index)
 {
-    if (index < 0 || index >= int(OpenBoards.size()))
+    if (index < 0 || index >= int(m_openBoards.size()))
         return;
     // Each tab's editor keeps its own zoom and scroll position.
-    CurrentBoard = OpenBoards[size_t(index)];
-    PlatineScrollbox->SetEditor(&EditorOf(CurrentBoard));
+    m_currentBoard = m_openBoards[size_t(index)];
+    PlatineScrollbox->SetEditor(&EditorOf(m_currentBoard));
     if (TabSet->currentIndex() != index)
         TabSet->setCurrentIndex(index);
-    if (Projects)
-        Projects->CurrentBoard = CurrentBoard;
+    if (m_projects)
+        m_projects->CurrentBoard = m_currentBoard;
     // The front panel shows the group of the macro whose board this is (the root design for
     // the main board); new elements go there.
-    TMakro* owner = CurrentBoard->OwnerMacro;
-    TDesign* design = owner && owner->Design ? owner->Design : RootDesign;
-    CurrentDesign = design;
-    if (Projects)
-        Projects->CurrentDesign = design == RootDesign ? nullptr : design;
+    TMakro* owner = m_currentBoard->OwnerMacro;
+    TDesign* design = owner && owner->Design ? owner->Design : m_rootDesign;
+    m_currentDesign = design;
+    if (m_projects)
+        m_projects->CurrentDesign = design == m_rootDesign ? nullptr : design;
     if (TFrontplatte* panel = Frontplatte(); panel && design) {
         panel->ActivateDesign(design);
-        panel->NewToolPanel->setVisible(design == RootDesign);
-        if (Simulation && Simulation->Running())
-            panel->SetDesignEditing(false, RootDesign);
+        panel->NewToolPanel->setVisible(design == m_rootDesign);
+        if (m_simulation && m_simulation->Running())
+            panel->SetDesignEditing(false, m_rootDesign);
     }
     UpdateTools();
     m_buttons.value(QStringLiteral("ToolButton3"))->setEnabled(index == 0);

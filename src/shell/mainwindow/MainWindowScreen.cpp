@@ -25,16 +25,16 @@ void TForm1::ShowBoardHint(const QString& text, QPoint cursor)
 void TForm1::HoverOverBoard(QPoint screenPoint, QPoint devicePoint)
 {
     TBauteilPin* pin = nullptr;
-    if (CurrentBoard) {
+    if (m_currentBoard) {
         TCanvas canvas;
-        EditorOf(CurrentBoard).View.SetMapping(canvas);
-        for (TBauteil* item : CurrentBoard->ItemsAt(screenPoint, canvas, false))
+        EditorOf(m_currentBoard).View.SetMapping(canvas);
+        for (TBauteil* item : m_currentBoard->ItemsAt(screenPoint, canvas, false))
             if (auto* segment = dynamic_cast<TSegment*>(item)) {
                 if (TBauteilPin* carried = segment->Driver ? segment->Driver : segment->Pin())
                     pin = carried;  // the last one found wins
             }
     }
-    Simulation->HoverPin = pin;
+    m_simulation->HoverPin = pin;
     if (pin)
         HintBox->move(PlatineScrollbox->viewport()->mapTo(this, devicePoint) + QPoint(22, -6));
 }
@@ -107,7 +107,7 @@ void TForm1::Timer10SecTimer()
     // server has used up its allowance of wrong page tokens.
     if (!panel || panel->WebLink() || panel->PublishMode == 0)
         return;
-    if (panel->PublishMode == 1 && !Simulation->Running())
+    if (panel->PublishMode == 1 && !m_simulation->Running())
         return;
     if (panel->TokenMisses > 0)
         StartWebLink();

@@ -18,8 +18,10 @@
 #include "shell/mainwindow/RegisterClasses.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/mainwindow/commands/CommandGroup.h"
+#include "shell/mainwindow/commands/HelpCommands.h"
+#include "shell/mainwindow/commands/MacroCommands.h"
+#include "shell/mainwindow/commands/PaletteCommands.h"
 #include "shell/tools/InfoDlg.h"
-#include "shell/tools/PartsList.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
@@ -116,8 +118,8 @@ TForm1* Form1()
 
 TForm1::TForm1(const TStartupOptions& options, QWidget* parent)
     : QMainWindow(parent)
-    , Projects(std::make_unique<TProjectFiles>())
-    , Simulation(std::make_unique<TSimulationControl>())
+    , m_projects(std::make_unique<TProjectFiles>())
+    , m_simulation(std::make_unique<TSimulationControl>())
     , Options(options)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -138,16 +140,16 @@ TForm1::~TForm1()
 {
     if (ProgressSink() == ProgressWindow)
         SetProgressSink(nullptr);
-    if (Simulation && Simulation->Running())
-        Simulation->StopSimulation();
+    if (m_simulation && m_simulation->Running())
+        m_simulation->StopSimulation();
     if (PlatineScrollbox)
         PlatineScrollbox->SetEditor(nullptr);
     // The window's boards go before the controller that their handlers call; their editors
     // before them.
     m_editors.clear();
-    OpenBoards.clear();
-    CurrentBoard = nullptr;
-    MainBoard = nullptr;
+    m_openBoards.clear();
+    m_currentBoard = nullptr;
+    m_mainBoard = nullptr;
     m_boards.clear();
     if (TFrontplatte* panel = Frontplatte())
         RemoveFrontPanelWindowHooks(*panel);
@@ -178,86 +180,85 @@ void TForm1::FormCreate()
 
     HardwareLinks = std::make_unique<TIniFile>(ProgramPath(QStringLiteral("Settings\\HardwareLinks.ini")));
     Settings = std::make_unique<TIniFile>(ProgramPath(QStringLiteral("Settings\\QUORIN.INI")));
-    HeaderByte0 = 2;
-    FormatVersion = TProjectFiles::kProjectVersion;
+    m_headerByte0 = 2;
+    m_formatVersion = TProjectFiles::kProjectVersion;
     const QScreen* screen = QGuiApplication::primaryScreen();
     BoardPalette = MakeBoardPalette(screen ? screen->depth() : 24);
 
     RegisterComponentClasses(ClassRegistry());
 
-    ClipboardStream = std::make_unique<QBuffer>();
-    ClipboardStream->open(QIODevice::ReadWrite);
+    m_clipboardStream = std::make_unique<QBuffer>();
+    m_clipboardStream->open(QIODevice::ReadWrite);
 
-    MainBoard = CreatePlatine();
-    CurrentBoard = MainBoard;
-    OpenBoards = {MainBoard};
-    PlatineScrollbox->SetEditor(&EditorOf(MainBoard));
+    m_mainBoard = CreatePlatine();
+    m_currentBoard = m_mainBoard;
+    m_openBoards = {m_mainBoard};
+    PlatineScrollbox->SetEditor(&EditorOf(m_mainBoard));
 
-    LibraryFolder = Ctx().ProgramFolder + QStringLiteral("QJN_BIBO/");
-    BuildPaletteCategories();
-    TextOnly = false;
-    LoadPaletteCategory(DefaultPaletteRow);
+    m_libraryFolder = Ctx().ProgramFolder + QStringLiteral("QJN_BIBO/");
+    m_palette->BuildCategories();
+    m_palette->LoadCategory(DefaultPaletteRow);
 
-    Projects->MainBoard = MainBoard;
-    Projects->CurrentBoard = MainBoard;
-    Projects->HistoryIniFile = Settings->FileName();
+    m_projects->MainBoard = m_mainBoard;
+    m_projects->CurrentBoard = m_mainBoard;
+    m_projects->HistoryIniFile = Settings->FileName();
     // File names are shown as they are written: on this system the lower-case name is that
     // of another file.
-    Projects->OnProjectNameChanged = [this](const QString& name) {
+    m_projects->OnProjectNameChanged = [this](const QString& name) {
         setWindowTitle(name.isEmpty() ? QStringLiteral("Tavrinol Ombrel 4.0")
                                       : QStringLiteral("Tavrinol Ombrel 4.0 - [") + name + u']');
     };
-    Projects->OnHistoryChanged = [this] { ShowHistory(); };
-    Projects->OnProjectReset = [this] { ShowBoardTab(0); };
+    m_projects->OnHistoryChanged = [this] { ShowHistory(); };
+    m_projects->OnProjectReset = [this] { ShowBoardTab(0); };
     // A macro about to be freed takes its board's tab with it.
-    Projects->OnMacroRemoving = [this](TMakro& macro) {
+    m_projects->OnMacroRemoving = [this](TMakro& macro) {
         TPlatine* inner = macro.InnerBoard();
-        for (size_t i = 1; i < OpenBoards.size(); ++i) {
-            if (OpenBoards[i] != inner)
+        for (size_t i = 1; i < m_openBoards.size(); ++i) {
+            if (m_openBoards[i] != inner)
                 continue;
-            if (CurrentBoard == inner)
+            if (m_currentBoard == inner)
                 ShowBoardTab(0);
-            OpenBoards.erase(OpenBoards.begin() + std::ptrdiff_t(i));
+            m_openBoards.erase(m_openBoards.begin() + std::ptrdiff_t(i));
             TabSet->removeTab(int(i));
             break;
         }
         if (PlatineScrollbox->Board() != inner)
             m_editors.erase(inner);
     };
-    Projects->OnProjectLoaded = [this] {
+    m_projects->OnProjectLoaded = [this] {
         ShowBoardTab(0);
         // An opened project is shown with all its items in view.
-        EditorOf(MainBoard).ZoomTool.ZoomToObjects(false);
+        EditorOf(m_mainBoard).ZoomTool.ZoomToObjects(false);
         PlatineScrollbox->SyncScrollBars();
-        MainBoard->Repaint();
+        m_mainBoard->Repaint();
         KeepWindowsOnScreen();
     };
-    Projects->OnMacroFileSaved = [this](const QString& fileName) {
-        MacroFolder = QFileInfo(fileName).absolutePath() + u'/';
-        MakroPathEdit->SetPath(MacroFolder);
-        MakroClick();
+    m_projects->OnMacroFileSaved = [this](const QString& fileName) {
+        m_macroFolder = QFileInfo(fileName).absolutePath() + u'/';
+        MakroPathEdit->SetPath(m_macroFolder);
+        m_palette->ShowMacroPalette();
     };
-    Simulation->MainBoard = MainBoard;
-    Simulation->Project = Projects.get();
-    Simulation->OnStatusText = [this](const QString& text) { Status->setText(text); };
-    Simulation->OnRunStateChanged = [this](bool running) {
+    m_simulation->MainBoard = m_mainBoard;
+    m_simulation->Project = m_projects.get();
+    m_simulation->OnStatusText = [this](const QString& text) { Status->setText(text); };
+    m_simulation->OnRunStateChanged = [this](bool running) {
         (running ? SB_Start : SB_Stop)->setChecked(true);
         UpdateTools();
         // The board's background and grid show whether a run is going on.
-        if (CurrentBoard)
-            CurrentBoard->Repaint();
+        if (m_currentBoard)
+            m_currentBoard->Repaint();
     };
-    Simulation->OnLockEditing = [this](bool lock) {
+    m_simulation->OnLockEditing = [this](bool lock) {
         Bearbeiten1->setEnabled(!lock);
         for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton6", "ToolButton8",
                                  "ToolButton9", "ToolButton12", "ToolButton15"})
             m_buttons.value(QString::fromLatin1(name))->setEnabled(!lock);
     };
-    Simulation->OnShowFrontPanel = [] {
+    m_simulation->OnShowFrontPanel = [] {
         if (TFrontplatte* panel = Frontplatte())
             panel->show();
     };
-    Simulation->OnSpeedStored = [](bool fast) {
+    m_simulation->OnSpeedStored = [](bool fast) {
         TIniFile speed(ProgramPath(QStringLiteral("Settings\\SPEED.INI")));
         speed.WriteBool(QStringLiteral("Speed"), QStringLiteral("Fast"), fast);
         speed.UpdateFile();
@@ -269,18 +270,19 @@ void TForm1::FormCreate()
 
     SetProjectName(QString());
     Ctx().SimRunning = false;
-    Projects->LoadingProject = false;
-    Projects->CompiledCopy = false;
+    m_projects->LoadingProject = false;
+    m_projects->CompiledCopy = false;
     m_actions.value(QStringLiteral("naechstes1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
     ReadHistory();
     StandardBtn->setChecked(true);
     SB_Stop->setChecked(true);
     Ctx().ProjectFolder = Ctx().ProgramFolder;
-    Simulation->StartArmed = false;
+    m_simulation->StartArmed = false;
 
     UpdateTools();
     Ctx().PerfFrequency = Clock().PerformanceFrequency();
     HintBox = new THintBox(this);
+    HintBox->setObjectName(QStringLiteral("HintBox"));
     // Hint texts of board items, and the pin value shown while the mouse is on a wire.
     PlatineScrollbox->OnHint = [this](const QString& text) {
         ShowBoardHint(text, mapFromGlobal(QCursor::pos()));
@@ -288,19 +290,20 @@ void TForm1::FormCreate()
     PlatineScrollbox->OnHover = [this](QPoint screenPoint, QPoint devicePoint) {
         HoverOverBoard(screenPoint, devicePoint);
     };
-    Simulation->OnPinHint = [this](const QString& text) { ShowPinHint(text); };
+    m_simulation->OnPinHint = [this](const QString& text) { ShowPinHint(text); };
     Timer10Sec = new QTimer(this);
     Timer10Sec->setInterval(10000);
     connect(Timer10Sec, &QTimer::timeout, this, [this] { Timer10SecTimer(); });
 
     const TIniFile speed(ProgramPath(QStringLiteral("Settings\\SPEED.INI")));
-    Simulation->SimFast = speed.ReadBool(QStringLiteral("Speed"), QStringLiteral("Fast"), true);
+    m_simulation->SimFast = speed.ReadBool(QStringLiteral("Speed"), QStringLiteral("Fast"), true);
 
     CloseTimer = new QTimer(this);
+    CloseTimer->setObjectName(QStringLiteral("CloseTimer"));
     CloseTimer->setSingleShot(true);
     connect(CloseTimer, &QTimer::timeout, this, [this] { CloseTimerTimer(); });
     // A compiled program reads its device settings at every start of a run.
-    Simulation->OnPrepareDevices = [this] { LoadCompiledHardwareSettings(); };
+    m_simulation->OnPrepareDevices = [this] { LoadCompiledHardwareSettings(); };
     // The about box stands as the splash until the first show (not for a compiled program,
     // nor where nobody would see it).
     if (!Ctx().RuntimeMode && !IsHeadlessSession()) {
@@ -309,7 +312,7 @@ void TForm1::FormCreate()
         m_splash->show();
         m_splash->repaint();
     }
-    cbSpeed->setCurrentIndex(Simulation->SimFast ? 0 : 1);
+    cbSpeed->setCurrentIndex(m_simulation->SimFast ? 0 : 1);
     Created = true;
 }
 
@@ -317,7 +320,7 @@ TPlatine* TForm1::CreatePlatine()
 {
     m_boards.push_back(std::make_unique<TPlatine>());
     TPlatine* board = m_boards.back().get();
-    board->ClipboardStream = ClipboardStream.get();
+    board->ClipboardStream = m_clipboardStream.get();
     board->OnChange = [this](TPlatine* sender) { PlatineChange(sender); };
     board->OnModeChange = [this](TPlatine* sender) { PlatineModeChange(sender); };
     board->OnAktTools = [this](TPlatine*) { UpdateTools(); };
@@ -327,11 +330,11 @@ TPlatine* TForm1::CreatePlatine()
         PlatinePopupRequest();
         BauteilMenu->popup(QCursor::pos());
     };
-    Projects->BindBoard(*board);
+    m_projects->BindBoard(*board);
     board->OnNeuesMakro = [this](TMakro* macro, TReader& reader, TPlatine* holder, uint8_t version) {
-        ReadMacroContent(*macro, reader, version, *holder);
+        m_macros->ReadMacroContent(*macro, reader, version, *holder);
     };
-    board->TopBoard = MainBoard ? MainBoard : board;
+    board->TopBoard = m_mainBoard ? m_mainBoard : board;
     return board;
 }
 
@@ -347,25 +350,25 @@ TBoardEditor& TForm1::EditorOf(TPlatine* board)
 
 void TForm1::SetProjectName(const QString& name)
 {
-    Projects->SetProjectName(name);  // the caption follows through OnProjectNameChanged
+    m_projects->SetProjectName(name);  // the caption follows through OnProjectNameChanged
 }
 
 QString TForm1::ProjectFileName() const
 {
-    return Projects->ProjectFileName;
+    return m_projects->ProjectFileName;
 }
 
 // --- Recent projects --------------------------------------------------------------------------
 
 void TForm1::ReadHistory()
 {
-    Projects->ReadHistory();  // the menu follows through OnHistoryChanged
+    m_projects->ReadHistory();  // the menu follows through OnHistoryChanged
 }
 
 void TForm1::ShowHistory()
 {
     for (int i = 0; i < 4; ++i) {
-        const QString& name = Projects->History[size_t(i)];
+        const QString& name = m_projects->History[size_t(i)];
         HistoryItems[size_t(i)]->setText(QStringLiteral("&%1 ").arg(i + 1) + name);
         HistoryItems[size_t(i)]->setVisible(name.size() > 1);
     }
@@ -374,7 +377,7 @@ void TForm1::ShowHistory()
 
 void TForm1::AddToHistory(const QString& fileName)
 {
-    Projects->AddToHistory(fileName);  // the menu follows through OnHistoryChanged
+    m_projects->AddToHistory(fileName);  // the menu follows through OnHistoryChanged
 }
 
 // --- First show -------------------------------------------------------------------------------
@@ -418,27 +421,27 @@ void TForm1::FormShow()
         panel->WebServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer/TvWebServer10");
         panel->WebRefreshSeconds = 5;
         panel->hide();
-        MainBoard->Design = panel->RootDesign;
+        m_mainBoard->Design = panel->RootDesign;
         InstallFrontPanelWindowHooks(*panel, *this);
-        RootDesign = CurrentDesign = panel->RootDesign;
-        Projects->FrontPanel = panel;
-        Simulation->FrontPanel = panel;
+        m_rootDesign = m_currentDesign = panel->RootDesign;
+        m_projects->FrontPanel = panel;
+        m_simulation->FrontPanel = panel;
     }
 
-    MacroFolder = Ctx().ProgramFolder;
+    m_macroFolder = Ctx().ProgramFolder;
     const QString ttl = ProgramPath(QStringLiteral("MAKROS\\TTL"));
     if (QFileInfo(ttl).isDir())
-        MacroFolder = ttl + u'/';
-    MacroFolder = Settings->ReadString(kDirectories, QStringLiteral("MACROS"), MacroFolder);
+        m_macroFolder = ttl + u'/';
+    m_macroFolder = Settings->ReadString(kDirectories, QStringLiteral("MACROS"), m_macroFolder);
     Ctx().ProjectFolder = Settings->ReadString(kDirectories, QStringLiteral("PROJECTS"), Ctx().ProjectFolder);
-    MakroPathEdit->SetPath(MacroFolder);
+    MakroPathEdit->SetPath(m_macroFolder);
 
     if (compiled) {
         const QString compMod = ProgramPath(QStringLiteral("comp.mod"));
         if (QFileInfo::exists(compMod)) {
-            Projects->CompiledCopy = true;
-            const bool opened = Projects->OpenProject(compMod);
-            Projects->CompiledCopy = false;
+            m_projects->CompiledCopy = true;
+            const bool opened = m_projects->OpenProject(compMod);
+            m_projects->CompiledCopy = false;
             if (!opened) {
                 close();
                 return;
@@ -461,15 +464,15 @@ void TForm1::FormShow()
     ApplyWindowBounds();
 
     const TCommandLine line = ParseCommandLine(Options.Arguments);
-    RunRequested = line.RunRequested;
+    m_runRequested = line.RunRequested;
     if (!Options.Arguments.isEmpty()) {
         const QString name = QFileInfo(line.ProjectName).isRelative()
                                  ? ResolvePath(line.ProjectName, QDir::currentPath())
                                  : ResolvePath(line.ProjectName);
         // A run is started only for the project asked for, never for the empty board left by
         // a failed open.
-        if (!Projects->OpenProject(name) && RunRequested) {
-            RunRequested = false;
+        if (!m_projects->OpenProject(name) && m_runRequested) {
+            m_runRequested = false;
             MessageDlg(Lang3Q("Das Projekt wurde nicht geöffnet; die Simulation wird nicht "
                               "gestartet.",
                               "The project was not opened; the simulation is not started.",
@@ -481,9 +484,9 @@ void TForm1::FormShow()
     if (panel)
         panel->show();
     KeepWindowsOnScreen();
-    if (UpdateInfo)
-        CheckForUpdate();
-    if (RunRequested)
+    if (m_updateInfo)
+        m_help->CheckForUpdate();
+    if (m_runRequested)
         StartSimulationKey();
 }
 
@@ -493,7 +496,7 @@ void TForm1::ApplyGridOptions()
     for (auto& [board, editor] : m_editors)
         editor->View.GridVisible = GridVisible;
     if (GridVisible) {
-        MainBoard->Repaint();
+        m_mainBoard->Repaint();
         SB_Raster->setChecked(true);
         m_actions.value(QStringLiteral("Raster"))->setChecked(true);
     }
@@ -522,14 +525,13 @@ void TForm1::ApplyGridOptions()
             panel->SB_RasterClick();
         }
     }
-    UpdateInfo = Settings->ReadBool(kOptions, QStringLiteral("UpdateInfo"), false);
-    TextOnly = Settings->ReadBool(kOptions, QStringLiteral("TextOnly"), false);
-    cb_NurText->setChecked(TextOnly);
-    CB_NurTextClick();
+    m_updateInfo = Settings->ReadBool(kOptions, QStringLiteral("UpdateInfo"), false);
+    cb_NurText->setChecked(Settings->ReadBool(kOptions, QStringLiteral("TextOnly"), false));
+    m_palette->ApplyTextOnly();
     ShowComponentHints = Settings->ReadBool(kOptions, QStringLiteral("COMPONENTHINT"), true);
     HintBtn->setChecked(ShowComponentHints);
-    ShowHints = Settings->ReadBool(kOptions, QStringLiteral("HINT"), true);
-    m_actions.value(QStringLiteral("Hinweistexte"))->setChecked(ShowHints);
+    m_showHints = Settings->ReadBool(kOptions, QStringLiteral("HINT"), true);
+    m_actions.value(QStringLiteral("Hinweistexte"))->setChecked(m_showHints);
 }
 
 void TForm1::ApplyWindowBounds()
@@ -558,6 +560,6 @@ void TForm1::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
-    if (OnClosed)
-        OnClosed();
+    if (m_onClosed)
+        m_onClosed();
 }

@@ -258,3 +258,10 @@ bool MatchesAllWords(const QString& name, const QStringList& words)
             return false;
     return true;
 }
+
+uint8_t ReadLibraryHeader(TReader& reader)
+{
+    uint8_t header[TProjectFiles::kHeaderSize] = {};
+    reader.ReadBuffer(header, TProjectFiles::kHeaderSize);
+    return header[3];
+}

@@ -45,7 +45,7 @@ TEST_F(OperatorRoadTest, PlacedAdjustorsRunFromTheirElementsAndComeBackFromThePr
 {
     TForm1& f = Make();
     auto panel = std::make_unique<TFrontplatte>();
-    TPlatine& board = *f.MainBoard;
+    TPlatine& board = *f.MainBoard();
     PasteAsPlaced(board, [](TPlatine& scratch) {
         scratch.AddComponent(NewObject<TBTDSlider>());
         scratch.AddComponent(NewObject<TBTHexInput>())->MoveBy(300, 0);
@@ -66,10 +66,10 @@ TEST_F(OperatorRoadTest, PlacedAdjustorsRunFromTheirElementsAndComeBackFromThePr
     slider->Vorgabe = 255;
     digit->Vorgabe = 10;
     wheel->TurnUp();  // before the run: dropped at its start
-    f.Simulation->SimFast = false;
-    f.Simulation->StartSimulation();
-    ASSERT_TRUE(f.Simulation->Running());
-    f.Simulation->RunSteps(1);
+    f.Simulation()->SimFast = false;
+    f.Simulation()->StartSimulation();
+    ASSERT_TRUE(f.Simulation()->Running());
+    f.Simulation()->RunSteps(1);
     EXPECT_EQ(Bits(*dslider, 0, 8), 255);
     EXPECT_EQ(Bits(*hex, 0, 4), 10);
     EXPECT_EQ(hex->Outputs[4]->GetPinText(), QStringLiteral("A"));
@@ -80,22 +80,22 @@ TEST_F(OperatorRoadTest, PlacedAdjustorsRunFromTheirElementsAndComeBackFromThePr
     QWheelEvent turn(QPointF(2, 2), QPointF(2, 2), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(wheel, &turn);
-    f.Simulation->RunSteps(1);
+    f.Simulation()->RunSteps(1);
     EXPECT_EQ(Bits(*dslider, 0, 8), 0);
     EXPECT_EQ(Bits(*hex, 0, 4), 11);
     EXPECT_EQ(rdl->Outputs[0]->Value, 5);  // the notch's pulse
     EXPECT_EQ(rdl->Outputs[1]->Value, 0);  // down
-    f.Simulation->StopSimulation();
+    f.Simulation()->StopSimulation();
 
     // Saved and opened again: the elements come back with their settings.
     digit->SetDezimal(true);
     slider->SetSenkrecht(false);
     const QString name = dir.filePath(QStringLiteral("inputs.prj"));
-    ASSERT_TRUE(f.Projects->SaveProject(name));
-    f.Projects->NewProject();
-    ASSERT_TRUE(f.Projects->OpenProject(name));
-    auto* hex2 = Find<TBTHexInput>(*f.MainBoard);
-    auto* dslider2 = Find<TBTDSlider>(*f.MainBoard);
+    ASSERT_TRUE(f.Projects()->SaveProject(name));
+    f.Projects()->NewProject();
+    ASSERT_TRUE(f.Projects()->OpenProject(name));
+    auto* hex2 = Find<TBTHexInput>(*f.MainBoard());
+    auto* dslider2 = Find<TBTDSlider>(*f.MainBoard());
     ASSERT_TRUE(hex2 && dslider2);
     auto* digit2 = dynamic_cast<THexInput*>(hex2->Link);
     auto* slider2 = dynamic_cast<TSlider*>(dslider2->Link);

@@ -164,7 +164,7 @@ TEST_F(CompositionTest, MainWindowStartInstallsEveryHook)
         {"front panel hot keys up", bool(window.HotkeyReceiversUp)},
     });
     // The run control's calls into the main window.
-    const TSimulationControl& run = *f.Simulation;
+    const TSimulationControl& run = *f.Simulation();
     hooks.insert(hooks.end(), {
         {"run status text", bool(run.OnStatusText)},
         {"run editing lock", bool(run.OnLockEditing)},

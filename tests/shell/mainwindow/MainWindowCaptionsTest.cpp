@@ -134,13 +134,13 @@ TEST_F(MainWindowCaptions, TabSpeedBoxAndDialogsInEachLanguage)
     for (int language = 0; language < 3; ++language) {
         const Expect& e = expected[language];
         TForm1& f = MakeInLanguage(language);
-        EXPECT_EQ(f.TabSet->tabText(0), QString::fromUtf8(e.tab));
-        EXPECT_EQ(f.cbSpeed->itemText(0), QString::fromUtf8(e.fast));
-        EXPECT_EQ(f.cbSpeed->itemText(1), QString::fromUtf8(e.slow));
-        EXPECT_EQ(f.FileDialogs.value(QStringLiteral("OpenDialog1")).Filter, QString::fromUtf8(e.openFilter));
-        EXPECT_EQ(f.FileDialogs.value(QStringLiteral("SaveDialog1")).Title, QString::fromUtf8(e.saveTitle));
-        EXPECT_EQ(f.FileDialogs.value(QStringLiteral("SaveMakroDialog")).Filter, QString::fromUtf8(e.macroFilter));
-        EXPECT_EQ(f.DeleteMacroPrefix, QString::fromUtf8(e.deletePrefix));
+        EXPECT_EQ(Control<QTabBar>(f, "TabSet")->tabText(0), QString::fromUtf8(e.tab));
+        EXPECT_EQ(Control<QComboBox>(f, "cbSpeed")->itemText(0), QString::fromUtf8(e.fast));
+        EXPECT_EQ(Control<QComboBox>(f, "cbSpeed")->itemText(1), QString::fromUtf8(e.slow));
+        EXPECT_EQ(f.FileDialogTexts(QStringLiteral("OpenDialog1")).Filter, QString::fromUtf8(e.openFilter));
+        EXPECT_EQ(f.FileDialogTexts(QStringLiteral("SaveDialog1")).Title, QString::fromUtf8(e.saveTitle));
+        EXPECT_EQ(f.FileDialogTexts(QStringLiteral("SaveMakroDialog")).Filter, QString::fromUtf8(e.macroFilter));
+        EXPECT_EQ(f.DeleteMacroPrefix(), QString::fromUtf8(e.deletePrefix));
         form.reset();
     }
 }
@@ -150,7 +150,7 @@ TEST_F(MainWindowCaptions, UnknownLanguageGivesGerman)
 {
     TForm1& f = MakeInLanguage(7);
     EXPECT_EQ(Ctx().CurrentLanguage, 0);
-    EXPECT_EQ(f.Datei1->title(), QStringLiteral("&Datei"));
+    EXPECT_EQ(Control<QMenu>(f, "Datei1")->title(), QStringLiteral("&Datei"));
     EXPECT_EQ(f.ButtonByName(QStringLiteral("tb_Config"))->toolTip(),
               QStringLiteral("Konfiguration: Anwendung..."));
 }

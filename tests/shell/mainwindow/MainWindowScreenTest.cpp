@@ -51,8 +51,8 @@ TEST_F(MainWindowScreenTest, AHeldCtrlShortcutActsOnceUntilTheKeyIsPressedAgain)
     for (int i = 0; i < 2; ++i) {
         std::unique_ptr<TBauteil> item = ClassRegistry().CreateBoardItem(QStringLiteral("TMakro"));
         auto* macro = static_cast<TMakro*>(item.release());
-        f.MainBoard->CreateInnerBoard(*macro);
-        f.MainBoard->AddComponent(std::unique_ptr<TIOBauteil>(macro));
+        f.MainBoard()->CreateInnerBoard(*macro);
+        f.MainBoard()->AddComponent(std::unique_ptr<TIOBauteil>(macro));
         f.OpenMacroWindow(macro);
     }
     f.ShowBoardTab(0);
@@ -61,21 +61,23 @@ TEST_F(MainWindowScreenTest, AHeldCtrlShortcutActsOnceUntilTheKeyIsPressedAgain)
                                      QString(), repeat);
     };
     key(false);
-    EXPECT_EQ(f.TabSet->currentIndex(), 1);
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->currentIndex(), 1);
     key(true);  // the key is held: the window system repeats it
     key(true);
-    EXPECT_EQ(f.TabSet->currentIndex(), 1);
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->currentIndex(), 1);
     key(false);  // pressed again
-    EXPECT_EQ(f.TabSet->currentIndex(), 2);
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->currentIndex(), 2);
 }
 
 TEST_F(MainWindowScreenTest, TheBoardHintStandsAboveTheCursorAndInsideTheWindow)
 {
     TForm1& f = Shown();
+    THintBox* box = Control<THintBox>(f, "HintBox");
+    ASSERT_NE(box, nullptr);
     f.ShowBoardHint(QStringLiteral("UND 1\rEingänge: 2"), QPoint(100, 300));
-    ASSERT_TRUE(f.HintBox->isVisible());
-    const int w = f.HintBox->width();
-    const int h = f.HintBox->height();
+    ASSERT_TRUE(box->isVisible());
+    const int w = box->width();
+    const int h = box->height();
     struct Case {
         int cursorX;
         int boxX;
@@ -87,35 +89,35 @@ TEST_F(MainWindowScreenTest, TheBoardHintStandsAboveTheCursorAndInsideTheWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cursorX);
         f.ShowBoardHint(QStringLiteral("UND 1\rEingänge: 2"), QPoint(c.cursorX, 300));
-        EXPECT_EQ(f.HintBox->pos(), QPoint(c.boxX, 300 - h - 5));
+        EXPECT_EQ(box->pos(), QPoint(c.boxX, 300 - h - 5));
     }
     f.ShowBoardHint(QString(), QPoint(100, 300));
-    EXPECT_FALSE(f.HintBox->isVisible());
+    EXPECT_FALSE(box->isVisible());
 }
 
 TEST_F(MainWindowScreenTest, BesideTheDrawnBoardTheMouseZoomsInEveryMode)
 {
     TForm1& f = Shown();
-    TBoardEditor& e = f.EditorOf(f.MainBoard);
+    TBoardEditor& e = f.EditorOf(f.MainBoard());
     std::unique_ptr<TBauteil> item = ClassRegistry().CreateBoardItem(QStringLiteral("TBTAnd"));
-    auto* gate = f.MainBoard->AddComponent(
+    auto* gate = f.MainBoard()->AddComponent(
         std::unique_ptr<TIOBauteil>(static_cast<TIOBauteil*>(item.release())));
     for (const uint8_t mode : {kModeSelect, kModeWiring, kModeZoom, kModeText}) {
         SCOPED_TRACE(int(mode));
         e.Mode = mode;
-        f.MainBoard->SelectObject(gate, true);
+        f.MainBoard()->SelectObject(gate, true);
         e.View.SetZoom(0.7);
         const int outsideX = e.View.ControlWidth() + 10;
         ASSERT_TRUE(e.OutsideBoard(outsideX, 40));
         ASSERT_FALSE(e.OutsideBoard(e.View.ControlWidth() - 10, 40));
 
         // A click: zoom in by 1.4 about the point; the selection stays, nothing is placed.
-        const size_t items = f.MainBoard->Items.size();
+        const size_t items = f.MainBoard()->Items.size();
         e.Press(kLeftButton, 0, outsideX, 40);
         e.Release(kLeftButton, 0, outsideX, 40);
         EXPECT_NEAR(e.View.Zoom, 0.98, 1e-9);
         EXPECT_TRUE(gate->Selected);
-        EXPECT_EQ(f.MainBoard->Items.size(), items);
+        EXPECT_EQ(f.MainBoard()->Items.size(), items);
         EXPECT_EQ(e.Mode, mode);
 
         // A right press zooms out by 1.4.

@@ -36,16 +36,16 @@ TEST_F(MainWindowStartup, WithoutSettingsFilesEverythingTakesItsDefault)
     EXPECT_EQ(Ctx().CurrentLanguage, 0);
     EXPECT_FALSE(Ctx().RuntimeMode);
     EXPECT_TRUE(Ctx().ColorSymbols);
-    EXPECT_EQ(f.HeaderByte0, 2);
-    EXPECT_EQ(f.FormatVersion, 44);
-    EXPECT_TRUE(f.Simulation->SimFast);
-    EXPECT_EQ(f.cbSpeed->currentIndex(), 0);
+    EXPECT_EQ(f.HeaderByte0(), 2);
+    EXPECT_EQ(f.FormatVersion(), 44);
+    EXPECT_TRUE(f.Simulation()->SimFast);
+    EXPECT_EQ(Control<QComboBox>(f, "cbSpeed")->currentIndex(), 0);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Tavrinol Ombrel 4.0"));
     EXPECT_TRUE(f.ProjectFileName().isEmpty());
-    EXPECT_EQ(f.LibraryFolder, Ctx().ProgramFolder + QStringLiteral("QJN_BIBO/"));
+    EXPECT_EQ(f.LibraryFolder(), Ctx().ProgramFolder + QStringLiteral("QJN_BIBO/"));
     EXPECT_EQ(Ctx().ProjectFolder, Ctx().ProgramFolder);
-    EXPECT_TRUE(f.StandardBtn->isChecked());
-    EXPECT_TRUE(f.SB_Stop->isChecked());
+    EXPECT_TRUE(Control<QToolButton>(f, "StandardBtn")->isChecked());
+    EXPECT_TRUE(Control<QToolButton>(f, "SB_Stop")->isChecked());
 
     // Class registry: base classes and the component families.
     for (const char* name : {"TBauteil", "TIOBauteil", "TSegment", "TGrundBT"})
@@ -53,32 +53,32 @@ TEST_F(MainWindowStartup, WithoutSettingsFilesEverythingTakesItsDefault)
     EXPECT_GT(ClassRegistry().Count(), 20);
 
     // The top board: tab 0, shown in the board view, its own top board, select mode.
-    ASSERT_NE(f.MainBoard, nullptr);
-    EXPECT_EQ(f.CurrentBoard, f.MainBoard);
-    ASSERT_EQ(f.OpenBoards.size(), 1u);
-    EXPECT_EQ(f.OpenBoards[0], f.MainBoard);
-    EXPECT_EQ(f.MainBoard->TopBoard, f.MainBoard);
-    EXPECT_EQ(f.EditorOf(f.MainBoard).Mode, kModeSelect);
-    EXPECT_EQ(f.PlatineScrollbox->Board(), f.MainBoard);
-    EXPECT_EQ(f.TabSet->count(), 1);
+    ASSERT_NE(f.MainBoard(), nullptr);
+    EXPECT_EQ(f.CurrentBoard(), f.MainBoard());
+    ASSERT_EQ(f.OpenBoards().size(), 1u);
+    EXPECT_EQ(f.OpenBoards()[0], f.MainBoard());
+    EXPECT_EQ(f.MainBoard()->TopBoard, f.MainBoard());
+    EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModeSelect);
+    EXPECT_EQ(Control<TBoardView>(f, "PlatineScrollbox")->Board(), f.MainBoard());
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->count(), 1);
 
     // First show in the editor: compile command visible, options at their defaults, the window
     // maximised.
     EXPECT_FALSE(f.ActionByName(QStringLiteral("Compilieren"))->isVisible());
     f.FormShow();
     EXPECT_TRUE(f.ActionByName(QStringLiteral("Compilieren"))->isVisible());
-    EXPECT_TRUE(f.N3->isVisible());
-    EXPECT_FALSE(f.EditorOf(f.MainBoard).View.GridVisible);
-    EXPECT_FALSE(f.SB_Raster->isChecked());
+    EXPECT_TRUE(Control<QAction>(f, "N3")->isVisible());
+    EXPECT_FALSE(f.EditorOf(f.MainBoard()).View.GridVisible);
+    EXPECT_FALSE(Control<QToolButton>(f, "SB_Raster")->isChecked());
     EXPECT_TRUE(ShowComponentHints);
-    EXPECT_TRUE(f.HintBtn->isChecked());
-    EXPECT_TRUE(f.ShowHints);
-    EXPECT_FALSE(f.UpdateInfo);
-    EXPECT_FALSE(f.cb_NurText->isChecked());
+    EXPECT_TRUE(Control<QToolButton>(f, "HintBtn")->isChecked());
+    EXPECT_TRUE(f.ShowHints());
+    EXPECT_FALSE(f.UpdateInfo());
+    EXPECT_FALSE(Control<QToolButton>(f, "cb_NurText")->isChecked());
     EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(f.MacroFolder, Ctx().ProgramFolder);
-    EXPECT_EQ(f.MakroPathEdit->Path(), Ctx().ProgramFolder);
-    EXPECT_FALSE(f.RunRequested);
+    EXPECT_EQ(f.MacroFolder(), Ctx().ProgramFolder);
+    EXPECT_EQ(Control<TWLXBrowseEdit>(f, "MakroPathEdit")->Path(), Ctx().ProgramFolder);
+    EXPECT_FALSE(f.RunRequested());
 }
 
 TEST_F(MainWindowStartup, SettingsFilesAreRead)
@@ -94,22 +94,22 @@ TEST_F(MainWindowStartup, SettingsFilesAreRead)
 
     TForm1& f = Make();
     EXPECT_EQ(Ctx().CurrentLanguage, 2);
-    EXPECT_EQ(f.Datei1->title(), QStringLiteral("&Fichier"));
-    EXPECT_FALSE(f.Simulation->SimFast);
-    EXPECT_EQ(f.cbSpeed->currentIndex(), 1);
+    EXPECT_EQ(Control<QMenu>(f, "Datei1")->title(), QStringLiteral("&Fichier"));
+    EXPECT_FALSE(f.Simulation()->SimFast);
+    EXPECT_EQ(Control<QComboBox>(f, "cbSpeed")->currentIndex(), 1);
 
     f.FormShow();
-    EXPECT_TRUE(f.EditorOf(f.MainBoard).View.GridVisible);
-    EXPECT_TRUE(f.SB_Raster->isChecked());
+    EXPECT_TRUE(f.EditorOf(f.MainBoard()).View.GridVisible);
+    EXPECT_TRUE(Control<QToolButton>(f, "SB_Raster")->isChecked());
     EXPECT_FALSE(ShowComponentHints);
-    EXPECT_FALSE(f.HintBtn->isChecked());
-    EXPECT_FALSE(f.ShowHints);
-    EXPECT_TRUE(f.cb_NurText->isChecked());
+    EXPECT_FALSE(Control<QToolButton>(f, "HintBtn")->isChecked());
+    EXPECT_FALSE(f.ShowHints());
+    EXPECT_TRUE(Control<QToolButton>(f, "cb_NurText")->isChecked());
     EXPECT_FALSE(f.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(f.geometry().width(), 700);
     EXPECT_EQ(f.geometry().height(), 500);
     // The stored folder wins over "Makros/TTL".
-    EXPECT_EQ(f.MacroFolder, QStringLiteral("/daten/makros/"));
+    EXPECT_EQ(f.MacroFolder(), QStringLiteral("/daten/makros/"));
     EXPECT_EQ(Ctx().ProjectFolder, QStringLiteral("/daten/projekte/"));
 }
 
@@ -118,8 +118,8 @@ TEST_F(MainWindowStartup, MacroFolderDefaultsToTtlMacros)
     QDir().mkpath(dir.path() + QStringLiteral("/Makros/TTL"));
     TForm1& f = Make();
     f.FormShow();
-    EXPECT_EQ(QDir::cleanPath(f.MacroFolder), QDir::cleanPath(dir.path() + QStringLiteral("/Makros/TTL")));
-    EXPECT_TRUE(f.MacroFolder.endsWith(u'/'));
+    EXPECT_EQ(QDir::cleanPath(f.MacroFolder()), QDir::cleanPath(dir.path() + QStringLiteral("/Makros/TTL")));
+    EXPECT_TRUE(f.MacroFolder().endsWith(u'/'));
 }
 
 TEST_F(MainWindowStartup, FrontPanelGridStepFromSettings)
@@ -158,8 +158,8 @@ TEST_F(MainWindowStartup, FrontPanelGridStepFromSettings)
         // The front panel's start and stop requests reach the window.
         EXPECT_TRUE(bool(panel.StartHook));
         EXPECT_TRUE(bool(panel.StopHook));
-        EXPECT_EQ(f.RootDesign, panel.RootDesign);
-        EXPECT_EQ(f.MainBoard->Design, panel.RootDesign);
+        EXPECT_EQ(f.RootDesign(), panel.RootDesign);
+        EXPECT_EQ(f.MainBoard()->Design, panel.RootDesign);
         form.reset();
     }
 }
@@ -169,12 +169,12 @@ TEST_F(MainWindowStartup, HistoryShowsNamesLongerThanOneCharacter)
     WriteFile(QStringLiteral("Settings/QUORIN.INI"),
               "[History]\r\nD1=/Daten/Anlage.PRJ\r\nD2=x\r\nD3=\r\nD4=/daten/b.prj\r\n");
     TForm1& f = Make();
-    EXPECT_TRUE(f.HistoryItems[0]->isVisible());
-    EXPECT_EQ(f.HistoryItems[0]->text(), QStringLiteral("&1 /Daten/Anlage.PRJ"));
-    EXPECT_FALSE(f.HistoryItems[1]->isVisible());
-    EXPECT_FALSE(f.HistoryItems[2]->isVisible());
-    EXPECT_TRUE(f.HistoryItems[3]->isVisible());
-    EXPECT_TRUE(f.HistoryTrenner->isVisible());
+    EXPECT_TRUE(f.ActionByName(QStringLiteral("History1"))->isVisible());
+    EXPECT_EQ(f.ActionByName(QStringLiteral("History1"))->text(), QStringLiteral("&1 /Daten/Anlage.PRJ"));
+    EXPECT_FALSE(f.ActionByName(QStringLiteral("History2"))->isVisible());
+    EXPECT_FALSE(f.ActionByName(QStringLiteral("History3"))->isVisible());
+    EXPECT_TRUE(f.ActionByName(QStringLiteral("History4"))->isVisible());
+    EXPECT_TRUE(Control<QAction>(f, "HistoryTrenner")->isVisible());
 }
 
 // The caption shows the name as it is written (a lower-case name would be another file).
@@ -198,7 +198,7 @@ TEST_F(MainWindowStartup, CompiledProgramWithoutProjectCloses)
     f.FormShow();
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.ActionByName(QStringLiteral("Compilieren"))->isVisible());
-    EXPECT_FALSE(f.tb_Compile->isVisibleTo(&f));
+    EXPECT_FALSE(Control<QToolButton>(f, "tb_Compile")->isVisibleTo(&f));
 }
 
 // A compiled program shows only its front panel; its main window never shows.
@@ -207,8 +207,8 @@ TEST_F(MainWindowStartup, CompiledProgramShowsOnlyItsFrontPanel)
     WriteFile(QStringLiteral("Settings/SPEED.INI"), "[Speed]\r\nFast=0\r\n");
     {
         TForm1& writer = Make();
-        writer.Projects->CompiledCopy = true;
-        ASSERT_TRUE(writer.Projects->SaveProject(dir.path() + QStringLiteral("/comp.mod")));
+        writer.Projects()->CompiledCopy = true;
+        ASSERT_TRUE(writer.Projects()->SaveProject(dir.path() + QStringLiteral("/comp.mod")));
         form.reset();
     }
     TFrontplatte panel;
@@ -217,8 +217,8 @@ TEST_F(MainWindowStartup, CompiledProgramShowsOnlyItsFrontPanel)
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(panel.isVisible());
-    EXPECT_TRUE(f.Simulation->Running());
-    f.Simulation->StopSimulation();
+    EXPECT_TRUE(f.Simulation()->Running());
+    f.Simulation()->StopSimulation();
 }
 
 // The project named on the command line is opened and " /RUN" starts it; Esc stops it.
@@ -230,20 +230,20 @@ TEST_F(MainWindowStartup, CommandLineOpensAndRunsTheProject)
     const QString project = dir.path() + QStringLiteral("/Demo Anlage.prj");
     {
         TForm1& writer = Make();
-        ASSERT_TRUE(writer.Projects->SaveProject(project));
+        ASSERT_TRUE(writer.Projects()->SaveProject(project));
         form.reset();
     }
     QStringList args = project.split(u' ');
     args << QStringLiteral("/run");
     TForm1& f = Make(args);
     f.FormShow();
-    EXPECT_TRUE(f.RunRequested);
+    EXPECT_TRUE(f.RunRequested());
     EXPECT_EQ(f.ProjectFileName(), project);
-    EXPECT_TRUE(f.Simulation->Running());
-    EXPECT_TRUE(f.SB_Start->isChecked());
+    EXPECT_TRUE(f.Simulation()->Running());
+    EXPECT_TRUE(Control<QToolButton>(f, "SB_Start")->isChecked());
     f.StopSimulationKey();
-    EXPECT_FALSE(f.Simulation->Running());
-    EXPECT_TRUE(f.SB_Stop->isChecked());
+    EXPECT_FALSE(f.Simulation()->Running());
+    EXPECT_TRUE(Control<QToolButton>(f, "SB_Stop")->isChecked());
 }
 
 // A project that did not open is not run: the run would start the empty board and its backup
@@ -256,7 +256,7 @@ TEST_F(MainWindowStartup, AProjectThatDidNotOpenIsNotRun)
     TScopedMessageResponder messages;
     TForm1& f = Make({dir.path() + QStringLiteral("/kaputt.prj"), QStringLiteral("/RUN")});
     f.FormShow();
-    EXPECT_FALSE(f.Simulation->Running());
+    EXPECT_FALSE(f.Simulation()->Running());
     ASSERT_EQ(messages.Requests().size(), 2u);
     EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("kaputt.prj")));
     EXPECT_TRUE(messages.Requests()[1].text.contains(QStringLiteral("nicht gestartet")));
@@ -285,13 +285,13 @@ TEST_F(MainWindowStartup, FrontPanelRequestsStartAndStopTheRun)
     f.FormShow();
     ASSERT_TRUE(bool(panel.StartHook));
     panel.StartHook();
-    EXPECT_TRUE(f.Simulation->Running());
-    EXPECT_TRUE(f.SB_Start->isChecked());
+    EXPECT_TRUE(f.Simulation()->Running());
+    EXPECT_TRUE(Control<QToolButton>(f, "SB_Start")->isChecked());
     panel.StartHook();  // a second start while running changes nothing
-    EXPECT_TRUE(f.Simulation->Running());
+    EXPECT_TRUE(f.Simulation()->Running());
     panel.StopHook();
-    EXPECT_FALSE(f.Simulation->Running());
-    EXPECT_TRUE(f.SB_Stop->isChecked());
+    EXPECT_FALSE(f.Simulation()->Running());
+    EXPECT_TRUE(Control<QToolButton>(f, "SB_Stop")->isChecked());
 }
 
 // Opening a project reports to the main window's progress window.
@@ -299,9 +299,9 @@ TEST_F(MainWindowStartup, OpeningShowsProgressInTheSharedWindow)
 {
     const QString project = dir.path() + QStringLiteral("/Fortschritt.prj");
     TForm1& f = Make();
-    ASSERT_TRUE(f.Projects->SaveProject(project));
-    ASSERT_NE(f.ProgressWindow, nullptr);
-    EXPECT_EQ(ProgressSink(), f.ProgressWindow);
+    ASSERT_TRUE(f.Projects()->SaveProject(project));
+    ASSERT_NE(Control<TProgressWindow>(f, "ProgressWindow"), nullptr);
+    EXPECT_EQ(ProgressSink(), Control<TProgressWindow>(f, "ProgressWindow"));
     QString seen;
     struct TRecorder : IProgressSink {
         IProgressSink* next;
@@ -311,11 +311,11 @@ TEST_F(MainWindowStartup, OpeningShowsProgressInTheSharedWindow)
         void SetPosition(int p) override { next->SetPosition(p); }
         void End() override { next->End(); }
     } recorder;
-    recorder.next = f.ProgressWindow;
+    recorder.next = Control<TProgressWindow>(f, "ProgressWindow");
     recorder.seen = &seen;
     SetProgressSink(&recorder);
-    EXPECT_TRUE(f.Projects->OpenProject(project));
-    SetProgressSink(f.ProgressWindow);
+    EXPECT_TRUE(f.Projects()->OpenProject(project));
+    SetProgressSink(Control<TProgressWindow>(f, "ProgressWindow"));
     EXPECT_EQ(seen, QStringLiteral("Öffnen... "));
-    EXPECT_FALSE(f.ProgressWindow->isVisible()); // closed when the reading ended
+    EXPECT_FALSE(Control<TProgressWindow>(f, "ProgressWindow")->isVisible()); // closed when the reading ended
 }

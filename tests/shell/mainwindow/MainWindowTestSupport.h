@@ -32,6 +32,15 @@ inline void PasteAsPlaced(TPlatine& board, const std::function<void(TPlatine&)>&
     board.PasteFromStream(stream, 44);
 }
 
+// A control of the window found by its form name, as the window names its children.
+template <class T>
+T* Control(const TForm1& form, const char* name)
+{
+    T* control = dynamic_cast<T*>(form.findChild<QObject*>(QString::fromLatin1(name)));
+    EXPECT_NE(control, nullptr) << "no control " << name;
+    return control;
+}
+
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -22,7 +22,7 @@ TEST_F(MainWindowFixture, StopComponentEndsACommandLineRunAndWritesTheStateFile)
     const QString project = dir.path() + QStringLiteral("/Stopp.prj");
     {
         TForm1& writer = Make();
-        TPlatine& board = *writer.MainBoard;
+        TPlatine& board = *writer.MainBoard();
         // An inverter fed back on itself toggles every step; the stop watches its output, and
         // two counters, one listed before the stop and one after it, count the same edges.
         auto* inverter = static_cast<TIOBauteil*>(board.AddComponent(NewObject<TBTInverter>()));
@@ -54,7 +54,7 @@ TEST_F(MainWindowFixture, StopComponentEndsACommandLineRunAndWritesTheStateFile)
             board.AddWire(QPoint(lane, clock.y()), clock);
             tap = QPoint(lane, clock.y());
         }
-        ASSERT_TRUE(writer.Projects->SaveProject(project));
+        ASSERT_TRUE(writer.Projects()->SaveProject(project));
         form.reset();
     }
     const QString stateFile = ComponentStateFileName(project);
@@ -64,9 +64,9 @@ TEST_F(MainWindowFixture, StopComponentEndsACommandLineRunAndWritesTheStateFile)
     f.FormShow();
     QElapsedTimer guard;
     guard.start();
-    while (f.Simulation->Running() && guard.elapsed() < 20000)
+    while (f.Simulation()->Running() && guard.elapsed() < 20000)
         QCoreApplication::processEvents();
-    EXPECT_FALSE(f.Simulation->Running());
+    EXPECT_FALSE(f.Simulation()->Running());
     ASSERT_TRUE(QFileInfo::exists(stateFile)) << qPrintable(stateFile);
     TIniFile states(stateFile);
     EXPECT_TRUE(states.SectionExists(QStringLiteral("MAIN.RS1")));

@@ -57,14 +57,14 @@ protected:
     // Presses the left button on palette entry k.
     void PressEntry(TForm1& f, size_t k)
     {
-        const QPoint p = f.Bibo->PaletteToDevice(QPoint(250, f.Bibo->Rows[k] - 20));
-        SendMouse(f.Bibo, QEvent::MouseButtonPress, Qt::LeftButton, p);
-        SendMouse(f.Bibo, QEvent::MouseButtonRelease, Qt::LeftButton, p);
+        const QPoint p = Control<TBibo>(f, "Bibo")->PaletteToDevice(QPoint(250, Control<TBibo>(f, "Bibo")->Rows[k] - 20));
+        SendMouse(Control<TBibo>(f, "Bibo"), QEvent::MouseButtonPress, Qt::LeftButton, p);
+        SendMouse(Control<TBibo>(f, "Bibo"), QEvent::MouseButtonRelease, Qt::LeftButton, p);
     }
     // Drops what hangs at the mouse where it is.
     void Drop(TForm1& f)
     {
-        TBoardEditor& e = f.EditorOf(f.CurrentBoard);
+        TBoardEditor& e = f.EditorOf(f.CurrentBoard());
         const QPoint at = e.View.ViewCentre();
         e.Release(kLeftButton, 0, at.x(), at.y());
     }
@@ -92,7 +92,7 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
 {
     TForm1& f = Shown();
     EXPECT_EQ(f.ShownPaletteRow(), DefaultPaletteRow);
-    EXPECT_EQ(f.BiboButton->text(), QStringLiteral("Anzeigen"));
+    EXPECT_EQ(Control<QToolButton>(f, "BiboButton")->text(), QStringLiteral("Anzeigen"));
 
     QMenu* logic = f.ActionByName(QStringLiteral("Frontplattenelemente1"))->menu();
     ASSERT_NE(logic, nullptr);
@@ -104,26 +104,26 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
     EXPECT_EQ(gates->text(), QStringLiteral("Gatter"));
     gates->trigger();
     EXPECT_EQ(f.ShownPaletteRow(), kGatter);
-    EXPECT_EQ(f.BiboButton->text(), QStringLiteral("Gatter"));
-    EXPECT_FALSE(f.Bibo->Entries.empty());
+    EXPECT_EQ(Control<QToolButton>(f, "BiboButton")->text(), QStringLiteral("Gatter"));
+    EXPECT_FALSE(Control<TBibo>(f, "Bibo")->Entries.empty());
     // The button shows the picture of the category's group, as the group's menu item does.
     auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
     const QImage logicPicture = picture(f.ActionByName(QStringLiteral("Frontplattenelemente1"))->icon());
     EXPECT_FALSE(logicPicture.isNull());
-    EXPECT_EQ(picture(f.BiboButton->icon()), logicPicture);
+    EXPECT_EQ(picture(Control<QToolButton>(f, "BiboButton")->icon()), logicPicture);
     EXPECT_NE(picture(f.ActionByName(QStringLiteral("Frontplattenelemente2"))->icon()), logicPicture);
     f.MakroClick();
-    EXPECT_EQ(picture(f.BiboButton->icon()), picture(f.ActionByName(QStringLiteral("Makros1"))->icon()));
+    EXPECT_EQ(picture(Control<QToolButton>(f, "BiboButton")->icon()), picture(f.ActionByName(QStringLiteral("Makros1"))->icon()));
     f.LoadPaletteCategory(kGatter);
 
-    f.sb_BiboPlus->click();
+    Control<QToolButton>(f, "sb_BiboPlus")->click();
     EXPECT_EQ(f.ShownPaletteRow(), NextPaletteRow(kGatter, f.PaletteMenuShown()));
-    f.sb_BiboMinus->click();
+    Control<QToolButton>(f, "sb_BiboMinus")->click();
     EXPECT_EQ(f.ShownPaletteRow(), kGatter);
 
     // The wheel with the middle button held steps too, from the last category to the first.
     auto wheel = [&f](int delta, Qt::MouseButtons buttons) {
-        QWidget* viewport = f.SB_Bibliothek->viewport();
+        QWidget* viewport = Control<QScrollArea>(f, "SB_Bibliothek")->viewport();
         QWheelEvent event(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
                           QPoint(0, delta), buttons, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &event);
@@ -139,8 +139,8 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
 
     // "Ram && Rom" shows one "&" on the button (a single one would be an access key).
     f.LoadPaletteCategory(9);
-    EXPECT_EQ(f.BiboButton->text(), QStringLiteral("Ram && Rom"));
-    EXPECT_EQ(f.BiboButton->toolTip(), QStringLiteral("Ram & Rom"));
+    EXPECT_EQ(Control<QToolButton>(f, "BiboButton")->text(), QStringLiteral("Ram && Rom"));
+    EXPECT_EQ(Control<QToolButton>(f, "BiboButton")->toolTip(), QStringLiteral("Ram & Rom"));
 
     // Every category's caption shows whole on the button, in a smaller font or on two lines
     // where needed.
@@ -148,11 +148,11 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
         Ctx().CurrentLanguage = language;
         for (int row = 0; row < PaletteCategoryCount; ++row) {
             f.LoadPaletteCategory(row);
-            const QString shown = QString(f.BiboButton->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
-            EXPECT_EQ(QString(shown).replace(u'\n', u' '), f.BiboButton->toolTip());
+            const QString shown = QString(Control<QToolButton>(f, "BiboButton")->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+            EXPECT_EQ(QString(shown).replace(u'\n', u' '), Control<QToolButton>(f, "BiboButton")->toolTip());
             for (const QString& line : shown.split(u'\n'))
-                EXPECT_LE(QFontMetrics(f.BiboButton->font()).horizontalAdvance(line),
-                          f.BiboButton->width() - f.BiboButton->iconSize().width() - 34)
+                EXPECT_LE(QFontMetrics(Control<QToolButton>(f, "BiboButton")->font()).horizontalAdvance(line),
+                          Control<QToolButton>(f, "BiboButton")->width() - Control<QToolButton>(f, "BiboButton")->iconSize().width() - 34)
                     << shown.toStdString();
         }
     }
@@ -160,27 +160,27 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
 
     // Text only follows its button.
     f.LoadPaletteCategory(kGatter);
-    f.cb_NurText->click();
-    EXPECT_TRUE(f.Bibo->TextOnly);
-    EXPECT_EQ(f.Bibo->Rows.front(), 99);
+    Control<QToolButton>(f, "cb_NurText")->click();
+    EXPECT_TRUE(Control<TBibo>(f, "Bibo")->TextOnly);
+    EXPECT_EQ(Control<TBibo>(f, "Bibo")->Rows.front(), 99);
 }
 
 TEST_F(PaletteWindowTest, APaletteEntryIsPlacedThroughItsStreamWithTheNextFreeNumber)
 {
     TForm1& f = Shown();
     f.LoadPaletteCategory(kGatter);
-    TIOBauteil* entry = f.Bibo->Entries[1].get();
+    TIOBauteil* entry = Control<TBibo>(f, "Bibo")->Entries[1].get();
     const QString className = QString::fromLatin1(entry->ClassName());
 
     for (int round = 1; round <= 2; ++round) {
         PressEntry(f, 1);
-        TBoardEditor& e = f.EditorOf(f.MainBoard);
+        TBoardEditor& e = f.EditorOf(f.MainBoard());
         ASSERT_EQ(e.Mode, kModePlacing);
         Drop(f);
         EXPECT_EQ(e.Mode, kModeSelect);
     }
     std::vector<TIOBauteil*> placed;
-    for (const auto& item : f.MainBoard->Items)
+    for (const auto& item : f.MainBoard()->Items)
         if (QString::fromLatin1(item->ClassName()) == className)
             placed.push_back(static_cast<TIOBauteil*>(item.get()));
     ASSERT_EQ(placed.size(), 2u);
@@ -189,23 +189,23 @@ TEST_F(PaletteWindowTest, APaletteEntryIsPlacedThroughItsStreamWithTheNextFreeNu
     EXPECT_EQ(placed[1]->InputCount, entry->InputCount);
     EXPECT_EQ(placed[1]->OutputCount, entry->OutputCount);
     // The library entry stays where the palette put it.
-    EXPECT_EQ(f.Bibo->Entries[1].get(), entry);
+    EXPECT_EQ(Control<TBibo>(f, "Bibo")->Entries[1].get(), entry);
 }
 
 TEST_F(PaletteWindowTest, AClickOnThePaletteAndOneOnTheBoardPlaceTheComponentThere)
 {
     TForm1& f = Shown();
     f.LoadPaletteCategory(kGatter);
-    QWidget* board = f.PlatineScrollbox->viewport();
-    TBoardEditor& e = f.EditorOf(f.MainBoard);
-    const QPoint onEntry = f.Bibo->PaletteToDevice(QPoint(250, f.Bibo->Rows[1] - 20));
+    QWidget* board = Control<TBoardView>(f, "PlatineScrollbox")->viewport();
+    TBoardEditor& e = f.EditorOf(f.MainBoard());
+    const QPoint onEntry = Control<TBibo>(f, "Bibo")->PaletteToDevice(QPoint(250, Control<TBibo>(f, "Bibo")->Rows[1] - 20));
 
     for (const QPoint target : {QPoint(200, 150), QPoint(420, 330)}) {
         // The press hands the mouse to the board, so the release over the palette arrives
         // there: it must not drop the component where the library had it.
-        SendMouse(f.Bibo, QEvent::MouseButtonPress, Qt::LeftButton, onEntry);
+        SendMouse(Control<TBibo>(f, "Bibo"), QEvent::MouseButtonPress, Qt::LeftButton, onEntry);
         SendMouse(board, QEvent::MouseButtonRelease, Qt::LeftButton,
-                  board->mapFromGlobal(f.Bibo->mapToGlobal(onEntry)));
+                  board->mapFromGlobal(Control<TBibo>(f, "Bibo")->mapToGlobal(onEntry)));
         ASSERT_EQ(e.Mode, kModePlacing);
 
         SendMouse(board, QEvent::MouseMove, Qt::NoButton, target);
@@ -213,7 +213,7 @@ TEST_F(PaletteWindowTest, AClickOnThePaletteAndOneOnTheBoardPlaceTheComponentThe
         SendMouse(board, QEvent::MouseButtonRelease, Qt::LeftButton, target);
         EXPECT_EQ(e.Mode, kModeSelect);
 
-        const TRect b = Of<TIOBauteil>(*f.MainBoard).back()->GetBounds();
+        const TRect b = Of<TIOBauteil>(*f.MainBoard()).back()->GetBounds();
         const QPoint centre = e.View.BoardToDevice(
             QPoint(b.Left + (b.Right - b.Left) / 2, b.Top + (b.Bottom - b.Top) / 2));
         const int grid = e.View.BoardToDevice(QPoint(20, 0)).x() - e.View.BoardToDevice(QPoint()).x();
@@ -224,49 +224,49 @@ TEST_F(PaletteWindowTest, AClickOnThePaletteAndOneOnTheBoardPlaceTheComponentThe
 TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
 {
     TForm1& f = Shown();
-    AddByName(*f.MainBoard, "TBTAnd", 1000, 1000);
-    f.MainBoard->SelectAll(true);
+    AddByName(*f.MainBoard(), "TBTAnd", 1000, 1000);
+    f.MainBoard()->SelectAll(true);
     f.CopyCommand();
-    const QByteArray clipboard = f.ClipboardStream->data();
+    const QByteArray clipboard = f.ClipboardStream()->data();
     ASSERT_FALSE(clipboard.isEmpty());
-    f.MainBoard->SelectAll(false);
+    f.MainBoard()->SelectAll(false);
 
-    f.SearchBtn->click();
-    EXPECT_TRUE(f.SearchPanel->isVisible());
-    EXPECT_GT(f.SearchResultListbox->count(), 20);
+    Control<QToolButton>(f, "SearchBtn")->click();
+    EXPECT_TRUE(Control<QWidget>(f, "SearchPanel")->isVisible());
+    EXPECT_GT(Control<TWLXImageListBox>(f, "SearchResultListbox")->count(), 20);
     QStringList seen;
-    for (int i = 0; i < f.SearchResultListbox->count(); ++i)
-        seen << f.SearchResultListbox->item(i)->text();
+    for (int i = 0; i < Control<TWLXImageListBox>(f, "SearchResultListbox")->count(); ++i)
+        seen << Control<TWLXImageListBox>(f, "SearchResultListbox")->item(i)->text();
     EXPECT_EQ(seen.removeDuplicates(), 0);
 
     // Long names break onto a second line in the narrow list instead of being cut.
-    f.SearchEdit->setText(QStringLiteral("zähler"));
+    Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("zähler"));
     QApplication::processEvents();
-    const int room = f.SearchResultListbox->viewport()->width();
-    const int line = f.SearchResultListbox->fontMetrics().height();
+    const int room = Control<TWLXImageListBox>(f, "SearchResultListbox")->viewport()->width();
+    const int line = Control<TWLXImageListBox>(f, "SearchResultListbox")->fontMetrics().height();
     int wide = 0;
-    for (int i = 0; i < f.SearchResultListbox->count(); ++i) {
-        QListWidgetItem* item = f.SearchResultListbox->item(i);
-        const QRect r = f.SearchResultListbox->visualItemRect(item);
+    for (int i = 0; i < Control<TWLXImageListBox>(f, "SearchResultListbox")->count(); ++i) {
+        QListWidgetItem* item = Control<TWLXImageListBox>(f, "SearchResultListbox")->item(i);
+        const QRect r = Control<TWLXImageListBox>(f, "SearchResultListbox")->visualItemRect(item);
         EXPECT_LE(r.width(), room) << item->text().toStdString();
-        if (f.SearchResultListbox->fontMetrics().horizontalAdvance(item->text()) > room) {
+        if (Control<TWLXImageListBox>(f, "SearchResultListbox")->fontMetrics().horizontalAdvance(item->text()) > room) {
             ++wide;
             EXPECT_GE(r.height(), 2 * line) << item->text().toStdString();
         }
     }
     EXPECT_GT(wide, 0) << "the list holds a name wider than itself";
 
-    f.SearchEdit->setText(QStringLiteral("nan"));
-    ASSERT_GE(f.SearchResultListbox->count(), 1);
-    QListWidgetItem* nand = f.SearchResultListbox->findItems(QStringLiteral("NAND"), Qt::MatchExactly).value(0);
+    Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("nan"));
+    ASSERT_GE(Control<TWLXImageListBox>(f, "SearchResultListbox")->count(), 1);
+    QListWidgetItem* nand = Control<TWLXImageListBox>(f, "SearchResultListbox")->findItems(QStringLiteral("NAND"), Qt::MatchExactly).value(0);
     ASSERT_NE(nand, nullptr);
-    f.SearchResultListbox->setCurrentItem(nand);
+    Control<TWLXImageListBox>(f, "SearchResultListbox")->setCurrentItem(nand);
     f.SearchAddClick();
-    ASSERT_EQ(Of<TIOBauteil>(*f.MainBoard).size(), 2u);
-    EXPECT_EQ(QString::fromLatin1(Of<TIOBauteil>(*f.MainBoard).back()->ClassName()),
+    ASSERT_EQ(Of<TIOBauteil>(*f.MainBoard()).size(), 2u);
+    EXPECT_EQ(QString::fromLatin1(Of<TIOBauteil>(*f.MainBoard()).back()->ClassName()),
               QStringLiteral("TBTNand"));
-    EXPECT_EQ(f.EditorOf(f.MainBoard).Mode, kModePlacing);
-    EXPECT_EQ(f.ClipboardStream->data(), clipboard);
+    EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModePlacing);
+    EXPECT_EQ(f.ClipboardStream()->data(), clipboard);
     Drop(f);
 }
 
@@ -285,7 +285,7 @@ TEST_F(PaletteWindowTest, KeysTypedIntoThePaletteEditsStayThere)
         {Qt::Key_A, Qt::ControlModifier, true},  {Qt::Key_D, Qt::ControlModifier, true},
         {Qt::Key_F9, Qt::NoModifier, false},     {Qt::Key_G, Qt::ControlModifier, false},
     };
-    for (QWidget* edit : std::initializer_list<QWidget*>{f.SearchEdit, f.MakroPathEdit}) {
+    for (QWidget* edit : std::initializer_list<QWidget*>{Control<QLineEdit>(f, "SearchEdit"), Control<TWLXBrowseEdit>(f, "MakroPathEdit")}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.key);
             QKeyEvent event(QEvent::ShortcutOverride, c.key, c.modifiers);
@@ -315,40 +315,40 @@ TEST_F(PaletteWindowTest, EditCommandsOnASmallBoard)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        f.Projects->NewProject();
-        f.ClipboardStream->buffer().clear();
-        f.ClipboardStream->seek(0);
-        TIOBauteil* a = AddByName(*f.MainBoard, "TBTAnd", 1000, 1000);
-        AddByName(*f.MainBoard, "TBTOr", 2000, 1000);
-        f.MainBoard->SelectObject(a, true);
+        f.Projects()->NewProject();
+        f.ClipboardStream()->buffer().clear();
+        f.ClipboardStream()->seek(0);
+        TIOBauteil* a = AddByName(*f.MainBoard(), "TBTAnd", 1000, 1000);
+        AddByName(*f.MainBoard(), "TBTOr", 2000, 1000);
+        f.MainBoard()->SelectObject(a, true);
         f.UpdateMenuStates();
         QAction* action = f.ActionByName(QString::fromLatin1(c.action));
         ASSERT_TRUE(action->isEnabled());
         action->trigger();
-        if (f.EditorOf(f.MainBoard).Mode == kModePlacing)
+        if (f.EditorOf(f.MainBoard()).Mode == kModePlacing)
             Drop(f);
         else
             EXPECT_FALSE(c.placing);
-        EXPECT_EQ(int(Of<TIOBauteil>(*f.MainBoard).size()), c.componentsAfter);
-        EXPECT_EQ(!f.ClipboardStream->data().isEmpty(), c.clipboardFilled);
+        EXPECT_EQ(int(Of<TIOBauteil>(*f.MainBoard()).size()), c.componentsAfter);
+        EXPECT_EQ(!f.ClipboardStream()->data().isEmpty(), c.clipboardFilled);
     }
     // To front and to back move the selected item in the paint order.
-    f.Projects->NewProject();
-    TIOBauteil* first = AddByName(*f.MainBoard, "TBTAnd", 1000, 1000);
-    TIOBauteil* second = AddByName(*f.MainBoard, "TBTOr", 2000, 1000);
-    f.MainBoard->SelectObject(first, true);
+    f.Projects()->NewProject();
+    TIOBauteil* first = AddByName(*f.MainBoard(), "TBTAnd", 1000, 1000);
+    TIOBauteil* second = AddByName(*f.MainBoard(), "TBTOr", 2000, 1000);
+    f.MainBoard()->SelectObject(first, true);
     f.UpdateTools();
     f.ActionByName(QStringLiteral("Nachvornesetzen1"))->trigger();
-    EXPECT_GT(f.MainBoard->IndexOfItem(first), f.MainBoard->IndexOfItem(second));
+    EXPECT_GT(f.MainBoard()->IndexOfItem(first), f.MainBoard()->IndexOfItem(second));
     f.ActionByName(QStringLiteral("Nachhintensetzen1"))->trigger();
-    EXPECT_LT(f.MainBoard->IndexOfItem(first), f.MainBoard->IndexOfItem(second));
+    EXPECT_LT(f.MainBoard()->IndexOfItem(first), f.MainBoard()->IndexOfItem(second));
 
     // Paste is enabled by the clipboard alone; nothing selected disables cut and delete.
-    f.MainBoard->SelectAll(false);
+    f.MainBoard()->SelectAll(false);
     f.UpdateMenuStates();
     EXPECT_FALSE(f.ActionByName(QStringLiteral("Ausschneiden1"))->isEnabled());
     EXPECT_FALSE(f.ActionByName(QStringLiteral("Lschen1"))->isEnabled());
-    f.ClipboardStream->buffer().clear();
+    f.ClipboardStream()->buffer().clear();
     f.UpdateMenuStates();
     EXPECT_FALSE(f.ActionByName(QStringLiteral("Einfgen1"))->isEnabled());
 }
@@ -356,11 +356,11 @@ TEST_F(PaletteWindowTest, EditCommandsOnASmallBoard)
 TEST_F(PaletteWindowTest, KeyCommandsFollowTheSelectionWithoutAMenuOpened)
 {
     TForm1& f = Shown();
-    TBoardEditor& e = f.EditorOf(f.MainBoard);
-    TIOBauteil* gate = AddByName(*f.MainBoard, "TBTAnd", 1000, 1000);
-    f.MainBoard->SelectAll(false);
+    TBoardEditor& e = f.EditorOf(f.MainBoard());
+    TIOBauteil* gate = AddByName(*f.MainBoard(), "TBTAnd", 1000, 1000);
+    f.MainBoard()->SelectAll(false);
     f.UpdateTools();
-    QWidget* board = f.PlatineScrollbox->viewport();
+    QWidget* board = Control<TBoardView>(f, "PlatineScrollbox")->viewport();
     const TRect b = gate->GetBounds();
     const QPoint onGate = e.View.BoardToDevice(QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
     const QPoint empty = e.View.BoardToDevice(QPoint(b.Right + 600, b.Bottom + 600));
@@ -381,46 +381,46 @@ TEST_F(PaletteWindowTest, KeyCommandsFollowTheSelectionWithoutAMenuOpened)
 TEST_F(PaletteWindowTest, WireAndComponentStatesFollowTheirButtons)
 {
     TForm1& f = Shown();
-    TIOBauteil* a = AddByName(*f.MainBoard, "TBTAnd", 1000, 1000);
-    TIOBauteil* b = AddByName(*f.MainBoard, "TBTOr", 2000, 1000);
-    f.MainBoard->AddWire(QPoint(a->Outputs[0]->X, a->Outputs[0]->Y),
+    TIOBauteil* a = AddByName(*f.MainBoard(), "TBTAnd", 1000, 1000);
+    TIOBauteil* b = AddByName(*f.MainBoard(), "TBTOr", 2000, 1000);
+    f.MainBoard()->AddWire(QPoint(a->Outputs[0]->X, a->Outputs[0]->Y),
                          QPoint(b->Inputs[0]->X, b->Inputs[0]->Y));
     TSegment* wire = nullptr;
-    for (TSegment* s : Of<TSegment>(*f.MainBoard))
+    for (TSegment* s : Of<TSegment>(*f.MainBoard()))
         if (!s->IsPinSegment())
             wire = s;
     ASSERT_NE(wire, nullptr);
 
     // Component states follow at once, running or not.
-    f.SB_Status->click();
-    EXPECT_TRUE(f.MainBoard->ShowComponentStates);
+    Control<QToolButton>(f, "SB_Status")->click();
+    EXPECT_TRUE(f.MainBoard()->ShowComponentStates);
     EXPECT_TRUE(a->ShowStates);
-    f.SB_Status->click();
+    Control<QToolButton>(f, "SB_Status")->click();
     EXPECT_FALSE(a->ShowStates);
 
     // The board's background between the gates tells a run from editing.
     f.ZoomCommand(1);
-    const QPoint between = f.EditorOf(f.MainBoard).View.BoardToDevice(QPoint(1500, 1400));
+    const QPoint between = f.EditorOf(f.MainBoard()).View.BoardToDevice(QPoint(1500, 1400));
     auto background = [&f, between] {
-        return f.PlatineScrollbox->viewport()->grab().toImage().pixelColor(between);
+        return Control<TBoardView>(f, "PlatineScrollbox")->viewport()->grab().toImage().pixelColor(between);
     };
     const QColor editing = background();
 
     // Wire states: the option is kept while idle and the wires follow it during a run.
-    f.Simulation->SimFast = false;
-    f.SB_HILO->click();
-    EXPECT_TRUE(f.MainBoard->ShowWireStates);
-    f.Simulation->StartSimulation();
-    ASSERT_TRUE(f.Simulation->Running());
+    f.Simulation()->SimFast = false;
+    Control<QToolButton>(f, "SB_HILO")->click();
+    EXPECT_TRUE(f.MainBoard()->ShowWireStates);
+    f.Simulation()->StartSimulation();
+    ASSERT_TRUE(f.Simulation()->Running());
     EXPECT_NE(background(), editing);
     EXPECT_TRUE(wire->ShowLineStates);
-    f.SB_HILO->click();
+    Control<QToolButton>(f, "SB_HILO")->click();
     EXPECT_FALSE(wire->ShowLineStates);
-    f.SB_HILO->click();
+    Control<QToolButton>(f, "SB_HILO")->click();
     EXPECT_TRUE(wire->ShowLineStates);
-    f.Simulation->StopSimulation();
+    f.Simulation()->StopSimulation();
     EXPECT_FALSE(wire->ShowLineStates);
-    EXPECT_TRUE(f.SB_HILO->isChecked()) << "the option stays for the next run";
+    EXPECT_TRUE(Control<QToolButton>(f, "SB_HILO")->isChecked()) << "the option stays for the next run";
     EXPECT_EQ(background(), editing) << "the stop repaints the board";
 }
 
@@ -449,8 +449,8 @@ TEST_F(PaletteWindowTest, HelpFromTheMenuThePaletteAndTheForum)
 
     // Contents with nothing selected, the component's page with one selected.
     f.ActionByName(QStringLiteral("Index"))->trigger();
-    TIOBauteil* gate = AddByName(*f.MainBoard, "TBTAnd", 1000, 1000);
-    f.MainBoard->SelectObject(gate, true);
+    TIOBauteil* gate = AddByName(*f.MainBoard(), "TBTAnd", 1000, 1000);
+    f.MainBoard()->SelectObject(gate, true);
     f.ActionByName(QStringLiteral("Index"))->trigger();
     f.ActionByName(QStringLiteral("UntersttzeHardware1"))->trigger();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("index.html"), QStringLiteral("gates.html"),
@@ -459,15 +459,15 @@ TEST_F(PaletteWindowTest, HelpFromTheMenuThePaletteAndTheForum)
     // The palette's "?" box opens the entry's page and places nothing.
     f.LoadPaletteCategory(kGatter);
     size_t k = 0;
-    while (k < f.Bibo->Entries.size() && QString::fromLatin1(f.Bibo->Entries[k]->ClassName()) != "TBTAnd")
+    while (k < Control<TBibo>(f, "Bibo")->Entries.size() && QString::fromLatin1(Control<TBibo>(f, "Bibo")->Entries[k]->ClassName()) != "TBTAnd")
         ++k;
-    ASSERT_LT(k, f.Bibo->Entries.size());
+    ASSERT_LT(k, Control<TBibo>(f, "Bibo")->Entries.size());
     opened.clear();
-    const QPoint box = f.Bibo->PaletteToDevice(QPoint(20, f.Bibo->Rows[k] - 20));
-    SendMouse(f.Bibo, QEvent::MouseButtonPress, Qt::LeftButton, box);
-    SendMouse(f.Bibo, QEvent::MouseButtonRelease, Qt::LeftButton, box);
+    const QPoint box = Control<TBibo>(f, "Bibo")->PaletteToDevice(QPoint(20, Control<TBibo>(f, "Bibo")->Rows[k] - 20));
+    SendMouse(Control<TBibo>(f, "Bibo"), QEvent::MouseButtonPress, Qt::LeftButton, box);
+    SendMouse(Control<TBibo>(f, "Bibo"), QEvent::MouseButtonRelease, Qt::LeftButton, box);
     EXPECT_EQ(opened, QStringList{QStringLiteral("gates.html")});
-    EXPECT_EQ(f.EditorOf(f.MainBoard).Mode, kModeSelect);
+    EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModeSelect);
 
     // The forum opens in the desktop's browser.
     TUrlCatcher browser;
@@ -481,16 +481,16 @@ TEST_F(PaletteWindowTest, HelpFromTheMenuThePaletteAndTheForum)
 TEST_F(PaletteWindowTest, CleanUpSelectsDanglingWiresOnly)
 {
     TForm1& f = Shown();
-    TIOBauteil* a = AddByName(*f.MainBoard, "TBTAnd", 1000, 1000);
-    TIOBauteil* b = AddByName(*f.MainBoard, "TBTOr", 2000, 1000);
+    TIOBauteil* a = AddByName(*f.MainBoard(), "TBTAnd", 1000, 1000);
+    TIOBauteil* b = AddByName(*f.MainBoard(), "TBTOr", 2000, 1000);
     // A wire from pin to pin and a dangling chain of two segments.
-    f.MainBoard->AddWire(QPoint(a->Outputs[0]->X, a->Outputs[0]->Y),
+    f.MainBoard()->AddWire(QPoint(a->Outputs[0]->X, a->Outputs[0]->Y),
                          QPoint(b->Inputs[0]->X, b->Inputs[0]->Y));
-    f.MainBoard->AddWire(QPoint(5000, 5000), QPoint(5400, 5000));
-    f.MainBoard->AddWire(QPoint(5400, 5000), QPoint(5400, 5400));
+    f.MainBoard()->AddWire(QPoint(5000, 5000), QPoint(5400, 5000));
+    f.MainBoard()->AddWire(QPoint(5400, 5000), QPoint(5400, 5400));
     f.CleanUpCommand();
     int selected = 0;
-    for (TSegment* s : Of<TSegment>(*f.MainBoard))
+    for (TSegment* s : Of<TSegment>(*f.MainBoard()))
         if (s->Selected) {
             ++selected;
             EXPECT_FALSE(s->IsPinSegment());
@@ -499,7 +499,7 @@ TEST_F(PaletteWindowTest, CleanUpSelectsDanglingWiresOnly)
     EXPECT_EQ(selected, 2);
     f.DeleteCommand();
     f.CleanUpCommand();
-    EXPECT_FALSE(f.MainBoard->HasSelection());
+    EXPECT_FALSE(f.MainBoard()->HasSelection());
 }
 
 } // namespace
@@ -526,22 +526,22 @@ TEST_F(MacroWindowTest, AMacroFileReadsBackAndSavesByteForByte)
 {
     TForm1& f = Shown();
     TScopedMessageResponder messages;
-    BuildMacroCircuit(*f.MainBoard);
+    BuildMacroCircuit(*f.MainBoard());
     const QString first = dir.filePath(QStringLiteral("Zaehlerbaustein.mak"));
     const QString second = dir.filePath(QStringLiteral("zweites.mak"));
     QString answer = first;
-    f.AskMacroFileName = [&](bool save, const QString&) { return save ? answer : QString(); };
+    f.SetMacroFileAsker([&](bool save, const QString&) { return save ? answer : QString(); });
     ASSERT_TRUE(f.MakroSpeichernClick());
     // The macro file is not the project: Save still asks for the project's own name.
-    EXPECT_TRUE(f.Projects->ProjectFileName.isEmpty());
+    EXPECT_TRUE(f.Projects()->ProjectFileName.isEmpty());
 
-    f.Projects->NewProject();
-    TMakro* macro = f.ImportMacroFile(first, false, f.MainBoard);
+    f.Projects()->NewProject();
+    TMakro* macro = f.ImportMacroFile(first, false, f.MainBoard());
     ASSERT_NE(macro, nullptr);
     EXPECT_EQ(macro->MacroName(), QStringLiteral("Zaehlerbau"));  // first 10 characters
     EXPECT_EQ(macro->PinTotal, 2);
     f.OpenMacroWindow(macro);
-    ASSERT_EQ(f.CurrentBoard, macro->InnerBoard());
+    ASSERT_EQ(f.CurrentBoard(), macro->InnerBoard());
     answer = second;
     ASSERT_TRUE(f.MakroSpeichernClick());
     EXPECT_EQ(ReadAll(second), ReadAll(first));
@@ -552,12 +552,12 @@ TEST_F(MacroWindowTest, SaveAsMacroNeedsMacroPins)
 {
     TForm1& f = Shown();
     TScopedMessageResponder messages;
-    AddByName(*f.MainBoard, "TBTAnd", 1000, 1000);
+    AddByName(*f.MainBoard(), "TBTAnd", 1000, 1000);
     int asked = 0;
-    f.AskMacroFileName = [&](bool, const QString&) {
+    f.SetMacroFileAsker([&](bool, const QString&) {
         ++asked;
         return QString();
-    };
+    });
     EXPECT_FALSE(f.MakroSpeichernClick());
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(messages.Requests().size(), 1u);
@@ -569,66 +569,66 @@ TEST_F(MacroWindowTest, SaveAsMacroNeedsMacroPins)
 TEST_F(MacroWindowTest, MacroTabsOpenOnceAndCloseToTheirNeighbour)
 {
     TForm1& f = Shown();
-    BuildMacroCircuit(*f.MainBoard);
+    BuildMacroCircuit(*f.MainBoard());
     const QString file = dir.filePath(QStringLiteral("m.mak"));
-    f.AskMacroFileName = [&](bool, const QString&) { return file; };
+    f.SetMacroFileAsker([&](bool, const QString&) { return file; });
     ASSERT_TRUE(f.MakroSpeichernClick());
-    f.Projects->NewProject();
+    f.Projects()->NewProject();
     std::vector<TMakro*> macros;
     for (int i = 0; i < 3; ++i)
-        macros.push_back(f.ImportMacroFile(file, false, f.MainBoard));
+        macros.push_back(f.ImportMacroFile(file, false, f.MainBoard()));
 
     for (TMakro* m : macros)
         f.OpenMacroWindow(m);
     f.OpenMacroWindow(macros[0]);  // already open: its tab is selected
-    EXPECT_EQ(f.TabSet->count(), 4);
-    EXPECT_EQ(f.TabSet->currentIndex(), 1);
-    EXPECT_EQ(f.TabSet->tabText(1), QStringLiteral(" m "));
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->count(), 4);
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->currentIndex(), 1);
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->tabText(1), QStringLiteral(" m "));
 
     // Closing the last of three macro tabs shows the second one.
     f.ShowBoardTab(3);
     f.CloseMacroTab();
-    EXPECT_EQ(f.CurrentBoard, macros[1]->InnerBoard());
-    EXPECT_EQ(f.TabSet->currentIndex(), 2);
+    EXPECT_EQ(f.CurrentBoard(), macros[1]->InnerBoard());
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->currentIndex(), 2);
     // Closing the middle one shows the one after it.
     f.OpenMacroWindow(macros[2]);
     f.ShowBoardTab(2);
     f.CloseMacroTab();
-    EXPECT_EQ(f.CurrentBoard, macros[2]->InnerBoard());
-    EXPECT_EQ(f.OpenBoards.size(), 3u);
-    EXPECT_EQ(f.TabSet->count(), 3);
+    EXPECT_EQ(f.CurrentBoard(), macros[2]->InnerBoard());
+    EXPECT_EQ(f.OpenBoards().size(), 3u);
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->count(), 3);
     // The main circuit's tab stays.
     f.ShowBoardTab(0);
     f.CloseMacroTab();
-    EXPECT_EQ(f.TabSet->count(), 3);
+    EXPECT_EQ(Control<QTabBar>(f, "TabSet")->count(), 3);
 }
 
 TEST_F(MacroWindowTest, TheMacroPaletteShowsTheFolder)
 {
     TForm1& f = Shown();
-    BuildMacroCircuit(*f.MainBoard);
+    BuildMacroCircuit(*f.MainBoard());
     const QString folder = dir.filePath(QStringLiteral("mak")) + u'/';
     QDir().mkpath(folder);
-    f.AskMacroFileName = [&](bool, const QString&) { return folder + QStringLiteral("Langer Makroname.mak"); };
+    f.SetMacroFileAsker([&](bool, const QString&) { return folder + QStringLiteral("Langer Makroname.mak"); });
     ASSERT_TRUE(f.MakroSpeichernClick());  // the palette follows the saved macro's folder
     EXPECT_EQ(f.ShownPaletteRow(), -1);
-    EXPECT_EQ(f.MacroFolder, folder);
-    ASSERT_EQ(f.Bibo->Entries.size(), 1u);
-    auto* entry = dynamic_cast<TMakro*>(f.Bibo->Entries[0].get());
+    EXPECT_EQ(f.MacroFolder(), folder);
+    ASSERT_EQ(Control<TBibo>(f, "Bibo")->Entries.size(), 1u);
+    auto* entry = dynamic_cast<TMakro*>(Control<TBibo>(f, "Bibo")->Entries[0].get());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->MacroName(), QStringLiteral("Langer Mak"));
     EXPECT_EQ(entry->PinTotal, 2);
 
     // A press on the entry imports the macro and lets it hang at the mouse.
-    f.Projects->NewProject();
+    f.Projects()->NewProject();
     PressEntry(f, 0);
-    ASSERT_EQ(f.EditorOf(f.MainBoard).Mode, kModePlacing);
+    ASSERT_EQ(f.EditorOf(f.MainBoard()).Mode, kModePlacing);
     Drop(f);
-    ASSERT_EQ(Of<TMakro>(*f.MainBoard).size(), 1u);
-    EXPECT_EQ(Of<TMakro>(*f.MainBoard)[0]->InnerBoard()->MacroPinCount(), 2);
+    ASSERT_EQ(Of<TMakro>(*f.MainBoard()).size(), 1u);
+    EXPECT_EQ(Of<TMakro>(*f.MainBoard())[0]->InnerBoard()->MacroPinCount(), 2);
 
     // Next category from the macro palette: the first of group 0.
-    f.sb_BiboPlus->click();
+    Control<QToolButton>(f, "sb_BiboPlus")->click();
     EXPECT_EQ(f.ShownPaletteRow(), DefaultPaletteRow);
 }
 
@@ -637,13 +637,13 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
     TFrontplatte panel;
     TForm1& f = Shown();
     TScopedMessageResponder messages;
-    BuildMacroCircuit(*f.MainBoard);
+    BuildMacroCircuit(*f.MainBoard());
     const QString folder = dir.filePath(QStringLiteral("mak")) + u'/';
     QDir().mkpath(folder);
     // The circuit without any element first (kept out of the macro folder): its macro's group
     // holds nothing to show.
     const QString empty = dir.filePath(QStringLiteral("leer.mak"));
-    f.AskMacroFileName = [&](bool, const QString&) { return empty; };
+    f.SetMacroFileAsker([&](bool, const QString&) { return empty; });
     ASSERT_TRUE(f.MakroSpeichernClick());
     // A switch with its front-panel element, placed through its stream as the palette does.
     std::unique_ptr<TBauteil> item = TPlatine::CreateStoredItem(QStringLiteral("TBTSchalter"));
@@ -652,23 +652,23 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
     QByteArray bytes = TBibo::DragStream(*made);
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    f.EditorOf(f.MainBoard).PlacingTool.PasteFromStream(stream, uint8_t(f.FormatVersion));
+    f.EditorOf(f.MainBoard()).PlacingTool.PasteFromStream(stream, uint8_t(f.FormatVersion()));
     Drop(f);
-    f.AskMacroFileName = [&](bool, const QString&) { return folder + QStringLiteral("schalter.mak"); };
+    f.SetMacroFileAsker([&](bool, const QString&) { return folder + QStringLiteral("schalter.mak"); });
     ASSERT_TRUE(f.MakroSpeichernClick());
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("schalter.mak"), folder + QStringLiteral("zwei.mak")));
 
-    f.Projects->NewProject();
-    TDesign* root = f.RootDesign;
+    f.Projects()->NewProject();
+    TDesign* root = f.RootDesign();
     ASSERT_NE(root, nullptr);
     const size_t rootElements = root->Elements.size();
     // Imported, saved with the project and read back: the switch's element lies in the macro's
     // group, the only new element of the root design, which is visible since it holds it.
-    ASSERT_NE(f.ImportMacroFile(folder + QStringLiteral("schalter.mak"), false, f.MainBoard), nullptr);
+    ASSERT_NE(f.ImportMacroFile(folder + QStringLiteral("schalter.mak"), false, f.MainBoard()), nullptr);
     const QString project = dir.filePath(QStringLiteral("gruppe.prj"));
-    ASSERT_TRUE(f.Projects->SaveProject(project));
-    ASSERT_TRUE(f.Projects->OpenProject(project));
-    const std::vector<TMakro*> read = Of<TMakro>(*f.MainBoard);
+    ASSERT_TRUE(f.Projects()->SaveProject(project));
+    ASSERT_TRUE(f.Projects()->OpenProject(project));
+    const std::vector<TMakro*> read = Of<TMakro>(*f.MainBoard());
     ASSERT_EQ(read.size(), 1u);
     {
         TMakro* macro = read[0];
@@ -684,18 +684,18 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
         EXPECT_TRUE(linked);
         // The macro's tab shows its group on the front panel; the main circuit's the root.
         f.OpenMacroWindow(macro);
-        EXPECT_EQ(f.CurrentDesign, macro->Design);
+        EXPECT_EQ(f.CurrentDesign(), macro->Design);
         EXPECT_EQ(panel.ActiveDesign, macro->Design);
-        EXPECT_EQ(f.Projects->ActiveDesign(), macro->Design);
+        EXPECT_EQ(f.Projects()->ActiveDesign(), macro->Design);
         f.ShowBoardTab(0);
-        EXPECT_EQ(f.CurrentDesign, root);
+        EXPECT_EQ(f.CurrentDesign(), root);
         EXPECT_EQ(panel.ActiveDesign, root);
     }
 
     // A macro without elements nested in another: both groups stay hidden until a component
     // with an element is placed inside, then both show.
-    f.Projects->NewProject();
-    TMakro* outer = f.ImportMacroFile(empty, false, f.MainBoard);
+    f.Projects()->NewProject();
+    TMakro* outer = f.ImportMacroFile(empty, false, f.MainBoard());
     ASSERT_NE(outer, nullptr);
     f.OpenMacroWindow(outer);
     TMakro* nested = f.ImportMacroFile(empty, false, outer->InnerBoard());
@@ -716,16 +716,16 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
 
     // The macro palette reads both files behind a progress bar; their groups never reach the
     // root design for good.
-    f.Projects->NewProject();
+    f.Projects()->NewProject();
     std::vector<std::pair<int, bool>> progress;  // value, palette hidden meanwhile
-    QObject::connect(f.ProgressBar1, &QProgressBar::valueChanged, f.ProgressBar1, [&](int v) {
-        progress.emplace_back(v, f.ProgressBar1->isVisible() && !f.SB_Bibliothek->isVisible());
+    QObject::connect(Control<QProgressBar>(f, "ProgressBar1"), &QProgressBar::valueChanged, Control<QProgressBar>(f, "ProgressBar1"), [&](int v) {
+        progress.emplace_back(v, Control<QProgressBar>(f, "ProgressBar1")->isVisible() && !Control<QScrollArea>(f, "SB_Bibliothek")->isVisible());
     });
     f.MakroClick();
     EXPECT_EQ(progress, (std::vector<std::pair<int, bool>>{{0, true}, {50, true}, {100, true}}));
-    EXPECT_FALSE(f.ProgressBar1->isVisible());
-    EXPECT_TRUE(f.SB_Bibliothek->isVisible());
-    EXPECT_EQ(f.Bibo->Entries.size(), 2u);
+    EXPECT_FALSE(Control<QProgressBar>(f, "ProgressBar1")->isVisible());
+    EXPECT_TRUE(Control<QScrollArea>(f, "SB_Bibliothek")->isVisible());
+    EXPECT_EQ(Control<TBibo>(f, "Bibo")->Entries.size(), 2u);
     EXPECT_EQ(root->Elements.size(), rootElements);
     EXPECT_TRUE(root->updatesEnabled());
     // The only question was the save question of the open.

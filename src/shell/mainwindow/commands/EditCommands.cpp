@@ -54,36 +54,36 @@ void TEditCommands::Connect()
         if (b.Button)
             OnButton(b.Button, command);
     }
-    auto toFront = [&w] { w.CurrentBoard->BringSelectionToFront(); };
-    auto toBack = [&w] { w.CurrentBoard->SendSelectionToBack(); };
+    auto toFront = [&w] { w.m_currentBoard->BringSelectionToFront(); };
+    auto toBack = [&w] { w.m_currentBoard->SendSelectionToBack(); };
     OnItem("Nachvornesetzen1", toFront);
     OnItem("NachVorn", toFront);
     OnItem("Nachhintensetzen1", toBack);
     OnItem("NachHinten", toBack);
-    OnItem("Eigenschaften", [&w] { w.CurrentBoard->EditSelectedProperties(); });
-    OnItem("Tauschen", [&w] { w.CurrentBoard->MirrorSelected(); });
+    OnItem("Eigenschaften", [&w] { w.m_currentBoard->EditSelectedProperties(); });
+    OnItem("Tauschen", [&w] { w.m_currentBoard->MirrorSelected(); });
 }
 
 void TEditCommands::Cut()
 {
     TForm1& w = Window();
-    w.CurrentBoard->CopySelection(w.EditorOf(w.CurrentBoard).View.Zoom);
-    w.CurrentBoard->DeleteSelection();
+    w.m_currentBoard->CopySelection(w.EditorOf(w.m_currentBoard).View.Zoom);
+    w.m_currentBoard->DeleteSelection();
     w.UpdateTools();
 }
 
 void TEditCommands::Copy()
 {
     TForm1& w = Window();
-    w.CurrentBoard->CopySelection(w.EditorOf(w.CurrentBoard).View.Zoom);
+    w.m_currentBoard->CopySelection(w.EditorOf(w.m_currentBoard).View.Zoom);
     w.UpdateTools();
 }
 
 void TEditCommands::Paste()
 {
     TForm1& w = Window();
-    w.EditorOf(w.CurrentBoard).PlacingTool.PasteFromStream(*w.ClipboardStream,
-                                                           uint8_t(w.FormatVersion));
+    w.EditorOf(w.m_currentBoard).PlacingTool.PasteFromStream(*w.m_clipboardStream,
+                                                           uint8_t(w.m_formatVersion));
     RaisePlacedElements();
     w.UpdateTools();
 }
@@ -91,40 +91,40 @@ void TEditCommands::Paste()
 void TEditCommands::Duplicate()
 {
     TForm1& w = Window();
-    w.EditorOf(w.CurrentBoard).PlacingTool.DuplicateSelection(uint8_t(w.FormatVersion));
+    w.EditorOf(w.m_currentBoard).PlacingTool.DuplicateSelection(uint8_t(w.m_formatVersion));
     RaisePlacedElements();
-    w.CurrentBoard->SetShowComponentStates(w.SB_Status->isChecked());
+    w.m_currentBoard->SetShowComponentStates(w.SB_Status->isChecked());
     w.UpdateTools();
 }
 
 void TEditCommands::RaisePlacedElements()
 {
     TForm1& w = Window();
-    if (w.CurrentDesign) {
-        w.CurrentDesign->BringSelectionToFront();
-        w.CurrentDesign->MoveSelectionOffCovered();
+    if (w.m_currentDesign) {
+        w.m_currentDesign->BringSelectionToFront();
+        w.m_currentDesign->MoveSelectionOffCovered();
     }
 }
 
 void TEditCommands::SelectAll()
 {
     TForm1& w = Window();
-    w.CurrentBoard->SelectAll(true);
-    w.CurrentBoard->Repaint();
+    w.m_currentBoard->SelectAll(true);
+    w.m_currentBoard->Repaint();
     w.UpdateTools();
 }
 
 void TEditCommands::Delete()
 {
     TForm1& w = Window();
-    w.CurrentBoard->DeleteSelection();
+    w.m_currentBoard->DeleteSelection();
     w.UpdateTools();
 }
 
 void TEditCommands::CleanUp()
 {
     TForm1& w = Window();
-    TPlatine* board = w.CurrentBoard;
+    TPlatine* board = w.m_currentBoard;
     board->SelectAll(false);
     do
         board->RemoveDegenerateSegments();
@@ -155,7 +155,7 @@ bool TEditCommands::KeepsBoardKey(const QKeyEvent& key)
 
 void TEditCommands::UpdateMenus()
 {
-    const TPlatine* board = Window().CurrentBoard;
+    const TPlatine* board = Window().m_currentBoard;
     const bool selected = board->HasSelection();
     const bool items = !board->Items.empty();
     for (const char* name : {"Ausschneiden1", "Duplizieren1", "Kopieren1", "Lschen1",
@@ -168,7 +168,7 @@ void TEditCommands::UpdateMenus()
 
 void TEditCommands::UpdateButtons()
 {
-    const TPlatine* board = Window().CurrentBoard;
+    const TPlatine* board = Window().m_currentBoard;
     const bool selected = board->HasSelection();
     for (const char* name : {"ToolButton6", "ToolButton7", "ToolButton9", "ToolButton12"})
         Button(name)->setEnabled(selected);
@@ -177,7 +177,7 @@ void TEditCommands::UpdateButtons()
 
 void TEditCommands::UpdatePopup()
 {
-    const TPlatine* board = Window().CurrentBoard;
+    const TPlatine* board = Window().m_currentBoard;
     const bool selected = board->HasSelection();
     for (const char* name : {"Ausschneiden2", "Duplizieren", "Kopieren", "Lschen2", "NachVorn",
                              "NachHinten"})

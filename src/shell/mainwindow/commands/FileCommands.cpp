@@ -23,20 +23,20 @@ TFileCommands::TFileCommands(TForm1& window) : TCommandGroup(window)
 void TFileCommands::Connect()
 {
     TForm1& w = Window();
-    auto newProject = [&w] { w.Projects->NewCommand(); };
-    auto open = [&w] { w.Projects->OpenCommand(); };
-    auto save = [&w] { w.Projects->Save(); };
+    auto newProject = [&w] { w.m_projects->NewCommand(); };
+    auto open = [&w] { w.m_projects->OpenCommand(); };
+    auto save = [&w] { w.m_projects->Save(); };
     OnItem("DateiNeuBtn", newProject);
     OnButton("ToolButton1", newProject);
     OnItem("ffnen2", open);
     OnButton("ToolButton2", open);
     OnItem("Speichern1", save);
     OnButton("ToolButton3", save);
-    OnItem("Speichernals1", [&w] { w.Projects->SaveAs(); });
-    OnItem("Beispiele1", [&w] { w.Projects->ExamplesCommand(); });
+    OnItem("Speichernals1", [&w] { w.m_projects->SaveAs(); });
+    OnItem("Beispiele1", [&w] { w.m_projects->ExamplesCommand(); });
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "History" + QByteArray::number(i + 1);
-        OnItem(name.constData(), [&w, i] { w.Projects->OpenHistory(i + 1); });
+        OnItem(name.constData(), [&w, i] { w.m_projects->OpenHistory(i + 1); });
     }
     OnItem("Beenden1", [&w] { w.close(); });
 }

@@ -4,11 +4,19 @@
 #include "core/model/Iobt.h"
 #include "platform/Context.h"
 #include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
+#include "platform/Paths.h"
 #include "ui/Formats.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/tools/InfoDlg.h"
+#include "shell/tools/Updater.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
 #include <QShortcut>
+#include <QUrl>
 
 THelpCommands::THelpCommands(TForm1& window) : TCommandGroup(window)
 {
@@ -28,14 +36,14 @@ void THelpCommands::Connect()
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), &w);
     QObject::connect(helpKey, &QShortcut::activated, &w, [this] { Help(); });
     OnItem("UntersttzeHardware1", [] { OpenHelpPage(QStringLiteral("hardware")); });
-    OnItem("InternetForum1", [&w] { w.InternetForum1Click(); });
-    OnItem("Info", [&w] { w.InfoClick(); });
-    OnItem("InternetUpdate1", [&w] { w.InternetUpdate1Click(); });
+    OnItem("InternetForum1", [this] { Forum(); });
+    OnItem("Info", [this] { About(); });
+    OnItem("InternetUpdate1", [this] { Update(); });
 }
 
 void THelpCommands::Help()
 {
-    const TPlatine* board = Window().CurrentBoard;
+    const TPlatine* board = Window().m_currentBoard;
     TBauteil* single = board ? board->SingleSelected() : nullptr;
     if (auto* component = dynamic_cast<TIOBauteil*>(single))
         ShowHelp(component->HelpContext);
@@ -45,7 +53,7 @@ void THelpCommands::Help()
 
 void THelpCommands::UpdatePopup()
 {
-    const TPlatine* board = Window().CurrentBoard;
+    const TPlatine* board = Window().m_currentBoard;
     auto* component = dynamic_cast<TIOBauteil*>(board->SingleSelected());
     QAction* help = Item("Hilfe2");
     help->setVisible(component != nullptr);
@@ -56,3 +64,49 @@ void THelpCommands::UpdatePopup()
         help->setText(Lang3Q("Hilfe zu ´", "Help for ´", "Aide pour ´") + name + QStringLiteral("´"));
     }
 }
+
+// --- About box and update ---------------------------------------------------------------------
+
+void THelpCommands::About()
+{
+    TInfoDlg dialog(&Window());
+    ShowModal(dialog);
+}
+
+void THelpCommands::Forum()
+{
+    // The discussion pages beside the project's home page, in the desktop's browser.
+    const QUrl forum(QString::fromLatin1(kHomePage) + QStringLiteral("forum/"));
+    if (!QDesktopServices::openUrl(forum))
+        MessageDlg(Lang3Q("Das Forum kann nicht geöffnet werden; seine Adresse ist ",
+                          "The forum cannot be opened; its address is ",
+                          "Impossible d'ouvrir le forum ; son adresse est ") +
+                       forum.toString(),
+                   mtError, mbOK);
+}
+
+void THelpCommands::Update()
+{
+    TForm1& w = Window();
+    if (Ctx().RuntimeMode)
+        return;
+    TIUpdater updater(&w);
+    updater.cb_Auto->show();
+    updater.cb_Auto->setChecked(w.m_updateInfo);
+    updater.UpdateFileName = QStringLiteral("Tavrinol-Ombrel40(Update).exe");
+    ShowModal(updater);
+    w.m_updateInfo = updater.cb_Auto->isChecked();
+}
+
+void THelpCommands::CheckForUpdate()
+{
+    if (Ctx().RuntimeMode)
+        return;
+    TIUpdater updater(&Window());
+    updater.UpdateFileName = QStringLiteral("Tavrinol-Ombrel40(Update).exe");
+    if (!updater.IsUpdateAvailable())
+        return;
+    updater.B_SucheUpdatesClick();
+    ShowModal(updater);
+}
+

@@ -11,4 +11,10 @@ public:
     void UpdatePopup() override;
 
     void Help();
+    // The about box, the update window, the forum in the desktop's browser.
+    void About();
+    void Update();
+    void Forum();
+    // At the first show with the update option: the update window, only when there is one.
+    void CheckForUpdate();
 };

@@ -13,14 +13,14 @@ void TRunControlCommands::Connect()
 {
     TForm1& w = Window();
     QObject::connect(w.SB_Start, &QToolButton::clicked, &w,
-                     [&w] { w.Simulation->StartButtonPressed(); });
-    QObject::connect(w.SB_Stop, &QToolButton::clicked, &w, [&w] { w.Simulation->StopSimulation(); });
+                     [&w] { w.m_simulation->StartButtonPressed(); });
+    QObject::connect(w.SB_Stop, &QToolButton::clicked, &w, [&w] { w.m_simulation->StopSimulation(); });
     QObject::connect(w.cbSpeed, qOverload<int>(&QComboBox::activated), &w,
-                     [&w](int index) { w.Simulation->SetSpeed(index == 0); });
+                     [&w](int index) { w.m_simulation->SetSpeed(index == 0); });
     QObject::connect(w.SB_HILO, &QToolButton::clicked, &w,
-                     [&w] { w.Simulation->SetShowWireStates(w.SB_HILO->isChecked()); });
+                     [&w] { w.m_simulation->SetShowWireStates(w.SB_HILO->isChecked()); });
     QObject::connect(w.SB_Status, &QToolButton::clicked, &w,
-                     [&w] { w.Simulation->SetShowComponentStates(w.SB_Status->isChecked()); });
+                     [&w] { w.m_simulation->SetShowComponentStates(w.SB_Status->isChecked()); });
     // F9 and Esc reach the window before any of its controls.
     auto* startKey = new QShortcut(QKeySequence(Qt::Key_F9), &w);
     QObject::connect(startKey, &QShortcut::activated, &w, [this] { StartKey(); });
@@ -31,15 +31,15 @@ void TRunControlCommands::Connect()
 void TRunControlCommands::StartKey()
 {
     TForm1& w = Window();
-    if (!w.Simulation->Running())
+    if (!w.m_simulation->Running())
         w.SB_Start->setChecked(true);
-    w.Simulation->StartSimulationKey();
+    w.m_simulation->StartSimulationKey();
 }
 
 void TRunControlCommands::StopKey()
 {
     TForm1& w = Window();
-    if (w.Simulation->Running())
+    if (w.m_simulation->Running())
         w.SB_Stop->setChecked(true);
-    w.Simulation->StopSimulationKey();
+    w.m_simulation->StopSimulationKey();
 }

@@ -27,14 +27,14 @@ void TViewCommands::Connect()
             editor->View.GridVisible = w.GridVisible;
         w.SB_Raster->setChecked(w.GridVisible);
         Item("Raster")->setChecked(w.GridVisible);
-        w.CurrentBoard->Repaint();
+        w.m_currentBoard->Repaint();
     };
     OnButton("SB_Raster", toggleGrid);
     OnItem("Raster", toggleGrid);
     QObject::connect(w.TabSet, &QTabBar::currentChanged, &w,
                      [&w](int index) { w.ShowBoardTab(index); });
     OnButton("ToolButton15", [&w] {
-        TBoardEditor& e = w.EditorOf(w.CurrentBoard);
+        TBoardEditor& e = w.EditorOf(w.m_currentBoard);
         e.Mode = kModeText;
         e.View.Cursor = kCursorText;
         w.PlatineScrollbox->ApplyCursor();
@@ -44,7 +44,7 @@ void TViewCommands::Connect()
     OnButton("tb_ZoomAll", [this] { Zoom(0); });
     OnButton("tb_ZoomObjects", [this] { Zoom(1); });
     OnButton("tb_ZoomMarked", [this] { Zoom(2); });
-    OnItem("Hinweistexte", [&w] { w.ShowHints = !w.ShowHints; });
+    OnItem("Hinweistexte", [&w] { w.m_showHints = !w.m_showHints; });
     QObject::connect(w.HintBtn, &QToolButton::clicked, &w,
                      [&w] { ShowComponentHints = w.HintBtn->isChecked(); });
     OnItem("naechstes1", [&w] {
@@ -53,34 +53,32 @@ void TViewCommands::Connect()
     });
 }
 
-void TViewCommands::ZoomInCentre()
+void TViewCommands::ZoomShown(const std::function<void(TBoardEditor&)>& zoom)
 {
     TForm1& w = Window();
-    TBoardEditor& e = w.EditorOf(w.CurrentBoard);
-    e.ZoomTool.ZoomInAt(e.View.ViewCentre());
+    zoom(w.EditorOf(w.m_currentBoard));
     w.PlatineScrollbox->SyncScrollBars();
-    w.CurrentBoard->Repaint();
+    w.m_currentBoard->Repaint();
+}
+
+void TViewCommands::ZoomInCentre()
+{
+    ZoomShown([](TBoardEditor& e) { e.ZoomTool.ZoomInAt(e.View.ViewCentre()); });
 }
 
 void TViewCommands::ZoomOutCentre()
 {
-    TForm1& w = Window();
-    TBoardEditor& e = w.EditorOf(w.CurrentBoard);
-    e.ZoomTool.ZoomOutAt(e.View.ViewCentre());
-    w.PlatineScrollbox->SyncScrollBars();
-    w.CurrentBoard->Repaint();
+    ZoomShown([](TBoardEditor& e) { e.ZoomTool.ZoomOutAt(e.View.ViewCentre()); });
 }
 
 void TViewCommands::Zoom(int which)
 {
-    TForm1& w = Window();
-    TBoardEditor& e = w.EditorOf(w.CurrentBoard);
-    if (which == 0)
-        e.ZoomTool.ZoomToBoard();
-    else
-        e.ZoomTool.ZoomToObjects(which == 2);
-    w.PlatineScrollbox->SyncScrollBars();
-    w.CurrentBoard->Repaint();
+    ZoomShown([which](TBoardEditor& e) {
+        if (which == 0)
+            e.ZoomTool.ZoomToBoard();
+        else
+            e.ZoomTool.ZoomToObjects(which == 2);
+    });
 }
 
 void TViewCommands::SetMode(QToolButton* button)
@@ -96,7 +94,7 @@ void TViewCommands::SetMode(QToolButton* button)
         mode = kModeWiring;
         cursor = kCursorNone;
     }
-    for (TPlatine* board : w.OpenBoards) {
+    for (TPlatine* board : w.m_openBoards) {
         TBoardEditor& editor = w.EditorOf(board);
         editor.Mode = mode;
         editor.SavedMode = mode;
@@ -128,12 +126,12 @@ void TViewCommands::UpdateMenus()
     TForm1& w = Window();
     Enable("naechstes1", w.TabSet->count() > 1);
     Item("Raster")->setChecked(w.GridVisible);
-    Item("Hinweistexte")->setChecked(w.ShowHints);
+    Item("Hinweistexte")->setChecked(w.m_showHints);
 }
 
 void TViewCommands::UpdateButtons()
 {
-    const TPlatine* board = Window().CurrentBoard;
+    const TPlatine* board = Window().m_currentBoard;
     Button("tb_ZoomMarked")->setEnabled(board->HasSelection());
     Button("tb_ZoomObjects")->setEnabled(!board->Items.empty());
 }

@@ -4,6 +4,9 @@
 
 #include "shell/mainwindow/commands/CommandGroup.h"
 
+#include <functional>
+
+class TBoardEditor;
 class TPlatine;
 
 class TViewCommands final : public TCommandGroup {
@@ -21,4 +24,9 @@ public:
     void SetMode(QToolButton* button);
     // The mode buttons follow a board's editor that changed its own mode.
     void FollowMode(TPlatine* board);
+
+private:
+    // A zoom on the editor of the board shown, then its scroll bars and picture brought up
+    // to date.
+    void ZoomShown(const std::function<void(TBoardEditor&)>& zoom);
 };

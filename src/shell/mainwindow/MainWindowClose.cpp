@@ -1,0 +1,127 @@
+// The close of the main window: a run is stopped first and the window closes a second later;
+// otherwise the save question, the options written back and the project cleared. A compiled
+// program keeps its device settings in a file of its own, read at each run start and written
+// at the close.
+
+#include "shell/mainwindow/MainWindow.h"
+
+#include "core/board/Platine.h"
+#include "frontpanel/FP_Element.h"
+#include "frontpanel/FrontPanel.h"
+#include "hardware/framework/HardwareSettings.h"
+#include "platform/Context.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/VendorLibrary.h"
+#include "shell/mainwindow/ProjectFiles.h"
+#include "shell/mainwindow/SimulationControl.h"
+#include "shell/tools/CompileCommand.h"
+
+#include <QScopeGuard>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString kOptions = QStringLiteral("OPTIONS");
+const QString kMainWindow = QStringLiteral("HAUPTFENSTER");
+const QString kDirectories = QStringLiteral("DIRECTORIES");
+constexpr int kCloseDelayMs = 1000;
+
+} // namespace
+
+bool TForm1::FormCloseQuery()
+{
+    TFrontplatte* panel = Frontplatte();
+    if (panel)
+        panel->StopWebServer();
+    const bool running = m_simulation->Running();
+    // The save question comes also for a second request while the close timer runs: a close
+    // never discards the circuit without asking.
+    if (!running && !m_projects->AskSaveChanges()) {
+        CloseTimer->stop();
+        m_simulation->Closing = false;
+        return false;
+    }
+    m_currentDesign = m_rootDesign;
+    if (running) {
+        m_simulation->StopSimulation();
+        m_simulation->Closing = true;
+        CloseTimer->start(kCloseDelayMs);
+        return false;
+    }
+    CloseTimer->stop();
+    m_simulation->Closing = false;
+
+    if (Ctx().RuntimeMode) {
+        if (panel && panel->Options.AutoSave) {
+            const bool compiled = m_projects->CompiledCopy;
+            m_projects->CompiledCopy = true;
+            Ctx().RuntimeMode = false;
+            const auto restore = qScopeGuard([&] {
+                Ctx().RuntimeMode = true;
+                m_projects->CompiledCopy = compiled;
+            });
+            m_projects->SaveProject(ProgramPath(QStringLiteral("comp.mod")));
+        }
+        // A failure here does not hold up the end of the program.
+        WriteHardwareSettingsFile(*m_mainBoard, ProgramPath(QStringLiteral("Settings\\HARDWARE.INI")),
+                                  nullptr);
+    }
+    m_currentDesign = m_rootDesign;
+
+    if (!Ctx().RuntimeMode) {
+        m_projects->NewProject();
+        WriteOptions();
+    }
+    FreeVendorLibraries();  // the makers' libraries that have an unload routine
+    return true;
+}
+
+void TForm1::CloseTimerTimer()
+{
+    CloseTimer->stop();
+    m_simulation->Closing = false;
+    close();
+}
+
+void TForm1::WriteOptions()
+{
+    TFrontplatte* panel = Frontplatte();
+    Settings->WriteInteger(kOptions, QStringLiteral("FPGridColor"), FPState().FPGridColor);
+    Settings->WriteBool(kOptions, QStringLiteral("FPGridVisible"), FPState().FPGridVisible);
+    Settings->WriteInteger(kOptions, QStringLiteral("FPGrid"), FPState().FPGrid);
+    Settings->WriteBool(kOptions, QStringLiteral("UpdateInfo"), m_updateInfo);
+    Settings->WriteBool(kOptions, QStringLiteral("RASTER"), GridVisible);
+    Settings->WriteBool(kOptions, QStringLiteral("TextOnly"), cb_NurText->isChecked());
+    Settings->WriteBool(kOptions, QStringLiteral("HINT"), m_showHints);
+    Settings->WriteBool(kOptions, QStringLiteral("COMPONENTHINT"), HintBtn->isChecked());
+    if (panel) {
+        const QRect r = panel->WindowBounds();
+        Settings->WriteBool(kOptions, QStringLiteral("FPMAX"), panel->isMaximized());
+        Settings->WriteInteger(kOptions, QStringLiteral("FPX"), r.x());
+        Settings->WriteInteger(kOptions, QStringLiteral("FPY"), r.y());
+        Settings->WriteInteger(kOptions, QStringLiteral("FPW"), r.width());
+        Settings->WriteInteger(kOptions, QStringLiteral("FPH"), r.height());
+    }
+    const QRect r(pos(), size());  // with the frame, as it is placed again
+    Settings->WriteBool(kMainWindow, QStringLiteral("MAX"), isMaximized());
+    Settings->WriteInteger(kMainWindow, QStringLiteral("X"), r.x());
+    Settings->WriteInteger(kMainWindow, QStringLiteral("Y"), r.y());
+    Settings->WriteInteger(kMainWindow, QStringLiteral("W"), r.width());
+    Settings->WriteInteger(kMainWindow, QStringLiteral("H"), r.height());
+    Settings->WriteString(kDirectories, QStringLiteral("MACROS"), m_macroFolder);
+    Settings->WriteString(kDirectories, QStringLiteral("PROJECTS"), Ctx().ProjectFolder);
+    Settings->UpdateFile();
+}
+
+// --- A compiled program's device settings ---------------------------------------------------
+
+void TForm1::LoadCompiledHardwareSettings()
+{
+    if (!Ctx().RuntimeMode)
+        return;
+    TIniFile ini(ProgramPath(QStringLiteral("Settings\\HARDWARE.INI")));
+    int32_t number = 1;
+    LoadHardwareSettings(*m_mainBoard, ini, number);
+}
