@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 20000; // at run start
 constexpr int kRetryTimeoutMs = 3000;    // reconnects at seconds 0 and 30
 constexpr size_t kMaxAnswer = 256;       // no answer of the board is longer
 

@@ -291,7 +291,7 @@ TEST_F(YtRecorderTest, ElementDataRoundTripAndOldTimeBases)
 
     // Format version 2 stored the time base six places lower: 0 is 100 ms, 3 is 1 s.
     for (const auto& [stored, interval] : {std::pair{0, 0.1}, std::pair{3, 1.0}}) {
-        QByteArray old = BytesOf([&](TWriter& w) {
+        QByteArray old = BytesOf([&, code = stored](TWriter& w) {
             w.WriteInteger(1);        // element index
             w.WriteBoolean(false);    // not transparent
             w.WriteRawInt16(320);
@@ -301,7 +301,7 @@ TEST_F(YtRecorderTest, ElementDataRoundTripAndOldTimeBases)
             w.WriteRawReal48(10);
             w.WriteRawShortString(QStringLiteral("mV"), 10);
             w.WriteRawByte(1);
-            w.WriteRawInt16(int16_t(stored));
+            w.WriteRawInt16(int16_t(code));
         });
         std::unique_ptr<TFPGraf> c(NewElement<TFPGraf>(nullptr));
         EXPECT_TRUE(ReadsWhole(old, [&](TReader& r) { c->ReadElementData(r, 2); }));
