@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/com/ByteDlg.h"
+#include "hardware/serial/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/Filer.h"
@@ -247,7 +248,7 @@ void TComSyncInPort::ResetReceive()
 
 void TComSyncInPort::MachEsJetzt()
 {
-    if (!Comm || !Comm->Connected())
+    if (!PortOpen(*this))
         return;
     for (int taken = 0; Armed && taken < kMostBytesPerStep && Comm->InQueCount() > 0; ++taken) {
         char b = 0;

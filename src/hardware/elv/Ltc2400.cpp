@@ -1,6 +1,7 @@
 #include "hardware/elv/Ltc2400.h"
 
 #include "hardware/elv/ElvProtocol.h"
+#include "hardware/serial/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 
@@ -16,7 +17,7 @@ TLTC2400AInPort::TLTC2400AInPort()
 void TLTC2400AInPort::SimStart()
 {
     TIOPort::SimStart();
-    if (!Comm || !Comm->Connected())
+    if (!PortOpen(*this))
         return;
     try {
         // Straight on the line: the shared port's SetBreak would purge its queues.
@@ -46,7 +47,7 @@ uint32_t TLTC2400AInPort::ReadConversion()
 
 void TLTC2400AInPort::MachEsJetzt()
 {
-    if (!Comm || !Comm->Connected() || Pins.empty() || Comm->GetModemSignal(msCts))
+    if (!PortOpen(*this) || Pins.empty() || Comm->GetModemSignal(msCts))
         return;
     const uint32_t bits = ReadConversion();
     // All bits low is what a line without a module gives: the pin keeps its value.

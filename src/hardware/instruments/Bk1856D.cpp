@@ -55,8 +55,8 @@ void TControlPort::MachEsJetzt()
             Command(modes[*mode]);
         }
         if (const std::optional<int64_t> gate = setting(*Pins[kGate], 3)) {
-            const std::string command = "G" + std::to_string(*gate) + "\r";
-            Command(command.c_str());
+            const char command[] = {'G', char('0' + *gate), '\r', '\0'};
+            Command(command);
         }
         TPin& hold = *Pins[kHold];
         if (LevelToSend(hold))
@@ -84,20 +84,15 @@ void TDataPort::MachEsJetzt()
 {
     if (!PortOpen(*this))
         return;
-    char buffer[256];
-    for (int32_t waiting; (waiting = Comm->InQueCount()) > 0;) {
-        const int32_t got = Comm->Read(buffer, std::min<int32_t>(waiting, int32_t(sizeof buffer)));
-        if (got <= 0)
-            break;
-        for (int32_t i = 0; i < got; ++i) {
-            if (buffer[i] == '\r') {
-                Handle(m_line);
-                m_line.clear();
-            } else if (m_line.size() < kMaxLine) {
-                m_line.append(buffer[i]);
-            }
+    ReadWaitingBytes(*this, [this](char c) {
+        if (c == '\r') {
+            Handle(m_line);
+            m_line.clear();
+        } else if (m_line.size() < kMaxLine) {
+            m_line.append(c);
         }
-    }
+        return true;
+    });
 }
 
 void TDataPort::Handle(const QByteArray& line)

@@ -22,15 +22,11 @@ void TELV_SLA1DInPort::MachEsJetzt()
 {
     if (!PortOpen(*this))
         return;
-    uint8_t buffer[256];
-    for (int32_t waiting; (waiting = Comm->InQueCount()) > 0;) {
-        const int32_t got = Comm->Read(buffer, std::min<int32_t>(waiting, int32_t(sizeof buffer)));
-        if (got <= 0)
-            return;
-        for (int32_t i = 0; i < got; ++i)
-            if (const auto value = m_reader.Push(buffer[i]))
-                SetPinValue(*Pins[size_t(value->Channel)], value->Value);
-    }
+    ReadWaitingBytes(*this, [this](char c) {
+        if (const auto value = m_reader.Push(uint8_t(c)))
+            SetPinValue(*Pins[size_t(value->Channel)], value->Value);
+        return true;
+    });
 }
 
 const TDeviceDescription TELV_SLA1::Description{

@@ -72,26 +72,20 @@ void TIBPAInPort::MachEsJetzt()
 
 void TIBPAInPort::ReadLine()
 {
-    char buffer[1000];
-    for (int32_t waiting; (waiting = Comm->InQueCount()) > 0;) {
-        const int32_t got = Comm->Read(buffer, std::min<int32_t>(waiting, int32_t(sizeof buffer)));
-        if (got <= 0)
-            return;
-        for (int32_t i = 0; i < got; ++i) {
-            if (buffer[i] != '\n') {
-                if (m_buffer.size() >= kIbpMaxLine)
-                    m_buffer.clear();
-                m_buffer.append(buffer[i]);
-                continue;
-            }
-            ParseLine();
-            m_buffer.clear();
-            m_lastLine = Clock().TickCount();
-            m_awaiting = false;
-            m_pause.Start(kIbpPauseMs);
-            return; // the next request drops what follows
+    ReadWaitingBytes(*this, [this](char c) {
+        if (c != '\n') {
+            if (m_buffer.size() >= kIbpMaxLine)
+                m_buffer.clear();
+            m_buffer.append(c);
+            return true;
         }
-    }
+        ParseLine();
+        m_buffer.clear();
+        m_lastLine = Clock().TickCount();
+        m_awaiting = false;
+        m_pause.Start(kIbpPauseMs);
+        return false; // the next request drops what follows
+    });
 }
 
 void TIBPAInPort::ParseLine()

@@ -1,6 +1,7 @@
 #include "hardware/instruments/OakSensors.h"
 
 #include "core/model/Translator.h"
+#include "hardware/hid/HidRecord.h"
 #include "hardware/framework/PinEdit.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"
@@ -370,18 +371,12 @@ bool THID_OAK::ConfigurePin(TPin& pin)
 
 void THID_OAK::writeToStream(TWriter& writer)
 {
-    BaseAddress = Wanted.Occurrence;
-    TIOInterface::writeToStream(writer);
-    writer.WriteRawInt16(int16_t(Wanted.VendorID));
-    writer.WriteRawInt16(int16_t(Wanted.ProductID));
+    WriteHidRecord(*this, writer);
 }
 
 void THID_OAK::readFromStream(TReader& reader)
 {
-    TIOInterface::readFromStream(reader);
-    Wanted.VendorID = uint16_t(reader.ReadRawInt16());
-    Wanted.ProductID = uint16_t(reader.ReadRawInt16());
-    Wanted.Occurrence = BaseAddress;
+    ReadHidRecord(*this, reader);
 }
 
 // --- The modules ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "hardware/instruments/SerialInstrument.h"
 
 #include "core/model/Translator.h"
+#include "hardware/usbio/SerialLineSettings.h"
 #include "platform/Filer.h"
 #include "platform/ValueText.h"
 
@@ -11,21 +12,8 @@ void TSerialInstrument::PreparePort()
     TCate& cate = *ComTableEntry(ComNumber);
     if (m_line.ClosePort && cate.Port() != 0)
         cate.SetPort(0);
-    ApplyLine(cate, m_line.Baud, m_line.Stopbits);
+    SetSerialFrame(cate, m_line.Baud, TDataBits::_8, TParity::None, m_line.Stopbits);
     cate.Multimeter = m_line.Multimeter;
-}
-
-void ApplyLine(TCate& cate, TBaudRate baud, TStopBits stopbits, TDataBits databits, TParity parity)
-{
-    try {
-        cate.SetBaudRate(baud);
-        cate.SetDatabits(databits);
-        cate.SetParity(parity);
-        cate.SetStopbits(stopbits);
-    } catch (const ECommError&) {
-    }
-    cate.Multimeter = false;
-    cate.BisteGDM = false;
 }
 
 void TSerialInstrument::SimStart()
@@ -79,11 +67,6 @@ void SetChannelPins(TIOPort& port, int32_t count, int32_t max)
     for (int32_t n = int32_t(port.Pins.size()) + 1; n <= count; ++n)
         port.AddPin(Translate(QStringLiteral("Kanal")) + QLatin1Char(' ') + QString::number(n),
                     QStringLiteral("CH") + QString::number(n), 0.0L, 5.0L, false);
-}
-
-bool PortOpen(const TSerialPort& port)
-{
-    return port.Comm && port.Comm->Connected();
 }
 
 void WriteText(TSerialPort& port, const std::string& text)

@@ -5,8 +5,10 @@
 // interface record followed by the COM number (one byte, or an Integer for some devices).
 
 #include "hardware/instruments/InstrumentProtocol.h"
+#include "hardware/serial/PortOpen.h"
 #include "hardware/transport/SerialInterface.h"
 
+#include <algorithm>
 #include <optional>
 
 struct TInstrumentLine {
@@ -37,11 +39,6 @@ private:
     TInstrumentLine m_line;
 };
 
-// Puts line settings on a serial-port object, with the modem-line options off. A closed object
-// only stores them; an open one that refuses them is reported when the run opens it.
-void ApplyLine(TCate& cate, TBaudRate baud, TStopBits stopbits, TDataBits databits = TDataBits::_8,
-               TParity parity = TParity::None);
-
 // The level a switching pin last sent: unknown at run start, so that the first step sends it.
 inline constexpr uint8_t kLevelUnknown = 2;
 // Whether the pin's level (above 2.5) differs from the one last sent; remembers it.
@@ -50,11 +47,26 @@ bool LevelToSend(TPin& pin);
 // taken from the end.
 void SetChannelPins(TIOPort& port, int32_t count, int32_t max);
 
-// Helpers of the instrument ports: whether the shared port is open, writing a text, and taking
-// the waiting bytes (at most maxBytes) into a line splitter.
-bool PortOpen(const TSerialPort& port);
+// Helpers of the instrument ports: writing a text, and taking the waiting bytes (at most
+// maxBytes) into a line splitter.
 void WriteText(TSerialPort& port, const std::string& text);
 void ReadInto(TSerialPort& port, TLineSplitter& lines, int32_t maxBytes = 1000);
+// Reads every byte waiting at the open port, in order, and hands each to take(char); take
+// returns false to stop reading (the rest of the chunk read last is dropped).
+template <class Take>
+void ReadWaitingBytes(TSerialPort& port, Take&& take)
+{
+    char buffer[1000];
+    for (int32_t waiting; (waiting = port.Comm->InQueCount()) > 0;) {
+        const int32_t got =
+            port.Comm->Read(buffer, std::min<int32_t>(waiting, int32_t(sizeof buffer)));
+        if (got <= 0)
+            return;
+        for (int32_t i = 0; i < got; ++i)
+            if (!take(buffer[i]))
+                return;
+    }
+}
 // The value of a text an instrument sent, read the tolerant way of pin texts (blanks and units
 // around it, "," as the point, "$" hexadecimal, TRUE and FALSE); nothing for a text that holds
 // no value at all, which then changes no pin.

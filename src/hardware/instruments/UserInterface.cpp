@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/instruments/SerialInstrument.h"
+#include "hardware/usbio/SerialLineSettings.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
@@ -39,25 +40,19 @@ void TUserInterfacePort::MachEsJetzt()
 {
     if (!PortOpen(*this))
         return;
-    char buffer[10000];
-    for (int32_t waiting; (waiting = Comm->InQueCount()) > 0;) {
-        const int32_t got = Comm->Read(buffer, std::min<int32_t>(waiting, int32_t(sizeof buffer)));
-        if (got <= 0)
-            break;
-        for (int32_t i = 0; i < got; ++i) {
-            const char c = buffer[i];
-            if (c == '\r' || c == '\n') {
-                if (!m_line.isEmpty() && !m_overlong)
-                    ParseLine(m_line);
-                m_line.clear();
-                m_overlong = false;
-            } else if (m_line.size() < kUserMaxLine) {
-                m_line.append(c);
-            } else {
-                m_overlong = true;
-            }
+    ReadWaitingBytes(*this, [this](char c) {
+        if (c == '\r' || c == '\n') {
+            if (!m_line.isEmpty() && !m_overlong)
+                ParseLine(m_line);
+            m_line.clear();
+            m_overlong = false;
+        } else if (m_line.size() < kUserMaxLine) {
+            m_line.append(c);
+        } else {
+            m_overlong = true;
         }
-    }
+        return true;
+    });
     // Every channel is stamped in every step, whether a line came or not.
     for (auto& pin : Pins)
         SetPinValue(*pin, GetPinValue(*pin));
@@ -105,10 +100,10 @@ void TUserInterface::PreparePort()
     TCate& cate = *ComTableEntry(ComNumber);
     if (cate.Port() != 0)
         cate.SetPort(0);
-    ApplyLine(cate, TBaudRate(std::clamp(Baud, 0, int32_t(TBaudRate::Baud256000))),
-              TStopBits(std::clamp(Stopbits, 0, int32_t(TStopBits::_2))),
-              TDataBits(std::clamp(Databits, 0, int32_t(TDataBits::_8))),
-              TParity(std::clamp(Parity, 0, int32_t(TParity::Space))));
+    SetSerialFrame(cate, TBaudRate(std::clamp(Baud, 0, int32_t(TBaudRate::Baud256000))),
+                   TDataBits(std::clamp(Databits, 0, int32_t(TDataBits::_8))),
+                   TParity(std::clamp(Parity, 0, int32_t(TParity::Space))),
+                   TStopBits(std::clamp(Stopbits, 0, int32_t(TStopBits::_2))));
 }
 
 void TUserInterface::getKonfigData()

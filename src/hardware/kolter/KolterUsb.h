@@ -4,6 +4,7 @@
 // system gives each module, driven entirely through its handshake lines. One port is served
 // per step, in turn; outputs are shifted out when they change (and once at each run start).
 
+#include "hardware/serial/PortOpen.h"
 #include "hardware/transport/SerialInterface.h"
 
 class TKolterUSBPort : public TSerialPort {
@@ -16,7 +17,7 @@ public:
     virtual uint16_t ShiftIn(int lastBit);
 
 protected:
-    bool LineOpen() const { return Comm && Comm->Connected(); }
+    bool LineOpen() const { return PortOpen(*this); }
 };
 
 // An output port that shifts its word out when it changes.

@@ -1,6 +1,7 @@
 #include "hardware/meters/HidDmmInterface.h"
 
 #include "core/model/Translator.h"
+#include "hardware/hid/HidRecord.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
@@ -152,18 +153,12 @@ void THID_DMM::ApplySettings()
 
 void THID_DMM::writeToStream(TWriter& writer)
 {
-    BaseAddress = Wanted.Occurrence;
-    TIOInterface::writeToStream(writer);
-    writer.WriteRawInt16(int16_t(Wanted.VendorID));
-    writer.WriteRawInt16(int16_t(Wanted.ProductID));
+    WriteHidRecord(*this, writer);
 }
 
 void THID_DMM::readFromStream(TReader& reader)
 {
-    TIOInterface::readFromStream(reader);
-    Wanted.VendorID = uint16_t(reader.ReadRawInt16());
-    Wanted.ProductID = uint16_t(reader.ReadRawInt16());
-    Wanted.Occurrence = BaseAddress;
+    ReadHidRecord(*this, reader);
     // The stored name chooses the meter.
     SetDeviceType(NameToType(Name));
 }

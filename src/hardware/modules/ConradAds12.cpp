@@ -85,7 +85,7 @@ T8KanalInterface_APIAInPort::T8KanalInterface_APIAInPort()
 
 void T8KanalInterface_APIAInPort::MachEsJetzt()
 {
-    if (!TickGate(LastTick, 2) || !LineConnected(*this))
+    if (!TickGate(LastTick, 2) || !PortOpen(*this))
         return;
     TComLines lines(Comm.get());
     ConradStep(lines, *this, Channel);
@@ -113,10 +113,10 @@ TADS12_APIAInPort::TADS12_APIAInPort()
 
 void TADS12_APIAInPort::MachEsJetzt()
 {
-    if (!LineConnected(*this))
+    if (!PortOpen(*this))
         return;
     TComLines lines(Comm.get());
-    Ads12Step(lines, *this, Channel, [this] { return LineConnected(*this); });
+    Ads12Step(lines, *this, Channel, [this] { return PortOpen(*this); });
 }
 
 const TDeviceDescription T8KanalInterface::Description{

@@ -61,11 +61,6 @@ void TLineConverter::Setup(const QString& name, std::unique_ptr<TIOPort> port)
     PropagateAddress();
 }
 
-bool LineConnected(const TSerialPort& port)
-{
-    return port.Comm && port.Comm->Connected();
-}
-
 TPin& AddRawPin(TIOPort& port, const QString& description, const QString& name, Extended min,
                 Extended max, uint16_t rawMax, bool configurable)
 {

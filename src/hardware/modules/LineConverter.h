@@ -6,6 +6,7 @@
 
 #include "hardware/framework/IoInterface.h"
 #include "hardware/modules/SerialModule.h"
+#include "hardware/serial/PortOpen.h"
 
 class TUartLines;
 
@@ -38,9 +39,6 @@ class TLineConverter : public TSerialModule {
 protected:
     void Setup(const QString& name, std::unique_ptr<TIOPort> port);
 };
-
-// Whether a driver variant's port has an open line.
-bool LineConnected(const TSerialPort& port);
 
 // Pins with a raw range.
 TPin& AddRawPin(TIOPort& port, const QString& description, const QString& name, Extended min,

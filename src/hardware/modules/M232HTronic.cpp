@@ -4,6 +4,7 @@
 #include "hardware/framework/PinEdit.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
+#include "hardware/serial/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
@@ -121,7 +122,7 @@ void TM232AInPort::SimStart()
     TSerialPort::SimStart();
     Channel = 0;
     Exchange.Request.Pending = false;
-    if (Comm && Comm->Connected())
+    if (PortOpen(*this))
         WriteBytes(Comm.get(), modproto::M232StartRequest());
 }
 
@@ -296,7 +297,7 @@ void THTronic_USB_ModulAInPort::SimStart()
 {
     Answer.clear();
     TSerialPort::SimStart();
-    if (Comm && Comm->Connected())
+    if (PortOpen(*this))
         Comm->PurgeIn();
     Request.Pending = false;
     Faults.Clear();
@@ -304,7 +305,7 @@ void THTronic_USB_ModulAInPort::SimStart()
 
 void THTronic_USB_ModulAInPort::MachEsJetzt()
 {
-    if (!Comm || !Comm->Connected())
+    if (!PortOpen(*this))
         return;
     if (Request.Expired()) {
         Faults.Note(TModuleFaults::kSilent, DeviceName, BaseAddress);

@@ -100,13 +100,13 @@ TSerai18_APIAInPort::TSerai18_APIAInPort()
 void TSerai18_APIAInPort::SimStart()
 {
     TSerialPort::SimStart();
-    if (LineConnected(*this))
+    if (PortOpen(*this))
         TComLines(Comm.get()).SetBreak(true);
 }
 
 void TSerai18_APIAInPort::MachEsJetzt()
 {
-    if (!LineConnected(*this) || Pins.empty())
+    if (!PortOpen(*this) || Pins.empty())
         return;
     TComLines lines(Comm.get());
     lines.SetRts(true);
@@ -168,7 +168,7 @@ TSerai610_APIAInPort::TSerai610_APIAInPort()
 void TSerai610_APIAInPort::SimStart()
 {
     TSerialPort::SimStart();
-    if (!LineConnected(*this))
+    if (!PortOpen(*this))
         return;
     TComLines lines(Comm.get());
     lines.SetRts(false);
@@ -178,7 +178,7 @@ void TSerai610_APIAInPort::SimStart()
 
 void TSerai610_APIAInPort::MachEsJetzt()
 {
-    if (!LineConnected(*this))
+    if (!PortOpen(*this))
         return;
     TComLines lines(Comm.get());
     Serai610Step(lines, *this, Channel, LastTick);
@@ -242,7 +242,7 @@ TSerai812_APIAInPort::TSerai812_APIAInPort()
 void TSerai812_APIAInPort::SimStart()
 {
     TSerialPort::SimStart();
-    if (!LineConnected(*this))
+    if (!PortOpen(*this))
         return;
     TComLines lines(Comm.get());
     lines.SetBreak(true);
@@ -252,7 +252,7 @@ void TSerai812_APIAInPort::SimStart()
 
 void TSerai812_APIAInPort::MachEsJetzt()
 {
-    if (!LineConnected(*this) || Busy)
+    if (!PortOpen(*this) || Busy)
         return;
     TComLines lines(Comm.get());
     const uint8_t control = modproto::Serai812Control(Channel);

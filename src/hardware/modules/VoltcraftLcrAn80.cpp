@@ -3,6 +3,7 @@
 #include "hardware/modules/ModuleExchange.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
+#include "hardware/serial/PortOpen.h"
 #include "platform/Clock.h"
 
 #include <cstdlib>
@@ -70,7 +71,7 @@ void TLCR4080DataPort::ReceiveRecord()
 
 void TLCR4080DataPort::MachEsJetzt()
 {
-    if (!Comm || !Comm->Connected())
+    if (!PortOpen(*this))
         return;
     if (Waiting)
         ReceiveRecord();

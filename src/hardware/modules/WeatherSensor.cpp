@@ -4,6 +4,7 @@
 #include "hardware/framework/PinEdit.h"
 #include "hardware/modules/ModuleExchange.h"
 #include "hardware/modules/ModuleHelp.h"
+#include "hardware/serial/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
@@ -158,7 +159,7 @@ void TWettersensorInPort::SimStart()
 
 void TWettersensorInPort::MachEsJetzt()
 {
-    if (!Comm || !Comm->Connected())
+    if (!PortOpen(*this))
         return;
     modproto::TWeatherFrame& frame = WeatherFrame(Comm->Port());
     const int b = ReadByte(Comm.get());

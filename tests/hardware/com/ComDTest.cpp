@@ -3,9 +3,6 @@
 #include "hardware/SerialTestSupport.h"
 
 #include "hardware/com/ComLines.h"
-#include "platform/Filer.h"
-
-#include <QBuffer>
 
 namespace {
 
@@ -78,18 +75,8 @@ TEST_F(ComDTest, OldRecordsLoadWithTheComNumberAndTheTransmitPin)
         old.BuildPinList();
         old.BaseAddress = c.stored;
         old.PropagateAddress();
-        QByteArray data;
-        {
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::WriteOnly);
-            TWriter writer(buffer);
-            old.writeToStream(writer);
-        }
         TCOM_D loaded;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        TReader reader(buffer);
-        loaded.readFromStream(reader);
+        LoadRecord(loaded, StoreRecord(old));
         EXPECT_EQ(loaded.BaseAddress, c.com) << c.stored;
         ASSERT_EQ(loaded.Ports[0]->Pins.size(), 3u);
         EXPECT_EQ(loaded.Ports[0]->Pins[2]->PinName, QStringLiteral("TXD"));

@@ -9,10 +9,8 @@
 #include "hardware/meters/MeterTestSupport.h"
 #include "hardware/meters/SegmentFrameBuilders.h"
 #include "hardware/meters/frames/MetexHidFrames.h"
-#include "platform/Filer.h"
 #include "platform/MessageBox.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 
 namespace {
@@ -281,16 +279,10 @@ TEST_F(HidMeterTest, RecordKeepsMeterNameAndTheSecondOfTwoCables)
         dmm.Name = QStringLiteral("VC870 (@USB via Voltcraft 120317)");
         dmm.SimPrepare();
         dmm.ChooseDevice(3);
-        QBuffer buffer(&stored);
-        buffer.open(QIODevice::WriteOnly);
-        TWriter writer(buffer);
-        dmm.writeToStream(writer);
+        stored = StoreRecord(dmm);
     }
     THID_DMM dmm;
-    QBuffer buffer(&stored);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer);
-    dmm.readFromStream(reader);
+    LoadRecord(dmm, stored);
     EXPECT_EQ(dmm.Name, QStringLiteral("VC870 (@USB via Voltcraft 120317)"));
     EXPECT_EQ(dmm.DeviceType, 7);
     EXPECT_EQ(dmm.Wanted.VendorID, 0x1A86);
