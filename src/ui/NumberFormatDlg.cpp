@@ -75,10 +75,8 @@ TFormatDlg::TFormatDlg(QWidget* parent)
 
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::TypeWriter);
-    von->setFont(mono);
-    bis->setFont(mono);
+    von->setFont(ExampleFont());
+    bis->setFont(ExampleFont());
 
     // Mode buttons with the controls that belong to them.
     auto* panel2Layout = new QGridLayout(Panel2);
@@ -256,7 +254,6 @@ void TFormatDlg::DoBereich()
     const int n = fStellen->value();
     const int v = VK->value();
     const int k = NK->value();
-    const auto rep = [](int count, char c) { return QString(qMax(count, 0), QChar::fromLatin1(c)); };
 
     QString minText;
     QString maxText;
@@ -265,24 +262,26 @@ void TFormatDlg::DoBereich()
         minText = (p1 + word).left(kUnformattedExampleLength);
         maxText = (p2 + word).left(kUnformattedExampleLength);
     } else if (Options.Contains(TFormatOption::Expo)) {
-        minText = LastToOne(p1 + QStringLiteral("0,") + rep(n - 1, '0')) + QStringLiteral("E-99");
-        maxText = p2 + QStringLiteral("9,") + rep(n - 1, '9') + QStringLiteral("E+99");
+        minText =
+            LastToOne(p1 + QStringLiteral("0,") + Repeated(n - 1, '0')) + QStringLiteral("E-99");
+        maxText = p2 + QStringLiteral("9,") + Repeated(n - 1, '9') + QStringLiteral("E+99");
     } else if (Options.Contains(TFormatOption::Float)) {
-        minText = LastToOne(p1 + QStringLiteral("0,") + rep(n - 1, '0'));
-        maxText = p2 + rep(n, '9');
+        minText = LastToOne(p1 + QStringLiteral("0,") + Repeated(n - 1, '0'));
+        maxText = p2 + Repeated(n, '9');
     } else if (Options.Contains(TFormatOption::Fixed)) {
-        minText = p1 + (Options.Contains(TFormatOption::NoZero) ? QStringLiteral("0") : rep(v, '0'));
+        minText =
+            p1 + (Options.Contains(TFormatOption::NoZero) ? QStringLiteral("0") : Repeated(v, '0'));
         if (k > 0)
-            minText = LastToOne(minText + u',' + rep(k, '0'));
-        maxText = p2 + rep(v, '9');
+            minText = LastToOne(minText + u',' + Repeated(k, '0'));
+        maxText = p2 + Repeated(v, '9');
         if (k > 0)
-            maxText += u',' + rep(k, '9');
+            maxText += u',' + Repeated(k, '9');
     } else if (Options.Contains(TFormatOption::Hexadecimal)) {
-        minText = p1 + rep(n, '0');
-        maxText = p2 + rep(n, 'F');
+        minText = p1 + Repeated(n, '0');
+        maxText = p2 + Repeated(n, 'F');
     } else if (Options.Contains(TFormatOption::Binary)) {
-        minText = p1 + rep(n, '0');
-        maxText = p2 + rep(n, '1');
+        minText = p1 + Repeated(n, '0');
+        maxText = p2 + Repeated(n, '1');
     }
     von->setText(minText + SuffixEdit->text());
     bis->setText(maxText + SuffixEdit->text());

@@ -13,10 +13,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-} // namespace
-
 TFormat_Dlg::TFormat_Dlg(QWidget* parent)
     : QDialog(parent)
 {
@@ -47,10 +43,8 @@ void TFormat_Dlg::FormCreate()
     OkBtn = Named(new QPushButton(QStringLiteral("&OK")), "OkBtn");
     CancelBtn = Named(new QPushButton(QStringLiteral("&Abbrechen")), "CancelBtn");
 
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::TypeWriter);
-    von->setFont(mono);
-    bis->setFont(mono);
+    von->setFont(ExampleFont());
+    bis->setFont(ExampleFont());
 
     auto* group = new QGridLayout(GroupBox1);
     group->addWidget(FixedBtn, 0, 0);
@@ -193,18 +187,19 @@ void TFormat_Dlg::UpdatePreview()
         w1 = QStringLiteral("depuis");
         w2 = QString::fromUtf8("jusqu´à");
     }
-    const auto rep = [](int count, char c) { return QString(qMax(count, 0), QChar::fromLatin1(c)); };
     const int n = fStellen->value();
     if (Flags & FlagExpo) {
         von->setText(QStringLiteral("-1.234567890E+/-99"));
         bis->setText(QStringLiteral(" 1.234567890E+/-99"));
     } else if (Flags & FlagFloat) {
-        von->setText(LastToOne(w1 + QStringLiteral("  +/- 0,") + rep(n - 1, '0')));
-        bis->setText(w2 + QStringLiteral("    +/- ") + rep(n, '9'));
+        von->setText(LastToOne(w1 + QStringLiteral("  +/- 0,") + Repeated(n - 1, '0')));
+        bis->setText(w2 + QStringLiteral("    +/- ") + Repeated(n, '9'));
     } else if (Flags & FlagFixed) {
-        const QString integer = (Flags & FlagNoZero) ? QStringLiteral("0") : rep(VK->value(), '0');
-        von->setText(LastToOne(w1 + QStringLiteral("  +/- ") + integer + u',' + rep(NK->value(), '0')));
-        bis->setText(w2 + QStringLiteral("    +/- ") + rep(VK->value(), '9') + u','
-                     + rep(NK->value(), '9'));
+        const QString integer =
+            (Flags & FlagNoZero) ? QStringLiteral("0") : Repeated(VK->value(), '0');
+        von->setText(LastToOne(w1 + QStringLiteral("  +/- ") + integer + u','
+                               + Repeated(NK->value(), '0')));
+        bis->setText(w2 + QStringLiteral("    +/- ") + Repeated(VK->value(), '9') + u','
+                     + Repeated(NK->value(), '9'));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers for building dialogs from plain Qt widgets.
 
+#include <QFont>
 #include <QSpinBox>
 #include <QString>
 
@@ -18,3 +19,13 @@ QSpinBox* SpinEdit(const char* name, int min, int max);
 // The text with its last character replaced by "1" (the number-format examples show the
 // smallest step this way).
 QString LastToOne(QString text);
+
+// `count` times the character, nothing for a count below 1 (the digit runs of the
+// number-format examples).
+QString Repeated(int count, char c);
+
+// The fixed-pitch font the number-format examples are shown in, so that their digits line up.
+QFont ExampleFont();
+
+// A German caption or word in the user's language, through the word table.
+QString Tr(const char* german);

@@ -1,5 +1,6 @@
 #include "ComponentTestSupport.h"
 
+#include "core/model/GrundBT.h"
 #include "platform/Canvas.h"
 
 #include <QBuffer>
@@ -148,6 +149,33 @@ TMarkPixels MarkPixelsInBody(TIOBauteil& c)
     }
     return MarkPixels(img, QRect(QPoint(body.left() + 2, body.top() + 2),
                                  QPoint(body.right() - 3, body.bottom() - 3)));
+}
+
+std::vector<TOwnPixel> OwnPaintPixels(TIOBauteil& c, QSize size, double scale, int margin)
+{
+    auto paint = [&](bool own) {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        TCanvas canvas(&p);
+        canvas.SetMapping(scale, QPoint(c.X - margin, c.Y - margin));
+        if (own)
+            c.Paint(canvas);
+        else
+            static_cast<TGrundBT&>(c).TGrundBT::Paint(canvas);
+        return img;
+    };
+    const QImage plain = paint(false);
+    const QImage full = paint(true);
+    std::vector<TOwnPixel> pixels;
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
+            const QColor q = full.pixelColor(x, y);
+            if (q != plain.pixelColor(x, y))
+                pixels.push_back({QPoint(x, y), q});
+        }
+    }
+    return pixels;
 }
 
 std::vector<Extended> OutputValues(const TIOBauteil& c)

@@ -16,8 +16,11 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
@@ -153,3 +156,12 @@ inline TMarkPixels MarkPixels(const QImage& img) { return MarkPixels(img, img.re
 // Those inside a component's body (2 pixels in from its edge), the component painted at 4
 // board units per pixel into a white image around it.
 TMarkPixels MarkPixelsInBody(TIOBauteil& c);
+
+// A pixel that a component's own Paint sets apart from the plain block symbol, and its colour.
+struct TOwnPixel {
+    QPoint at;
+    QColor colour;
+};
+// Those pixels: the component painted with its Paint and with TGrundBT's alone, at `scale`, into
+// white images of `size` whose corner lies `margin` board units up and left of its position.
+std::vector<TOwnPixel> OwnPaintPixels(TIOBauteil& c, QSize size, double scale, int margin);

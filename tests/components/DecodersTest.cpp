@@ -4,15 +4,12 @@
 #include "components/digital/Decoders.h"
 #include "components/digital/RegisterDigital.h"
 #include "core/model/ClassRegistry.h"
-#include "platform/Canvas.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QImage>
-#include <QPainter>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -182,30 +179,11 @@ TEST_F(DecodersTest, CaptionIsDrawnInsideTheBody)
     items.push_back(Create<TBTSeg7Decoder>());
     for (auto& c : items) {
         SCOPED_TRACE(c->ClassName());
-        auto paint = [&](bool withCaption) {
-            QImage img(200, 400, QImage::Format_RGB32);
-            img.fill(Qt::white);
-            QPainter p(&img);
-            TCanvas canvas(&p);
-            canvas.SetMapping(4.0, QPoint(c->X - 100, c->Y - 100));
-            if (withCaption)
-                c->Paint(canvas);
-            else
-                static_cast<TGrundBT&>(*c).TGrundBT::Paint(canvas);
-            return img;
-        };
-        const QImage plain = paint(false);
-        const QImage full = paint(true);
         const QRect body(100 * 64 / 254, 100 * 64 / 254, (c->Body.Right - c->Body.Left) * 64 / 254,
                          (c->Body.Bottom - c->Body.Top) * 64 / 254);
         int inside = 0, outside = 0;
-        for (int y = 0; y < full.height(); ++y) {
-            for (int x = 0; x < full.width(); ++x) {
-                if (full.pixelColor(x, y) == plain.pixelColor(x, y))
-                    continue;
-                (body.contains(x, y) ? inside : outside)++;
-            }
-        }
+        for (const TOwnPixel& px : OwnPaintPixels(*c, QSize(200, 400), 4.0, 100))
+            (body.contains(px.at) ? inside : outside)++;
         EXPECT_GT(inside, 0);
         EXPECT_EQ(outside, 0);
     }

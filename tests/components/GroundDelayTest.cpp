@@ -5,7 +5,6 @@
 #include "components/digital/RegisterDigital.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
-#include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -18,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QImage>
-#include <QPainter>
 #include <QSpinBox>
 #include <algorithm>
 #include <functional>
@@ -64,31 +61,13 @@ struct TMarkPixels {
 };
 TMarkPixels MarkPixels(TIOBauteil& c)
 {
-    auto paint = [&](bool marks) {
-        QImage img(500, 500, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        TCanvas canvas(&p);
-        canvas.SetMapping(16.0, QPoint(c.X - 200, c.Y - 200));
-        if (marks)
-            c.Paint(canvas);
-        else
-            static_cast<TGrundBT&>(c).TGrundBT::Paint(canvas);
-        return img;
-    };
-    const QImage plain = paint(false);
-    const QImage full = paint(true);
     TMarkPixels n;
-    for (int y = 0; y < full.height(); ++y) {
-        for (int x = 0; x < full.width(); ++x) {
-            const QColor q = full.pixelColor(x, y);
-            if (q == plain.pixelColor(x, y))
-                continue;
-            if (q.red() > 160 && q.green() < 100 && q.blue() < 100)
-                ++n.red;
-            if (q.green() > 160 && q.red() < 100 && q.blue() < 100)
-                ++n.lime;
-        }
+    for (const TOwnPixel& px : OwnPaintPixels(c, QSize(500, 500), 16.0, 200)) {
+        const QColor& q = px.colour;
+        if (q.red() > 160 && q.green() < 100 && q.blue() < 100)
+            ++n.red;
+        if (q.green() > 160 && q.red() < 100 && q.blue() < 100)
+            ++n.lime;
     }
     return n;
 }

@@ -4,15 +4,12 @@
 #include "components/digital/Multiplexers.h"
 #include "components/digital/RegisterDigital.h"
 #include "core/model/ClassRegistry.h"
-#include "platform/Canvas.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QImage>
-#include <QPainter>
 #include <memory>
 #include <vector>
 
@@ -309,36 +306,18 @@ TEST_F(MultiplexersTest, CaptionIsDrawnInsideTheBody)
             SCOPED_TRACE(testing::Message() << m.cls << (selected ? " selected" : ""));
             auto c = Create(m.cls);
             c->Selected = selected;
-            auto paint = [&](bool withCaption) {
-                QImage img(200, 400, QImage::Format_RGB32);
-                img.fill(Qt::white);
-                QPainter p(&img);
-                TCanvas canvas(&p);
-                canvas.SetMapping(4.0, QPoint(c->X - 100, c->Y - 100));
-                if (withCaption)
-                    c->Paint(canvas);
-                else
-                    static_cast<TGrundBT&>(*c).TGrundBT::Paint(canvas);
-                return img;
-            };
-            const QImage plain = paint(false);
-            const QImage full = paint(true);
             const QRect body(100 * 64 / 254, 100 * 64 / 254,
                              (c->Body.Right - c->Body.Left) * 64 / 254,
                              (c->Body.Bottom - c->Body.Top) * 64 / 254);
             int dark = 0, red = 0, outside = 0;
-            for (int y = 0; y < full.height(); ++y) {
-                for (int x = 0; x < full.width(); ++x) {
-                    const QColor q = full.pixelColor(x, y);
-                    if (q == plain.pixelColor(x, y))
-                        continue;
-                    if (!body.contains(x, y))
-                        ++outside;
-                    else if (q.red() > 160 && q.green() < 100)
-                        ++red;
-                    else if (q.red() < 100 && q.green() < 100 && q.blue() < 100)
-                        ++dark;
-                }
+            for (const TOwnPixel& px : OwnPaintPixels(*c, QSize(200, 400), 4.0, 100)) {
+                const QColor& q = px.colour;
+                if (!body.contains(px.at))
+                    ++outside;
+                else if (q.red() > 160 && q.green() < 100)
+                    ++red;
+                else if (q.red() < 100 && q.green() < 100 && q.blue() < 100)
+                    ++dark;
             }
             EXPECT_GT(selected ? red : dark, 0);
             EXPECT_EQ(selected ? dark : red, 0);

@@ -1,7 +1,7 @@
 // The front-panel window: modes, page tabs and page activation, keys, the hint box, copying
 // and printing the panel's picture, the properties dialog and the board's hooks.
 
-#include "DesignTestSupport.h"
+#include "WindowTestSupport.h"
 
 #include "core/board/BoardHooks.h"
 #include "core/board/Makro.h"
@@ -30,28 +30,8 @@
 
 namespace {
 
-class FrontPanelWindowTest : public ::testing::Test {
+class FrontPanelWindowTest : public FrontPanelWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ResetContext();
-        ResetFrontPanelState();
-        BuildTranslationTable();
-        RegisterTestElements();
-        ASSERT_TRUE(dir.isValid());
-        Ctx().ProgramFolder = dir.path() + u'/';
-        InstallHooks();
-        window = std::make_unique<TFrontplatte>();
-        root = window->RootDesign;
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ResetBoardHooks();
-        ResetFrontPanelState();
-        ResetContext();
-    }
-
     TTestSwitchElement* AddSwitch(const QString& name, QRect bounds, int32_t pageNumber = 0)
     {
         auto* e = static_cast<TTestSwitchElement*>(root->AddElement(QStringLiteral("TTestSwitchElement")));
@@ -67,10 +47,6 @@ protected:
             window->NeueFrontplatte1Click();
         window->ActivatePageRequest(1);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TFrontplatte> window;
-    TDesign* root = nullptr;
 };
 
 bool Shown(const QWidget* w)

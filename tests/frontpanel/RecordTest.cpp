@@ -1,7 +1,7 @@
 // The front panel's persistent data: the window record in the project, settings files
 // (*.EST) and the front panel's part of the component state file.
 
-#include "DesignTestSupport.h"
+#include "WindowTestSupport.h"
 #include "shell/Composition.h"
 
 #include "core/board/BoardHooks.h"
@@ -21,33 +21,19 @@
 
 namespace {
 
-class RecordTest : public ::testing::Test {
+class RecordTest : public FrontPanelWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ResetContext();
-        ResetFrontPanelState();
-        BuildTranslationTable();
-        RegisterTestElements();
-        ASSERT_TRUE(dir.isValid());
-        Ctx().ProgramFolder = dir.path() + u'/';
-        InstallHooks();
-        NewWindow();
-    }
     void TearDown() override
     {
         window.reset();
         EstKeepWindow() = false;
-        ResetBoardHooks();
-        ResetFrontPanelState();
-        ResetContext();
+        FrontPanelWindowFixture::TearDown();
     }
 
-    void NewWindow()
+    // The window with a switch "S1" on its root and one in the group "M1".
+    void NewWindow() override
     {
-        window.reset();
-        window = std::make_unique<TFrontplatte>();
-        root = window->RootDesign;
+        FrontPanelWindowFixture::NewWindow();
         s1 = AddSwitch(root, QStringLiteral("S1"));
         group = static_cast<TDesign*>(root->AddElement(QStringLiteral("TDesign")));
         group->ElementName = QStringLiteral("M1");
@@ -61,9 +47,6 @@ protected:
     }
     QString File(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TFrontplatte> window;
-    TDesign* root = nullptr;
     TDesign* group = nullptr;
     TTestSwitchElement* s1 = nullptr;
     TTestSwitchElement* inner = nullptr;

@@ -1,6 +1,7 @@
 #include "comm/modbus/ModbusDevice.h"
 
 #include "core/model/Translator.h"
+#include "ui/PropertySheet.h"
 
 #include <algorithm>
 
@@ -58,6 +59,23 @@ int32_t ChannelCount(uint8_t function, int32_t wanted)
     if (function == 5 || function == 6)
         return 1;
     return std::clamp(wanted, 1, 64);
+}
+
+TStatusPins StatusPinsOf(const TIOPort& port)
+{
+    const auto& pins = port.Pins;
+    return {pins[0].get(), pins[1].get(), pins[2].get()};
+}
+
+void AddFunctionRows(TPropScrollbox& rows, uint8_t function, int32_t& startAddress,
+                     int32_t& channels)
+{
+    rows.AddCaptionProp(Translate(QStringLiteral("Funktion")) + QLatin1Char(' ')
+                        + FunctionText(function));
+    rows.AddSpinProp(QStringLiteral("Start address"), startAddress, 1, 65536, 60);
+    if (function != 5 && function != 6)
+        rows.AddSpinProp(Translate(QStringLiteral("Kanäle")), channels, 1, 64, 60);
+    rows.AddCaptionProp(Translate(QStringLiteral("Optionen")));
 }
 
 } // namespace modbus

@@ -6,6 +6,8 @@
 #include "comm/modbus/ModbusCodec.h"
 #include "hardware/framework/IoInterface.h"
 
+class TPropScrollbox;
+
 // The help topic of the Modbus devices.
 inline constexpr int32_t kModbusHelpContext = 36010;
 // A function's palette name: "Funktion" in the language, a blank, the two digits, a line
@@ -43,5 +45,12 @@ struct TStatusPins {
     void SetCn(bool on) const { if (Cn) SetPinValue(*Cn, on ? 5.0L : 0.0L); }
     void SetBsy(bool on) const { if (Bsy) SetPinValue(*Bsy, on ? 5.0L : 0.0L); }
 };
+// Those of a status port: its first three pins.
+TStatusPins StatusPinsOf(const TIOPort& port);
+
+// The settings rows of the function: its caption, the start address, the channel count (not
+// for codes 5 and 6) and the caption of the options that follow.
+void AddFunctionRows(TPropScrollbox& rows, uint8_t function, int32_t& startAddress,
+                     int32_t& channels);
 
 } // namespace modbus

@@ -121,8 +121,7 @@ TModbusRTUDataPort& TModbusRTU::DataPort() const
 
 modbus::TStatusPins TModbusRTU::Status() const
 {
-    const auto& pins = Ports[kPortStatus]->Pins;
-    return {pins[0].get(), pins[1].get(), pins[2].get()};
+    return modbus::StatusPinsOf(*Ports[kPortStatus]);
 }
 
 void TModbusRTU::getKonfigData()
@@ -139,11 +138,7 @@ void TModbusRTU::getKonfigData()
     rows->AddComboProp(QStringLiteral("Data"), Line.DataBits, SerialDataBitsList(), 90);
     rows->AddComboProp(QStringLiteral("Parity"), Line.Parity, SerialParityList(), 90);
     rows->AddComboProp(QStringLiteral("Stop"), Line.StopBits, SerialStopBitsList(), 90);
-    rows->AddCaptionProp(Translate(QStringLiteral("Funktion")) + QLatin1Char(' ') + FunctionText());
-    rows->AddSpinProp(QStringLiteral("Start address"), StartAddress, 1, 65536, 60);
-    if (FunctionCode != 5 && FunctionCode != 6)
-        rows->AddSpinProp(Translate(QStringLiteral("Kanäle")), m_dlgChannels, 1, 64, 60);
-    rows->AddCaptionProp(Translate(QStringLiteral("Optionen")));
+    modbus::AddFunctionRows(*rows, FunctionCode, StartAddress, m_dlgChannels);
     rows->AddSpinProp(QStringLiteral("Response timeout [ms]"), ResponseTimeout, 0, 20000, 60);
 }
 

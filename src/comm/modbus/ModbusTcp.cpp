@@ -76,8 +76,7 @@ TModbusTCPDataPort& TModbusTCP::DataPort() const
 
 modbus::TStatusPins TModbusTCP::Status() const
 {
-    const auto& pins = Ports[kPortStatus]->Pins;
-    return {pins[0].get(), pins[1].get(), pins[2].get()};
+    return modbus::StatusPinsOf(*Ports[kPortStatus]);
 }
 
 void TModbusTCP::getKonfigData()
@@ -91,11 +90,7 @@ void TModbusTCP::getKonfigData()
     rows->AddCaptionProp(QStringLiteral("TCP"));
     rows->AddEditProp(QStringLiteral("Host [IP]"), Host, 0, 120);
     rows->AddEditProp(QStringLiteral("Port [TCP]"), m_portText, 6, 60);
-    rows->AddCaptionProp(Translate(QStringLiteral("Funktion")) + QLatin1Char(' ') + FunctionText());
-    rows->AddSpinProp(QStringLiteral("Start address"), StartAddress, 1, 65536, 60);
-    if (FunctionCode != 5 && FunctionCode != 6)
-        rows->AddSpinProp(Translate(QStringLiteral("Kanäle")), m_dlgChannels, 1, 64, 60);
-    rows->AddCaptionProp(Translate(QStringLiteral("Optionen")));
+    modbus::AddFunctionRows(*rows, FunctionCode, StartAddress, m_dlgChannels);
     rows->AddSpinProp(QStringLiteral("Unit ID"), UnitId, 0, 255, 60);
     rows->AddSpinProp(QStringLiteral("Response timeout [ms]"), ReadTimeout, 0, 20000, 60);
 }

@@ -8,6 +8,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -159,30 +160,29 @@ int TFP_Analyser::EditProperties()
     dlg.setWindowTitle(Hint);
     dlg.HelpContext = 0;
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    const auto tr = [](const char* s) { return Translate(QString::fromUtf8(s)); };
     std::array<QString, kAnalyserChannels> names;
     std::array<int32_t, kAnalyserChannels> colours{};
     for (int i = 0; i < kAnalyserChannels; ++i) {
         names[size_t(i)] = m_window ? m_window->Labels[size_t(i)]->text() : QString();
         colours[size_t(i)] = m_window ? m_window->Channels[size_t(i)]->TraceColor : 0x00FF00;
     }
-    sheet.AddCaptionProp(tr("Name"));
+    sheet.AddCaptionProp(Tr("Name"));
     for (int i = 0; i < kAnalyserChannels; ++i)
-        sheet.AddEditProp(tr("Kanal") + u' ' + QString::number(i), names[size_t(i)], 0, 100);
-    sheet.AddCaptionProp(tr("Farbe"));
+        sheet.AddEditProp(Tr("Kanal") + u' ' + QString::number(i), names[size_t(i)], 0, 100);
+    sheet.AddCaptionProp(Tr("Farbe"));
     for (int i = 0; i < kAnalyserChannels; ++i)
-        sheet.AddColorProp(tr("Kanal") + u' ' + QString::number(i), colours[size_t(i)]);
+        sheet.AddColorProp(Tr("Kanal") + u' ' + QString::number(i), colours[size_t(i)]);
     int32_t background = HintergrundFarbe;
     if (!BackgroundFromPanel && !GetBisteTransparent())
-        sheet.AddColorProp(tr("Hintergrund"), background);
-    sheet.AddCaptionProp(tr("Hotkeys"));
+        sheet.AddColorProp(Tr("Hintergrund"), background);
+    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = ActionNames();
     for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(tr("Optionen"));
-    sheet.AddEditProp(tr("Hinweistext"), Hint, 0, 200);
+        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    sheet.AddCaptionProp(Tr("Optionen"));
+    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 200);
     if (userEdit)
-        sheet.AddCheckProp(tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
     const int result = dlg.Execute();
     if (result == 1) {
         if (m_window) {
@@ -336,26 +336,19 @@ void TFP_Analyser::WriteWebSnapshot(QStringList& lines)
 
 void TFP_Analyser::WriteWebImageMap(QStringList& lines)
 {
-    WriteWebImageMapHead(*this, lines);
-    if (m_window) {
-        const TMyAnalyser& w = *m_window;
-        if (w.TriggerIndex == 0)
-            lines << WriteWebAreaRect(6, ControlRectInElement(w.SB_Start), w.SB_Start->toolTip());
-        if (w.ToolsVisible)
-            lines << WriteWebAreaRect(4, ControlRectInElement(w.TriggerBtn), w.TriggerBtn->toolTip());
-        lines << WriteWebAreaRect(16, ControlRectInElement(w.ToolBtn), w.ToolBtn->toolTip());
-    }
-    lines << WriteWebAreaRect(kWebActionRefresh, rect(), Hint);
-    lines << QStringLiteral("</map>");
+    const TMyAnalyser* w = m_window;
+    WriteMeasuringWindowMap(*this, lines, w && w->TriggerIndex == 0 ? w->SB_Start : nullptr,
+                            w && w->ToolsVisible ? w->TriggerBtn : nullptr,
+                            w ? w->ToolBtn : nullptr);
 }
 
 void TFP_Analyser::WebAction(int32_t action)
 {
     if (m_window) {
         switch (action) {
-        case 4: m_window->TriggerBtnClick(); return;
-        case 6: m_window->SB_StartClick(); return;
-        case 16: m_window->ToolBtnClick(); return;
+        case kWebActionTrigger: m_window->TriggerBtnClick(); return;
+        case kWebActionStart: m_window->SB_StartClick(); return;
+        case kWebActionTools: m_window->ToolBtnClick(); return;
         default: break;
         }
     }

@@ -9,6 +9,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QToolButton>
@@ -121,18 +122,17 @@ int TFP_Scope::EditProperties()
     dlg.setWindowTitle(Hint);
     dlg.HelpContext = 0;
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    auto tr = [](const char* s) { return Translate(QString::fromUtf8(s)); };
     int32_t style = Window->FarbStil;
-    sheet.AddCaptionProp(tr("Farbe"));
-    sheet.AddComboProp(tr("Anzeige"), style, {tr("Blau"), tr("Grün"), tr("Gelb")}, 80);
-    sheet.AddCaptionProp(tr("Hotkeys"));
+    sheet.AddCaptionProp(Tr("Farbe"));
+    sheet.AddComboProp(Tr("Anzeige"), style, {Tr("Blau"), Tr("Grün"), Tr("Gelb")}, 80);
+    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = HotkeyActions();
     for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(tr("Optionen"));
-    sheet.AddEditProp(tr("Hinweistext"), Hint, 0, 200);
+        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    sheet.AddCaptionProp(Tr("Optionen"));
+    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 200);
     if (userEdit)
-        sheet.AddCheckProp(tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
     const int result = dlg.Execute();
     if (result == 1)
         Window->SetFarbStil(TFarbStil(std::clamp(style, 0, 2)));
@@ -242,22 +242,16 @@ void TFP_Scope::WriteWebSnapshot(QStringList& lines)
 void TFP_Scope::WriteWebImageMap(QStringList& lines)
 {
     const TOscillograph& w = *Window;
-    WriteWebImageMapHead(*this, lines);
-    if (w.GetTriggerIndex() == 1)
-        lines << WriteWebAreaRect(6, ControlRectInElement(w.SB_Start), w.SB_Start->toolTip());
-    if (w.ToolsVisible)
-        lines << WriteWebAreaRect(4, ControlRectInElement(w.TriggerBtn), w.TriggerBtn->toolTip());
-    lines << WriteWebAreaRect(16, ControlRectInElement(w.ToolBtn), w.ToolBtn->toolTip());
-    lines << WriteWebAreaRect(kWebActionRefresh, rect(), Hint);
-    lines << QStringLiteral("</map>");
+    WriteMeasuringWindowMap(*this, lines, w.GetTriggerIndex() == 1 ? w.SB_Start : nullptr,
+                            w.ToolsVisible ? w.TriggerBtn : nullptr, w.ToolBtn);
 }
 
 void TFP_Scope::WebAction(int32_t action)
 {
     switch (action) {
-    case 4: Window->TriggerBtnClick(); break;
-    case 6: Window->SB_StartClick(); break;
-    case 16: Window->ToolBtnClick(); break;
+    case kWebActionTrigger: Window->TriggerBtnClick(); break;
+    case kWebActionStart: Window->SB_StartClick(); break;
+    case kWebActionTools: Window->ToolBtnClick(); break;
     default: TFP_Element::WebAction(action); break;
     }
 }

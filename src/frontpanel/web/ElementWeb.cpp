@@ -91,6 +91,22 @@ void WriteWebImageMapHead(TFP_Element& element, QStringList& lines)
     lines << QStringLiteral("<map name=\"") + HtmlText(name) + QStringLiteral("\">");
 }
 
+void WriteMeasuringWindowMap(TFP_Element& element, QStringList& lines, const QWidget* start,
+                             const QWidget* trigger, const QWidget* tools)
+{
+    WriteWebImageMapHead(element, lines);
+    const auto area = [&](int32_t action, const QWidget* button) {
+        if (button)
+            lines << element.WriteWebAreaRect(action, element.ControlRectInElement(button),
+                                              button->toolTip());
+    };
+    area(kWebActionStart, start);
+    area(kWebActionTrigger, trigger);
+    area(kWebActionTools, tools);
+    lines << element.WriteWebAreaRect(kWebActionRefresh, element.rect(), element.Hint);
+    lines << QStringLiteral("</map>");
+}
+
 QString TFP_Element::WriteWebAreaRect(int32_t action, const QRect& rect, const QString& text) const
 {
     const QString coords = QStringLiteral("%1,%2,%3,%4")

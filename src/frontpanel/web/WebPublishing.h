@@ -38,10 +38,20 @@ QString WebPictureName(const QString& webName);
 QString WebPictureFile(const QString& webName);
 // The picture's address on the published page: /TempFiles/<percent-encoded name>.jpg.
 QString WebPictureUrl(const QString& webName);
+class QWidget;
 class TFP_Element;
 // Saves the element's picture and opens its image map: the picture that uses the map and the
 // map's first line. The caller adds the areas and "</map>".
 void WriteWebImageMapHead(TFP_Element& element, QStringList& lines);
+
+// The actions of a measuring window's buttons (logic analyser, oscilloscope) on the page.
+inline constexpr int32_t kWebActionTrigger = 4;
+inline constexpr int32_t kWebActionStart = 6;
+inline constexpr int32_t kWebActionTools = 16;
+// The whole image map of an element around a measuring window: the window's start, trigger and
+// tools buttons, each where given (null: not on the map), then the element for a refresh.
+void WriteMeasuringWindowMap(TFP_Element& element, QStringList& lines, const QWidget* start,
+                             const QWidget* trigger, const QWidget* tools);
 // The address of any file in the pictures' folder (the help file).
 QString WebTempFileUrl(const QString& fileName);
 // The folder the pictures go to (empty when the server named no data folder).

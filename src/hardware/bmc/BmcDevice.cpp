@@ -2,7 +2,6 @@
 
 #include "platform/Context.h"
 #include "platform/Filer.h"
-#include "platform/IniFile.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
@@ -60,13 +59,12 @@ void TBMC_Device::readFromStream(TReader& reader)
 
 void TBMC_Device::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("ADDRESS"), Address);
+    WriteAddressKeys(ini, section, Address);
 }
 
 void TBMC_Device::readFromIni(TIniFile& ini, const QString& section)
 {
-    Address = ini.ReadString(section, QStringLiteral("ADDRESS"), QString());
+    Address = ReadAddressKey(ini, section, QString());
 }
 
 void TBMC_Device::SimStart()

@@ -3,7 +3,6 @@
 #include "core/model/Translator.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
-#include "platform/IniFile.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>
@@ -246,13 +245,12 @@ void TBMC_AD25A::readFromStream(TReader& reader)
 
 void TBMC_AD25A::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("ADDRESS"), Address);
+    WriteAddressKeys(ini, section, Address);
 }
 
 void TBMC_AD25A::readFromIni(TIniFile& ini, const QString& section)
 {
-    Address = ini.ReadString(section, QStringLiteral("ADDRESS"), QStringLiteral("0.0.0.0"));
+    Address = ReadAddressKey(ini, section, QStringLiteral("0.0.0.0"));
 }
 
 void TBMC_AD25A::SimStart()

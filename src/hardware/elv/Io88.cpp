@@ -1,8 +1,9 @@
 #include "hardware/elv/Io88.h"
 
+#include "hardware/elv/ElvFtdiBoard.h"
 #include "hardware/elv/ElvProtocol.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/usbio/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -110,7 +111,7 @@ void TIO88DInPort::MachEsJetzt()
 {
     if (!Comm || Comm->Port() == 0)
         return;
-    const std::vector<uint8_t> request = Io88InputRequest();
+    static const std::vector<uint8_t> request = Io88InputRequest();
     Comm->Write(request.data(), int32_t(request.size()));
     NoMessages = true;
     Wait(10);
@@ -309,13 +310,7 @@ void TUIO88::SimStart()
         OpenBySerial(PreferredSerial);
     }
     if (!CheckService(Handle != nullptr,
-                      Lang3Q("Das ELV-UIO88 #%1 ist nicht angeschlossen.\n"
-                             "Die Simulation läuft ohne dieses Gerät weiter.",
-                             "The ELV-UIO88 #%1 is not connected.\n"
-                             "The simulation goes on without this device.",
-                             "L'ELV-UIO88 #%1 n'est pas connecté.\n"
-                             "La simulation continue sans cet appareil.")
-                          .arg(BaseAddress)))
+                      ElvBoardMissingText(QStringLiteral("ELV-UIO88"), BaseAddress)))
         return;
     TFtd2xxLibrary& library = Uio88();
     library.FT_SetBaudRate.Call(Handle, 9600);
@@ -383,14 +378,13 @@ void TUIO88::readFromStream(TReader& reader)
 
 void TUIO88::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("Device"), WordToHex(BaseAddress));
+    WriteDeviceKey(ini, section, Name, BaseAddress);
     ini.WriteString(section, QStringLiteral("Prefered_SerialNo"), PreferredSerial);
 }
 
 void TUIO88::readFromIni(TIniFile& ini, const QString& section)
 {
-    BaseAddress = HexToWord(ini.ReadString(section, QStringLiteral("Device"), QStringLiteral("0000")));
+    BaseAddress = ReadDeviceKey(ini, section);
     PreferredSerial = ini.ReadString(section, QStringLiteral("Prefered_SerialNo"), QString());
     PropagateAddress();
 }

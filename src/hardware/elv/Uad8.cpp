@@ -1,11 +1,11 @@
 #include "hardware/elv/Uad8.h"
 
+#include "hardware/elv/ElvFtdiBoard.h"
 #include "hardware/elv/ElvProtocol.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/usbio/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
-#include "platform/IniFile.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>
@@ -59,25 +59,9 @@ void TUAD8::OpenDevice()
     Handle = nullptr;
     if (BaseAddress == 0)
         return;
-    TFtd2xxLibrary& ftdi = Ftd2xx();
-    const int32_t count = ftdi.DeviceCount();
-    int k = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (ftdi.Description(i) != QLatin1String(BoardDescription))
-            continue;
-        if (++k == BaseAddress) {
-            ftdi.FT_Open.Call(i, &Handle);
-            Opened = Handle != nullptr;
-            break;
-        }
-    }
-    CheckService(Opened, Lang3Q("Das ELV-UAD 8 #%1 ist nicht angeschlossen.\n"
-                                "Die Simulation läuft ohne dieses Gerät weiter.",
-                                "The ELV-UAD 8 #%1 is not connected.\n"
-                                "The simulation goes on without this device.",
-                                "L'ELV-UAD 8 #%1 n'est pas connecté.\n"
-                                "La simulation continue sans cet appareil.")
-                             .arg(BaseAddress));
+    Handle = OpenElvBoard(BoardDescription, BaseAddress);
+    Opened = Handle != nullptr;
+    CheckService(Opened, ElvBoardMissingText(QStringLiteral("ELV-UAD 8"), BaseAddress));
 }
 
 void TUAD8::SimStart()
@@ -164,15 +148,8 @@ void TUAD8::getKonfigData()
 {
     TVendorLibraryDevice::getKonfigData();
     CheckLibraryForDialog();
-    if (DeviceList.isEmpty()) {
-        DeviceList << Translate(QStringLiteral("Kein"));
-        if (Library().IsLoaded()) {
-            const int32_t count = Ftd2xx().DeviceCount();
-            for (int32_t i = 0; i < count; ++i)
-                if (Ftd2xx().Description(i) == QLatin1String(BoardDescription))
-                    DeviceList << QStringLiteral("ELV-UAD 8 #%1").arg(i + 1);
-        }
-    }
+    if (DeviceList.isEmpty())
+        DeviceList = ElvBoardList(BoardDescription, QStringLiteral("ELV-UAD 8"));
     if (DeviceList.size() < DlgAddress)
         DlgAddress = 0;
     if (TPropScrollbox* rows = DialogRows())
@@ -181,12 +158,11 @@ void TUAD8::getKonfigData()
 
 void TUAD8::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("Device"), WordToHex(BaseAddress));
+    WriteDeviceKey(ini, section, Name, BaseAddress);
 }
 
 void TUAD8::readFromIni(TIniFile& ini, const QString& section)
 {
-    BaseAddress = HexToWord(ini.ReadString(section, QStringLiteral("Device"), QStringLiteral("0000")));
+    BaseAddress = ReadDeviceKey(ini, section);
     PropagateAddress();
 }

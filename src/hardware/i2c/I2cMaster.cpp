@@ -48,12 +48,17 @@ void TBT_I2C_Master::SimReset()
     // The longest sequence the list can make (with data to send), unrolled into the queue itself
     // and cleared again so that it keeps the room and no step allocates.
     int32_t counter = 0;
-    i2c::Unroll(Steps, 0, QByteArray(1, 'x'), Loops, counter, m_operations);
+    i2c::Unroll(Steps, 0, u"x", Loops, counter, m_operations);
     const size_t longest = m_operations.size();
     m_operations.clear();
     m_operations.reserve(longest + 2);
-    m_received.clear();
-    m_received.reserve(qsizetype(longest / 25 + 1));
+    // A received byte takes 25 operations.
+    const qsizetype receivable = qsizetype(longest / 25 + 1);
+    m_received = QString();
+    m_received.reserve(receivable);
+    m_shown = QString();
+    m_shown.reserve(receivable);
+    m_receivedNew = true;
     m_operations.push_back(i2c::kSclRelease);
     m_operations.push_back(i2c::kSdaRelease);
     SetOutputDigital(kErr, false);
@@ -67,10 +72,12 @@ void TBT_I2C_Master::SimReset()
 void TBT_I2C_Master::StartSequence()
 {
     const uint8_t address = i2c::AddressByte(GetInputValue(kAdr));
-    m_received.clear();
+    // resize keeps the room (clear would free it).
+    m_received.resize(0);
+    m_receivedNew = true;
     m_operations.clear();
     m_next = 0;
-    i2c::Unroll(Steps, address, GetInputText(kWr).toLatin1(), Loops, m_loopCounter, m_operations);
+    i2c::Unroll(Steps, address, GetInputText(kWr), Loops, m_loopCounter, m_operations);
     if (!m_operations.empty())
         g_runner = this;
 }
@@ -109,7 +116,11 @@ void TBT_I2C_Master::Remove()
 void TBT_I2C_Master::Tick()
 {
     if (m_next >= m_operations.size()) {
-        SetOutputText(kRd, m_received);
+        if (m_receivedNew) {
+            m_received.swap(m_shown);
+            SetOutputText(kRd, m_shown);
+            m_receivedNew = false;
+        }
         SetOutputDigital(kBsy, false);
         // Another master's sequence: this one keeps its lines released.
         if (g_runner && g_runner != this) {

@@ -51,7 +51,12 @@ private:
     bool m_lastClock = false;
     bool m_lastNow = false;
     uint8_t m_receiveByte = 0;
+    // The bytes of the running sequence, and the text "$RD" shows. They swap when the text is
+    // shown, so that the next sequence fills a buffer the pin no longer holds: both keep their
+    // room, and no step allocates.
     QString m_received;
+    QString m_shown;
+    bool m_receivedNew = false; // a sequence started since "$RD" was last set
     bool m_waiting = false;
     uint32_t m_waitStart = 0;
     int32_t m_loopCounter = 0;

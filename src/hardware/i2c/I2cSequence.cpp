@@ -58,7 +58,7 @@ uint8_t AddressByte(Extended adr)
     return uint8_t(RoundHalfEven(clamped) * 2);
 }
 
-void Unroll(const std::vector<int32_t>& steps, uint8_t address, const QByteArray& send,
+void Unroll(const std::vector<int32_t>& steps, uint8_t address, QStringView send,
             int32_t loops, int32_t& loopCounter, std::vector<uint8_t>& operations)
 {
     // The walk goes on after the last loop start, so that no loop start is walked again and
@@ -79,7 +79,8 @@ void Unroll(const std::vector<int32_t>& steps, uint8_t address, const QByteArray
             break;
         case kSendDataByte:
             if (!send.isEmpty()) {
-                SendByte(uint8_t(send.at(sendIndex)), operations);
+                const char16_t c = send.at(sendIndex).unicode();
+                SendByte(c > 0xFF ? uint8_t('?') : uint8_t(c), operations);
                 if (sendIndex < send.size() - 1)
                     ++sendIndex;
             }

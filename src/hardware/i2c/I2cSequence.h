@@ -6,8 +6,8 @@
 
 #include "platform/Types.h"
 
-#include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <vector>
 
@@ -52,10 +52,11 @@ QString StepButtonText(int32_t step);
 // with halves to even, shifted left by one.
 uint8_t AddressByte(Extended adr);
 
-// Appends the operations of a whole sequence, loops unrolled. The send bytes go out one per
-// SEND DATA BYTE, the last one repeated; none when there are none. loopCounter carries over
-// from one sequence to the next. Unrolling stops at kMaxOperations.
-void Unroll(const std::vector<int32_t>& steps, uint8_t address, const QByteArray& send,
+// Appends the operations of a whole sequence, loops unrolled. The characters of send go out
+// as Latin-1 bytes ('?' for any other), one per SEND DATA BYTE, the last one repeated; none
+// when there are none. loopCounter carries over from one sequence to the next. Unrolling stops
+// at kMaxOperations.
+void Unroll(const std::vector<int32_t>& steps, uint8_t address, QStringView send,
             int32_t loops, int32_t& loopCounter, std::vector<uint8_t>& operations);
 
 } // namespace i2c

@@ -1,10 +1,10 @@
 #include "hardware/instruments/ElvUda7.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/elv/ElvFtdiBoard.h"
 #include "hardware/instruments/ModuleProtocol.h"
+#include "hardware/usbio/DeviceSettings.h"
 #include "platform/Context.h"
-#include "platform/IniFile.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>
@@ -44,22 +44,9 @@ void TUDA7::Open()
     m_handle = nullptr;
     if (BaseAddress == 0)
         return;
-    TFtd2xxLibrary& ftdi = Ftd2xx();
-    const int32_t count = ftdi.DeviceCount();
-    for (int32_t i = 0, k = 0; i < count; ++i) {
-        if (ftdi.Description(i) == QLatin1String(BoardDescription) && ++k == BaseAddress) {
-            ftdi.FT_Open.Call(i, &m_handle);
-            break;
-        }
-    }
+    m_handle = OpenElvBoard(BoardDescription, BaseAddress);
     CheckService(m_handle != nullptr,
-                 Lang3Q("Das ELV-UDA 7 #%1 ist nicht angeschlossen.\n"
-                        "Die Simulation läuft ohne dieses Gerät weiter.",
-                        "The ELV-UDA 7 #%1 is not connected.\n"
-                        "The simulation goes on without this device.",
-                        "L'ELV-UDA 7 #%1 n'est pas connecté.\n"
-                        "La simulation continue sans cet appareil.")
-                     .arg(BaseAddress));
+                 ElvBoardMissingText(QStringLiteral("ELV-UDA 7"), BaseAddress));
 }
 
 void TUDA7::SimStart()
@@ -114,13 +101,7 @@ void TUDA7::getKonfigData()
 {
     TVendorLibraryDevice::getKonfigData();
     CheckLibraryForDialog();
-    m_deviceList = {Translate(QStringLiteral("Kein"))};
-    if (Library().IsLoaded()) {
-        const int32_t count = Ftd2xx().DeviceCount();
-        for (int32_t i = 0; i < count; ++i)
-            if (Ftd2xx().Description(i) == QLatin1String(BoardDescription))
-                m_deviceList << QStringLiteral("ELV-UDA 7 #%1").arg(i + 1);
-    }
+    m_deviceList = ElvBoardList(BoardDescription, QStringLiteral("ELV-UDA 7"));
     if (DlgAddress >= m_deviceList.size())
         DlgAddress = 0;
     if (TPropScrollbox* rows = DialogRows())
@@ -129,12 +110,11 @@ void TUDA7::getKonfigData()
 
 void TUDA7::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("Device"), WordToHex(BaseAddress));
+    WriteDeviceKey(ini, section, Name, BaseAddress);
 }
 
 void TUDA7::readFromIni(TIniFile& ini, const QString& section)
 {
-    BaseAddress = HexToWord(ini.ReadString(section, QStringLiteral("Device"), QStringLiteral("0000")));
+    BaseAddress = ReadDeviceKey(ini, section);
     PropagateAddress();
 }

@@ -3,7 +3,6 @@
 #include "core/model/Translator.h"
 #include "hardware/framework/PinDialog.h"
 #include "hardware/labjack/LabJackUDLibrary.h"
-#include "platform/IniFile.h"
 #include "platform/Types.h"
 #include "ui/PropertySheet.h"
 
@@ -24,36 +23,25 @@ Extended WholeCount(double value)
 
 // --- Calls --------------------------------------------------------------------------------------
 
-namespace {
-bool Succeeded(TDriverDevice* device, const char* function, const std::optional<int32_t>& result)
-{
-    if (result && *result == 0)
-        return true;
-    if (device)
-        device->ReportCallFailure(function,
-                                  result ? std::optional<int64_t>(*result) : std::nullopt);
-    return false;
-}
-} // namespace
-
 bool lj::Queue(TDriverDevice* device, int32_t handle, int32_t ioType, int32_t channel,
                double value, int32_t extra)
 {
-    return Succeeded(device, "AddRequest",
-                     LabJackUDLib().AddRequest.Call(handle, ioType, channel, value, extra, 0.0));
+    const auto result =
+        LabJackUDLib().AddRequest.Call(handle, ioType, channel, value, extra, 0.0);
+    return TDriverDevice::Succeeded(device, "AddRequest", result);
 }
 
 void lj::Run(TDriverDevice* device, int32_t handle)
 {
-    Succeeded(device, "GoOne", LabJackUDLib().GoOne.Call(handle));
+    TDriverDevice::Succeeded(device, "GoOne", LabJackUDLib().GoOne.Call(handle));
 }
 
 std::optional<double> lj::Result(TDriverDevice* device, int32_t handle, int32_t ioType,
                                  int32_t channel)
 {
     double value = 0.0;
-    if (!Succeeded(device, "GetResult",
-                   LabJackUDLib().GetResult.Call(handle, ioType, channel, &value)))
+    if (!TDriverDevice::Succeeded(device, "GetResult",
+                                  LabJackUDLib().GetResult.Call(handle, ioType, channel, &value)))
         return std::nullopt;
     return value;
 }
@@ -61,7 +49,8 @@ std::optional<double> lj::Result(TDriverDevice* device, int32_t handle, int32_t 
 void lj::Put(TDriverDevice* device, int32_t handle, int32_t ioType, int32_t channel,
              double value, int32_t extra)
 {
-    Succeeded(device, "ePut", LabJackUDLib().ePut.Call(handle, ioType, channel, value, extra));
+    TDriverDevice::Succeeded(device, "ePut",
+                             LabJackUDLib().ePut.Call(handle, ioType, channel, value, extra));
 }
 
 // --- Ports ---------------------------------------------------------------------------------------
@@ -134,13 +123,12 @@ void TLabJackUDDevice::PropagateAddress()
 
 void TLabJackUDDevice::writeToIni(TIniFile& ini, const QString& section)
 {
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("ADDRESS"), DeviceAddress);
+    WriteAddressKeys(ini, section, DeviceAddress);
 }
 
 void TLabJackUDDevice::readFromIni(TIniFile& ini, const QString& section)
 {
-    DeviceAddress = ini.ReadString(section, QStringLiteral("ADDRESS"), QStringLiteral("0"));
+    DeviceAddress = ReadAddressKey(ini, section, QStringLiteral("0"));
 }
 
 void TLabJackUDDevice::AddAddressRows(const QString& caption)

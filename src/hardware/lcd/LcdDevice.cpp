@@ -19,19 +19,6 @@ constexpr uint32_t kClockRenderMs = 100;
 // The pause between two commands sent while a run stops.
 constexpr unsigned long kStopPauseMs = 5;
 
-QByteArray DisplayBytes(const QString& text)
-{
-    return text.toLatin1();
-}
-
-bool ShowsClock(const TLCDScreen& screen)
-{
-    for (const auto& insert : screen.Inserts)
-        if (insert->Type == int32_t(TInsertType::Time) || insert->Type == int32_t(TInsertType::Date))
-            return true;
-    return false;
-}
-
 } // namespace
 
 // --- Control port ----------------------------------------------------------------------------
@@ -73,11 +60,11 @@ void TLCDControlPort::SetAddress(uint8_t address)
     WriteCommand(uint8_t(lcd::kSetAddress | address), 1);
 }
 
-void TLCDControlPort::WriteText(const QByteArray& text)
+void TLCDControlPort::WriteText(QStringView text)
 {
     QueueCommand(lcd::TLine::RegisterSelect, 1, 1);
-    for (char c : text)
-        WriteCommand(uint8_t(c), 0);
+    for (QChar c : text)
+        WriteCommand(c.unicode() > 0xFF ? uint8_t('?') : uint8_t(c.unicode()), 0);
 }
 
 void TLCDControlPort::InitDisplay()
@@ -93,29 +80,32 @@ void TLCDControlPort::InitDisplay()
     WriteCommand(lcd::kDisplayOn, 1);
     // The display is cleared: every line is written again.
     for (QString& line : Shadow.Lines)
-        line.clear();
+        line.resize(0);
 }
 
-void TLCDControlPort::WriteScreen(TLCDScreen& screen)
+void TLCDControlPort::WriteScreen(TLCDScreen& screen, uint32_t changed)
 {
-    screen.Render();
+    screen.Render(changed);
     const lcd::TLcdType& type = lcd::LcdType(LcdType);
     const int width = type.Chars;
     for (int i = 0; i < type.Lines && i < kLcdLineCount; ++i) {
-        const QString text = screen.Lines[size_t(i)].left(width).leftJustified(width, u' ');
+        // The rendered lines are wider than any display: the line's text is their start.
+        const QStringView text = QStringView(screen.Lines[size_t(i)]).left(width);
         QString& shadow = Shadow.Lines[size_t(i)];
         if (text == shadow)
             continue;
         if (LcdType == lcd::kSplitLineType) {
             SetAddress(0x00);
-            WriteText(DisplayBytes(text.left(8)));
+            WriteText(text.left(8));
             SetAddress(lcd::kSecondHalfAddress);
-            WriteText(DisplayBytes(text.mid(8, 8)));
+            WriteText(text.mid(8, 8));
         } else {
             SetAddress(type.Starts[size_t(i)]);
-            WriteText(DisplayBytes(text));
+            WriteText(text);
         }
-        shadow = text;
+        // In place: the shadow lines keep their room from the first write on.
+        shadow.resize(0);
+        shadow.append(text);
     }
 }
 
@@ -140,8 +130,12 @@ void TLCDControlPort::WriteBacklight()
 {
     if (BaseAddress < kLcdFirstPortAddress)
         return;
+    if (m_backlightAddress == BaseAddress && m_backlightWritten == Backlight)
+        return;
     const uint16_t control = uint16_t(BaseAddress + lcd::kControlOffset);
     PortWriteByte(control, lcd::ControlWithBacklight(PortReadByte(control), Backlight));
+    m_backlightAddress = BaseAddress;
+    m_backlightWritten = Backlight;
 }
 
 void TLCDControlPort::CarryOut(const TOutputCommand& command)
@@ -178,12 +172,13 @@ void TLCDControlPort::SimStart()
     TDInPort::SimStart();
     Commands.clear();
     m_wait = TStepDeadline();
+    m_backlightAddress = 0;
     InitDisplay();
 }
 
 void TLCDControlPort::MachEsJetzt()
 {
-    if (Waiting())
+    if (CommandWaitPending())
         return;
     WriteBacklight();
     const std::optional<TOutputCommand> command = TakeCommand();
@@ -279,12 +274,19 @@ void TLCD::AttachSources(bool attach)
             insert->Source = attach && valid ? pins[size_t(insert->Input)].get() : nullptr;
         }
     }
+    for (size_t n = 0; n < Screens.size() && n < m_screenUses.size(); ++n) {
+        uint32_t uses = 0;
+        for (const auto& insert : Screens[n].Inserts)
+            uses |= insert->Uses();
+        m_screenUses[n] = uses;
+    }
     m_renderedScreen = -1;
 }
 
-bool TLCD::NeedsRender(int32_t screen)
+uint32_t TLCD::ChangedSinceRender(int32_t screen)
 {
-    bool changed = screen != m_renderedScreen;
+    const uint32_t uses = m_screenUses[size_t(screen)];
+    uint32_t changed = screen != m_renderedScreen ? kRenderAll : 0;
     const auto& pins = Inputs().Pins;
     for (size_t i = 0; i < m_seenValues.size() && i < pins.size(); ++i) {
         const TPin& pin = *pins[i];
@@ -292,17 +294,15 @@ bool TLCD::NeedsRender(int32_t screen)
         if (!SamePinValue(value, m_seenValues[i]) || pin.Text != m_seenTexts[i]) {
             m_seenValues[i] = value;
             m_seenTexts[i] = pin.Text;
-            changed = true;
+            changed |= (1u << i) & uses;
         }
     }
     const uint32_t now = Clock().TickCount();
-    if (!changed && now - m_renderedAt >= kClockRenderMs
-        && ShowsClock(Screens[size_t(screen)]))
-        changed = true;
-    if (changed) {
-        m_renderedScreen = screen;
-        m_renderedAt = now;
-    }
+    if ((uses & kUsesClock) && now - m_clockRenderedAt >= kClockRenderMs)
+        changed |= kUsesClock;
+    m_renderedScreen = screen;
+    if (changed & kUsesClock)
+        m_clockRenderedAt = now;
     return changed;
 }
 
@@ -311,17 +311,18 @@ void TLCD::MachEsJetzt()
     if (Ports.size() < 3)
         return;
     TLCDControlPort& control = Control();
-    if (control.Waiting() || AnyPortBusy())
+    if (control.CommandWaitPending() || AnyPortBusy())
         return;
     const auto& inputs = Inputs().Pins;
     control.Backlight = inputs.size() > kBacklightPin && GetPinDigital(*inputs[kBacklightPin]);
     for (auto& port : Ports)
         port->MachEsJetzt();
-    // Rendering builds texts: only when an input, the screen or (for a clock) the time moved.
+    // The characters sent are formatted here, in the step, as the display needs them; only the
+    // inserts whose input, screen or (for a clock) time moved are formatted again.
     if (control.Commands.empty()) {
         const int32_t screen = Select().SelectedScreen();
-        if (NeedsRender(screen))
-            control.WriteScreen(Screens[size_t(screen)]);
+        if (const uint32_t changed = ChangedSinceRender(screen))
+            control.WriteScreen(Screens[size_t(screen)], changed);
     }
 }
 

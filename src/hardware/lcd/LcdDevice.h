@@ -11,7 +11,7 @@
 #include "hardware/lcd/LcdProtocol.h"
 #include "hardware/lcd/LcdScreen.h"
 
-#include <QByteArray>
+#include <QStringView>
 #include <array>
 #include <deque>
 #include <memory>
@@ -43,18 +43,23 @@ public:
     void Strobe();
     void WriteCommand(uint8_t byte, int32_t wait);
     void SetAddress(uint8_t address);
-    void WriteText(const QByteArray& text);
+    // The characters as Latin-1 bytes ('?' for any other).
+    void WriteText(QStringView text);
     // Queues the set-up, which clears the display, and forgets what the lines showed.
     void InitDisplay();
-    // Queues the lines of the rendered screen that differ from what was queued before.
-    void WriteScreen(TLCDScreen& screen);
+    // Renders the screen (formatting the inserts that use something in changed) and queues
+    // the lines that differ from what was queued before.
+    void WriteScreen(TLCDScreen& screen, uint32_t changed = kRenderAll);
     std::optional<TOutputCommand> TakeCommand();
 
-    // Whether the wait of the last command has not passed yet.
-    bool Waiting() const { return !m_wait.Due(); }
+    // Whether the wait of the last command has not passed yet. The wait is a deadline the steps
+    // look at, not TIOPort::Wait (which counts the ports blocking in it program-wide).
+    bool CommandWaitPending() const { return !m_wait.Due(); }
     // Drives the lines (and the port from address 0x100 on); the wait is the caller's.
     void CarryOut(const TOutputCommand& command);
-    // The backlight to the control register (from address 0x100 on).
+    // The backlight to the control register (from address 0x100 on). The register keeps the
+    // bit, and every line change leaves it as it is: it is written when it changes, and once
+    // after run start or a change of address.
     void WriteBacklight();
 
     void SimStart() override;
@@ -63,6 +68,8 @@ public:
 private:
     void SetControlLine(lcd::TLine line, bool level);
     TStepDeadline m_wait;
+    uint16_t m_backlightAddress = 0; // where the backlight was last written; 0 = not yet
+    bool m_backlightWritten = false;
 };
 
 // The eight select inputs SC0..SC7: the bits of the screen number.
@@ -110,13 +117,15 @@ public:
 private:
     // Each insert shows the input pin of its number (0..7); none outside a run.
     void AttachSources(bool attach);
-    // Whether the screen must be rendered again: another screen, an input that changed, or a
-    // screen showing the time whose last rendering is old.
-    bool NeedsRender(int32_t screen);
+    // What the screen's rendering depends on and changed since it was last rendered (insert
+    // Uses bits): everything for another screen, the inputs it shows that changed, and the
+    // clock when it shows the time and its last rendering is old. 0: nothing to render.
+    uint32_t ChangedSinceRender(int32_t screen);
 
     std::unique_ptr<TLCDDlg> m_dialog;
     int32_t m_renderedScreen = -1;
-    uint32_t m_renderedAt = 0;
+    uint32_t m_clockRenderedAt = 0;
+    std::array<uint32_t, kLcdScreenCount> m_screenUses{}; // per screen, its inserts' Uses
     std::array<Extended, 8> m_seenValues{};
     std::array<QString, 8> m_seenTexts;
 };

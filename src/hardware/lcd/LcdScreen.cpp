@@ -127,6 +127,29 @@ QString FormatBar(const TInsert& insert, Extended v)
     return insert.RightAligned ? PadLeft(text, n) : text;
 }
 
+// The value a numeric insert shows without a source; its text is built only then.
+Extended SampleValue(const TInsert& insert)
+{
+    const int n = Width(insert.Digits);
+    const QString negative = insert.Sign ? QStringLiteral("-") : QString();
+    switch (TInsertType(insert.Type)) {
+    case TInsertType::Int:
+        return ParseValue(negative + Nines(n));
+    case TInsertType::Fixed:
+        return ParseValue(negative + Nines(n) + QLatin1Char('.') + Nines(Width(insert.Decimals)));
+    case TInsertType::Float:
+        return ParseValue(negative + Nines(n - 1) + QStringLiteral(".9"));
+    case TInsertType::Exp:
+        return -1.2345678e12L;
+    case TInsertType::Hex:
+        return ParseValue(Nines(n));
+    case TInsertType::Bar:
+        return 100.0L;
+    default:
+        return 0.0L;
+    }
+}
+
 QString SampleString(int n)
 {
     QString text = QStringLiteral("$");
@@ -143,6 +166,22 @@ QString InsertTypeName(int32_t type)
 }
 
 // --- TInsert ---------------------------------------------------------------------------------
+
+uint32_t TInsert::Uses() const
+{
+    switch (TInsertType(Type)) {
+    case TInsertType::Text:
+        return kUsesFields;
+    case TInsertType::Time:
+    case TInsertType::Date:
+        return kUsesClock;
+    default:
+        break;
+    }
+    if (!Source || Type < 0 || Type >= kInsertTypeCount || Input < 0 || Input > 7)
+        return kUsesFields;
+    return 1u << Input;
+}
 
 void TInsert::Assign(const TInsert& other)
 {
@@ -206,19 +245,22 @@ void TLCDScreen::ClearInserts()
     Inserts.clear();
 }
 
-void TLCDScreen::Render()
+void TLCDScreen::Render(uint32_t changed)
 {
+    // Same-sized lines written in place: only the inserts formatted again build texts.
     for (QString& line : Lines)
         line.fill(QLatin1Char(' '), kLcdLineWidth);
     for (const auto& insert : Inserts) {
         if (insert->Line < 1 || insert->Line > kLcdLineCount || insert->Column < 1
             || insert->Column > kLcdLineWidth)
             continue;
-        const QString text = FormatLcdNumber(*insert);
+        if (insert->Uses() & changed)
+            insert->Rendered = FormatLcdNumber(*insert);
+        const QString& text = insert->Rendered;
         QString& line = Lines[size_t(insert->Line - 1)];
         const qsizetype start = insert->Column - 1;
         const qsizetype count = std::min<qsizetype>(text.size(), kLcdLineWidth - start);
-        line.replace(start, count, text.left(count));
+        line.replace(start, count, text.constData(), count);
     }
 }
 
@@ -246,43 +288,37 @@ void TLCDScreen::ReadInserts(TReader& reader)
 QString FormatLcdNumber(TInsert& insert)
 {
     const int n = Width(insert.Digits);
-    const int d = Width(insert.Decimals);
     const bool sampled = insert.Source == nullptr;
-    const Extended value = sampled ? 0.0L : GetPinValue(*insert.Source);
-    const QString negative = insert.Sign ? QStringLiteral("-") : QString();
-    auto sample = [&](const QString& text) {
-        return sampled ? ParseValue(text) : value;
-    };
+    const Extended value = sampled ? SampleValue(insert) : GetPinValue(*insert.Source);
     switch (TInsertType(insert.Type)) {
     case TInsertType::Text:
         return insert.Text;
     case TInsertType::Int:
-        return FormatInt(insert, sample(negative + Nines(n)));
+        return FormatInt(insert, value);
     case TInsertType::Fixed:
         return FormatReal(insert,
                           insert.LeadingZeros
                               ? TFormatOptions{TFormatOption::Fixed}
                               : TFormatOptions{TFormatOption::Fixed, TFormatOption::NoZero},
-                          sample(negative + Nines(n) + QLatin1Char('.') + Nines(d)),
-                          insert.Sign ? n + d + 2 : n + d + 1);
+                          value, insert.Sign ? n + Width(insert.Decimals) + 2
+                                             : n + Width(insert.Decimals) + 1);
     case TInsertType::Float:
         return FormatReal(insert,
                           insert.LeadingZeros
                               ? TFormatOptions{TFormatOption::Float}
                               : TFormatOptions{TFormatOption::Float, TFormatOption::NoZero},
-                          sample(negative + Nines(n - 1) + QStringLiteral(".9")),
-                          insert.Sign ? n + 2 : n + 1);
+                          value, insert.Sign ? n + 2 : n + 1);
     case TInsertType::Exp:
-        return FormatReal(insert, TFormatOptions{TFormatOption::Expo},
-                          sampled ? -1.2345678e12L : value, insert.Sign ? n + 6 : n + 5);
+        return FormatReal(insert, TFormatOptions{TFormatOption::Expo}, value,
+                          insert.Sign ? n + 6 : n + 5);
     case TInsertType::Hex:
-        return FormatHexInsert(insert, sample(Nines(n)));
+        return FormatHexInsert(insert, value);
     case TInsertType::Bool:
-        return (sampled ? 0.0L : value) > 2.5L ? insert.HighText : insert.LowText;
+        return value > 2.5L ? insert.HighText : insert.LowText;
     case TInsertType::Bin:
-        return FormatBin(insert, sampled ? 0.0L : value);
+        return FormatBin(insert, value);
     case TInsertType::Bar:
-        return FormatBar(insert, sampled ? 100.0L : value);
+        return FormatBar(insert, value);
     case TInsertType::Time:
         return SystemTimeText(Clock().LocalTime().time());
     case TInsertType::Date:

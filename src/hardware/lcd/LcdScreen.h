@@ -39,6 +39,12 @@ inline constexpr char16_t kLcdFullBlock = 0xFF;
 // The name of an insert type ("TEXT", "INT", ... "STRING"); empty outside the table.
 QString InsertTypeName(int32_t type);
 
+// What an insert's characters depend on, as bits: its source pin (bit k for input k), the
+// clock (time and date), or only its own fields (fixed text, samples, unknown types).
+inline constexpr uint32_t kUsesClock = 1u << 8;
+inline constexpr uint32_t kUsesFields = 1u << 9;
+inline constexpr uint32_t kRenderAll = ~0u;
+
 class TInsert {
 public:
     int32_t Line = 1;   // 1..4
@@ -55,6 +61,11 @@ public:
     int32_t Decimals = 2;
     QString HighText = QStringLiteral("HIGH");
     QString LowText = QStringLiteral("LOW");
+    // The characters of the last rendering (not stored).
+    QString Rendered;
+
+    // What its characters depend on (kUsesClock, kUsesFields or the bit of its source's input).
+    uint32_t Uses() const;
 
     // Every field but the source.
     void Assign(const TInsert& other);
@@ -73,8 +84,10 @@ public:
     void Assign(const TLCDScreen& other);
     void ClearInserts();
     // Every line 50 blanks, then each insert's characters from its column on; characters past
-    // column 50 and inserts outside lines 1..4 or left of column 1 are dropped.
-    void Render();
+    // column 50 and inserts outside lines 1..4 or left of column 1 are dropped. Only the
+    // inserts that use something in changed (their Uses) are formatted again; the others keep
+    // the characters of their last rendering.
+    void Render(uint32_t changed = kRenderAll);
     void WriteInserts(TWriter& writer) const;
     // Replaces the inserts by those of the stream.
     void ReadInserts(TReader& reader);

@@ -664,21 +664,16 @@ void TIDSInterface::ExchangeChannels()
             SetPinValue(pin, physical);
     };
     if (!usb) {
-        const auto result = lib.meIOSingle.Call(m_entries.data(), int32_t(count), 0);
-        if (result != 0) {
-            ReportCallFailure("meIOSingle", result.value_or(-1));
+        if (!Succeeded(this, "meIOSingle",
+                       lib.meIOSingle.Call(m_entries.data(), int32_t(count), 0)))
             return;
-        }
         for (size_t c = 0; c < count; ++c)
             take(c);
         return;
     }
     for (size_t c = 0; c < count; ++c) {
-        const auto result = lib.meIOSingle.Call(&m_entries[c], 1, 0);
-        if (result == 0)
+        if (Succeeded(this, "meIOSingle", lib.meIOSingle.Call(&m_entries[c], 1, 0)))
             take(c);
-        else
-            ReportCallFailure("meIOSingle", result.value_or(-1));
         Port().Wait(0.1);
         if (!Running)
             return;
@@ -692,9 +687,7 @@ void TIDSInterface::WriteCounter(uint16_t value)
     entry.Subdevice = SubdeviceIndex;
     entry.Direction = MeIds::kDirOutput;
     entry.Value = value;
-    const auto result = MeIdsLib().meIOSingle.Call(&entry, 1, 0);
-    if (result != 0)
-        ReportCallFailure("meIOSingle", result.value_or(-1));
+    Succeeded(this, "meIOSingle", MeIdsLib().meIOSingle.Call(&entry, 1, 0));
 }
 
 void TIDSInterface::CounterStep()
@@ -720,11 +713,8 @@ void TIDSInterface::CounterStep()
     entry.Device = LibDevice();
     entry.Subdevice = SubdeviceIndex;
     entry.Direction = MeIds::kDirInput;
-    const auto result = MeIdsLib().meIOSingle.Call(&entry, 1, 0);
-    if (result == 0)
+    if (Succeeded(this, "meIOSingle", MeIdsLib().meIOSingle.Call(&entry, 1, 0)))
         SetPinValue(*port.Pins[TIDSPort::kCountRead], Extended(entry.Value));
-    else
-        ReportCallFailure("meIOSingle", result.value_or(-1));
 }
 
 void TIDSInterface::writeToStream(TWriter& writer)

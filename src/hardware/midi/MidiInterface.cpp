@@ -125,7 +125,7 @@ void TMIDIInterface::SetMessageType(uint8_t kind)
         return;
     Kind = ValidKind(kind);
     ClearPorts();
-    auto port = NewSendPort(Kind);
+    auto port = Role() == TRole::Receive ? NewReceivePort(Kind) : NewSendPort(Kind);
     Port = port.get();
     Ports.push_back(std::move(port));
     PropagateAddress();
@@ -136,21 +136,9 @@ TMIDIReceiveInterface::TMIDIReceiveInterface()
 {
     Describe(Description);
     Name = QStringLiteral("MIDI IN message");
+    // The base made a send port; the receive port of the same kind replaces it.
     Port = nullptr;
-    TMIDIReceiveInterface::SetMessageType(0);
-}
-
-void TMIDIReceiveInterface::SetMessageType(uint8_t kind)
-{
-    if (kind == Kind && Port)
-        return;
-    Kind = ValidKind(kind);
-    ClearPorts();
-    auto port = NewReceivePort(Kind);
-    Port = port.get();
-    Ports.push_back(std::move(port));
-    PropagateAddress();
-    BuildPinList();
+    TMIDIInterface::SetMessageType(0);
 }
 
 TMIDIThruInterface::TMIDIThruInterface()

@@ -26,7 +26,8 @@ public:
     TMidiHandle ThruHandle = 0;
     TMidiPort* Port = nullptr;   // the one port, none for MIDI THRU
 
-    // Rebuilds the port for the kind (nothing when it is the current one).
+    // Rebuilds the port for the kind (nothing when it is the current one): a send port, or a
+    // receive port for MIDI IN.
     virtual void SetMessageType(uint8_t kind);
 
     void getKonfigData() override;
@@ -71,7 +72,6 @@ public:
     TV_CLASS_NAME(TMIDIReceiveInterface)
     static const TDeviceDescription Description;
     TMIDIReceiveInterface();
-    void SetMessageType(uint8_t kind) override;
 
 protected:
     TRole Role() const override { return TRole::Receive; }

@@ -88,7 +88,8 @@ void TMidiPort::SimStart()
     HoldCounter = 0;
     {
         std::lock_guard lock(m_queueLock);
-        m_queue.clear();
+        m_queueHead = 0;
+        m_queueCount = 0;
         m_dropped = 0;
     }
     TIOPort::SimStart();
@@ -97,7 +98,7 @@ void TMidiPort::SimStart()
 size_t TMidiPort::QueuedCount() const
 {
     std::lock_guard lock(m_queueLock);
-    return m_queue.size();
+    return m_queueCount;
 }
 
 uint64_t TMidiPort::DroppedCount() const
@@ -109,11 +110,12 @@ uint64_t TMidiPort::DroppedCount() const
 void TMidiPort::Enqueue(uint32_t message)
 {
     std::lock_guard lock(m_queueLock);
-    if (m_queue.size() >= kQueueLimit) {
+    if (m_queueCount >= kQueueLimit) {
         ++m_dropped;
         return;
     }
-    m_queue.push_back(message);
+    m_queue[(m_queueHead + m_queueCount) % kQueueLimit] = message;
+    ++m_queueCount;
 }
 
 void TMidiPort::Send(uint32_t message) const
@@ -125,9 +127,10 @@ void TMidiPort::Send(uint32_t message) const
 std::optional<uint32_t> TMidiPort::TakeMessage()
 {
     std::lock_guard lock(m_queueLock);
-    if (m_queue.empty())
+    if (m_queueCount == 0)
         return std::nullopt;
-    const uint32_t message = m_queue.front();
-    m_queue.pop_front();
+    const uint32_t message = m_queue[m_queueHead];
+    m_queueHead = (m_queueHead + 1) % kQueueLimit;
+    --m_queueCount;
     return message;
 }

@@ -9,9 +9,9 @@
 #include "hardware/framework/IoPort.h"
 #include "platform/MidiSystem.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <optional>
 
@@ -65,6 +65,9 @@ private:
     std::optional<uint32_t> TakeMessage();
 
     mutable std::mutex m_queueLock;
-    std::deque<uint32_t> m_queue;
+    // A ring of fixed size: neither the MIDI thread nor the step allocates.
+    std::array<uint32_t, kQueueLimit> m_queue{};
+    size_t m_queueHead = 0; // the oldest message
+    size_t m_queueCount = 0;
     uint64_t m_dropped = 0;
 };

@@ -337,16 +337,5 @@ THTronic_USB_Modul::THTronic_USB_Modul()
 {
     Describe(Description);
     Name = QStringLiteral("H-TRONIC USB");
-    FixedLine = kHTronicLine;
-    auto port = std::make_unique<THTronic_USB_ModulAInPort>();
-    port->DeviceName = Name;
-    Ports.push_back(std::move(port));
-    OutputCount = 0;
-    BuildPinList();
-    PropagateAddress();
-}
-
-QString THTronic_USB_Modul::StatusMessage() const
-{
-    return static_cast<const THTronic_USB_ModulAInPort&>(*Ports[0]).Faults.Status();
+    SetUp(kHTronicLine, std::make_unique<THTronic_USB_ModulAInPort>());
 }

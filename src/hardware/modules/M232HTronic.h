@@ -5,8 +5,9 @@
 // answers a two-byte request with 17 bytes. An exchange without answer is given up after a
 // second and asked again; the silence is told once per run.
 
-#include "hardware/modules/ModuleFaults.h"
+#include "hardware/modules/ModuleDataPort.h"
 #include "hardware/modules/ModuleExchange.h"
+#include "hardware/modules/ModuleFaults.h"
 #include "hardware/modules/SerialModule.h"
 
 #include <QPointer>
@@ -92,22 +93,19 @@ private:
     TModuleFaults m_faults;
 };
 
-class THTronic_USB_ModulAInPort : public TSerialPort {
+class THTronic_USB_ModulAInPort : public TModuleDataPort {
 public:
     TV_CLASS_NAME(THTronic_USB_ModulAInPort)
     THTronic_USB_ModulAInPort();
     std::string Answer; // at most 17 bytes
     TPendingRequest Request;
-    TModuleFaults Faults;
-    QString DeviceName;
     void SimStart() override;
     void MachEsJetzt() override;
 };
 
-class THTronic_USB_Modul : public TSerialModule {
+class THTronic_USB_Modul : public TDataPortModule {
 public:
     TV_CLASS_NAME(THTronic_USB_Modul)
     static const TDeviceDescription Description;
     THTronic_USB_Modul();
-    QString StatusMessage() const override;
 };

@@ -97,18 +97,8 @@ TLCR4080::TLCR4080()
 {
     Describe(Description);
     Name = QStringLiteral("Voltcraft LCR 4080");
-    FixedLine = TModuleLine{TBaudRate::Baud1200, TDataBits::_7, TParity::Even, TStopBits::_1};
-    auto port = std::make_unique<TLCR4080DataPort>();
-    port->DeviceName = Name;
-    Ports.push_back(std::move(port));
-    OutputCount = 0;
-    BuildPinList();
-    PropagateAddress();
-}
-
-QString TLCR4080::StatusMessage() const
-{
-    return static_cast<const TLCR4080DataPort&>(*Ports[0]).Faults.Status();
+    SetUp(TModuleLine{TBaudRate::Baud1200, TDataBits::_7, TParity::Even, TStopBits::_1},
+          std::make_unique<TLCR4080DataPort>());
 }
 
 // --- AN-80 ---
@@ -157,16 +147,6 @@ TAN80::TAN80()
 {
     Describe(Description);
     Name = QStringLiteral("Voltcraft AN-80");
-    FixedLine = TModuleLine{TBaudRate::Baud9600, TDataBits::_8, TParity::None, TStopBits::_1};
-    auto port = std::make_unique<TAN80Port>();
-    port->DeviceName = Name;
-    Ports.push_back(std::move(port));
-    OutputCount = 0;
-    BuildPinList();
-    PropagateAddress();
-}
-
-QString TAN80::StatusMessage() const
-{
-    return static_cast<const TAN80Port&>(*Ports[0]).Faults.Status();
+    SetUp(TModuleLine{TBaudRate::Baud9600, TDataBits::_8, TParity::None, TStopBits::_1},
+          std::make_unique<TAN80Port>());
 }

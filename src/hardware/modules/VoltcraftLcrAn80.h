@@ -4,12 +4,11 @@
 // which sends 16-character records of wind speed or temperature by itself.
 
 #include "hardware/cards/StepDeadline.h"
-#include "hardware/modules/ModuleFaults.h"
-#include "hardware/modules/SerialModule.h"
+#include "hardware/modules/ModuleDataPort.h"
 
 #include <string>
 
-class TLCR4080DataPort : public TSerialPort {
+class TLCR4080DataPort : public TModuleDataPort {
 public:
     TV_CLASS_NAME(TLCR4080DataPort)
     TLCR4080DataPort();
@@ -17,8 +16,6 @@ public:
     std::string Frame;     // received since the request
     bool Waiting = false;  // a request was sent and its record is being collected
     uint32_t LastActivity = 0;
-    TModuleFaults Faults;
-    QString DeviceName;
 
     static constexpr uint32_t kSilenceMs = 2000;
     static constexpr double kPauseMs = 100;
@@ -32,32 +29,28 @@ private:
     TStepDeadline m_pause; // between a record and the next request
 };
 
-class TLCR4080 : public TSerialModule {
+class TLCR4080 : public TDataPortModule {
 public:
     TV_CLASS_NAME(TLCR4080)
     static const TDeviceDescription Description;
     TLCR4080();
-    QString StatusMessage() const override;
 };
 
-class TAN80Port : public TSerialPort {
+class TAN80Port : public TModuleDataPort {
 public:
     TV_CLASS_NAME(TAN80Port)
     TAN80Port();
 
     std::string Frame;
-    TModuleFaults Faults;
-    QString DeviceName;
 
     void SimStart() override;
     void MachEsJetzt() override;
 };
 
-class TAN80 : public TSerialModule {
+class TAN80 : public TDataPortModule {
 public:
     TV_CLASS_NAME(TAN80)
     static const TDeviceDescription Description;
     TAN80();
-    QString StatusMessage() const override;
 };
 

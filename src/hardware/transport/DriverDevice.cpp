@@ -2,6 +2,7 @@
 
 #include "hardware/framework/HardwareHelpers.h"
 #include "platform/Context.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -46,37 +47,63 @@ int32_t TDriverDevice::DeclineDialog(int32_t result)
     return result;
 }
 
+void TDriverDevice::WriteAddressKeys(TIniFile& ini, const QString& section,
+                                     const QString& address) const
+{
+    ini.WriteString(section, QStringLiteral("Name"), Name);
+    ini.WriteString(section, QStringLiteral("ADDRESS"), address);
+}
+
+QString TDriverDevice::ReadAddressKey(const TIniFile& ini, const QString& section,
+                                      const QString& fallback)
+{
+    return ini.ReadString(section, QStringLiteral("ADDRESS"), fallback);
+}
+
 void TDriverDevice::SimStop()
 {
     TIOInterface::SimStop();
     m_toldThisRun = false;
-    m_callFailure.clear();
+    m_runFault.clear();
 }
 
 void TDriverDevice::ReportCallFailure(const char* function, std::optional<int64_t> code)
 {
-    if (!m_callFailure.isEmpty())
+    if (!m_runFault.isEmpty())
         return;
-    const QString name = QString(Name).replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QString call = QString::fromLatin1(function);
     if (code)
-        m_callFailure = Lang3Q("Der Aufruf %1 der Treiberbibliothek meldet den Fehler %2. Die "
-                               "Pins behalten ihre Werte; die Simulation läuft weiter.",
-                               "The driver library's call %1 reports error %2. The pins keep "
-                               "their values; the simulation goes on.",
-                               "L'appel %1 de la bibliothèque du pilote signale l'erreur %2. Les "
-                               "broches gardent leurs valeurs ; la simulation continue.")
-                            .arg(call)
-                            .arg(*code);
+        ReportRunFault(Lang3Q("Der Aufruf %1 der Treiberbibliothek meldet den Fehler %2. Die "
+                              "Pins behalten ihre Werte; die Simulation läuft weiter.",
+                              "The driver library's call %1 reports error %2. The pins keep "
+                              "their values; the simulation goes on.",
+                              "L'appel %1 de la bibliothèque du pilote signale l'erreur %2. Les "
+                              "broches gardent leurs valeurs ; la simulation continue.")
+                           .arg(call)
+                           .arg(*code));
     else
-        m_callFailure = Lang3Q("Der Aufruf %1 des Treibers ist nicht möglich. Die Pins behalten "
-                               "ihre Werte; die Simulation läuft weiter.",
-                               "The driver's call %1 cannot be made. The pins keep their "
-                               "values; the simulation goes on.",
-                               "L'appel %1 du pilote n'est pas possible. Les broches gardent "
-                               "leurs valeurs ; la simulation continue.")
-                            .arg(call);
-    MessageBoxAfterStep(m_callFailure, name, mtWarning);
+        ReportRunFault(Lang3Q("Der Aufruf %1 des Treibers ist nicht möglich. Die Pins behalten "
+                              "ihre Werte; die Simulation läuft weiter.",
+                              "The driver's call %1 cannot be made. The pins keep their "
+                              "values; the simulation goes on.",
+                              "L'appel %1 du pilote n'est pas possible. Les broches gardent "
+                              "leurs valeurs ; la simulation continue.")
+                           .arg(call));
+}
+
+void TDriverDevice::ReportRunFault(const QString& text)
+{
+    if (!m_runFault.isEmpty() || text.isEmpty())
+        return;
+    m_runFault = text;
+    MessageBoxAfterStep(text, QString(Name).replace(QLatin1Char('\r'), QLatin1Char(' ')),
+                        mtWarning);
+}
+
+void TDriverDevice::ReportRunFault(const char* german, const char* english, const char* french)
+{
+    if (m_runFault.isEmpty())
+        ReportRunFault(Lang3Q(german, english, french));
 }
 
 void LinkPorts(TDriverDevice& device)

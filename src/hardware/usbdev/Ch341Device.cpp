@@ -36,19 +36,12 @@ void TCh341Device::ApplySettings()
 
 void TCh341Device::Opened(const std::optional<void*>& handle)
 {
-    m_fault.Reset();
     if (!handle || *handle == reinterpret_cast<void*>(intptr_t(-1)))
         NotAnswering();
 }
 
 void TCh341Device::NotAnswering()
 {
-    m_fault.Tell(Name, "Das USB-Modul antwortet nicht.", "The USB module does not answer.",
-                 "Le module USB ne répond pas.");
-}
-
-QString TCh341Device::StatusMessage() const
-{
-    const QString library = TVendorLibraryDevice::StatusMessage();
-    return library.isEmpty() ? m_fault.Text() : library;
+    ReportRunFault("Das USB-Modul antwortet nicht.", "The USB module does not answer.",
+                   "Le module USB ne répond pas.");
 }

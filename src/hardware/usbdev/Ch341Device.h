@@ -4,7 +4,6 @@
 // a module that does not answer, told once per run.
 
 #include "hardware/transport/VendorLibraryDevice.h"
-#include "hardware/usbdev/RunFault.h"
 
 #include <optional>
 
@@ -17,16 +16,14 @@ public:
     // The library check and the device-index row.
     void getKonfigData() override;
     void ApplySettings() override;
-    QString StatusMessage() const override;
     // Tells once per run that the module does not answer.
     void NotAnswering();
 
 protected:
-    // After the library check of a run start: a new run, and the chip's handle as the open
+    // After the library check of a run start: the chip's handle as the open
     // call returned it (nothing or the invalid handle: told).
     void Opened(const std::optional<void*>& handle);
 
 private:
     int32_t m_maxIndex;
-    TRunFault m_fault;
 };

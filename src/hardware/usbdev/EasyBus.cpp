@@ -219,7 +219,6 @@ void TEasyBus::SimStart()
 {
     if (!CheckLibrary())
         return;
-    m_fault.Reset();
     auto& list = RunList();
     if (std::find(list.begin(), list.end(), this) == list.end())
         list.push_back(this);
@@ -243,17 +242,18 @@ void TEasyBus::StopTransfer()
         return;
     }
     // The line cannot be closed under an exchange the library has not finished.
-    m_fault.Tell(Name, "Der EasyBus-Austausch endete nicht; die Leitung bleibt offen.",
-                 "The EasyBus exchange did not end; the line stays open.",
-                 "L'échange EasyBus ne s'est pas terminé ; la ligne reste ouverte.");
+    ReportRunFault("Der EasyBus-Austausch endete nicht; die Leitung bleibt offen.",
+                   "The EasyBus exchange did not end; the line stays open.",
+                   "L'échange EasyBus ne s'est pas terminé ; la ligne reste ouverte.");
 }
 
 void TEasyBus::SimStop()
 {
     RunList().clear();
     g_turn = 0;
-    TVendorLibraryDevice::SimStop();
+    // Before the base ends the run, so that a stuck exchange counts as this run's fault.
     StopTransfer();
+    TVendorLibraryDevice::SimStop();
 }
 
 void TEasyBus::PassTurn()
@@ -300,10 +300,4 @@ void TEasyBus::MachEsJetzt()
     SetPinValue(*receive.Pins[TEasyBusInPort::Pri], answer.Priority);
     PassTurn();
     m_pending = false;
-}
-
-QString TEasyBus::StatusMessage() const
-{
-    const QString library = TVendorLibraryDevice::StatusMessage();
-    return library.isEmpty() ? m_fault.Text() : library;
 }

@@ -7,7 +7,6 @@
 
 #include "hardware/transport/VendorLibraryDevice.h"
 #include "hardware/usbdev/EasyBusTransfer.h"
-#include "hardware/usbdev/RunFault.h"
 
 #include <memory>
 
@@ -52,7 +51,6 @@ public:
     void MachEsJetzt() override;
     void writeToIni(TIniFile& ini, const QString& section) override;
     void readFromIni(TIniFile& ini, const QString& section) override;
-    QString StatusMessage() const override;
 
     // Whether an exchange is armed and not yet collected.
     bool Pending() const { return m_pending; }
@@ -66,5 +64,4 @@ private:
     std::unique_ptr<TEasyBusTransfer> m_transfer; // from run start to run stop
     bool m_pending = false;
     bool m_triggerHigh = false;
-    TRunFault m_fault;
 };

@@ -73,7 +73,6 @@ void TELV_CSI8::SimStart()
 {
     if (!CheckLibrary())
         return;
-    m_fault.Reset();
     TFTDIDevice::SimStart();
     if (Handle) {
         TFtd2xxLibrary& lib = Ftd2xx();
@@ -84,9 +83,8 @@ void TELV_CSI8::SimStart()
         lib.FT_Purge.Call(Handle, kFtPurgeTx);
         lib.FT_Purge.Call(Handle, kFtPurgeRx);
     } else if (Running) {
-        m_fault.Tell(Name, "Das Modul lässt sich nicht öffnen.",
-                     "The module cannot be opened.",
-                     "Le module ne peut pas être ouvert.");
+        ReportRunFault("Das Modul lässt sich nicht öffnen.", "The module cannot be opened.",
+                       "Le module ne peut pas être ouvert.");
     }
     m_answerLength = 0;
     m_outBusy = m_inBusy = false;
@@ -127,8 +125,8 @@ bool TELV_CSI8::Overdue()
 {
     if (Clock().TickCount() - m_waitStart < kAnswerTimeoutMs)
         return false;
-    m_fault.Tell(Name, "Das Modul antwortet nicht.", "The module does not answer.",
-                 "Le module ne répond pas.");
+    ReportRunFault("Das Modul antwortet nicht.", "The module does not answer.",
+                   "Le module ne répond pas.");
     // A late answer must not be taken for the next one.
     Ftd2xx().FT_Purge.Call(Handle, kFtPurgeRx);
     return true;
@@ -185,10 +183,4 @@ void TELV_CSI8::MachEsJetzt()
     }
     if (!m_inBusy)
         m_phase = TPhase::Outputs;
-}
-
-QString TELV_CSI8::StatusMessage() const
-{
-    const QString library = TVendorLibraryDevice::StatusMessage();
-    return library.isEmpty() ? m_fault.Text() : library;
 }

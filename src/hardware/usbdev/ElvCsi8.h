@@ -3,7 +3,6 @@
 // exchanged in turn through the module's framed byte protocol at 38400 baud.
 
 #include "hardware/usbdev/FtdiDevice.h"
-#include "hardware/usbdev/RunFault.h"
 
 #include <array>
 
@@ -30,7 +29,6 @@ public:
 
     void SimStart() override;
     void MachEsJetzt() override;
-    QString StatusMessage() const override;
 
 private:
     enum class TPhase { Outputs, Inputs };
@@ -50,5 +48,4 @@ private:
     std::array<uint8_t, 4> m_answer{};
     size_t m_answerLength = 0;
     uint32_t m_waitStart = 0;
-    TRunFault m_fault;
 };

@@ -236,17 +236,16 @@ void TOpenLayerDevice::SimStart()
 {
     if (!CheckLibrary())
         return;
-    m_fault.Reset();
     Driver = Subsystem = nullptr;
     if (BaseAddress > 0) {
         Oldaapi().olDaInitialize.Call(BoardName.toLocal8Bit().constData(), &Driver);
         if (Driver)
             OpenSubsystem();
         if (!Subsystem)
-            m_fault.Tell(Name, Lang3Q("Die Karte \"%1\" lässt sich nicht öffnen.",
-                                      "The board \"%1\" cannot be opened.",
-                                      "La carte \"%1\" ne peut pas être ouverte.")
-                                   .arg(BoardName));
+            ReportRunFault(Lang3Q("Die Karte \"%1\" lässt sich nicht öffnen.",
+                                  "The board \"%1\" cannot be opened.",
+                                  "La carte \"%1\" ne peut pas être ouverte.")
+                               .arg(BoardName));
     }
     for (auto& pin : Port().Pins)
         SetPinValue(*pin, 0.0L);
@@ -262,12 +261,6 @@ void TOpenLayerDevice::SimStop()
         Oldaapi().olDaTerminate.Call(Driver);
     }
     Driver = Subsystem = nullptr;
-}
-
-QString TOpenLayerDevice::StatusMessage() const
-{
-    const QString library = TVendorLibraryDevice::StatusMessage();
-    return library.isEmpty() ? m_fault.Text() : library;
 }
 
 void TOpenLayerDevice::ForgetSentValues()

@@ -6,7 +6,6 @@
 
 #include "hardware/transport/VendorLibraryDevice.h"
 #include "hardware/usbdev/OldaapiLibrary.h"
-#include "hardware/usbdev/RunFault.h"
 
 #include <array>
 
@@ -46,7 +45,6 @@ public:
     void readFromStream(TReader& reader) override;
     void SimStart() override;
     void SimStop() override;
-    QString StatusMessage() const override;
 
 protected:
     TOpenLayerPort& Port() const { return static_cast<TOpenLayerPort&>(*Ports.front()); }
@@ -78,7 +76,6 @@ protected:
     // The per-pin range and gain dialog of the analog subsystems.
     void InstallAnalogPinConfiguration();
 
-    TRunFault m_fault;
     int32_t m_channelType = 0; // A/D: the dialog's working copy
 };
 

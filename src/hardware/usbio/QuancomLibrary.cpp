@@ -33,6 +33,18 @@ TQuancomLibrary& Qlib()
     return library;
 }
 
+uint32_t OpenQuancomCard(uint32_t cardType, uint32_t cardNumber)
+{
+    return Qlib().QAPIExtOpenCard.Call(cardType, cardNumber).value_or(0);
+}
+
+void CloseQuancomCard(uint32_t& handle)
+{
+    if (handle != 0)
+        Qlib().QAPIExtCloseCard.Call(handle);
+    handle = 0;
+}
+
 QString QuancomCardTypeName(int32_t cardType)
 {
     if (cardType < 0 || size_t(cardType) >= std::size(kCardTypeNames))

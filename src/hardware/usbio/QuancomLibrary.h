@@ -39,5 +39,10 @@ public:
 // The one binding of the program.
 TQuancomLibrary& Qlib();
 
+// Opens a card of the loaded library; 0 when it cannot be opened.
+uint32_t OpenQuancomCard(uint32_t cardType, uint32_t cardNumber);
+// Closes a card that is open (handle not 0); the handle is 0 afterwards.
+void CloseQuancomCard(uint32_t& handle);
+
 // The name of a card-type number of the library; "RESERVED" for numbers it does not know.
 QString QuancomCardTypeName(int32_t cardType);

@@ -260,7 +260,7 @@ void TQuancomInterface::SimStart()
 {
     m_handle = 0;
     if (CheckLibrary())
-        m_handle = Qlib().QAPIExtOpenCard.Call(uint32_t(CardId), uint32_t(DevNo)).value_or(0);
+        m_handle = OpenQuancomCard(uint32_t(CardId), uint32_t(DevNo));
     Port().Handle = m_handle;
     TVendorLibraryDevice::SimStart();
 }
@@ -268,9 +268,7 @@ void TQuancomInterface::SimStart()
 void TQuancomInterface::SimStop()
 {
     TVendorLibraryDevice::SimStop();
-    if (m_handle != 0)
-        Qlib().QAPIExtCloseCard.Call(m_handle);
-    m_handle = 0;
+    CloseQuancomCard(m_handle);
     Port().Handle = 0;
 }
 

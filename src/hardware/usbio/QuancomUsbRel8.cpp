@@ -145,7 +145,7 @@ void TQuancom_USBREL8::SimStart()
 {
     m_handle = 0;
     if (CheckLibrary())
-        m_handle = Qlib().QAPIExtOpenCard.Call(CardType(), BaseAddress).value_or(0);
+        m_handle = OpenQuancomCard(CardType(), BaseAddress);
     Port().Handle = m_handle;
     TVendorLibraryDevice::SimStart();
 }
@@ -154,9 +154,7 @@ void TQuancom_USBREL8::SimStop()
 {
     TVendorLibraryDevice::ResetPins(); // the relays drop
     TVendorLibraryDevice::SimStop();
-    if (m_handle != 0)
-        Qlib().QAPIExtCloseCard.Call(m_handle);
-    m_handle = 0;
+    CloseQuancomCard(m_handle);
     Port().Handle = 0;
 }
 

@@ -1,5 +1,6 @@
 // The I2C master: how a sequence unrolls into line operations (address and data bytes, loops,
 // acknowledges), and the component running it tick by tick with a slave answering on "SDA".
+#include "common/StepAllocations.h"
 #include "components/ComponentTestSupport.h"
 #include "hardware/i2c/I2cMaster.h"
 #include "hardware/i2c/I2cSequence.h"
@@ -37,7 +38,7 @@ std::vector<uint8_t> Unrolled(const std::vector<int32_t>& steps, uint8_t address
 {
     std::vector<uint8_t> ops;
     int32_t counter = 0;
-    Unroll(steps, address, QByteArray(send), loops, counter, ops);
+    Unroll(steps, address, QString::fromLatin1(send), loops, counter, ops);
     return ops;
 }
 
@@ -55,6 +56,12 @@ TEST(I2cSequenceTest, WriteSequenceUnrollsIntoLineOperations)
               (std::vector<uint8_t>{3, 1, 12, 0}));
     EXPECT_EQ(std::vector<uint8_t>(ops.end() - 3, ops.end()), (std::vector<uint8_t>{2, 1, 3}));
     EXPECT_EQ(SentBytes(ops), QByteArray("\xA0\x41"));
+
+    // A character beyond Latin-1 goes out as '?'.
+    std::vector<uint8_t> euro;
+    int32_t counter = 0;
+    Unroll({kSendDataByte}, 0, u"\u20AC", 1, counter, euro);
+    EXPECT_EQ(SentBytes(euro), QByteArray("?"));
 }
 
 TEST(I2cSequenceTest, StepsAndLoopsSendTheirBytes)
@@ -145,6 +152,52 @@ TEST_F(I2cMasterTest, InternalClockRunsOneOperationPerStepAndReceives)
     m.c->Calculate();
     EXPECT_FALSE(Out(m, TBT_I2C_Master::kBsy));
     EXPECT_EQ(m.c->Outputs[TBT_I2C_Master::kRd]->GetPinText(), QString::fromLatin1("\x5A\xC3"));
+}
+
+TEST_F(I2cMasterTest, EachSequenceShowsOnlyItsOwnBytes)
+{
+    TMaster m = Make({kReceiveDataByte});
+    auto rd = [&] { return m.c->Outputs[TBT_I2C_Master::kRd]->GetPinText(); };
+    // Runs a sequence with the data line held at sda; "$RD" keeps the text of the sequence
+    // before until the first tick after the end.
+    auto run = [&](bool sda) {
+        const QString before = rd();
+        m.in->Set(TBT_I2C_Master::kSda, sda);
+        Trigger(m);
+        m.c->Calculate(); // the start edge and the first operation
+        for (int step = 0; step < 40 && TBT_I2C_Master::SequenceRunning(); ++step) {
+            EXPECT_EQ(rd(), before) << step;
+            m.c->Calculate();
+        }
+        m.c->Calculate();
+        return rd();
+    };
+    EXPECT_EQ(run(true), QString(QChar(0xFF)));
+    EXPECT_EQ(run(false), QString(QChar(0)));
+    EXPECT_EQ(run(true), QString(QChar(0xFF)));
+    m.c->Steps = {kStop};
+    EXPECT_EQ(run(true), QString());
+}
+
+TEST_F(I2cMasterTest, SequencesAllocateNothingInTheStep)
+{
+    TMaster m = Make({kStart, kSendWriteAddress, kAcknowledge, kSendDataByte, kSendDataByte,
+                      kReceiveDataByte, kReceiveDataByte, kStop});
+    TBauteilPin& wr = *m.in->pins[TBT_I2C_Master::kWr];
+    wr.SetName(QStringLiteral("$WR"));
+    wr.SetPinText(QStringLiteral("AB"));
+    const long allocations = AllocationsOf([&] {
+        for (int sequence = 0; sequence < 3; ++sequence) {
+            m.in->Set(TBT_I2C_Master::kSda, sequence % 2 == 0);
+            Trigger(m);
+            for (int step = 0; step < 200; ++step)
+                m.c->Calculate();
+        }
+    });
+    if (allocations < 0)
+        GTEST_SKIP() << "allocations are counted under the address sanitizer only";
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(m.c->Outputs[TBT_I2C_Master::kRd]->GetPinText(), QString(2, QChar(0xFF)));
 }
 
 TEST_F(I2cMasterTest, ExternalClockTicksOnBothEdgesOnly)

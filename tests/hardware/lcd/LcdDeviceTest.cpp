@@ -1,6 +1,8 @@
 // The character LCD on the simulated I/O space with an HD44780 model behind the port: the
 // initialisation, the screens chosen by the select inputs, only changed lines sent, the line
 // addresses of the display types, the control register bits and the stop.
+#include "common/StepAllocations.h"
+#include "components/timing/SystemTime.h"
 #include "hardware/HardwareTestSupport.h"
 #include "hardware/lcd/Hd44780Model.h"
 #include "hardware/lcd/LcdDevice.h"
@@ -33,7 +35,7 @@ protected:
         int steps = 0;
         for (; steps < 5000; ++steps) {
             TLCDControlPort& control = lcd.Control();
-            if (control.Commands.empty() && !control.Waiting() && steps > 0)
+            if (control.Commands.empty() && !control.CommandWaitPending() && steps > 0)
                 break;
             fake.clock.AdvanceMs(1);
             lcd.MachEsJetzt();
@@ -116,6 +118,51 @@ TEST_F(LcdDeviceTest, SelectInputsChooseTheScreenAndChangedLinesFollow)
     EXPECT_EQ(display.Text(0x10, 16), Padded("   7", 16));
     EXPECT_EQ(display.Instructions, std::vector<uint8_t>{0x90}); // only line 3 again
     EXPECT_EQ(display.Characters - before, 16);
+    lcd.SimStop();
+}
+
+TEST_F(LcdDeviceTest, OnlyWhatAScreenShowsRendersItAgain)
+{
+    TLCD lcd;
+    AddInsert(lcd.Screens[0], 2, 1, TInsertType::Int, 1);
+    AddInsert(lcd.Screens[1], 2, 1, TInsertType::Int, 2);
+    AddInsert(lcd.Screens[2], 1, 1, TInsertType::Time);
+    Start(lcd);
+    StepUntilIdle(lcd);
+    EXPECT_EQ(display.Text(0x40, 4), QStringLiteral("  0 "));
+
+    // An input the screen does not show: nothing is rendered (the render buffer keeps a mark)
+    // and the steps allocate nothing.
+    lcd.Screens[0].Lines[0] = QStringLiteral("mark");
+    lcd.SetValue(kInputPin + 2, 42.0L);
+    const long allocations = AllocationsOf([&] { Step(lcd, 5); });
+    EXPECT_EQ(lcd.Screens[0].Lines[0], QStringLiteral("mark"));
+    EXPECT_TRUE(lcd.Control().Commands.empty());
+    if (allocations >= 0) {
+        EXPECT_EQ(allocations, 0);
+    }
+
+    lcd.SetValue(kInputPin + 1, 7.0L);
+    StepUntilIdle(lcd);
+    EXPECT_EQ(display.Text(0x40, 4), QStringLiteral("  7 "));
+    EXPECT_EQ(display.Text(0x00, 4), QStringLiteral("[#0]"));
+    // Another screen shows the input's present value.
+    lcd.SetValue(kSelectPin, 5.0L);
+    StepUntilIdle(lcd);
+    EXPECT_EQ(display.Text(0x00, 4), QStringLiteral("[#1]"));
+    EXPECT_EQ(display.Text(0x40, 4), QStringLiteral(" 42 "));
+    // A screen with the time follows the clock without any input changing.
+    lcd.SetValue(kSelectPin, 0.0L);
+    lcd.SetValue(kSelectPin + 1, 5.0L);
+    StepUntilIdle(lcd);
+    const QString first = SystemTimeText(fake.clock.LocalTime().time()).left(16);
+    EXPECT_EQ(display.Text(0x00, int(first.size())), first);
+    fake.clock.AdvanceMs(2000);
+    Step(lcd);
+    StepUntilIdle(lcd);
+    const QString later = SystemTimeText(fake.clock.LocalTime().time()).left(16);
+    EXPECT_NE(later, first);
+    EXPECT_EQ(display.Text(0x00, int(later.size())), later);
     lcd.SimStop();
 }
 
@@ -225,6 +272,20 @@ TEST_F(LcdDeviceTest, BacklightFollowsItsInputAndStopCanClear)
     StepUntilIdle(lcd);
     EXPECT_TRUE(display.Backlight());
     EXPECT_EQ(display.Text(0x00, 4), QStringLiteral("[#0]"));
+    // The register keeps the bit: a steady backlight and a static screen touch no port, a
+    // change is one read and one write of the control register.
+    io.Accesses.clear();
+    Step(lcd, 20);
+    EXPECT_TRUE(io.Accesses.empty());
+    lcd.SetValue(kBacklightPin, 0.0L);
+    Step(lcd, 20);
+    ASSERT_EQ(io.Accesses.size(), 2u);
+    EXPECT_TRUE(io.Accesses[1].Write);
+    EXPECT_EQ(io.Accesses[1].Port, kBase + 2);
+    EXPECT_FALSE(display.Backlight());
+    lcd.SetValue(kBacklightPin, 5.0L);
+    Step(lcd);
+    EXPECT_TRUE(display.Backlight());
     lcd.SimStop();
     EXPECT_EQ(display.Text(0x00, 16), QString(16, u' '));
     EXPECT_FALSE(display.Backlight());

@@ -170,6 +170,49 @@ TEST_F(LcdScreenTest, RenderPlacesClipsAndOverwrites)
     EXPECT_EQ(screen.Lines[3], QString(50, u' '));
 }
 
+TEST_F(LcdScreenTest, RenderFormatsOnlyTheInsertsUsingWhatChanged)
+{
+    TPin in0;
+    TPin in1;
+    TLCDScreen screen;
+    screen.Inserts.front()->Text = QStringLiteral("T");
+    auto add = [&](int column, TInsertType type, int input, const TPin* source) {
+        auto insert = std::make_unique<TInsert>();
+        insert->Column = column;
+        insert->Type = int32_t(type);
+        insert->Input = input;
+        insert->Source = source;
+        insert->Digits = 2;
+        insert->Sign = false;
+        screen.Inserts.push_back(std::move(insert));
+    };
+    add(3, TInsertType::Int, 0, &in0);
+    add(6, TInsertType::Int, 1, &in1);
+    add(9, TInsertType::Int, 1, nullptr); // the sample
+    const std::pair<size_t, uint32_t> uses[] = {
+        {0, kUsesFields}, {1, 1u << 0}, {2, 1u << 1}, {3, kUsesFields}};
+    for (const auto& [index, bits] : uses)
+        EXPECT_EQ(screen.Inserts[index]->Uses(), bits) << index;
+    TInsert clock;
+    clock.Type = int32_t(TInsertType::Date);
+    clock.Source = &in0;
+    EXPECT_EQ(clock.Uses(), kUsesClock);
+
+    in0.Value = 1.0L;
+    in1.Value = 2.0L;
+    screen.Render();
+    EXPECT_TRUE(screen.Lines[0].startsWith(QStringLiteral("T  1  2 99 ")));
+    in0.Value = 3.0L;
+    in1.Value = 4.0L;
+    screen.Render(1u << 0);
+    EXPECT_TRUE(screen.Lines[0].startsWith(QStringLiteral("T  3  2 99 ")));
+    screen.Render(kUsesClock);
+    EXPECT_TRUE(screen.Lines[0].startsWith(QStringLiteral("T  3  2 99 ")));
+    screen.Render(1u << 1);
+    EXPECT_TRUE(screen.Lines[0].startsWith(QStringLiteral("T  3  4 99 ")));
+    EXPECT_EQ(screen.Lines[0].size(), kLcdLineWidth);
+}
+
 TEST_F(LcdScreenTest, ScreensComeBackFromTheStream)
 {
     TLCDScreen screen;

@@ -260,6 +260,40 @@ TEST_F(MidiTest, FullQueueDropsAndCounts)
     device->SimStop();
 }
 
+TEST_F(MidiTest, QueuedMessagesKeepTheirOrderWhereTheQueueWraps)
+{
+    auto device = Started<TMIDIReceiveInterface>(1, 3); // program change
+    auto arrive = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            midi.Arrive(0, uint32_t(i % 128) << 8 | 0xC0);
+    };
+    // The programs applied until count messages appeared (one per clock pulse).
+    auto apply = [&](size_t count) {
+        std::vector<int> programs;
+        for (size_t step = 0; step < 12 * count + 12 && programs.size() < count; ++step) {
+            const bool wasHigh = GetPinDigital(PortPin(*device, "|CLK"));
+            device->MachEsJetzt();
+            if (wasHigh && !GetPinDigital(PortPin(*device, "|CLK")))
+                programs.push_back(int(PortPin(*device, "PRG").Value));
+        }
+        return programs;
+    };
+    auto expected = [](int from, int count) {
+        std::vector<int> programs;
+        for (int i = from; i < from + count; ++i)
+            programs.push_back(i % 128);
+        return programs;
+    };
+    const int limit = int(TMidiPort::kQueueLimit);
+    arrive(0, limit);
+    EXPECT_EQ(apply(1000), expected(0, 1000));
+    arrive(limit, 40); // past the end of the ring
+    EXPECT_EQ(device->Port->QueuedCount(), size_t(limit - 1000 + 40));
+    EXPECT_EQ(apply(size_t(limit - 1000 + 40)), expected(1000, limit - 1000 + 40));
+    EXPECT_EQ(device->Port->DroppedCount(), 0u);
+    device->SimStop();
+}
+
 TEST_F(MidiTest, NoDeviceSendsNothingAndAnUnopenedDeviceIsToldOnce)
 {
     auto none = Started<TMIDIInterface>(0, 0);

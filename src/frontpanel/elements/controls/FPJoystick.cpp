@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/FPJoystick.h"
 
+#include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
@@ -35,9 +36,8 @@ int Round(double x)
 
 } // namespace
 
-TJoystickKnob::TJoystickKnob(TFPJoystick* owner)
+TJoystickKnob::TJoystickKnob(QWidget* owner)
     : QWidget(owner)
-    , m_owner(owner)
 {
     resize(15, 15);
     setCursor(Qt::PointingHandCursor);
@@ -52,26 +52,6 @@ void TJoystickKnob::paintEvent(QPaintEvent*)
     p.drawEllipse(rect());
     p.setBrush(Qt::white);
     p.drawEllipse(QRect(QPoint(2, 2), QPoint(width() / 2, height() / 2)));
-}
-
-void TJoystickKnob::mousePressEvent(QMouseEvent* event)
-{
-    m_owner->KnobPress(*event);
-}
-
-void TJoystickKnob::mouseMoveEvent(QMouseEvent* event)
-{
-    m_owner->KnobMove(*event);
-}
-
-void TJoystickKnob::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_owner->KnobRelease(*event);
-}
-
-void TJoystickKnob::mouseDoubleClickEvent(QMouseEvent*)
-{
-    m_owner->DblClickEdit();
 }
 
 TFPJoystick::TFPJoystick(QWidget* owner)
@@ -93,6 +73,8 @@ TFPJoystick::TFPJoystick(QWidget* owner)
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     Knopf = new TJoystickKnob(this);
+    RouteMouse(Knopf, this, &TFPJoystick::KnobPress, &TFPJoystick::KnobMove,
+               &TFPJoystick::KnobRelease);
     Hint = QStringLiteral("Joystick");
     AddActionHotkeys(*this, [this](int action) { HotkeyPressed(action); },
                      [this](int action) { HotkeyReleased(action); });

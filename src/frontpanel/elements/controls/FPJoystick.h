@@ -12,23 +12,14 @@
 
 #include <cstdint>
 
-class TFPJoystick;
-
-// The draggable knob.
+// The draggable knob; the joystick takes its mouse.
 class TJoystickKnob : public QWidget {
 public:
-    explicit TJoystickKnob(TFPJoystick* owner);
+    explicit TJoystickKnob(QWidget* owner);
     int32_t Farbe = 255;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    TFPJoystick* m_owner;
 };
 
 class TFPJoystick : public TFP_Element {

@@ -89,11 +89,6 @@ TOperatingKey OperatingKeyOf(const QKeyEvent& event)
     }
 }
 
-QString Tr(const char* german)
-{
-    return Translate(QString::fromUtf8(german));
-}
-
 } // namespace operator_tools
 
 void RegisterOperatorElements(TElementRegistry& registry)

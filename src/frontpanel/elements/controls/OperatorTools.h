@@ -3,6 +3,8 @@
 // hotkeys, the common rows of their settings dialogs, the published page with an image map,
 // the long-tick rule of their scales and the operating keys.
 
+#include "ui/WidgetHelpers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,9 +42,6 @@ bool IsLongTick(int i, int start, int spacing, int& sinceLong);
 // The operating keys of a focused element: Page Up, Page Down, End, Home; 0 for others.
 enum TOperatingKey { okNone, okUp, okDown, okEnd, okHome };
 TOperatingKey OperatingKeyOf(const QKeyEvent& event);
-
-// The German caption through the translation table.
-QString Tr(const char* german);
 
 } // namespace operator_tools
 

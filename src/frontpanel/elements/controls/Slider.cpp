@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/Slider.h"
 
+#include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
@@ -44,7 +45,7 @@ TSlider::TSlider(QWidget* owner)
     Knopf->Bevel().SetStyleInner(TWLXBevelStyle::bvRaised);
     Knopf->Bevel().SetWidthInner(2);
     Knopf->setCursor(Qt::PointingHandCursor);
-    Knopf->installEventFilter(this);
+    RouteMouse(Knopf, this, &TSlider::KnobPress, &TSlider::KnobMove, &TSlider::KnobRelease);
     OrientKnob();
     resize(32, 160);
     SetBisteDigital(false);
@@ -266,20 +267,6 @@ void TSlider::KnobRelease(QMouseEvent& event)
     ClickFocus();
     if (event.button() == Qt::LeftButton)
         m_dragging = false;
-}
-
-bool TSlider::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Knopf) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: KnobPress(static_cast<QMouseEvent&>(*event)); return true;
-        case QEvent::MouseMove: KnobMove(static_cast<QMouseEvent&>(*event)); return true;
-        case QEvent::MouseButtonRelease: KnobRelease(static_cast<QMouseEvent&>(*event)); return true;
-        case QEvent::MouseButtonDblClick: DblClickEdit(); return true;
-        default: break;
-        }
-    }
-    return TFP_Element::eventFilter(watched, event);
 }
 
 void TSlider::wheelEvent(QWheelEvent* event)

@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/Thumbwheel.h"
 
+#include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
@@ -32,26 +33,6 @@ void TRaendelFace::paintEvent(QPaintEvent*)
     m_owner->PaintKnurl(painter);
 }
 
-void TRaendelFace::mousePressEvent(QMouseEvent* event)
-{
-    m_owner->FacePress(*event);
-}
-
-void TRaendelFace::mouseMoveEvent(QMouseEvent* event)
-{
-    m_owner->FaceMove(*event);
-}
-
-void TRaendelFace::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_owner->FaceRelease(*event);
-}
-
-void TRaendelFace::mouseDoubleClickEvent(QMouseEvent*)
-{
-    m_owner->DblClickEdit();
-}
-
 TFPRaendel::TFPRaendel(QWidget* owner)
     : TFP_Element(owner)
 {
@@ -64,6 +45,7 @@ TFPRaendel::TFPRaendel(QWidget* owner)
     BackgroundFromPanel = false;
     HintergrundFarbe = 8421504;
     Face = new TRaendelFace(this);
+    RouteMouse(Face, this, &TFPRaendel::FacePress, &TFPRaendel::FaceMove, &TFPRaendel::FaceRelease);
     resize(16, 32);
     Face->setGeometry(rect());
     Hint = Lang3Q("Einstellrad", "Thumbwheel", "Molette");

@@ -14,17 +14,13 @@
 
 class TFPRaendel;
 
-// The face that draws the knurl and takes the mouse.
+// The face that draws the knurl; the wheel takes its mouse.
 class TRaendelFace : public QWidget {
 public:
     explicit TRaendelFace(TFPRaendel* owner);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     TFPRaendel* m_owner;

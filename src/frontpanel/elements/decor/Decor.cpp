@@ -7,6 +7,7 @@
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -14,11 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Tr(const char* german)
-{
-    return Translate(QString::fromUtf8(german));
-}
 
 TDefault_Dlg& OpenDialog(const QString& caption)
 {

@@ -8,6 +8,7 @@
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QResizeEvent>
 
@@ -15,11 +16,6 @@
 #include <cmath>
 
 namespace {
-
-QString Tr(const char* german)
-{
-    return Translate(QString::fromUtf8(german));
-}
 
 constexpr int32_t kGrey = 0x808080;
 

@@ -9,6 +9,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -264,23 +265,22 @@ int TCounter::EditProperties()
     dlg.setWindowTitle(Hint);
     dlg.HelpContext = 18050;
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    auto tr = [](const char* german) { return Translate(QString::fromUtf8(german)); };
     int32_t digits = Ziffern->Stellen;
-    sheet.AddSpinProp(tr("Stellen"), digits, 1, 8, 64);
+    sheet.AddSpinProp(Tr("Stellen"), digits, 1, 8, 64);
     QString preset = QString::number(Ziffern->Vorgabe);
-    sheet.AddEditProp(tr("Vorgabe"), preset, 8, 64);
+    sheet.AddEditProp(Tr("Vorgabe"), preset, 8, 64);
     int32_t colour = Ziffern->ZiffernFarbe;
-    sheet.AddColorProp(tr("Farbe"), colour);
+    sheet.AddColorProp(Tr("Farbe"), colour);
     int32_t background = HintergrundFarbe;
     if (!BackgroundFromPanel)
-        sheet.AddColorProp(tr("Hintergrund"), background);
-    sheet.AddCaptionProp(tr("Hotkeys"));
+        sheet.AddColorProp(Tr("Hintergrund"), background);
+    sheet.AddCaptionProp(Tr("Hotkeys"));
     for (int i = 0; i < kHotkeys; ++i)
-        sheet.AddHotkeyProp(tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[size_t(i)], &ActionNames);
-    sheet.AddCaptionProp(tr("Optionen"));
-    sheet.AddEditProp(tr("Hinweistext"), Hint, 0, 190);
+        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[size_t(i)], &ActionNames);
+    sheet.AddCaptionProp(Tr("Optionen"));
+    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 190);
     if (userEdit)
-        sheet.AddCheckProp(tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
     const int result = dlg.Execute();
     if (result == 1) {
         Ziffern->ZiffernFarbe = colour;

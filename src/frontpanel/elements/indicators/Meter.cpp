@@ -8,6 +8,7 @@
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 #include "widgets/Gradient.h"
 
 #include <QFontMetrics>
@@ -609,45 +610,44 @@ int TMeter::EditProperties()
     dlg.setWindowTitle(Hint);
     dlg.HelpContext = 18055;
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    auto tr = [](const char* german) { return Translate(QString::fromUtf8(german)); };
-    sheet.AddCaptionProp(tr("Farbe"));
+    sheet.AddCaptionProp(Tr("Farbe"));
     int32_t scale = Messwerk->SkalenFarbe;
     int32_t pointer = Messwerk->ZeigerFarbe;
     int32_t mirror = Messwerk->SpiegelFarbe;
     int32_t background = HintergrundFarbe;
-    sheet.AddColorProp(tr("Skale"), scale);
-    sheet.AddColorProp(tr("Zeiger"), pointer);
-    sheet.AddColorProp(tr("Spiegel"), mirror);
+    sheet.AddColorProp(Tr("Skale"), scale);
+    sheet.AddColorProp(Tr("Zeiger"), pointer);
+    sheet.AddColorProp(Tr("Spiegel"), mirror);
     if (!WithoutBackground())
-        sheet.AddColorProp(tr("Hintergrund"), background);
-    sheet.AddCaptionProp(tr("Messwerk"));
+        sheet.AddColorProp(Tr("Hintergrund"), background);
+    sheet.AddCaptionProp(Tr("Messwerk"));
     QString from = FloatToText(MLinks);
     QString to = FloatToText(MRechts);
-    sheet.AddRangeProp(tr("Bereich"), from, to);
+    sheet.AddRangeProp(Tr("Bereich"), from, to);
     QString unit = MEinheit;
-    sheet.AddEditProp(tr("Einheit"), unit, 255, 64);
-    const QStringList characteristics{tr("Linear"), tr("Logarithmisch") + QLatin1Char(' ') + tr("Auf"),
-                                      tr("Logarithmisch") + QLatin1Char(' ') + tr("Ab")};
+    sheet.AddEditProp(Tr("Einheit"), unit, 255, 64);
+    const QStringList characteristics{Tr("Linear"), Tr("Logarithmisch") + QLatin1Char(' ') + Tr("Auf"),
+                                      Tr("Logarithmisch") + QLatin1Char(' ') + Tr("Ab")};
     int32_t characteristic = MCharakteristik;
-    sheet.AddComboProp(tr("Charakteristik"), characteristic, characteristics, 120);
+    sheet.AddComboProp(Tr("Charakteristik"), characteristic, characteristics, 120);
     // The row allows what the setter keeps (0..100), so OK does not change an untouched value.
     int32_t inertia = Messwerk->Traegheit;
-    sheet.AddSpinProp(tr("Trägheit"), inertia, 0, 100, 64);
+    sheet.AddSpinProp(Tr("Trägheit"), inertia, 0, 100, 64);
     int32_t type = Messwerk->Typ;
-    sheet.AddImageComboProp(tr("Typ"), type, QStringList(8, QString()), 50, dlg.MeterBitmaps);
-    sheet.AddCaptionProp(tr("Skale"));
+    sheet.AddImageComboProp(Tr("Typ"), type, QStringList(8, QString()), 50, dlg.MeterBitmaps);
+    sheet.AddCaptionProp(Tr("Skale"));
     int32_t scaleMode = Messwerk->SkalenModus;
-    sheet.AddComboProp(tr("Skale"), scaleMode, characteristics + QStringList{tr("Keine")}, 120);
+    sheet.AddComboProp(Tr("Skale"), scaleMode, characteristics + QStringList{Tr("Keine")}, 120);
     int32_t divisions = Messwerk->Teilungen;
     int32_t longStep = Messwerk->GrossSchritt;
     int32_t longStart = Messwerk->GrossStart;
-    sheet.AddSpinProp(tr("Teilungen"), divisions, 1, 100, 64);
-    sheet.AddSpinProp(tr("Abstand"), longStep, 1, 100, 64);
-    sheet.AddSpinProp(tr("Start"), longStart, 1, 100, 64);
-    sheet.AddCaptionProp(tr("Optionen"));
-    sheet.AddEditProp(tr("Hinweistext"), Hint, 0, 190);
+    sheet.AddSpinProp(Tr("Teilungen"), divisions, 1, 100, 64);
+    sheet.AddSpinProp(Tr("Abstand"), longStep, 1, 100, 64);
+    sheet.AddSpinProp(Tr("Start"), longStart, 1, 100, 64);
+    sheet.AddCaptionProp(Tr("Optionen"));
+    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 190);
     if (userEdit)
-        sheet.AddCheckProp(tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
     const int result = dlg.Execute();
     if (result == 1) {
         Messwerk->SkalenFarbe = scale;

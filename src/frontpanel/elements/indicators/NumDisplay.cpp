@@ -7,6 +7,7 @@
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 #include "widgets/Gradient.h"
 #include "widgets/LEDLabel.h"
 
@@ -18,11 +19,6 @@
 #include <cmath>
 
 namespace {
-
-QString Tr(const char* german)
-{
-    return Translate(QString::fromUtf8(german));
-}
 
 // A unit no shown unit equals: the next update repaints the unit.
 const QString kNoUnit = QString(7, QChar(0xA7));

@@ -14,6 +14,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -509,37 +510,36 @@ int TStiftplotter::EditProperties()
     dlg.setWindowTitle(Hint);
     dlg.HelpContext = 18081;
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    const auto tr = [](const char* s) { return Translate(QString::fromUtf8(s)); };
     QString xUnit = XUnit, yUnit = YUnit;
-    sheet.AddEditProp(tr("Einheit") + QStringLiteral(" [X]"), xUnit, 0, 64);
-    sheet.AddEditProp(tr("Einheit") + QStringLiteral(" [Y]"), yUnit, 0, 64);
-    sheet.AddCaptionProp(tr("Bereich"));
-    sheet.AddCheckProp(tr("Oben"), LabelTop);
-    sheet.AddCheckProp(tr("Unten"), LabelBottom);
-    sheet.AddCheckProp(tr("Links"), LabelLeft);
-    sheet.AddCheckProp(tr("Rechts"), LabelRight);
-    sheet.AddCaptionProp(tr("Raster"));
+    sheet.AddEditProp(Tr("Einheit") + QStringLiteral(" [X]"), xUnit, 0, 64);
+    sheet.AddEditProp(Tr("Einheit") + QStringLiteral(" [Y]"), yUnit, 0, 64);
+    sheet.AddCaptionProp(Tr("Bereich"));
+    sheet.AddCheckProp(Tr("Oben"), LabelTop);
+    sheet.AddCheckProp(Tr("Unten"), LabelBottom);
+    sheet.AddCheckProp(Tr("Links"), LabelLeft);
+    sheet.AddCheckProp(Tr("Rechts"), LabelRight);
+    sheet.AddCaptionProp(Tr("Raster"));
     int32_t grid = GridType;
-    sheet.AddComboProp(tr("Raster"), grid, {tr("Kein"), tr("Kartesisch"), tr("Polar")}, 120);
-    sheet.AddCheckProp(tr("Mittellinie") + QStringLiteral(" [X]"), CentreLineX);
-    sheet.AddCheckProp(tr("Mittellinie") + QStringLiteral(" [Y]"), CentreLineY);
-    sheet.AddCheckProp(tr("Raster im Vordergrund"), GridInFront);
-    sheet.AddCaptionProp(tr("Farbe"));
+    sheet.AddComboProp(Tr("Raster"), grid, {Tr("Kein"), Tr("Kartesisch"), Tr("Polar")}, 120);
+    sheet.AddCheckProp(Tr("Mittellinie") + QStringLiteral(" [X]"), CentreLineX);
+    sheet.AddCheckProp(Tr("Mittellinie") + QStringLiteral(" [Y]"), CentreLineY);
+    sheet.AddCheckProp(Tr("Raster im Vordergrund"), GridInFront);
+    sheet.AddCaptionProp(Tr("Farbe"));
     int32_t background = HintergrundFarbe;
-    sheet.AddColorProp(tr("Raster"), GridColor);
-    sheet.AddColorProp(tr("Text"), TextColor);
-    sheet.AddColorProp(tr("Hintergrund"), background);
-    sheet.AddCaptionProp(tr("Export"));
+    sheet.AddColorProp(Tr("Raster"), GridColor);
+    sheet.AddColorProp(Tr("Text"), TextColor);
+    sheet.AddColorProp(Tr("Hintergrund"), background);
+    sheet.AddCaptionProp(Tr("Export"));
     int32_t format = ExportFormat;
-    sheet.AddComboProp(tr("Format"), format, {QStringLiteral("JPEG (*.JPG)"), QStringLiteral("BITMAP (*.BMP)")}, 120);
-    sheet.AddCaptionProp(tr("Hotkeys"));
+    sheet.AddComboProp(Tr("Format"), format, {QStringLiteral("JPEG (*.JPG)"), QStringLiteral("BITMAP (*.BMP)")}, 120);
+    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = ActionNames();
     for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(tr("Optionen"));
-    sheet.AddEditProp(tr("Hinweistext"), Hint, 0, 120);
+        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    sheet.AddCaptionProp(Tr("Optionen"));
+    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 120);
     if (userEdit)
-        sheet.AddCheckProp(tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
     const int result = dlg.Execute();
     if (result == 1) {
         XUnit = xUnit;

@@ -13,6 +13,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -430,45 +431,44 @@ int TTabelle::EditProperties()
     dlg.setWindowTitle(Hint);
     dlg.HelpContext = 18060;
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    auto tr = [](const char* s) { return Translate(QString::fromUtf8(s)); };
     int32_t text = QColorToTColor(Grid->palette().color(QPalette::Text));
     int32_t background = HintergrundFarbe;
     int32_t heading = HeadingColor;
-    sheet.AddCaptionProp(tr("Farbe"));
-    sheet.AddColorProp(tr("Text"), text);
-    sheet.AddColorProp(tr("Hintergrund"), background);
-    sheet.AddColorProp(tr("Titel"), heading);
+    sheet.AddCaptionProp(Tr("Farbe"));
+    sheet.AddColorProp(Tr("Text"), text);
+    sheet.AddColorProp(Tr("Hintergrund"), background);
+    sheet.AddColorProp(Tr("Titel"), heading);
     std::vector<QString> headings(static_cast<size_t>(Kanal));
     std::vector<int32_t> widths(static_cast<size_t>(Kanal));
-    sheet.AddCaptionProp(tr("Überschrift"));
+    sheet.AddCaptionProp(Tr("Überschrift"));
     for (int c = 0; c < Kanal; ++c) {
         headings[size_t(c)] = Cell(c, 0);
-        sheet.AddEditProp(tr("Spalte") + QStringLiteral(" %1").arg(c + 1), headings[size_t(c)], 0, 140);
+        sheet.AddEditProp(Tr("Spalte") + QStringLiteral(" %1").arg(c + 1), headings[size_t(c)], 0, 140);
     }
-    sheet.AddCaptionProp(tr("Breite"));
+    sheet.AddCaptionProp(Tr("Breite"));
     for (int c = 0; c < Kanal; ++c) {
         widths[size_t(c)] = Grid->columnWidth(c);
-        sheet.AddSpinProp(tr("Spalte") + QStringLiteral(" %1").arg(c + 1), widths[size_t(c)], 10, 400, 64);
+        sheet.AddSpinProp(Tr("Spalte") + QStringLiteral(" %1").arg(c + 1), widths[size_t(c)], 10, 400, 64);
     }
-    sheet.AddCaptionProp(tr("Format"));
+    sheet.AddCaptionProp(Tr("Format"));
     for (int c = 0; c < Kanal; ++c)
-        sheet.AddFormatProp(tr("Spalte") + QStringLiteral(" %1").arg(c + 1), Formats[size_t(c)]);
+        sheet.AddFormatProp(Tr("Spalte") + QStringLiteral(" %1").arg(c + 1), Formats[size_t(c)]);
     QFont font = Grid->font();
-    sheet.AddCaptionProp(tr("Schriftart"));
-    sheet.AddFontNameProp(tr("Schriftart"), font);
-    sheet.AddCaptionProp(tr("Vorlagen"));
+    sheet.AddCaptionProp(Tr("Schriftart"));
+    sheet.AddFontNameProp(Tr("Schriftart"), font);
+    sheet.AddCaptionProp(Tr("Vorlagen"));
     sheet.AddFileProp(QStringLiteral("MS-Word"), WordTemplate, 0, 180, QStringLiteral("*.DOT"), QStringLiteral("DOT"));
     sheet.AddFileProp(QStringLiteral("MS-Excel"), ExcelTemplate, 0, 180, QStringLiteral("*.XLT"), QStringLiteral("XLT"));
-    sheet.AddCaptionProp(tr("Hotkeys"));
+    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions{QStringLiteral(" ---"), QStringLiteral("= ADD"), QStringLiteral("= RST"),
                               QStringLiteral("= CPY"), QStringLiteral("= XLS"), QStringLiteral("= DOC"),
                               QStringLiteral("= TXT")};
     for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(tr("Optionen"));
-    sheet.AddEditProp(tr("Hinweistext"), Hint, 0, 140);
+        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    sheet.AddCaptionProp(Tr("Optionen"));
+    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 140);
     if (userEdit)
-        sheet.AddCheckProp(tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
+        sheet.AddCheckProp(Tr("Zur Laufzeit einstellbar"), LaufzeitEinstellbar);
     const int result = dlg.Execute();
     if (result == 1) {
         QPalette pal = Grid->palette();

@@ -9,6 +9,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -277,29 +278,28 @@ int TFPXY::EditProperties()
     dlg.setWindowTitle(Hint);
     dlg.HelpContext = 0;
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    auto tr = [](const char* s) { return Translate(QString::fromUtf8(s)); };
     QString xLow = FloatToText(XLow), xHigh = FloatToText(XHigh), xUnit = XUnit;
     QString yLow = FloatToText(YLow), yHigh = FloatToText(YHigh), yUnit = YUnit;
-    sheet.AddCaptionProp(tr("Bereich") + QStringLiteral(" X"));
-    sheet.AddRangeProp(tr("Bereich"), xLow, xHigh);
-    sheet.AddEditProp(tr("Einheit"), xUnit, 10, 64);
-    sheet.AddCaptionProp(tr("Bereich") + QStringLiteral(" Y"));
-    sheet.AddRangeProp(tr("Bereich"), yLow, yHigh);
-    sheet.AddEditProp(tr("Einheit"), yUnit, 10, 64);
+    sheet.AddCaptionProp(Tr("Bereich") + QStringLiteral(" X"));
+    sheet.AddRangeProp(Tr("Bereich"), xLow, xHigh);
+    sheet.AddEditProp(Tr("Einheit"), xUnit, 10, 64);
+    sheet.AddCaptionProp(Tr("Bereich") + QStringLiteral(" Y"));
+    sheet.AddRangeProp(Tr("Bereich"), yLow, yHigh);
+    sheet.AddEditProp(Tr("Einheit"), yUnit, 10, 64);
     int32_t background = HintergrundFarbe, grid = Chart->GridColor, axis = Chart->AxisColor,
             text = Chart->UnitColor;
-    sheet.AddCaptionProp(tr("Farbe"));
-    sheet.AddColorProp(tr("Hintergrund"), background);
-    sheet.AddColorProp(tr("Raster"), grid);
-    sheet.AddColorProp(tr("Nulllinien"), axis);
-    sheet.AddColorProp(tr("Text"), text);
-    sheet.AddCaptionProp(tr("Hotkeys"));
+    sheet.AddCaptionProp(Tr("Farbe"));
+    sheet.AddColorProp(Tr("Hintergrund"), background);
+    sheet.AddColorProp(Tr("Raster"), grid);
+    sheet.AddColorProp(Tr("Nulllinien"), axis);
+    sheet.AddColorProp(Tr("Text"), text);
+    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions{QStringLiteral(" ---"), QStringLiteral("= RST"), QStringLiteral("= ADD"),
                               QStringLiteral("= CPY"), QStringLiteral("= PRT")};
     for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
-    sheet.AddCaptionProp(tr("Optionen"));
-    sheet.AddEditProp(tr("Hinweistext"), Hint, 0, 140);
+        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+    sheet.AddCaptionProp(Tr("Optionen"));
+    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 140);
     const int result = dlg.Execute();
     if (result == 1) {
         XUnit = xUnit.left(10);

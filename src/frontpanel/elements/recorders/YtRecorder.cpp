@@ -17,6 +17,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -754,52 +755,51 @@ int TFPGraf::EditProperties()
     dlg.setWindowTitle(Hint);
     dlg.HelpContext = 0;
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    auto tr = [](const char* s) { return Translate(QString::fromUtf8(s)); };
     QString low = FloatToText(YRangeLow), high = FloatToText(YRangeHigh), unit = Unit;
-    sheet.AddCaptionProp(tr("Bereich"));
-    sheet.AddRangeProp(tr("Bereich"), low, high);
-    sheet.AddEditProp(tr("Einheit"), unit, 10, 64);
-    sheet.AddCaptionProp(tr("Zeitbasis"));
+    sheet.AddCaptionProp(Tr("Bereich"));
+    sheet.AddRangeProp(Tr("Bereich"), low, high);
+    sheet.AddEditProp(Tr("Einheit"), unit, 10, 64);
+    sheet.AddCaptionProp(Tr("Zeitbasis"));
     int32_t timeBase = TimeBaseIndex;
-    sheet.AddComboProp(tr("Abtastrate"), timeBase, TimeBaseNames(), 120);
+    sheet.AddComboProp(Tr("Abtastrate"), timeBase, TimeBaseNames(), 120);
     int32_t display = int32_t(Chart->TimeMode()) - 1;
-    sheet.AddComboProp(tr("Anzeige"), display, {tr("Relativ"), tr("Absolut")}, 120);
+    sheet.AddComboProp(Tr("Anzeige"), display, {Tr("Relativ"), Tr("Absolut")}, 120);
     QString window = FloatToText(TimeWindow);
-    sheet.AddEditProp(tr("Zeitfenster") + QStringLiteral(" [s]"), window, 10, 64);
+    sheet.AddEditProp(Tr("Zeitfenster") + QStringLiteral(" [s]"), window, 10, 64);
     std::array<int32_t, kChannels> colours{}, pens{};
-    sheet.AddCaptionProp(tr("Farbe"));
+    sheet.AddCaptionProp(Tr("Farbe"));
     for (int i = 0; i < kChannels; ++i) {
         colours[size_t(i)] = Chart->Curves[size_t(i)]->CurveColor;
-        sheet.AddColorProp(tr("Kanal") + QStringLiteral(" %1").arg(i + 1), colours[size_t(i)]);
+        sheet.AddColorProp(Tr("Kanal") + QStringLiteral(" %1").arg(i + 1), colours[size_t(i)]);
     }
-    sheet.AddCaptionProp(tr("Stiftbreite"));
+    sheet.AddCaptionProp(Tr("Stiftbreite"));
     for (int i = 0; i < kChannels; ++i) {
         pens[size_t(i)] = Chart->Curves[size_t(i)]->PenWidth;
-        sheet.AddSpinProp(tr("Kanal") + QStringLiteral(" %1").arg(i + 1), pens[size_t(i)], 0, 10, 64);
+        sheet.AddSpinProp(Tr("Kanal") + QStringLiteral(" %1").arg(i + 1), pens[size_t(i)], 0, 10, 64);
     }
     int32_t background = HintergrundFarbe, grid = Chart->GridColor, axis = Chart->AxisColor,
             text = Chart->UnitColor;
-    sheet.AddCaptionProp(tr("Farbe"));
-    sheet.AddColorProp(tr("Hintergrund"), background);
-    sheet.AddColorProp(tr("Raster"), grid);
-    sheet.AddColorProp(tr("Nulllinien"), axis);
-    sheet.AddColorProp(tr("Text"), text);
+    sheet.AddCaptionProp(Tr("Farbe"));
+    sheet.AddColorProp(Tr("Hintergrund"), background);
+    sheet.AddColorProp(Tr("Raster"), grid);
+    sheet.AddColorProp(Tr("Nulllinien"), axis);
+    sheet.AddColorProp(Tr("Text"), text);
     QString prefix = FilePrefix, startFile = StartFile;
     bool fixed = FixedFileName;
-    sheet.AddCaptionProp(tr("Export"));
-    sheet.AddEditProp(tr("Dateipräfix"), prefix, 0, 120);
-    sheet.AddCheckProp(tr("Datei überschreiben"), fixed);
-    sheet.AddCaptionProp(tr("Import"));
-    sheet.AddFileProp(tr("Datei"), startFile, 0, 200, QStringLiteral("Graph (*.GRF)"), QStringLiteral("GRF"));
-    sheet.AddCaptionProp(tr("Hotkeys"));
+    sheet.AddCaptionProp(Tr("Export"));
+    sheet.AddEditProp(Tr("Dateipräfix"), prefix, 0, 120);
+    sheet.AddCheckProp(Tr("Datei überschreiben"), fixed);
+    sheet.AddCaptionProp(Tr("Import"));
+    sheet.AddFileProp(Tr("Datei"), startFile, 0, 200, QStringLiteral("Graph (*.GRF)"), QStringLiteral("GRF"));
+    sheet.AddCaptionProp(Tr("Hotkeys"));
     const QStringList actions = HotkeyActions();
     for (size_t i = 0; i < Hotkeys.size(); ++i)
-        sheet.AddHotkeyProp(tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
+        sheet.AddHotkeyProp(Tr("Hotkey") + QStringLiteral(" %1").arg(i + 1), *Hotkeys[i], &actions);
     bool soft = Chart->SoftScroll, autoZoom = Chart->AutoZoom;
-    sheet.AddCaptionProp(tr("Optionen"));
+    sheet.AddCaptionProp(Tr("Optionen"));
     sheet.AddCheckProp(QStringLiteral("Soft-Scrolling"), soft);
     sheet.AddCheckProp(QStringLiteral("Auto-Zoom"), autoZoom);
-    sheet.AddEditProp(tr("Hinweistext"), Hint, 0, 200);
+    sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 200);
     const int result = dlg.Execute();
     if (result == 1) {
         Chart->SetTimeMode(TTimeMode(std::clamp(display + 1, 0, 2)));
