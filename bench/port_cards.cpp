@@ -12,13 +12,17 @@
 //   cmake --build build/rel --target bench_port_cards
 //   build/rel/bench_port_cards
 // The machines this runs on are shared: read the median of the repetitions together with the
-// load average.
+// load average. The repetitions of the two boards run in random turn
+// (--benchmark_enable_random_interleaving, on by default here), so that a load that rises or
+// falls during the run slows both boards alike instead of the one measured at that time.
 //
 // Where it stands (medians of 7, one run, a shared machine at load 8 to 18): 0.61 while the
 // hardware component copied every pin value in every step; 0.85 once pins counted their changes
 // and the copies and port words waited for one; about 0.9 since open inputs are handed on once
 // per wiring, a device's step looks at its ports' waits only while one waits, and the port
-// primitives are inline.
+// primitives are inline; 0.88 to 0.89 at load 4 before the deadlines of all cards shared one
+// clock reading per step (StepNow) and the port patterns' and the hardware component's
+// unchanged cases became inline.
 
 #include "BenchBoard.h"
 
@@ -136,5 +140,12 @@ BENCHMARK(BM_StepRate)->Arg(0)->Arg(1)->Iterations(60000)->Repetitions(7)->Unit(
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarks(argc, argv, TBenchApp::Core);
+    // The repetitions of both boards in random turn, so that a load that changes during the run
+    // slows both alike (a later flag on the command line overrides this).
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    return RunBenchmarks(count, args.data(), TBenchApp::Core);
 }

@@ -1,6 +1,8 @@
 // Simulation engine: nets numbered over the macro tree, sources by hierarchy order, outputs
 // that share a net, step order and the run lists.
 #include "core/EngineTestSupport.h"
+#include "platform/Clock.h"
+#include "platform/StepClock.h"
 
 #include <algorithm>
 #include <limits>
@@ -181,6 +183,44 @@ TEST_F(EngineTest, ComponentsSeeEarlierOutputsOfThisStepAndLaterOnesOfTheLast)
         EXPECT_EQ(probe->Values, c.probeReads);
         EXPECT_EQ(board.StepCount, 3);
     }
+}
+
+// Records the step's clock reading, then lets time pass as a slow component would.
+class TStepTimeReader : public TGrundBT {
+public:
+    TV_CLASS_NAME(TStepTimeReader)
+    QString GetTypeName() const override { return QStringLiteral("Reader"); }
+    void Calculate() override
+    {
+        Readings.push_back(StepNow());
+        if (Clock)
+            Clock->AdvanceNs(1000);
+    }
+    std::vector<int64_t> Readings;
+    TFakeClock* Clock = nullptr;
+};
+
+TEST_F(EngineTest, ComponentsOfOneStepShareOneClockReadingAndMacrosJoinIt)
+{
+    TScopedFakeClock fake;
+    TPlatine top;
+    TStepTimeReader* first = Place<TStepTimeReader>(top, 0);
+    TMakro* macro = PlaceMacro(top, 2, 0, 0);
+    TStepTimeReader* inner = Place<TStepTimeReader>(*macro->InnerBoard(), 2);
+    TStepTimeReader* last = Place<TStepTimeReader>(top, 4);
+    first->Clock = inner->Clock = last->Clock = &fake.clock;
+    top.StartSimulation();
+    fake.clock.AdvanceNs(50000);
+    top.SimStep();
+    fake.clock.AdvanceNs(50000);
+    top.SimStep();
+    const std::vector<int64_t> steps = {50000, 103000};
+    EXPECT_EQ(first->Readings, steps);
+    EXPECT_EQ(inner->Readings, steps);
+    EXPECT_EQ(last->Readings, steps);
+    // Outside a step every call reads the clock.
+    EXPECT_EQ(StepNow(), 106000);
+    top.EndSimulation();
 }
 
 // S -> macro input 1 -> inner copy -> macro output -> P

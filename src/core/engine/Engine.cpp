@@ -6,8 +6,10 @@
 #include "core/engine/EventPump.h"
 #include "core/engine/SimulationHooks.h"
 #include "core/model/Iobt.h"
+#include "platform/StepClock.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -82,8 +84,12 @@ void TEngine::Step(TCircuit& board)
     if (m_depth >= kMaxStepNesting)
         return;
     TDepthGuard depth(m_depth);
-    if (board.IsTopCircuit())
+    // The circuit's step: deadlines checked in it share one clock reading (StepNow).
+    std::optional<TClockStep> clockStep;
+    if (board.IsTopCircuit()) {
         board.CountStep();
+        clockStep.emplace();
+    }
     // Components in list order. On a board too large for the processor's caches the ones a few
     // places ahead are fetched meanwhile; on a small one that would only cost time.
     TIOBauteil* const* list = SimComponents.data();

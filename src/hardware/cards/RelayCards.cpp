@@ -236,16 +236,6 @@ TRelaiskarte::TRelaiskarte()
     PropagateAddress();
 }
 
-uint16_t TRelaiskarte::DataRegister(int32_t lpt)
-{
-    switch (lpt) {
-    case 1: return 0x0378;
-    case 2: return 0x0278;
-    case 3: return 0x03BC;
-    default: return 0;
-    }
-}
-
 int32_t TRelaiskarte::GrantPortAccess()
 {
     const uint16_t address = DataRegister(BaseAddress);

@@ -76,7 +76,10 @@ public:
     QStringList LptList;
 
     // The data register of LPT 1 .. 3; 0 for none.
-    static uint16_t DataRegister(int32_t lpt);
+    static constexpr uint16_t DataRegister(int32_t lpt)
+    {
+        return lpt == 1 ? 0x0378 : lpt == 2 ? 0x0278 : lpt == 3 ? 0x03BC : 0;
+    }
 
     int32_t GrantPortAccess() override;
     void getKonfigData() override;

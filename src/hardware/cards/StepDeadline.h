@@ -3,14 +3,18 @@
 // a latch's settling time, an answer's time-out. The step asks whether it has come and returns
 // at once when it has not, so that no step blocks.
 
+#include "platform/StepClock.h"
+
 #include <cstdint>
 
 class TStepDeadline {
 public:
-    // Due ms milliseconds from now.
+    // Due ms milliseconds from now (a fresh reading of the clock); at once for ms <= 0.
     void Start(double ms);
-    // Whether the moment has come (a deadline never started has).
-    bool Due() const;
+    // Whether the moment has come (a deadline never started has). Asked in every step, so it
+    // takes the step's shared clock reading: the moment is never seen early, at most in the
+    // step after it came.
+    bool Due() const { return StepNow() >= m_due; }
 
 private:
     int64_t m_due = 0;

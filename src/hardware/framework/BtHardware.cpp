@@ -218,6 +218,10 @@ void TBTHardware::Calculate()
             Feed(i);
     }
     device.MachEsJetzt();
+#ifdef NDEBUG
+    if (ShownCurrent())
+        return; // the common case, without a call
+#endif
     CopyDeviceInputs();
 }
 
@@ -238,9 +242,7 @@ void TBTHardware::CopyDeviceInputs()
 {
     TIOInterface& device = *Interface;
     const int32_t n = OutputCount;
-    const uint64_t changes = PinChanges();
-    const uint64_t wiring = PinWiringCount.Get();
-    if (m_shownTracked && changes == m_shownChanges && wiring == m_shownWiring) {
+    if (ShownCurrent()) {
 #ifndef NDEBUG
         for (int32_t j = 0; j < n; ++j)
             if (!SamePinValue(device.GetInputValue(n - 1 - j), m_shown[size_t(j)]))
@@ -249,6 +251,8 @@ void TBTHardware::CopyDeviceInputs()
 #endif
         return;
     }
+    const uint64_t changes = PinChanges();
+    const uint64_t wiring = PinWiringCount.Get();
     bool tracked = true;
     m_shown.resize(size_t(n));
     for (int32_t j = 0; j < n; ++j) {

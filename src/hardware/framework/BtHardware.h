@@ -77,6 +77,12 @@ private:
     bool m_shownTracked = false; // false: copy in the next step
     uint64_t m_shownChanges = 0;
     uint64_t m_shownWiring = 0; // an output inverted meanwhile is driven again
+    // Whether the outputs still show what the device's inputs give.
+    bool ShownCurrent() const
+    {
+        return m_shownTracked && PinChanges() == m_shownChanges
+               && PinWiringCount.Get() == m_shownWiring;
+    }
 };
 
 // The device class name for a stored component class name of older projects (compared without

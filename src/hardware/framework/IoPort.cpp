@@ -427,7 +427,7 @@ void TIOPort::Wait(double ms)
     --s_waiting;
 }
 
-void TIOPort::SetPinPattern(uint32_t bits)
+void TIOPort::WritePinPattern(uint32_t bits)
 {
     // While no pin changed since the last call, the pins still hold its pattern.
     if (bits == m_setBits && Pins.size() == m_setPins && PinChanges() == m_setChanges) {
@@ -461,7 +461,7 @@ void TIOPort::SetPinPattern(uint32_t bits)
     m_setChanges = PinChanges();
 }
 
-uint32_t TIOPort::PinPattern() const
+uint32_t TIOPort::ReadPinPattern() const
 {
     if (Pins.size() == m_readPins && PinChanges() == m_readChanges) {
 #ifndef NDEBUG
@@ -480,26 +480,6 @@ uint32_t TIOPort::PinPattern() const
     m_readPins = Pins.size();
     m_readChanges = PinChanges();
     return l;
-}
-
-void TIOPort::SetPinsFromWord(uint16_t w)
-{
-    SetPinPattern(w);
-}
-
-uint16_t TIOPort::GetPinsAsWord() const
-{
-    return uint16_t(PinPattern() & 0xFFFFu);
-}
-
-void TIOPort::SetPinsFromLong(uint32_t l)
-{
-    SetPinPattern(l);
-}
-
-uint32_t TIOPort::GetPinsAsLong() const
-{
-    return PinPattern();
 }
 
 bool TIOPort::IntervalElapsed(uint32_t ms)

@@ -157,11 +157,12 @@ public:
     static int32_t Waiting() { return s_waiting; }
     // Pin k takes 5.0 for bit k set, else 0.0 (pins beyond the word or long take 0.0). Only
     // pins whose value changes are written and time-stamped; a repeated pattern touches none.
-    void SetPinsFromWord(uint16_t w);
+    // Inline: most ports of the cards set or get their pattern in every step.
+    void SetPinsFromWord(uint16_t w) { SetPinPattern(w); }
     // Bit k set for pin k above 2.5; kept between calls while no pin changes.
-    uint16_t GetPinsAsWord() const;
-    void SetPinsFromLong(uint32_t l);
-    uint32_t GetPinsAsLong() const;
+    uint16_t GetPinsAsWord() const { return uint16_t(PinPattern() & 0xFFFFu); }
+    void SetPinsFromLong(uint32_t l) { SetPinPattern(l); }
+    uint32_t GetPinsAsLong() const { return PinPattern(); }
     bool IntervalElapsed(uint32_t ms);
 
 protected:
@@ -170,8 +171,26 @@ protected:
 private:
     friend class TIOInterface;
     static inline int32_t s_waiting = 0;
-    void SetPinPattern(uint32_t bits);
-    uint32_t PinPattern() const;
+    // While no pin changed since the last call, the pins still hold the last pattern set and
+    // give the last pattern read. (Debug builds check that in the out-of-line part.)
+    void SetPinPattern(uint32_t bits)
+    {
+#ifdef NDEBUG
+        if (bits == m_setBits && Pins.size() == m_setPins && PinChanges() == m_setChanges)
+            return;
+#endif
+        WritePinPattern(bits);
+    }
+    uint32_t PinPattern() const
+    {
+#ifdef NDEBUG
+        if (Pins.size() == m_readPins && PinChanges() == m_readChanges)
+            return m_readBits;
+#endif
+        return ReadPinPattern();
+    }
+    void WritePinPattern(uint32_t bits);
+    uint32_t ReadPinPattern() const;
     // The last pattern SetPinPattern gave the pins, and the change count it left.
     uint32_t m_setBits = 0;
     size_t m_setPins = 0;

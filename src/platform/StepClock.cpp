@@ -1,0 +1,38 @@
+#include "platform/StepClock.h"
+
+#include "platform/Clock.h"
+
+namespace stepclock {
+// Relaxed: the circuit steps in one thread. Another thread asking meanwhile gets a reading taken
+// no later than its own call, which still never shows a deadline early.
+std::atomic<uint64_t> Current{0};
+std::atomic<uint64_t> Read{0};
+std::atomic<int64_t> Reading{0};
+
+namespace {
+std::atomic<uint64_t> g_lastStep{0};
+}
+
+int64_t TakeReading(uint64_t step)
+{
+    const int64_t now = Clock().PerformanceCounter();
+    if (step != 0) {
+        Reading.store(now, std::memory_order_relaxed);
+        Read.store(step, std::memory_order_relaxed);
+    }
+    return now;
+}
+} // namespace stepclock
+
+TClockStep::TClockStep()
+    : m_outer(stepclock::Current.load(std::memory_order_relaxed))
+{
+    const uint64_t step = stepclock::g_lastStep.load(std::memory_order_relaxed) + 1;
+    stepclock::g_lastStep.store(step, std::memory_order_relaxed);
+    stepclock::Current.store(step, std::memory_order_relaxed);
+}
+
+TClockStep::~TClockStep()
+{
+    stepclock::Current.store(m_outer, std::memory_order_relaxed);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// One reading of the program's clock per step of the circuit. Code that checks a deadline in
+// every step (the port cards' settling and conversion times) reads the clock through StepNow():
+// within one step every caller gets the first reading taken in that step, so a step reads the
+// clock once however many deadlines it checks. That reading is never later than the true time:
+// a deadline checked against it is never seen early, at most one step late. Outside a step
+// StepNow() reads the clock.
+
+#include <atomic>
+#include <cstdint>
+
+namespace stepclock {
+extern std::atomic<uint64_t> Current; // the step under way, 0 outside a step
+extern std::atomic<uint64_t> Read;    // the step Reading was taken in
+extern std::atomic<int64_t> Reading;
+// Reads the clock; within a step the reading is kept for the step's later callers.
+int64_t TakeReading(uint64_t step);
+} // namespace stepclock
+
+// The performance counter (Clock()), read once per step.
+inline int64_t StepNow()
+{
+    const uint64_t step = stepclock::Current.load(std::memory_order_relaxed);
+    if (step != 0 && stepclock::Read.load(std::memory_order_relaxed) == step)
+        return stepclock::Reading.load(std::memory_order_relaxed);
+    return stepclock::TakeReading(step);
+}
+
+// Marks one step of the circuit for StepNow() while it lives. A step nested in another (a
+// device waiting inside its step steps the circuit) gets a reading of its own.
+class TClockStep {
+public:
+    TClockStep();
+    ~TClockStep();
+    TClockStep(const TClockStep&) = delete;
+    TClockStep& operator=(const TClockStep&) = delete;
+
+private:
+    uint64_t m_outer;
+};
