@@ -6,6 +6,8 @@
 // 7001), each at an address of its own on an I/O space without access log, so that every step
 // drives every card as a run does: port writes, reads, and the converters' conversions timed on
 // the program's clock between steps. The goal is at least 0.9 of the rate without the cards.
+// PairedRatio: that ratio measured on both boards side by side in alternating short blocks (the
+// median of 200 pairs), the figure least moved by the other work of a shared machine.
 //
 // Run (Release build):
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_SANITIZE=OFF
@@ -38,7 +40,9 @@
 #include <benchmark/benchmark.h>
 
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -83,15 +87,9 @@ constexpr TCard kCards[] = {{"T8255Interface", 0x300}, {"TADA8", 0x310},
                             {"TRelaiskarte", 1},       {"TELVAnalyser", 0x278},
                             {"TCSI7001", 0x3BC}};
 
-void BM_StepRate(benchmark::State& state)
+// The board of 1 000 components, with one of each card or without.
+std::unique_ptr<TPlatine> BuildCardBoard(bool cards)
 {
-    ResetContext();
-    RegisterComponentClasses(ClassRegistry());
-    InstallHooks();
-    TBenchPortIo io;
-    io.Registers[0x322] = 0x05; // the ADA16-2's conversions are finished when asked
-    SetPortIo(&io);
-    const bool cards = state.range(0) != 0;
     std::vector<TBTHardware*> placed;
     std::unique_ptr<TPlatine> board =
         BuildBoard(1000, TShape::Ring, [&](TPlatine& b, const std::vector<TIOBauteil*>&) {
@@ -125,6 +123,24 @@ void BM_StepRate(benchmark::State& state)
             }
         }
     }
+    return board;
+}
+
+// The program's state both benchmarks run in: every class, the hooks, the I/O space.
+void SetUpRun(TBenchPortIo& io)
+{
+    ResetContext();
+    RegisterComponentClasses(ClassRegistry());
+    InstallHooks();
+    io.Registers[0x322] = 0x05; // the ADA16-2's conversions are finished when asked
+    SetPortIo(&io);
+}
+
+void BM_StepRate(benchmark::State& state)
+{
+    TBenchPortIo io;
+    SetUpRun(io);
+    std::unique_ptr<TPlatine> board = BuildCardBoard(state.range(0) != 0);
     for (auto _ : state)
         board->SimStep();
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()),
@@ -135,6 +151,59 @@ void BM_StepRate(benchmark::State& state)
 }
 
 BENCHMARK(BM_StepRate)->Arg(0)->Arg(1)->Iterations(60000)->Repetitions(7)->Unit(benchmark::kMillisecond);
+
+// The ratio itself, from pairs of short blocks: both boards built side by side, 2 000 steps of
+// one, then 2 000 of the other (in turn first), the ratio of each pair's times, and the median
+// of 200 pairs. A load that changes on the shared machine meets both halves of a pair alike.
+void BM_PairedRatio(benchmark::State& state)
+{
+    TBenchPortIo io;
+    SetUpRun(io);
+    std::unique_ptr<TPlatine> bare = BuildCardBoard(false);
+    std::unique_ptr<TPlatine> withCards = BuildCardBoard(true);
+    constexpr int kBlock = 2000;
+    constexpr int kPairs = 200;
+    const auto seconds = [](TPlatine& board) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < kBlock; ++k)
+            board.SimStep();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    double bareTotal = 0.0;
+    double cardsTotal = 0.0;
+    for (auto _ : state) {
+        for (int k = 0; k < 10; ++k) { // caches and branch history of both boards warm
+            seconds(*bare);
+            seconds(*withCards);
+        }
+        for (int k = 0; k < kPairs; ++k) {
+            double tBare = 0.0;
+            double tCards = 0.0;
+            if (k % 2 == 0) {
+                tBare = seconds(*bare);
+                tCards = seconds(*withCards);
+            } else {
+                tCards = seconds(*withCards);
+                tBare = seconds(*bare);
+            }
+            ratios.push_back(tBare / tCards);
+            bareTotal += tBare;
+            cardsTotal += tCards;
+        }
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["without k/s"] = double(kBlock) * double(ratios.size()) / bareTotal / 1000.0;
+    state.counters["with k/s"] = double(kBlock) * double(ratios.size()) / cardsTotal / 1000.0;
+    withCards->EndSimulation();
+    bare->EndSimulation();
+    withCards.reset();
+    bare.reset();
+    SetPortIo(nullptr);
+}
+
+BENCHMARK(BM_PairedRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
