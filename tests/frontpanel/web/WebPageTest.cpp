@@ -258,3 +258,10 @@ TEST_F(WebPageTest, PictureNamesStayInsideThePictureFolder)
     EXPECT_EQ(QFileInfo(WebPictureFile(QStringLiteral("a/../../b"))).absolutePath(),
               QFileInfo(WebState().DataFolder + QStringLiteral("TempFiles/x")).absolutePath());
 }
+
+TEST_F(WebPageTest, ElementFormsEscapeTheServerAddress)
+{
+    WebState().BaseAddress = QStringLiteral("http://host/a\"b&c");
+    EXPECT_EQ(WebFormStart(), QStringLiteral("<form action=\"http://host/a&quot;b&amp;c/Submit\">"));
+    EXPECT_EQ(WebFormEnd().last(), QStringLiteral("</form>"));
+}
