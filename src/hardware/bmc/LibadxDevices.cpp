@@ -1,6 +1,7 @@
 #include "hardware/bmc/LibadxDevices.h"
 
 #include "core/model/Translator.h"
+#include "hardware/usbio/NumberedPins.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
@@ -63,9 +64,7 @@ void TLibadxPort::MachEsJetzt()
 TBMC_AD25A_AInPort::TBMC_AD25A_AInPort()
 {
     Name = QStringLiteral("AIN");
-    for (int k = 1; k <= 16; ++k)
-        AddPin(QStringLiteral("Anal. In") + QString::number(k), QStringLiteral("An") + QString::number(k),
-               0.0L, 10.0L, false);
+    AddNumberedPins(*this, 16, "An", "Anal. In", "Anal. In", "Anal. In", 10.0L, false);
     SetInput(true);
 }
 
@@ -82,9 +81,7 @@ void TBMC_AD25A_AInPort::Exchange(ILibadxControl& control)
 TBMC_AD25A_Digital1bis4::TBMC_AD25A_Digital1bis4()
 {
     Name = QStringLiteral("DOUT");
-    for (int k = 1; k <= 4; ++k)
-        AddPin(QStringLiteral("DOUT ") + QString::number(k), QStringLiteral("D") + QString::number(k),
-               0.0L, 5.0L, false);
+    AddNumberedPins(*this, 4, "D", "DOUT ", "DOUT ", "DOUT ", 5.0L, false);
     SetInput(false);
 }
 

@@ -1,6 +1,7 @@
 #include "hardware/bmc/Pc20.h"
 
 #include "core/model/Translator.h"
+#include "hardware/usbio/NumberedPins.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
@@ -26,10 +27,7 @@ void TBMC_PC20Port::MachEsJetzt()
 TBMC_PC20_AInPort::TBMC_PC20_AInPort()
 {
     Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
-    const QString described = Lang3Q("Analog In", "Analogue In", "Analogique In");
-    for (int k = 1; k <= 16; ++k)
-        AddPin(described + QString::number(k), QStringLiteral("An") + QString::number(k), 0.0L,
-               10.0L, false);
+    AddNumberedPins(*this, 16, "An", "Analog In", "Analogue In", "Analogique In", 10.0L, false);
     SetInput(true);
 }
 
@@ -42,10 +40,7 @@ void TBMC_PC20_AInPort::Exchange(IPc20Control& card)
 TBMC_PC20_AOutPort::TBMC_PC20_AOutPort()
 {
     Name = Lang3Q("Analogausgänge", "Analogue outputs", "Sorties analogiques");
-    const QString described = Lang3Q("Analog Out", "Analogue Out", "Analogique Out");
-    for (int k = 1; k <= 2; ++k)
-        AddPin(described + QString::number(k), QStringLiteral("AO") + QString::number(k), 0.0L,
-               10.0L, false);
+    AddNumberedPins(*this, 2, "AO", "Analog Out", "Analogue Out", "Analogique Out", 10.0L, false);
     SetInput(false);
 }
 
@@ -60,10 +55,7 @@ TBMC_PC20_Digital::TBMC_PC20_Digital(int firstLine) : m_firstLine(firstLine)
     const QString range = QString::number(firstLine) + QStringLiteral("..")
                           + QString::number(firstLine + 7);
     Name = Lang3Q("Digital ", "Digital ", "Digitale ") + range;
-    const QString described = Lang3Q("Digital ", "Digital ", "Digitale ");
-    for (int k = firstLine; k < firstLine + 8; ++k)
-        AddPin(described + QString::number(k), QStringLiteral("D") + QString::number(k), 0.0L, 5.0L,
-               false);
+    AddNumberedPins(*this, 8, "D", "Digital ", "Digital ", "Digitale ", 5.0L, false, firstLine);
     SetInput(true);
 }
 
