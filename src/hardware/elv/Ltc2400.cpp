@@ -1,6 +1,7 @@
 #include "hardware/elv/Ltc2400.h"
 
 #include "hardware/elv/ElvProtocol.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/serial/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -71,7 +72,7 @@ TLTC2400::TLTC2400()
     Describe(Description);
     Name = QStringLiteral("LTC2400");
     auto port = std::make_unique<TLTC2400AInPort>();
-    port->Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    port->Name = AnalogInputsName();
     Ports.push_back(std::move(port));
     BuildPinList();
     OutputCount = 0;

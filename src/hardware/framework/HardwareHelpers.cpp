@@ -75,3 +75,8 @@ void Crc16Step(uint8_t b, uint16_t& crc)
         b = uint8_t(b >> 1);
     }
 }
+
+QString AnalogInputsName()
+{
+    return Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+}

@@ -16,5 +16,7 @@ QString WordToHex(uint16_t value);
 Extended RoundSignificant(int32_t digits, Extended x);
 // The warning that a device needs its maker's driver, captioned with the device name.
 void ShowDriverNeeded(const QString& deviceName);
+// The name of a port of analog inputs.
+QString AnalogInputsName();
 // Folds one byte into a running reflected CRC-16 with the polynomial 0xA001 (Modbus RTU).
 void Crc16Step(uint8_t b, uint16_t& crc);

@@ -406,6 +406,6 @@ TAOutPort::TAOutPort()
 
 TAInPort::TAInPort()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     SetInput(true);
 }

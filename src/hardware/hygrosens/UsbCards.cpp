@@ -1,6 +1,7 @@
 #include "hardware/hygrosens/UsbCards.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PinEdit.h"
 #include "hardware/rows/FollowedComboRow.h"
 #include "hardware/usbio/DeviceSettings.h"
@@ -284,7 +285,7 @@ THT_USB_8841DInPort::THT_USB_8841DInPort()
 
 THT_USB_8841AInPort::THT_USB_8841AInPort()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     SetMode(0);
 }
 

@@ -1,6 +1,7 @@
 #include "hardware/instruments/HtronicBluetooth.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/instruments/ModuleProtocol.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
@@ -50,7 +51,7 @@ bool THtronicPort::Collect()
 
 THTronic_BT_ModulAInPort::THTronic_BT_ModulAInPort()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     for (int n = 0; n < 8; ++n) {
         TPin& pin = AddPin(Lang3Q("Kanal ", "Channel ", "Canal ") + QString::number(n),
                            QStringLiteral("AIN") + QString::number(n), 0.0L, 4.095L, false);

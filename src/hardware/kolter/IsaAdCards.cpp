@@ -32,7 +32,7 @@ constexpr uint16_t kGvtDefaultBase = 0x0300;
 
 TAD12AInPort::TAD12AInPort()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     AddKolterAnalogPins(*this);
     // A card fresh from the palette converts with its 12-bit scaling too.
     SetUnipolar(true);

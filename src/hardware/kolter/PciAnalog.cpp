@@ -36,7 +36,7 @@ constexpr int32_t kDaOnly = 2;
 
 TPCIAnalogADInPort::TPCIAnalogADInPort()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     SettleTime = kSettleMs;
     AddKolterAnalogPins(*this);
     SetRange(0);

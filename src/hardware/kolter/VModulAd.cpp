@@ -1,6 +1,7 @@
 #include "hardware/kolter/VModulAd.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/kolter/KolterRanges.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
@@ -106,8 +107,7 @@ TVModulAD::TVModulAD()
 {
     Describe(Description);
     Name = QStringLiteral("Kolter VModul A/D");
-    Build(std::make_unique<TVModulADAInPort>(),
-          Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques"));
+    Build(std::make_unique<TVModulADAInPort>(), AnalogInputsName());
 }
 
 void TVModulAD::Build(std::unique_ptr<TVModulADAInPort> port, const QString& name)
@@ -165,8 +165,7 @@ TVModulADUSB::TVModulADUSB()
 {
     Describe(Description);
     Name = QStringLiteral("VModul A/D-USB");
-    Build(std::make_unique<TVModulADUSBAInPort>(),
-          Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques"));
+    Build(std::make_unique<TVModulADUSBAInPort>(), AnalogInputsName());
 }
 
 const TDeviceDescription TMini_AD::Description{

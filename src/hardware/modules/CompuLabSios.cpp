@@ -1,7 +1,7 @@
 #include "hardware/modules/CompuLabSios.h"
 
 #include "hardware/modules/ModuleHelp.h"
-#include "hardware/modules/ModuleTexts.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "platform/Context.h"
 
 #include <functional>

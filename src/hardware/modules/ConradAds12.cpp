@@ -2,7 +2,7 @@
 
 #include "hardware/modules/ConverterLines.h"
 #include "hardware/modules/ModuleHelp.h"
-#include "hardware/modules/ModuleTexts.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "platform/Context.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "hardware/framework/PinEdit.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
-#include "hardware/modules/ModuleTexts.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/serial/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

@@ -3,7 +3,7 @@
 #include "hardware/modules/ConverterLines.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
-#include "hardware/modules/ModuleTexts.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "platform/Context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "hardware/modules/EzUsb.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
-#include "hardware/modules/ModuleTexts.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/usbio/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"

@@ -95,7 +95,7 @@ void TK8000_DInPort::MachEsJetzt()
 
 TK8000_AInPort::TK8000_AInPort()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     AddNumberedPins(*this, 4, "AD", "AD ", "AD ", "AD ", 5.0L, true);
     SetInput(true);
 }

@@ -1,6 +1,7 @@
 #include "hardware/usbio/K8055.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/usbio/DeviceSettings.h"
 #include "hardware/usbio/K8055Library.h"
 #include "hardware/usbio/NumberedPins.h"
@@ -19,7 +20,7 @@ TK8055Library& K8055Lib()
 
 TK8055_AInPort::TK8055_AInPort()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     AddNumberedPins(*this, 2, "AI", "Analogeingang ", "Analogue input ", "Entrée analogique ",
                    5.0L, true);
     SetInput(true);

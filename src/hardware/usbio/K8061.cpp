@@ -1,6 +1,7 @@
 #include "hardware/usbio/K8061.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/usbio/DeviceSettings.h"
 #include "hardware/usbio/K8061Library.h"
 #include "hardware/usbio/NumberedPins.h"
@@ -24,7 +25,7 @@ bool TK8061_Port::Ready()
 
 TK8061_AInPort::TK8061_AInPort()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     AddNumberedPins(*this, 8, "AI", "Analogeingang ", "Analogue input ", "Entrée analogique ",
                     10.0L, true);
     for (auto& pin : Pins)
