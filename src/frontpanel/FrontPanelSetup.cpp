@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 #include "widgets/SpeedButton.h"
 
 #include <QAction>
@@ -82,7 +83,6 @@ void TFrontplatte::SetupBtnClick()
 {
     TDefault_Dlg& dlg = Default_Dlg(Title, 5400);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    const auto T = [](const char* word) { return Translate(QString::fromUtf8(word)); };
 
     QString title = Title;
     const int tab = TabControl1->currentIndex();
@@ -95,37 +95,37 @@ void TFrontplatte::SetupBtnClick()
     QString helpFile = HelpFile;
     int32_t publishMode = PublishMode;
     int32_t refresh = WebRefreshSeconds;
-    const QString config = T("Konfiguration") + QStringLiteral(": ");
+    const QString config = Tr("Konfiguration") + QStringLiteral(": ");
 
-    sheet.AddCaptionProp(T("Optionen"));
-    sheet.AddEditProp(T("Titel"), title, 0, 180);
-    sheet.AddEditProp(T("Name"), tabCaption, 0, 180);
-    sheet.AddColorProp(T("Farbe"), color);
+    sheet.AddCaptionProp(Tr("Optionen"));
+    sheet.AddEditProp(Tr("Titel"), title, 0, 180);
+    sheet.AddEditProp(Tr("Name"), tabCaption, 0, 180);
+    sheet.AddColorProp(Tr("Farbe"), color);
     sheet.AddFileProp(QStringLiteral("Icon"), iconFile, 0, 180, QStringLiteral("Icons (*.ico)|*.ico"),
                       QStringLiteral(".ICO"));
-    sheet.AddCheckProp(T("Letzte Einstellung merken"), options.AutoSave);
-    sheet.AddCheckProp(T("Kleine Titelzeile"), options.ToolTitel);
-    sheet.AddCheckProp(T("Hinweistexte anzeigen"), showHints);
-    sheet.AddCaptionProp(T("Laufzeit-Optionen"));
-    sheet.AddComboProp(T("Werkzeugleiste"), toolbarMode,
-                       {T("Offen"), QStringLiteral("Auto"), T("Geschlossen")}, 180);
-    sheet.AddCheckProp(T("Einstellungen laden"), options.OpenBtn);
-    sheet.AddCheckProp(T("Einstellungen speichern"), options.SaveBtn);
+    sheet.AddCheckProp(Tr("Letzte Einstellung merken"), options.AutoSave);
+    sheet.AddCheckProp(Tr("Kleine Titelzeile"), options.ToolTitel);
+    sheet.AddCheckProp(Tr("Hinweistexte anzeigen"), showHints);
+    sheet.AddCaptionProp(Tr("Laufzeit-Optionen"));
+    sheet.AddComboProp(Tr("Werkzeugleiste"), toolbarMode,
+                       {Tr("Offen"), QStringLiteral("Auto"), Tr("Geschlossen")}, 180);
+    sheet.AddCheckProp(Tr("Einstellungen laden"), options.OpenBtn);
+    sheet.AddCheckProp(Tr("Einstellungen speichern"), options.SaveBtn);
     if (EditLayout())
-        sheet.AddCheckProp(config + T("Frontplatte"), options.DlgBtn);
-    sheet.AddCheckProp(config + T("Anwendung"), options.InternalBtn);
-    sheet.AddCheckProp(config + T("Hardware"), options.HWBtn);
-    sheet.AddCheckProp(T("Hinweistexte ein-/ausschaltbar"), options.HintBtn);
-    sheet.AddCheckProp(T("Drucken"), options.PrintBtn);
-    sheet.AddCheckProp(T("Zwischenablage"), options.CopyBtn);
-    sheet.AddCheckProp(T("Hilfe"), options.HelpBtn);
-    sheet.AddFileProp(T("Datei") + QStringLiteral(" [") + T("Hilfe") + u']', helpFile, 0, 180,
+        sheet.AddCheckProp(config + Tr("Frontplatte"), options.DlgBtn);
+    sheet.AddCheckProp(config + Tr("Anwendung"), options.InternalBtn);
+    sheet.AddCheckProp(config + Tr("Hardware"), options.HWBtn);
+    sheet.AddCheckProp(Tr("Hinweistexte ein-/ausschaltbar"), options.HintBtn);
+    sheet.AddCheckProp(Tr("Drucken"), options.PrintBtn);
+    sheet.AddCheckProp(Tr("Zwischenablage"), options.CopyBtn);
+    sheet.AddCheckProp(Tr("Hilfe"), options.HelpBtn);
+    sheet.AddFileProp(Tr("Datei") + QStringLiteral(" [") + Tr("Hilfe") + u']', helpFile, 0, 180,
                       HelpFileFilter(), QString());
-    sheet.AddCheckProp(T("Grösse einstellbar"), options.Skalierbar);
-    sheet.AddCheckProp(T("Vollbild"), options.FullScreen);
+    sheet.AddCheckProp(Tr("Grösse einstellbar"), options.Skalierbar);
+    sheet.AddCheckProp(Tr("Vollbild"), options.FullScreen);
     sheet.AddCaptionProp(QStringLiteral("WebServer"));
-    sheet.AddComboProp(T("Veröffentlichen"), publishMode,
-                       {T("Niemals"), T("Nur zur Laufzeit"), T("Jederzeit")}, 200);
+    sheet.AddComboProp(Tr("Veröffentlichen"), publishMode,
+                       {Tr("Niemals"), Tr("Nur zur Laufzeit"), Tr("Jederzeit")}, 200);
     sheet.AddSpinProp(QStringLiteral("Refresh [s]"), refresh, 0, 3600, 40);
 
     if (dlg.Execute() != mrOk)

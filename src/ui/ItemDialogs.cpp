@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/ColorPicker.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -81,7 +82,7 @@ int ShowTextLabelDialog(TTextLabelDialogValues& values)
                   {"Durchgestrichen", "StrikeOut"}};
     QCheckBox* styleBoxes[4] = {};
     for (int k = 0; k < 4; ++k) {
-        styleBoxes[k] = new QCheckBox(Translate(QString::fromUtf8(styles[k].word)), group);
+        styleBoxes[k] = new QCheckBox(Tr(styles[k].word), group);
         styleBoxes[k]->setObjectName(QLatin1String(styles[k].objectName));
         styleBoxes[k]->setChecked(values.StyleBits & (1 << k));
         styleRow->addWidget(styleBoxes[k]);

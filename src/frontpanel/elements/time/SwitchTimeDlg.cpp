@@ -8,6 +8,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "ui/Formats.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,7 @@ TWochenUhr_Dlg::TWochenUhr_Dlg(bool withWeekday, QWidget* parent)
     timesLayout->addWidget(SEK, 1, 2);
     TagCombo = new QComboBox(times);
     for (const char* day : {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"})
-        TagCombo->addItem(Translate(QString::fromUtf8(day)));
+        TagCombo->addItem(Tr(day));
     TagCombo->setVisible(withWeekday);
     timesLayout->addWidget(TagCombo, 2, 0, 1, 3);
     RB_Ein = new QRadioButton(Lang3Q("E&IN", "O&N", "O&N"), times);

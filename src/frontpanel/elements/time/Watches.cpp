@@ -12,6 +12,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/WidgetHelpers.h"
 #include "widgets/Gradient.h"
 
 #include <QContextMenuEvent>
@@ -290,7 +291,7 @@ TSchaltUhr::TSchaltUhr(QWidget* owner)
     AddActionHotkeys(*this, 5, [this](int32_t action) { HotkeyPressed(action); });
     for (const char* day : {"Täglich", "Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag",
                             "Freitag", "Samstag"})
-        Wochentage << Translate(QString::fromUtf8(day));
+        Wochentage << Tr(day);
 }
 
 TSchaltUhr::~TSchaltUhr() = default;
