@@ -36,7 +36,6 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TBauteilPin;
-class QKeyEvent;
 class TBibo;
 class TBoardEditor;
 class TMakro;
@@ -125,22 +124,13 @@ public:
     void PlatineModeChange(TPlatine* board);
     void PlatineChange(TPlatine* board);
 
-    // Edit, zoom and help.
-    void CutCommand();
+    // Edit and zoom.
     void CopyCommand();
-    void PasteCommand();
-    void DuplicateCommand();
-    void SelectAllCommand();
     void DeleteCommand();
     // Deselects everything, then selects dangling wire chains, ready for Delete.
     void CleanUpCommand();
-    void ZoomInCentre();
-    void ZoomOutCentre();
     // 0: whole board, 1: all items, 2: selected items.
     void ZoomCommand(int which);
-    void HelpCommand();
-    // Whether an edit keeps this key from the board's edit commands.
-    static bool KeepsBoardKey(const QKeyEvent& key);
     // Enabled and ticked states of the menus, computed when a menu opens.
     void UpdateMenuStates();
     // Fills the component pop-up's states for the current selection.

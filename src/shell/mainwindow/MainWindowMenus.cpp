@@ -2,6 +2,7 @@
 // with its drawn tool buttons, mode and run buttons, palette area, board area with its tabs.
 
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/EditCommands.h"
 #include "shell/mainwindow/commands/PaletteCommands.h"
 
 #include "core/board/Makro.h"
@@ -379,7 +380,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         m_simulation->StartButtonMouseMove();
     if ((watched == SearchEdit || watched == MakroPathEdit) &&
         event->type() == QEvent::ShortcutOverride &&
-        KeepsBoardKey(*static_cast<QKeyEvent*>(event))) {
+        TEditCommands::KeepsBoardKey(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return false;
     }
