@@ -307,7 +307,6 @@ private:
     QToolButton* SB_Status = nullptr;
     QToolButton* HintBtn = nullptr;
     QToolButton* SB_Raster = nullptr;
-    QToolButton* tb_Compile = nullptr;
     QToolButton* BiboButton = nullptr;
     QScrollArea* SB_Bibliothek = nullptr;
     QProgressBar* ProgressBar1 = nullptr;  // shown while the macro palette loads
@@ -316,8 +315,6 @@ private:
     QLineEdit* SearchEdit = nullptr;
     QToolButton* cb_NurText = nullptr;
     QToolButton* SearchBtn = nullptr;
-    QToolButton* sb_BiboPlus = nullptr;
-    QToolButton* sb_BiboMinus = nullptr;
     TWLXBrowseEdit* MakroPathEdit = nullptr;   // the macro palette's folder
     TBibo* Bibo = nullptr;
     TBoardView* PlatineScrollbox = nullptr;
@@ -336,7 +333,6 @@ private:
     int32_t FPGrid = 16;
     QMenu* Bearbeiten1 = nullptr;
     QMenu* Frontplatte1 = nullptr;
-    QMenu* Konfiguration1 = nullptr;
     QMenu* Option = nullptr;
     QMenu* Fenster1 = nullptr;
     QMenu* Hilfe1 = nullptr;
@@ -346,7 +342,6 @@ private:
     QLabel* Status = nullptr;            // step rate
     QWidget* Panel7 = nullptr;
     QToolButton* ZoomBtn = nullptr;
-    QToolButton* SB_Front = nullptr;
     QToolButton* CloseBibo = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* P_Bibo = nullptr;

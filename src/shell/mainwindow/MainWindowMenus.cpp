@@ -118,8 +118,7 @@ void TForm1::BuildMenus()
     Frontplatte1->addSeparator();
     items(Frontplatte1, {"Drucken2", "Zwischenablage1"});
 
-    Konfiguration1 = menu("Konfiguration1");
-    items(Konfiguration1, {"Anwendung1", "Hardware2"});
+    items(menu("Konfiguration1"), {"Anwendung1", "Hardware2"});
 
     Option = menu("Option");
     items(Option, {"Raster", "Hinweistexte"});
@@ -211,7 +210,6 @@ void TForm1::BuildToolBar()
     m_buttons.value(QStringLiteral("tb_ZoomPlus"))->setToolTip(QStringLiteral("Zoom (plus)"));
     m_buttons.value(QStringLiteral("tb_ZoomMinus"))->setToolTip(QStringLiteral("Zoom (minus)"));
     SB_Raster = m_buttons.value(QStringLiteral("SB_Raster"));
-    tb_Compile = m_buttons.value(QStringLiteral("tb_Compile"));
     m_compileTool->setVisible(false);
 
     // Right end of the strip: speed box and step-rate label.
@@ -263,7 +261,7 @@ void TForm1::BuildModePanel()
     SB_HILO = add("SB_HILO", TToolGlyph::WireStatus, 23, true);
     SB_Status = add("SB_Status", TToolGlyph::PinStatus, 24, true);
     layout->addSpacing(8);
-    SB_Front = add("SB_Front", TToolGlyph::FrontPanel, 0, false);
+    add("SB_Front", TToolGlyph::FrontPanel, 0, false);
     HintBtn = add("HintBtn", TToolGlyph::Hints, 25, true);
     layout->addStretch(1);
     CloseBibo = add("CloseBibo", TToolGlyph::Library, 26, true);
@@ -338,8 +336,8 @@ void TForm1::BuildPalettePanel()
     SearchBtn = add("SearchBtn", true, QString());
     SearchBtn->setIcon(ToolGlyphIcon(TToolGlyph::Zoom, 16));
     stripLayout->addStretch(1);
-    sb_BiboMinus = add("sb_BiboMinus", false, QStringLiteral("<"));
-    sb_BiboPlus = add("sb_BiboPlus", false, QStringLiteral(">"));
+    add("sb_BiboMinus", false, QStringLiteral("<"));
+    add("sb_BiboPlus", false, QStringLiteral(">"));
     layout->addWidget(strip);
 }
 
