@@ -36,7 +36,6 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class TBauteilPin;
-class QKeyEvent;
 class TBibo;
 class TBoardEditor;
 class TMakro;
@@ -125,22 +124,13 @@ public:
     void PlatineModeChange(TPlatine* board);
     void PlatineChange(TPlatine* board);
 
-    // Edit, zoom and help.
-    void CutCommand();
+    // Edit and zoom.
     void CopyCommand();
-    void PasteCommand();
-    void DuplicateCommand();
-    void SelectAllCommand();
     void DeleteCommand();
     // Deselects everything, then selects dangling wire chains, ready for Delete.
     void CleanUpCommand();
-    void ZoomInCentre();
-    void ZoomOutCentre();
     // 0: whole board, 1: all items, 2: selected items.
     void ZoomCommand(int which);
-    void HelpCommand();
-    // Whether an edit keeps this key from the board's edit commands.
-    static bool KeepsBoardKey(const QKeyEvent& key);
     // Enabled and ticked states of the menus, computed when a menu opens.
     void UpdateMenuStates();
     // Fills the component pop-up's states for the current selection.
@@ -317,7 +307,6 @@ private:
     QToolButton* SB_Status = nullptr;
     QToolButton* HintBtn = nullptr;
     QToolButton* SB_Raster = nullptr;
-    QToolButton* tb_Compile = nullptr;
     QToolButton* BiboButton = nullptr;
     QScrollArea* SB_Bibliothek = nullptr;
     QProgressBar* ProgressBar1 = nullptr;  // shown while the macro palette loads
@@ -326,8 +315,6 @@ private:
     QLineEdit* SearchEdit = nullptr;
     QToolButton* cb_NurText = nullptr;
     QToolButton* SearchBtn = nullptr;
-    QToolButton* sb_BiboPlus = nullptr;
-    QToolButton* sb_BiboMinus = nullptr;
     TWLXBrowseEdit* MakroPathEdit = nullptr;   // the macro palette's folder
     TBibo* Bibo = nullptr;
     TBoardView* PlatineScrollbox = nullptr;
@@ -346,7 +333,6 @@ private:
     int32_t FPGrid = 16;
     QMenu* Bearbeiten1 = nullptr;
     QMenu* Frontplatte1 = nullptr;
-    QMenu* Konfiguration1 = nullptr;
     QMenu* Option = nullptr;
     QMenu* Fenster1 = nullptr;
     QMenu* Hilfe1 = nullptr;
@@ -356,7 +342,6 @@ private:
     QLabel* Status = nullptr;            // step rate
     QWidget* Panel7 = nullptr;
     QToolButton* ZoomBtn = nullptr;
-    QToolButton* SB_Front = nullptr;
     QToolButton* CloseBibo = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* P_Bibo = nullptr;

@@ -43,21 +43,14 @@ void TForm1::ConnectCommands()
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenuStates(); });
 }
 
-void TForm1::CutCommand() { m_edit->Cut(); }
 void TForm1::CopyCommand() { m_edit->Copy(); }
-void TForm1::PasteCommand() { m_edit->Paste(); }
-void TForm1::DuplicateCommand() { m_edit->Duplicate(); }
-void TForm1::SelectAllCommand() { m_edit->SelectAll(); }
 void TForm1::DeleteCommand() { m_edit->Delete(); }
 void TForm1::CleanUpCommand() { m_edit->CleanUp(); }
-void TForm1::ZoomInCentre() { m_view->ZoomInCentre(); }
-void TForm1::ZoomOutCentre() { m_view->ZoomOutCentre(); }
 void TForm1::ZoomCommand(int which) { m_view->Zoom(which); }
 void TForm1::SpeedBtnClick(QToolButton* button) { m_view->SetMode(button); }
 void TForm1::PlatineModeChange(TPlatine* board) { m_view->FollowMode(board); }
 void TForm1::StartSimulationKey() { m_run->StartKey(); }
 void TForm1::StopSimulationKey() { m_run->StopKey(); }
-void TForm1::HelpCommand() { m_help->Help(); }
 const std::vector<std::vector<int>>& TForm1::PaletteMenuShown() const
 {
     return m_palette->MenuShown();
@@ -76,11 +69,6 @@ void TForm1::CloseMacroTab() { m_macros->CloseMacroTab(); }
 void TForm1::SB_SListClick() { m_tools->PartsList(); }
 void TForm1::FrontPanelHardwareConfig() { m_tools->HardwareDuringRun(); }
 void TForm1::FrontPanelAppConfig() { m_tools->ConfigurationDuringRun(); }
-
-bool TForm1::KeepsBoardKey(const QKeyEvent& key)
-{
-    return TEditCommands::KeepsBoardKey(key);
-}
 
 void TForm1::UpdateTools()
 {

@@ -2,6 +2,7 @@
 // with its drawn tool buttons, mode and run buttons, palette area, board area with its tabs.
 
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/EditCommands.h"
 #include "shell/mainwindow/commands/PaletteCommands.h"
 
 #include "core/board/Makro.h"
@@ -117,8 +118,7 @@ void TForm1::BuildMenus()
     Frontplatte1->addSeparator();
     items(Frontplatte1, {"Drucken2", "Zwischenablage1"});
 
-    Konfiguration1 = menu("Konfiguration1");
-    items(Konfiguration1, {"Anwendung1", "Hardware2"});
+    items(menu("Konfiguration1"), {"Anwendung1", "Hardware2"});
 
     Option = menu("Option");
     items(Option, {"Raster", "Hinweistexte"});
@@ -210,7 +210,6 @@ void TForm1::BuildToolBar()
     m_buttons.value(QStringLiteral("tb_ZoomPlus"))->setToolTip(QStringLiteral("Zoom (plus)"));
     m_buttons.value(QStringLiteral("tb_ZoomMinus"))->setToolTip(QStringLiteral("Zoom (minus)"));
     SB_Raster = m_buttons.value(QStringLiteral("SB_Raster"));
-    tb_Compile = m_buttons.value(QStringLiteral("tb_Compile"));
     m_compileTool->setVisible(false);
 
     // Right end of the strip: speed box and step-rate label.
@@ -262,7 +261,7 @@ void TForm1::BuildModePanel()
     SB_HILO = add("SB_HILO", TToolGlyph::WireStatus, 23, true);
     SB_Status = add("SB_Status", TToolGlyph::PinStatus, 24, true);
     layout->addSpacing(8);
-    SB_Front = add("SB_Front", TToolGlyph::FrontPanel, 0, false);
+    add("SB_Front", TToolGlyph::FrontPanel, 0, false);
     HintBtn = add("HintBtn", TToolGlyph::Hints, 25, true);
     layout->addStretch(1);
     CloseBibo = add("CloseBibo", TToolGlyph::Library, 26, true);
@@ -337,8 +336,8 @@ void TForm1::BuildPalettePanel()
     SearchBtn = add("SearchBtn", true, QString());
     SearchBtn->setIcon(ToolGlyphIcon(TToolGlyph::Zoom, 16));
     stripLayout->addStretch(1);
-    sb_BiboMinus = add("sb_BiboMinus", false, QStringLiteral("<"));
-    sb_BiboPlus = add("sb_BiboPlus", false, QStringLiteral(">"));
+    add("sb_BiboMinus", false, QStringLiteral("<"));
+    add("sb_BiboPlus", false, QStringLiteral(">"));
     layout->addWidget(strip);
 }
 
@@ -379,7 +378,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         m_simulation->StartButtonMouseMove();
     if ((watched == SearchEdit || watched == MakroPathEdit) &&
         event->type() == QEvent::ShortcutOverride &&
-        KeepsBoardKey(*static_cast<QKeyEvent*>(event))) {
+        TEditCommands::KeepsBoardKey(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return false;
     }

@@ -31,12 +31,12 @@ QToolButton* TCommandGroup::Button(const char* name) const
 
 void TCommandGroup::OnItem(const char* name, const std::function<void()>& handler)
 {
-    QObject::connect(Item(name), &QAction::triggered, &m_window, [handler] { handler(); });
+    QObject::connect(Item(name), &QAction::triggered, &m_window, handler);
 }
 
 void TCommandGroup::OnButton(const char* name, const std::function<void()>& handler)
 {
-    QObject::connect(Button(name), &QToolButton::clicked, &m_window, [handler] { handler(); });
+    QObject::connect(Button(name), &QToolButton::clicked, &m_window, handler);
 }
 
 void TCommandGroup::Enable(const char* name, bool on) const
