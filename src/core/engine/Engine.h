@@ -2,7 +2,8 @@
 // The run of one board: its run lists, rebuilt by each preparation, and the operations of a
 // run over them and over the boards below: preparation of the components, the step, the clock
 // tick, the reset and the end. Every board owns one; the board's simulation members forward
-// here. It sees its board only as a TCircuit. Painting is no part of it: the run control repaints live states between steps.
+// here. It sees its board only as a TCircuit. Painting is no part of it: the run control
+// repaints live states between steps.
 
 #include <cstddef>
 #include <vector>

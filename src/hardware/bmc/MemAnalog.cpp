@@ -66,7 +66,7 @@ void TMemDigitalIn::MachEsJetzt()
 
 TMemAnalogIn::TMemAnalogIn()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     AddNumbered(*this, 16, "AI", Lang3Q("Analog IN", "Analogue IN", "Analogue IN"), -5.0L, 5.0L);
     SetInput(true);
 }

@@ -1,6 +1,7 @@
 #include "hardware/bmc/Pc20.h"
 
 #include "core/model/Translator.h"
+#include "hardware/framework/HardwareHelpers.h"
 #include "hardware/usbio/NumberedPins.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -26,7 +27,7 @@ void TBMC_PC20Port::MachEsJetzt()
 
 TBMC_PC20_AInPort::TBMC_PC20_AInPort()
 {
-    Name = Lang3Q("Analogeingänge", "Analogue inputs", "Entrées analogiques");
+    Name = AnalogInputsName();
     AddNumberedPins(*this, 16, "An", "Analog In", "Analogue In", "Analogique In", 10.0L, false);
     SetInput(true);
 }
