@@ -1,8 +1,8 @@
 // What real serial lines bring besides whole frames: a port opened in the middle of a frame, a
 // lost byte, a frame cut short, random bytes of a frame's length, a burst of noise. Per meter
 // family one table of such streams: every good frame after the fault reads right, and nothing
-// else reads as a valid value ("ERR" 0). Meters with a cutter get the stream in pieces of
-// random size; the others get one frame window per piece.
+// else gives a reading (neither a value with "ERR" 0 nor a false overload). Meters with a
+// cutter get the stream in pieces of random size; the others get one frame window per piece.
 #include "hardware/meters/MeterChannels.h"
 #include "hardware/meters/MeterReadingCheck.h"
 #include "hardware/meters/MeterTestSupport.h"
@@ -97,12 +97,12 @@ void ExpectOnlyGoodReadings(const TFamily& family, const char* stream,
     std::vector<bool> read(3, false);
     for (const std::string& frame : frames) {
         const auto reading = family.decode(frame);
-        if (!reading || !ReadsAsValid(*reading))
+        if (!reading)
             continue;
         size_t match = next;
         while (match < 3 && !SameReading(*reading, expected[match]))
             ++match;
-        ASSERT_LT(match, 3u) << "a valid reading that no good frame gives: "
+        ASSERT_LT(match, 3u) << "a reading that no good frame gives: "
                              << reading->Display.value_or("");
         read[match] = true;
         next = match + 1;
