@@ -8,7 +8,7 @@
 #include "components/analog/Arithmetic.h"
 #include "components/digital/Gates.h"
 #include "core/board/Platine.h"
-#include "core/board/Segment.h"
+#include "core/circuit/Segment.h"
 #include "core/model/Iobt.h"
 
 #include <QPoint>

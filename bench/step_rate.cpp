@@ -20,7 +20,7 @@
 
 #include "components/digital/Gates.h"
 #include "core/board/Platine.h"
-#include "core/board/Segment.h"
+#include "core/circuit/Segment.h"
 #include "core/engine/HiTimer.h"
 #include "core/model/Iobt.h"
 #include "platform/Context.h"

@@ -1,9 +1,12 @@
 # Checks that every include under SOURCE_DIR points to the same layer or one below it:
-#   platform <- widgets <- core (core/model <- core/board, core/engine, core/editing)
-#   <- ui <- components, frontpanel, hardware, comm <- shell <- app
+#   platform <- widgets <- core (core/model <- core/circuit <- core/board, core/engine,
+#   core/editing) <- ui <- components, frontpanel, hardware, comm <- shell <- app
 # The core includes no widget header, and its precompiled header (CORE_PCH) carries none.
-# The engine sees the board through its own interface (core/engine/Circuit.h): of the board's
-# folder it includes only the headers of the items it runs.
+# The engine lies below the board: it sees a board only through the circuit interface
+# (core/circuit/Circuit.h) and includes nothing of core/board or core/editing.
+# A hardware family (hardware/<family>/, one maker or kind of device) includes no other family:
+# what several families share lies in hardware/framework or hardware/transport, which include
+# no family themselves.
 # cmake -DSOURCE_DIR=<src> [-DCORE_PCH=<headers>] [-DWIDGET_HEADERS_DIR=<QtWidgets folder>]
 #       -P CheckLayers.cmake
 
@@ -16,16 +19,17 @@ endif()
 set(RANK_platform 0)
 set(RANK_widgets 1)
 set(RANK_core/model 2)
-set(RANK_core 3)          # core/board, core/engine, core/editing
-set(RANK_ui 4)
-set(RANK_components 5)
-set(RANK_frontpanel 5)
-set(RANK_hardware 5)
-set(RANK_comm 5)
-set(RANK_shell 6)
-set(RANK_app 7)
-
-set(ENGINE_BOARD_HEADERS core/board/Segment.h core/board/Makro.h core/board/BtPin.h)
+set(RANK_core/circuit 3)
+set(RANK_core 4)          # core/board, core/engine, core/editing
+set(RANK_ui 5)
+set(RANK_components 6)
+set(RANK_frontpanel 6)
+set(RANK_hardware 6)
+set(RANK_comm 6)
+set(RANK_shell 7)
+set(RANK_app 8)
+# The hardware folders every family may include; all other folders of hardware/ are families.
+set(HARDWARE_SHARED framework transport)
 
 # The layer of a path relative to SOURCE_DIR ("core/model/Iobt.h" -> core/model); empty when
 # the path lies in no layer.
@@ -34,8 +38,8 @@ function(layer_of path out)
   set(layer "${top}")
   if(top STREQUAL "core")
     string(REGEX MATCH "^core/[^/]+" sub "${path}")
-    if(sub STREQUAL "core/model")
-      set(layer core/model)
+    if(sub STREQUAL "core/model" OR sub STREQUAL "core/circuit")
+      set(layer ${sub})
     endif()
   endif()
   if(NOT DEFINED RANK_${layer})
@@ -78,11 +82,26 @@ foreach(file ${files})
     if(NOT target MATCHES "/")
       continue()  # beside the including file, or a library header
     endif()
-    if(file MATCHES "^core/engine/" AND target MATCHES "^core/board/"
-       AND NOT target IN_LIST ENGINE_BOARD_HEADERS)
-      string(APPEND faults "  ${file} includes ${target} (the engine sees the board only "
-        "through core/engine/Circuit.h)\n")
+    if(file MATCHES "^core/engine/" AND target MATCHES "^core/(board|editing)/")
+      string(APPEND faults "  ${file} includes ${target} (the engine lies below the board and "
+        "sees it only through core/circuit/Circuit.h)\n")
       continue()
+    endif()
+    if(file MATCHES "^hardware/([^/]+)/")
+      set(from_family "${CMAKE_MATCH_1}")
+      if(target MATCHES "^hardware/([^/]+)/")
+        set(to_family "${CMAKE_MATCH_1}")
+        if(NOT to_family STREQUAL from_family AND NOT to_family IN_LIST HARDWARE_SHARED)
+          if(from_family IN_LIST HARDWARE_SHARED)
+            string(APPEND faults "  ${file} includes ${target} (hardware/${from_family} is "
+              "shared by the families and includes none of them)\n")
+          else()
+            string(APPEND faults "  ${file} includes ${target} (a hardware family includes no "
+              "other family; shared pieces lie in hardware/framework or hardware/transport)\n")
+          endif()
+          continue()
+        endif()
+      endif()
     endif()
     layer_of("${target}" to)
     if(to STREQUAL "")

@@ -3,7 +3,7 @@
 // answered by the pages, the elements and the window.
 
 #include "core/board/BoardHooks.h"
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/Sizer.h"

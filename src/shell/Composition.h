@@ -5,7 +5,7 @@
 //
 //   front panel    TFrontPanelHooks   (core/model/FrontPanelHooks.h)  <- the front panel's pages
 //   board view     TBoardViewHooks    (core/model/ViewHooks.h)        <- the board view
-//   item dialogs   TItemDialogHooks   (core/board/ItemDialogs.h)      <- ui/ItemDialogs
+//   item dialogs   TItemDialogHooks   (core/circuit/ItemDialogs.h)      <- ui/ItemDialogs
 //   board services TBoardServiceHooks (core/board/BoardHooks.h)       <- analyser, DDE, hardware
 //   simulation     TSimulationHooks   (core/board/Platine.h)          <- DDE client, hardware
 //   run control    OnStopRequested, OnRuntimeCloseRequested

@@ -3,7 +3,7 @@
 // so that tests can fill them: "Text", "FontName", "FontSize", "Bold", "Italic", "Underline",
 // "StrikeOut", "Color", "Designation".
 
-#include "core/board/ItemDialogs.h"
+#include "core/circuit/ItemDialogs.h"
 
 int ShowTextLabelDialog(TTextLabelDialogValues& values);
 int ShowDesignationDialog(const QString& caption, int32_t helpContext, QString& text, int maxLength,

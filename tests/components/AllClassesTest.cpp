@@ -1,7 +1,7 @@
 // Every component class the program registers is fully described, behaves as its description
 // says, and survives a save and reload of a board that holds one object of each.
 
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "shell/mainwindow/RegisterClasses.h"
 #include "core/model/ClassRegistry.h"

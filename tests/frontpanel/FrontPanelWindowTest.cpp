@@ -4,7 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "core/board/BoardHooks.h"
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "frontpanel/FrontPanel.h"
 #include "shell/Composition.h"

@@ -5,19 +5,8 @@
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 
-#include <QLocale>
 
 using BlockSupport::SecondsBetween;
-
-QString SystemTimeText(const QTime& time)
-{
-    return LongTimeText(time);
-}
-
-QString SystemDateText(const QDate& date)
-{
-    return QLocale::system().toString(date, QLocale::ShortFormat);
-}
 
 // --- TBTSysTime ------------------------------------------------------------------------------
 

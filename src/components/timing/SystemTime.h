@@ -3,6 +3,7 @@
 // formatted text, and a frequency counter measured against the performance counter.
 
 #include "core/model/GrundBT.h"
+#include "platform/TimeText.h"
 
 #include <QDateTime>
 #include <QString>
@@ -56,7 +57,3 @@ public:
     void Calculate() override;
     void Paint(TCanvas& canvas) override;
 };
-
-// The texts of the "$" outputs and the hints.
-QString SystemTimeText(const QTime& time);
-QString SystemDateText(const QDate& date);

@@ -1,9 +1,9 @@
 #include "core/board/BoardClasses.h"
 
-#include "core/board/BtPin.h"
-#include "core/board/Makro.h"
-#include "core/board/Segment.h"
-#include "core/board/Textlabel.h"
+#include "core/circuit/BtPin.h"
+#include "core/circuit/Makro.h"
+#include "core/circuit/Segment.h"
+#include "core/circuit/Textlabel.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/GrundBT.h"
 

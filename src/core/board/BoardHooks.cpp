@@ -1,6 +1,6 @@
 #include "core/board/BoardHooks.h"
 
-#include "core/board/ItemDialogs.h"
+#include "core/circuit/ItemDialogs.h"
 #include "core/model/ViewHooks.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // editor of each board tab (core/editing); the board paints its items on a canvas mapped by
 // the caller and reports areas to redraw through OnInvalidateRect and OnRepaint.
 
-#include "core/engine/Circuit.h"
+#include "core/circuit/Circuit.h"
 #include "core/engine/Engine.h"
 #include "core/model/Geometry.h"
 

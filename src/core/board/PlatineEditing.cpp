@@ -5,8 +5,8 @@
 #include "core/board/Platine.h"
 
 #include "core/board/BoardHooks.h"
-#include "core/board/Makro.h"
-#include "core/board/Segment.h"
+#include "core/circuit/Makro.h"
+#include "core/circuit/Segment.h"
 #include "core/model/GrundBT.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"

@@ -3,7 +3,7 @@
 
 #include "core/board/Platine.h"
 
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/model/Bauteil.h"
 
 void TPlatine::SaveComponentStates(TIniFile& ini)

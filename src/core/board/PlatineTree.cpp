@@ -1,7 +1,7 @@
 #include "core/board/PlatineTree.h"
 
-#include "core/board/BtPin.h"
-#include "core/board/Makro.h"
+#include "core/circuit/BtPin.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "platform/Context.h"
 

@@ -4,7 +4,7 @@
 // their pin segment are marked connected.
 #include "core/board/Platine.h"
 
-#include "core/board/Segment.h"
+#include "core/circuit/Segment.h"
 #include "core/model/Iobt.h"
 #include "platform/Types.h"
 

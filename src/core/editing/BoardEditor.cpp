@@ -1,7 +1,7 @@
 #include "core/editing/BoardEditor.h"
 
 #include "core/board/Platine.h"
-#include "core/board/Segment.h"
+#include "core/circuit/Segment.h"
 #include "platform/Types.h"
 
 TBoardEditor::TBoardEditor(TPlatine& board)

@@ -2,7 +2,7 @@
 
 #include "core/board/BoardHooks.h"
 #include "core/board/Platine.h"
-#include "core/board/Segment.h"
+#include "core/circuit/Segment.h"
 #include "core/editing/BoardEditor.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"

@@ -1,7 +1,7 @@
 #include "core/editing/TextTool.h"
 
 #include "core/board/Platine.h"
-#include "core/board/Textlabel.h"
+#include "core/circuit/Textlabel.h"
 #include "core/editing/BoardEditor.h"
 
 TBauteil* TTextTool::PlaceText(QPoint boardPoint)

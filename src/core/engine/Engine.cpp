@@ -1,8 +1,8 @@
 #include "core/engine/Engine.h"
 
-#include "core/board/Makro.h"
-#include "core/board/Segment.h"
-#include "core/engine/Circuit.h"
+#include "core/circuit/Makro.h"
+#include "core/circuit/Segment.h"
+#include "core/circuit/Circuit.h"
 #include "core/engine/EventPump.h"
 #include "core/engine/SimulationHooks.h"
 #include "core/model/Iobt.h"

@@ -2,15 +2,13 @@
 // What a run needs of DDE client components and hardware components. Each subsystem installs
 // its part at start-up; empty functions do nothing.
 
+#include "core/circuit/Circuit.h"
+
 #include <functional>
 
 class TBauteil;
 class TIOBauteil;
 class TPlatine;
-
-// The step callback that hardware interfaces and their ports hold during a run: a device that
-// waits calls it to keep the circuit stepping. Empty when cleared.
-using TStepCallback = std::function<void()>;
 
 struct TSimulationHooks {
     // Connects a DDE client component to the shared conversation for its service and topic,

@@ -2,7 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/bmc/BmcRows.h"
-#include "hardware/cards/Chip8255.h"
+#include "hardware/framework/Chip8255.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PinEdit.h"
 #include "platform/Context.h"

@@ -2,7 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/framework/HardwareHelpers.h"
-#include "hardware/usbio/NumberedPins.h"
+#include "hardware/framework/NumberedPins.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

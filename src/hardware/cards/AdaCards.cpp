@@ -1,7 +1,7 @@
 #include "hardware/cards/AdaCards.h"
 
 #include "core/model/Translator.h"
-#include "hardware/cards/PortCard.h"
+#include "hardware/framework/PortCard.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PortDriver.h"
 #include "platform/Context.h"

@@ -4,7 +4,7 @@
 // round-robin across the steps; a conversion runs between steps on the program's clock, so no
 // step waits for the card.
 
-#include "hardware/cards/StepDeadline.h"
+#include "hardware/framework/StepDeadline.h"
 #include "hardware/framework/IoInterface.h"
 
 #include <memory>

@@ -5,8 +5,8 @@
 // byte per step. A module that does not answer within a time-out is told to the user once per
 // run and asked again; an answer that is not a frame of the module changes no pin.
 
-#include "hardware/cards/ModuleFrames.h"
-#include "hardware/cards/StepDeadline.h"
+#include "hardware/transport/ModuleFrames.h"
+#include "hardware/framework/StepDeadline.h"
 #include "hardware/transport/SerialInterface.h"
 
 // What the output and input side of a module share: the module, the exchange's time-out and

@@ -1,9 +1,9 @@
 #include "hardware/cards/LptAdapters.h"
 
 #include "core/model/Translator.h"
-#include "hardware/cards/PortCard.h"
+#include "hardware/framework/PortCard.h"
 #include "hardware/framework/PortDriver.h"
-#include "hardware/ports/LptProtocol.h"
+#include "hardware/transport/LptProtocol.h"
 #include "platform/Context.h"
 
 namespace {

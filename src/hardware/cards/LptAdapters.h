@@ -4,8 +4,8 @@
 // (12 outputs, 12 inputs) and the CSI 7001 card (8 relays, 8 opto-coupler inputs). Both keep
 // the LPT port's address row, permission and help.
 
-#include "hardware/cards/StepDeadline.h"
-#include "hardware/ports/LptInterface.h"
+#include "hardware/framework/StepDeadline.h"
+#include "hardware/transport/LptInterface.h"
 
 // The analyser adapter's outputs: the low and the high byte into their latches, and the data
 // lines cleared once the latches have settled.

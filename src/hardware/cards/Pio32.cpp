@@ -1,6 +1,6 @@
 #include "hardware/cards/Pio32.h"
 
-#include "hardware/cards/PortCard.h"
+#include "hardware/framework/PortCard.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PortDriver.h"
 #include "platform/Context.h"

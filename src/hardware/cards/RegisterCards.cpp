@@ -1,7 +1,7 @@
 #include "hardware/cards/RegisterCards.h"
 
 #include "hardware/cards/AdaCards.h"
-#include "hardware/cards/Chip8255.h"
+#include "hardware/framework/Chip8255.h"
 #include "hardware/cards/FramedModules.h"
 #include "hardware/cards/LptAdapters.h"
 #include "hardware/cards/Pio32.h"

@@ -2,8 +2,8 @@
 
 #include "core/model/Translator.h"
 #include "hardware/com/ByteDlg.h"
-#include "hardware/serial/PortOpen.h"
-#include "hardware/serial/WriteBytes.h"
+#include "hardware/transport/PortOpen.h"
+#include "hardware/transport/WriteBytes.h"
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/Filer.h"

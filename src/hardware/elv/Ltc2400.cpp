@@ -2,7 +2,7 @@
 
 #include "hardware/elv/ElvProtocol.h"
 #include "hardware/framework/HardwareHelpers.h"
-#include "hardware/serial/PortOpen.h"
+#include "hardware/transport/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 

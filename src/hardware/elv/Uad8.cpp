@@ -1,9 +1,9 @@
 #include "hardware/elv/Uad8.h"
 
-#include "hardware/elv/ElvFtdiBoard.h"
+#include "hardware/transport/ElvFtdiBoard.h"
 #include "hardware/elv/ElvProtocol.h"
 #include "core/model/Translator.h"
-#include "hardware/usbio/DeviceSettings.h"
+#include "hardware/framework/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "ui/PropertySheet.h"

@@ -1,6 +1,6 @@
 #include "hardware/framework/HardwareSettings.h"
 
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "hardware/framework/BtHardware.h"
 

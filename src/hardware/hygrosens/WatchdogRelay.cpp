@@ -1,10 +1,10 @@
 #include "hardware/hygrosens/WatchdogRelay.h"
 
 #include "core/model/Translator.h"
-#include "hardware/cards/PortCard.h"
+#include "hardware/framework/PortCard.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PortDriver.h"
-#include "hardware/usbio/NumberedPins.h"
+#include "hardware/framework/NumberedPins.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "ui/PropertySheet.h"

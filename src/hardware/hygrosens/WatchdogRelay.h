@@ -5,7 +5,7 @@
 // while the circuit runs, changed or not: the card's watchdog drops the relays when they stop.
 // The pulse spans steps on the program's clock; no step waits for it.
 
-#include "hardware/cards/StepDeadline.h"
+#include "hardware/framework/StepDeadline.h"
 #include "hardware/framework/IoInterface.h"
 
 namespace watchdogrel {

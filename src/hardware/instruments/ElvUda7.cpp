@@ -1,9 +1,9 @@
 #include "hardware/instruments/ElvUda7.h"
 
 #include "core/model/Translator.h"
-#include "hardware/elv/ElvFtdiBoard.h"
+#include "hardware/transport/ElvFtdiBoard.h"
 #include "hardware/instruments/ModuleProtocol.h"
-#include "hardware/usbio/DeviceSettings.h"
+#include "hardware/framework/DeviceSettings.h"
 #include "platform/Context.h"
 #include "ui/PropertySheet.h"
 

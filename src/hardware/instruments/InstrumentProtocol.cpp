@@ -1,6 +1,6 @@
 #include "hardware/instruments/InstrumentProtocol.h"
 
-#include "hardware/meters/frames/MeterText.h"
+#include "hardware/framework/MeterText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "hardware/instruments/OakSensors.h"
 
 #include "core/model/Translator.h"
-#include "hardware/hid/HidRecord.h"
+#include "hardware/transport/HidRecord.h"
 #include "hardware/framework/PinEdit.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"

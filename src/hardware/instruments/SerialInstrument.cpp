@@ -1,7 +1,7 @@
 #include "hardware/instruments/SerialInstrument.h"
 
 #include "core/model/Translator.h"
-#include "hardware/usbio/SerialLineSettings.h"
+#include "hardware/transport/SerialLineSettings.h"
 #include "platform/Filer.h"
 #include "platform/ValueText.h"
 

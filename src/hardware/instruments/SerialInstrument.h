@@ -5,7 +5,7 @@
 // interface record followed by the COM number (one byte, or an Integer for some devices).
 
 #include "hardware/instruments/InstrumentProtocol.h"
-#include "hardware/serial/PortOpen.h"
+#include "hardware/transport/PortOpen.h"
 #include "hardware/transport/SerialInterface.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/instruments/SerialInstrument.h"
-#include "hardware/usbio/SerialLineSettings.h"
+#include "hardware/transport/SerialLineSettings.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

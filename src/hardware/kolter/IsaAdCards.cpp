@@ -1,11 +1,11 @@
 #include "hardware/kolter/IsaAdCards.h"
 
 #include "core/model/Translator.h"
-#include "hardware/cards/PortCard.h"
+#include "hardware/framework/PortCard.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "hardware/framework/PortDriver.h"
 #include "hardware/kolter/KolterRanges.h"
-#include "hardware/usbio/NumberedPins.h"
+#include "hardware/framework/NumberedPins.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

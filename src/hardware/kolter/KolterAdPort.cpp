@@ -1,6 +1,6 @@
 #include "hardware/kolter/KolterAdPort.h"
 
-#include "hardware/cards/PortCard.h"
+#include "hardware/framework/PortCard.h"
 
 void TKolterAdPort::ClearConversion()
 {

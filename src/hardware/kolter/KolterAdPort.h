@@ -5,7 +5,7 @@
 // waits for the card. A conversion that is never reported ready is given up after
 // kConversionTimeoutMs, and the next channel follows; the pin keeps its last value.
 
-#include "hardware/cards/StepDeadline.h"
+#include "hardware/framework/StepDeadline.h"
 #include "hardware/framework/IoInterface.h"
 
 class TKolterAdPort : public TAInPort {

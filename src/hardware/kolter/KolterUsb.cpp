@@ -1,6 +1,6 @@
 #include "hardware/kolter/KolterUsb.h"
 
-#include "hardware/kolter/HandshakeShift.h"
+#include "hardware/transport/HandshakeShift.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 

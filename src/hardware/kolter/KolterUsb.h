@@ -4,7 +4,7 @@
 // system gives each module, driven entirely through its handshake lines. One port is served
 // per step, in turn; outputs are shifted out when they change (and once at each run start).
 
-#include "hardware/serial/PortOpen.h"
+#include "hardware/transport/PortOpen.h"
 #include "hardware/transport/SerialInterface.h"
 
 class TKolterUSBPort : public TSerialPort {

@@ -1,7 +1,7 @@
 #include "hardware/kolter/VModulBase.h"
 
 #include "core/model/Translator.h"
-#include "hardware/com/ComLines.h"
+#include "hardware/transport/OwnLine.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>

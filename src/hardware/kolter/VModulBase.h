@@ -5,7 +5,7 @@
 // and are clocked by sending a byte.
 
 #include "hardware/framework/IoInterface.h"
-#include "hardware/kolter/HandshakeShift.h"
+#include "hardware/transport/HandshakeShift.h"
 
 #include <memory>
 

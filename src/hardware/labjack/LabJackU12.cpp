@@ -2,8 +2,8 @@
 
 #include "core/model/Translator.h"
 #include "hardware/framework/PinDialog.h"
-#include "hardware/usbio/NumberedPins.h"
-#include "hardware/usbio/DeviceSettings.h"
+#include "hardware/framework/NumberedPins.h"
+#include "hardware/framework/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

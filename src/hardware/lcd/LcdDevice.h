@@ -6,7 +6,7 @@
 // so the device also works without a port ("None"); from address 0x100 on the lines go to the
 // port's registers too.
 
-#include "hardware/cards/StepDeadline.h"
+#include "hardware/framework/StepDeadline.h"
 #include "hardware/framework/IoInterface.h"
 #include "hardware/lcd/LcdProtocol.h"
 #include "hardware/lcd/LcdScreen.h"

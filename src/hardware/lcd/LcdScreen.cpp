@@ -1,9 +1,9 @@
 #include "hardware/lcd/LcdScreen.h"
 
-#include "components/timing/SystemTime.h"
 #include "hardware/framework/IoPort.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"
+#include "platform/TimeText.h"
 #include "ui/Formats.h"
 
 #include <algorithm>

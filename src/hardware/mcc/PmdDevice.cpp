@@ -4,7 +4,7 @@
 #include "hardware/framework/PinDialog.h"
 #include "hardware/mcc/CbwLibrary.h"
 #include "hardware/mcc/PmdPorts.h"
-#include "hardware/usbio/DeviceSettings.h"
+#include "hardware/framework/DeviceSettings.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>

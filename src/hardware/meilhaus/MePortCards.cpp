@@ -4,7 +4,7 @@
 #include "hardware/framework/PinEdit.h"
 #include "hardware/meilhaus/MeilhausLibraries.h"
 #include "hardware/meilhaus/MeilhausLists.h"
-#include "hardware/usbio/DeviceSettings.h"
+#include "hardware/framework/DeviceSettings.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"

@@ -5,7 +5,7 @@
 // serial-port object of a COM number (the driver variants). The conversions that both
 // variants of a converter run alike are here too.
 
-#include "hardware/kolter/HandshakeShift.h"
+#include "hardware/transport/HandshakeShift.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "hardware/modules/LineConverter.h"
 
 #include "core/model/Translator.h"
-#include "hardware/cards/PortCard.h"
+#include "hardware/framework/PortCard.h"
 #include "hardware/framework/HardwareHelpers.h"
 #include "platform/Clock.h"
 #include "ui/PropertySheet.h"

@@ -6,7 +6,7 @@
 
 #include "hardware/framework/IoInterface.h"
 #include "hardware/modules/SerialModule.h"
-#include "hardware/serial/PortOpen.h"
+#include "hardware/transport/PortOpen.h"
 
 class TUartLines;
 

@@ -5,7 +5,7 @@
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
 #include "hardware/framework/HardwareHelpers.h"
-#include "hardware/serial/PortOpen.h"
+#include "hardware/transport/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

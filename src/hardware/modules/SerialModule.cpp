@@ -1,6 +1,6 @@
 #include "hardware/modules/SerialModule.h"
 
-#include "hardware/usbio/SerialLineSettings.h"
+#include "hardware/transport/SerialLineSettings.h"
 #include "platform/Filer.h"
 
 void TSerialModule::PreparePort()

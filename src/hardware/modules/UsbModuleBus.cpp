@@ -5,7 +5,7 @@
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
 #include "hardware/framework/HardwareHelpers.h"
-#include "hardware/usbio/DeviceSettings.h"
+#include "hardware/framework/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

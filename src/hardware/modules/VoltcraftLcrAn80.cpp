@@ -3,7 +3,7 @@
 #include "hardware/modules/ModuleExchange.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
-#include "hardware/serial/PortOpen.h"
+#include "hardware/transport/PortOpen.h"
 #include "platform/Clock.h"
 
 #include <cstdlib>

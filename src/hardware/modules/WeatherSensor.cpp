@@ -4,7 +4,7 @@
 #include "hardware/framework/PinEdit.h"
 #include "hardware/modules/ModuleExchange.h"
 #include "hardware/modules/ModuleHelp.h"
-#include "hardware/serial/PortOpen.h"
+#include "hardware/transport/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

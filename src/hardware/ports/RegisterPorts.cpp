@@ -1,7 +1,7 @@
 #include "hardware/ports/RegisterPorts.h"
 
 #include "hardware/framework/RegisterDevice.h"
-#include "hardware/ports/LptInterface.h"
+#include "hardware/transport/LptInterface.h"
 #include "hardware/ports/PortRegister.h"
 
 void RegisterPortDevices(TClassRegistry& registry)

@@ -1,7 +1,7 @@
 #include "hardware/usbdev/ElvCsi8.h"
 
 #include "core/model/Translator.h"
-#include "hardware/cards/ModuleFrames.h"
+#include "hardware/transport/ModuleFrames.h"
 #include "hardware/usbdev/UsbDevHelp.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"

@@ -1,6 +1,6 @@
 #include "hardware/usbio/FischertechnikIntelligent.h"
 
-#include "hardware/usbio/SerialLineSettings.h"
+#include "hardware/transport/SerialLineSettings.h"
 #include "hardware/usbio/UsbIoProtocol.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"

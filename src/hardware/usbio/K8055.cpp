@@ -2,9 +2,9 @@
 
 #include "core/model/Translator.h"
 #include "hardware/framework/HardwareHelpers.h"
-#include "hardware/usbio/DeviceSettings.h"
+#include "hardware/framework/DeviceSettings.h"
 #include "hardware/usbio/K8055Library.h"
-#include "hardware/usbio/NumberedPins.h"
+#include "hardware/framework/NumberedPins.h"
 #include "platform/Context.h"
 #include "ui/PropertySheet.h"
 

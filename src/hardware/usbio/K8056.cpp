@@ -1,7 +1,7 @@
 #include "hardware/usbio/K8056.h"
 
 #include "core/model/Translator.h"
-#include "hardware/usbio/SerialLineSettings.h"
+#include "hardware/transport/SerialLineSettings.h"
 #include "hardware/usbio/UsbIoProtocol.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

@@ -1,7 +1,7 @@
 #include "hardware/usbio/UsbIo24.h"
 
 #include "core/model/Translator.h"
-#include "hardware/usbio/SerialLineSettings.h"
+#include "hardware/transport/SerialLineSettings.h"
 #include "hardware/usbio/UsbIoProtocol.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"

@@ -5,7 +5,7 @@
 #include "shell/mainwindow/commands/EditCommands.h"
 #include "shell/mainwindow/commands/PaletteCommands.h"
 
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "core/editing/BoardEditor.h"
 #include "shell/boardview/BoardView.h"

@@ -4,7 +4,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "core/board/Platine.h"
-#include "core/board/Segment.h"
+#include "core/circuit/Segment.h"
 #include "core/editing/BoardEditor.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Canvas.h"

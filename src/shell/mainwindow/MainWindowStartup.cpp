@@ -6,7 +6,7 @@
 
 #include "components/core/SimulationStop.h"
 #include "core/board/BoardHooks.h"
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "core/editing/BoardEditor.h"
 #include "shell/Composition.h"

@@ -1,8 +1,8 @@
 #include "shell/mainwindow/ProjectFiles.h"
 
 #include "core/board/BoardHooks.h"
-#include "core/board/BtPin.h"
-#include "core/board/Makro.h"
+#include "core/circuit/BtPin.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "core/board/StateFile.h"
 #include "core/model/Iobt.h"

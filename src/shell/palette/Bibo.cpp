@@ -1,7 +1,7 @@
 #include "shell/palette/Bibo.h"
 
 #include "core/board/BoardHooks.h"
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "platform/Canvas.h"
 #include "platform/Context.h"

@@ -5,7 +5,7 @@
 #include "components/media/Projector.h"
 #include "components/signal/Sound.h"
 #include "components/timing/Memory.h"
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "frontpanel/FrontPanel.h"
 #include "hardware/framework/BtHardware.h"

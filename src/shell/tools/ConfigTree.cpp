@@ -1,6 +1,6 @@
 #include "shell/tools/ConfigTree.h"
 
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FP_Element.h"

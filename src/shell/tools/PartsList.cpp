@@ -1,7 +1,7 @@
 #include "shell/tools/PartsList.h"
 
 #include "core/board/BoardHooks.h"
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "hardware/framework/BtHardware.h"
 #include "hardware/framework/IoInterface.h"

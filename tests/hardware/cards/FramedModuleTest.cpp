@@ -4,7 +4,7 @@
 
 #include "fakes/ScriptedSerialDevice.h"
 #include "hardware/cards/FramedModules.h"
-#include "hardware/cards/ModuleFrames.h"
+#include "hardware/transport/ModuleFrames.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include "core/EngineTestSupport.h"
 #include "hardware/framework/BtHardware.h"
-#include "hardware/ports/LptInterface.h"
+#include "hardware/transport/LptInterface.h"
 #include "hardware/ports/PortRegister.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"

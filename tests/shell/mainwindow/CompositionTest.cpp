@@ -4,8 +4,8 @@
 #include "hardware/transport/ByteTransport.h"
 
 #include "components/core/SimulationStop.h"
-#include "core/board/ItemDialogs.h"
-#include "core/board/Makro.h"
+#include "core/circuit/ItemDialogs.h"
+#include "core/circuit/Makro.h"
 #include "core/model/GrundBT.h"
 #include "core/model/ViewHooks.h"
 #include "frontpanel/Design.h"

@@ -4,7 +4,7 @@
 
 #include "shell/mainwindow/MainWindowTestSupport.h"
 
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/editing/BoardEditor.h"
 #include "core/model/ClassRegistry.h"
 #include "frontpanel/FrontPanel.h"

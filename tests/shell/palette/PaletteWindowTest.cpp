@@ -5,9 +5,9 @@
 #include "shell/mainwindow/MainWindowTestSupport.h"
 #include "shell/palette/PaletteTestSupport.h"
 
-#include "core/board/BtPin.h"
-#include "core/board/Makro.h"
-#include "core/board/Segment.h"
+#include "core/circuit/BtPin.h"
+#include "core/circuit/Makro.h"
+#include "core/circuit/Segment.h"
 #include "core/editing/BoardEditor.h"
 #include "core/model/ClassRegistry.h"
 #include "widgets/ImageListBox.h"

@@ -13,7 +13,7 @@
 #include "components/digital/Gates.h"
 #include "components/signal/Sound.h"
 #include "components/signal/ValueBlocks.h"
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "frontpanel/FrontPanel.h"
 #include "hardware/framework/BtHardware.h"
 #include "platform/MessageBox.h"

@@ -6,7 +6,7 @@
 #include "platform/MessageBox.h"
 
 #include "components/digital/Gates.h"
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "shell/palette/Bibo.h"
 #include "shell/palette/PaletteCategories.h"
 #include "shell/tools/PartsList.h"

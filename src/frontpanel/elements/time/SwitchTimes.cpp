@@ -4,7 +4,6 @@
 #include "platform/Filer.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <utility>
 
@@ -110,10 +109,3 @@ int WeekdayOf(const QDateTime& moment)
     return moment.date().dayOfWeek() % 7 + 1;  // Qt counts Monday 1 .. Sunday 7
 }
 
-QString LongTimeText(const QTime& time)
-{
-    // The long format without the time zone, which the system's own long time leaves out.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return time.toString(format.trimmed());
-}

@@ -4,6 +4,8 @@
 // switching on at the same moment); the current moment is compared as an entry that switches
 // off, so it counts as before an entry of the same second.
 
+#include "platform/TimeText.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -58,5 +60,3 @@ TSchaltZeiten CopySwitchTimes(const TSchaltZeiten& list);
 QString WeekdayAbbreviation(int n);
 // The weekday of a date, 1 Sunday .. 7 Saturday.
 int WeekdayOf(const QDateTime& moment);
-// The long time format of the system, without the time zone.
-QString LongTimeText(const QTime& time);

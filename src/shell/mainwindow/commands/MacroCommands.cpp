@@ -1,6 +1,6 @@
 #include "shell/mainwindow/commands/MacroCommands.h"
 
-#include "core/board/Makro.h"
+#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "core/editing/BoardEditor.h"
 #include "core/model/FrontPanelHooks.h"

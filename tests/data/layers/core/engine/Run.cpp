@@ -1,3 +1,3 @@
-// Reaches past the engine's own view of the board.
+// Reaches past the engine's own view of the board; the circuit's items are below it.
 #include "core/board/Platine.h"
-#include "core/board/Segment.h"
+#include "core/circuit/Segment.h"

@@ -1,0 +1,23 @@
+#include "platform/TimeText.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+QString LongTimeText(const QTime& time)
+{
+    // The long format without the time zone, which the system's own long time leaves out.
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return time.toString(format.trimmed());
+}
+
+QString SystemTimeText(const QTime& time)
+{
+    return LongTimeText(time);
+}
+
+QString SystemDateText(const QDate& date)
+{
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
