@@ -10,6 +10,7 @@
 
 #include "core/circuit/Circuit.h"
 #include "core/engine/Engine.h"
+#include "core/engine/SimulationHooks.h"
 #include "core/model/Geometry.h"
 
 #include <QPoint>

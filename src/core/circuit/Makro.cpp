@@ -1,7 +1,7 @@
 #include "core/circuit/Makro.h"
 
-#include "core/circuit/ItemDialogs.h"
 #include "core/circuit/Circuit.h"
+#include "core/circuit/ItemDialogs.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"

@@ -1,8 +1,8 @@
 #include "core/engine/Engine.h"
 
+#include "core/circuit/Circuit.h"
 #include "core/circuit/Makro.h"
 #include "core/circuit/Segment.h"
-#include "core/circuit/Circuit.h"
 #include "core/engine/EventPump.h"
 #include "core/engine/SimulationHooks.h"
 #include "core/model/Iobt.h"

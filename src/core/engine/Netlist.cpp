@@ -1,9 +1,9 @@
 #include "core/engine/Netlist.h"
 
 #include "core/circuit/BtPin.h"
+#include "core/circuit/Circuit.h"
 #include "core/circuit/Makro.h"
 #include "core/circuit/Segment.h"
-#include "core/circuit/Circuit.h"
 #include "core/engine/EventPump.h"
 #include "core/model/Iobt.h"
 #include "platform/Context.h"
