@@ -9,26 +9,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-namespace {
-
-// The meters on a COM port, in the order of the stored lists, with their types.
-constexpr TMeterName ComMeters[] = {
-    {"M 3610 D", 0},   {"M 3640 D", 0},    {"M 3650 D", 0},     {"M 3830", 0},
-    {"M 3850", 0},     {"M 4650 CR", 0},   {"MS 9150", 0},      {"MS 9160", 0},
-    {"Protek 506", 2}, {"M 3860 M", 1},    {"M 4660", 1},       {"GDM 703", 3},
-    {"GDM 705", 3},    {"ME-22", 4},       {"ME-32", 5},        {"VC 350 (alt)", 6},
-    {"VC 630", 7},     {"VC 650", 7},      {"VC 670", 7},       {"VC 350 (neu)", 8},
-    {"MXD 4660A", 1},  {"M 3850 M", 1},    {"ME-42", 11},       {"VC 635", 13},
-    {"VC 655", 13},    {"VC 675", 13},     {"GDM 704", 3},      {"VC 820", 14},
-    {"VC 840", 14},    {"VC 608", 15},     {"DMM 750", 19},     {"DT 4000 ZC", 20},
-    {"MAS-345", 11},   {"DVM 345 DI", 11}, {"UT60E", 14},       {"VC 920", 21},
-    {"VC 960", 21},    {"LX 1108", 22},    {"MS-1280", 23},     {"VC 940", 21},
-    {"VA18B", 24},     {"Benning MM10", 26}, {"UT803", 27},     {"UT70D", 28},
-    {"UT70B", 29},     {"VC 870", 30},     {"VC 850", 31},      {"VC 830", 31},
-};
-
-} // namespace
-
 const TDeviceDescription TDMMInterface::Description{
     .Name = "TDMMInterface",
     .Ports = {ClassEntry<TDMMInPort>()},
@@ -65,7 +45,7 @@ void TDMMInterface::SetUpFixed(const TDeviceDescription& description, const QStr
 
 int32_t TDMMInterface::NameToType(const QString& name) const
 {
-    return MeterType(ComMeters, name);
+    return SerialMeterType(name);
 }
 
 std::unique_ptr<TSerialMeter> TDMMInterface::CreateDecoder(int32_t type) const
@@ -75,7 +55,7 @@ std::unique_ptr<TSerialMeter> TDMMInterface::CreateDecoder(int32_t type) const
 
 void TDMMInterface::FillDeviceList(QStringList& list) const
 {
-    list = MeterNames(ComMeters);
+    list = SerialMeterNames();
 }
 
 void TDMMInterface::ReleaseMeter(TSerialMeter& meter)

@@ -1,7 +1,7 @@
 #include "hardware/meters/HidDmmInterface.h"
 
 #include "core/model/Translator.h"
-#include "hardware/hid/HidRecord.h"
+#include "hardware/transport/HidRecord.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
@@ -10,24 +10,6 @@
 
 #include <QToolButton>
 #include <algorithm>
-
-namespace {
-
-constexpr TMeterName HidMeters[] = {
-    {"Multimeter M-3890D USB", 0},
-    {"VC920 (@USB via Voltcraft 121598)", 1},
-    {"VC960 (@USB via Voltcraft 121598)", 1},
-    {"VC820 (@USB via Voltcraft 121598)", 2},
-    {"VC840 (@USB via Voltcraft 121598)", 2},
-    {"VC940 (@USB via Voltcraft 121598)", 1},
-    {"VC1008", 3},
-    {"UNI-T UT803", 4},
-    {"VC830 (@USB via Voltcraft 120317)", 5},
-    {"VC850 (@USB via Voltcraft 120317)", 6},
-    {"VC870 (@USB via Voltcraft 120317)", 7},
-};
-
-} // namespace
 
 void THIDDMMInPort::SetHandle(std::shared_ptr<IHidDevice> handle)
 {
@@ -59,7 +41,7 @@ THID_DMM::THID_DMM()
 
 int32_t THID_DMM::NameToType(const QString& name) const
 {
-    return MeterType(HidMeters, name);
+    return HidMeterType(name);
 }
 
 std::unique_ptr<THidMeter> THID_DMM::CreateDecoder(int32_t type) const
@@ -69,7 +51,7 @@ std::unique_ptr<THidMeter> THID_DMM::CreateDecoder(int32_t type) const
 
 void THID_DMM::FillDeviceList(QStringList& list) const
 {
-    list = MeterNames(HidMeters);
+    list = HidMeterNames();
 }
 
 void THID_DMM::ReleaseMeter(THidMeter& meter)

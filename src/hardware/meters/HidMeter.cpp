@@ -1,94 +1,143 @@
 #include "hardware/meters/HidMeter.h"
 
+#include "hardware/meters/FrameTiming.h"
 #include "hardware/meters/frames/AnnunciatorFrames.h"
 #include "hardware/meters/frames/DigitFrames.h"
 #include "hardware/meters/frames/MetexHidFrames.h"
 #include "hardware/meters/frames/NibbleFrames.h"
 #include "hardware/meters/frames/RangeFunctionFrames.h"
 #include "hardware/meters/frames/SegmentFrames.h"
-#include "hardware/meters/FrameTiming.h"
+
+#include <span>
 
 namespace {
 
 // At most this many reports are taken per tick, so a flooding cable cannot hold the program.
 constexpr int MaxReportsPerTick = 100;
 
-THidMeterKind CountByte(std::vector<unsigned char> setup, int channels,
-                        std::function<size_t(unsigned char)> count,
-                        std::function<bool(size_t)> accept,
-                        decltype(THidMeterKind::Decode) decode)
+using C = THidMeterKind::TCable;
+
+// One HID meter type. The decoder is made afresh for every meter, as some keep state between
+// frames; the cable's set-up report is made when the meter is.
+struct THidMeterModel {
+    int32_t Type;                    // the number the device's type stands for
+    std::vector<const char*> Names;  // in the device list
+    C Cable = C::None;
+    std::vector<unsigned char> (*Setup)() = nullptr;
+    int Channels = 1;
+    int OverrangeChannel = 0;
+    int SilenceTicks = 20;
+    bool (*FrameEnd)(const std::string&) = nullptr;
+    std::vector<unsigned char> Request = {};
+    size_t (*Count)(unsigned char) = nullptr;
+    bool (*Accept)(size_t) = nullptr;
+    TMeterDecode (*Decoder)() = nullptr;
+};
+
+template <unsigned Baud, unsigned Mode>
+std::vector<unsigned char> CountCable()
 {
-    THidMeterKind kind;
-    kind.Cable = THidMeterKind::TCable::CountByte;
-    kind.Setup = std::move(setup);
-    kind.Channels = channels;
-    kind.OverrangeChannel = channels;
-    kind.SilenceTicks = 30;
-    kind.Count = std::move(count);
-    kind.Accept = std::move(accept);
-    kind.Decode = std::move(decode);
-    return kind;
+    return CountCableSetup(Baud, Mode);
+}
+
+std::vector<unsigned char> VC1008Setup()
+{
+    return {0x00, 0x80, 0x25, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00};
 }
 
 size_t LowNibble(unsigned char c) { return c & 0x0F; }
+
+// On the count-byte cables the meter's serial bytes are counted in the first byte of a report,
+// the channels end with the overrange channel and a meter is silent after 30 ticks.
+std::span<const THidMeterModel> HidMeterModels()
+{
+    static const THidMeterModel models[] = {
+        // Three displays and overrange.
+        {.Type = 0, .Names = {"Multimeter M-3890D USB"},
+         .Cable = C::Metex, .Channels = 4, .OverrangeChannel = 4,
+         .Decoder = DecodeBy<DecodeMetexHid>},
+        {.Type = 1,
+         .Names = {"VC920 (@USB via Voltcraft 121598)", "VC960 (@USB via Voltcraft 121598)",
+                   "VC940 (@USB via Voltcraft 121598)"},
+         .Cable = C::StatusByte, .Setup = VC9x0CableSetup, .Decoder = DecodeBy<DecodeVC9x0>},
+        // The frame ends at 0xE1 or 0xE8 once it is long enough.
+        {.Type = 2,
+         .Names = {"VC820 (@USB via Voltcraft 121598)", "VC840 (@USB via Voltcraft 121598)"},
+         .Cable = C::StatusByte, .Setup = VC9x0CableSetup,
+         .FrameEnd = [](const std::string& frame) {
+             const auto last = static_cast<unsigned char>(frame.back());
+             return (last == 0xE1 || last == 0xE8) && frame.size() > 13;
+         },
+         .Decoder = DecodeBy<DecodeVC8x0>},
+        // Asked each tick; "Z" ends the frame.
+        {.Type = 3, .Names = {"VC1008"},
+         .Cable = C::StatusByte, .Setup = VC1008Setup,
+         .FrameEnd = [](const std::string& frame) { return frame.back() == 'Z'; },
+         .Request = {0x00, 0x02, 0x5A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+         .Decoder = DecodeStatefully<TVC1008Frames>},
+        {.Type = 4, .Names = {"UNI-T UT803"},
+         .Cable = C::CountByte, .Setup = UT803CableSetup, .Channels = 2, .OverrangeChannel = 2,
+         .SilenceTicks = 30, .Count = [](unsigned char c) { return size_t(c); },
+         .Accept = [](size_t n) { return n == 9; }, .Decoder = DecodeBy<DecodeUT803>},
+        {.Type = 5, .Names = {"VC830 (@USB via Voltcraft 120317)"},
+         .Cable = C::CountByte, .Setup = CountCable<2400, 5>, .Channels = 2,
+         .OverrangeChannel = 2, .SilenceTicks = 30, .Count = LowNibble,
+         .Accept = [](size_t n) { return n > 10; }, .Decoder = DecodeBy<DecodeVC850>},
+        {.Type = 6, .Names = {"VC850 (@USB via Voltcraft 120317)"},
+         .Cable = C::CountByte, .Setup = CountCable<2400, 5>, .Channels = 2,
+         .OverrangeChannel = 2, .SilenceTicks = 30, .Count = LowNibble,
+         .Accept = [](size_t n) { return n > 10; }, .Decoder = DecodeBy<DecodeVC850>},
+        {.Type = 7, .Names = {"VC870 (@USB via Voltcraft 120317)"},
+         .Cable = C::CountByte, .Setup = CountCable<9600, 8>, .Channels = 3,
+         .OverrangeChannel = 3, .SilenceTicks = 30, .Count = LowNibble,
+         .Accept = [](size_t n) { return n > 20; }, .Decoder = DecodeStatefully<TVC870Frames>},
+    };
+    return models;
+}
 
 } // namespace
 
 THidMeterKind HidMeterKind(int type)
 {
-    using C = THidMeterKind::TCable;
-    switch (type) {
-    case 0: { // M-3890D: three displays and overrange
-        THidMeterKind kind;
-        kind.Cable = C::Metex;
-        kind.Channels = 4;
-        kind.OverrangeChannel = 4;
-        kind.Decode = DecodeMetexHid;
-        return kind;
+    THidMeterKind kind;
+    for (const THidMeterModel& model : HidMeterModels()) {
+        if (model.Type != type)
+            continue;
+        kind.Cable = model.Cable;
+        if (model.Setup)
+            kind.Setup = model.Setup();
+        kind.Channels = model.Channels;
+        kind.OverrangeChannel = model.OverrangeChannel;
+        kind.SilenceTicks = model.SilenceTicks;
+        if (model.FrameEnd)
+            kind.FrameEnd = model.FrameEnd;
+        kind.Request = model.Request;
+        if (model.Count)
+            kind.Count = model.Count;
+        if (model.Accept)
+            kind.Accept = model.Accept;
+        kind.Decode = model.Decoder();
+        break;
     }
-    case 1: { // VC 920, VC 940, VC 960
-        THidMeterKind kind;
-        kind.Cable = C::StatusByte;
-        kind.Setup = VC9x0CableSetup();
-        kind.Decode = DecodeVC9x0;
-        return kind;
-    }
-    case 2: { // VC 820, VC 840: the frame ends at 0xE1 or 0xE8 once it is long enough
-        THidMeterKind kind;
-        kind.Cable = C::StatusByte;
-        kind.Setup = VC9x0CableSetup();
-        kind.FrameEnd = [](const std::string& frame) {
-            const auto last = static_cast<unsigned char>(frame.back());
-            return (last == 0xE1 || last == 0xE8) && frame.size() > 13;
-        };
-        kind.Decode = DecodeVC8x0;
-        return kind;
-    }
-    case 3: { // VC1008: asked each tick, "Z" ends the frame
-        THidMeterKind kind;
-        kind.Cable = C::StatusByte;
-        kind.Setup = {0x00, 0x80, 0x25, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00};
-        kind.Request = {0x00, 0x02, 0x5A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-        kind.FrameEnd = [](const std::string& frame) { return frame.back() == 'Z'; };
-        auto frames = std::make_shared<TVC1008Frames>();
-        kind.Decode = [frames](std::string_view frame) { return frames->Decode(frame); };
-        return kind;
-    }
-    case 4:
-        return CountByte(UT803CableSetup(), 2, [](unsigned char c) { return size_t(c); },
-                         [](size_t n) { return n == 9; }, DecodeUT803);
-    case 5:
-    case 6:
-        return CountByte(CountCableSetup(2400, 5), 2, LowNibble,
-                         [](size_t n) { return n > 10; }, DecodeVC850);
-    case 7: {
-        auto frames = std::make_shared<TVC870Frames>();
-        return CountByte(CountCableSetup(9600, 8), 3, LowNibble, [](size_t n) { return n > 20; },
-                         [frames](std::string_view frame) { return frames->Decode(frame); });
-    }
-    default:
-        return {};
-    }
+    return kind;
+}
+
+int32_t HidMeterType(const QString& name)
+{
+    for (const THidMeterModel& model : HidMeterModels())
+        for (const char* modelName : model.Names)
+            if (name == QLatin1String(modelName))
+                return model.Type;
+    return 0;
+}
+
+QStringList HidMeterNames()
+{
+    QStringList names;
+    for (const THidMeterModel& model : HidMeterModels())
+        for (const char* modelName : model.Names)
+            names << QString::fromLatin1(modelName);
+    return names;
 }
 
 THidMeter::THidMeter(THidMeterKind kind) : m_kind(std::move(kind))

@@ -11,6 +11,7 @@
 #include "platform/HidAccess.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -35,12 +36,16 @@ struct THidMeterKind {
     std::vector<unsigned char> Request; // output report written each tick; empty: none
     std::function<size_t(unsigned char)> Count; // count-byte cables: serial bytes announced
     std::function<bool(size_t)> Accept;         // count-byte cables: the line lengths decoded
-    std::function<std::optional<TMeterReading>(std::string_view)> Decode;
+    TMeterDecode Decode;
 };
 
 // The kind of a HID meter type (0 M-3890D, 1 VC 920/940/960, 2 VC 820/840, 3 VC1008, 4 UT803,
 // 5 VC 830, 6 VC 850, 7 VC 870); any other type reads nothing.
 THidMeterKind HidMeterKind(int type);
+// The type of a name of the device list (exact comparison); 0 for a name not in it.
+int32_t HidMeterType(const QString& name);
+// The names of the device list, grouped by type.
+QStringList HidMeterNames();
 
 class THidMeter : public QObject, public TMultimeter {
 public:

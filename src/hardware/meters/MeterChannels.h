@@ -3,11 +3,33 @@
 // with their long and short names and the display text, and what a meter device reads of a
 // meter (the channels and whether data arrive).
 
-#include "hardware/meters/frames/MeterText.h"
+#include "hardware/framework/MeterText.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
+
+// Decodes one frame of a meter; nothing for bytes that are no valid frame.
+using TMeterDecode = std::function<std::optional<TMeterReading>(std::string_view)>;
+
+// Decoder makers of the meter tables: a decoding function, or a decoder object that keeps state
+// between frames (made afresh for every meter).
+template <auto Decode>
+TMeterDecode DecodeBy()
+{
+    return Decode;
+}
+
+template <class Frames>
+TMeterDecode DecodeStatefully()
+{
+    auto frames = std::make_shared<Frames>();
+    return [frames](std::string_view frame) { return frames->Decode(frame); };
+}
 
 class TMeterChannels {
 public:

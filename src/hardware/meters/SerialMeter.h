@@ -9,6 +9,7 @@
 #include "hardware/transport/ComPort.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -41,11 +42,15 @@ struct TSerialMeterKind {
     int64_t FrameMs = 200;    // the frame window
     TWatchdogRule Watchdog;
     TFrameCutter Cut;         // set: frames are cut by it, not by the window
-    std::function<std::optional<TMeterReading>(std::string_view)> Decode;
+    TMeterDecode Decode;
 };
 
 // The kind of a meter type of the COM list; a type without a meter asks "D" and reads nothing.
 TSerialMeterKind SerialMeterKind(int type);
+// The type of a name of the COM list (exact comparison); 0 for a name not in it.
+int32_t SerialMeterType(const QString& name);
+// The names of the COM list, grouped by type.
+QStringList SerialMeterNames();
 
 class TSerialMeter : public QObject, public TMultimeter {
 public:

@@ -1,5 +1,6 @@
-// The meter types of the COM list: line settings, request, frame timing, decoder and channels
-// of each.
+// The meter types of the COM list, one row each: the names the type is chosen by, the number
+// projects store for it, its line settings, request, frame timing, cutter, decoder, watchdog
+// and channels.
 #include "hardware/meters/SerialMeter.h"
 
 #include "hardware/meters/frames/AnnunciatorFrames.h"
@@ -13,224 +14,261 @@
 #include "hardware/meters/frames/TextLineFrames.h"
 #include "platform/Context.h"
 
+#include <span>
+
 namespace {
 
-using B = TBaudRate;
-using D = TDataBits;
-using P = TParity;
 
-TSerialMeterKind Kind(B baud, D databits, P parity, int channels,
-                      decltype(TSerialMeterKind::Decode) decode)
+// A channel's own name; without an English or French text the German one stands for all.
+struct TChannelText {
+    int Channel;
+    const char* ShortName;
+    const char* German;
+    const char* English = nullptr;
+    const char* French = nullptr;
+};
+
+// One meter type. The cutter and the decoder are made afresh for every meter, as some keep state
+// between frames.
+struct TSerialMeterModel {
+    int32_t Type;                        // the number projects store
+    std::vector<const char*> Names;      // in the COM list; none: a type of a fixed device
+    TBaudRate Baud = TBaudRate::Baud9600;
+    TDataBits Databits = TDataBits::_8;
+    TParity Parity = TParity::None;
+    TStopBits Stopbits = TStopBits::_1;
+    bool RtsPowered = false;
+    std::string_view Request = {};
+    int RequestDelayMs = 0;
+    int RequestsOnOpen = 1;
+    int Channels = 1;
+    int OverrangeChannel = 0;
+    std::vector<TChannelText> ChannelNames = {};
+    int64_t FrameMs = 200;
+    TWatchdogRule Watchdog = {};
+    TFrameCutter (*Cutter)() = nullptr;  // none: the frame window cuts
+    TMeterDecode (*Decoder)() = nullptr;
+};
+
+template <int Displays>
+TMeterDecode Metex()
 {
-    TSerialMeterKind kind;
-    kind.Baud = baud;
-    kind.Databits = databits;
-    kind.Parity = parity;
-    kind.Channels = channels;
-    kind.Decode = std::move(decode);
-    return kind;
+    return [](std::string_view frame) { return DecodeMetex(frame, Displays); };
 }
 
-// A meter with a reading and an overrange channel.
-TSerialMeterKind WithOverrange(B baud, D databits, P parity,
-                               decltype(TSerialMeterKind::Decode) decode)
+template <int Displays>
+TMeterDecode Thermometer()
 {
-    TSerialMeterKind kind = Kind(baud, databits, parity, 2, std::move(decode));
-    kind.OverrangeChannel = 2;
-    return kind;
+    return [](std::string_view line) { return DecodeThermometer8851(line, Displays); };
 }
 
-// A decoder that keeps state between frames, shared by the kind's copies.
-template <class Frames>
-decltype(TSerialMeterKind::Decode) Stateful()
+template <class Cutter, auto... Args>
+TFrameCutter CutBy()
 {
-    auto frames = std::make_shared<Frames>();
-    return [frames](std::string_view frame) { return frames->Decode(frame); };
-}
-
-// A frame cutter, shared by the kind's copies.
-template <class Cutter, class... Args>
-TFrameCutter CutBy(Args... args)
-{
-    auto cutter = std::make_shared<Cutter>(args...);
+    auto cutter = std::make_shared<Cutter>(Args...);
     return [cutter](std::string_view bytes, std::vector<std::string>& frames) {
         cutter->Cut(bytes, frames);
     };
 }
 
-QByteArray Request(std::string_view bytes)
-{
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
+using B = TBaudRate;
+using D = TDataBits;
+using P = TParity;
+using S = TStopBits;
 
-// The Metex text meters and their kin: seven data bits, two stop bits, asked with "D" (twice
-// when the port opens).
-TSerialMeterKind MetexKind(B baud, int displays, decltype(TSerialMeterKind::Decode) decode,
-                           bool overrange = true)
-{
-    TSerialMeterKind kind = Kind(baud, D::_7, P::None, displays + (overrange ? 1 : 0),
-                                 std::move(decode));
-    kind.OverrangeChannel = overrange ? displays + 1 : 0;
-    kind.Stopbits = TStopBits::_2;
-    kind.Request = QByteArrayLiteral("D");
-    kind.RequestsOnOpen = 2;
-    return kind;
-}
-
-TSerialMeterKind MetexKind(B baud, int displays)
-{
-    return MetexKind(baud, displays,
-                     [displays](std::string_view frame) { return DecodeMetex(frame, displays); });
-}
+constexpr char UT70DRequestBytes[] = {UT70DRequest};
 
 // Meters read by polling: "receiving" only with decoded frames, and it ends, with the values
 // going to 0, after `limit` silent periods of 300 ms.
-TWatchdogRule Polled(int limit)
+constexpr TWatchdogRule Polled(int limit)
 {
-    return {300, limit, true, true, false};
+    return {.PeriodMs = 300, .SilentLimit = limit, .ZeroValues = true, .ClearAtLimit = true,
+            .ReceivingOnBytes = false};
+}
+
+// The table; the COM list names the meters in its order. The Metex text meters and their kin
+// send seven data bits and two stop bits and are asked with "D", twice when the port opens; they
+// have one channel per display, then the overrange channel.
+std::span<const TSerialMeterModel> SerialMeterModels()
+{
+    static const TSerialMeterModel models[] = {
+        {.Type = 0,
+         .Names = {"M 3610 D", "M 3640 D", "M 3650 D", "M 3830", "M 3850", "M 4650 CR",
+                   "MS 9150", "MS 9160"},
+         .Baud = B::Baud1200, .Databits = D::_7, .Stopbits = S::_2, .Request = "D",
+         .RequestsOnOpen = 2, .Channels = 2, .OverrangeChannel = 2, .Decoder = Metex<1>},
+        {.Type = 2, .Names = {"Protek 506"},
+         .Baud = B::Baud1200, .Databits = D::_7, .Stopbits = S::_2, .Request = "D",
+         .Channels = 2, .OverrangeChannel = 2, .Decoder = DecodeBy<DecodePR506>},
+        {.Type = 1, .Names = {"M 3860 M", "M 4660", "MXD 4660A", "M 3850 M"},
+         .Baud = B::Baud9600, .Databits = D::_7, .Stopbits = S::_2, .Request = "D",
+         .RequestsOnOpen = 2, .Channels = 5, .OverrangeChannel = 5, .Decoder = Metex<4>},
+        // Frames between STX bytes; one second without a frame ends "receiving", the values stay.
+        {.Type = 3, .Names = {"GDM 703", "GDM 705", "GDM 704"},  // powered from RTS
+         .Baud = B::Baud9600, .RtsPowered = true, .Channels = 2,
+         .Watchdog = {.PeriodMs = 1000, .SilentLimit = 1, .ZeroValues = false,
+                      .ClearAtLimit = true, .ReceivingOnBytes = false},
+         .Cutter = CutBy<TStxCutter>, .Decoder = DecodeBy<DecodeGDM70x>},
+        {.Type = 19, .Names = {"DMM 750"},
+         .Baud = B::Baud9600, .Channels = 2,
+         .Watchdog = {.PeriodMs = 1000, .SilentLimit = 1, .ZeroValues = false,
+                      .ClearAtLimit = true, .ReceivingOnBytes = false},
+         .Cutter = CutBy<TStxCutter>, .Decoder = DecodeBy<DecodeGDM70x>},
+        // Slow Metex meters: the request goes out later; the slower ones with a longer window.
+        {.Type = 4, .Names = {"ME-22"},
+         .Baud = B::Baud2400, .Databits = D::_7, .Stopbits = S::_2, .Request = "D",
+         .RequestDelayMs = 400, .RequestsOnOpen = 2, .Channels = 2, .OverrangeChannel = 2,
+         .Decoder = Metex<1>},
+        {.Type = 5, .Names = {"ME-32"},
+         .Baud = B::Baud600, .Databits = D::_7, .Stopbits = S::_2, .Request = "D",
+         .RequestDelayMs = 400, .RequestsOnOpen = 2, .Channels = 2, .OverrangeChannel = 2,
+         .FrameMs = 400, .Decoder = Metex<1>},
+        {.Type = 11, .Names = {"ME-42", "MAS-345", "DVM 345 DI"},
+         .Baud = B::Baud600, .Databits = D::_7, .Stopbits = S::_2, .Request = "D",
+         .RequestDelayMs = 400, .RequestsOnOpen = 2, .Channels = 2, .OverrangeChannel = 2,
+         .FrameMs = 400, .Decoder = Metex<1>},
+        {.Type = 6, .Names = {"VC 350 (alt)"},
+         .Baud = B::Baud1200, .Request = VC350OldRequest, .Channels = 2, .OverrangeChannel = 2,
+         .Watchdog = {.PeriodMs = 300}, .Decoder = DecodeBy<DecodeVC350>},
+        {.Type = 8, .Names = {"VC 350 (neu)"},
+         .Baud = B::Baud1200, .Request = VC350NewRequest, .Channels = 2, .OverrangeChannel = 2,
+         .Watchdog = {.PeriodMs = 300}, .Decoder = DecodeBy<DecodeVC350>},
+        {.Type = 7, .Names = {"VC 630", "VC 650", "VC 670"},
+         .Baud = B::Baud4800, .Databits = D::_7, .Stopbits = S::_2, .Request = "D",
+         .RequestsOnOpen = 2, .Decoder = DecodeBy<DecodeVC6x0>},
+        {.Type = 9, .Names = {},  // anemometer
+         .Baud = B::Baud2400, .Channels = 2, .Watchdog = {.PeriodMs = 3000},
+         .Decoder = DecodeBy<DecodeAnemometer8903>},
+        {.Type = 10, .Names = {},  // hygrometer
+         .Baud = B::Baud1200, .Databits = D::_7, .Channels = 2, .FrameMs = 300,
+         .Watchdog = {.PeriodMs = 3000}, .Decoder = DecodeBy<DecodeHygrometer8711>},
+        // Lines up to LF.
+        {.Type = 13, .Names = {"VC 635", "VC 655", "VC 675"},
+         .Baud = B::Baud2400, .Watchdog = {.ReceivingOnBytes = false},
+         .Cutter = CutBy<TLineFeedCutter>, .Decoder = DecodeBy<DecodeVC6x5>},
+        {.Type = 14, .Names = {"VC 820", "VC 840", "UT60E"},
+         .Baud = B::Baud2400, .Decoder = DecodeBy<DecodeVC8x0>},
+        // Hexadecimal pairs in brackets.
+        {.Type = 15, .Names = {"VC 608"},
+         .Baud = B::Baud9600, .Databits = D::_7, .Cutter = CutBy<TBracketHexCutter>,
+         .Decoder = DecodeStatefully<THC608Frames>},
+        // Sartorius balance, asked for each weighing (twice when the port opens).
+        {.Type = 12, .Names = {},
+         .Baud = B::Baud1200, .Databits = D::_7, .Parity = P::Odd, .Request = SartoriusRequest,
+         .RequestsOnOpen = 2, .Channels = 2,
+         .ChannelNames = {{.Channel = 1, .ShortName = "Z", .German = "Wert", .English = "Value",
+                           .French = "Valeur"},
+                          {.Channel = 2, .ShortName = "RDY", .German = "Ready"}},
+         .Decoder = DecodeBy<DecodeSartorius>},
+        // Thermometer with one display, and with two.
+        {.Type = 16, .Names = {}, .Baud = B::Baud2400, .Decoder = Thermometer<1>},
+        {.Type = 18, .Names = {}, .Baud = B::Baud2400, .Channels = 2, .Decoder = Thermometer<2>},
+        // Manometer and the other meters that send one number.
+        {.Type = 17, .Names = {}, .Baud = B::Baud2400, .Decoder = DecodeBy<DecodeManometer82xxx>},
+        {.Type = 20, .Names = {"DT 4000 ZC"},
+         .Baud = B::Baud2400, .Watchdog = {.PeriodMs = 3000, .ReceivingOnBytes = false},
+         .Cutter = CutBy<TSyncNibbleCutter, true>, .Decoder = DecodeBy<DecodeDT4000ZC>},
+        {.Type = 21, .Names = {"VC 920", "VC 960", "VC 940"},
+         .Baud = B::Baud2400, .Decoder = DecodeBy<DecodeVC9x0>},
+        {.Type = 22, .Names = {"LX 1108"},  // light meter
+         .Baud = B::Baud9600, .Channels = 4,
+         .ChannelNames = {{.Channel = 2, .ShortName = "O", .German = "Overrange"},
+                          {.Channel = 3, .ShortName = "U", .German = "Underrange"},
+                          {.Channel = 4, .ShortName = "Lux", .German = "Lux/Fc"}},
+         .Decoder = DecodeBy<DecodeLX1108>},
+        // Main and second display.
+        {.Type = 23, .Names = {"MS-1280"},
+         .Baud = B::Baud9600, .Request = "D", .Channels = 3, .OverrangeChannel = 3,
+         .Decoder = DecodeBy<DecodeMS1280>},
+        {.Type = 24, .Names = {"VA18B"},
+         .Baud = B::Baud2400, .Watchdog = Polled(10), .Cutter = CutBy<TSyncNibbleCutter, true>,
+         .Decoder = DecodeBy<DecodeVA18B>},
+        // DPM821, DPM822 panel meters.
+        {.Type = 25, .Names = {},
+         .Baud = B::Baud2400, .Databits = D::_7, .Parity = P::Odd, .Watchdog = Polled(15),
+         .Cutter = CutBy<TFixedLengthCutter, false, true>, .Decoder = DecodeBy<DecodeDPM8xx>},
+        {.Type = 26, .Names = {"Benning MM10"},
+         .Baud = B::Baud19200, .Watchdog = Polled(20),
+         .Cutter = CutBy<TFixedLengthCutter, true, true>, .Decoder = DecodeBy<DecodeBenningMM10>},
+        {.Type = 27, .Names = {"UT803"},
+         .Baud = B::Baud19200, .Databits = D::_7, .Parity = P::Odd, .Channels = 2,
+         .OverrangeChannel = 2, .Decoder = DecodeBy<DecodeUT803>},
+        // Asked for each frame.
+        {.Type = 28, .Names = {"UT70D"},
+         .Baud = B::Baud9600, .Request = std::string_view(UT70DRequestBytes, 1), .Channels = 2,
+         .OverrangeChannel = 2, .Decoder = DecodeBy<DecodeUT70D>},
+        {.Type = 29, .Names = {"UT70B"},
+         .Baud = B::Baud2400, .Databits = D::_7, .Parity = P::Odd, .Channels = 2,
+         .OverrangeChannel = 2, .Decoder = DecodeBy<DecodeUT70B>},
+        // The decoder keeps the last function, range and display flag.
+        {.Type = 30, .Names = {"VC 870"},
+         .Baud = B::Baud9600, .Channels = 3, .OverrangeChannel = 3,
+         .Decoder = DecodeStatefully<TVC870Frames>},
+        {.Type = 31, .Names = {"VC 850", "VC 830"},
+         .Baud = B::Baud2400, .Parity = P::Odd, .Channels = 2, .OverrangeChannel = 2,
+         .Decoder = DecodeBy<DecodeVC850>},
+    };
+    return models;
+}
+
+const TSerialMeterModel* FindModel(int type)
+{
+    for (const TSerialMeterModel& model : SerialMeterModels())
+        if (model.Type == type)
+            return &model;
+    return nullptr;
+}
+
+QString ChannelText(const TChannelText& text)
+{
+    return Lang3Q(text.German, text.English ? text.English : text.German,
+                  text.French ? text.French : text.German);
 }
 
 } // namespace
 
 TSerialMeterKind SerialMeterKind(int type)
 {
-    switch (type) {
-    case 0: // M 3610 D and the other one-display Metex meters
-        return MetexKind(B::Baud1200, 1);
-    case 1: // M 3860 M and the other four-display Metex meters
-        return MetexKind(B::Baud9600, 4);
-    case 2: { // Protek 506
-        TSerialMeterKind kind = WithOverrange(B::Baud1200, D::_7, P::None, DecodePR506);
-        kind.Stopbits = TStopBits::_2;
+    TSerialMeterKind kind;
+    const TSerialMeterModel* model = FindModel(type);
+    if (!model) {
         kind.Request = QByteArrayLiteral("D");
         return kind;
     }
-    case 3: // GDM 703/704/705 (powered from RTS) and DMM 750: frames between STX bytes
-    case 19: {
-        TSerialMeterKind kind = Kind(B::Baud9600, D::_8, P::None, 2, DecodeGDM70x);
-        kind.RtsPowered = type == 3;
-        kind.Cut = CutBy<TStxCutter>();
-        // One second without a frame ends "receiving"; the values stay.
-        kind.Watchdog = {1000, 1, false, true, false};
-        return kind;
-    }
-    case 4: // ME-22; ME-32, ME-42, MAS-345: slower, with a longer frame window
-    case 5:
-    case 11: {
-        TSerialMeterKind kind = MetexKind(type == 4 ? B::Baud2400 : B::Baud600, 1);
-        kind.RequestDelayMs = 400;
-        if (type != 4)
-            kind.FrameMs = 400;
-        return kind;
-    }
-    case 6: // VC 350, older and newer request
-    case 8: {
-        TSerialMeterKind kind = WithOverrange(B::Baud1200, D::_8, P::None, DecodeVC350);
-        kind.Request = Request(type == 6 ? VC350OldRequest : VC350NewRequest);
-        kind.Watchdog.PeriodMs = 300;
-        return kind;
-    }
-    case 7: // VC 630, VC 650, VC 670
-        return MetexKind(B::Baud4800, 1, DecodeVC6x0, false);
-    case 9: { // anemometer
-        TSerialMeterKind kind = Kind(B::Baud2400, D::_8, P::None, 2, DecodeAnemometer8903);
-        kind.Watchdog.PeriodMs = 3000;
-        return kind;
-    }
-    case 10: { // hygrometer
-        TSerialMeterKind kind = Kind(B::Baud1200, D::_7, P::None, 2, DecodeHygrometer8711);
-        kind.FrameMs = 300;
-        kind.Watchdog.PeriodMs = 3000;
-        return kind;
-    }
-    case 13: { // VC 635, VC 655, VC 675: lines up to LF
-        TSerialMeterKind kind = Kind(B::Baud2400, D::_8, P::None, 1, DecodeVC6x5);
-        kind.Cut = CutBy<TLineFeedCutter>();
-        kind.Watchdog.ReceivingOnBytes = false;
-        return kind;
-    }
-    case 14: // VC 820, VC 840, UT60E
-        return Kind(B::Baud2400, D::_8, P::None, 1, DecodeVC8x0);
-    case 15: { // VC 608: hexadecimal pairs in brackets
-        TSerialMeterKind kind = Kind(B::Baud9600, D::_7, P::None, 1, Stateful<THC608Frames>());
-        kind.Cut = CutBy<TBracketHexCutter>();
-        return kind;
-    }
-    case 12: { // Sartorius balance, asked for each weighing (twice when the port opens)
-        TSerialMeterKind kind = Kind(B::Baud1200, D::_7, P::Odd, 2, DecodeSartorius);
-        kind.Request = QByteArray(SartoriusRequest.data(), qsizetype(SartoriusRequest.size()));
-        kind.RequestsOnOpen = 2;
-        kind.Names = {{1, Lang3Q("Wert", "Value", "Valeur"), QStringLiteral("Z")},
-                      {2, QStringLiteral("Ready"), QStringLiteral("RDY")}};
-        return kind;
-    }
-    case 16: // thermometer with one display, and with two
-    case 18: {
-        const int displays = type == 16 ? 1 : 2;
-        return Kind(B::Baud2400, D::_8, P::None, displays, [displays](std::string_view line) {
-            return DecodeThermometer8851(line, displays);
-        });
-    }
-    case 17: // manometer (and the other meters that send one number)
-        return Kind(B::Baud2400, D::_8, P::None, 1, DecodeManometer82xxx);
-    case 20: { // DT 4000 ZC
-        TSerialMeterKind kind = Kind(B::Baud2400, D::_8, P::None, 1, DecodeDT4000ZC);
-        kind.Cut = CutBy<TSyncNibbleCutter>(true);
-        kind.Watchdog.PeriodMs = 3000;
-        kind.Watchdog.ReceivingOnBytes = false;
-        return kind;
-    }
-    case 22: { // LX 1108 light meter
-        TSerialMeterKind kind = Kind(B::Baud9600, D::_8, P::None, 4, DecodeLX1108);
-        kind.Names = {{2, QStringLiteral("Overrange"), QStringLiteral("O")},
-                      {3, QStringLiteral("Underrange"), QStringLiteral("U")},
-                      {4, QStringLiteral("Lux/Fc"), QStringLiteral("Lux")}};
-        return kind;
-    }
-    case 23: { // MS-1280: main and second display
-        TSerialMeterKind kind = Kind(B::Baud9600, D::_8, P::None, 3, DecodeMS1280);
-        kind.OverrangeChannel = 3;
-        kind.Request = QByteArrayLiteral("D");
-        return kind;
-    }
-    case 24: { // VA18B
-        TSerialMeterKind kind = Kind(B::Baud2400, D::_8, P::None, 1, DecodeVA18B);
-        kind.Cut = CutBy<TSyncNibbleCutter>(true);
-        kind.Watchdog = Polled(10);
-        return kind;
-    }
-    case 25: { // DPM821, DPM822 panel meters
-        TSerialMeterKind kind = Kind(B::Baud2400, D::_7, P::Odd, 1, DecodeDPM8xx);
-        kind.Cut = CutBy<TFixedLengthCutter>(false, true);
-        kind.Watchdog = Polled(15);
-        return kind;
-    }
-    case 26: { // Benning MM10
-        TSerialMeterKind kind = Kind(B::Baud19200, D::_8, P::None, 1, DecodeBenningMM10);
-        kind.Cut = CutBy<TFixedLengthCutter>(true, true);
-        kind.Watchdog = Polled(20);
-        return kind;
-    }
-    case 21: // VC 920, VC 940, VC 960
-        return Kind(B::Baud2400, D::_8, P::None, 1, DecodeVC9x0);
-    case 27: return WithOverrange(B::Baud19200, D::_7, P::Odd, DecodeUT803);
-    case 28: { // UT70D, asked for each frame
-        TSerialMeterKind kind = WithOverrange(B::Baud9600, D::_8, P::None, DecodeUT70D);
-        kind.Request = QByteArray(1, UT70DRequest);
-        return kind;
-    }
-    case 29: return WithOverrange(B::Baud2400, D::_7, P::Odd, DecodeUT70B);
-    case 30: { // VC 870: the decoder keeps the last function, range and display flag
-        TSerialMeterKind kind = Kind(B::Baud9600, D::_8, P::None, 3, Stateful<TVC870Frames>());
-        kind.OverrangeChannel = 3;
-        return kind;
-    }
-    case 31: // VC 830, VC 850
-        return WithOverrange(B::Baud2400, D::_8, P::Odd, DecodeVC850);
-    default: {
-        TSerialMeterKind kind;
-        kind.Request = QByteArrayLiteral("D");
-        return kind;
-    }
-    }
+    kind.Baud = model->Baud;
+    kind.Databits = model->Databits;
+    kind.Parity = model->Parity;
+    kind.OverrangeChannel = model->OverrangeChannel;
+    kind.Stopbits = model->Stopbits;
+    kind.RtsPowered = model->RtsPowered;
+    kind.Request = QByteArray(model->Request.data(), qsizetype(model->Request.size()));
+    kind.RequestDelayMs = model->RequestDelayMs;
+    kind.RequestsOnOpen = model->RequestsOnOpen;
+    kind.Channels = model->Channels;
+    for (const TChannelText& name : model->ChannelNames)
+        kind.Names.push_back({name.Channel, ChannelText(name), QString::fromLatin1(name.ShortName)});
+    kind.FrameMs = model->FrameMs;
+    kind.Watchdog = model->Watchdog;
+    if (model->Cutter)
+        kind.Cut = model->Cutter();
+    kind.Decode = model->Decoder();
+    return kind;
+}
+
+int32_t SerialMeterType(const QString& name)
+{
+    for (const TSerialMeterModel& model : SerialMeterModels())
+        for (const char* modelName : model.Names)
+            if (name == QLatin1String(modelName))
+                return model.Type;
+    return 0;
+}
+
+QStringList SerialMeterNames()
+{
+    QStringList names;
+    for (const TSerialMeterModel& model : SerialMeterModels())
+        for (const char* modelName : model.Names)
+            names << QString::fromLatin1(modelName);
+    return names;
 }
