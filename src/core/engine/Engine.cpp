@@ -40,8 +40,9 @@ constexpr size_t kPrefetchFrom = 256;
 constexpr size_t kBusyPercent = 20;
 constexpr int kFullRun = 128;
 constexpr int kLongestFullRun = 8192;
-// Watching pays only where at least one component in kSkippableShare can be left out.
-constexpr size_t kSkippableShare = 8;
+// Watching pays only where at least kSkippablePercent of the components can be left out: it
+// costs every component a look at its flags, and the cheapest components cost little more.
+constexpr size_t kSkippablePercent = 50;
 
 // Whether every read of a pin gives the same for both values (a value that is not a number
 // never does).
@@ -289,7 +290,7 @@ void TEngine::Plan()
             ++m_watchedCount;
         }
     }
-    if (skippable * kSkippableShare < count)
+    if (skippable * 100 < count * kSkippablePercent)
         m_watchedCount = 0;  // never watch
     MarkAllDue();
 }

@@ -91,16 +91,16 @@ TEST_F(EngineChangeTest, OutputsMatchAFullPassInListOrderWhateverTheActivity)
         std::function<bool(int step, int source)> level;
     };
     const Case cases[] = {
-        {"quiet", {TLogic::And, TLogic::Or, TLogic::Nand, TLogic::Not},
-         [](int step, int source) { return (step / (7 + 13 * source)) % 2 == 1; }},
+        {"quiet", {TLogic::And, TLogic::Or, TLogic::And, TLogic::Or, TLogic::Nand, TLogic::Not},
+         [](int step, int source) { return source == 0 && (step / 9) % 2 == 1; }},
         {"busy", {TLogic::Xor, TLogic::Not, TLogic::Xor},
          [](int step, int source) { return (step + source) % 2 == 0; }},
         {"phases", {TLogic::Xor, TLogic::And, TLogic::Not, TLogic::Or, TLogic::Xor},
          [](int step, int source) {
-             return (step / 100) % 2 == 1 ? (step + source) % 2 == 0 : (step / 30 + source) % 3 == 0;
+             return (step / 100) % 2 == 1 ? (step + source) % 2 == 0 : source == 0 && (step / 9) % 2 == 1;
          }},
     };
-    constexpr int kNodes = 80;
+    constexpr int kNodes = 200;
     constexpr int kSources = 4;
     constexpr int kSteps = 400;
     for (const Case& c : cases) {
