@@ -3,7 +3,8 @@
 #   core/editing) <- ui <- components, frontpanel, hardware, comm <- shell <- app
 # The core includes no widget header, and its precompiled header (CORE_PCH) carries none.
 # The engine lies below the board: it sees a board only through the circuit interface
-# (core/circuit/Circuit.h) and includes nothing of core/board or core/editing.
+# (core/circuit/Circuit.h) and includes nothing of core/board or core/editing; within the core
+# only the board includes the engine.
 # A hardware family (hardware/<family>/, one maker or kind of device) includes no other family:
 # what several families share lies in hardware/framework or hardware/transport, which include
 # no family themselves.
@@ -85,6 +86,11 @@ foreach(file ${files})
     if(file MATCHES "^core/engine/" AND target MATCHES "^core/(board|editing)/")
       string(APPEND faults "  ${file} includes ${target} (the engine lies below the board and "
         "sees it only through core/circuit/Circuit.h)\n")
+      continue()
+    endif()
+    if(file MATCHES "^core/editing/" AND target MATCHES "^core/engine/")
+      string(APPEND faults "  ${file} includes ${target} (within the core only the board "
+        "includes the engine)\n")
       continue()
     endif()
     if(file MATCHES "^hardware/([^/]+)/")
