@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     TBTKorrekturtabelle component;
     if (data[0] & 1) {
-        TKorrekturtabelleDlg dialog;
-        if (dialog.ImportFile(WriteFuzzInput(data + 1, size - 1, ".txt")))
-            component.Werte.Assign(dialog.Werte);
+        // One editor for every input: making it is far slower than an import.
+        static TKorrekturtabelleDlg* dialog = new TKorrekturtabelleDlg();
+        if (dialog->ImportFile(WriteFuzzInput(data + 1, size - 1, ".txt")))
+            component.Werte.Assign(dialog->Werte);
     } else if (!ReadRecord(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)),
                            [&](TReader& r) { component.ReadData(r, 44); })) {
         boxes.Clear();
