@@ -6,6 +6,7 @@
 namespace {
 TSystemClock g_systemClock;
 std::atomic<IClock*> g_clock{nullptr};
+std::atomic<uint64_t> g_generation{0};
 
 int64_t SteadyNs()
 {
@@ -44,4 +45,10 @@ IClock& Clock()
 void SetClock(IClock* clock)
 {
     g_clock.store(clock);
+    g_generation.fetch_add(1);
+}
+
+uint64_t ClockGeneration()
+{
+    return g_generation.load(std::memory_order_relaxed);
 }

@@ -26,6 +26,11 @@ inline int64_t StepNow()
     return stepclock::TakeReading(step);
 }
 
+// The local time of day in milliseconds (0 .. 86 399 999). Asking the system for the local time
+// makes it look at the time-zone file, too dear for a check in every step; so the local time is
+// read at most once a second and carried on by StepNow() in between.
+int StepLocalMsOfDay();
+
 // Marks one step of the circuit for StepNow() while it lives. A step nested in another (a
 // device waiting inside its step steps the circuit) gets a reading of its own.
 class TClockStep {

@@ -9,6 +9,7 @@
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/StepClock.h"
 #include "ui/ByteSequence.h"
 #include "ui/PropertySheet.h"
 
@@ -401,9 +402,9 @@ void TPureTCP::ConnectClient(int timeoutMs)
 
 void TPureTCP::RetryAtHalfMinute(int timeoutMs)
 {
-    const QTime now = Clock().LocalTime().time();
-    const int secondOfDay = now.msecsSinceStartOfDay() / 1000;
-    if (now.second() % 30 != 0 || secondOfDay == m_lastAttemptSecond)
+    // Asked in every step while not connected: the local time kept for the step will do.
+    const int secondOfDay = StepLocalMsOfDay() / 1000;
+    if (secondOfDay % 30 != 0 || secondOfDay == m_lastAttemptSecond)
         return;
     m_lastAttemptSecond = secondOfDay;
     m_client = PureClients().GetClient(Port, Host);
