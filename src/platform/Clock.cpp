@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/StepClock.h"
+
 #include <atomic>
 #include <chrono>
 

@@ -42,8 +42,6 @@ private:
 IClock& Clock();
 // Installs a clock (not owned); nullptr restores the system clock.
 void SetClock(IClock* clock);
-// Counts the installs, so that readings kept from one clock are not taken for another's.
-uint64_t ClockGeneration();
 
 // RAII helper for tests: installs a fake clock for the scope.
 class TScopedFakeClock {

@@ -26,6 +26,10 @@ inline int64_t StepNow()
     return stepclock::TakeReading(step);
 }
 
+// Counts the installs of a clock (SetClock), so that readings kept from one clock are not taken
+// for another's.
+uint64_t ClockGeneration();
+
 // The local time of day in milliseconds (0 .. 86 399 999). Asking the system for the local time
 // makes it look at the time-zone file, too dear for a check in every step; so the local time is
 // read at most once a second and carried on by StepNow() in between.
