@@ -276,7 +276,7 @@ TEST_F(SerialDeviceTest, ABurstOfDataIsDeliveredOnePerArmingInOrder)
     };
     arm();
     peer.Send("eins\rzwei\rdr");
-    ASSERT_TRUE(WaitForQueue([&] { return text.GetCate().InQueCount(); }, 11));
+    ASSERT_TRUE(WaitForQueue([&] { return text.GetCate().InQueCount(); }, 12));
     Step(text);
     EXPECT_EQ(text.GetInputText(0), QStringLiteral("eins"));
     EXPECT_EQ(text.GetCate().InQueCount(), 0); // one read took the burst
