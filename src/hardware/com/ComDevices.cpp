@@ -232,8 +232,8 @@ void TComSyncInPort::SimStart()
 {
     TComInPort::SimStart();
     Armed = false;
-    m_inbox.reserve(kMostBytesPerStep);
     m_inbox.clear();
+    m_inbox.reserve(kMostBytesPerStep); // the steps then read into it without allocating
     m_inboxAt = 0;
     if (Pins.size() > 1)
         SetPinValue(*Pins[1], 0.0L);
