@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace {
 TSystemClock g_systemClock;
@@ -48,6 +49,16 @@ void SetClock(IClock* clock)
 {
     g_clock.store(clock);
     g_generation.fetch_add(1);
+}
+
+int64_t CoarseCounter()
+{
+    if (IClock* installed = g_clock.load())
+        return installed->PerformanceCounter();
+    // The same base as the monotonic clock of PerformanceCounter, updated once a timer tick.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 uint64_t ClockGeneration()

@@ -30,12 +30,12 @@ int StepLocalMsOfDay()
     struct TLocalReading {
         uint64_t clockGeneration = 0;
         bool valid = false;
-        int64_t counter = 0; // StepNow() when the local time was read
+        int64_t counter = 0; // CoarseCounter() when the local time was read
         int64_t msOfDay = 0;
     };
     thread_local TLocalReading last;
     IClock& clock = Clock();
-    const int64_t now = StepNow();
+    const int64_t now = CoarseCounter();
     const int64_t frequency = clock.PerformanceFrequency();
     const uint64_t generation = ClockGeneration();
     const int64_t elapsed = now - last.counter;
