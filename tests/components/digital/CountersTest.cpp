@@ -392,6 +392,35 @@ TEST_F(CounterTest, QOutputsWrittenOnlyOnChange)
     EXPECT_EQ(b.c->Outputs[0]->Value, 0.0L);
 }
 
+// A count change writes the Q outputs whose bit changed; every Q output once after the wiring
+// changed (an output inverted during the run), and one that shares its net in every change.
+TEST_F(CounterTest, CountChangeWritesTheChangedBitsUnlessTheWiringSaysOtherwise)
+{
+    TBench b = Started("TBTCNT8", 4);
+    TBauteilPin& q7 = *b.c->Outputs[1];
+    TBauteilPin& q6 = *b.c->Outputs[2];
+    b.Pulse();  // 5
+    q7.Value = 2.0L;
+    b.Pulse();  // 6: Q1 and Q0 change
+    EXPECT_EQ(q7.Value, 2.0L);
+    EXPECT_EQ(b.c->Outputs[7]->Value, 5.0L);  // Q1
+    EXPECT_EQ(b.c->Outputs[8]->Value, 0.0L);  // Q0
+
+    q6.SetInverted(true);
+    b.Pulse();  // 7
+    EXPECT_EQ(q7.Value, 0.0L);
+    EXPECT_EQ(q6.Value, 5.0L);
+    EXPECT_EQ(b.Q() & 0x3f, 7);
+
+    TBauteilPin other;
+    q7.SetSameNet({&q7, &other});
+    b.Pulse();  // 8
+    q7.Value = 2.0L;
+    b.Pulse();  // 9: Q7 stays low, but others drive its net too
+    EXPECT_EQ(q7.Value, 0.0L);
+    EXPECT_EQ(b.Q() & 0x3f, 9);
+}
+
 // The caption stands inside the body, turned upright, black (red while selected).
 TEST_F(CounterTest, CaptionInsideTheBody)
 {

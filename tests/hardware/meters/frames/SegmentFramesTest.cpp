@@ -40,24 +40,6 @@ std::string HC608Line(const std::string& frame)
     return line + "]";
 }
 
-// DT 4000 ZC / VA18B: 14 bytes with their number in the high nibble; four digits and further
-// bits as (byte, value) pairs.
-std::string DTFrame(std::string_view digits, std::initializer_list<std::pair<int, int>> bits)
-{
-    std::string frame(14, '\0');
-    for (int n = 1; n <= 14; ++n)
-        frame[size_t(n - 1)] = char(n << 4);
-    for (int k = 1; k <= 4; ++k) {
-        static const int codes[10] = {125, 40, 93, 121, 58, 115, 119, 41, 127, 123};
-        const int code = codes[digits[size_t(k - 1)] - '0'];
-        frame[size_t(2 * k - 1)] = char(frame[size_t(2 * k - 1)] | (code & 7));
-        frame[size_t(2 * k)] = char(frame[size_t(2 * k)] | (code >> 3));
-    }
-    for (const auto& [n, value] : bits)
-        frame[size_t(n - 1)] = char(frame[size_t(n - 1)] | value);
-    return frame;
-}
-
 } // namespace
 
 TEST(SegmentFramesTest, VC8x0Frames)
