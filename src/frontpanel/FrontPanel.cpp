@@ -206,9 +206,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
 
     {
         const QSignalBlocker block(TabControl1);
-        while (TabControl1->count() > 0)
-            TabControl1->removeTab(0);
-        TabControl1->addTab(RootDesign->GetPageCaption());
+        TabControl1->SetTabs({RootDesign->GetPageCaption()});
     }
 
     ShownDesign = nullptr;
@@ -265,7 +263,7 @@ void TFrontplatte::BuildToolStrip()
     auto* row = new QHBoxLayout(NewToolPanel);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    TabControl1 = new QTabBar(NewToolPanel);
+    TabControl1 = new TPageTabBar(NewToolPanel);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     TabControl1->setDrawBase(false);
     TabControl1->setFocusPolicy(Qt::NoFocus);
