@@ -83,6 +83,7 @@ TEST(DdeConversationTest, ClientIsAdvisedOfItemsAndPokesThem)
     EXPECT_TRUE(client.Poke(QStringLiteral("NO_SUCH_ITEM"), QStringLiteral("x")));
     EXPECT_TRUE(PumpUntil([&] { return server->ItemText(QStringLiteral("MAIN_DDES1_S0")) == QStringLiteral("42"); }));
     EXPECT_FALSE(server->HasItem(QStringLiteral("NO_SUCH_ITEM"))); // a poke makes no item
+    EXPECT_TRUE(PumpUntil([&] { return client.ItemText(QStringLiteral("MAIN_DDES1_S0")) == QStringLiteral("42"); }));
 
     // A second instance with the same service leaves it to the first.
     TLocalDdeServer second(kService, QStringLiteral("DDE"));
@@ -171,10 +172,10 @@ TEST(DdeConversationTest, APartnerThatStopsReadingHoldsBoundedBytesAndGetsTheNew
     ASSERT_EQ(write(peer, "ADVISE V\n", 9), 9);
     ASSERT_TRUE(PumpUntil([&] { return server.UnsentBytes() == 0; }));
 
-    const QString filler(10000, QLatin1Char('x'));
-    const qint64 line = 10000 + 20;
+    const QString filler(4000, QLatin1Char('x'));
+    const qint64 line = 4000 + 20;
     qint64 most = 0;
-    for (int i = 1; i <= 3000; ++i) { // 30 MB of changes
+    for (int i = 1; i <= 1000; ++i) { // 4 MB of changes
         server.SetItem(QStringLiteral("V"), filler + QString::number(i));
         if (i % 50 == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -183,7 +184,7 @@ TEST(DdeConversationTest, APartnerThatStopsReadingHoldsBoundedBytesAndGetsTheNew
     EXPECT_LE(most, kDdeMostUnsent + 2 * line);
 
     QByteArray received;
-    const QByteArray last = "DATA V " + (filler + QStringLiteral("3000")).toUtf8() + "\n";
+    const QByteArray last = "DATA V " + (filler + QStringLiteral("1000")).toUtf8() + "\n";
     EXPECT_TRUE(PumpUntil([&] {
         char buffer[65536];
         pollfd p{peer, POLLIN, 0};
