@@ -358,6 +358,10 @@ void TTcpListener::AcceptNew()
         MakeRoomFor(address);
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // The system keeps no more for a peer than the listener does: one that stops reading is
+        // noticed after a bounded amount and ties up little memory.
+        const int sendBuffer = int(std::min<size_t>(m_limits.MostUnsent, 1 << 24));
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         std::lock_guard<std::mutex> guard(m_lock);
         m_connections.push_back(std::make_unique<TConnection>(fd, address, SteadyMs()));
     }

@@ -61,8 +61,8 @@ private:
 // (its own when it holds as many), so idle connections from one address cannot lock the others
 // out; when accepting fails (no descriptors left) the listener pauses before it tries again.
 // Sending to the peers never waits: what a peer's socket does not take at once waits in the
-// listener (at most MostUnsent bytes per peer) and goes out when the peer reads; a peer that
-// leaves more unread is let go.
+// listener (at most MostUnsent bytes per peer, and about as much in the system's buffer) and
+// goes out when the peer reads; a peer that leaves more unread is let go.
 struct TTcpListenerLimits {
     int MostConnections = 64;
     size_t MostPending = 256 * 1024;

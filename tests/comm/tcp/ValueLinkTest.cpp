@@ -248,7 +248,7 @@ TEST_F(ValueLinkTest, PeersThatReadNothingAreLetGoAndTheOthersGetEveryValue)
                 last = frame->Value;
         received.erase(received.begin(), received.begin() + ptrdiff_t(at));
     };
-    const int changes = 100000; // 1.6 MB for every peer
+    const int changes = 40000; // 640 KB for every peer
     for (int i = 1; i <= changes; ++i) {
         SetPinValue(Tx(server), Extended(i % 4096) / 1000.0L);
         server.MachEsJetzt();
