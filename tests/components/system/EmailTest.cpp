@@ -286,6 +286,7 @@ TEST_F(TEmailTest, AStallingServerHoldsOneMailWaitingAndTheRunEndDropsIt)
         }
         EXPECT_EQ(c->DroppedMails(), 998);
         EXPECT_TRUE(c->GetHint().contains(QStringLiteral("998")));
+        ASSERT_TRUE(silent.waitForNewConnection(5000)); // the first mail is under way
         c->SimEnd();
         EXPECT_EQ(c->DroppedMails(), 999);
         StepUntilSent(*c);
