@@ -231,18 +231,21 @@ void ReportPortNotBound(uint16_t port, const QString& address, TTcpListener::TFa
     MessageBoxText(text, caption, mbOK, mtWarning);
 }
 
-void ReportRefusedPeers(const TTcpListener& listener, uint16_t port, int& seen,
-                        const QString& caption)
+void ReportReplacedPeers(const TTcpListener& listener, uint16_t port, int& seen,
+                         const QString& caption)
 {
-    if (seen < 0 || listener.RefusedCount() == seen)
+    if (seen < 0 || listener.ReplacedCount() == seen)
         return;
     seen = -1; // told once per run
-    MessageBoxAfterStep(Lang3Q("Am TCP-Port %1 sind schon %2 Gegenstellen verbunden; weitere "
-                               "werden abgewiesen.",
-                               "TCP port %1 already has %2 peers connected; further ones are "
-                               "refused.",
-                               "Le port TCP %1 a déjà %2 correspondants connectés ; les "
-                               "suivants sont refusés.")
+    MessageBoxAfterStep(Lang3Q("Am TCP-Port %1 sind %2 Gegenstellen verbunden; für jede weitere "
+                               "wird die am längsten stille Verbindung der Adresse mit den "
+                               "meisten Verbindungen getrennt.",
+                               "TCP port %1 has %2 peers connected; for each further one the "
+                               "connection silent longest of the address with the most "
+                               "connections is closed.",
+                               "Le port TCP %1 a %2 correspondants connectés ; pour chaque "
+                               "nouveau, la connexion muette depuis le plus longtemps de "
+                               "l'adresse qui en a le plus est fermée.")
                             .arg(port)
                             .arg(TTcpListener::TLimits().MostConnections),
                         caption, mtWarning);
@@ -424,7 +427,7 @@ void TPureTCP::SimStart()
         ConnectClient(kClientConnectTimeoutMs);
     } else {
         m_server = PureServers().GetServer(Port, Host);
-        m_refusedSeen = m_server->Listener.RefusedCount();
+        m_replacedSeen = m_server->Listener.ReplacedCount();
         m_server->SetFraming(CurrentFraming());
         m_server->Armed = false;
     }
@@ -495,7 +498,7 @@ void TPureTCP::ServerStep()
     }
     if (TPin* cn = PinOf(kPortReceive, kPinCn))
         SetPinValue(*cn, m_server->Listener.ConnectionCount() > 0 ? 5.0L : 0.0L);
-    ReportRefusedPeers(m_server->Listener, Port, m_refusedSeen, QStringLiteral("TCP"));
+    ReportReplacedPeers(m_server->Listener, Port, m_replacedSeen, QStringLiteral("TCP"));
     if (ReceiveEdge(out)) {
         if (bsy)
             SetPinValue(*bsy, 5.0L);
@@ -503,8 +506,7 @@ void TPureTCP::ServerStep()
     }
     if (PureServerSendCheckDue() && SendEdge(out)) {
         const std::vector<uint8_t> message = Message();
-        m_server->Listener.ForEachConnection(
-            [&message](TTcpSocket& peer) { peer.Send(message); });
+        m_server->Listener.Broadcast(message);
     }
 }
 

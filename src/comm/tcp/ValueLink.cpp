@@ -137,14 +137,18 @@ TTvClient::~TTvClient()
     StopReader();
 }
 
-bool TTvClient::Connect(int timeoutMs)
+void TTvClient::Connect(int timeoutMs)
 {
-    StopReader();
-    if (!Socket.Connect(Host, Port, timeoutMs))
-        return false;
+    if (m_busy)
+        return;
+    StopReader(); // the last thread has ended: this only collects it
     m_stop = false;
-    m_reader = std::thread([this] { Read(); });
-    return true;
+    m_busy = true;
+    m_reader = std::thread([this, timeoutMs] {
+        if (Socket.Connect(Host, Port, timeoutMs, &m_stop))
+            Read();
+        m_busy = false;
+    });
 }
 
 void TTvClient::Read()
@@ -329,10 +333,11 @@ void TTCP::MoveLastValue()
     last = last >= 2.5L ? last - 5.0L : last + 5.0L;
 }
 
-void TTCP::TryConnect(int timeoutMs)
+// A connect attempt in the client's thread, unless connected or an attempt is under way.
+void TTCP::TryConnect()
 {
     if (m_client && !m_client->Connected())
-        m_client->Connect(timeoutMs);
+        m_client->Connect(kConnectTimeoutMs);
 }
 
 void TTCP::SimStart()
@@ -341,10 +346,10 @@ void TTCP::SimStart()
         MoveLastValue();
         m_resend = true;
         m_client = Clients().GetClient(Port, Host);
-        TryConnect(kConnectTimeoutMs);
+        TryConnect();
     } else {
         m_server = Servers().GetServer(Port, Host);
-        m_refusedSeen = m_server->Listener.RefusedCount();
+        m_replacedSeen = m_server->Listener.ReplacedCount();
     }
     TIOInterface::SimStart();
 }
@@ -403,7 +408,7 @@ void TTCP::ServerStep()
     const uint8_t channel = uint8_t(std::clamp(Channel, 0, 255));
     ShowReceived(m_server->Slots.Get(channel));
     SetConnected(m_server->Listener.ConnectionCount() > 0);
-    ReportRefusedPeers(m_server->Listener, Port, m_refusedSeen, QStringLiteral("Tavrinol TCP"));
+    ReportReplacedPeers(m_server->Listener, Port, m_replacedSeen, QStringLiteral("Tavrinol TCP"));
     const std::optional<Extended> value = ValueToSend();
     if (!value)
         return;
@@ -416,8 +421,7 @@ void TTCP::ServerStep()
     if (requested)
         m_server->RequestedChannel = -1;
     const auto frame = valuelink::Encode({valuelink::kValue, channel, double(*value)});
-    m_server->Listener.ForEachConnection(
-        [&frame](TTcpSocket& peer) { peer.Send(frame.data(), frame.size()); });
+    m_server->Listener.Broadcast(frame.data(), frame.size());
     last = *value;
 }
 
@@ -450,7 +454,7 @@ void TTCP::ClientStep()
             MoveLastValue();
             m_resend = true;
             m_client = Clients().GetClient(Port, Host);
-            TryConnect(kConnectTimeoutMs);
+            TryConnect();
         }
     }
     SetConnected(m_client->Connected());
