@@ -356,6 +356,16 @@ TEST(ScrollBoxTest, BorderRoomByBevelAndLook)
     box.show();
     QApplication::processEvents();
     EXPECT_EQ(box.viewport()->geometry(), QRect(e, e, 100 - 2 * e, 60 - 2 * e));
+
+    // A shadow reaches only right and bottom.
+    custom.SetStyleOuter(TWLXBevelStyle::bvShadow);
+    custom.SetStyleInner(TWLXBevelStyle::bvShadow);
+    box.SetBevel(custom);
+    QApplication::processEvents();
+    const int lt = box.Bevel().ExtentAll(), rb = box.Bevel().ExtentRightBottom();
+    ASSERT_NE(lt, rb);
+    EXPECT_EQ(box.BorderMargins(), QMargins(lt, lt, rb, rb));
+    EXPECT_EQ(box.viewport()->geometry(), QRect(lt, lt, 100 - lt - rb, 60 - lt - rb));
 }
 
 TEST(ScrollBoxTest, ScrollingReportsOnlyRealMoves)
