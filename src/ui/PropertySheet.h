@@ -248,7 +248,7 @@ public:
     static bool IsMailAddress(const QString& text);
     // What OpenLink opens for this text.
     static QUrl LinkUrl(const QString& text);
-    // A short note beside the edit (what to type), in the rest of the value column.
+    // A short note beside the edit (what to type); the value column widens to show it whole.
     void SetHint(const QString& text);
     QLabel* Hint = nullptr;
 

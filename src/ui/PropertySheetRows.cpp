@@ -529,7 +529,6 @@ void TEditPropEditor::SetHint(const QString& text)
     if (!Hint) {
         Hint = new QLabel(PropPanel);
         Hint->setObjectName(QStringLiteral("Hint"));
-        Hint->setWordWrap(true);
         Hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QFont small = Hint->font();
         small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.0));
@@ -544,8 +543,10 @@ void TEditPropEditor::LayoutValue()
 {
     if (!Hint || !Edit)
         return;
+    // As wide as its text: the sheet widens the value column to it.
     const int left = Edit->geometry().right() + 7;
-    Hint->setGeometry(left, 0, std::max(0, PropPanel->width() - left - 2), PropPanel->height());
+    Hint->setGeometry(left, 0, Hint->fontMetrics().horizontalAdvance(Hint->text()) + 4,
+                      PropPanel->height());
 }
 
 bool TEditPropEditor::IsMailAddress(const QString& text)

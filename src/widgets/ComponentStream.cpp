@@ -56,12 +56,6 @@ void TWLXComponentWriter::WriteInteger(const QString& name, int32_t value)
     m_writer.WriteInteger(value);
 }
 
-void TWLXComponentWriter::WriteFloat(const QString& name, double value)
-{
-    WriteShortName(m_writer, name);
-    m_writer.WriteFloat(Extended(value));
-}
-
 void TWLXComponentWriter::WriteBoolean(const QString& name, bool value)
 {
     WriteShortName(m_writer, name);
@@ -187,11 +181,6 @@ bool TWLXComponentReader::ReadBoolean()
 QString TWLXComponentReader::ReadString()
 {
     return m_reader.ReadString();
-}
-
-double TWLXComponentReader::ReadFloat()
-{
-    return double(m_reader.ReadFloat());
 }
 
 QString TWLXComponentReader::ReadIdent()

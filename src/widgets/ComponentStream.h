@@ -53,7 +53,6 @@ public:
     void WriteInteger(const QString& name, int32_t value);
     void WriteBoolean(const QString& name, bool value);
     void WriteString(const QString& name, const QString& value);
-    void WriteFloat(const QString& name, double value);
     void WriteIdent(const QString& name, const QString& ident);
     // Binary data: Int32 size and the bytes that `write` produces.
     void WriteBinary(const QString& name, const std::function<void(TWriter&)>& write);
@@ -89,8 +88,6 @@ public:
     int32_t ReadInteger();
     bool ReadBoolean();
     QString ReadString();
-    // A float, or an integer written in its place.
-    double ReadFloat();
     QString ReadIdent();
     // Binary data of at most maxBytes.
     QByteArray ReadBinary(qint64 maxBytes);

@@ -1,6 +1,7 @@
 #include "widgets/MaskEdit.h"
 
 #include "platform/Clock.h"
+#include "platform/Filer.h"
 #include "platform/LocaleFormats.h"
 
 #include <QFocusEvent>
@@ -1128,7 +1129,8 @@ void TWLXCustomMaskEdit::SetDateTimeValue(double value)
 void TWLXCustomMaskEdit::WriteProperties(TWLXComponentWriter& writer) const
 {
     writer.WriteString(QStringLiteral("Text"), Text());
-    writer.WriteFloat(QStringLiteral("DateTime"), DateTimeValue());
+    TWLXComponentWriter::WriteShortName(writer.Writer(), QStringLiteral("DateTime"));
+    writer.Writer().WriteFloat(Extended(DateTimeValue()));
 }
 
 bool TWLXCustomMaskEdit::ReadProperty(const QString& name, TWLXComponentReader& reader)
@@ -1138,7 +1140,7 @@ bool TWLXCustomMaskEdit::ReadProperty(const QString& name, TWLXComponentReader& 
         return true;
     }
     if (name == QLatin1String("DateTime")) {
-        SetDateTimeValue(reader.ReadFloat());
+        SetDateTimeValue(double(reader.Reader().ReadFloat()));
         return true;
     }
     return false;

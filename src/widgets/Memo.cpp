@@ -153,15 +153,13 @@ TWLXCustomMemo::TWLXCustomMemo(QWidget* parent)
     setContextMenuPolicy(Qt::DefaultContextMenu);
     ApplyWrap();
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
-        if (m_formatting || !OnTextChangedAt)
+        if (!OnTextChangedAt)
             return;
         // Each line break before the position is one character more in the CR LF text.
         const QTextBlock block = document()->findBlock(position);
         OnTextChangedAt(this, position + std::max(0, block.blockNumber()) + 1);
     });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_formatting)
-            return;
         CountRowsChanged();
         if (OnChange)
             OnChange(this);
@@ -226,8 +224,6 @@ void TWLXCustomMemo::SetText(const QString& value)
     if (doc == toPlainText())
         return;
     setPlainText(doc);
-    if (m_lined)
-        ApplyRowSpacing();
 }
 
 void TWLXCustomMemo::SetLines(const QStringList& lines)
@@ -449,38 +445,22 @@ void TWLXCustomMemo::SetLined(bool value)
     if (value == m_lined)
         return;
     m_lined = value;
-    ApplyRowSpacing();
     viewport()->update();
 }
 
 void TWLXCustomMemo::SetLineStyle(const TCanvasPen& value)
 {
     m_lineStyle = value;
-    ApplyRowSpacing();
     viewport()->update();
 }
 
 int TWLXCustomMemo::RowHeight() const
 {
-    return fontMetrics().height() + (m_lined ? std::max(1, m_lineStyle.Width) : 0);
-}
-
-void TWLXCustomMemo::ApplyRowSpacing()
-{
-    // The rows of a ruled memo leave the pen's width free below the text. A format, not a text
-    // change: no change events, no change of Modified.
-    const bool modified = document()->isModified();
-    m_formatting = true;
-    QTextCursor c(document());
-    c.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(m_lined ? std::max(1, m_lineStyle.Width) : 0,
-                         m_lined ? int(QTextBlockFormat::LineDistanceHeight)
-                                 : int(QTextBlockFormat::SingleHeight));
-    c.mergeBlockFormat(format);
-    document()->setModified(modified);
-    m_formatting = false;
-    CountRowsChanged();
+    // The editor lays every row out at the font's line spacing; ruled lines do not change it.
+    const QTextBlock first = document()->begin();
+    if (first.layout() && first.layout()->lineCount() > 0)
+        return std::max(1, int(first.layout()->lineAt(0).height()));
+    return fontMetrics().lineSpacing();
 }
 
 std::vector<TWLXCustomMemo::TRow> TWLXCustomMemo::Rows(bool visibleOnly) const

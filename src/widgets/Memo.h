@@ -118,12 +118,12 @@ public:
     TWLXMarginObject& Margin() { return m_margin; }
     // Where the margin is, in the memo's coordinates (empty without one).
     QRect MarginRect() const;
-    // Ruled lines under the rows, drawn with LineStyle; the rows grow by the pen's width.
+    // Ruled lines along the bottom of the rows and on below the text, drawn with LineStyle.
     bool Lined() const { return m_lined; }
     void SetLined(bool value);
     const TCanvasPen& LineStyle() const { return m_lineStyle; }
     void SetLineStyle(const TCanvasPen& value);
-    // The height of one row: the font's line, plus the pen's width while ruled.
+    // The height of one row.
     int RowHeight() const;
 
     // A multi-line edit message: rows are counted from 0 and characters from 0 in the CR LF
@@ -166,7 +166,6 @@ private:
     int RowOfPosition(int position) const;   // 0-based row of a 0-based CR LF position
     int DocumentPosition(int position) const; // CR LF position to the document's
     void PaintMargin(QPainter& painter, const QRect& area);
-    void ApplyRowSpacing();
     void ScrollRows(int rows);
 
     void ApplyWrap();
@@ -188,7 +187,6 @@ private:
     bool m_lined = false;
     TCanvasPen m_lineStyle;
     bool m_fmtLines = false;
-    bool m_formatting = false;
     int m_lastRowCount = 0;
     int m_lastRow = 1;
     bool m_syncing = false;

@@ -423,7 +423,7 @@ TEST_F(SettingsDialogTest, RowsWithTheirOwnDialogWriteAtOnceAndKeepItOnCancel)
         EXPECT_TRUE(f);
         if (f) {
             f->HexBtn->setChecked(true);
-            f->fStellen->setValue(6);
+            f->fStellen->SetValue(6);
         }
         return mrOk;
     });

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -291,12 +292,12 @@ TEST(MemoTest, MarginRowPaintTellsEachShownRow)
     EXPECT_LT(tops[1], tops[2]);
 }
 
-TEST(MemoTest, RuledRowsGrowByThePenWidthAndShowTheirLine)
+TEST(MemoTest, RuledLinesRunAlongTheRowsAndOnBelowTheText)
 {
     TWLXMemo memo;
     memo.SetWordWrap(false);
-    memo.resize(200, 120);
-    memo.SetText(QStringLiteral("a\r\nb\r\nc"));
+    memo.resize(200, 160);
+    memo.SetText(QStringLiteral("a\r\nb"));
     memo.show();
     // Where a row starts on screen, in the memo's coordinates.
     const auto rowTop = [&memo](int position) {
@@ -304,23 +305,32 @@ TEST(MemoTest, RuledRowsGrowByThePenWidthAndShowTheirLine)
         memo.Perform(EM_POSFROMCHAR, reinterpret_cast<intptr_t>(&p), position);
         return p.y();
     };
-    const int plain = rowTop(3) - rowTop(0);
+    const int row = rowTop(3) - rowTop(0);
+    EXPECT_NEAR(row, memo.RowHeight(), 1);
     TCanvasPen pen;
     pen.Color = 0x0000FF; // red
     pen.Width = 3;
     memo.SetLineStyle(pen);
+    const int x = memo.viewport()->x() + 20;
+    const auto redRows = [&] {
+        const QImage image = memo.grab().toImage();
+        std::vector<int> rows;
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                rows.push_back(y);
+        return rows;
+    };
+    EXPECT_TRUE(redRows().empty());
     memo.SetLined(true);
-    QApplication::processEvents();
-    const int ruled = rowTop(3) - rowTop(0);
-    EXPECT_EQ(ruled, plain + 3);
-    EXPECT_EQ(memo.RowHeight(), QFontMetrics(memo.font()).height() + 3);
+    const std::vector<int> lines = redRows();
+    // The first row's line ends one pixel above the next row, raised by half the pen.
+    ASSERT_FALSE(lines.empty());
+    const int firstLine = rowTop(0) + row - 1 - pen.Width / 2;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), firstLine), lines.end());
+    // Lines go on below the two rows of text, one row apart.
+    const int below = firstLine + 2 * row;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](int y) { return std::abs(y - below) <= 1; }));
     EXPECT_FALSE(memo.document()->isModified());
-    // The first row's line lies in its last pixels, raised by half the pen.
-    const QImage image = memo.grab().toImage();
-    EXPECT_EQ(image.pixelColor(memo.viewport()->x() + 20, rowTop(0) + ruled - 1 - 1), QColor(255, 0, 0));
-    memo.SetLined(false);
-    QApplication::processEvents();
-    EXPECT_EQ(rowTop(3) - rowTop(0), plain);
 }
 
 TEST(MemoTest, EditMessagesCountRowsAndCharactersFromZero)

@@ -487,7 +487,8 @@ TEST_F(MidiTest, StoppingWhileTheReaderDeliversDoesNotHang)
         std::abort();
     }
     EXPECT_TRUE(threaded.delivered);
-    if (device->Port)
+    if (device->Port) {
         EXPECT_EQ(device->Port->QueuedCount(), 0u); // already unregistered: nobody takes it
+    }
     SetMidiSystem(&midi);
 }
