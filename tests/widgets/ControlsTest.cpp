@@ -505,10 +505,10 @@ TEST(SpinEditTest, SteppingAndClamping)
 
 TEST(SpinEditTest, TypedTextIsClampedWhenTheFieldIsLeft)
 {
-    // The mask edit's integer kind takes digits and a minus only: "x" leaves the field empty.
+    // The mask edit's integer kind takes digits and a minus only: "x" leaves the field as it was.
     const struct { int min, max; const char* typed; const char* whileTyping; const char* shown; } cases[] = {
         {0, 23, "50", "50", "23"}, {5, 10, "-3", "-3", "5"}, {-10, 10, "-7", "-7", "-7"},
-        {0, 100, "x", "", "0"},
+        {0, 100, "x", "0", "0"},
     };
     for (const auto& c : cases) {
         QWidget window;
