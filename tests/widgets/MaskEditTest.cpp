@@ -315,14 +315,16 @@ TEST_F(MaskEditTest, TheValueTravelsBesideTheTextAsDateTime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
-        Form from(c.kind);
-        from.edit->SetDecimals(2);
-        from.Leave();
-        c.set(*from.edit);
-        EXPECT_DOUBLE_EQ(from.edit->DateTimeValue(), c.value);
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
+        QString text;
         {
+            Form from(c.kind);
+            from.edit->SetDecimals(2);
+            from.Leave();
+            c.set(*from.edit);
+            EXPECT_DOUBLE_EQ(from.edit->DateTimeValue(), c.value);
+            text = from.edit->Text();
             TWriter w(buffer);
             TWLXComponentWriter writer(w);
             from.edit->WriteProperties(writer);
@@ -337,7 +339,7 @@ TEST_F(MaskEditTest, TheValueTravelsBesideTheTextAsDateTime)
             ASSERT_EQ(reader.ReadShortName(), QLatin1String(name));
             EXPECT_TRUE(to.edit->ReadProperty(QLatin1String(name), reader));
         }
-        EXPECT_EQ(to.edit->Text(), from.edit->Text());
+        EXPECT_EQ(to.edit->Text(), text);
         EXPECT_DOUBLE_EQ(to.edit->DateTimeValue(), c.value);
     }
 }
