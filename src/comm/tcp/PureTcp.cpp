@@ -1,6 +1,7 @@
 #include "comm/tcp/PureTcp.h"
 
 #include "comm/CommPins.h"
+#include "comm/tcp/ListenHint.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/PinEdit.h"
 #include "platform/Clock.h"
@@ -326,6 +327,7 @@ void TPureTCP::getKonfigData()
         m_typRow = LastRow(rows);
     }
     rows->AddEditProp(QStringLiteral("Host"), Host, 0, 120);
+    AddListenAddressHint(*rows);
     rows->AddEditProp(QStringLiteral("Port [TCP]"), m_portText, 6, 60);
     rows->AddCaptionProp(QStringLiteral("RX"));
     rows->AddComboProp(QStringLiteral("Synchronisation"), m_dlgFramingMode,

@@ -1,5 +1,6 @@
 #include "comm/tcp/ValueLink.h"
 
+#include "comm/tcp/ListenHint.h"
 #include "comm/tcp/PureTcp.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/PinEdit.h"
@@ -280,6 +281,7 @@ void TTCP::getKonfigData()
     }
     rows->AddEditProp(QStringLiteral("Port [TCP]"), m_portText, 6, 60);
     rows->AddEditProp(QStringLiteral("Host"), Host, 0, 120);
+    AddListenAddressHint(*rows);
     rows->AddCaptionProp(Translate(QStringLiteral("Übertragung")));
     rows->AddSpinProp(Translate(QStringLiteral("Kanal")), Channel, 0, 255, 60);
     if (modeEditable) {
