@@ -686,12 +686,15 @@ void TFrontplatte::StartWebServer()
 {
     if (PublishMode == 0)
         return;
-    // The server program: the stored path when it names a file, else the one beside this
-    // program.
+    // The server program: in the editor the stored path when it names a file, else the one
+    // beside this program; a compiled program always takes its own copy beside it, as the
+    // stored path is the editor's.
+    const QString local = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
     QString program = WebServerPath;
     program.replace(u'\\', u'/');
-    if (!program.isEmpty() && !QFileInfo(program).isFile()) {
-        const QString local = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
+    if (Ctx().RuntimeMode) {
+        program = QFileInfo(local).isFile() ? local : QString();
+    } else if (!program.isEmpty() && !QFileInfo(program).isFile()) {
         program = QFileInfo(local).isFile() ? local : QString();
         if (!program.isEmpty())
             WebServerPath = program;
