@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -471,15 +472,22 @@ void TFrontplatte::SetWindowBounds(const QRect& bounds)
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Left and top place the window with its frame, so that the title bar stays on the
-    // screen; the size is the client area's.
+    // screen; the size is the client area's. A shown window is placed through its frame as
+    // the window system knows it: the widget's own idea of the frame is stale for a while
+    // after the border style changed, and the window would land a title bar off each time.
     resize(bounds.size());
-    move(bounds.topLeft());
+    if (QWindow* window = windowHandle(); window && isVisible() && !parentWidget())
+        window->setFramePosition(bounds.topLeft());
+    else
+        move(bounds.topLeft());
     if (fixed)
         setFixedSize(size());
 }
 
 QRect TFrontplatte::WindowBounds() const
 {
+    if (const QWindow* window = windowHandle(); window && isVisible() && !parentWidget())
+        return QRect(window->framePosition(), size());
     return QRect(pos(), size());
 }
 
