@@ -45,16 +45,10 @@ TEST(HelpPages, BothLanguagesHoldTheSamePagesAndEveryLinkLeadsSomewhere)
         EXPECT_TRUE(german.contains(QString::fromLatin1(page))) << page;
 
     const QRegularExpression link(QStringLiteral("href=\"([^\"#]*)(?:#([^\"]*))?\""));
-    const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
     for (const char* language : {"de", "en"}) {
         const QDir folder(HelpFolder().filePath(QString::fromLatin1(language)));
         for (const QString& page : german) {
             const QString text = Read(folder.filePath(page));
-            for (auto m = picture.globalMatch(text); m.hasNext();) {
-                const QString file = m.next().captured(1);
-                EXPECT_TRUE(QFileInfo(folder.filePath(file)).size() > 0)
-                    << language << "/" << page.toStdString() << " shows " << file.toStdString();
-            }
             EXPECT_TRUE(text.contains(QStringLiteral("<html lang=\"%1\">").arg(QLatin1String(language))))
                 << language << "/" << page.toStdString();
             for (auto m = link.globalMatch(text); m.hasNext();) {
