@@ -10,6 +10,7 @@
 #include "ui/OwnerDrawButton.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
@@ -148,6 +149,8 @@ void TPropScrollbox::AddComboProp(const QString& caption, int32_t& ItemIndex,
     row->Combo->addItems(Items);
     row->Combo->setCurrentIndex(ItemIndex); // out of range: no selection
     row->Combo->resize(Width, row->Combo->height());
+    // The list that drops down shows its longest entry whole.
+    row->Combo->view()->setMinimumWidth(row->Combo->view()->sizeHintForColumn(0) + 24);
     EndRow(row);
 }
 

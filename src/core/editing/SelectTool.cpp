@@ -152,9 +152,12 @@ void TSelectTool::EndDrag(int button)
     if (e.Mode == kModePlacing) {
         e.Mode = e.SavedMode;
         e.View.Cursor = e.View.SavedCursor;
-        if (e.PlacingTool.PlacingFromPalette && button == kLeftButton && !board.Items.empty()
-            && board.Items.back()->IsHardware())
-            editHardware = true;
+        // A hardware component dropped from the palette opens its settings at once. Its pin
+        // segments come after it on the board, so it is found among the placed items.
+        if (e.PlacingTool.PlacingFromPalette && button == kLeftButton)
+            editHardware = std::any_of(board.Items.begin(), board.Items.end(), [](const auto& item) {
+                return item->Selected && item->IsHardware();
+            });
     }
     e.Dragging = false;
     e.ReleaseCursor();

@@ -606,6 +606,9 @@ void TProjectFiles::PlatineNeuesBauteil(TPlatine* board, TIOBauteil* component, 
             if (root && design == root)
                 root->FrontplattenNR = root->AktiveFrontplatte;
             design->ReadElement(element, reader, version);
+        } else {
+            // A new element does not cover the ones already there.
+            design->PlaceWhereFree(element);
         }
         UpdateMacroGroupVisibility(board);
         if (TFrontplatte* panel = Panel(); panel && design == panel->RootDesign)
