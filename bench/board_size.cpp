@@ -1,0 +1,224 @@
+// Board operations against board size: a saved board of 100, 1 000 and 10 000 gates whose
+// wires are stored in short collinear pieces (as boards are after editing) is opened (stream
+// read, wire normalisation), then every item is selected and dragged (wires detached, moved,
+// normalised again). Prints the time of each phase and its growth per tenfold size.
+//
+// A phase that took longer than the budget (--budget=<seconds>, default 60) stops the larger
+// sizes, so that a slow build still reports the sizes it can do.
+
+#include "components/digital/Gates.h"
+#include "core/board/BoardClasses.h"
+#include "core/board/Platine.h"
+#include "core/board/Segment.h"
+#include "core/model/ClassRegistry.h"
+#include "core/model/Iobt.h"
+#include "platform/Filer.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QPoint>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kVersion = 44;
+constexpr int kColumns = 50;
+constexpr int kPitch = 200;
+constexpr int kPiece = 20;  // length of the stored wire pieces
+
+std::unique_ptr<TIOBauteil> MakeGate(int k)
+{
+    switch (k % 3) {
+    case 0: return NewObject<TBTAnd>();
+    case 1: return NewObject<TBTOr>();
+    default: return NewObject<TBTInverter>();
+    }
+}
+
+// An axis-parallel wire leg from a to b, stored as pieces of kPiece units.
+void AddLeg(TPlatine& board, QPoint a, QPoint b)
+{
+    const QPoint step = a.x() == b.x() ? QPoint(0, b.y() > a.y() ? kPiece : -kPiece)
+                                       : QPoint(b.x() > a.x() ? kPiece : -kPiece, 0);
+    QPoint p = a;
+    while (p != b) {
+        QPoint q = p + step;
+        if ((step.x() > 0 && q.x() > b.x()) || (step.x() < 0 && q.x() < b.x())
+            || (step.y() > 0 && q.y() > b.y()) || (step.y() < 0 && q.y() < b.y()))
+            q = b;
+        board.AddSegment(p, q);
+        p = q;
+    }
+}
+
+// n gates in rows of kColumns; every gate's inputs are fed by the previous gate's output: a
+// leg to the right, a vertical trunk on the grid left of the gate, and a branch to each input
+// (T junctions on the trunk); a horizontal line per row crosses the trunks without joining.
+QByteArray SavedBoard(int n)
+{
+    TPlatine board;
+    std::vector<TIOBauteil*> gates;
+    for (int k = 0; k < n; ++k) {
+        std::unique_ptr<TIOBauteil> gate = MakeGate(k);
+        gate->X = 100 + (k % kColumns) * kPitch;
+        gate->Y = 100 + (k / kColumns) * kPitch;
+        gate->LayoutPins();
+        TIOBauteil* raw = gate.get();
+        board.AppendItem(std::move(gate));
+        board.BindItem(raw);
+        board.AttachPinSegments(raw);
+        gates.push_back(raw);
+    }
+    for (const char* cls : {"TBTAnd", "TBTOr", "TBTInverter"})
+        board.RenumberClass(cls);
+    for (int k = 1; k < n; ++k) {
+        const TBauteilPin& out = *gates[size_t(k - 1)]->Outputs[0];
+        TIOBauteil& sink = *gates[size_t(k)];
+        const QPoint from(out.X, out.Y);
+        const int trunkX = sink.Inputs[0]->X - 40;
+        const QPoint corner(from.x() + 40, from.y());
+        AddLeg(board, from, corner);
+        int low = from.y(), high = from.y();
+        for (const auto& pin : sink.Inputs) {
+            low = std::min(low, pin->Y);
+            high = std::max(high, pin->Y);
+        }
+        // Down from the corner to the trunk's row, across to the trunk, along the trunk.
+        const int rowY = sink.Y - 60;
+        AddLeg(board, corner, QPoint(corner.x(), rowY));
+        AddLeg(board, QPoint(corner.x(), rowY), QPoint(trunkX, rowY));
+        AddLeg(board, QPoint(trunkX, std::min(low, rowY)), QPoint(trunkX, std::max(high, rowY)));
+        for (const auto& pin : sink.Inputs)
+            AddLeg(board, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
+    }
+    for (int row = 0; row * kColumns < n; ++row) {
+        const int y = 100 + row * kPitch + 80;
+        AddLeg(board, QPoint(0, y), QPoint(kColumns * kPitch + 100, y));
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    TWriter writer(buffer, true);
+    board.WriteCircuit(writer, false);
+    return data;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+struct TRow {
+    int Size = 0;
+    size_t StoredSegments = 0;
+    size_t Segments = 0;
+    double Read = 0, Normalise = 0, SelectAll = 0, Drag = 0;
+    double Open() const { return Read + Normalise; }
+};
+
+TRow Measure(int n)
+{
+    TRow row;
+    row.Size = n;
+    QByteArray data = SavedBoard(n);
+    TPlatine board;
+    auto t = std::chrono::steady_clock::now();
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        TReader reader(buffer, true);
+        board.ReadCircuit(reader, kVersion);
+    }
+    row.Read = Seconds(t);
+    for (const auto& item : board.Items) {
+        const auto* s = dynamic_cast<const TSegment*>(item.get());
+        row.StoredSegments += s && !s->Owner;
+    }
+    t = std::chrono::steady_clock::now();
+    board.NormaliseAllWires();
+    board.SelectAll(false);
+    row.Normalise = Seconds(t);
+    for (const auto& item : board.Items) {
+        const auto* s = dynamic_cast<const TSegment*>(item.get());
+        row.Segments += s && !s->Owner;
+    }
+
+    t = std::chrono::steady_clock::now();
+    board.SelectAll(true);
+    row.SelectAll = Seconds(t);
+
+    // A drag as the select tool does it: wires detached at the start, the selection moved,
+    // the wires normalised when the button is released.
+    t = std::chrono::steady_clock::now();
+    board.DetachSelectedWires();
+    board.MoveSelectionBy(QPoint(40, 20), board.GetItemsBounds(true));
+    board.NormaliseSelectedWires();
+    row.Drag = Seconds(t);
+    return row;
+}
+
+void PrintGrowth(const char* name, double small, double large)
+{
+    if (small > 0)
+        std::printf("  %-10s x%.1f", name, large / small);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    double budget = 60;
+    std::vector<int> sizes{100, 1000, 10000};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--budget=", 9) == 0)
+            budget = std::atof(argv[i] + 9);
+        else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            sizes.clear();
+            for (const char* p = argv[i] + 8; *p;) {
+                char* end = nullptr;
+                sizes.push_back(int(std::strtol(p, &end, 10)));
+                p = *end ? end + 1 : end;
+            }
+        }
+    }
+    RegisterBoardClasses(ClassRegistry());
+    ClassRegistry().RegisterClass<TBTAnd>();
+    ClassRegistry().RegisterClass<TBTOr>();
+    ClassRegistry().RegisterClass<TBTInverter>();
+
+    std::printf("%8s %9s %9s %9s %9s %9s %9s %9s\n", "gates", "stored", "wires", "read s",
+                "norm s", "open s", "selall s", "drag s");
+    std::vector<TRow> rows;
+    for (int n : sizes) {
+        const TRow row = Measure(n);
+        rows.push_back(row);
+        std::printf("%8d %9zu %9zu %9.4f %9.4f %9.4f %9.4f %9.4f\n", row.Size,
+                    row.StoredSegments, row.Segments, row.Read, row.Normalise, row.Open(),
+                    row.SelectAll, row.Drag);
+        std::fflush(stdout);
+        if (row.Open() > budget || row.Drag > budget) {
+            std::printf("(larger sizes left out: a phase took over %.0f s)\n", budget);
+            break;
+        }
+    }
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const TRow& a = rows[i - 1];
+        const TRow& b = rows[i];
+        std::printf("growth %d -> %d:", a.Size, b.Size);
+        PrintGrowth("open", a.Open(), b.Open());
+        PrintGrowth("select", a.SelectAll, b.SelectAll);
+        PrintGrowth("drag", a.Drag, b.Drag);
+        std::printf("\n");
+    }
+    return 0;
+}
