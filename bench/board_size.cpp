@@ -1,16 +1,16 @@
 // Board operations against board size: a saved board of 100, 1 000 and 10 000 gates whose
-// wires are stored in short collinear pieces (as boards are after editing) is opened (stream
+// wires are stored in collinear pieces (as boards are after editing) is opened (stream
 // read, wire normalisation), then every item is selected and dragged (wires detached, moved,
 // normalised again). Prints the time of each phase and its growth per tenfold size.
 //
 // A phase that took longer than the budget (--budget=<seconds>, default 60) stops the larger
 // sizes, so that a slow build still reports the sizes it can do.
 
-#include "components/digital/Gates.h"
 #include "core/board/BoardClasses.h"
 #include "core/board/Platine.h"
 #include "core/board/Segment.h"
 #include "core/model/ClassRegistry.h"
+#include "core/model/GrundBT.h"
 #include "core/model/Iobt.h"
 #include "platform/Filer.h"
 
@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -33,22 +34,48 @@ namespace {
 constexpr uint8_t kVersion = 44;
 constexpr int kColumns = 50;
 constexpr int kPitch = 200;
-constexpr int kPiece = 20;  // length of the stored wire pieces
+constexpr int kGrid = 20;
+constexpr int kPieces = 4;  // most pieces a stored wire leg is cut into
+
+// Block-symbol components of two shapes; the board operations measured here do not depend on
+// what a component computes.
+class TTwoInputs : public TGrundBT {
+public:
+    TV_CLASS_NAME(TTwoInputs)
+    TTwoInputs()
+    {
+        SetInputCount(2);
+        SetOutputCount(1);
+        SetPrefix(QStringLiteral("G"));
+    }
+};
+
+class TOneInput : public TGrundBT {
+public:
+    TV_CLASS_NAME(TOneInput)
+    TOneInput()
+    {
+        SetInputCount(1);
+        SetOutputCount(1);
+        SetPrefix(QStringLiteral("N"));
+    }
+};
 
 std::unique_ptr<TIOBauteil> MakeGate(int k)
 {
-    switch (k % 3) {
-    case 0: return NewObject<TBTAnd>();
-    case 1: return NewObject<TBTOr>();
-    default: return NewObject<TBTInverter>();
-    }
+    if (k % 3 == 2)
+        return NewObject<TOneInput>();
+    return NewObject<TTwoInputs>();
 }
 
-// An axis-parallel wire leg from a to b, stored as pieces of kPiece units.
+// An axis-parallel wire leg from a to b, stored in up to kPieces pieces on the grid (at least
+// kGrid long each).
 void AddLeg(TPlatine& board, QPoint a, QPoint b)
 {
-    const QPoint step = a.x() == b.x() ? QPoint(0, b.y() > a.y() ? kPiece : -kPiece)
-                                       : QPoint(b.x() > a.x() ? kPiece : -kPiece, 0);
+    const int length = std::abs(b.x() - a.x()) + std::abs(b.y() - a.y());
+    const int piece = std::max(kGrid, (length / kPieces + kGrid - 1) / kGrid * kGrid);
+    const QPoint step = a.x() == b.x() ? QPoint(0, b.y() > a.y() ? piece : -piece)
+                                       : QPoint(b.x() > a.x() ? piece : -piece, 0);
     QPoint p = a;
     while (p != b) {
         QPoint q = p + step;
@@ -78,7 +105,7 @@ QByteArray SavedBoard(int n)
         board.AttachPinSegments(raw);
         gates.push_back(raw);
     }
-    for (const char* cls : {"TBTAnd", "TBTOr", "TBTInverter"})
+    for (const char* cls : {"TTwoInputs", "TOneInput"})
         board.RenumberClass(cls);
     for (int k = 1; k < n; ++k) {
         const TBauteilPin& out = *gates[size_t(k - 1)]->Outputs[0];
@@ -192,9 +219,8 @@ int main(int argc, char** argv)
         }
     }
     RegisterBoardClasses(ClassRegistry());
-    ClassRegistry().RegisterClass<TBTAnd>();
-    ClassRegistry().RegisterClass<TBTOr>();
-    ClassRegistry().RegisterClass<TBTInverter>();
+    ClassRegistry().RegisterClass<TTwoInputs>();
+    ClassRegistry().RegisterClass<TOneInput>();
 
     std::printf("%8s %9s %9s %9s %9s %9s %9s %9s\n", "gates", "stored", "wires", "read s",
                 "norm s", "open s", "selall s", "drag s");
