@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -460,18 +459,21 @@ void TPlatine::UpdateDotsOf(TSegment& s)
 
 void TPlatine::UpdateJunctionDots()
 {
+    auto update = [this] {
+        for (TSegment* s : WireWork) {
+            if (s)
+                UpdateDotsOf(*s);
+        }
+    };
     // Within a merge pass the pass's index counts, and the list has gaps.
-    std::optional<TWireIndex> counts;
-    std::optional<TIndexLoan> loan;
-    if (!m_wireIndex) {
-        Compact(WireWork);
-        counts.emplace(WireWork, TWireIndex::Ends);
-        loan.emplace(m_wireIndex, &*counts);
+    if (m_wireIndex) {
+        update();
+        return;
     }
-    for (TSegment* s : WireWork) {
-        if (s)
-            UpdateDotsOf(*s);
-    }
+    Compact(WireWork);
+    TWireIndex counts(WireWork, TWireIndex::Ends);
+    TIndexLoan loan(m_wireIndex, &counts);
+    update();
 }
 
 void TPlatine::MarkConnectedPins()
