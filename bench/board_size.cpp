@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -139,17 +140,34 @@ QByteArray SavedBoard(int n)
     return data;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
+// Wall-clock and processor time of a phase: on a busy machine the second shows what the
+// phase costs itself.
+struct TClock {
+    std::chrono::steady_clock::time_point Wall = std::chrono::steady_clock::now();
+    std::clock_t Cpu = std::clock();
+};
+
+struct TTime {
+    double Wall = 0, Cpu = 0;
+};
+
+TTime Since(const TClock& start)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    return TTime{std::chrono::duration<double>(std::chrono::steady_clock::now() - start.Wall).count(),
+                 double(std::clock() - start.Cpu) / CLOCKS_PER_SEC};
+}
+
+TTime operator+(TTime a, TTime b)
+{
+    return TTime{a.Wall + b.Wall, a.Cpu + b.Cpu};
 }
 
 struct TRow {
     int Size = 0;
     size_t StoredSegments = 0;
     size_t Segments = 0;
-    double Read = 0, Normalise = 0, SelectAll = 0, Drag = 0;
-    double Open() const { return Read + Normalise; }
+    TTime Read, Normalise, SelectAll, Drag;
+    TTime Open() const { return Read + Normalise; }
 };
 
 TRow Measure(int n)
@@ -158,45 +176,45 @@ TRow Measure(int n)
     row.Size = n;
     QByteArray data = SavedBoard(n);
     TPlatine board;
-    auto t = std::chrono::steady_clock::now();
+    TClock t;
     {
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
         TReader reader(buffer, true);
         board.ReadCircuit(reader, kVersion);
     }
-    row.Read = Seconds(t);
+    row.Read = Since(t);
     for (const auto& item : board.Items) {
         const auto* s = dynamic_cast<const TSegment*>(item.get());
         row.StoredSegments += s && !s->Owner;
     }
-    t = std::chrono::steady_clock::now();
+    t = TClock();
     board.NormaliseAllWires();
     board.SelectAll(false);
-    row.Normalise = Seconds(t);
+    row.Normalise = Since(t);
     for (const auto& item : board.Items) {
         const auto* s = dynamic_cast<const TSegment*>(item.get());
         row.Segments += s && !s->Owner;
     }
 
-    t = std::chrono::steady_clock::now();
+    t = TClock();
     board.SelectAll(true);
-    row.SelectAll = Seconds(t);
+    row.SelectAll = Since(t);
 
     // A drag as the select tool does it: wires detached at the start, the selection moved,
     // the wires normalised when the button is released.
-    t = std::chrono::steady_clock::now();
+    t = TClock();
     board.DetachSelectedWires();
     board.MoveSelectionBy(QPoint(40, 20), board.GetItemsBounds(true));
     board.NormaliseSelectedWires();
-    row.Drag = Seconds(t);
+    row.Drag = Since(t);
     return row;
 }
 
-void PrintGrowth(const char* name, double small, double large)
+void PrintGrowth(const char* name, TTime small, TTime large)
 {
-    if (small > 0)
-        std::printf("  %-10s x%.1f", name, large / small);
+    if (small.Cpu > 0)
+        std::printf("  %s x%.1f", name, large.Cpu / small.Cpu);
 }
 
 } // namespace
@@ -222,17 +240,19 @@ int main(int argc, char** argv)
     ClassRegistry().RegisterClass<TTwoInputs>();
     ClassRegistry().RegisterClass<TOneInput>();
 
-    std::printf("%8s %9s %9s %9s %9s %9s %9s %9s\n", "gates", "stored", "wires", "read s",
-                "norm s", "open s", "selall s", "drag s");
+    std::printf("Seconds, wall clock (processor time)\n");
+    std::printf("%6s %7s %6s %17s %17s %17s %17s %17s\n", "gates", "stored", "wires", "read",
+                "normalise", "open", "select all", "drag");
     std::vector<TRow> rows;
     for (int n : sizes) {
         const TRow row = Measure(n);
         rows.push_back(row);
-        std::printf("%8d %9zu %9zu %9.4f %9.4f %9.4f %9.4f %9.4f\n", row.Size,
-                    row.StoredSegments, row.Segments, row.Read, row.Normalise, row.Open(),
-                    row.SelectAll, row.Drag);
+        std::printf("%6d %7zu %6zu", row.Size, row.StoredSegments, row.Segments);
+        for (const TTime& time : {row.Read, row.Normalise, row.Open(), row.SelectAll, row.Drag})
+            std::printf(" %8.4f (%6.4f)", time.Wall, time.Cpu);
+        std::printf("\n");
         std::fflush(stdout);
-        if (row.Open() > budget || row.Drag > budget) {
+        if (row.Open().Wall > budget || row.Drag.Wall > budget) {
             std::printf("(larger sizes left out: a phase took over %.0f s)\n", budget);
             break;
         }
@@ -240,7 +260,7 @@ int main(int argc, char** argv)
     for (size_t i = 1; i < rows.size(); ++i) {
         const TRow& a = rows[i - 1];
         const TRow& b = rows[i];
-        std::printf("growth %d -> %d:", a.Size, b.Size);
+        std::printf("growth of processor time %d -> %d:", a.Size, b.Size);
         PrintGrowth("open", a.Open(), b.Open());
         PrintGrowth("select", a.SelectAll, b.SelectAll);
         PrintGrowth("drag", a.Drag, b.Drag);

@@ -410,6 +410,9 @@ void TPlatine::SplitWires()
             || Inside(b, EndOf(a));
     };
     Compact(WireWork);
+    // Two selected segments never split each other: a list of selected ones alone stays.
+    if (std::all_of(WireWork.begin(), WireWork.end(), [](const TSegment* s) { return s->Selected; }))
+        return;
     TWireIndex index(WireWork, TWireIndex::Full);
     TIndexLoan loan(m_wireIndex, &index);
     TPassOrder order(index);

@@ -3,7 +3,6 @@
 #include "core/board/Segment.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -27,13 +26,6 @@ bool HasColumnInterior(const TSegment& s)
     return s.IsVertical() && s.Y1 < s.Y2;
 }
 
-int32_t Below(int32_t v, int32_t by)
-{
-    const int64_t r = int64_t(v) - by;
-    return r < std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::min()
-                                                    : int32_t(r);
-}
-
 } // namespace
 
 TWireIndex::TWireIndex(const std::vector<TSegment*>& segments, TKind kind) : m_kind(kind)
@@ -41,6 +33,10 @@ TWireIndex::TWireIndex(const std::vector<TSegment*>& segments, TKind kind) : m_k
     m_segments.reserve(segments.size());
     m_keys.reserve(segments.size());
     m_ends.reserve(segments.size() * 2);
+    if (kind == Full) {
+        m_rowStretches.reserve(segments.size());
+        m_columnStretches.reserve(segments.size());
+    }
     for (TSegment* s : segments)
         Append(s);
 }
@@ -81,15 +77,10 @@ void TWireIndex::Insert(const TSegment* segment)
         addEnd(EndOf(s));
     if (m_kind == Ends)
         return;
-    if (HasRowInterior(s)) {
-        m_rows.emplace(s.Y1, s.X1, key);
-        int32_t& longest = m_rowLength[s.Y1];
-        longest = std::max(longest, s.X2 - s.X1);
-    } else if (HasColumnInterior(s)) {
-        m_columns.emplace(s.X1, s.Y1, key);
-        int32_t& longest = m_columnLength[s.X1];
-        longest = std::max(longest, s.Y2 - s.Y1);
-    }
+    if (HasRowInterior(s))
+        EnterInterior(m_rowStretches, m_longRows, s.Y1, s.X1, s.X2, key, true);
+    else if (HasColumnInterior(s))
+        EnterInterior(m_columnStretches, m_longColumns, s.X1, s.Y1, s.Y2, key, true);
 }
 
 void TWireIndex::Remove(const TSegment* segment)
@@ -113,9 +104,53 @@ void TWireIndex::Remove(const TSegment* segment)
     if (m_kind == Ends)
         return;
     if (HasRowInterior(s))
-        m_rows.erase(TKeyed{s.Y1, s.X1, key});
+        EnterInterior(m_rowStretches, m_longRows, s.Y1, s.X1, s.X2, key, false);
     else if (HasColumnInterior(s))
-        m_columns.erase(TKeyed{s.X1, s.Y1, key});
+        EnterInterior(m_columnStretches, m_longColumns, s.X1, s.Y1, s.Y2, key, false);
+}
+
+void TWireIndex::EnterInterior(TInteriors& stretches, TInteriors& longOnes, int32_t line,
+                               int32_t from, int32_t to, uint32_t key, bool enter)
+{
+    // The interior is from + 1 .. to - 1.
+    const int32_t first = (from + 1) >> kStretchShift;
+    const int32_t last = (to - 1) >> kStretchShift;
+    auto place = [&](uint64_t at, TInteriors& map) {
+        if (enter) {
+            map[at].push_back(key);
+            return;
+        }
+        const auto found = map.find(at);
+        if (found == map.end())
+            return;
+        std::vector<uint32_t>& keys = found->second;
+        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+        if (keys.empty())
+            map.erase(found);
+    };
+    if (int64_t(last) - first >= kMostStretches) {
+        place(uint32_t(line), longOnes);
+        return;
+    }
+    for (int32_t k = first; k <= last; ++k)
+        place((uint64_t(uint32_t(line)) << 32) | uint32_t(k), stretches);
+}
+
+void TWireIndex::CollectInteriors(const TInteriors& stretches, const TInteriors& longOnes,
+                                  int32_t line, int32_t at, QPoint p,
+                                  std::vector<uint32_t>& out) const
+{
+    auto collect = [&](const TInteriors& map, uint64_t where) {
+        const auto found = map.find(where);
+        if (found == map.end())
+            return;
+        for (uint32_t key : found->second) {
+            if (m_segments[key]->ContainsInnerPoint(p.x(), p.y()))
+                out.push_back(key);
+        }
+    };
+    collect(stretches, (uint64_t(uint32_t(line)) << 32) | uint32_t(at >> kStretchShift));
+    collect(longOnes, uint32_t(line));
 }
 
 void TWireIndex::Drop(const TSegment* segment)
@@ -156,21 +191,10 @@ void TWireIndex::CollectEndsInside(const TSegment& s, std::vector<uint32_t>& out
 
 void TWireIndex::CollectContaining(QPoint p, std::vector<uint32_t>& out) const
 {
-    if (const auto row = m_rowLength.find(p.y()); row != m_rowLength.end()) {
-        for (auto it = m_rows.lower_bound(TKeyed{p.y(), Below(p.x(), row->second), 0});
-             it != m_rows.end() && std::get<0>(*it) == p.y() && std::get<1>(*it) < p.x(); ++it) {
-            if (m_segments[std::get<2>(*it)]->X2 > p.x())
-                out.push_back(std::get<2>(*it));
-        }
-    }
-    if (const auto column = m_columnLength.find(p.x()); column != m_columnLength.end()) {
-        for (auto it = m_columns.lower_bound(TKeyed{p.x(), Below(p.y(), column->second), 0});
-             it != m_columns.end() && std::get<0>(*it) == p.x() && std::get<1>(*it) < p.y();
-             ++it) {
-            if (m_segments[std::get<2>(*it)]->Y2 > p.y())
-                out.push_back(std::get<2>(*it));
-        }
-    }
+    if (m_kind == Ends)
+        return;
+    CollectInteriors(m_rowStretches, m_longRows, p.y(), p.x(), p, out);
+    CollectInteriors(m_columnStretches, m_longColumns, p.x(), p.y(), p, out);
 }
 
 void TWireIndex::CollectTouching(const TSegment& segment, std::vector<uint32_t>& out) const

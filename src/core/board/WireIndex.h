@@ -57,8 +57,16 @@ private:
     std::unordered_map<uint64_t, std::vector<uint32_t>> m_ends;  // end point -> keys
     std::set<TKeyed> m_endsByRow;      // (y, x, key) of every end
     std::set<TKeyed> m_endsByColumn;   // (x, y, key) of every end
-    std::set<TKeyed> m_rows;           // (Y1, X1, key) of segments with a horizontal interior
-    std::set<TKeyed> m_columns;        // (X1, Y1, key) of segments with a vertical interior
-    std::unordered_map<int32_t, int32_t> m_rowLength;     // longest interior per row
-    std::unordered_map<int32_t, int32_t> m_columnLength;  // longest interior per column
+    // Interiors by stretch of line: row or column and a stretch of kStretch units on it ->
+    // the keys of the segments whose interior reaches into that stretch. An interior over more
+    // than kMostStretches stretches is kept per line instead.
+    static constexpr int kStretchShift = 8;
+    static constexpr int64_t kMostStretches = 1024;
+    using TInteriors = std::unordered_map<uint64_t, std::vector<uint32_t>>;
+    void EnterInterior(TInteriors& stretches, TInteriors& longOnes, int32_t line, int32_t from,
+                       int32_t to, uint32_t key, bool enter);
+    void CollectInteriors(const TInteriors& stretches, const TInteriors& longOnes, int32_t line,
+                          int32_t at, QPoint p, std::vector<uint32_t>& out) const;
+    TInteriors m_rowStretches, m_longRows;
+    TInteriors m_columnStretches, m_longColumns;
 };
