@@ -9,6 +9,7 @@
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/StepClock.h"
 #include "ui/ByteSequence.h"
 #include "ui/PropertySheet.h"
 
@@ -174,7 +175,7 @@ bool PureServerSendCheckDue()
 {
     static int64_t last = 0;
     IClock& clock = Clock();
-    const int64_t now = clock.PerformanceCounter();
+    const int64_t now = StepNow();
     if (now - last < clock.PerformanceFrequency() / 1000 && now >= last)
         return false;
     last = now;
@@ -401,9 +402,9 @@ void TPureTCP::ConnectClient(int timeoutMs)
 
 void TPureTCP::RetryAtHalfMinute(int timeoutMs)
 {
-    const QTime now = Clock().LocalTime().time();
-    const int secondOfDay = now.msecsSinceStartOfDay() / 1000;
-    if (now.second() % 30 != 0 || secondOfDay == m_lastAttemptSecond)
+    // Asked in every step while not connected: the local time kept for the step will do.
+    const int secondOfDay = StepLocalMsOfDay() / 1000;
+    if (secondOfDay % 30 != 0 || secondOfDay == m_lastAttemptSecond)
         return;
     m_lastAttemptSecond = secondOfDay;
     m_client = PureClients().GetClient(Port, Host);
@@ -416,6 +417,8 @@ void TPureTCP::SimStart()
     m_suffix = ParseByteSequence(SuffixText);
     m_clientArmed = false;
     m_lastAttemptSecond = -1;
+    m_shownText = QByteArray();
+    m_textShown = false;
     if (Mode == 0) {
         m_client = PureClients().GetClient(Port, Host);
         ConnectClient(kClientConnectTimeoutMs);
@@ -479,8 +482,14 @@ void TPureTCP::ServerStep()
     TPin* rx = PinOf(kPortReceive, kPinRx);
     TPin* bsy = PinOf(kPortReceive, kPinBsy);
     if (!m_server->Armed) {
-        if (rx)
-            rx->Text = FromCp1252(m_server->ReceivedText());
+        // Converted only when another message came: an idle server copies nothing.
+        QByteArray received = m_server->ReceivedText();
+        if (rx && (!m_textShown || received.constData() != m_shownText.constData()
+                   || received.size() != m_shownText.size())) {
+            rx->Text = FromCp1252(received);
+            m_shownText = std::move(received);
+            m_textShown = true;
+        }
         if (bsy)
             SetPinValue(*bsy, 0.0L);
     }

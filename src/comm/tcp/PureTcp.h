@@ -176,6 +176,8 @@ private:
     std::vector<uint8_t> m_prefix;
     std::vector<uint8_t> m_suffix;
     bool m_clientArmed = false;
+    QByteArray m_shownText; // the server's received text as "$Rx" shows it
+    bool m_textShown = false;
     int m_refusedSeen = 0;  // refused peers of the server known at run start; -1 once told
     int m_typRow = -1, m_framingRow = -1, m_delimiterRow = -1, m_fixedRow = -1;
 };

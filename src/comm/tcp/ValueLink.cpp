@@ -3,7 +3,7 @@
 #include "comm/tcp/PureTcp.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/PinEdit.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
 
@@ -444,7 +444,7 @@ void TTCP::ClientStep()
         }
         ShowReceived(m_client->Slots.Get(channel));
     } else {
-        const int minute = Clock().LocalTime().time().minute();
+        const int minute = StepLocalMsOfDay() / 60000 % 60; // asked in every step
         if (minute != m_lastMinute) {
             m_lastMinute = minute;
             MoveLastValue();

@@ -64,7 +64,7 @@ void TBTCounterBase::Calculate()
         next = stepped > m_max ? 0 : stepped < 0 ? m_max : int32_t(stepped);
     }
     if (next != Count) {
-        WriteWord(FirstQOut, m_width, next);
+        UpdateWord(FirstQOut, m_width, Count, next, m_shown);
         Count = next;
     }
     SetOutputDigital(CarryOut, Carry);

@@ -31,6 +31,7 @@ private:
     bool PrevClock = false; // clock level of the last step; a run start leaves it alone
     bool Carry = false;     // put on "/RCO" in the next step
     int32_t Count = 0;
+    TShownWord m_shown;     // of Count on the Q outputs
 };
 
 class TBTCNT4 : public TBTCounterBase {

@@ -5,6 +5,7 @@
 // This unit also holds TBTSequential, what the storing components (flip-flops, counters,
 // registers, shift registers) share: words spread over pins.
 
+#include "core/model/ChangeCount.h"
 #include "core/model/GrundBT.h"
 
 #include <cstdint>
@@ -32,6 +33,37 @@ protected:
         const uint32_t bits = static_cast<uint32_t>(value);
         for (int k = 0; k < width; ++k)
             SetOutputDigital(first + width - 1 - k, ((bits >> k) & 1u) != 0);
+    }
+
+    // What UpdateWord keeps between its calls.
+    struct TShownWord {
+        uint64_t wiring = ~uint64_t(0);  // PinWiringCount at the last call
+        uint32_t sharedBits = 0;         // bits of the word on pins that others write too
+    };
+    // The same for outputs that show shown now (the last word written there): the pins whose
+    // bit stays are left alone, unless others write them too (a shared net, a text pin) or the
+    // wiring changed since the last call (an output may have been inverted).
+    void UpdateWord(int first, int width, int32_t shown, int32_t value, TShownWord& word)
+    {
+        const uint64_t wiring = PinWiringCount.Get();
+        if (wiring != word.wiring) {
+            word.wiring = wiring;
+            word.sharedBits = 0;
+            for (int k = 0; k < width; ++k) {
+                const TBauteilPin& pin = *Outputs[size_t(first + width - 1 - k)];
+                if (pin.IsStringPin() || pin.SameNet().size() > 1)
+                    word.sharedBits |= 1u << k;
+            }
+            WriteWord(first, width, value);
+            return;
+        }
+        const uint32_t bits = static_cast<uint32_t>(value);
+        const uint32_t write = ((static_cast<uint32_t>(shown) ^ bits) | word.sharedBits)
+                               & (width >= 32 ? ~0u : (1u << width) - 1u);
+        for (int k = 0; k < width; ++k) {
+            if ((write >> k) & 1u)
+                SetOutputDigital(first + width - 1 - k, ((bits >> k) & 1u) != 0);
+        }
     }
 
     // Every output low.

@@ -2,11 +2,12 @@
 // Combinational logic gates: the inverter and the AND, NAND, OR, NOR and odd-parity gates with
 // 2 to 16 inputs. No state, no stream data beyond the component record, no front-panel element.
 
+#include "core/engine/InputDrivenStep.h"
 #include "core/model/GrundBT.h"
 
 // What the gates share: unnamed inputs, however many, one output and the symbol colour of
-// their marks.
-class TBTGate : public TGrundBT {
+// their marks; a step that depends on the inputs alone.
+class TBTGate : public TGrundBT, public TInputDrivenStep {
 public:
     TV_CLASS_NAME(TBTGate)
 

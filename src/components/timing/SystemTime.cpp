@@ -4,6 +4,7 @@
 #include "frontpanel/elements/time/SwitchTimes.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
+#include "platform/StepClock.h"
 
 #include <QLocale>
 
@@ -109,7 +110,7 @@ TBTFreqCount::TBTFreqCount()
 
 void TBTFreqCount::SimReset()
 {
-    GateStart = Clock().PerformanceCounter();
+    GateStart = StepNow();
     EdgeCount = 0;
     SetOutputValue(0, 0.0L);
     Estimate = 0.0L;
@@ -117,7 +118,7 @@ void TBTFreqCount::SimReset()
 
 void TBTFreqCount::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     const bool level = GetInputDigital(0);
     if (level && !PrevInput) {
         if (LastEdge != now) {

@@ -4,12 +4,16 @@
 #include "core/board/Segment.h"
 #include "core/engine/Circuit.h"
 #include "core/engine/EventPump.h"
+#include "core/engine/InputDrivenStep.h"
 #include "core/engine/SimulationHooks.h"
+#include "core/model/ChangeCount.h"
 #include "core/model/Iobt.h"
 #include "platform/StepClock.h"
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -28,10 +32,37 @@ private:
 // Components from which a step's data no longer stays in the processor's nearer caches.
 constexpr size_t kPrefetchFrom = 256;
 
+// A step in which more than kBusyPercent of the watched components changed their outputs is
+// followed by steps that run every component without watching (with many changes the turns
+// that are left out follow no pattern the processor can predict, and a watched step costs
+// more than a full one): kFullRun of them, twice as many after each further busy step up to
+// kLongestFullRun.
+constexpr size_t kBusyPercent = 20;
+constexpr int kFullRun = 128;
+constexpr int kLongestFullRun = 8192;
+// Watching pays only where at least kSkippablePercent of the components can be left out: it
+// costs every component a look at its flags, and the cheapest components cost little more.
+constexpr size_t kSkippablePercent = 50;
+
+// Whether every read of a pin gives the same for both values (a value that is not a number
+// never does).
+bool SameReads(const TPinValue& a, const TPinValue& b)
+{
+    return a.High() == b.High() && a.Get() == b.Get();
+}
+
+// An output whose writes store its value in it alone (no shared net, no string pin), so that
+// nothing but its component's writes changes it.
+bool WrittenDirectly(const TBauteilPin& pin)
+{
+    return !pin.IsStringPin() && pin.SameNet().size() < 2;
+}
+
 } // namespace
 
 void TEngine::Prepare(TCircuit& board, TEventPump& pump)
 {
+    m_planned = false;
     ClockedItems.clear();
     SimComponents.clear();
     Macros.clear();
@@ -90,6 +121,47 @@ void TEngine::Step(TCircuit& board)
         board.CountStep();
         clockStep.emplace();
     }
+    // Whether to watch is decided for a whole step, the steps nested in it included.
+    const bool outermost = m_depth == 1;
+    if (outermost) {
+        m_changed = 0;
+        if (!m_planned) {
+            m_watching = false;
+        } else {
+            if (m_planWiring != PinWiringCount.Get())
+                Plan();
+            if (m_watchedCount == 0) {
+                m_watching = false;
+            } else if (m_fullSteps > 0) {
+                --m_fullSteps;
+                m_watching = false;
+            } else if (!m_watching) {
+                MarkAllDue();
+                m_watching = true;
+            }
+        }
+    }
+    if (m_watching) {
+        RunChanged();
+        if (outermost) {
+            if (m_changed * 100 > m_watchedCount * kBusyPercent) {
+                m_fullSteps = m_fullRun;
+                m_fullRun = std::min(2 * m_fullRun, kLongestFullRun);
+            } else {
+                m_fullRun = kFullRun;
+            }
+        }
+    } else {
+        RunAll();
+    }
+    for (TMakro* macro : Macros) {
+        if (TCircuit* inner = macro->InnerCircuit())
+            inner->RunEngine().Step(*inner);
+    }
+}
+
+void TEngine::RunAll()
+{
     // Components in list order. On a board too large for the processor's caches the ones a few
     // places ahead are fetched meanwhile; on a small one that would only cost time.
     TIOBauteil* const* list = SimComponents.data();
@@ -109,10 +181,124 @@ void TEngine::Step(TCircuit& board)
         for (; k < count; ++k)
             list[k]->Calculate();
     }
-    for (TMakro* macro : Macros) {
-        if (TCircuit* inner = macro->InnerCircuit())
-            inner->RunEngine().Step(*inner);
+}
+
+void TEngine::RunChanged()
+{
+    TIOBauteil* const* list = SimComponents.data();
+    uint8_t* flags = m_flags.data();
+    const TWatch* watch = m_watch.data();
+    const uint32_t* readers = m_readers.data();
+    const size_t count = SimComponents.size();
+    const size_t ahead = count < kPrefetchFrom ? 0 : count - 8;  // places with one 8 ahead
+    for (size_t k = 0; k < count; ++k) {
+        if (k < ahead && (flags[k + 8] & (kDue | kAlways)) != 0) {
+            const TIOBauteil* next = list[k + 8];
+            __builtin_prefetch(next);
+            __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+        }
+        const uint8_t f = flags[k];
+        if (!(f & (kDue | kAlways)))
+            continue;
+        flags[k] = uint8_t(f & ~kDue);
+        if (!(f & kWatched)) {
+            list[k]->Calculate();
+            continue;
+        }
+        const TWatch& w = watch[k];
+        const TPinValue first = w.outputs[0]->Value;
+        const TPinValue second = w.outputs[1] ? w.outputs[1]->Value : TPinValue();
+        list[k]->Calculate();
+        if (SameReads(w.outputs[0]->Value, first)
+            && (!w.outputs[1] || SameReads(w.outputs[1]->Value, second)))
+            continue;
+        ++m_changed;
+        for (uint32_t r = w.firstReader; r < w.endReader; ++r)
+            flags[readers[r]] |= kDue;
     }
+}
+
+void TEngine::Plan()
+{
+    const size_t count = SimComponents.size();
+    m_planned = true;
+    m_planWiring = PinWiringCount.Get();
+    m_flags.assign(count, kAlways);
+    m_watch.assign(count, TWatch());
+    m_readers.clear();
+    m_watchedCount = 0;
+    m_fullSteps = 0;
+    m_fullRun = kFullRun;
+    m_watching = false;
+    // Candidates: an input-driven step whose outputs nothing else writes.
+    std::unordered_map<const TBauteilPin*, uint32_t> writers;
+    std::vector<bool> candidate(count, false);
+    for (size_t k = 0; k < count; ++k) {
+        const TIOBauteil& c = *SimComponents[k];
+        const size_t outputs = c.Outputs.size();
+        if (!dynamic_cast<const TInputDrivenStep*>(&c) || c.Clocked || outputs < 1 || outputs > 2
+            || size_t(c.OutputCount) != outputs)
+            continue;
+        if (!std::all_of(c.Outputs.begin(), c.Outputs.end(),
+                         [](const auto& pin) { return WrittenDirectly(*pin); }))
+            continue;
+        candidate[k] = true;
+        for (size_t o = 0; o < outputs; ++o) {
+            m_watch[k].outputs[o] = c.Outputs[o].get();
+            writers.emplace(c.Outputs[o].get(), uint32_t(k));
+        }
+    }
+    // Left out while unchanged: a candidate whose inputs are open or read candidates only.
+    // Watched: a candidate that such a component reads.
+    std::vector<std::pair<uint32_t, uint32_t>> links;  // writer, reader
+    size_t skippable = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (!candidate[k])
+            continue;
+        const size_t before = links.size();
+        bool known = true;
+        for (const auto& pin : SimComponents[k]->Inputs) {
+            const TBauteilPin* source = pin->Source();
+            if (!source)
+                continue;
+            const auto writer = writers.find(source);
+            if (writer == writers.end()) {
+                known = false;
+                break;
+            }
+            links.emplace_back(writer->second, uint32_t(k));
+        }
+        if (known) {
+            m_flags[k] = 0;
+            ++skippable;
+        } else {
+            links.resize(before);
+        }
+    }
+    std::sort(links.begin(), links.end());
+    links.erase(std::unique(links.begin(), links.end()), links.end());
+    m_readers.reserve(links.size());
+    size_t l = 0;
+    for (size_t k = 0; k < count; ++k) {
+        TWatch& w = m_watch[k];
+        w.firstReader = uint32_t(m_readers.size());
+        for (; l < links.size() && links[l].first == k; ++l)
+            m_readers.push_back(links[l].second);
+        w.endReader = uint32_t(m_readers.size());
+        if (w.endReader > w.firstReader) {
+            m_flags[k] |= kWatched;
+            ++m_watchedCount;
+        }
+    }
+    if (skippable * 100 < count * kSkippablePercent)
+        m_watchedCount = 0;  // never watch
+    MarkAllDue();
+}
+
+void TEngine::MarkAllDue()
+{
+    for (uint8_t& f : m_flags)
+        f |= kDue;
 }
 
 void TEngine::Tick()
@@ -129,6 +315,7 @@ void TEngine::Reset()
 {
     for (TIOBauteil* component : SimComponents)
         component->SimReset();
+    Plan();
     for (TMakro* macro : Macros) {
         if (TCircuit* inner = macro->InnerCircuit())
             inner->RunEngine().Reset();
@@ -137,6 +324,7 @@ void TEngine::Reset()
 
 void TEngine::End(TCircuit& board)
 {
+    m_planned = false;
     TSimulationHooks& hooks = SimulationHooks();
     for (const auto& owned : board.CircuitItems()) {
         TBauteil* item = owned.get();

@@ -6,9 +6,11 @@
 // repaints live states between steps.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class TBauteil;
+class TBauteilPin;
 class TCircuit;
 class TEventPump;
 class TIOBauteil;
@@ -32,10 +34,16 @@ public:
     void Prepare(TCircuit& board, TEventPump& pump);
     // One step: every component's Calculate in list order, then the boards below. The top
     // board counts it. Re-entrant up to kMaxStepNesting.
+    // A component with an input-driven step (TInputDrivenStep) whose inputs all come from
+    // such components (or are open) is left out while none of them changed since its last
+    // Calculate: a change marks the readers after the writer for this step and those before
+    // it for the next, which is when a full pass reads it. While many outputs change in every
+    // step, steps run every component without watching for a while.
     void Step(TCircuit& board);
     // ClockTick of every clocked item, then the boards below.
     void Tick();
-    // SimReset of every component, then the boards below.
+    // SimReset of every component, then the boards below. Every component runs in the next
+    // step.
     void Reset();
     // SimEnd of every component and the step callbacks of hardware cleared, then the boards
     // below.
@@ -44,5 +52,33 @@ public:
     int Depth() const { return m_depth; }
 
 private:
+    // What the engine knows of the component at each place of SimComponents.
+    static constexpr uint8_t kDue = 1;      // runs at its next turn
+    static constexpr uint8_t kAlways = 2;   // runs at every turn
+    static constexpr uint8_t kWatched = 4;  // outputs compared around each Calculate, as a
+                                            // component left out while unchanged reads them
+    // A watched component: its outputs and the places of the components reading them.
+    struct TWatch {
+        const TBauteilPin* outputs[2] = {};
+        uint32_t firstReader = 0;  // into m_readers
+        uint32_t endReader = 0;
+    };
+    // Finds the components to leave out while unchanged and the watched ones they read, from
+    // the present wiring; every component runs in the next step.
+    void Plan();
+    void MarkAllDue();
+    void RunAll();
+    void RunChanged();
+
     int m_depth = 0;
+    bool m_planned = false;       // from Reset to End
+    uint64_t m_planWiring = 0;    // the pin wiring the plan was made from
+    bool m_watching = false;      // the present step leaves out what did not change
+    int m_fullSteps = 0;          // steps still to run every component
+    int m_fullRun = 0;            // steps to run every component after the next busy step
+    size_t m_watchedCount = 0;
+    size_t m_changed = 0;         // watched components whose outputs changed in this step
+    std::vector<uint8_t> m_flags; // by place: kDue, kAlways, kWatched
+    std::vector<TWatch> m_watch;  // by place
+    std::vector<uint32_t> m_readers;
 };

@@ -104,6 +104,21 @@ void THID_DMM::PropagateAddress()
 void THID_DMM::SimStart()
 {
     THIDInterface::SimStart();
+    // A cable that was never chosen opens nothing; say so rather than read as silent.
+    if (!DeviceHandle && Wanted.VendorID == 0)
+        MessageBoxText(Lang3Q("Für das Multimeter \"%1\" ist kein USB-Gerät gewählt.\nWählen "
+                              "Sie in seinen Einstellungen unter \"%2\" das Kabel des "
+                              "Messgeräts. Die Simulation läuft ohne das Gerät weiter.",
+                              "No USB device is chosen for the multimeter \"%1\".\nChoose the "
+                              "meter's cable under \"%2\" in its settings. The simulation goes on "
+                              "without the device.",
+                              "Aucun appareil USB n'est choisi pour le multimètre \"%1\".\n"
+                              "Choisissez le câble de l'appareil sous \"%2\" dans ses réglages. "
+                              "La simulation continue sans l'appareil.")
+                           .arg(Name, Translate(QStringLiteral("Treiber"))
+                                          + QStringLiteral(" [HID]")),
+                       QString(Name).replace(QLatin1Char('\r'), QLatin1Char(' ')), mbOK,
+                       mtWarning);
     m_meter->SetDevice(DeviceHandle);
     m_meter->Start();
 }

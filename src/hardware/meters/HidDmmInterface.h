@@ -31,7 +31,8 @@ public:
     void FillDeviceList(QStringList& list) const override;
 
     void PropagateAddress() override;
-    // Opens the cable (one that is missing is told once), sets it up and starts polling.
+    // Opens the cable (one that is missing, or was never chosen, is told once), sets it up and
+    // starts polling.
     void SimStart() override;
     void SimStop() override;
     void getKonfigData() override;

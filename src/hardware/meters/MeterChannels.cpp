@@ -43,7 +43,7 @@ void TMeterChannels::Apply(const TMeterReading& reading)
         return;
     m_display = QString::fromStdString(*reading.Display);
     // Kept as a flag, so that the step's read of "ERR" does not search the text.
-    m_overload = m_display.contains(QStringLiteral("O.L"));
+    m_overload = reading.Overload || m_display.contains(QStringLiteral("O.L"));
 }
 
 void TMeterChannels::ClearDisplay()

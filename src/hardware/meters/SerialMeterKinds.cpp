@@ -175,7 +175,7 @@ TSerialMeterKind SerialMeterKind(int type)
         return Kind(B::Baud2400, D::_8, P::None, 1, DecodeManometer82xxx);
     case 20: { // DT 4000 ZC
         TSerialMeterKind kind = Kind(B::Baud2400, D::_8, P::None, 1, DecodeDT4000ZC);
-        kind.Cut = CutBy<TSyncNibbleCutter>(false);
+        kind.Cut = CutBy<TSyncNibbleCutter>(true);
         kind.Watchdog.PeriodMs = 3000;
         kind.Watchdog.ReceivingOnBytes = false;
         return kind;
@@ -207,7 +207,7 @@ TSerialMeterKind SerialMeterKind(int type)
     }
     case 26: { // Benning MM10
         TSerialMeterKind kind = Kind(B::Baud19200, D::_8, P::None, 1, DecodeBenningMM10);
-        kind.Cut = CutBy<TFixedLengthCutter>(true, false);
+        kind.Cut = CutBy<TFixedLengthCutter>(true, true);
         kind.Watchdog = Polled(20);
         return kind;
     }

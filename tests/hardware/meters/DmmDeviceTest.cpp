@@ -1,7 +1,7 @@
 // The multimeter on a COM port as a device: the stored name chooses the meter, the pins are
 // the channels and "ERR", the settings dialog (no device row in a compiled program or during a
-// run), the port opened only at run start, a missing port told once, and a run on a scripted
-// pty meter through the hardware component.
+// run), the port opened only at run start, a missing port told once, and runs on a scripted
+// pty meter through the hardware component (a Benning out of step among them).
 #include "hardware/HardwareTestSupport.h"
 
 #include "fakes/ScriptedSerialDevice.h"
@@ -192,5 +192,36 @@ TEST_F(DmmDeviceTest, MeterGoneDuringTheRunIsToldOnceAndReadsAsError)
     EXPECT_EQ(dmm.GetInputValue(0), 0.0L);
     EXPECT_EQ(dmm.GetInputValue(1), 5.0L);
     EXPECT_EQ(messages.Requests().size(), 1u);
+    dmm.SimStop();
+}
+
+TEST_F(DmmDeviceTest, BenningFindsItsStepAgainAfterALostOrAnExtraByte)
+{
+    TScriptedSerialPorts ports;
+    TScriptedSerialDevice device;
+    ports.Attach(5, device);
+    TDMMInterface dmm;
+    dmm.Name = QStringLiteral("Benning MM10");
+    dmm.SetDeviceType(dmm.NameToType(dmm.Name));
+    dmm.SetComPort(5);
+    dmm.SimStart();
+    ASSERT_TRUE(dmm.Meter().Port().Connected());
+
+    // 31.41 V, 12.34 V: range 1, four digits, ";" volts, status, two bytes, CR LF.
+    const std::string volts = std::string("13141;\0\0\0\r\n", 11);
+    const std::string other = std::string("11234;\0\0\0\r\n", 11);
+    std::string lost = volts;
+    lost.erase(3, 1); // one byte lost on the line
+    // One byte too many: cut 11 bytes at a time this would read as 1.314 V for good.
+    const std::string extra = "x" + volts;
+    const std::pair<std::string, double> stream[] = {{volts, 31.41}, {lost, 31.41},
+                                                     {other, 12.34}, {extra, 12.34},
+                                                     {volts, 31.41}, {other, 12.34}};
+    for (const auto& [bytes, value] : stream) {
+        device.Send(Bytes(bytes));
+        Run(dmm, 100);
+        EXPECT_NEAR(double(dmm.GetInputValue(0)), value, 1e-9); // never a wrong value
+        EXPECT_EQ(dmm.GetInputValue(1), 0.0L);
+    }
     dmm.SimStop();
 }

@@ -1,7 +1,7 @@
 // Meters on USB-HID cables, played by a fake cable: the cable's set-up report, the reports of
 // the first 200 ms dropped, frames cut from status-byte and count-byte reports, the M-3890D's
-// request and frames, the silent-tick rules, a cable pulled during the run, and the stored
-// record with the cable's numbers.
+// request and frames, the silent-tick rules, a cable pulled during the run or never chosen, and
+// the stored record with the cable's numbers.
 #include "hardware/HardwareTestSupport.h"
 
 #include "hardware/meters/FakeHidCable.h"
@@ -266,6 +266,24 @@ TEST_F(HidMeterTest, CablePulledDuringTheRunIsToldOnce)
     EXPECT_NEAR(double(dmm.GetInputValue(0)), 0.5, 1e-12);
     dmm.SimStop();
     EXPECT_EQ(messages.Requests().size(), 1u);
+}
+
+TEST_F(HidMeterTest, MeterWhoseCableWasNeverChosenSaysSoAtEachRunStart)
+{
+    hid.Add("/dev/hidraw0", 0x1A86, 0xE008); // present, but not chosen in the settings
+    THID_DMM dmm;
+    dmm.Name = QStringLiteral("VC820 (@USB via Voltcraft 121598)");
+    dmm.SetDeviceType(dmm.NameToType(dmm.Name));
+    for (int run = 0; run < 2; ++run) {
+        dmm.SimPrepare();
+        dmm.SimStart();
+        Run(dmm, 1000);
+        EXPECT_EQ(dmm.GetInputValue(1), 5.0L);
+        dmm.SimStop();
+        ASSERT_EQ(messages.Requests().size(), size_t(run + 1));
+    }
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("VC820")));
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("Treiber [HID]")));
 }
 
 TEST_F(HidMeterTest, RecordKeepsMeterNameAndTheSecondOfTwoCables)

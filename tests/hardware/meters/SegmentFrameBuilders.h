@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Seven-segment codes (a = 1 … g = 64) of the digits; a blank is no segment.
 inline int SegmentCode(char digit)
@@ -39,3 +40,22 @@ inline std::string VC8x0Frame(std::string_view digits, std::initializer_list<int
     return frame;
 }
 
+// DT 4000 ZC / VA18B: 14 bytes with their number in the high nibble; four digits (a blank and
+// the "L" of the overload display included) and further bits as (byte, value) pairs.
+inline std::string DTFrame(std::string_view digits,
+                           std::initializer_list<std::pair<int, int>> bits)
+{
+    std::string frame(14, '\0');
+    for (int n = 1; n <= 14; ++n)
+        frame[size_t(n - 1)] = char(n << 4);
+    for (int k = 1; k <= 4; ++k) {
+        static const int codes[10] = {125, 40, 93, 121, 58, 115, 119, 41, 127, 123};
+        const char digit = digits[size_t(k - 1)];
+        const int code = digit == ' ' ? 0 : digit == 'L' ? 70 : codes[digit - '0'];
+        frame[size_t(2 * k - 1)] = char(frame[size_t(2 * k - 1)] | (code & 7));
+        frame[size_t(2 * k)] = char(frame[size_t(2 * k)] | (code >> 3));
+    }
+    for (const auto& [n, value] : bits)
+        frame[size_t(n - 1)] = char(frame[size_t(n - 1)] | value);
+    return frame;
+}

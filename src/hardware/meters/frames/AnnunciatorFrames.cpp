@@ -76,6 +76,11 @@ std::optional<TMeterReading> DecodeVC850(std::string_view frame)
 {
     if (frame.size() < 12)
         return std::nullopt;
+    // The fixed bytes: a sign character, a blank after the digits, the point as a digit and,
+    // where sent, CR LF after the bar graph byte.
+    if ((frame[0] != '+' && frame[0] != '-') || frame[5] != ' '
+        || !InStep(static_cast<unsigned char>(frame[6])) || !CrLfAt(frame, 12))
+        return std::nullopt;
     for (size_t i = 1; i <= 4; ++i)
         if (!InStep(static_cast<unsigned char>(frame[i])))
             return std::nullopt;

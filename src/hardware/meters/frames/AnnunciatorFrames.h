@@ -5,7 +5,9 @@
 
 #include "hardware/meters/frames/MeterText.h"
 
-// VC 830 / VC 850, at least 12 bytes. Channel 1 the reading, channel 2 overrange (5.0).
+// VC 830 / VC 850, at least 12 bytes: "+" or "-", four digits, a blank, the point digit, the
+// annunciator bytes, the bar graph byte and (on the serial line) CR LF. Channel 1 the reading,
+// channel 2 overrange (5.0).
 std::optional<TMeterReading> DecodeVC850(std::string_view frame);
 
 // VC 870, at least 23 bytes. Channel 1 the main display, channel 2 the second display (0 when

@@ -1,5 +1,7 @@
 #include "hardware/meters/frames/FrameCutters.h"
 
+#include <algorithm>
+
 namespace {
 
 // The read up to its first zero byte.
@@ -34,10 +36,13 @@ void TStxCutter::Cut(std::string_view bytes, std::vector<std::string>& frames)
 void TLineFeedCutter::Cut(std::string_view bytes, std::vector<std::string>& frames)
 {
     Collect(m_text, UpToZero(bytes));
-    if (m_text.find('\n') == std::string::npos)
-        return;
-    frames.push_back(m_text);
-    m_text.clear();
+    size_t start = 0;
+    for (size_t end = m_text.find('\n'); end != std::string::npos;
+         end = m_text.find('\n', start)) {
+        frames.push_back(m_text.substr(start, end + 1 - start));
+        start = end + 1;
+    }
+    m_text.erase(0, start);
 }
 
 void TBracketHexCutter::Cut(std::string_view bytes, std::vector<std::string>& frames)
@@ -59,34 +64,60 @@ void TBracketHexCutter::Cut(std::string_view bytes, std::vector<std::string>& fr
 
 void TSyncNibbleCutter::Cut(std::string_view bytes, std::vector<std::string>& frames)
 {
+    constexpr size_t Length = 14;
+    auto position = [this](size_t i) {
+        return size_t(static_cast<unsigned char>(m_text[i]) >> 4);
+    };
     Collect(m_text, bytes);
     size_t start = 0;
-    while (m_text.size() - start >= 2 && (static_cast<unsigned char>(m_text[start]) & 0xF0) != 0x10)
-        ++start;
-    m_text.erase(0, start);
-    if (!m_keepRest) {
-        if (m_text.size() > 13) {
-            frames.push_back(m_text);
-            m_text.clear();
+    while (start < m_text.size()) {
+        if (position(start) != 1) {
+            ++start;
+            continue;
         }
-        return;
+        // How many bytes from `start` on follow in order.
+        size_t run = 1;
+        while (run < Length && start + run < m_text.size()
+               && position(start + run) == run + 1)
+            ++run;
+        if (run == Length) {
+            frames.push_back(m_text.substr(start, Length));
+            start = m_keepRest ? start + Length : m_text.size();
+        } else if (start + run == m_text.size()) {
+            break; // in order so far: the rest has not arrived yet
+        } else {
+            start += run; // out of order: the next frame can begin no earlier
+        }
     }
-    while (m_text.size() >= 14) {
-        frames.push_back(m_text.substr(0, 14));
-        m_text.erase(0, 14);
-    }
+    m_text.erase(0, start);
 }
 
 void TFixedLengthCutter::Cut(std::string_view bytes, std::vector<std::string>& frames)
 {
+    constexpr size_t Length = 11;
     for (char c : bytes)
         m_text.push_back(m_mask7 ? static_cast<char>(c & 0x7F) : c);
-    while (m_text.size() > 10) {
-        if (m_needCrLf && (m_text[9] != '\r' || m_text[10] != '\n')) {
-            m_text.clear();
-            return;
+    size_t start = 0;
+    for (;;) {
+        if (m_outOfStep) {
+            const size_t end = m_text.find("\r\n", start);
+            if (end == std::string::npos) {
+                // Keep a last CR: its LF may come with the next read.
+                start = std::max(start, m_text.size() - (m_text.ends_with('\r') ? 1 : 0));
+                break;
+            }
+            start = end + 2;
+            m_outOfStep = false;
         }
-        frames.push_back(m_text.substr(0, 11));
-        m_text.erase(0, 11);
+        if (m_text.size() - start < Length)
+            break;
+        if (!m_needCrLf
+            || (m_text[start + Length - 2] == '\r' && m_text[start + Length - 1] == '\n')) {
+            frames.push_back(m_text.substr(start, Length));
+            start += Length;
+        } else {
+            m_outOfStep = true;
+        }
     }
+    m_text.erase(0, start);
 }

@@ -19,8 +19,8 @@ private:
     std::string m_text;
 };
 
-// VC 635/655/675: everything up to a read that brings a LF is one frame. Each read counts up to
-// its first zero byte.
+// VC 635/655/675: each line up to and including its LF is one frame; what follows waits for the
+// next LF. Each read counts up to its first zero byte.
 class TLineFeedCutter {
 public:
     void Cut(std::string_view bytes, std::vector<std::string>& frames);
@@ -38,12 +38,14 @@ private:
     std::string m_text;
 };
 
-// Frames of 14 bytes whose first byte has the high four bits 1 (0x10 to 0x1F); bytes before
-// such a byte are dropped. `keepRest`: the bytes after a frame start the next one (VA18B);
-// otherwise everything collected is one frame (DT 4000 ZC).
+// DT 4000 ZC and VA18B: frames of 14 bytes, each byte carrying its position (1 to 14) in its
+// high four bits. A frame is cut only where 14 bytes follow in that order; a byte out of order
+// is dropped with what came before it, and the search goes on at the next byte whose high bits
+// are 1, so a lost byte or noise costs only the frame it hit. `keepRest`: the bytes after a
+// frame start the next one; otherwise what a read brings after a frame is dropped.
 class TSyncNibbleCutter {
 public:
-    explicit TSyncNibbleCutter(bool keepRest) : m_keepRest(keepRest) {}
+    explicit TSyncNibbleCutter(bool keepRest = true) : m_keepRest(keepRest) {}
     void Cut(std::string_view bytes, std::vector<std::string>& frames);
 
 private:
@@ -52,8 +54,9 @@ private:
 };
 
 // Frames of 11 bytes (panel meters, Benning MM10). `mask7`: every byte's bit 7 cleared.
-// `needCrLf`: a frame must end in CR LF, otherwise everything collected is dropped (the meter
-// is out of step and the next bytes begin afresh).
+// `needCrLf`: a frame ends in CR LF. A cut that does not means the meter is out of step:
+// everything up to the next CR LF is dropped and counting begins afresh after it, so one lost
+// or extra byte costs only the frames it hit. Without `needCrLf` every 11 bytes are a frame.
 class TFixedLengthCutter {
 public:
     TFixedLengthCutter(bool mask7, bool needCrLf) : m_mask7(mask7), m_needCrLf(needCrLf) {}
@@ -62,5 +65,6 @@ public:
 private:
     bool m_mask7;
     bool m_needCrLf;
+    bool m_outOfStep = false;
     std::string m_text;
 };

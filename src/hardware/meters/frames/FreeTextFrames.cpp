@@ -4,11 +4,6 @@
 
 namespace {
 
-bool ShowsOverload(std::string_view text)
-{
-    return text.find("OL") != std::string_view::npos || text.find("O.L") != std::string_view::npos;
-}
-
 // The meters' own code page: 0xEA is the ohm sign, 0xF8 the degree sign.
 constexpr char OhmByte = '\xEA';
 constexpr char DegreeByte = '\xF8';
@@ -99,15 +94,32 @@ std::optional<TMeterReading> DecodeVC6x5(std::string_view line)
     if (cr == std::string_view::npos || cr < 1 || cr > 14)
         return std::nullopt;
     const std::string_view text = line.substr(0, cr);
+    // The meter sends printable characters and its own ohm and degree signs, nothing else.
+    if (!std::all_of(text.begin(), text.end(), [](char c) {
+            return (c >= ' ' && c <= '~') || c == OhmByte || c == DegreeByte;
+        }))
+        return std::nullopt;
+    // Characters 1 and 2 are the mode: a line that begins with a number is the tail of one.
+    if (text.substr(0, 2).find_first_of("0123456789+-.") != std::string_view::npos)
+        return std::nullopt;
     const std::string display = ReplaceFirst(WithOhm(std::string(text)), "\xF8", Degree);
     const size_t lastDigit = text.find_last_of("0123456789");
-    if (lastDigit == std::string_view::npos)
-        return std::nullopt;
+    if (lastDigit == std::string_view::npos) {
+        // The overload display has no digit: it is shown, and the value is 0.
+        if (!ShowsOverload(text))
+            return std::nullopt;
+        TMeterReading reading{display, {0.0}};
+        reading.Overload = true;
+        return reading;
+    }
     const std::string unit = TrimText(text.substr(lastDigit + 1)).substr(0, 5);
     std::string number = TrimText(Chars(text, 3, lastDigit + 1)).substr(0, 8);
     number.erase(std::remove(number.begin(), number.end(), ' '), number.end());
     const size_t plus = number.find('+');
     if (plus != std::string::npos)
         number[plus] = ' ';
-    return TMeterReading{display, {ScaledValue(number, unit)}};
+    const auto value = MeterNumber(number);
+    if (!value) // digits among other characters: no display line of the meter
+        return std::nullopt;
+    return TMeterReading{display, {static_cast<double>(*value * PrefixFactor(unit))}};
 }

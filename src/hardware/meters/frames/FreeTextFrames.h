@@ -12,7 +12,10 @@ std::optional<TMeterReading> DecodePR506(std::string_view line);
 std::optional<TMeterReading> DecodeGDM70x(std::string_view text);
 // VC 350: characters 1-11 with character 11 blank or "z"; channel 2 "Overrange".
 std::optional<TMeterReading> DecodeVC350(std::string_view line);
-// VC 635/655/675: the text before a CR at position 2 to 15.
+// VC 635/655/675: the text before a CR at position 2 to 15, of printable characters and the
+// meter's ohm and degree signs, with the mode in characters 1-2 (no part of a number); its
+// number runs from character 3 to the last digit and must read as one. A line without a digit
+// is taken only when it shows an overload: its text is the display, the value 0.
 std::optional<TMeterReading> DecodeVC6x5(std::string_view line);
 
 // What the VC 350 is asked (the older meters end the request with 0xFF, the newer with CR).

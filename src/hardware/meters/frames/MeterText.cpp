@@ -108,6 +108,12 @@ bool PlainDigits(std::string_view frame, size_t first, size_t count)
     return true;
 }
 
+bool CrLfAt(std::string_view frame, size_t at)
+{
+    return (frame.size() <= at || frame[at] == '\r')
+        && (frame.size() <= at + 1 || frame[at + 1] == '\n');
+}
+
 std::string WithPoint(std::string digits, int point)
 {
     if (point >= 0 && point < static_cast<int>(digits.size()))
@@ -125,6 +131,11 @@ std::string WithPointOrBlank(std::string digits, int point)
 std::string Signed(const std::string& number, bool negative)
 {
     return ((negative ? "-" : " ") + number).substr(0, 8);
+}
+
+bool ShowsOverload(std::string_view text)
+{
+    return text.find("OL") != std::string_view::npos || text.find("O.L") != std::string_view::npos;
 }
 
 double ScaledValue(std::string_view number, std::string_view unit)

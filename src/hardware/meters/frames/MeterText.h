@@ -17,6 +17,9 @@ struct TMeterReading {
     std::optional<std::string> Display; // none: the display stays as it was
     std::vector<double> Values;         // Unchanged: that channel keeps its value
     bool Lost = false;                  // the meter lost its frames: "receiving" ends
+    // The meter shows an overload that its display text does not spell " O.L" ("OL", an
+    // under-limit display): "ERR" reads as for " O.L".
+    bool Overload = false;
 };
 // A channel value that a frame leaves as it was.
 inline constexpr double Unchanged = std::numeric_limits<double>::quiet_NaN();
@@ -62,6 +65,10 @@ inline bool InStep(unsigned char byte) { return (byte & 0x70) == 0x30; }
 // True when every byte of frame[first, first + count) is an in-step digit 0 to 9.
 bool PlainDigits(std::string_view frame, size_t first, size_t count);
 
+// Whether the frame's bytes at `at` and `at + 1` are CR LF as far as the frame reaches (a serial
+// frame ends in CR LF; the USB cables deliver the same frame without it).
+bool CrLfAt(std::string_view frame, size_t at);
+
 // Inserts "." after `point` characters when point lies inside the digits.
 std::string WithPoint(std::string digits, int point);
 
@@ -70,6 +77,9 @@ std::string WithPointOrBlank(std::string digits, int point);
 
 // "-" or a blank in front, cut to eight characters.
 std::string Signed(const std::string& number, bool negative);
+
+// Whether a display text shows an overload ("OL" or "O.L").
+bool ShowsOverload(std::string_view text);
 
 // The overload display text and the value of a number text multiplied by the unit's prefix.
 inline constexpr std::string_view OverloadText = " O.L";

@@ -55,15 +55,22 @@ std::optional<TMeterReading> DecodeVC9x0(std::string_view frame)
 {
     if (frame.size() < 9)
         return std::nullopt;
-    for (size_t i = 0; i < 5; ++i)
+    // Digits, range, function and status bytes are characters "0" to "?"; CR LF ends a
+    // serial frame.
+    for (size_t i : {0, 1, 2, 3, 4, 5, 6, 8})
         if (!InStep(static_cast<unsigned char>(frame[i])))
             return std::nullopt;
+    if (!CrLfAt(frame, 12))
+        return std::nullopt;
     const int r = frame[5] & 0x0F;
     const int f = frame[6] & 0x0F;
     const bool negative = (frame[8] & 0x04) != 0;
     const size_t count = (f == 4 || f == 10) ? 4 : 5;
     const bool overload = NibbleChar(frame[1]) == ':';
-    if (!overload && !PlainDigits(frame, 0, count))
+    // The under-limit display begins with a character above 9 (":<0::"); any other digit
+    // above 9 is no display of the meter.
+    const bool underLimit = !overload && (frame[0] & 0x0F) > 9;
+    if (!overload && !underLimit && !PlainDigits(frame, 0, count))
         return std::nullopt;
 
     std::string digits;
@@ -72,5 +79,7 @@ std::optional<TMeterReading> DecodeVC9x0(std::string_view frame)
     std::string number = overload ? std::string(OverloadText)
                                    : Signed(WithPoint(digits, Point(f, r)), negative);
     const std::string unit = std::string(Prefix(f, r)) + Units[f];
-    return TMeterReading{number + " " + unit, {ScaledValue(number, unit)}};
+    TMeterReading reading{number + " " + unit, {underLimit ? 0.0 : ScaledValue(number, unit)}};
+    reading.Overload = underLimit;
+    return reading;
 }

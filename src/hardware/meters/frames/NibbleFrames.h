@@ -5,6 +5,9 @@
 
 #include "hardware/meters/frames/MeterText.h"
 
-// Channel 1 is the reading. Frames shorter than 9 bytes, with a byte out of step or a digit
-// above 9 (other than the overload mark) give no reading.
+// Channel 1 is the reading. Frames shorter than 9 bytes, with a digit, range, function or
+// status byte out of step, or with other bytes than CR LF after the twelfth give no reading.
+// Digit 2 ":" is the overload " O.L". A first digit above 9 (":" to "?") is the under-limit
+// display (such as ":<0::"): shown as the meter shows it, with the value 0 and "ERR" as for
+// an overload. Any other digit above 9 gives no reading.
 std::optional<TMeterReading> DecodeVC9x0(std::string_view frame);

@@ -129,7 +129,9 @@ std::optional<TMeterReading> DecodeUTFrame(std::string_view frame, bool ut803)
 {
     if (frame.size() < (ut803 ? 9u : 12u))
         return std::nullopt;
-    for (size_t i = 1; i <= 4; ++i)
+    // The UT803's range, digits, function, status and option bytes are all characters "0" to
+    // "?"; of the UT70B's only the digits are checked.
+    for (size_t i = ut803 ? 0 : 1; i < (ut803 ? 9u : 5u); ++i)
         if (!InStep(static_cast<unsigned char>(frame[i])))
             return std::nullopt;
     const char f = frame[5];

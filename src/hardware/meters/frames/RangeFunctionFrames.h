@@ -6,7 +6,8 @@
 
 #include "hardware/meters/frames/MeterText.h"
 
-std::optional<TMeterReading> DecodeUT803(std::string_view frame); // at least 9 bytes
+// UT803: at least 9 bytes, each a character "0" to "?".
+std::optional<TMeterReading> DecodeUT803(std::string_view frame);
 std::optional<TMeterReading> DecodeUT70B(std::string_view frame); // at least 12 bytes
 std::optional<TMeterReading> DecodeUT70D(std::string_view frame); // at least 12 bytes
 

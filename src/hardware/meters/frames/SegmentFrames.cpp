@@ -72,10 +72,12 @@ std::optional<TMeterReading> DecodeDT(std::string_view frame,
         return std::nullopt;
     auto byte = [&](int n) { return static_cast<unsigned char>(frame[size_t(n - 1)]); };
     int number = 0;
+    bool overload = false;
     for (int k = 1; k <= 4; ++k) {
         const int code = ((byte(2 * k + 1) * 8) & 0x7F) | (byte(2 * k) & 7);
         int digit = 0;
         switch (code) {
+        case 70: overload = true; break; // "L" of the overload display " 0L "
         case 40: digit = 1; break;
         case 41: digit = 7; break;
         case 58: digit = 4; break;
@@ -117,6 +119,8 @@ std::optional<TMeterReading> DecodeDT(std::string_view frame,
     for (const auto& [mask, text] : last)
         if (byte(14) & mask)
             unit += text;
+    if (overload)
+        return TMeterReading{std::string(OverloadText) + " " + unit, {0.0}};
     return TMeterReading{LocaleFixed3(value) + " " + unit, {value * factor}};
 }
 
@@ -129,6 +133,10 @@ std::optional<TMeterReading> DecodeVC8x0(std::string_view frame)
     const auto end = static_cast<unsigned char>(frame[13]);
     if (end != 0xE8 && end != 0xE1)
         return std::nullopt;
+    // Every byte carries its position (1 to 14) in its high four bits.
+    for (size_t i = 0; i < 13; ++i)
+        if (static_cast<unsigned char>(frame[i]) >> 4 != i + 1)
+            return std::nullopt;
     auto bit = [&](int n) { return MsbBit(frame, n); };
     auto digit = [&](int k) {
         const int s = 16 * k;

@@ -4,8 +4,9 @@
 
 #include "hardware/meters/frames/MeterText.h"
 
-// VC 820/840, UT60E: 14 bytes, the last 0xE8 (or 0xE1 for a temperature). A digit the table
-// does not know (a blank one included) shows " O.L".
+// VC 820/840, UT60E: 14 bytes, each with its position (1 to 14) in its high four bits, the last
+// 0xE8 (or 0xE1 for a temperature). A digit the table does not know (a blank one included)
+// shows " O.L".
 std::optional<TMeterReading> DecodeVC8x0(std::string_view frame);
 
 // VC 608: a frame taken after the decimal point moved is passed over, so the reading follows
@@ -20,6 +21,7 @@ private:
 };
 
 // DT 4000 ZC and VA18B: 14 bytes numbered from 1; the displays differ only in the last byte's
-// units. A digit the table does not know reads 0.
+// units. A digit the table does not know reads 0; an "L" among the digits (the overload display
+// " 0L ") shows " O.L" with the value 0.
 std::optional<TMeterReading> DecodeDT4000ZC(std::string_view frame);
 std::optional<TMeterReading> DecodeVA18B(std::string_view frame);
