@@ -2,8 +2,10 @@
 // What the device benchmarks share: a fresh program context with the component classes, the
 // board hooks and a simulated I/O space, and a free TCP port on 127.0.0.1.
 
+#include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
+#include "hardware/framework/BtHardware.h"
 #include "platform/Context.h"
 #include "platform/PortIo.h"
 #include "shell/Composition.h"
@@ -45,6 +47,24 @@ int ListenLoopback(uint16_t& port)
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     port = ntohs(address.sin_port);
     return fd;
+}
+
+// A hardware component of the device class on the board at (x, y), its device set up by setUp
+// before the component takes its pins from it.
+template <class TSetUp>
+TBTHardware* PlaceDevice(TPlatine& board, const QString& deviceClass, int x, int y, TSetUp&& setUp)
+{
+    std::unique_ptr<TBTHardware> hardware = CreateHardwareComponent(deviceClass);
+    setUp(*hardware->Interface);
+    hardware->SetInterface(std::move(hardware->Interface));
+    hardware->X = x;
+    hardware->Y = y;
+    hardware->LayoutPins();
+    TBTHardware* placed = hardware.get();
+    board.AppendItem(std::move(hardware));
+    board.BindItem(placed);
+    board.AttachPinSegments(placed);
+    return placed;
 }
 
 // A TCP port that nobody listens on at the moment.

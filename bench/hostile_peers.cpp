@@ -8,9 +8,10 @@
 //                           ms" (the longest single step), "steps" and "requests" finished
 //                           within 2 s of stepping.
 //   BM_SerialFloodingPeer   an armed COM string receiver (end-of-data sequence CR) while its
-//                           peer on a pty sends 10 MB without a CR. Counters: "longest step ms",
-//                           "bytes kept" (what the receiver holds at the end) and "seconds"
-//                           until the 10 MB were taken.
+//                           peer on a pty sends 10 MB without a CR. Counters: "longest step ms"
+//                           (goal: under 1), "bytes kept" (what the receiver holds at the end),
+//                           "bytes taken" and "seconds" until the 10 MB were taken (at most 60;
+//                           the peer stops with the receiver).
 //
 // Run (Release build):
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_SANITIZE=OFF
@@ -204,14 +205,23 @@ void BM_SerialFloodingPeer(benchmark::State& state)
         device.MachEsJetzt(); // the arming step
         constexpr int64_t kTotal = 10 * 1000 * 1000;
         std::atomic<int64_t> sent{0};
+        // The writer never blocks on a full pty: it waits for room at most 10 ms at a time and
+        // ends with the reader, whatever the reader took by its deadline.
+        std::atomic<bool> readerDone{false};
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
         std::thread writer([&] {
             const std::vector<char> chunk(4096, 'x');
-            const auto end = TSteady::now() + std::chrono::seconds(60);
-            while (sent < kTotal && TSteady::now() < end) {
+            while (sent < kTotal && !readerDone) {
                 const ssize_t n = write(master, chunk.data(),
                                         size_t(std::min<int64_t>(4096, kTotal - sent)));
-                if (n > 0)
+                if (n > 0) {
                     sent += n;
+                } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                    pollfd room{master, POLLOUT, 0};
+                    ::poll(&room, 1, 10);
+                } else {
+                    break;
+                }
             }
         });
         TSteady::duration longest{};
@@ -224,10 +234,12 @@ void BM_SerialFloodingPeer(benchmark::State& state)
             longest = std::max(longest, TSteady::now() - start);
         }
         const double seconds = std::chrono::duration<double>(TSteady::now() - begin).count();
+        readerDone = true;
         writer.join();
         state.counters["longest step ms"] = Ms(longest);
         state.counters["bytes kept"] = double(port.RxText.size());
         state.counters["seconds"] = seconds;
+        state.counters["bytes taken"] = double(sent.load()) - std::max(device.GetCate().InQueCount(), 0);
         device.SimStop();
     }
     close(master);

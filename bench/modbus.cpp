@@ -46,20 +46,14 @@ TCircuit BuildCircuit(uint16_t port)
     TCircuit circuit;
     circuit.Board = std::make_unique<TPlatine>();
     TPlatine& board = *circuit.Board;
-    std::unique_ptr<TBTHardware> hardware = CreateHardwareComponent(QStringLiteral("TModbus_ReadRegs"));
-    auto* device = static_cast<TModbusTCP*>(hardware->Interface.get());
-    device->Port = port;
-    device->UnitId = 1;
-    device->DataPort().Configure(3, 8);
-    device->BuildPinList();
-    hardware->SetInterface(std::move(hardware->Interface));
-    hardware->X = 600;
-    hardware->Y = 200;
-    hardware->LayoutPins();
-    TBTHardware* placed = hardware.get();
-    board.AppendItem(std::move(hardware));
-    board.BindItem(placed);
-    board.AttachPinSegments(placed);
+    TBTHardware* placed = PlaceDevice(board, QStringLiteral("TModbus_ReadRegs"), 600, 200,
+                                      [port](TIOInterface& d) {
+                                          auto& device = static_cast<TModbusTCP&>(d);
+                                          device.Port = port;
+                                          device.UnitId = 1;
+                                          device.DataPort().Configure(3, 8);
+                                          device.BuildPinList();
+                                      });
 
     auto inverter = NewObject<TBTInverter>();
     inverter->X = 200;

@@ -3,6 +3,7 @@
 #include "shell/mainwindow/MainWindow.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/web/WebLink.h"
+#include "platform/EndSignals.h"
 #include "platform/Fonts.h"
 #include "platform/ProgramFolder.h"
 
@@ -22,9 +23,18 @@ int main(int argc, char** argv)
 
     // Closing the main window ends the program, also while the front panel is open.
     form->SetOnClosed([] { QCoreApplication::exit(0); });
+    // SIGTERM and SIGINT close the program as its window's close does (a run is stopped, the
+    // settings are written); a second one ends it without waiting for that.
+    OnEndSignal([&form](int requests) {
+        if (requests == 1)
+            form->close();
+        else
+            QCoreApplication::exit(0);
+    });
     // The editor shows its main window; a compiled program shows only its front panel.
     form->ShowAtStart();
     const int code = app.exec();
+    OnEndSignal(nullptr);
     form.reset();
     frontPanel.reset();
     // The web-server program started for the published front panel ends with the program.

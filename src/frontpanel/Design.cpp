@@ -75,6 +75,39 @@ TFP_Element* TDesign::AddElement(const QString& className)
     return element;
 }
 
+void TDesign::PlaceWhereFree(TFP_Element* element)
+{
+    constexpr int kMargin = 32;  // from the page's top and left edge, as new elements start
+    constexpr int kStep = 8;
+    constexpr int kGap = 4;      // kept free around other elements
+    std::vector<QRect> taken;
+    int lowest = kMargin;
+    for (const TFP_Element* other : Elements) {
+        if (other == element || other->FrontplattenNR != element->FrontplattenNR)
+            continue;
+        const QRect r = ElementRect(other).adjusted(-kGap, -kGap, kGap, kGap);
+        taken.push_back(r);
+        lowest = std::max(lowest, r.bottom() + 1);
+    }
+    const QSize size = element->size();
+    const auto free = [&](QPoint p) {
+        const QRect r(p, size);
+        return std::none_of(taken.begin(), taken.end(), [&](const QRect& t) { return t.intersects(r); });
+    };
+    if (free(element->pos()))
+        return;
+    // Right of the last column that still shows the whole element, at least one place per row;
+    // below every element there is always room.
+    const int right = std::max(kMargin, width() - size.width() - kMargin);
+    for (int y = kMargin; y <= lowest; y += kStep)
+        for (int x = kMargin; x <= right; x += kStep)
+            if (free(QPoint(x, y))) {
+                element->move(x, y);
+                return;
+            }
+    element->move(kMargin, lowest);
+}
+
 void TDesign::DeleteElement(TFP_Element* element)
 {
     const int index = IndexOfElement(element);

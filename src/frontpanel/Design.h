@@ -62,6 +62,10 @@ public:
     // A new element of the class registered under className as the last element; throws
     // EClassNotFound for a name that is not registered (nothing is added then).
     TFP_Element* AddElement(const QString& className);
+    // Moves a new element of this page to the first place, row by row from the top left, where
+    // it overlaps no other element of its page number; where it stands already when that is
+    // free.
+    void PlaceWhereFree(TFP_Element* element);
     void DeleteElement(TFP_Element* element);
     int IndexOfElement(const TFP_Element* element) const;
     void DeleteDecorElements();

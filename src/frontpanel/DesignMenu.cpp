@@ -83,7 +83,7 @@ void TDesign::BuildPopupMenu()
     QObject::connect(m_entries[5], &QAction::triggered, this, [this] { SendSelectionToBack(); });
     for (int k = 0; k < 5; ++k) {
         const QString name = QString::fromLatin1(kNewElementClasses[k]);
-        QObject::connect(m_entries[7 + k], &QAction::triggered, this, [this, name] { AddElement(name); });
+        QObject::connect(m_entries[7 + k], &QAction::triggered, this, [this, name] { PlaceWhereFree(AddElement(name)); });
     }
     QObject::connect(m_entries[13], &QAction::triggered, this, [this] { DeleteSelection(); });
     QObject::connect(m_entries[15], &QAction::triggered, this, [this] { DuplicateSelection(); });

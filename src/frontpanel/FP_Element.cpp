@@ -24,7 +24,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QToolTip>
 
 #include <algorithm>
@@ -262,8 +261,8 @@ void TFP_Element::EditFrameAndBackground()
     dlg.cb_Transparent->setChecked(GetBisteTransparent());
     dlg.cb_Inner->setCurrentIndex(BevelInner);
     dlg.cb_Outer->setCurrentIndex(BevelOuter);
-    dlg.se_Border->setValue(BorderWidth);
-    dlg.se_Bevel->setValue(BevelWidth);
+    dlg.se_Border->SetValue(BorderWidth);
+    dlg.se_Bevel->SetValue(BevelWidth);
     dlg.ColorShape->SetBrushColor(Color);
     dlg.BK_Shape->SetBrushColor(HintergrundFarbe);
     if (ColorFromPanel)
@@ -280,8 +279,8 @@ void TFP_Element::EditFrameAndBackground()
         SetBisteTransparent(dlg.cb_Transparent->isChecked());
         BevelInner = BevelFromCode(dlg.cb_Inner->currentIndex());
         BevelOuter = BevelFromCode(dlg.cb_Outer->currentIndex());
-        BorderWidth = dlg.se_Border->value();
-        BevelWidth = dlg.se_Bevel->value();
+        BorderWidth = dlg.se_Border->Value();
+        BevelWidth = dlg.se_Bevel->Value();
         BackgroundFromPanel = dlg.rb_BK_Anpassen->isChecked();
         SetHintergrundFarbe(dlg.BK_Shape->BrushColor());
         ColorFromPanel = dlg.rb_Anpassen->isChecked();

@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -206,9 +207,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
 
     {
         const QSignalBlocker block(TabControl1);
-        while (TabControl1->count() > 0)
-            TabControl1->removeTab(0);
-        TabControl1->addTab(RootDesign->GetPageCaption());
+        TabControl1->SetTabs({RootDesign->GetPageCaption()});
     }
 
     ShownDesign = nullptr;
@@ -265,7 +264,7 @@ void TFrontplatte::BuildToolStrip()
     auto* row = new QHBoxLayout(NewToolPanel);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    TabControl1 = new QTabBar(NewToolPanel);
+    TabControl1 = new TPageTabBar(NewToolPanel);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     TabControl1->setDrawBase(false);
     TabControl1->setFocusPolicy(Qt::NoFocus);
@@ -471,15 +470,22 @@ void TFrontplatte::SetWindowBounds(const QRect& bounds)
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Left and top place the window with its frame, so that the title bar stays on the
-    // screen; the size is the client area's.
+    // screen; the size is the client area's. A shown window is placed through its frame as
+    // the window system knows it: the widget's own idea of the frame is stale for a while
+    // after the border style changed, and the window would land a title bar off each time.
     resize(bounds.size());
-    move(bounds.topLeft());
+    if (QWindow* window = windowHandle(); window && isVisible() && !parentWidget())
+        window->setFramePosition(bounds.topLeft());
+    else
+        move(bounds.topLeft());
     if (fixed)
         setFixedSize(size());
 }
 
 QRect TFrontplatte::WindowBounds() const
 {
+    if (const QWindow* window = windowHandle(); window && isVisible() && !parentWidget())
+        return QRect(window->framePosition(), size());
     return QRect(pos(), size());
 }
 
@@ -686,12 +692,15 @@ void TFrontplatte::StartWebServer()
 {
     if (PublishMode == 0)
         return;
-    // The server program: the stored path when it names a file, else the one beside this
-    // program.
+    // The server program: in the editor the stored path when it names a file, else the one
+    // beside this program; a compiled program always takes its own copy beside it, as the
+    // stored path is the editor's.
+    const QString local = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
     QString program = WebServerPath;
     program.replace(u'\\', u'/');
-    if (!program.isEmpty() && !QFileInfo(program).isFile()) {
-        const QString local = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
+    if (Ctx().RuntimeMode) {
+        program = QFileInfo(local).isFile() ? local : QString();
+    } else if (!program.isEmpty() && !QFileInfo(program).isFile()) {
         program = QFileInfo(local).isFile() ? local : QString();
         if (!program.isEmpty())
             WebServerPath = program;

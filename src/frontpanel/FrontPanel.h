@@ -7,6 +7,7 @@
 // panel's options that the project stores.
 
 #include "frontpanel/FrontPanelRecord.h"
+#include "frontpanel/PageTabBar.h"
 
 #include <QImage>
 #include <QRect>
@@ -21,7 +22,6 @@ class QMenu;
 class QAction;
 class QPainter;
 class QPrinter;
-class QTabBar;
 class QTimer;
 class QToolButton;
 class TDesign;
@@ -67,7 +67,7 @@ public:
 
     // --- Parts of the window ----------------------------------------------------------------
     QWidget* NewToolPanel = nullptr;    // top strip: tabs and tool bar
-    QTabBar* TabControl1 = nullptr;
+    TPageTabBar* TabControl1 = nullptr;
     QWidget* ToolBar1 = nullptr;
     QToolButton* OpenBtn = nullptr;
     QToolButton* SaveBtn = nullptr;

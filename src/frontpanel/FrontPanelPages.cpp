@@ -18,9 +18,6 @@
 
 namespace {
 
-// More tabs than this are not added for stored page numbers (a damaged file).
-constexpr int kMostPageTabs = 1000;
-
 // Every page nested in `page`, at any depth.
 void ForEachNestedPage(TDesign* page, const std::function<void(TDesign*)>& action)
 {
@@ -153,15 +150,19 @@ void TFrontplatte::CheckeFrontplattenNummern(bool addTabs)
     bool added = false;
     {
         const QSignalBlocker block(TabControl1);
-        const int most = addTabs ? kMostPageTabs : TabControl1->count();
-        for (TFP_Element* e : RootDesign->Elements) {
-            while (e->FrontplattenNR >= TabControl1->count() && TabControl1->count() < most) {
-                TabControl1->addTab(RootDesign->GetPageCaption());
-                added = true;
-            }
+        if (addTabs) {
+            // Tabs for the pages the elements name (no more than the bar takes).
+            int64_t wanted = TabControl1->count();
+            for (const TFP_Element* e : RootDesign->Elements)
+                wanted = std::max<int64_t>(wanted, int64_t(e->FrontplattenNR) + 1);
+            const int before = TabControl1->count();
+            TabControl1->GrowTo(int(std::min<int64_t>(wanted, TPageTabBar::kMostTabs)),
+                                RootDesign->GetPageCaption());
+            added = TabControl1->count() > before;
+        }
+        for (TFP_Element* e : RootDesign->Elements)
             if (e->FrontplattenNR >= TabControl1->count())
                 e->SetFrontplattenNR(TabControl1->count() - 1);
-        }
         if (added)
             TabControl1->setCurrentIndex(TabControl1->count() - 1);
     }
@@ -172,6 +173,8 @@ void TFrontplatte::CheckeFrontplattenNummern(bool addTabs)
 
 void TFrontplatte::NeueFrontplatte1Click()
 {
+    if (TabControl1->count() >= TPageTabBar::kMostTabs)
+        return;
     const QString caption = RootDesign->GetPageCaption();
     {
         const QSignalBlocker block(TabControl1);

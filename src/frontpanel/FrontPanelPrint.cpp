@@ -39,6 +39,8 @@ public:
     {
         setObjectName(QStringLiteral("TPreviewDlg"));
         setWindowTitle(Lang3Q("Druckvorschau", "Print preview", "Aperçu avant impression"));
+        // Large enough that the page shows readably, not at the few pixels of its smallest size.
+        resize(720, 640);
         auto* layout = new QVBoxLayout(this);
         Headline = new QLineEdit(this);
         Headline->setObjectName(QStringLiteral("Headline"));

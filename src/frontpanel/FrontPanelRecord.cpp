@@ -149,12 +149,9 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
     FPState().RootDesignName = Title;
 
     const QSignalBlocker block(TabControl1);
-    while (TabControl1->count() > 0)
-        TabControl1->removeTab(0);
-
     int32_t tabIndex = 0;
     if (version < 3) {
-        TabControl1->addTab(RootDesign->GetPageCaption());
+        TabControl1->SetTabs({RootDesign->GetPageCaption()});
         Options.DlgBtn = Options.OpenBtn = Options.SaveBtn = Options.HelpBtn = false;
         Options.ToolTitel = false;
         ToolbarMode = 0;
@@ -171,8 +168,14 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
         const int16_t stored = static_cast<int16_t>(reader.ReadInteger());
         const qint64 most = std::min<qint64>(reader.BytesLeft() / 2, 32767);
         const int32_t tabs = TReader::CheckCount(stored, 0, static_cast<int32_t>(most), "tabs");
-        for (int32_t i = 0; i < tabs; ++i)
-            TabControl1->addTab(reader.ReadString());
+        // Every name is read; the bar takes the first ones, as many as pages can be numbered.
+        QStringList names;
+        for (int32_t i = 0; i < tabs; ++i) {
+            QString name = reader.ReadString();
+            if (i < TPageTabBar::kMostTabs)
+                names << std::move(name);
+        }
+        TabControl1->SetTabs(names);
         tabIndex = reader.ReadInteger();
         for (bool* option : {&Options.DlgBtn, &Options.OpenBtn, &Options.SaveBtn, &Options.HelpBtn,
                              &Options.ToolTitel, &Options.Skalierbar, &Options.AutoSave})

@@ -18,7 +18,24 @@ QString Key(const QString& classId)
     return key;
 }
 
+std::map<QString, QString>& Libraries()
+{
+    static std::map<QString, QString> libraries;
+    return libraries;
+}
+
 } // namespace
+
+void SetActiveXControlLibrary(const QString& classId, const QString& windowsName)
+{
+    Libraries()[Key(classId)] = windowsName;
+}
+
+QString ActiveXControlLibrary(const QString& classId)
+{
+    const auto it = Libraries().find(Key(classId));
+    return it == Libraries().end() ? QString() : it->second;
+}
 
 void RegisterActiveXControl(const QString& classId, TActiveXMaker maker)
 {

@@ -21,6 +21,11 @@ using TActiveXMaker = std::function<std::unique_ptr<IActiveXControl>()>;
 // and braces); an empty maker removes it.
 void RegisterActiveXControl(const QString& classId, TActiveXMaker maker);
 
+// The Windows name of the maker's library that the control of the class identifier is built on
+// in this system (empty: none); a backend that binds a control to a library says so here.
+void SetActiveXControlLibrary(const QString& classId, const QString& windowsName);
+QString ActiveXControlLibrary(const QString& classId);
+
 // A new control of the class identifier, or nullptr when none is registered.
 std::unique_ptr<IActiveXControl> CreateActiveXControl(const QString& classId);
 

@@ -1,11 +1,15 @@
 #include "platform/Clock.h"
 
+#include "platform/StepClock.h"
+
 #include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace {
 TSystemClock g_systemClock;
 std::atomic<IClock*> g_clock{nullptr};
+std::atomic<uint64_t> g_generation{0};
 
 int64_t SteadyNs()
 {
@@ -44,4 +48,20 @@ IClock& Clock()
 void SetClock(IClock* clock)
 {
     g_clock.store(clock);
+    g_generation.fetch_add(1);
+}
+
+int64_t CoarseCounter()
+{
+    if (IClock* installed = g_clock.load())
+        return installed->PerformanceCounter();
+    // The same base as the monotonic clock of PerformanceCounter, updated once a timer tick.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+uint64_t ClockGeneration()
+{
+    return g_generation.load(std::memory_order_relaxed);
 }

@@ -1,6 +1,9 @@
 #include "platform/DdeConversation.h"
 
+#include "platform/RuntimeFolder.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -56,10 +59,38 @@ QString DdeServiceName()
 
 QString DdeSocketName(const QString& service, const QString& topic)
 {
+    const QString folder = UserRuntimeFolder();
+    if (folder.isEmpty())
+        return QString();
     const QByteArray name = (service.toUpper() + QLatin1Char('|') + topic.toUpper()).toUtf8();
-    return QStringLiteral("tavrinol-dde-%1-%2")
-        .arg(getuid())
-        .arg(QString::fromLatin1(name.toPercentEncoding(QByteArray(), "|").replace('%', '_')));
+    return QDir(folder).filePath(
+        QStringLiteral("tavrinol-dde-%1-%2")
+            .arg(getuid())
+            .arg(QString::fromLatin1(name.toPercentEncoding(QByteArray(), "|").replace('%', '_'))));
+}
+
+// --- Outbox --------------------------------------------------------------------------------------
+
+void TDdeOutbox::Put(QLocalSocket& socket, const QString& item, const QByteArray& line)
+{
+    if (m_held.empty() && socket.bytesToWrite() < kDdeMostUnsent) {
+        socket.write(line);
+        return;
+    }
+    // The partner does not keep up: only the item's newest line waits.
+    QByteArray& held = m_held[item.toUpper()];
+    m_heldBytes += line.size() - held.size();
+    held = line;
+}
+
+void TDdeOutbox::Flush(QLocalSocket& socket)
+{
+    while (!m_held.empty() && socket.bytesToWrite() < kDdeMostUnsent) {
+        const auto first = m_held.begin();
+        m_heldBytes -= first->second.size();
+        socket.write(first->second);
+        m_held.erase(first);
+    }
 }
 
 // --- Server --------------------------------------------------------------------------------------
@@ -68,6 +99,10 @@ TLocalDdeServer::TLocalDdeServer(const QString& service, const QString& topic)
     : m_server(std::make_unique<QLocalServer>())
 {
     const QString name = DdeSocketName(service, topic);
+    if (name.isEmpty()) {
+        m_noFolder = true;
+        return;
+    }
     // A live instance serving the same service and topic keeps them; a socket left by one that
     // ended without closing it is taken over.
     QLocalSocket probe;
@@ -82,7 +117,7 @@ TLocalDdeServer::TLocalDdeServer(const QString& service, const QString& topic)
 
 TLocalDdeServer::~TLocalDdeServer()
 {
-    for (auto& [client, items] : m_advised)
+    for (auto& [client, partner] : m_partners)
         client->disconnect(this);
 }
 
@@ -91,13 +126,31 @@ bool TLocalDdeServer::Serving() const
     return m_server->isListening();
 }
 
+qint64 TLocalDdeServer::UnsentBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto& [client, partner] : m_partners)
+        bytes += client->bytesToWrite() + partner.Outbox.HeldBytes();
+    return bytes;
+}
+
 void TLocalDdeServer::Accept()
 {
     while (QLocalSocket* client = m_server->nextPendingConnection()) {
-        m_advised[client];
+        if (!PeerIsLocalUser(int(client->socketDescriptor()))) {
+            client->abort(); // another user's program is no partner
+            client->deleteLater();
+            continue;
+        }
+        m_partners[client];
         connect(client, &QLocalSocket::readyRead, this, [this, client] { Handle(client); });
+        connect(client, &QLocalSocket::bytesWritten, this, [this, client] {
+            const auto it = m_partners.find(client);
+            if (it != m_partners.end())
+                it->second.Outbox.Flush(*client);
+        });
         connect(client, &QLocalSocket::disconnected, this, [this, client] {
-            m_advised.erase(client);
+            m_partners.erase(client);
             client->deleteLater();
         });
         Handle(client); // what came with the connection
@@ -110,7 +163,7 @@ void TLocalDdeServer::Handle(QLocalSocket* client)
         const QByteArray line = client->readLine(kMaxLine).trimmed();
         const QStringList fields = Fields(line);
         if (fields.size() == 2 && fields[0] == QLatin1String("ADVISE")) {
-            m_advised[client].insert(fields[1].toUpper());
+            m_partners[client].Advised.insert(fields[1].toUpper());
             Tell(client, fields[1]);
         } else if (fields.size() == 3 && fields[0] == QLatin1String("POKE")) {
             if (HasItem(fields[1]))
@@ -124,16 +177,17 @@ void TLocalDdeServer::Handle(QLocalSocket* client)
 void TLocalDdeServer::Tell(QLocalSocket* client, const QString& item)
 {
     const auto it = m_items.find(item.toUpper());
-    if (it != m_items.end())
-        client->write(Line({QStringLiteral("DATA"), item, it->second}));
+    const auto partner = m_partners.find(client);
+    if (it != m_items.end() && partner != m_partners.end())
+        partner->second.Outbox.Put(*client, item, Line({QStringLiteral("DATA"), item, it->second}));
 }
 
 void TLocalDdeServer::SetItem(const QString& item, const QString& text)
 {
     QString& stored = m_items[item.toUpper()];
     stored = text;
-    for (auto& [client, items] : m_advised)
-        if (items.count(item.toUpper()))
+    for (auto& [client, partner] : m_partners)
+        if (partner.Advised.count(item.toUpper()))
             Tell(client, item);
 }
 
@@ -161,12 +215,20 @@ TLocalDdeConversation::~TLocalDdeConversation() = default;
 bool TLocalDdeConversation::Link(const QString& service, const QString& topic)
 {
     Close();
+    const QString name = DdeSocketName(service, topic);
+    if (name.isEmpty())
+        return false;
     m_socket = std::make_unique<QLocalSocket>();
-    m_socket->connectToServer(DdeSocketName(service, topic));
-    // A local connection is made or refused at once; the bound only guards a stuck system.
-    m_linked = m_socket->waitForConnected(1000);
-    if (!m_linked)
+    m_socket->connectToServer(name);
+    // A local connection is made at once or not at all, so nothing is waited for: a partner
+    // whose queue of connections is full counts as missing and is tried again later. A partner
+    // that runs as another user is none.
+    m_linked = m_socket->state() == QLocalSocket::ConnectedState
+               && PeerIsLocalUser(int(m_socket->socketDescriptor()));
+    if (!m_linked) {
+        m_socket->abort();
         m_socket.reset();
+    }
     return m_linked;
 }
 
@@ -202,14 +264,16 @@ bool TLocalDdeConversation::Poke(const QString& item, const QString& text)
     Take();
     if (!m_linked || text.size() > kDdeMaxPokeText)
         return false;
-    m_socket->write(Line({QStringLiteral("POKE"), item, text}));
-    return m_socket->flush() || m_socket->bytesToWrite() == 0;
+    m_outbox.Put(*m_socket, item, Line({QStringLiteral("POKE"), item, text}));
+    m_socket->flush();
+    return true;
 }
 
 void TLocalDdeConversation::Close()
 {
     m_linked = false;
     m_partial.clear();
+    m_outbox = TDdeOutbox();
     if (m_socket) {
         m_socket->abort();
         m_socket.reset();
@@ -223,6 +287,8 @@ void TLocalDdeConversation::Take()
         return;
     m_socket->waitForReadyRead(0);
     m_partial += m_socket->readAll();
+    m_outbox.Flush(*m_socket);
+    m_socket->flush();
     qsizetype end;
     while ((end = m_partial.indexOf('\n')) >= 0) {
         const QStringList fields = Fields(m_partial.left(end));

@@ -3,7 +3,8 @@
 // and a topic, a client conversation links to a service and topic, is advised of item texts
 // and pokes texts into items. This system has no DDE of its own; the conversations run over
 // local sockets between instances of this program (one socket per service and topic, in the
-// user's temporary folder), so programs of other makers are not reached.
+// user's owner-only socket folder, RuntimeFolder.h), so programs of other makers are not
+// reached; a peer that runs as another user is refused at either end.
 //
 // Everything runs in the GUI thread: the server answers when the event loop runs (the
 // simulation lets it run between steps), and a client takes what has arrived when asked.
@@ -26,6 +27,22 @@ void SetDdeServiceName(const QString& name);
 
 // The longest text a poke carries (a longer one is refused).
 inline constexpr qsizetype kDdeMaxPokeText = 100000;
+// The most bytes that wait in a socket for a partner to read; beyond them each item keeps only
+// its newest line, which goes out once the partner reads again.
+inline constexpr qint64 kDdeMostUnsent = 256 * 1024;
+
+// The lines that wait for one partner, coalesced per item while the partner does not read.
+class TDdeOutbox {
+public:
+    void Put(QLocalSocket& socket, const QString& item, const QByteArray& line);
+    // Writes what was held back while the socket has room again.
+    void Flush(QLocalSocket& socket);
+    qint64 HeldBytes() const { return m_heldBytes; }
+
+private:
+    std::map<QString, QByteArray> m_held; // by the item's name in capitals
+    qint64 m_heldBytes = 0;
+};
 
 // The items this program serves under a topic.
 class IDdeServer {
@@ -43,7 +60,7 @@ public:
 class IDdeConversation {
 public:
     virtual ~IDdeConversation() = default;
-    // Links to the partner; false when there is none.
+    // Links to the partner; false when there is none. It never waits for one.
     virtual bool Link(const QString& service, const QString& topic) = 0;
     virtual bool Linked() = 0;
     // Asks to be told the item's text now and whenever it changes.
@@ -66,10 +83,14 @@ public:
 class TLocalDdeServer final : public QObject, public IDdeServer {
 public:
     // Starts serving; another live instance holding the same service and topic keeps them
-    // (Serving() is then false).
+    // (Serving() is then false), and so does a user without a socket folder to trust
+    // (NoSafeFolder()).
     TLocalDdeServer(const QString& service, const QString& topic);
     ~TLocalDdeServer() override;
     bool Serving() const;
+    bool NoSafeFolder() const { return m_noFolder; }
+    // The bytes written to partners and not yet read by them, and those held back.
+    qint64 UnsentBytes() const;
 
     void SetItem(const QString& item, const QString& text) override;
     void RemoveItem(const QString& item) override;
@@ -81,9 +102,14 @@ private:
     void Handle(QLocalSocket* client);
     void Tell(QLocalSocket* client, const QString& item);
 
+    struct TPartner {
+        std::set<QString> Advised; // item names in capitals
+        TDdeOutbox Outbox;
+    };
     std::unique_ptr<QLocalServer> m_server;
-    std::map<QString, QString> m_items;                    // by the item's name in capitals
-    std::map<QLocalSocket*, std::set<QString>> m_advised; // per client
+    std::map<QString, QString> m_items; // by the item's name in capitals
+    std::map<QLocalSocket*, TPartner> m_partners;
+    bool m_noFolder = false;
 };
 
 // The local-socket client conversation.
@@ -103,9 +129,11 @@ private:
     void Take();
     std::unique_ptr<QLocalSocket> m_socket;
     std::map<QString, QString> m_texts; // by the item's name in capitals
+    TDdeOutbox m_outbox;                // pokes the partner has not taken yet
     QByteArray m_partial;
     bool m_linked = false;
 };
 
-// The socket name of a service and topic (compared without regard to case).
+// The socket path of a service and topic (compared without regard to case) in the user's
+// socket folder; empty when the user has no folder to trust.
 QString DdeSocketName(const QString& service, const QString& topic);

@@ -12,6 +12,26 @@
 
 #include <functional>
 
+bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason)
+{
+    qint64 done = 0;
+    // A write that stops short sets no error; the next one for the rest fails with the cause.
+    for (int attempt = 0; attempt < 2 && done < size; ++attempt) {
+        const qint64 n = file.write(data + done, size - done);
+        if (n < 0)
+            break;
+        done += n;
+    }
+    if (done == size)
+        return true;
+    if (reason)
+        *reason = file.error() != QFileDevice::NoError
+                      ? file.errorString()
+                      : Lang3Q("nicht alle Bytes wurden geschrieben", "not all bytes were written",
+                               "tous les octets n'ont pas été écrits");
+    return false;
+}
+
 namespace {
 
 // Writes through a temporary file beside fileName that replaces it only when fill wrote
@@ -33,8 +53,11 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
         return fail(reason);
     // commit() closes the file without telling whether the buffered rest could be written:
     // flush it first and look at the outcome.
-    if (!file.flush() || file.error() != QFileDevice::NoError)
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        // A flush that stops short names no cause; the next one, for the rest, does.
+        file.flush();
         return fail(QString());
+    }
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
@@ -47,8 +70,8 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error)
 {
-    return WriteThroughSaveFile(fileName, error, [&](QSaveFile& file, QString*) {
-        return file.write(bytes) == bytes.size();
+    return WriteThroughSaveFile(fileName, error, [&](QSaveFile& file, QString* reason) {
+        return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
     });
 }
 
@@ -70,7 +93,7 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error)
             }
             if (n == 0)
                 return true;
-            if (file.write(chunk, n) != n)
+            if (!WriteAllBytes(file, chunk, n, reason))
                 return false;
         }
     });
@@ -106,9 +129,9 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return fail();
     const qint64 before = file.size();
-    if (file.write(bytes) == bytes.size())
+    QString reason;
+    if (WriteAllBytes(file, bytes.constData(), bytes.size(), &reason))
         return true;
-    const QString reason = file.errorString();
     file.resize(before);
     if (error)
         *error = reason;

@@ -10,7 +10,13 @@
 #include <QByteArray>
 #include <QString>
 
+class QFileDevice;
 class QImage;
+
+// Writes all of data to file. A short write (the disk filled up in the middle) is tried once
+// more for the rest, which tells the real cause: false with *reason then. What was written
+// stays; the caller cuts it back where it must.
+bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason = nullptr);
 
 // Replaces fileName by bytes. False with *error (the cause, in the current language where the
 // system gives one) when the file could not be written completely; the old file then stays.

@@ -37,6 +37,11 @@ std::unique_ptr<IOpcServer> ConnectOpcServer(const QString& host, const QString&
     return nullptr;
 }
 
+bool OpcBackendPresent()
+{
+    return bool(Backend().ListServers);
+}
+
 std::vector<TOpcServerInfo> ListOpcServers(const QString& host)
 {
     return Backend().ListServers ? Backend().ListServers(host) : std::vector<TOpcServerInfo>();

@@ -69,5 +69,7 @@ void SetOpcBackend(TOpcBackend backend);
 std::unique_ptr<IOpcServer> ConnectOpcServer(const QString& host, const QString& progId,
                                              QString* error);
 std::vector<TOpcServerInfo> ListOpcServers(const QString& host);
+// Whether a backend can list and reach OPC servers at all.
+bool OpcBackendPresent();
 // Why no OPC server can be reached here, in the current language.
 QString OpcUnavailableText();

@@ -4,6 +4,8 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
+#include <QDir>
+
 // termios2 (any baud rate) comes from the kernel's headers; <termios.h> would clash with it.
 #include <asm/termbits.h>
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -268,14 +272,70 @@ void SetSerialLineMaker(TSerialLineMaker maker)
     Maker() = std::move(maker);
 }
 
+QString ComPortTableFile()
+{
+    return ProgramPath(QStringLiteral("Settings\\COMPORTS.INI"));
+}
+
 QString ComDeviceNode(int32_t n)
 {
     const QString fallback = QStringLiteral("/dev/ttyS") + QString::number(n - 1);
-    const TIniFile table(ProgramPath(QStringLiteral("Settings\\COMPORTS.INI")));
+    const TIniFile table(ComPortTableFile());
     const QString node = table.ReadString(QStringLiteral("Ports"),
                                           QStringLiteral("COM") + QString::number(n), fallback)
                              .trimmed();
     return node.isEmpty() ? fallback : node;
+}
+
+bool SetComDeviceNode(int32_t n, const QString& node, QString* error)
+{
+    TIniFile table(ComPortTableFile());
+    const QString key = QStringLiteral("COM") + QString::number(n);
+    if (node.trimmed().isEmpty())
+        table.DeleteKey(QStringLiteral("Ports"), key);
+    else
+        table.WriteString(QStringLiteral("Ports"), key, node.trimmed());
+    if (table.UpdateFile())
+        return true;
+    if (error)
+        *error = table.LastError();
+    table.DiscardChanges();
+    return false;
+}
+
+QString ComChoiceText(int32_t n)
+{
+    return QStringLiteral("COM %1 (%2)").arg(n).arg(ComDeviceNode(n));
+}
+
+QStringList ComChoices(int32_t count, const QString& none)
+{
+    QStringList list;
+    if (!none.isEmpty())
+        list << none;
+    for (int32_t n = 1; n <= count; ++n)
+        list << ComChoiceText(n);
+    return list;
+}
+
+QStringList SystemSerialDevices(const QString& devFolder)
+{
+    QStringList devices;
+    const QDir byId(devFolder + QStringLiteral("/serial/by-id"));
+    for (const QString& name : byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        devices << byId.filePath(name);
+    const QDir dev(devFolder);
+    for (const char* stem : {"ttyUSB", "ttyACM", "ttyS"}) {
+        const QString prefix = QString::fromLatin1(stem);
+        std::vector<std::pair<int, QString>> numbered;
+        for (const QString& name : dev.entryList({prefix + u'*'}, QDir::System | QDir::Files))
+            if (bool ok = false; name.mid(prefix.size()).toInt(&ok) >= 0 && ok)
+                numbered.emplace_back(name.mid(prefix.size()).toInt(), dev.filePath(name));
+        std::sort(numbered.begin(), numbered.end());
+        for (const auto& entry : numbered)
+            devices << entry.second;
+    }
+    return devices;
 }
 
 QString SerialErrorText(int32_t code)

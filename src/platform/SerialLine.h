@@ -104,6 +104,21 @@ void SetSerialLineMaker(TSerialLineMaker maker);
 // The device node of COM n: the entry "COMn" of section "Ports" in "Settings\COMPORTS.INI"
 // when present (USB adapters by name, e.g. /dev/serial/by-id/...), else /dev/ttyS(n-1).
 QString ComDeviceNode(int32_t n);
+// The table ComDeviceNode reads.
+QString ComPortTableFile();
+// Points COM n at a device node in that table; an empty node gives COM n its default back.
+// False with the reason in *error when the file cannot be written.
+bool SetComDeviceNode(int32_t n, const QString& node, QString* error = nullptr);
+// "COM n (device node)", as a COM number is offered for choice.
+QString ComChoiceText(int32_t n);
+// The entries of a COM choice: `none` first (left out when empty), then COM 1 to COM count
+// as ComChoiceText gives them.
+QStringList ComChoices(int32_t count, const QString& none);
+// Width in pixels of a row that offers ComChoices.
+inline constexpr int kComChoiceWidth = 200;
+// The serial devices of the system below devFolder: the links in serial/by-id (USB adapters
+// by name), then ttyUSB*, ttyACM* and ttyS* in number order.
+QStringList SystemSerialDevices(const QString& devFolder = QStringLiteral("/dev"));
 
 // The text of a result code in the current language.
 QString SerialErrorText(int32_t code);

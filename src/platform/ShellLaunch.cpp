@@ -95,6 +95,50 @@ void SetLauncher(TLauncher launcher)
     InstalledLauncher() = std::move(launcher);
 }
 
+namespace {
+
+std::function<bool()>& InstalledBrowserCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+// The first line a desktop tool prints, empty when it is missing or fails.
+QString ToolAnswer(const QString& tool, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return QString();
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+} // namespace
+
+bool WebBrowserConfigured()
+{
+    if (const auto& check = InstalledBrowserCheck())
+        return check();
+    if (!qEnvironmentVariable("BROWSER").trimmed().isEmpty())
+        return true;
+    return !ToolAnswer(QStringLiteral("xdg-settings"), {QStringLiteral("get"), QStringLiteral("default-web-browser")}).isEmpty()
+           || !ToolAnswer(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                       QStringLiteral("x-scheme-handler/https")}).isEmpty();
+}
+
+void SetWebBrowserCheck(std::function<bool()> check)
+{
+    InstalledBrowserCheck() = std::move(check);
+}
+
 QString LaunchFailureText(TLaunchResult result, const TLaunchRequest& request)
 {
     switch (result) {

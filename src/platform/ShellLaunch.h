@@ -31,5 +31,12 @@ using TLauncher = std::function<TLaunchResult(const TLaunchRequest&)>;
 // Installs a launcher in place of the system's; an empty one restores it.
 void SetLauncher(TLauncher launcher);
 
+// Whether the desktop names a web browser for web addresses ($BROWSER, or the default that
+// xdg-settings or xdg-mime give). The desktop's URL opener reports success without one, so
+// the caller asks first.
+bool WebBrowserConfigured();
+// Installs a check in place of the system's (tests); an empty one restores it.
+void SetWebBrowserCheck(std::function<bool()> check);
+
 // The text that tells the user, in the current language, why the file was not started.
 QString LaunchFailureText(TLaunchResult result, const TLaunchRequest& request);

@@ -39,6 +39,16 @@ QByteArray AddressText(const QString& address)
     return a.toUtf8();
 }
 
+// A header parameter as a quoted string: '"' and '\\' escaped by a backslash; beyond ASCII
+// encoded words, which hold neither.
+QByteArray QuotedParameter(const QString& text)
+{
+    QByteArray value = EncodeHeaderText(text);
+    value.replace('\\', "\\\\");
+    value.replace('"', "\\\"");
+    return '"' + value + '"';
+}
+
 struct TUpload {
     QByteArray data;
     qsizetype at = 0;
@@ -138,10 +148,10 @@ QByteArray ComposeMail(const TMail& mail, const QDateTime& date, const QByteArra
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray fileName = EncodeHeaderText(QFileInfo(path).fileName());
         files << "Content-Type: application/octet-stream\r\n"
                  "Content-Transfer-Encoding: base64\r\n"
-                 "Content-Disposition: attachment; filename=\"" + fileName + "\"\r\n\r\n"
+                 "Content-Disposition: attachment; filename="
+                     + QuotedParameter(QFileInfo(path).fileName()) + "\r\n\r\n"
                      + Base64Lines(file.readAll());
     }
     if (files.isEmpty())

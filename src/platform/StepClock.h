@@ -26,6 +26,21 @@ inline int64_t StepNow()
     return stepclock::TakeReading(step);
 }
 
+// Counts the installs of a clock (SetClock), so that readings kept from one clock are not taken
+// for another's.
+uint64_t ClockGeneration();
+
+// The counter of the clock in use to a few milliseconds, for checks that need no more and run
+// in every step: of the system clock its coarse reading (a fraction of the cost of an exact
+// one), of an installed clock its own counter.
+int64_t CoarseCounter();
+
+// The local time of day in milliseconds (0 .. 86 399 999). Asking the system for the local time
+// makes it look at the time-zone file, too dear for a check in every step; so the local time is
+// read at most once a second and carried on by CoarseCounter() in between (a few milliseconds
+// late at most).
+int StepLocalMsOfDay();
+
 // Marks one step of the circuit for StepNow() while it lives. A step nested in another (a
 // device waiting inside its step steps the circuit) gets a reading of its own.
 class TClockStep {

@@ -19,6 +19,8 @@ const TLinuxLibrary kLinuxLibraries[] = {
     {"FTD2XX.dll", "libftd2xx.so libftd2xx.so.1"}, // FTDI's D2XX library
     {"UIO88.DLL", "libftd2xx.so libftd2xx.so.1"},  // ELV's copy of it for the IO88 board
     {"iowkit.dll", "libiowkit.so libiowkit.so.1"}, // Code Mercenaries' IO-Warrior kit
+    {"ljackuw.dll", "libljacklm.so"},                // LabJack's U12 library
+    {"LIBAD4.dll", "libad4.so"},                     // BMC's measurement library
 };
 
 std::vector<TVendorLibrary*>& Libraries()
@@ -44,6 +46,31 @@ QStringList VendorLibraryLinuxNames(const QString& windowsName)
         if (windowsName.compare(QLatin1String(entry.windowsName), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(entry.linuxNames).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return {};
+}
+
+QString VendorLibraryHint(const QString& windowsName)
+{
+    const QStringList names = VendorLibraryLinuxNames(windowsName);
+    QString text;
+    if (names.isEmpty())
+        text = Lang3Q("Unter Linux braucht das Gerät eine Bibliothek mit den Funktionen von %1.",
+                      "On Linux the device needs a library with the functions of %1.",
+                      "Sous Linux, l'appareil a besoin d'une bibliothèque offrant les "
+                      "fonctions de %1.")
+                   .arg(windowsName);
+    else
+        text = Lang3Q("Unter Linux sucht das Gerät an Stelle von %1 die Bibliothek %2.",
+                      "On Linux the device looks for the library %2 in place of %1.",
+                      "Sous Linux, l'appareil cherche la bibliothèque %2 à la place de %1.")
+                   .arg(windowsName, names.join(QStringLiteral(", ")));
+    return text + QLatin1Char('\r')
+           + Lang3Q("Eine andere Datei nennt Settings\\LIBRARIES.INI im Abschnitt [Libraries] "
+                    "mit der Zeile %1=Datei.",
+                    "Settings\\LIBRARIES.INI can name another file in the section [Libraries] "
+                    "with the line %1=file.",
+                    "Settings\\LIBRARIES.INI peut nommer un autre fichier dans la section "
+                    "[Libraries] avec la ligne %1=fichier.")
+                 .arg(windowsName);
 }
 
 TVendorLibrary::TVendorLibrary(QString windowsName, bool unloadAtExit)

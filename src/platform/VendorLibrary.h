@@ -130,5 +130,9 @@ public:
 // Windows name (compared without regard to case); empty when the maker ships none.
 QStringList VendorLibraryLinuxNames(const QString& windowsName);
 
+// For a user whose device misses its library: the file this system looks for in place of the
+// Windows library, and that Settings\LIBRARIES.INI can name another (current language).
+QString VendorLibraryHint(const QString& windowsName);
+
 // Releases every loaded library that has an unload routine (at program end).
 void FreeVendorLibraries();

@@ -1,8 +1,8 @@
 #include "platform/WindowMessage.h"
 
-#include <QDir>
+#include "platform/RuntimeFolder.h"
+
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cstring>
 #include <sys/socket.h>
@@ -27,11 +27,10 @@ void PutLittleEndian(unsigned char* at, uint32_t v)
 
 QString WindowMessageSocketPath(const QString& windowClass)
 {
-    QString folder = FolderOverride();
+    const QString folder =
+        FolderOverride().isEmpty() ? UserRuntimeFolder() : FolderOverride();
     if (folder.isEmpty())
-        folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
+        return QString();
     return folder + QStringLiteral("/tavrinol-") + windowClass + QStringLiteral(".sock");
 }
 

@@ -10,8 +10,9 @@
 
 #include <cstdint>
 
-// Where a program of that window class listens: "<runtime folder>/tavrinol-<class>.sock",
-// the runtime folder being the user's (XDG_RUNTIME_DIR), else the temporary folder.
+// Where a program of that window class listens: "<runtime folder>/tavrinol-<class>.sock" in the
+// user's owner-only socket folder (RuntimeFolder.h); empty when there is none to trust, and
+// then nothing is sent.
 QString WindowMessageSocketPath(const QString& windowClass);
 // Puts the runtime folder elsewhere (tests); empty restores the default.
 void SetWindowMessageFolder(const QString& folder);

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -144,15 +143,15 @@ TFormatDlg::TFormatDlg(QWidget* parent)
     connect(Zero, &QCheckBox::toggled, this, [this] { ZeroClick(); });
     connect(cbPlus, &QCheckBox::toggled, this, [this] { ZeroClick(); });
     const auto refresh = [this] { DoBereich(); };
-    connect(VK, &QSpinBox::valueChanged, this, refresh);
-    connect(NK, &QSpinBox::valueChanged, this, refresh);
-    connect(fStellen, &QSpinBox::valueChanged, this, refresh);
+    OnSpinChange(VK, [refresh](int) { refresh(); });
+    OnSpinChange(NK, [refresh](int) { refresh(); });
+    OnSpinChange(fStellen, [refresh](int) { refresh(); });
     connect(PrefixEdit, &QLineEdit::textChanged, this, refresh);
     connect(SuffixEdit, &QLineEdit::textChanged, this, refresh);
 
-    NK->setValue(2);
-    VK->setValue(4);
-    fStellen->setValue(4);
+    NK->SetValue(2);
+    VK->SetValue(4);
+    fStellen->SetValue(4);
     TranslateCaptions();
     cbPlus->setFocus();
 }
@@ -161,11 +160,11 @@ void TFormatDlg::LoadFromFormat(const TFormat& f)
 {
     Options = f.Options;
     if (UsesFixedDigits(f.Options)) {
-        VK->setValue(f.Digits);
-        NK->setValue(f.Decimals);
+        VK->SetValue(f.Digits);
+        NK->SetValue(f.Decimals);
     }
     if (UsesDigitCount(f.Options))
-        fStellen->setValue(f.Digits);
+        fStellen->SetValue(f.Digits);
     SuffixEdit->setText(f.Suffix);
     PrefixEdit->setText(f.Prefix);
     // Zero first: checking cbPlus runs the handler that takes NoZero from Zero, which would
@@ -179,11 +178,11 @@ void TFormatDlg::StoreToFormat(TFormat& f) const
 {
     f.Options = Options;
     if (UsesFixedDigits(Options)) {
-        f.Digits = VK->value();
-        f.Decimals = NK->value();
+        f.Digits = VK->Value();
+        f.Decimals = NK->Value();
     }
     if (UsesDigitCount(Options))
-        f.Digits = fStellen->value();
+        f.Digits = fStellen->Value();
     f.Suffix = SuffixEdit->text();
     f.Prefix = PrefixEdit->text();
     f.ShowPlus = cbPlus->isChecked();
@@ -251,9 +250,9 @@ void TFormatDlg::DoBereich()
         p2 = (p2 + u'+').left(kPrefixExampleLength);
     }
 
-    const int n = fStellen->value();
-    const int v = VK->value();
-    const int k = NK->value();
+    const int n = fStellen->Value();
+    const int v = VK->Value();
+    const int k = NK->Value();
 
     QString minText;
     QString maxText;

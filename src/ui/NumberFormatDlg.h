@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class TWLXSpinEdit;
 class QWidget;
 
 class TFormatDlg : public QDialog {
@@ -51,13 +51,13 @@ public:
     QWidget* Panel2 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    QSpinBox* VK = nullptr;
-    QSpinBox* NK = nullptr;
+    TWLXSpinEdit* VK = nullptr;
+    TWLXSpinEdit* NK = nullptr;
     QCheckBox* Zero = nullptr;
     QRadioButton* FloatBtn = nullptr;
     QWidget* Panel3 = nullptr;
     QLabel* Label3 = nullptr;
-    QSpinBox* fStellen = nullptr;
+    TWLXSpinEdit* fStellen = nullptr;
     QRadioButton* HexBtn = nullptr;
     QRadioButton* BinBtn = nullptr;
     QRadioButton* ExpBtn = nullptr;

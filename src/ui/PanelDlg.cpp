@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -194,15 +193,15 @@ TPanelDlg::TPanelDlg(QWidget* parent)
     // Frame settings.
     GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
     Label3 = Named(new QLabel(GroupBox1), "Label3");
-    se_Border = Named(new QSpinBox(GroupBox1), "se_Border");
-    se_Border->setRange(0, 999);
+    se_Border = Named(new TWLXSpinEdit(GroupBox1), "se_Border");
+    se_Border->SetMaxValue(999);
     Label1 = Named(new QLabel(GroupBox1), "Label1");
     cb_Outer = Named(new QComboBox(GroupBox1), "cb_Outer");
     Label2 = Named(new QLabel(GroupBox1), "Label2");
     cb_Inner = Named(new QComboBox(GroupBox1), "cb_Inner");
     Label4 = Named(new QLabel(GroupBox1), "Label4");
-    se_Bevel = Named(new QSpinBox(GroupBox1), "se_Bevel");
-    se_Bevel->setRange(0, 999);
+    se_Bevel = Named(new TWLXSpinEdit(GroupBox1), "se_Bevel");
+    se_Bevel->SetMaxValue(999);
     Label3->setBuddy(se_Border);
     Label1->setBuddy(cb_Outer);
     Label2->setBuddy(cb_Inner);
@@ -306,8 +305,8 @@ TPanelDlg::TPanelDlg(QWidget* parent)
                 rb_BK_IndividuellClick();
         });
     connect(cb_Transparent, &QCheckBox::toggled, this, [this] { cb_TransparentClick(); });
-    for (QSpinBox* se : {se_Border, se_Bevel})
-        connect(se, &QSpinBox::valueChanged, this, [this] { UpdatePreview(); });
+    for (TWLXSpinEdit* se : {se_Border, se_Bevel})
+        OnSpinChange(se, [this](int) { UpdatePreview(); });
     for (QComboBox* cb : {cb_Outer, cb_Inner})
         connect(cb, &QComboBox::currentIndexChanged, this, [this] { UpdatePreview(); });
 
@@ -356,8 +355,8 @@ void TPanelDlg::UpdatePreview()
     };
     VorschauPanel->SetBevelInner(bevelOf(cb_Inner->currentIndex(), VorschauPanel->BevelInner()));
     VorschauPanel->SetBevelOuter(bevelOf(cb_Outer->currentIndex(), VorschauPanel->BevelOuter()));
-    VorschauPanel->SetBevelWidth(se_Bevel->value());
-    VorschauPanel->SetBorderWidth(se_Border->value());
+    VorschauPanel->SetBevelWidth(se_Bevel->Value());
+    VorschauPanel->SetBorderWidth(se_Border->Value());
     VorschauShape->SetBrushColor(BK_Shape->BrushColor());
 }
 

@@ -15,7 +15,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class TWLXSpinEdit;
 
 // A filled rectangle (brush colour, pen colour and style) that reports a mouse release.
 class TPanelShape : public QWidget {
@@ -101,13 +101,13 @@ public:
 
     QGroupBox* GroupBox1;
     QLabel* Label3;
-    QSpinBox* se_Border;
+    TWLXSpinEdit* se_Border;
     QLabel* Label1;
     QComboBox* cb_Outer;
     QLabel* Label2;
     QComboBox* cb_Inner;
     QLabel* Label4;
-    QSpinBox* se_Bevel;
+    TWLXSpinEdit* se_Bevel;
     QGroupBox* GroupBox2;
     QRadioButton* rb_Individuell;
     QRadioButton* rb_Anpassen;

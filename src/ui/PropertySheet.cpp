@@ -10,6 +10,7 @@
 #include "ui/OwnerDrawButton.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -149,6 +149,8 @@ void TPropScrollbox::AddComboProp(const QString& caption, int32_t& ItemIndex,
     row->Combo->addItems(Items);
     row->Combo->setCurrentIndex(ItemIndex); // out of range: no selection
     row->Combo->resize(Width, row->Combo->height());
+    // The list that drops down shows its longest entry whole.
+    row->Combo->view()->setMinimumWidth(row->Combo->view()->sizeHintForColumn(0) + 24);
     EndRow(row);
 }
 
@@ -273,12 +275,13 @@ void TPropScrollbox::AddSpinProp(const QString& caption, int32_t& Value, int Min
     auto* row = new TSpinPropEditor(m_content);
     auto* b = NewRow<TSpinProp>(caption, row);
     b->Target = &Value;
-    row->Spin->setRange(Min, Max);
+    row->Spin->SetMaxValue(Max);
+    row->Spin->SetMinValue(Min);
     row->Spin->resize(Width, row->Spin->height());
-    row->Spin->setValue(Value);
+    row->Spin->SetValue(Value);
     // Only a value the user changed is written back; an untouched value outside the range
     // stays as it was.
-    QObject::connect(row->Spin, &QSpinBox::valueChanged, row->Spin, [row](int) { row->Edited = true; });
+    OnSpinChange(row->Spin, [row](int) { row->Edited = true; });
     EndRow(row);
 }
 
@@ -288,7 +291,7 @@ QComboBox* TPropScrollbox::LastCombo() const
     return editor ? editor->Combo : nullptr;
 }
 
-QSpinBox* TPropScrollbox::LastSpin() const
+TWLXSpinEdit* TPropScrollbox::LastSpin() const
 {
     auto* editor = m_rows.empty() ? nullptr : dynamic_cast<TSpinPropEditor*>(m_rows.back()->Editor);
     return editor ? editor->Spin : nullptr;
@@ -314,9 +317,9 @@ void TPropScrollbox::AddDayTimeProp(const QString& caption, double& Time)
     const double fraction = std::fabs(Time - std::trunc(Time));
     int64_t ms = std::isfinite(fraction) ? RoundHalfEven(fraction * 86400000.0L) : 0;
     ms = std::clamp<int64_t>(ms, 0, 86399999);
-    row->HourSpin->setValue(static_cast<int>(ms / 3600000));
-    row->MinuteSpin->setValue(static_cast<int>(ms / 60000 % 60));
-    row->SecondSpin->setValue(static_cast<int>(ms / 1000 % 60));
+    row->HourSpin->SetValue(static_cast<int>(ms / 3600000));
+    row->MinuteSpin->SetValue(static_cast<int>(ms / 60000 % 60));
+    row->SecondSpin->SetValue(static_cast<int>(ms / 1000 % 60));
     EndRow(row);
 }
 
@@ -499,7 +502,7 @@ QComboBox* LastComboRow(const TPropScrollbox& rows)
     return editor ? editor->Combo : nullptr;
 }
 
-QSpinBox* LastSpinRow(const TPropScrollbox& rows)
+TWLXSpinEdit* LastSpinRow(const TPropScrollbox& rows)
 {
     if (rows.Rows().empty())
         return nullptr;

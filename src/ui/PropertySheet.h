@@ -10,6 +10,8 @@
 #include "widgets/BitmapList.h"
 #include "widgets/FontCombo.h"
 #include "widgets/ImageComboBox.h"
+#include "ui/WidgetHelpers.h"
+#include "widgets/SpinEdit.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -31,7 +33,6 @@ class QFont;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
 class QToolButton;
 class TFormat;
 class THotkey;
@@ -247,6 +248,12 @@ public:
     static bool IsMailAddress(const QString& text);
     // What OpenLink opens for this text.
     static QUrl LinkUrl(const QString& text);
+    // A short note beside the edit (what to type); the value column widens to show it whole.
+    void SetHint(const QString& text);
+    QLabel* Hint = nullptr;
+
+protected:
+    void LayoutValue() override;
 };
 
 class TMemoPropEditor : public TPropEditor {
@@ -278,7 +285,7 @@ public:
 class TSpinPropEditor : public TPropEditor {
 public:
     explicit TSpinPropEditor(QWidget* parent);
-    QSpinBox* Spin = nullptr;
+    TWLXSpinEdit* Spin = nullptr;
     // Set once the spin's value changes after the row was filled.
     bool Edited = false;
 };
@@ -293,9 +300,9 @@ public:
 class TDayTimePropEditor : public TPropEditor {
 public:
     explicit TDayTimePropEditor(QWidget* parent);
-    QSpinBox* HourSpin = nullptr;
-    QSpinBox* MinuteSpin = nullptr;
-    QSpinBox* SecondSpin = nullptr;
+    TWLXSpinEdit* HourSpin = nullptr;
+    TWLXSpinEdit* MinuteSpin = nullptr;
+    TWLXSpinEdit* SecondSpin = nullptr;
 };
 
 // Rows whose value is a label and whose "..." button edits it in a dialog of its own.
@@ -473,7 +480,7 @@ public:
     // The drop-down or the spin control of the last row added; nullptr when that row is of
     // another kind (a device keeps it to follow the row while the dialog is open).
     QComboBox* LastCombo() const;
-    QSpinBox* LastSpin() const;
+    TWLXSpinEdit* LastSpin() const;
 
     // Adders, in display order. Every bound variable must outlive the hosting dialog's use.
     void AddColorProp(const QString& caption, int32_t& Color);
@@ -539,5 +546,5 @@ private:
 // The drop-down of the row added last, for a caller that follows its changes; nullptr when
 // that row is no choice row.
 QComboBox* LastComboRow(const TPropScrollbox& rows);
-// The spin box of the row added last; nullptr when that row is no spin row.
-QSpinBox* LastSpinRow(const TPropScrollbox& rows);
+// The spin edit of the row added last; nullptr when that row is no spin row.
+TWLXSpinEdit* LastSpinRow(const TPropScrollbox& rows);

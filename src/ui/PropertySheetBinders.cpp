@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QToolButton>
 
 namespace {
@@ -125,7 +124,7 @@ void TFileProp::WriteBack()
 void TSpinProp::WriteBack()
 {
     if (Row()->Edited)
-        *Target = Row()->Spin->value();
+        *Target = Row()->Spin->Value();
 }
 
 void TRangeProp::WriteBack()
@@ -137,8 +136,8 @@ void TRangeProp::WriteBack()
 void TDayTimeProp::WriteBack()
 {
     const TDayTimePropEditor* row = Row();
-    const int seconds = row->HourSpin->value() * 3600 + row->MinuteSpin->value() * 60
-                        + row->SecondSpin->value();
+    const int seconds = row->HourSpin->Value() * 3600 + row->MinuteSpin->Value() * 60
+                        + row->SecondSpin->Value();
     *Target = seconds / 86400.0;
 }
 

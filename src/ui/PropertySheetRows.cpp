@@ -82,10 +82,12 @@ QComboBox* NewCombo(QWidget* parent, const char* name, int left, int top, int wi
     return c;
 }
 
-QSpinBox* NewSpin(QWidget* parent, const char* name, int left, int top, int width, int height)
+// The library's spin edit without the flat look.
+TWLXSpinEdit* NewSpin(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
-    auto* s = new QSpinBox(parent);
+    auto* s = new TWLXSpinEdit(parent);
     s->setObjectName(QString::fromLatin1(name));
+    s->SetCtlXP(false);
     s->setGeometry(left, top, width, height);
     return s;
 }
@@ -522,6 +524,31 @@ TEditPropEditor::TEditPropEditor(QWidget* parent)
     QObject::connect(ChangeBtn, &QPushButton::clicked, ChangeBtn, [this]() { OpenLink(); });
 }
 
+void TEditPropEditor::SetHint(const QString& text)
+{
+    if (!Hint) {
+        Hint = new QLabel(PropPanel);
+        Hint->setObjectName(QStringLiteral("Hint"));
+        Hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QFont small = Hint->font();
+        small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.0));
+        Hint->setFont(small);
+    }
+    Hint->setText(text);
+    Hint->setToolTip(text);
+    LayoutValue();
+}
+
+void TEditPropEditor::LayoutValue()
+{
+    if (!Hint || !Edit)
+        return;
+    // As wide as its text: the sheet widens the value column to it.
+    const int left = Edit->geometry().right() + 7;
+    Hint->setGeometry(left, 0, Hint->fontMetrics().horizontalAdvance(Hint->text()) + 4,
+                      PropPanel->height());
+}
+
 bool TEditPropEditor::IsMailAddress(const QString& text)
 {
     const qsizetype at = text.indexOf(u'@'); // 0-based; the rest starts with the "@"
@@ -622,9 +649,9 @@ TDayTimePropEditor::TDayTimePropEditor(QWidget* parent)
     HourSpin = NewSpin(PropPanel, "HourSpin", 4, 1, 40, 20);
     MinuteSpin = NewSpin(PropPanel, "MinuteSpin", 44, 1, 40, 20);
     SecondSpin = NewSpin(PropPanel, "SecondSpin", 84, 1, 40, 20);
-    HourSpin->setRange(0, 23);
-    MinuteSpin->setRange(0, 59);
-    SecondSpin->setRange(0, 59);
+    HourSpin->SetMaxValue(23);
+    MinuteSpin->SetMaxValue(59);
+    SecondSpin->SetMaxValue(59);
     HourSpin->setToolTip(QStringLiteral("H"));
     MinuteSpin->setToolTip(QStringLiteral("M"));
     SecondSpin->setToolTip(QStringLiteral("S"));

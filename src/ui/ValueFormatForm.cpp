@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 TFormat_Dlg::TFormat_Dlg(QWidget* parent)
@@ -85,9 +84,9 @@ void TFormat_Dlg::FormCreate()
     connect(ExpBtn, &QRadioButton::toggled, this, [this](bool on) { if (on) ExpBtnClick(); });
     connect(Zero, &QCheckBox::toggled, this, [this] { ZeroClick(); });
     const auto refresh = [this] { UpdatePreview(); };
-    connect(VK, &QSpinBox::valueChanged, this, refresh);
-    connect(NK, &QSpinBox::valueChanged, this, refresh);
-    connect(fStellen, &QSpinBox::valueChanged, this, refresh);
+    OnSpinChange(VK, [refresh](int) { refresh(); });
+    OnSpinChange(NK, [refresh](int) { refresh(); });
+    OnSpinChange(fStellen, [refresh](int) { refresh(); });
 
     switch (Ctx().CurrentLanguage) {
     case 1:
@@ -120,9 +119,9 @@ void TFormat_Dlg::FormCreate()
         FloatLabel->clear();
     }
 
-    NK->setValue(2);
-    VK->setValue(4);
-    fStellen->setValue(4);
+    NK->SetValue(2);
+    VK->SetValue(4);
+    fStellen->SetValue(4);
 }
 
 void TFormat_Dlg::FormShow()
@@ -187,7 +186,7 @@ void TFormat_Dlg::UpdatePreview()
         w1 = QStringLiteral("depuis");
         w2 = QString::fromUtf8("jusqu´à");
     }
-    const int n = fStellen->value();
+    const int n = fStellen->Value();
     if (Flags & FlagExpo) {
         von->setText(QStringLiteral("-1.234567890E+/-99"));
         bis->setText(QStringLiteral(" 1.234567890E+/-99"));
@@ -196,10 +195,10 @@ void TFormat_Dlg::UpdatePreview()
         bis->setText(w2 + QStringLiteral("    +/- ") + Repeated(n, '9'));
     } else if (Flags & FlagFixed) {
         const QString integer =
-            (Flags & FlagNoZero) ? QStringLiteral("0") : Repeated(VK->value(), '0');
+            (Flags & FlagNoZero) ? QStringLiteral("0") : Repeated(VK->Value(), '0');
         von->setText(LastToOne(w1 + QStringLiteral("  +/- ") + integer + u','
-                               + Repeated(NK->value(), '0')));
-        bis->setText(w2 + QStringLiteral("    +/- ") + Repeated(VK->value(), '9') + u','
-                     + Repeated(NK->value(), '9'));
+                               + Repeated(NK->Value(), '0')));
+        bis->setText(w2 + QStringLiteral("    +/- ") + Repeated(VK->Value(), '9') + u','
+                     + Repeated(NK->Value(), '9'));
     }
 }

@@ -10,7 +10,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class TWLXSpinEdit;
 class QWidget;
 
 class TFormat_Dlg : public QDialog {
@@ -40,10 +40,10 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
-    QSpinBox* VK = nullptr;
-    QSpinBox* NK = nullptr;
+    TWLXSpinEdit* VK = nullptr;
+    TWLXSpinEdit* NK = nullptr;
     QCheckBox* Zero = nullptr;
-    QSpinBox* fStellen = nullptr;
+    TWLXSpinEdit* fStellen = nullptr;
     QGroupBox* GroupBox2 = nullptr;
     QLabel* von = nullptr;
     QLabel* bis = nullptr;

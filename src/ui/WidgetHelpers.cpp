@@ -2,11 +2,24 @@
 
 #include "core/model/Translator.h"
 
-QSpinBox* SpinEdit(const char* name, int min, int max)
+TWLXSpinEdit* SpinEdit(const char* name, int min, int max)
 {
-    auto* spin = Named(new QSpinBox, name);
-    spin->setRange(min, max);
+    auto* spin = Named(new TWLXSpinEdit, name);
+    spin->SetCtlXP(false);
+    spin->SetMaxValue(max);
+    spin->SetMinValue(min);
     return spin;
+}
+
+void OnSpinChange(TWLXSpinEdit* spin, std::function<void(int value)> handler)
+{
+    if (!spin)
+        return;
+    spin->OnChange = [before = spin->OnChange, handler = std::move(handler), spin](void* sender) {
+        if (before)
+            before(sender);
+        handler(spin->Value());
+    };
 }
 
 QString LastToOne(QString text)

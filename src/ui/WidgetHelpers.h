@@ -1,9 +1,13 @@
 #pragma once
-// Small helpers for building dialogs from plain Qt widgets.
+// Small helpers for building dialogs from plain Qt widgets and the library's spin edit.
+
+#include "widgets/SpinEdit.h"
 
 #include <QFont>
 #include <QSpinBox>
 #include <QString>
+
+#include <functional>
 
 // Gives a widget its object name (the control name tests look it up by) and returns it.
 template <class T>
@@ -13,8 +17,12 @@ T* Named(T* widget, const char* name)
     return widget;
 }
 
-// An integer spin edit with a name and a range.
-QSpinBox* SpinEdit(const char* name, int min, int max);
+// The library's integer spin edit with a name and a range, without the flat look.
+TWLXSpinEdit* SpinEdit(const char* name, int min, int max);
+
+// Calls handler with the spin's value at each of its changes, after the handlers set before
+// (a property row's own among them).
+void OnSpinChange(TWLXSpinEdit* spin, std::function<void(int value)> handler);
 
 // The text with its last character replaced by "1" (the number-format examples show the
 // smallest step this way).

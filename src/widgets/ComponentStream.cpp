@@ -253,6 +253,13 @@ void TWLXComponentReader::ReadCollectionItems(const std::function<bool(int item,
 
 void TWLXComponentReader::ReadProperties(IWLXStreamable& component)
 {
+    struct TReading {
+        IWLXStreamable& component;
+        explicit TReading(IWLXStreamable& c) : component(c) { component.BeginReading(); }
+        ~TReading() { component.EndReading(); }
+        TReading(const TReading&) = delete;
+        TReading& operator=(const TReading&) = delete;
+    } reading(component);
     QString property;
     while (NextProperty(&property))
         if (!component.ReadProperty(property, *this))

@@ -35,6 +35,10 @@ public:
     virtual void WriteProperties(TWLXComponentWriter& writer) const = 0;
     // Takes one property; false for one the object does not know.
     virtual bool ReadProperty(const QString& name, TWLXComponentReader& reader) = 0;
+    // Around the ReadProperty calls of one property list: what the object needs for looking
+    // properties up may be made once for the whole list.
+    virtual void BeginReading() {}
+    virtual void EndReading() {}
 };
 
 class TWLXComponentWriter {

@@ -213,7 +213,9 @@ TWLXGlyphTextPlacement PlaceGlyphText(const TWLXRect& textSize, const TWLXRect& 
         case TWLXArrowPosition::apLeftText: out.ArrowX = t.Left - indent - a; break;
         case TWLXArrowPosition::apRightGlyph: out.ArrowX = g.Right - a; break;
         case TWLXArrowPosition::apLeftGlyph:
-            Move(g, indent + a, 0);
+            // The glyph makes room for the arrow only when the arrow is drawn.
+            if (!(stateFlags & kGtMeasure))
+                Move(g, indent + a, 0);
             out.ArrowX = g.Left - indent - a;
             break;
         }

@@ -1,6 +1,7 @@
 #include "widgets/MaskEdit.h"
 
 #include "platform/Clock.h"
+#include "platform/Filer.h"
 #include "platform/LocaleFormats.h"
 
 #include <QFocusEvent>
@@ -1079,4 +1080,68 @@ void TWLXCustomMaskEdit::DateTypeChar(QChar c)
     }
     SetCaretPos(start);
     SelectDateField();
+}
+
+// ---- form data -----------------------------------------------------------------------------
+
+namespace {
+const QDate kDayZero(1899, 12, 30);
+} // namespace
+
+double TWLXCustomMaskEdit::DateTimeValue() const
+{
+    switch (m_kind) {
+    case TWLXMaskType::mkFloat:
+    case TWLXMaskType::mkFixed:
+    case TWLXMaskType::mkNumber: {
+        const QString t = ValueText();
+        return t.isEmpty() || t == QStringLiteral("-") ? 0.0 : ReadFloat(t);
+    }
+    case TWLXMaskType::mkCurrency: return double(m_currency.TextToCurrency(Text())) / 10000.0;
+    case TWLXMaskType::mkDate:
+        try {
+            const QDate date = m_dateFormat.TextToDate(Text());
+            return date.isValid() ? double(kDayZero.daysTo(date)) : 0.0;
+        } catch (const EWLXDateError&) {
+            return 0.0;
+        }
+    case TWLXMaskType::mkTime:
+        if (QTime t; ReadTime(Text(), t))
+            return t.msecsSinceStartOfDay() / 86400000.0;
+        return 0.0;
+    default: return 0.0;
+    }
+}
+
+void TWLXCustomMaskEdit::SetDateTimeValue(double value)
+{
+    switch (m_kind) {
+    case TWLXMaskType::mkFloat:
+    case TWLXMaskType::mkFixed:
+    case TWLXMaskType::mkNumber:
+    case TWLXMaskType::mkCurrency:
+    case TWLXMaskType::mkDate:
+    case TWLXMaskType::mkTime: SetValueText(value); break;
+    default: break;
+    }
+}
+
+void TWLXCustomMaskEdit::WriteProperties(TWLXComponentWriter& writer) const
+{
+    writer.WriteString(QStringLiteral("Text"), Text());
+    TWLXComponentWriter::WriteShortName(writer.Writer(), QStringLiteral("DateTime"));
+    writer.Writer().WriteFloat(Extended(DateTimeValue()));
+}
+
+bool TWLXCustomMaskEdit::ReadProperty(const QString& name, TWLXComponentReader& reader)
+{
+    if (name == QLatin1String("Text")) {
+        SetText(reader.ReadString());
+        return true;
+    }
+    if (name == QLatin1String("DateTime")) {
+        SetDateTimeValue(double(reader.Reader().ReadFloat()));
+        return true;
+    }
+    return false;
 }

@@ -6,6 +6,7 @@
 // text and value and reports bad input through OnValidationError. A suffix (a unit, say) may
 // follow the value; typing inside it is ignored.
 
+#include "widgets/ComponentStream.h"
 #include "widgets/CurrencySettings.h"
 #include "widgets/DateFormat.h"
 #include "widgets/Edit.h"
@@ -35,7 +36,7 @@ double RadixTextToFloat(const QString& text, int radix, QChar separator);
 
 using TWLXCheckCharEvent = std::function<void(void* sender, bool& accept, int position, QChar ch)>;
 
-class TWLXCustomMaskEdit : public TWLXCustomEdit {
+class TWLXCustomMaskEdit : public TWLXCustomEdit, public IWLXStreamable {
 public:
     explicit TWLXCustomMaskEdit(QWidget* parent = nullptr);
     ~TWLXCustomMaskEdit() override;
@@ -85,6 +86,15 @@ public:
     bool DateEditing() const { return m_dateEditing; }
 
     void ProcessKey(int& key) override;
+
+    // Kept in form data: the text and, beside it, the value as the float "DateTime" (the
+    // number of the float kinds without thousand separators, the currency amount, the date
+    // as days since 30 December 1899, the time as a fraction of a day; 0 for the other kinds).
+    // Reading the value writes it again in the kind's form; the other kinds ignore it.
+    void WriteProperties(TWLXComponentWriter& writer) const override;
+    bool ReadProperty(const QString& name, TWLXComponentReader& reader) override;
+    double DateTimeValue() const;
+    void SetDateTimeValue(double value);
 
 protected:
     void DoValidationError();

@@ -1,8 +1,11 @@
 #include "widgets/Memo.h"
 
+#include "platform/Colors.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -18,6 +21,47 @@ QString ToDocument(const QString& crlf)
 }
 
 } // namespace
+
+// The margin's own widget beside the viewport; the memo paints it.
+class TWLXMemoMarginArea : public QWidget {
+public:
+    explicit TWLXMemoMarginArea(TWLXCustomMemo* memo) : QWidget(memo), m_memo(memo) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_memo->PaintMargin(painter, rect());
+    }
+
+private:
+    TWLXCustomMemo* m_memo;
+};
+
+// ---- margin --------------------------------------------------------------------------------
+
+TWLXMarginObject::TWLXMarginObject()
+{
+    m_fill.SetStyle(TWLXFillStyle::sfNone);
+    m_fill.OnChange = [this](void*) { Change(); };
+}
+
+void TWLXMarginObject::SetWidth(int value)
+{
+    value = std::max(0, value);
+    if (value == m_width)
+        return;
+    m_width = value;
+    Change();
+}
+
+void TWLXMarginObject::SetAlignment(TWLXMarginAlignment value)
+{
+    if (value == m_alignment)
+        return;
+    m_alignment = value;
+    Change();
+}
 
 // ---- lines ---------------------------------------------------------------------------------
 
@@ -96,11 +140,25 @@ TWLXCustomMemo::TWLXCustomMemo(QWidget* parent)
     , m_lines(this)
 {
     resize(185, 89);
+    m_marginArea = new TWLXMemoMarginArea(this);
+    m_marginArea->hide();
+    m_margin.OnChange = [this](void*) {
+        LayoutBars();
+        m_marginArea->update();
+        viewport()->update();
+    };
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     ApplyWrap();
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        if (!OnTextChangedAt)
+            return;
+        // Each line break before the position is one character more in the CR LF text.
+        const QTextBlock block = document()->findBlock(position);
+        OnTextChangedAt(this, position + std::max(0, block.blockNumber()) + 1);
+    });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         CountRowsChanged();
         if (OnChange)
@@ -146,8 +204,10 @@ TWLXCustomMemo::~TWLXCustomMemo()
     disconnect(this, nullptr, this, nullptr);
     verticalScrollBar()->disconnect(this);
     horizontalScrollBar()->disconnect(this);
+    document()->disconnect(this);
     m_horizSettings.OnChange = nullptr;
     m_vertSettings.OnChange = nullptr;
+    m_margin.OnChange = nullptr;
     SetScrollBars(TWLXMemoScrollBarKind::skNone);
 }
 
@@ -352,8 +412,14 @@ void TWLXCustomMemo::LayoutBars()
     const bool horiz = m_horizBar && !m_horizBar->isHidden();
     const int vw = vert ? m_vertSettings.BarWidth() : 0;
     const int hh = horiz ? m_horizSettings.BarWidth() : 0;
-    setViewportMargins(0, 0, vw, hh);
+    const int mw = m_margin.Width();
+    const bool left = m_margin.Alignment() == TWLXMarginAlignment::maLeft;
+    setViewportMargins(left ? mw : 0, 0, vw + (left ? 0 : mw), hh);
     const QRect inner = contentsRect();
+    m_marginArea->setVisible(mw > 0);
+    if (mw > 0)
+        m_marginArea->setGeometry(left ? inner.left() : inner.right() + 1 - vw - mw, inner.top(),
+                                  mw, inner.height() - hh);
     if (vert)
         m_vertBar->setGeometry(inner.right() + 1 - vw, inner.top(), vw, inner.height() - hh);
     if (horiz)
@@ -365,6 +431,198 @@ void TWLXCustomMemo::resizeEvent(QResizeEvent* event)
     QPlainTextEdit::resizeEvent(event);
     LayoutBars();
     CountRowsChanged();
+}
+
+// ---- margin, ruled lines and rows ----------------------------------------------------------
+
+QRect TWLXCustomMemo::MarginRect() const
+{
+    return m_margin.Width() > 0 ? m_marginArea->geometry() : QRect();
+}
+
+void TWLXCustomMemo::SetLined(bool value)
+{
+    if (value == m_lined)
+        return;
+    m_lined = value;
+    viewport()->update();
+}
+
+void TWLXCustomMemo::SetLineStyle(const TCanvasPen& value)
+{
+    m_lineStyle = value;
+    viewport()->update();
+}
+
+int TWLXCustomMemo::RowHeight() const
+{
+    // The editor lays every row out at the font's line spacing; ruled lines do not change it.
+    const QTextBlock first = document()->begin();
+    if (first.layout() && first.layout()->lineCount() > 0)
+        return std::max(1, int(first.layout()->lineAt(0).height()));
+    return fontMetrics().lineSpacing();
+}
+
+std::vector<TWLXCustomMemo::TRow> TWLXCustomMemo::Rows(bool visibleOnly) const
+{
+    std::vector<TRow> rows;
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+    const QPointF offset = contentOffset();
+    const int bottom = viewport()->height();
+    QTextBlock b = visibleOnly ? firstVisibleBlock() : document()->begin();
+    for (; b.isValid(); b = b.next()) {
+        if (layout && !visibleOnly)
+            layout->ensureBlockLayout(b);
+        const int start = b.position() + b.blockNumber();
+        const QRectF box = blockBoundingGeometry(b).translated(offset);
+        if (visibleOnly && box.top() >= bottom)
+            break;
+        const QTextLayout* lines = b.layout();
+        const int count = lines ? lines->lineCount() : 0;
+        if (count == 0) {
+            rows.push_back({int(box.top()), RowHeight(), start, 0});
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const int top = int(box.top() + line.y());
+            if (visibleOnly && top >= bottom)
+                break;
+            rows.push_back({top, int(line.height()), start + line.textStart(), line.textLength()});
+        }
+    }
+    return rows;
+}
+
+int TWLXCustomMemo::RowOfPosition(int position) const
+{
+    const std::vector<TRow> rows = Rows(false);
+    int row = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].Start <= position)
+            row = int(i);
+    return row;
+}
+
+int TWLXCustomMemo::DocumentPosition(int position) const
+{
+    const QString crlf = Text();
+    position = std::clamp(position, 0, int(crlf.size()));
+    return position - int(crlf.left(position).count(QStringLiteral("\r\n")));
+}
+
+void TWLXCustomMemo::PaintMargin(QPainter& painter, const QRect& area)
+{
+    TCanvas canvas(&painter);
+    const TWLXRect r = TWLXRect::From(area);
+    if (m_margin.FillObject().Style() == TWLXFillStyle::sfNone
+        || !m_margin.FillObject().PaintFill(canvas, r, QColorToTColor(palette().base().color())))
+        painter.fillRect(area, palette().base());
+    // The separator next to the text: white, then grey at the edge.
+    const bool left = m_margin.Alignment() == TWLXMarginAlignment::maLeft;
+    const int white = left ? r.Right - 2 : r.Left + 1;
+    const int grey = left ? r.Right - 1 : r.Left;
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawLine(white, r.Top, white, r.Bottom - 1);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawLine(grey, r.Top, grey, r.Bottom - 1);
+    if (!OnMarginRowPaint)
+        return;
+    // The viewport and the margin share their top.
+    const int shift = viewport()->geometry().top() - m_marginArea->geometry().top();
+    for (const TRow& row : Rows(true)) {
+        const TWLXRect band{r.Left + 2, row.Top + shift, r.Right - 1, row.Top + shift + row.Height};
+        OnMarginRowPaint(this, canvas, band, row.Start + 1, row.Length);
+    }
+}
+
+void TWLXCustomMemo::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!m_lined)
+        return;
+    QPainter painter(viewport());
+    const int pen = std::max(1, m_lineStyle.Width);
+    painter.setPen(QPen(TColorToQColor(m_lineStyle.Color), pen, m_lineStyle.Style));
+    const int right = viewport()->width() - 1;
+    // Each row ends on its line; below the text the lines go on at the row height.
+    int next = int(contentOffset().y() + document()->documentMargin());
+    for (const TRow& row : Rows(true)) {
+        const int y = row.Top + row.Height - 1 - pen / 2;
+        painter.drawLine(1, y, right - 1, y);
+        next = row.Top + row.Height;
+    }
+    for (int y = next + RowHeight() - 1 - pen / 2; y < viewport()->height(); y += RowHeight())
+        painter.drawLine(1, y, right - 1, y);
+}
+
+void TWLXCustomMemo::ScrollRows(int rows)
+{
+    // The editor's vertical bar counts rows.
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + rows);
+}
+
+intptr_t TWLXCustomMemo::Perform(uint32_t message, intptr_t wParam, intptr_t lParam)
+{
+    switch (message) {
+    case EM_GETLINECOUNT: return RowCount() + 1;
+    case EM_GETFIRSTVISIBLELINE: return TopRow() - 1;
+    case EM_LINEINDEX: {
+        const std::vector<TRow> rows = Rows(false);
+        const intptr_t row = wParam < 0 ? CurrentRow() - 1 : wParam;
+        return row >= 0 && row < intptr_t(rows.size()) ? rows[size_t(row)].Start : -1;
+    }
+    case EM_LINEFROMCHAR: {
+        const QTextCursor c = textCursor();
+        const int crlfStart = c.selectionStart() + c.document()->findBlock(c.selectionStart()).blockNumber();
+        return RowOfPosition(wParam < 0 ? crlfStart : int(wParam));
+    }
+    case EM_LINELENGTH: {
+        if (wParam < 0)
+            return 0;
+        const std::vector<TRow> rows = Rows(false);
+        return rows.empty() ? 0 : rows[size_t(RowOfPosition(int(wParam)))].Length;
+    }
+    case EM_GETLINE: {
+        auto* buffer = reinterpret_cast<char16_t*>(lParam);
+        const std::vector<TRow> rows = Rows(false);
+        if (!buffer || wParam < 0 || wParam >= intptr_t(rows.size()))
+            return 0;
+        const TRow& row = rows[size_t(wParam)];
+        const int count = std::min<int>(row.Length, buffer[0]);
+        const QString text = Text().mid(row.Start, count);
+        for (int i = 0; i < count; ++i)
+            buffer[i] = text.at(i).unicode();
+        return count;
+    }
+    case EM_POSFROMCHAR: {
+        const int position = int(lParam);
+        if (position < 0 || position > Text().size())
+            return -1;
+        QTextCursor c(document());
+        c.setPosition(DocumentPosition(position));
+        const QPoint p = cursorRect(c).topLeft() + viewport()->geometry().topLeft();
+        if (auto* point = reinterpret_cast<QPoint*>(wParam))
+            *point = p;
+        return intptr_t((uint32_t(uint16_t(p.y())) << 16) | uint16_t(p.x()));
+    }
+    case EM_SCROLL: {
+        static const int kRows[] = {-1, 1, -5, 5};
+        if (wParam < 0 || wParam > 3)
+            return 0;
+        const int before = verticalScrollBar()->value();
+        ScrollRows(kRows[wParam]);
+        return intptr_t(1) << 16 | std::abs(verticalScrollBar()->value() - before);
+    }
+    case EM_LINESCROLL:
+        ScrollRows(int(lParam));
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value()
+                                        + int(wParam) * fontMetrics().averageCharWidth());
+        return 1;
+    case EM_SCROLLCARET: ensureCursorVisible(); return 1;
+    case EM_FMTLINES: m_fmtLines = wParam != 0; return wParam != 0;
+    default: return 0; // EM_GETMARGINS, EM_GETHANDLE, EM_GETTHUMB, EM_SETMARGINS, EM_SETTABSTOPS
+    }
 }
 
 // ---- keys and menu -------------------------------------------------------------------------

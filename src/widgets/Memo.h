@@ -3,14 +3,53 @@
 // access (Get, Put, Insert, Add, Delete, Clear). Qt's plain-text editor lays the rows out (word
 // wrap at blanks, a long word broken inside), scrolls and moves the caret between rows; the
 // library's own scroll bars, the process-wide overwrite mode, Enter and Tab handling and the
-// three-language context menu are added here.
+// three-language context menu are added here, and a margin beside the text, ruled lines under
+// the rows and the multi-line edit messages.
 
+#include "platform/Canvas.h"
 #include "widgets/BaseEdit.h"
+#include "widgets/FillObject.h"
 #include "widgets/ScrollBar.h"
 
 #include <QPlainTextEdit>
 
+#include <cstdint>
+#include <vector>
+
 class TWLXCustomMemo;
+
+// Stored in form data: keep the order.
+enum class TWLXMarginAlignment : uint8_t { maLeft, maRight };
+
+// The band beside a memo's text (Width 0: none), filled by FillObject and parted from the text
+// by a white and a grey line; every change reaches the memo, which lays itself out again.
+class TWLXMarginObject : public TWLXObject {
+public:
+    TWLXMarginObject();
+    int Width() const { return m_width; }
+    void SetWidth(int value);
+    TWLXMarginAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TWLXMarginAlignment value);
+    TWLXFillObject& FillObject() { return m_fill; }
+
+private:
+    int m_width = 0;
+    TWLXMarginAlignment m_alignment = TWLXMarginAlignment::maLeft;
+    TWLXFillObject m_fill;
+};
+
+// Fired for each shown row while the margin is painted: the margin's band of the row, the row's
+// first character (1-based, in the CR LF text) and its drawn length.
+using TWLXOnMarginRowPaint = std::function<void(void* sender, TCanvas& canvas, const TWLXRect& rect,
+                                                int firstChar, int length)>;
+
+// The multi-line edit messages the memo answers (Perform); the numbers are the platform's.
+constexpr uint32_t EM_SCROLL = 0x00B5, EM_LINESCROLL = 0x00B6, EM_SCROLLCARET = 0x00B7,
+                   EM_GETLINECOUNT = 0x00BA, EM_LINEINDEX = 0x00BB, EM_GETHANDLE = 0x00BD,
+                   EM_GETTHUMB = 0x00BE, EM_LINELENGTH = 0x00C1, EM_GETLINE = 0x00C4,
+                   EM_FMTLINES = 0x00C8, EM_LINEFROMCHAR = 0x00C9, EM_SETTABSTOPS = 0x00CB,
+                   EM_GETFIRSTVISIBLELINE = 0x00CE, EM_SETMARGINS = 0x00D3,
+                   EM_GETMARGINS = 0x00D4, EM_POSFROMCHAR = 0x00D6;
 
 // Stored in form data: keep the order.
 enum class TWLXMemoScrollBarKind : uint8_t { skHorizontal, skVertical, skBoth, skAuto, skNone };
@@ -76,7 +115,27 @@ public:
     TWLXScrollBar* HorizBar() const { return m_horizBar; }
     TWLXScrollBar* VertBar() const { return m_vertBar; }
 
+    TWLXMarginObject& Margin() { return m_margin; }
+    // Where the margin is, in the memo's coordinates (empty without one).
+    QRect MarginRect() const;
+    // Ruled lines along the bottom of the rows and on below the text, drawn with LineStyle.
+    bool Lined() const { return m_lined; }
+    void SetLined(bool value);
+    const TCanvasPen& LineStyle() const { return m_lineStyle; }
+    void SetLineStyle(const TCanvasPen& value);
+    // The height of one row.
+    int RowHeight() const;
+
+    // A multi-line edit message: rows are counted from 0 and characters from 0 in the CR LF
+    // text, as the platform's edits count them. EM_GETLINE's lParam is a buffer of char16_t
+    // whose first element gives its size; EM_POSFROMCHAR's wParam, when not 0, a QPoint that
+    // receives the point.
+    intptr_t Perform(uint32_t message, intptr_t wParam = 0, intptr_t lParam = 0);
+
     TNotifyEvent OnChange, OnModified, OnCursorPosChanged, OnRowCountChanged, OnCurrentRowChanged;
+    // After each change of the text, with the 1-based position in the CR LF text where it began.
+    TWLXTextChangeEvent OnTextChangedAt;
+    TWLXOnMarginRowPaint OnMarginRowPaint;
     TWLXContextPopupEvent OnContextPopup;
     uint8_t Options = 0;
 
@@ -93,8 +152,22 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class TWLXMemoMarginArea;
+    // A shown row: its top and height in the viewport, its first character (0-based, CR LF
+    // text) and its length without the line break.
+    struct TRow {
+        int Top = 0, Height = 0, Start = 0, Length = 0;
+    };
+    // Every row of the text (Top and Height only for laid-out rows), or the rows on screen.
+    std::vector<TRow> Rows(bool visibleOnly) const;
+    int RowOfPosition(int position) const;   // 0-based row of a 0-based CR LF position
+    int DocumentPosition(int position) const; // CR LF position to the document's
+    void PaintMargin(QPainter& painter, const QRect& area);
+    void ScrollRows(int rows);
+
     void ApplyWrap();
     void CountRowsChanged();
     void LayoutBars();
@@ -109,6 +182,11 @@ private:
     TWLXScrollBarObject m_horizSettings, m_vertSettings;
     TWLXScrollBar* m_horizBar = nullptr;
     TWLXScrollBar* m_vertBar = nullptr;
+    TWLXMarginObject m_margin;
+    QWidget* m_marginArea = nullptr;
+    bool m_lined = false;
+    TCanvasPen m_lineStyle;
+    bool m_fmtLines = false;
     int m_lastRowCount = 0;
     int m_lastRow = 1;
     bool m_syncing = false;

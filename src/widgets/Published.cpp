@@ -347,12 +347,16 @@ void TWLXPublished::Write(TWLXComponentWriter& writer) const
 
 bool TWLXPublished::Read(const QString& name, TWLXComponentReader& reader) const
 {
-    for (const Entry& entry : m_entries)
-        if (entry.Name.compare(name, Qt::CaseInsensitive) == 0) {
-            entry.Read(reader);
-            return true;
-        }
-    return false;
+    if (m_byName.size() != qsizetype(m_entries.size())) {
+        m_byName.clear();
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_byName.insert(m_entries[i].Name.toCaseFolded(), i);
+    }
+    const auto found = m_byName.constFind(name.toCaseFolded());
+    if (found == m_byName.cend())
+        return false;
+    m_entries[*found].Read(reader);
+    return true;
 }
 
 void TWLXPublishing::WriteProperties(TWLXComponentWriter& writer) const
@@ -365,7 +369,23 @@ void TWLXPublishing::WriteProperties(TWLXComponentWriter& writer) const
 
 bool TWLXPublishing::ReadProperty(const QString& name, TWLXComponentReader& reader)
 {
+    if (m_readTable)
+        return m_readTable->Read(name, reader);
     TWLXPublished properties;
     Publish(properties);
     return properties.Read(name, reader);
+}
+
+void TWLXPublishing::BeginReading()
+{
+    if (m_reading++ > 0)
+        return;
+    m_readTable = std::make_unique<TWLXPublished>();
+    Publish(*m_readTable);
+}
+
+void TWLXPublishing::EndReading()
+{
+    if (--m_reading == 0)
+        m_readTable.reset();
 }

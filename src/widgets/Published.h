@@ -8,8 +8,10 @@
 #include "widgets/ComponentStream.h"
 
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -93,6 +95,7 @@ private:
 
     std::vector<Entry> m_entries;
     QString m_prefix;
+    mutable QHash<QString, size_t> m_byName;  // case-folded name -> entry, made on first Read
 };
 
 // A control whose published properties are kept in the component stream.
@@ -100,8 +103,16 @@ class TWLXPublishing : public IWLXStreamable {
 public:
     void WriteProperties(TWLXComponentWriter& writer) const override;
     bool ReadProperty(const QString& name, TWLXComponentReader& reader) override;
+    // The property table is made once for a whole property list (its setters act on the
+    // control as it is when they run).
+    void BeginReading() override;
+    void EndReading() override;
 
 protected:
     // Lists the properties with their current values and setters.
     virtual void Publish(TWLXPublished& properties) = 0;
+
+private:
+    std::unique_ptr<TWLXPublished> m_readTable;  // while a property list is read
+    int m_reading = 0;                            // nesting of property lists being read
 };

@@ -7,9 +7,12 @@
 #include <cmath>
 
 TWLXCustomSpinEdit::TWLXCustomSpinEdit(QWidget* parent)
-    : TWLXCustomEdit(parent)
+    : TWLXCustomMaskEdit(parent)
     , m_spin(new TWLXSpinButton(this))
 {
+    SetMaskType(TWLXMaskType::mkInteger);
+    TWLXCustomMaskEdit::SetMaxValue(100.0);
+    TWLXCustomMaskEdit::SetMinValue(0.0);
     m_spin->SetArrows(TWLXSpinButton::Up | TWLXSpinButton::Down);
     m_spin->SetColor(clBtnFace);
     m_spin->setCursor(Qt::ArrowCursor);
@@ -32,7 +35,7 @@ TWLXCustomSpinEdit::TWLXCustomSpinEdit(QWidget* parent)
     m_spin->OnDown = down;
     m_spin->OnRight = down;
     BeginUpdate();
-    WriteValue(0);
+    SetValueText(0);
     EndUpdate(false);
     UpdateRects();
     SetAutoSize(true);
@@ -54,17 +57,32 @@ void TWLXCustomSpinEdit::ReadLegacyBorderStyle(const QString& identifier)
     update();
 }
 
-int TWLXCustomSpinEdit::TextValue() const
+bool TWLXCustomSpinEdit::IntegerKind() const
 {
-    QString t = Text();
-    if (!m_suffix.isEmpty() && t.endsWith(m_suffix))
-        t.chop(m_suffix.size());
-    return t.trimmed().toInt();
+    return MaskType() == TWLXMaskType::mkInteger || MaskType() == TWLXMaskType::mkUnsigned;
 }
 
-void TWLXCustomSpinEdit::WriteValue(int value)
+double TWLXCustomSpinEdit::TextNumber() const
 {
-    SetText(QString::number(value) + m_suffix);
+    // The mask edit reads the text; a text that is no number reads 0 (and is reported there).
+    auto* self = const_cast<TWLXCustomSpinEdit*>(this);
+    if (MaskType() == TWLXMaskType::mkInteger)
+        return double(self->AsInteger());
+    if (MaskType() == TWLXMaskType::mkCurrency)
+        return self->AsCurrency();
+    if (MaskType() == TWLXMaskType::mkUnsigned)
+        return double(RadixTextToInt(ValueText(), Radix()));
+    return self->AsFloat();
+}
+
+double TWLXCustomSpinEdit::FloatValue() const
+{
+    return TextNumber();
+}
+
+void TWLXCustomSpinEdit::SetFloatValue(double value)
+{
+    SetClampedValue(value);
 }
 
 int TWLXCustomSpinEdit::GetIntegerProp(int index) const
@@ -72,9 +90,9 @@ int TWLXCustomSpinEdit::GetIntegerProp(int index) const
     switch (index) {
     case 0: return int(std::trunc(m_lineStep));
     case 1: return int(std::trunc(m_pageStep));
-    case 2: return int(std::trunc(m_min));
-    case 3: return int(std::trunc(m_max));
-    case 4: return TextValue();
+    case 2: return int(std::trunc(TWLXCustomMaskEdit::MinValue()));
+    case 3: return int(std::trunc(TWLXCustomMaskEdit::MaxValue()));
+    case 4: return int(std::trunc(TextNumber()));
     default: return 0;
     }
 }
@@ -84,20 +102,9 @@ void TWLXCustomSpinEdit::SetIntegerProp(int index, int value)
     switch (index) {
     case 0: m_lineStep = value; break;
     case 1: m_pageStep = value; break;
-    case 2:
-        if (value != m_min) {
-            m_min = value;
-            if (m_min > m_max)
-                m_max = m_min;
-        }
-        break;
-    case 3:
-        if (value != m_max) {
-            m_max = value;
-            if (m_max < m_min)
-                m_min = m_max;
-        }
-        break;
+    // The mask edit moves the other bound along; the shown value stays.
+    case 2: TWLXCustomMaskEdit::SetMinValue(value); break;
+    case 3: TWLXCustomMaskEdit::SetMaxValue(value); break;
     case 4: SetClampedValue(value); break;
     default: break;
     }
@@ -107,21 +114,10 @@ void TWLXCustomSpinEdit::SetIntegerProp(int index, int value)
 // spun value that was never set stands in the field.
 void TWLXCustomSpinEdit::SetClampedValue(double value)
 {
-    if (value > m_max)
-        value = m_max;
-    if (value < m_min)
-        value = m_min;
+    value = std::min(value, TWLXCustomMaskEdit::MaxValue());
+    value = std::max(value, TWLXCustomMaskEdit::MinValue());
     m_value = value;
-    WriteValue(int(std::trunc(m_value)));
-}
-
-void TWLXCustomSpinEdit::SetSuffix(const QString& value)
-{
-    if (value == m_suffix)
-        return;
-    const int v = TextValue();
-    m_suffix = value;
-    WriteValue(v);
+    SetValueText(IntegerKind() ? std::trunc(m_value) : m_value);
 }
 
 void TWLXCustomSpinEdit::StepUp(double step)
@@ -129,10 +125,14 @@ void TWLXCustomSpinEdit::StepUp(double step)
     if (ReadOnly())
         return;
     const int caret = SelStart();
-    const int v = TextValue();
-    const int max = int(std::trunc(m_max));
-    const int next = int(std::nearbyint(step));
-    WriteValue(v + next >= max ? max : v + next);
+    const double v = TextNumber();
+    if (IntegerKind()) {
+        const double max = std::trunc(TWLXCustomMaskEdit::MaxValue());
+        const double next = std::nearbyint(step);
+        SetValueText(v + next >= max ? max : v + next);
+    } else {
+        SetValueText(std::min(v + step, TWLXCustomMaskEdit::MaxValue()));
+    }
     if (caret <= Text().size() + 1)
         SetCaretPos(caret);
 }
@@ -142,16 +142,20 @@ void TWLXCustomSpinEdit::StepDown(double step)
     if (ReadOnly())
         return;
     const int caret = SelStart();
-    const int v = TextValue();
-    const int min = int(std::trunc(m_min));
-    WriteValue(v - step <= min ? min : v - int(std::nearbyint(step)));
+    const double v = TextNumber();
+    if (IntegerKind()) {
+        const double min = std::trunc(TWLXCustomMaskEdit::MinValue());
+        SetValueText(v - step <= min ? min : v - std::nearbyint(step));
+    } else {
+        SetValueText(std::max(v - step, TWLXCustomMaskEdit::MinValue()));
+    }
     if (caret <= Text().size() + 1)
         SetCaretPos(caret);
 }
 
 bool TWLXCustomSpinEdit::CanEdit(const QString& text) const
 {
-    return EditorEnabled && TWLXCustomEdit::CanEdit(text);
+    return EditorEnabled && TWLXCustomMaskEdit::CanEdit(text);
 }
 
 void TWLXCustomSpinEdit::keyPressEvent(QKeyEvent* event)
@@ -161,7 +165,7 @@ void TWLXCustomSpinEdit::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown: StepDown(m_pageStep); break;
     case Qt::Key_Up: StepUp(m_lineStep); break;
     case Qt::Key_Down: StepDown(m_lineStep); break;
-    default: TWLXCustomEdit::keyPressEvent(event); return;
+    default: TWLXCustomMaskEdit::keyPressEvent(event); return;
     }
     event->accept();
 }
@@ -178,19 +182,19 @@ void TWLXCustomSpinEdit::wheelEvent(QWheelEvent* event)
 
 void TWLXCustomSpinEdit::focusOutEvent(QFocusEvent* event)
 {
-    TWLXCustomEdit::focusOutEvent(event);
-    SetClampedValue(TextValue());
+    TWLXCustomMaskEdit::focusOutEvent(event);
+    SetClampedValue(TextNumber());
 }
 
 void TWLXCustomSpinEdit::mouseMoveEvent(QMouseEvent* event)
 {
-    TWLXCustomEdit::mouseMoveEvent(event);
+    TWLXCustomMaskEdit::mouseMoveEvent(event);
     m_spin->ResetHot();
 }
 
 void TWLXCustomSpinEdit::leaveEvent(QEvent* event)
 {
-    TWLXCustomEdit::leaveEvent(event);
+    TWLXCustomMaskEdit::leaveEvent(event);
     m_spin->ResetHot();
 }
 
@@ -209,12 +213,12 @@ void TWLXCustomSpinEdit::AdjustTextRect(TWLXRect& rect)
     const int w = m_spinBtnWidth < 0 ? rect.Height() : m_spinBtnWidth;
     rect.Right -= w;
     m_spin->setGeometry(rect.Right, rect.Top, w, rect.Height());
-    TWLXCustomEdit::AdjustTextRect(rect);
+    TWLXCustomMaskEdit::AdjustTextRect(rect);
 }
 
 void TWLXCustomSpinEdit::changeEvent(QEvent* event)
 {
-    TWLXCustomEdit::changeEvent(event);
+    TWLXCustomMaskEdit::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         m_spin->setEnabled(isEnabled());
 }

@@ -1,14 +1,19 @@
 #pragma once
-// The integer spin edit: the library's single-line edit with a spin button at its right edge,
-// stepping by `LineSize` (arrows, keys, wheel) and `PageSize` (Page Up/Down) between `MinValue`
-// and `MaxValue`; leaving the field clamps what was typed. Custom buttons stand left of the spin
-// button.
+// The spin edit: the library's mask edit with a spin button at its right edge, stepping by
+// `LineSize` (arrows, keys, wheel) and `PageSize` (Page Up/Down) between `MinValue` and
+// `MaxValue`; leaving the field clamps what was typed. The mask edit parses and formats the
+// number: integers by default, or one of the float kinds (mkFloat, mkFixed, mkNumber,
+// mkCurrency) chosen with SetMaskType; a `Suffix` (a unit) follows the number. Custom buttons
+// stand left of the spin button.
 
-#include "widgets/Edit.h"
+#include "widgets/MaskEdit.h"
 #include "widgets/SpinButton.h"
 #include "widgets/WLXObject.h"
 
-class TWLXCustomSpinEdit : public TWLXCustomEdit {
+class TWLXCustomSpinEdit : public TWLXCustomMaskEdit {
+    // For the dialogs that look their spin edits up by type.
+    Q_OBJECT
+
 public:
     explicit TWLXCustomSpinEdit(QWidget* parent = nullptr);
 
@@ -25,9 +30,12 @@ public:
     void SetMinValue(int v) { SetIntegerProp(2, v); }
     void SetMaxValue(int v) { SetIntegerProp(3, v); }
     void SetValue(int v) { SetIntegerProp(4, v); }
+    // The value of any kind, and the steps as numbers (a float kind steps by fractions too).
+    double FloatValue() const;
+    void SetFloatValue(double value);
+    double LineStep() const { return m_lineStep; }
+    void SetLineStep(double value) { m_lineStep = value; }
 
-    QString Suffix() const { return m_suffix; }
-    void SetSuffix(const QString& value);
     // Typing allowed; stepping works either way.
     bool EditorEnabled = true;
     int SpinBtnWidth() const { return m_spinBtnWidth; }
@@ -53,18 +61,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    int TextValue() const;
-    void WriteValue(int value);
+    bool IntegerKind() const;
+    // The number the text shows (0 for a text that is none, which the mask edit reports).
+    double TextNumber() const;
     void SetClampedValue(double value);
 
     TWLXSpinButton* m_spin;
-    QString m_suffix;
     int m_spinBtnWidth = -1;
     double m_value = 0;
     double m_lineStep = 1;
     double m_pageStep = 10;
-    double m_min = 0;
-    double m_max = 100;
 };
 
 class TWLXSpinEdit : public TWLXCustomSpinEdit {

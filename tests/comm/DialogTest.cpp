@@ -11,6 +11,7 @@
 #include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/SpinEdit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,7 +42,7 @@ QLineEdit* Edit(QDialog& d, const QString& caption)
     return row ? row->Edit : nullptr;
 }
 
-QSpinBox* Spin(QDialog& d, const QString& caption)
+TWLXSpinEdit* Spin(QDialog& d, const QString& caption)
 {
     auto* row = dynamic_cast<TSpinPropEditor*>(Row(d, caption));
     return row ? row->Spin : nullptr;
@@ -100,6 +101,30 @@ TEST_F(CommDialogTest, RawTcpRowsFollowModeAndFraming)
     EXPECT_EQ(messages.Requests().size(), 3u);
 }
 
+TEST_F(CommDialogTest, TheHostFieldSaysWhatAServerListensOn)
+{
+    for (const char* kind : {"TPureTCP", "TTCP"}) {
+        for (const int language : {0, 1}) {
+            SCOPED_TRACE(std::string(kind) + ' ' + std::to_string(language));
+            Ctx().CurrentLanguage = uint8_t(language);
+            std::unique_ptr<TBTHardware> hardware = CreateHardwareComponent(QString::fromLatin1(kind));
+            TScopedDialogResponder dialogs;
+            QString hint;
+            dialogs.Answer([&hint](QDialog& d) {
+                if (auto* host = dynamic_cast<TEditPropEditor*>(Row(d, QStringLiteral("Host"))))
+                    hint = host->Hint ? host->Hint->text() : QString();
+                return int(mrCancel);
+            });
+            hardware->EditProperties();
+            EXPECT_TRUE(hint.contains(QStringLiteral("127.0.0.1"))) << hint.toStdString();
+            EXPECT_TRUE(hint.contains(QStringLiteral("*")));
+            EXPECT_TRUE(hint.contains(language == 0 ? QStringLiteral("andere PCs")
+                                                    : QStringLiteral("other PCs")));
+        }
+    }
+    Ctx().CurrentLanguage = 0;
+}
+
 TEST_F(CommDialogTest, ValueLinkSignalKindRebuildsThePinsAtOnce)
 {
     std::unique_ptr<TBTHardware> hardware = CreateHardwareComponent(QStringLiteral("TTCP"));
@@ -116,7 +141,7 @@ TEST_F(CommDialogTest, ValueLinkSignalKindRebuildsThePinsAtOnce)
     EXPECT_EQ(device.Ports[0]->Pins.size(), 2u);
     dialogs.Answer([](QDialog& d) {
         Combo(d, QStringLiteral("Signal"))->setCurrentIndex(1);
-        Spin(d, QStringLiteral("Kanal"))->setValue(42);
+        Spin(d, QStringLiteral("Kanal"))->SetValue(42);
         return int(mrOk);
     });
     EXPECT_EQ(hardware->EditProperties(), mrOk);
@@ -132,8 +157,8 @@ TEST_F(CommDialogTest, ModbusDevicesTakeTheirChannelCount)
         std::unique_ptr<TBTHardware> hardware = CreateHardwareComponent(QString::fromLatin1(cls));
         TScopedDialogResponder dialogs;
         dialogs.Answer([](QDialog& d) {
-            Spin(d, QStringLiteral("Kanäle"))->setValue(12);
-            Spin(d, QStringLiteral("Start address"))->setValue(65536);
+            Spin(d, QStringLiteral("Kanäle"))->SetValue(12);
+            Spin(d, QStringLiteral("Start address"))->SetValue(65536);
             return int(mrOk);
         });
         EXPECT_EQ(hardware->EditProperties(), mrOk);

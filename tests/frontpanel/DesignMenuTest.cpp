@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/SpinEdit.h"
 
 #include <QAction>
 #include <QDialog>
@@ -72,10 +73,10 @@ TEST_F(DesignFixture, WebOrderMakesRoomAndCompactsThePublished)
 
     TScopedDialogResponder dialogs;
     dialogs.Answer([](QDialog& d) {
-        const QList<QSpinBox*> spins = d.findChildren<QSpinBox*>();
+        const QList<TWLXSpinEdit*> spins = d.findChildren<TWLXSpinEdit*>();
         EXPECT_EQ(spins.size(), 1);
         if (!spins.isEmpty())
-            spins.front()->setValue(2);
+            spins.front()->SetValue(2);
         return int(mrOk);
     });
     page->EditSelectionWeb();

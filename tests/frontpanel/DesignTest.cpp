@@ -62,6 +62,36 @@ TEST_F(DesignFixture, AddElementAppendsNumbersAndPlacesOnTheActivePage)
     EXPECT_EQ(page->Elements.size(), 3u);
 }
 
+TEST_F(DesignFixture, ANewElementIsPlacedWhereItCoversNoOther)
+{
+    struct Case {
+        const char* what;
+        QRect there;     // the element already on the 600 x 400 page
+        QRect fresh;     // the new one as it was made
+        QPoint placed;   // the first free place row by row, 4 pixels from the other
+    };
+    const Case cases[] = {
+        {"free where it stands", QRect(200, 200, 40, 20), QRect(32, 32, 40, 20), QPoint(32, 32)},
+        {"a large element over a small one", QRect(32, 32, 60, 20), QRect(40, 40, 200, 150), QPoint(104, 32)},
+        {"a small element under a large one", QRect(20, 20, 300, 200), QRect(64, 64, 40, 20), QPoint(328, 32)},
+        {"a row full across the page", QRect(0, 0, 600, 120), QRect(32, 32, 100, 50), QPoint(32, 128)},
+        {"a page full to the bottom", QRect(0, 0, 600, 400), QRect(32, 32, 100, 50), QPoint(32, 404)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (TFP_Element* e : std::vector<TFP_Element*>(page->Elements))
+            page->DeleteElement(e);
+        TTestSwitchElement* there = AddSwitch(QStringLiteral("S"), c.there);
+        // An element of another page number takes no room here.
+        AddSwitch(QStringLiteral("X"), QRect(0, 0, 600, 400))->SetFrontplattenNR(1);
+        TTestSwitchElement* fresh = AddSwitch(QStringLiteral("N"), c.fresh);
+        page->PlaceWhereFree(fresh);
+
+        EXPECT_EQ(fresh->geometry(), QRect(c.placed, c.fresh.size()));
+        EXPECT_FALSE(there->geometry().intersects(fresh->geometry()));
+    }
+}
+
 TEST_F(DesignFixture, DeletingRemovesFromTheListAlsoWhenTheElementIsFreedElsewhere)
 {
     TTestSwitchElement* a = AddSwitch(QStringLiteral("S1"), QRect(10, 10, 40, 20));

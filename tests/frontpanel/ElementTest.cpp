@@ -425,8 +425,8 @@ TEST_F(ElementTest, FrameDialogAppliesOnlyOnOk)
         dlg.cb_Transparent->setChecked(true);
         dlg.cb_Outer->setCurrentIndex(2);
         dlg.cb_Inner->setCurrentIndex(1);
-        dlg.se_Border->setValue(4);
-        dlg.se_Bevel->setValue(3);
+        dlg.se_Border->SetValue(4);
+        dlg.se_Bevel->SetValue(3);
         dlg.rb_Individuell->setChecked(true);
         dlg.ColorShape->SetBrushColor(clRed);
         dlg.rb_BK_Anpassen->setChecked(true);

@@ -54,17 +54,17 @@ protected:
 
 // A window record in the layout of `version`, with recognisable values: neighbouring fields of
 // one kind differ, so that fields read in the wrong order show.
-QByteArray RecordOfVersion(uint8_t version)
+QByteArray RecordOfVersion(uint8_t version, const QStringList& tabs = {"Eins", "Zwei"})
 {
-    return BytesOf([version](TWriter& w) {
+    return BytesOf([version, &tabs](TWriter& w) {
         for (int16_t v : {11, 22, 500, 300})
             w.WriteRawInt16(v);
         w.WriteRawShortString(QStringLiteral("Alt"), 50);
         if (version < 3)
             return;
-        w.WriteInteger(2);
-        w.WriteString(QStringLiteral("Eins"));
-        w.WriteString(QStringLiteral("Zwei"));
+        w.WriteInteger(int32_t(tabs.size()));
+        for (const QString& tab : tabs)
+            w.WriteString(tab);
         w.WriteInteger(1);
         for (bool b : {true, false, true, false, true, false, false})  // DlgBtn .. AutoSave
             w.WriteBoolean(b);
@@ -260,6 +260,28 @@ TEST_F(RecordTest, OlderWindowRecordsGetDefaults)
             EXPECT_EQ(window->TabControl1->currentIndex(), 1);
         }
     }
+}
+
+// Thousands of stored tab names (a small file can hold them) open as many tabs as pages can be
+// numbered; the fields behind the names are read as stored, and the tabs are measured.
+TEST_F(RecordTest, StoredTabsAreCappedAndTheRestOfTheRecordIsRead)
+{
+    QStringList tabs(8000, QString());
+    tabs[0] = QStringLiteral("Eins");
+    tabs[1] = QStringLiteral("Ein viel längerer Name");
+    const QByteArray bytes = RecordOfVersion(kPanelRecordVersion, tabs);
+    EXPECT_LT(bytes.size(), 16 * 1024);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
+    QTabBar& bar = *window->TabControl1;
+    EXPECT_EQ(bar.count(), TPageTabBar::kMostTabs);
+    EXPECT_EQ(bar.currentIndex(), 1);
+    EXPECT_EQ(window->HelpFile, QStringLiteral("hilfe.pdf"));
+    EXPECT_EQ(FPState().DesignPanelColor, 0x00112233);
+    EXPECT_GT(bar.tabRect(1).width(), bar.tabRect(0).width() + 20);
+
+    // A new page beyond the last one the bar takes is not made.
+    window->NeueFrontplatte1Click();
+    EXPECT_EQ(bar.count(), TPageTabBar::kMostTabs);
 }
 
 TEST_F(RecordTest, SettingsFileRoundTripsStatesAndOptions)

@@ -8,6 +8,7 @@
 #include "ui/PanelDlg.h"
 #include "ui/SyncDlg.h"
 #include "widgets/BrowseDlg.h"
+#include "widgets/SpinEdit.h"
 
 #include "UiTestSupport.h"
 
@@ -321,8 +322,8 @@ TEST_F(DialogsTest, PanelPreviewFollowsTheSettings)
     TPanelDlg dlg;
     dlg.findChild<QComboBox*>("cb_Outer")->setCurrentIndex(2);
     dlg.findChild<QComboBox*>("cb_Inner")->setCurrentIndex(1);
-    dlg.findChild<QSpinBox*>("se_Bevel")->setValue(3);
-    dlg.findChild<QSpinBox*>("se_Border")->setValue(4);
+    dlg.findChild<TWLXSpinEdit*>("se_Bevel")->SetValue(3);
+    dlg.findChild<TWLXSpinEdit*>("se_Border")->SetValue(4);
     dlg.ColorShape->SetBrushColor(clRed);
     dlg.BK_Shape->SetBrushColor(clBlue);
     dlg.UpdatePreview();

@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/NumberFormatDlg.h"
+#include "widgets/SpinEdit.h"
 
 #include "UiTestSupport.h"
 
@@ -64,10 +65,10 @@ TEST_F(NumberFormatDlgTest, EditRoundTripThroughTheDialog)
     const Case cases[] = {
         {"fixed digits change", MakeFormat({O::Fixed}, 3, 2),
          [](QDialog& d) {
-             EXPECT_EQ(Child<QSpinBox>(d, "VK")->value(), 3);
-             EXPECT_EQ(Child<QSpinBox>(d, "NK")->value(), 2);
-             Child<QSpinBox>(d, "VK")->setValue(5);
-             Child<QSpinBox>(d, "NK")->setValue(1);
+             EXPECT_EQ(Child<TWLXSpinEdit>(d, "VK")->Value(), 3);
+             EXPECT_EQ(Child<TWLXSpinEdit>(d, "NK")->Value(), 2);
+             Child<TWLXSpinEdit>(d, "VK")->SetValue(5);
+             Child<TWLXSpinEdit>(d, "NK")->SetValue(1);
          },
          {O::Fixed}, 5, 1},
         {"OK without changes keeps NoZero beside the plus sign",
@@ -76,20 +77,20 @@ TEST_F(NumberFormatDlgTest, EditRoundTripThroughTheDialog)
          [](QDialog& d) {
              EXPECT_TRUE(Child<QCheckBox>(d, "Zero")->isChecked());
              Child<QRadioButton>(d, "HexBtn")->click();
-             Child<QSpinBox>(d, "fStellen")->setValue(6);
+             Child<TWLXSpinEdit>(d, "fStellen")->SetValue(6);
          },
          {O::Hexadecimal, O::NoZero}, 6, 2},
         {"float to expo", MakeFormat({O::Float}, 7, 1),
          [](QDialog& d) {
-             EXPECT_EQ(Child<QSpinBox>(d, "fStellen")->value(), 7);
+             EXPECT_EQ(Child<TWLXSpinEdit>(d, "fStellen")->Value(), 7);
              Child<QRadioButton>(d, "ExpBtn")->click();
-             Child<QSpinBox>(d, "fStellen")->setValue(8);
+             Child<TWLXSpinEdit>(d, "fStellen")->SetValue(8);
          },
          {O::Expo}, 8, 1},
         {"unformatted stores no digit counts", MakeFormat({O::Float}, 7, 1),
          [](QDialog& d) {
-             Child<QSpinBox>(d, "fStellen")->setValue(9);
-             Child<QSpinBox>(d, "VK")->setValue(9);
+             Child<TWLXSpinEdit>(d, "fStellen")->SetValue(9);
+             Child<TWLXSpinEdit>(d, "VK")->SetValue(9);
              Child<QRadioButton>(d, "UnformBtn")->click();
          },
          {O::Unformatted}, 7, 1},
@@ -221,14 +222,14 @@ TEST_F(NumberFormatDlgTest, ExamplesFollowEveryChange)
     EXPECT_EQ(dialog.von->text(), QStringLiteral("U=-000,01 V"));
     dialog.Zero->click();
     EXPECT_EQ(dialog.von->text(), QStringLiteral("U=-0,01 V"));
-    dialog.NK->setValue(3);
+    dialog.NK->SetValue(3);
     EXPECT_EQ(dialog.bis->text(), QStringLiteral("U=+999,999 V"));
     dialog.cbPlus->click();
     EXPECT_EQ(dialog.bis->text(), QStringLiteral("U=999,999 V"));
     dialog.PrefixEdit->setText(QString());
     dialog.SuffixEdit->setText(QStringLiteral("%"));
     dialog.HexBtn->click();
-    dialog.fStellen->setValue(3);
+    dialog.fStellen->SetValue(3);
     EXPECT_EQ(dialog.bis->text(), QStringLiteral("FFF%"));
 }
 
@@ -252,9 +253,9 @@ TEST_F(NumberFormatDlgTest, CaptionsFollowTheLanguage)
         EXPECT_EQ(dialog.Zero->text(), QString::fromUtf8(c.zero));
         EXPECT_EQ(dialog.Label4->text(), QString::fromUtf8(c.prefixLabel));
         // The start values of the digit counts.
-        EXPECT_EQ(dialog.VK->value(), 4);
-        EXPECT_EQ(dialog.NK->value(), 2);
-        EXPECT_EQ(dialog.fStellen->value(), 4);
+        EXPECT_EQ(dialog.VK->Value(), 4);
+        EXPECT_EQ(dialog.NK->Value(), 2);
+        EXPECT_EQ(dialog.fStellen->Value(), 4);
     }
 }
 

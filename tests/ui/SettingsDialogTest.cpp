@@ -14,6 +14,7 @@
 #include "ui/SettingsDialog.h"
 #include "ui/SyncDlg.h"
 #include "ui/FrameDlg.h"
+#include "widgets/SpinEdit.h"
 
 #include "UiTestSupport.h"
 
@@ -174,7 +175,7 @@ const TWriteBackCase kWriteBackCases[] = {
      [](QDialog& d) { Control<TFileEdit>(d, "FileEdit")->SetText(QStringLiteral("/data/new.csv")); },
      [](TVars& v) { v.SaveFileName = QStringLiteral("/data/new.csv"); }},
     {"spin", [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddSpinProp("Anzahl", v.SpinValue, 0, 10, 64); },
-     [](QDialog& d) { Control<QSpinBox>(d, "Spin")->setValue(7); },
+     [](QDialog& d) { Control<TWLXSpinEdit>(d, "Spin")->SetValue(7); },
      [](TVars& v) { v.SpinValue = 7; }},
     {"range",
      [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddRangeProp("Bereich", v.RangeMin, v.RangeMax, 0); },
@@ -187,7 +188,7 @@ const TWriteBackCase kWriteBackCases[] = {
          v.RangeMax = QStringLiteral("5,5");
      }},
     {"day time edited", [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddDayTimeProp("Zeit", v.Time); },
-     [](QDialog& d) { Control<QSpinBox>(d, "MinuteSpin")->setValue(30); },
+     [](QDialog& d) { Control<TWLXSpinEdit>(d, "MinuteSpin")->SetValue(30); },
      [](TVars& v) { v.Time = (13 * 3600 + 30 * 60 + 15) / 86400.0; }},
     {"day time keeps only the time of day",
      [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddDayTimeProp("Zeit", v.Time); },
@@ -367,7 +368,7 @@ TEST_F(SettingsDialogTest, SpinValueOutsideItsRangeStaysUnlessTheUserEditsIt)
         TScopedDialogResponder responder;
         responder.Answer([&](QDialog& d) {
             if (c.setTo >= 0)
-                Control<QSpinBox>(d, "Spin")->setValue(c.setTo);
+                Control<TWLXSpinEdit>(d, "Spin")->SetValue(c.setTo);
             return mrOk;
         });
         dlg.Execute();
@@ -422,7 +423,7 @@ TEST_F(SettingsDialogTest, RowsWithTheirOwnDialogWriteAtOnceAndKeepItOnCancel)
         EXPECT_TRUE(f);
         if (f) {
             f->HexBtn->setChecked(true);
-            f->fStellen->setValue(6);
+            f->fStellen->SetValue(6);
         }
         return mrOk;
     });

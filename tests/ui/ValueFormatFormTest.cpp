@@ -1,5 +1,6 @@
 #include "platform/Context.h"
 #include "ui/ValueFormatForm.h"
+#include "widgets/SpinEdit.h"
 
 #include "UiTestSupport.h"
 
@@ -42,9 +43,9 @@ TEST_F(ValueFormatFormTest, PreviewFollowsModeAndPlaces)
         Ctx().CurrentLanguage = c.language;
         TFormat_Dlg form;
         form.Flags = c.flags;
-        form.VK->setValue(c.vk);
-        form.NK->setValue(c.nk);
-        form.fStellen->setValue(c.stellen);
+        form.VK->SetValue(c.vk);
+        form.NK->SetValue(c.nk);
+        form.fStellen->SetValue(c.stellen);
         form.FormShow();
         EXPECT_EQ(form.von->text(), QString::fromUtf8(c.von));
         EXPECT_EQ(form.bis->text(), QString::fromUtf8(c.bis));
@@ -55,9 +56,9 @@ TEST_F(ValueFormatFormTest, PreviewFollowsModeAndPlaces)
 TEST_F(ValueFormatFormTest, ButtonsSetOneModeBitAndKeepLeadingZeroBit)
 {
     TFormat_Dlg form;
-    EXPECT_EQ(form.VK->value(), 4);
-    EXPECT_EQ(form.NK->value(), 2);
-    EXPECT_EQ(form.fStellen->value(), 4);
+    EXPECT_EQ(form.VK->Value(), 4);
+    EXPECT_EQ(form.NK->Value(), 2);
+    EXPECT_EQ(form.fStellen->Value(), 4);
     form.Flags = TFormat_Dlg::FlagFixed;
     form.FormShow();
     EXPECT_TRUE(form.VK->isEnabled());
@@ -71,7 +72,7 @@ TEST_F(ValueFormatFormTest, ButtonsSetOneModeBitAndKeepLeadingZeroBit)
     EXPECT_EQ(form.Flags, TFormat_Dlg::FlagFloat | TFormat_Dlg::FlagNoZero);
     EXPECT_FALSE(form.Zero->isEnabled());
     EXPECT_TRUE(form.fStellen->isEnabled());
-    form.fStellen->setValue(5);
+    form.fStellen->SetValue(5);
     EXPECT_EQ(form.bis->text(), QStringLiteral("bis    +/- 99999"));
 
     form.ExpBtn->click();

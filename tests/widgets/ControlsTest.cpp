@@ -1,4 +1,5 @@
 #include "Surface.h"
+#include "platform/Colors.h"
 #include "widgets/ButtonFace.h"
 #include "widgets/ButtonGlyph.h"
 #include "widgets/EffectText.h"
@@ -121,6 +122,10 @@ TEST(GlyphTextLayoutTest, PlacementTable)
     const TWLXGlyphTextPlacement p = PlaceGlyphText({}, {0, 0, 16, 16}, button, layout, false, 0);
     EXPECT_EQ(p.Rects.Glyph.Left, 38 + 8);
     EXPECT_EQ(p.ArrowX, 38);
+    // Measuring draws no arrow, so the glyph stays where the block put it.
+    const TWLXGlyphTextPlacement m =
+        PlaceGlyphText({}, {0, 0, 16, 16}, button, layout, false, kGtMeasure);
+    EXPECT_EQ(m.Rects.Glyph.Left, 38);
 }
 
 TEST(GlyphTextLayoutTest, MeasureOnlyDrawsNothing)
@@ -439,6 +444,23 @@ TEST(SpinButtonTest, DiagonalPartsAndRepeat)
     EXPECT_EQ(spin.PartState(TWLXSpinButton::Up), TWLXSpinButton::DisabledPart);
 }
 
+TEST(SpinButtonTest, FrameByStyleAndDiagonalLineByState)
+{
+    TWLXSpinButton spin;
+    spin.SetArrows(TWLXSpinButton::Up | TWLXSpinButton::Down);
+    const QColor face = TColorToQColor(spin.Color());
+    // Style 0 frames (0, 0, W - 1, H - 1): the last column keeps the face; style 1 frames it.
+    EXPECT_EQ(spin.grab().toImage().pixelColor(19, 12), face);
+    spin.Style = 1;
+    EXPECT_NE(spin.grab().toImage().pixelColor(19, 12), face);
+    spin.Style = 0;
+    // The diagonal of the up part: silver, white while pressed.
+    EXPECT_EQ(spin.grab().toImage().pixelColor(10, 8), TColorToQColor(clSilver));
+    Mouse(&spin, QEvent::MouseButtonPress, {3, 3});
+    EXPECT_EQ(spin.grab().toImage().pixelColor(10, 8), TColorToQColor(clWhite));
+    Mouse(&spin, QEvent::MouseButtonRelease, {3, 3}, Qt::NoButton);
+}
+
 TEST(SpinEditTest, SteppingAndClamping)
 {
     QWidget window;
@@ -483,8 +505,10 @@ TEST(SpinEditTest, SteppingAndClamping)
 
 TEST(SpinEditTest, TypedTextIsClampedWhenTheFieldIsLeft)
 {
-    const struct { int min, max; const char* typed; const char* shown; } cases[] = {
-        {0, 23, "50", "23"}, {5, 10, "-3", "5"}, {-10, 10, "-7", "-7"}, {0, 100, "x", "0"},
+    // The mask edit's integer kind takes digits and a minus only: "x" leaves the field as it was.
+    const struct { int min, max; const char* typed; const char* whileTyping; const char* shown; } cases[] = {
+        {0, 23, "50", "50", "23"}, {5, 10, "-3", "-3", "5"}, {-10, 10, "-7", "-7", "-7"},
+        {0, 100, "x", "0", "0"},
     };
     for (const auto& c : cases) {
         QWidget window;
@@ -499,11 +523,43 @@ TEST(SpinEditTest, TypedTextIsClampedWhenTheFieldIsLeft)
         edit->SelectAll();
         for (const QChar ch : QString::fromLatin1(c.typed))
             Key(edit, 0, QString(ch));
-        EXPECT_EQ(edit->Text(), QString::fromLatin1(c.typed)) << "typed into the library's edit";
+        EXPECT_EQ(edit->Text(), QString::fromLatin1(c.whileTyping)) << "typed into the library's edit";
         other->setFocus();
         EXPECT_EQ(edit->Text(), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_EQ(edit->Value(), QString::fromLatin1(c.shown).toInt());
     }
+}
+
+TEST(SpinEditTest, FloatKindsStepByFractionsAndKeepTheirSuffix)
+{
+    QWidget window;
+    auto* edit = new TWLXSpinEdit(&window);
+    edit->DecimalSeparator = u'.';
+    edit->SetMaskType(TWLXMaskType::mkFixed);
+    edit->SetDecimals(1);
+    edit->SetSuffix(QStringLiteral(" V"));
+    edit->SetMinValue(-1);
+    edit->SetMaxValue(2);
+    edit->SetLineStep(0.5);
+    edit->SetFloatValue(1.5);
+    EXPECT_EQ(edit->Text(), QStringLiteral("1.5 V"));
+    Key(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->Text(), QStringLiteral("1.0 V"));
+    for (int i = 0; i < 5; ++i)
+        Key(edit, Qt::Key_Up);
+    EXPECT_EQ(edit->Text(), QStringLiteral("2.0 V")) << "stops at the maximum";
+    EXPECT_DOUBLE_EQ(edit->FloatValue(), 2.0);
+    edit->SetFloatValue(-7);
+    EXPECT_EQ(edit->Text(), QStringLiteral("-1.0 V"));
+
+    // The integer kind writes the suffix behind the number too.
+    auto* count = new TWLXSpinEdit(&window);
+    count->SetSuffix(QStringLiteral(" ms"));
+    count->SetValue(40);
+    EXPECT_EQ(count->Text(), QStringLiteral("40 ms"));
+    EXPECT_EQ(count->Value(), 40);
+    Key(count, Qt::Key_PageUp);
+    EXPECT_EQ(count->Text(), QStringLiteral("50 ms"));
 }
 
 TEST(SpinEditTest, SpinButtonAndWheelStepAndFocusTheField)

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
+#include "platform/Filer.h"
 #include "widgets/MaskEdit.h"
 
 #include "FocusForm.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -295,4 +297,49 @@ TEST_F(MaskEditTest, EditMaskAcceptsItsClassesAndKeepsRequiredPositions)
         EXPECT_TRUE(classes.Accepts(c.position, u'_', u'_', {}));
     }
     EXPECT_TRUE(classes.Accepts(12, u'q', u'_', [](int, QChar ch) { return ch == u'q'; }));
+}
+
+TEST_F(MaskEditTest, TheValueTravelsBesideTheTextAsDateTime)
+{
+    struct Case {
+        TWLXMaskType kind;
+        std::function<void(TWLXMaskEdit&)> set;
+        double value;
+    } cases[] = {
+        {TWLXMaskType::mkFixed, [](TWLXMaskEdit& e) { e.SetValueText(12.5); }, 12.5},
+        {TWLXMaskType::mkNumber, [](TWLXMaskEdit& e) { e.SetValueText(1234.5); }, 1234.5},
+        {TWLXMaskType::mkDate, [](TWLXMaskEdit& e) { e.SetDateValue(QDate(2026, 3, 14)); },
+         double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 14)))},
+        {TWLXMaskType::mkTime, [](TWLXMaskEdit& e) { e.SetTimeValue(QTime(6, 0)); }, 0.25},
+        {TWLXMaskType::mkInteger, [](TWLXMaskEdit& e) { e.SetValueText(7); }, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        QString text;
+        {
+            Form from(c.kind);
+            from.edit->SetDecimals(2);
+            from.Leave();
+            c.set(*from.edit);
+            EXPECT_DOUBLE_EQ(from.edit->DateTimeValue(), c.value);
+            text = from.edit->Text();
+            TWriter w(buffer);
+            TWLXComponentWriter writer(w);
+            from.edit->WriteProperties(writer);
+        }
+        Form to(c.kind);
+        to.edit->SetDecimals(2);
+        to.Leave();
+        buffer.seek(0);
+        TReader r(buffer);
+        TWLXComponentReader reader(r);
+        for (const char* name : {"Text", "DateTime"}) {
+            ASSERT_EQ(reader.ReadShortName(), QLatin1String(name));
+            EXPECT_TRUE(to.edit->ReadProperty(QLatin1String(name), reader));
+        }
+        EXPECT_EQ(to.edit->Text(), text);
+        EXPECT_DOUBLE_EQ(to.edit->DateTimeValue(), c.value);
+    }
 }

@@ -13,7 +13,9 @@
 #include <QTextBlock>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -223,6 +225,146 @@ TEST(MemoTest, BarSettingsReachTheBars)
     EXPECT_EQ(bar->ThumbColor(), 0x00FF00);
     // The horizontal bar keeps its own settings.
     EXPECT_EQ(memo.HorizBar()->SmallChange, 1);
+}
+
+TEST(MemoTest, TextChangedAtGivesThePositionInTheCrLfText)
+{
+    TWLXMemo memo;
+    memo.SetText(QStringLiteral("ab\r\ncd\r\nef"));
+    std::vector<int> at;
+    int changes = 0;
+    memo.OnTextChangedAt = [&](void*, int position) { at.push_back(position); };
+    memo.OnChange = [&](void*) { ++changes; };
+    memo.Lines().Put(2, QStringLiteral("xy"));
+    memo.Lines().Put(0, QStringLiteral("z"));
+    EXPECT_EQ(at, (std::vector<int>{9, 1}));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(MemoTest, MarginTakesItsWidthFromTheTextAndPaintsItsSeparator)
+{
+    for (const TWLXMarginAlignment side : {TWLXMarginAlignment::maLeft, TWLXMarginAlignment::maRight}) {
+        SCOPED_TRACE(int(side));
+        TWLXMemo memo;
+        memo.resize(200, 100);
+        memo.show();
+        const QRect plain = memo.viewport()->geometry();
+        memo.Margin().SetAlignment(side);
+        memo.Margin().SetWidth(20);
+        const QRect narrowed = memo.viewport()->geometry();
+        EXPECT_EQ(narrowed.width(), plain.width() - 20);
+        EXPECT_EQ(narrowed.left(), plain.left() + (side == TWLXMarginAlignment::maLeft ? 20 : 0));
+        const QRect m = memo.MarginRect();
+        ASSERT_EQ(m.width(), 20);
+        const QImage image = memo.grab().toImage();
+        const bool left = side == TWLXMarginAlignment::maLeft;
+        const int y = m.top() + 10;
+        EXPECT_EQ(image.pixelColor(left ? m.right() - 1 : m.left() + 1, y), QColor(255, 255, 255));
+        EXPECT_EQ(image.pixelColor(left ? m.right() : m.left(), y), QColor(128, 128, 128));
+        memo.Margin().SetWidth(0);
+        EXPECT_EQ(memo.viewport()->geometry(), plain);
+        EXPECT_TRUE(memo.MarginRect().isEmpty());
+    }
+}
+
+TEST(MemoTest, MarginRowPaintTellsEachShownRow)
+{
+    TWLXMemo memo;
+    memo.SetWordWrap(false);
+    memo.resize(200, 120);
+    memo.SetText(QStringLiteral("ab\r\n\r\nlonger"));
+    memo.Margin().SetWidth(16);
+    memo.show();
+    struct Row {
+        int first, length, left, right;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows;
+    std::vector<int> tops;
+    memo.OnMarginRowPaint = [&](void*, TCanvas&, const TWLXRect& r, int first, int length) {
+        rows.push_back({first, length, r.Left, r.Right});
+        tops.push_back(r.Top);
+    };
+    memo.grab();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows, (std::vector<Row>{{1, 2, 2, 15}, {5, 0, 2, 15}, {7, 6, 2, 15}}));
+    EXPECT_LT(tops[0], tops[1]);
+    EXPECT_LT(tops[1], tops[2]);
+}
+
+TEST(MemoTest, RuledLinesRunAlongTheRowsAndOnBelowTheText)
+{
+    TWLXMemo memo;
+    memo.SetWordWrap(false);
+    memo.resize(200, 160);
+    memo.SetText(QStringLiteral("a\r\nb"));
+    memo.show();
+    // Where a row starts on screen, in the memo's coordinates.
+    const auto rowTop = [&memo](int position) {
+        QPoint p;
+        memo.Perform(EM_POSFROMCHAR, reinterpret_cast<intptr_t>(&p), position);
+        return p.y();
+    };
+    const int row = rowTop(3) - rowTop(0);
+    EXPECT_NEAR(row, memo.RowHeight(), 1);
+    TCanvasPen pen;
+    pen.Color = 0x0000FF; // red
+    pen.Width = 3;
+    memo.SetLineStyle(pen);
+    const int x = memo.viewport()->x() + 20;
+    const auto redRows = [&] {
+        const QImage image = memo.grab().toImage();
+        std::vector<int> rows;
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                rows.push_back(y);
+        return rows;
+    };
+    EXPECT_TRUE(redRows().empty());
+    memo.SetLined(true);
+    const std::vector<int> lines = redRows();
+    // The first row's line ends one pixel above the next row, raised by half the pen.
+    ASSERT_FALSE(lines.empty());
+    const int firstLine = rowTop(0) + row - 1 - pen.Width / 2;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), firstLine), lines.end());
+    // Lines go on below the two rows of text, one row apart.
+    const int below = firstLine + 2 * row;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](int y) { return std::abs(y - below) <= 1; }));
+    EXPECT_FALSE(memo.document()->isModified());
+}
+
+TEST(MemoTest, EditMessagesCountRowsAndCharactersFromZero)
+{
+    TWLXMemo memo;
+    memo.SetWordWrap(false);
+    memo.resize(200, 120);
+    memo.SetText(QStringLiteral("one\r\ntwo\r\nthree"));
+    memo.show();
+    struct Case {
+        uint32_t message;
+        intptr_t wParam;
+        intptr_t answer;
+    } cases[] = {
+        {EM_GETLINECOUNT, 0, 3},  {EM_LINEINDEX, 1, 5},    {EM_LINEINDEX, 2, 10},
+        {EM_LINEINDEX, 3, -1},    {EM_LINEFROMCHAR, 6, 1}, {EM_LINEFROMCHAR, 12, 2},
+        {EM_LINELENGTH, 11, 5},   {EM_LINELENGTH, -1, 0},  {EM_GETFIRSTVISIBLELINE, 0, 0},
+        {EM_GETMARGINS, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(memo.Perform(c.message, c.wParam), c.answer) << std::hex << c.message << ' ' << c.wParam;
+    char16_t buffer[8] = {8};
+    EXPECT_EQ(memo.Perform(EM_GETLINE, 2, reinterpret_cast<intptr_t>(buffer)), 5);
+    EXPECT_EQ(QString::fromUtf16(buffer, 5), QStringLiteral("three"));
+    buffer[0] = 2;
+    EXPECT_EQ(memo.Perform(EM_GETLINE, 0, reinterpret_cast<intptr_t>(buffer)), 2);
+    EXPECT_EQ(QString::fromUtf16(buffer, 2), QStringLiteral("on"));
+    EXPECT_EQ(memo.Perform(EM_GETLINE, 0, 0), 0);
+    QPoint first, third;
+    memo.Perform(EM_POSFROMCHAR, reinterpret_cast<intptr_t>(&first), 0);
+    const intptr_t packed = memo.Perform(EM_POSFROMCHAR, reinterpret_cast<intptr_t>(&third), 10);
+    EXPECT_EQ(third.x(), first.x());
+    EXPECT_GT(third.y(), first.y());
+    EXPECT_EQ(packed, intptr_t(third.y()) << 16 | third.x());
 }
 
 // ---- combo box -----------------------------------------------------------------------------

@@ -307,6 +307,10 @@ TEST(PublishedTest, OldAndDamagedProperties)
     for (const Damaged& d : damaged) {
         TWLXImageListBox box;
         EXPECT_THROW(Load(box, d.Properties), EFilerError) << d.What;
+        // A read that failed half-way leaves the box able to read again; names are matched
+        // whatever their case.
+        Load(box, Name("mARGIN") + "\x02\x06" + '\0');
+        EXPECT_EQ(box.Margin(), 6) << d.What;
     }
 
     // Colours and cursors come as names or as numbers.

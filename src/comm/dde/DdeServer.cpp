@@ -38,6 +38,18 @@ void ReportServiceTaken(const QString& service)
         QStringLiteral("DDE"), mtWarning);
 }
 
+void ReportNoSafeFolder()
+{
+    MessageBoxAfterStep(
+        Lang3Q("DDE ist nicht verfügbar: Der Ordner für die Verbindungen zu anderen Programmen "
+               "gehört einem anderen Benutzer oder ist für andere offen.",
+               "DDE is not available: the folder for the connections to other programs belongs "
+               "to another user or is open to others.",
+               "DDE n'est pas disponible : le dossier des connexions aux autres programmes "
+               "appartient à un autre utilisateur ou est ouvert aux autres."),
+        QStringLiteral("DDE"), mtWarning);
+}
+
 } // namespace
 
 IDdeServer* DdeServerConversation()
@@ -126,7 +138,10 @@ void TBT_DDE_Server::SimReset()
     const QPointer<TLocalDdeServer>& server = ServerConversation();
     if (server && !server->Serving() && !told) {
         told = true;
-        ReportServiceTaken(DdeServiceName());
+        if (server->NoSafeFolder())
+            ReportNoSafeFolder();
+        else
+            ReportServiceTaken(DdeServiceName());
     }
     g_lastUpdate = Clock().PerformanceCounter();
     m_index = 0;

@@ -18,10 +18,7 @@ enum { kPortControl = 0, kPortStatus = 1, kPortData = 2 };
 
 QStringList ComList()
 {
-    QStringList list{Lang3Q("Kein", "None", "Aucun")};
-    for (int i = 1; i <= 99; ++i)
-        list << QStringLiteral("COM ") + QString::number(i);
-    return list;
+    return ComChoices(99, Lang3Q("Kein", "None", "Aucun"));
 }
 
 } // namespace
@@ -132,7 +129,7 @@ void TModbusRTU::getKonfigData()
     TPropScrollbox* rows = DialogRows();
     if (!rows)
         return;
-    rows->AddComboProp(QStringLiteral("COM"), m_dlgCom, ComList(), 90);
+    rows->AddComboProp(QStringLiteral("COM"), m_dlgCom, ComList(), kComChoiceWidth);
     rows->AddCaptionProp(Translate(QStringLiteral("Parameter")));
     rows->AddComboProp(QStringLiteral("Baud"), Line.Baud, SerialBaudList(), 90);
     rows->AddComboProp(QStringLiteral("Data"), Line.DataBits, SerialDataBitsList(), 90);

@@ -38,8 +38,13 @@ TOPCclientDlg::TOPCclientDlg(QWidget* parent) : QDialog(parent)
     m_serverGroup = new QGroupBox(this);
     cbServers = new QComboBox(m_serverGroup);
     cbServers->setEditable(true);
-    auto* serverRow = new QHBoxLayout(m_serverGroup);
-    serverRow->addWidget(cbServers, 1);
+    lbNoServers = new QLabel(m_serverGroup);
+    lbNoServers->setObjectName(QStringLiteral("lbNoServers"));
+    lbNoServers->setWordWrap(true);
+    lbNoServers->hide();
+    auto* serverColumn = new QVBoxLayout(m_serverGroup);
+    serverColumn->addWidget(cbServers);
+    serverColumn->addWidget(lbNoServers);
 
     m_rateGroup = new QGroupBox(this);
     seUpdateRate = new QSpinBox(m_rateGroup);
@@ -254,6 +259,29 @@ void TOPCclientDlg::ListServers()
     m_filling = true;
     cbServers->clear();
     cbServers->addItems(m_servers->Items());
+    // An empty list says why: no backend for OPC here at all, or none registered on the host.
+    if (m_servers->Count() == 0) {
+        const QString host = edHost->text().trimmed();
+        lbNoServers->setText(
+            !OpcBackendPresent()
+                ? Lang3Q("Keine OPC-Server auf diesem System: OPC-DA-Server sind nur über "
+                         "Windows-COM/DCOM erreichbar, das es hier nicht gibt.",
+                         "No OPC servers on this system: OPC DA servers are reached only "
+                         "through Windows COM/DCOM, which this system does not have.",
+                         "Aucun serveur OPC sur ce système : les serveurs OPC DA ne sont "
+                         "accessibles que par COM/DCOM de Windows, absent ici.")
+            : host.isEmpty()
+                ? Lang3Q("Auf diesem Computer ist kein OPC-Server eingetragen.",
+                         "No OPC server is registered on this computer.",
+                         "Aucun serveur OPC n'est enregistré sur cet ordinateur.")
+                : Lang3Q("Auf %1 ist kein OPC-Server eingetragen oder der Computer ist nicht "
+                         "erreichbar.",
+                         "No OPC server is registered on %1, or the computer cannot be reached.",
+                         "Aucun serveur OPC n'est enregistré sur %1, ou l'ordinateur est "
+                         "injoignable.")
+                      .arg(host));
+    }
+    lbNoServers->setVisible(m_servers->Count() == 0);
     const int found = cbServers->findText(text, Qt::MatchFixedString);
     if (found >= 0)
         cbServers->setCurrentIndex(found);

@@ -67,6 +67,7 @@ public:
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QLabel* lbError = nullptr;
+    QLabel* lbNoServers = nullptr; // why the server list is empty
 
 protected:
     bool event(QEvent* e) override;

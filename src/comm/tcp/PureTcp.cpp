@@ -1,6 +1,7 @@
 #include "comm/tcp/PureTcp.h"
 
 #include "comm/CommPins.h"
+#include "comm/tcp/ListenHint.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/PinEdit.h"
 #include "platform/Clock.h"
@@ -9,6 +10,7 @@
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/StepClock.h"
 #include "ui/ByteSequence.h"
 #include "ui/PropertySheet.h"
 
@@ -174,7 +176,7 @@ bool PureServerSendCheckDue()
 {
     static int64_t last = 0;
     IClock& clock = Clock();
-    const int64_t now = clock.PerformanceCounter();
+    const int64_t now = StepNow();
     if (now - last < clock.PerformanceFrequency() / 1000 && now >= last)
         return false;
     last = now;
@@ -230,18 +232,21 @@ void ReportPortNotBound(uint16_t port, const QString& address, TTcpListener::TFa
     MessageBoxText(text, caption, mbOK, mtWarning);
 }
 
-void ReportRefusedPeers(const TTcpListener& listener, uint16_t port, int& seen,
-                        const QString& caption)
+void ReportReplacedPeers(const TTcpListener& listener, uint16_t port, int& seen,
+                         const QString& caption)
 {
-    if (seen < 0 || listener.RefusedCount() == seen)
+    if (seen < 0 || listener.ReplacedCount() == seen)
         return;
     seen = -1; // told once per run
-    MessageBoxAfterStep(Lang3Q("Am TCP-Port %1 sind schon %2 Gegenstellen verbunden; weitere "
-                               "werden abgewiesen.",
-                               "TCP port %1 already has %2 peers connected; further ones are "
-                               "refused.",
-                               "Le port TCP %1 a déjà %2 correspondants connectés ; les "
-                               "suivants sont refusés.")
+    MessageBoxAfterStep(Lang3Q("Am TCP-Port %1 sind %2 Gegenstellen verbunden; für jede weitere "
+                               "wird die am längsten stille Verbindung der Adresse mit den "
+                               "meisten Verbindungen getrennt.",
+                               "TCP port %1 has %2 peers connected; for each further one the "
+                               "connection silent longest of the address with the most "
+                               "connections is closed.",
+                               "Le port TCP %1 a %2 correspondants connectés ; pour chaque "
+                               "nouveau, la connexion muette depuis le plus longtemps de "
+                               "l'adresse qui en a le plus est fermée.")
                             .arg(port)
                             .arg(TTcpListener::TLimits().MostConnections),
                         caption, mtWarning);
@@ -322,6 +327,7 @@ void TPureTCP::getKonfigData()
         m_typRow = LastRow(rows);
     }
     rows->AddEditProp(QStringLiteral("Host"), Host, 0, 120);
+    AddListenAddressHint(*rows);
     rows->AddEditProp(QStringLiteral("Port [TCP]"), m_portText, 6, 60);
     rows->AddCaptionProp(QStringLiteral("RX"));
     rows->AddComboProp(QStringLiteral("Synchronisation"), m_dlgFramingMode,
@@ -401,9 +407,9 @@ void TPureTCP::ConnectClient(int timeoutMs)
 
 void TPureTCP::RetryAtHalfMinute(int timeoutMs)
 {
-    const QTime now = Clock().LocalTime().time();
-    const int secondOfDay = now.msecsSinceStartOfDay() / 1000;
-    if (now.second() % 30 != 0 || secondOfDay == m_lastAttemptSecond)
+    // Asked in every step while not connected: the local time kept for the step will do.
+    const int secondOfDay = StepLocalMsOfDay() / 1000;
+    if (secondOfDay % 30 != 0 || secondOfDay == m_lastAttemptSecond)
         return;
     m_lastAttemptSecond = secondOfDay;
     m_client = PureClients().GetClient(Port, Host);
@@ -416,12 +422,14 @@ void TPureTCP::SimStart()
     m_suffix = ParseByteSequence(SuffixText);
     m_clientArmed = false;
     m_lastAttemptSecond = -1;
+    m_shownText = QByteArray();
+    m_textShown = false;
     if (Mode == 0) {
         m_client = PureClients().GetClient(Port, Host);
         ConnectClient(kClientConnectTimeoutMs);
     } else {
         m_server = PureServers().GetServer(Port, Host);
-        m_refusedSeen = m_server->Listener.RefusedCount();
+        m_replacedSeen = m_server->Listener.ReplacedCount();
         m_server->SetFraming(CurrentFraming());
         m_server->Armed = false;
     }
@@ -479,14 +487,20 @@ void TPureTCP::ServerStep()
     TPin* rx = PinOf(kPortReceive, kPinRx);
     TPin* bsy = PinOf(kPortReceive, kPinBsy);
     if (!m_server->Armed) {
-        if (rx)
-            rx->Text = FromCp1252(m_server->ReceivedText());
+        // Converted only when another message came: an idle server copies nothing.
+        QByteArray received = m_server->ReceivedText();
+        if (rx && (!m_textShown || received.constData() != m_shownText.constData()
+                   || received.size() != m_shownText.size())) {
+            rx->Text = FromCp1252(received);
+            m_shownText = std::move(received);
+            m_textShown = true;
+        }
         if (bsy)
             SetPinValue(*bsy, 0.0L);
     }
     if (TPin* cn = PinOf(kPortReceive, kPinCn))
         SetPinValue(*cn, m_server->Listener.ConnectionCount() > 0 ? 5.0L : 0.0L);
-    ReportRefusedPeers(m_server->Listener, Port, m_refusedSeen, QStringLiteral("TCP"));
+    ReportReplacedPeers(m_server->Listener, Port, m_replacedSeen, QStringLiteral("TCP"));
     if (ReceiveEdge(out)) {
         if (bsy)
             SetPinValue(*bsy, 5.0L);
@@ -494,8 +508,7 @@ void TPureTCP::ServerStep()
     }
     if (PureServerSendCheckDue() && SendEdge(out)) {
         const std::vector<uint8_t> message = Message();
-        m_server->Listener.ForEachConnection(
-            [&message](TTcpSocket& peer) { peer.Send(message); });
+        m_server->Listener.Broadcast(message);
     }
 }
 

@@ -96,10 +96,10 @@ std::optional<uint16_t> ParsePortText(const QString& text);
 // Reports a listening port that cannot be bound.
 void ReportPortNotBound(uint16_t port, const QString& address, TTcpListener::TFailure why,
                         const QString& caption);
-// Tells the user, once per run (seen becomes -1), that the listener refused peers beyond its
-// most connections; seen is the refusals known at run start.
-void ReportRefusedPeers(const TTcpListener& listener, uint16_t port, int& seen,
-                        const QString& caption);
+// Tells the user, once per run (seen becomes -1), that the listener closed connections to make
+// room for newer peers beyond its most connections; seen is the count known at run start.
+void ReportReplacedPeers(const TTcpListener& listener, uint16_t port, int& seen,
+                         const QString& caption);
 // Reports a port text that is no port; the stored port stays.
 void ReportBadPort(const QString& text);
 
@@ -176,7 +176,9 @@ private:
     std::vector<uint8_t> m_prefix;
     std::vector<uint8_t> m_suffix;
     bool m_clientArmed = false;
-    int m_refusedSeen = 0;  // refused peers of the server known at run start; -1 once told
+    QByteArray m_shownText; // the server's received text as "$Rx" shows it
+    bool m_textShown = false;
+    int m_replacedSeen = 0; // replaced peers of the server known at run start; -1 once told
     int m_typRow = -1, m_framingRow = -1, m_delimiterRow = -1, m_fixedRow = -1;
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -21,8 +22,16 @@ void SetBlocking(int fd, bool blocking)
     fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
 }
 
-// Connects one resolved address within timeoutMs; the descriptor or -1.
-int ConnectAddress(const addrinfo& address, int timeoutMs)
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Connects one resolved address within timeoutMs (less when cancel is set meanwhile); the
+// descriptor or -1.
+int ConnectAddress(const addrinfo& address, int timeoutMs, const std::atomic<bool>* cancel)
 {
     const int fd = socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC,
                           address.ai_protocol);
@@ -31,13 +40,22 @@ int ConnectAddress(const addrinfo& address, int timeoutMs)
     SetBlocking(fd, false);
     int result = connect(fd, address.ai_addr, address.ai_addrlen);
     if (result != 0 && errno == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
         result = -1;
-        if (poll(&p, 1, timeoutMs) == 1) {
-            int error = 0;
-            socklen_t length = sizeof error;
-            if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
-                result = 0;
+        const int64_t end = SteadyMs() + timeoutMs;
+        for (int64_t now = SteadyMs(); now < end && !(cancel && *cancel); now = SteadyMs()) {
+            pollfd p{fd, POLLOUT, 0};
+            const int wait = int(cancel ? std::min<int64_t>(end - now, TTcpSocket::kConnectSliceMs)
+                                        : end - now);
+            const int ready = poll(&p, 1, wait);
+            if (ready < 0 && errno != EINTR)
+                break;
+            if (ready == 1) {
+                int error = 0;
+                socklen_t length = sizeof error;
+                if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+                    result = 0;
+                break;
+            }
         }
     }
     if (result != 0) {
@@ -50,6 +68,22 @@ int ConnectAddress(const addrinfo& address, int timeoutMs)
     return fd;
 }
 
+// The numeric address of a connected peer, without its port.
+QByteArray PeerAddress(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    char text[INET6_ADDRSTRLEN] = {};
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return QByteArray();
+    if (address.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&address)->sin_addr, text, sizeof text);
+    else if (address.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr, text,
+                  sizeof text);
+    return QByteArray(text);
+}
+
 } // namespace
 
 TTcpSocket::~TTcpSocket()
@@ -57,7 +91,8 @@ TTcpSocket::~TTcpSocket()
     Close();
 }
 
-bool TTcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs)
+bool TTcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs,
+                         const std::atomic<bool>* cancel)
 {
     Close();
     addrinfo hints{};
@@ -69,8 +104,8 @@ bool TTcpSocket::Connect(const QString& host, uint16_t port, int timeoutMs)
     if (name.isEmpty() || getaddrinfo(name.constData(), service.constData(), &hints, &found) != 0)
         return false;
     int fd = -1;
-    for (addrinfo* a = found; a && fd < 0; a = a->ai_next)
-        fd = ConnectAddress(*a, timeoutMs);
+    for (addrinfo* a = found; a && fd < 0 && !(cancel && *cancel); a = a->ai_next)
+        fd = ConnectAddress(*a, timeoutMs, cancel);
     freeaddrinfo(found);
     if (fd < 0)
         return false;
@@ -160,13 +195,6 @@ void TTcpSocket::Close()
 
 namespace {
 
-int64_t SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 constexpr int kFirstAcceptPauseMs = 50;
 constexpr int kLongestAcceptPauseMs = 2000;
 constexpr int kAcceptsPerRound = 16;
@@ -240,7 +268,8 @@ bool TTcpListener::Listen(uint16_t port, const QString& address, TFailure* why)
     }
     m_fd = fd;
     m_stop = false;
-    m_refused = 0;
+    m_replaced = 0;
+    m_dropped = 0;
     m_backoffMs = 0;
     m_acceptAgainMs = 0;
     m_thread = std::thread([this] { Serve(); });
@@ -256,10 +285,15 @@ void TTcpListener::Serve()
         polled.clear();
         polled.push_back({m_wakePipe[0], POLLIN, 0});
         polled.push_back({accepting ? m_fd : -1, POLLIN, 0});
-        for (const auto& c : m_connections) {
-            // A connection whose handler took nothing of a full store is not read meanwhile.
-            const bool room = c->Pending.size() < m_limits.MostPending;
-            polled.push_back({c->Socket.Descriptor(), short(room ? POLLIN : 0), 0});
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (const auto& c : m_connections) {
+                // A connection whose handler took nothing of a full store is not read meanwhile.
+                const bool room = c->Pending.size() < m_limits.MostPending;
+                const short events =
+                    short((room ? POLLIN : 0) | (c->Unsent.empty() ? 0 : POLLOUT));
+                polled.push_back({c->Socket.Descriptor(), events, 0});
+            }
         }
         const int timeout = accepting ? -1 : int(m_acceptAgainMs - now);
         if (poll(polled.data(), nfds_t(polled.size()), timeout) < 0 && errno != EINTR)
@@ -276,9 +310,12 @@ void TTcpListener::Serve()
         if (polled[1].revents & POLLIN)
             AcceptNew();
         // The connections polled are the first ones of the list (AcceptNew only appends).
-        for (size_t i = 2; i < polled.size(); ++i)
-            if (polled[i].revents)
+        for (size_t i = 2; i < polled.size(); ++i) {
+            if (polled[i].revents & POLLOUT)
+                SendUnsent(*m_connections[i - 2]);
+            if (polled[i].revents & ~POLLOUT)
                 ReadFrom(*m_connections[i - 2], polled[i].revents);
+        }
         if (woken)
             for (const auto& c : m_connections)
                 if (!c->Closed && !c->Pending.empty() && !m_handler(c->Socket, c->Pending))
@@ -317,16 +354,46 @@ void TTcpListener::AcceptNew()
             return;
         }
         m_backoffMs = 0;
-        if (int(m_connections.size()) >= m_limits.MostConnections) {
-            close(fd);  // refused: the peer sees its connection end at once
-            ++m_refused;
-            continue;
-        }
+        const QByteArray address = PeerAddress(fd);
+        MakeRoomFor(address);
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // The system keeps no more for a peer than the listener does: one that stops reading is
+        // noticed after a bounded amount and ties up little memory.
+        const int sendBuffer = int(std::min<size_t>(m_limits.MostUnsent, 1 << 24));
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         std::lock_guard<std::mutex> guard(m_lock);
-        m_connections.push_back(std::make_unique<TConnection>(fd));
+        m_connections.push_back(std::make_unique<TConnection>(fd, address, SteadyMs()));
     }
+}
+
+void TTcpListener::MakeRoomFor(const QByteArray& address)
+{
+    std::map<QByteArray, int> held;
+    int open = 0;
+    for (const auto& c : m_connections)
+        if (!c->Closed) {
+            ++held[c->Address];
+            ++open;
+        }
+    if (open < m_limits.MostConnections)
+        return;
+    // The address with the most places gives one up; the newcomer's own when it has as many.
+    QByteArray giver = address;
+    int most = held.count(address) ? held[address] : 0;
+    for (const auto& [holder, count] : held)
+        if (count > most) {
+            giver = holder;
+            most = count;
+        }
+    TConnection* idlest = nullptr;
+    for (const auto& c : m_connections)
+        if (!c->Closed && c->Address == giver && (!idlest || c->LastHeardMs < idlest->LastHeardMs))
+            idlest = c.get();
+    if (!idlest)
+        return;
+    idlest->Closed = true;  // shut by the round's closing pass: its peer sees the end
+    ++m_replaced;
 }
 
 void TTcpListener::ReadFrom(TConnection& c, short events)
@@ -346,6 +413,7 @@ void TTcpListener::ReadFrom(TConnection& c, short events)
     }
     if (got == 0)
         return;
+    c.LastHeardMs = SteadyMs();
     c.Pending.insert(c.Pending.end(), buffer, buffer + got);
     if (!m_handler(c.Socket, c.Pending))
         c.Closed = true;
@@ -380,6 +448,74 @@ void TTcpListener::Stop()
     m_wakePipe[0] = m_wakePipe[1] = -1;
 }
 
+// Hands the peer what its socket takes now; true when nothing is left or the peer is gone.
+// Under m_lock.
+namespace {
+bool SendNow(int fd, std::vector<uint8_t>& unsent, bool& broken)
+{
+    size_t done = 0;
+    while (done < unsent.size()) {
+        const ssize_t sent =
+            send(fd, unsent.data() + done, unsent.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            done += size_t(sent);
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        broken = true;
+        break;
+    }
+    unsent.erase(unsent.begin(), unsent.begin() + ptrdiff_t(done));
+    return unsent.empty() || broken;
+}
+} // namespace
+
+void TTcpListener::SendUnsent(TConnection& c)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    bool broken = false;
+    SendNow(c.Socket.Descriptor(), c.Unsent, broken);
+    if (broken)
+        c.Closed = true;
+}
+
+void TTcpListener::Broadcast(const uint8_t* data, size_t count)
+{
+    if (count == 0)
+        return;
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (auto& c : m_connections) {
+            if (c->Closed || !c->Socket.Connected())
+                continue;
+            if (c->Unsent.size() + count > m_limits.MostUnsent) {
+                // It has not read what it was sent: let it go rather than wait or cut a message,
+                // and at once (reset), so that its unread bytes are not kept either.
+                const linger abort{1, 0};
+                setsockopt(c->Socket.Descriptor(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+                c->Closed = true;
+                ++m_dropped;
+                continue;
+            }
+            const bool idle = c->Unsent.empty();
+            c->Unsent.insert(c->Unsent.end(), data, data + count);
+            bool broken = false;
+            if (idle)
+                SendNow(c->Socket.Descriptor(), c->Unsent, broken);
+            if (broken)
+                c->Closed = true;
+            waiting = waiting || !c->Unsent.empty();
+        }
+    }
+    // The listener's thread sends the rest as the peers read it; closed ones it lets go.
+    if (waiting)
+        Wake();
+}
+
 int TTcpListener::ConnectionCount()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -390,10 +526,4 @@ int TTcpListener::ConnectionCount()
     return count;
 }
 
-void TTcpListener::ForEachConnection(const std::function<void(TTcpSocket&)>& f)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    for (auto& connection : m_connections)
-        if (!connection->Closed && connection->Socket.Connected())
-            f(connection->Socket);
-}
+

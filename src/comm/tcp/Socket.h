@@ -21,8 +21,11 @@ public:
     TTcpSocket(const TTcpSocket&) = delete;
     TTcpSocket& operator=(const TTcpSocket&) = delete;
 
-    // Connects to host:port within timeoutMs; an open connection is closed first.
-    bool Connect(const QString& host, uint16_t port, int timeoutMs);
+    // Connects to host:port within timeoutMs; an open connection is closed first. A set cancel
+    // flag ends the wait early (it is looked at every kConnectSliceMs).
+    static constexpr int kConnectSliceMs = 50;
+    bool Connect(const QString& host, uint16_t port, int timeoutMs,
+                 const std::atomic<bool>* cancel = nullptr);
     bool Connected() const { return m_fd.load() >= 0 && !m_broken.load(); }
     int Descriptor() const { return m_fd.load(); }
     // Writes all bytes, waiting at most kSendWaitMs in all for a peer that does not read; a
@@ -53,11 +56,17 @@ private:
 // connection's pending bytes and calls the handler, which takes what it can use from them
 // (and may answer through the connection) and returns false to close the connection. The
 // handler must not wait. A connection whose pending bytes reach the limit is not read until
-// the handler took some. Beyond the most connections a new peer is refused (closed at once);
-// when accepting fails (no descriptors left) the listener pauses before it tries again.
+// the handler took some. With the most connections open, a new peer takes the place of the
+// connection that was idle longest among those of the address that holds the most of them
+// (its own when it holds as many), so idle connections from one address cannot lock the others
+// out; when accepting fails (no descriptors left) the listener pauses before it tries again.
+// Sending to the peers never waits: what a peer's socket does not take at once waits in the
+// listener (at most MostUnsent bytes per peer, and about as much in the system's buffer) and
+// goes out when the peer reads; a peer that leaves more unread is let go.
 struct TTcpListenerLimits {
     int MostConnections = 64;
     size_t MostPending = 256 * 1024;
+    size_t MostUnsent = 64 * 1024;
 };
 
 class TTcpListener {
@@ -82,12 +91,15 @@ public:
     // Closes the listening socket and every connection, and ends the thread.
     void Stop();
     int ConnectionCount();
-    // Peers refused because the most connections were open.
-    int RefusedCount() const { return m_refused.load(); }
+    // Connections closed to make room for a newer peer because the most were open.
+    int ReplacedCount() const { return m_replaced.load(); }
+    // Peers let go because they left more than MostUnsent bytes unread.
+    int DroppedCount() const { return m_dropped.load(); }
     // Accepts that failed for want of descriptors or memory (each followed by a pause).
     int AcceptFailures() const { return m_acceptFailures.load(); }
-    // Calls f for every open connection under the connection lock.
-    void ForEachConnection(const std::function<void(TTcpSocket&)>& f);
+    // Sends the bytes to every open connection without waiting (see above).
+    void Broadcast(const uint8_t* data, size_t count);
+    void Broadcast(const std::vector<uint8_t>& bytes) { Broadcast(bytes.data(), bytes.size()); }
     // Lets the handler look again at every connection's pending bytes (something it waits for
     // changed).
     void Wake();
@@ -95,24 +107,32 @@ public:
 private:
     struct TConnection {
         TTcpSocket Socket;
-        std::vector<uint8_t> Pending; // read and not yet taken by the handler
-        std::atomic<bool> Closed{false};  // read by the step's ForEachConnection
-        explicit TConnection(int fd) : Socket(fd) {}
+        std::vector<uint8_t> Pending;     // read and not yet taken by the handler
+        std::vector<uint8_t> Unsent;      // under m_lock: broadcast and not yet taken by the peer
+        std::atomic<bool> Closed{false};  // read by the step's Broadcast
+        QByteArray Address;               // the peer's address, without the port
+        int64_t LastHeardMs = 0;          // when the peer last sent something (steady clock)
+        TConnection(int fd, QByteArray address, int64_t now)
+            : Socket(fd), Address(std::move(address)), LastHeardMs(now) {}
     };
     void Serve();
     void AcceptNew();
+    // With the most connections open: closes the one the newcomer from address replaces.
+    void MakeRoomFor(const QByteArray& address);
     void ReadFrom(TConnection& connection, short events);
+    void SendUnsent(TConnection& connection);
 
     THandler m_handler;
     TLimits m_limits;
     int m_fd = -1;
     int m_wakePipe[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_refused{0};
+    std::atomic<int> m_replaced{0};
+    std::atomic<int> m_dropped{0};
     std::atomic<int> m_acceptFailures{0};
     int m_backoffMs = 0;           // pause of the accepting after a failed accept
     int64_t m_acceptAgainMs = 0;   // when accepting starts again (steady clock, ms)
     std::thread m_thread;
-    std::mutex m_lock;             // m_connections' membership, against the step's readers
+    std::mutex m_lock;             // m_connections' membership and Unsent, against the step
     std::vector<std::unique_ptr<TConnection>> m_connections;
 };

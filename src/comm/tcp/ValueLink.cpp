@@ -1,9 +1,10 @@
 #include "comm/tcp/ValueLink.h"
 
+#include "comm/tcp/ListenHint.h"
 #include "comm/tcp/PureTcp.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/PinEdit.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
 
@@ -137,14 +138,18 @@ TTvClient::~TTvClient()
     StopReader();
 }
 
-bool TTvClient::Connect(int timeoutMs)
+void TTvClient::Connect(int timeoutMs)
 {
-    StopReader();
-    if (!Socket.Connect(Host, Port, timeoutMs))
-        return false;
+    if (m_busy)
+        return;
+    StopReader(); // the last thread has ended: this only collects it
     m_stop = false;
-    m_reader = std::thread([this] { Read(); });
-    return true;
+    m_busy = true;
+    m_reader = std::thread([this, timeoutMs] {
+        if (Socket.Connect(Host, Port, timeoutMs, &m_stop))
+            Read();
+        m_busy = false;
+    });
 }
 
 void TTvClient::Read()
@@ -276,6 +281,7 @@ void TTCP::getKonfigData()
     }
     rows->AddEditProp(QStringLiteral("Port [TCP]"), m_portText, 6, 60);
     rows->AddEditProp(QStringLiteral("Host"), Host, 0, 120);
+    AddListenAddressHint(*rows);
     rows->AddCaptionProp(Translate(QStringLiteral("Übertragung")));
     rows->AddSpinProp(Translate(QStringLiteral("Kanal")), Channel, 0, 255, 60);
     if (modeEditable) {
@@ -329,10 +335,11 @@ void TTCP::MoveLastValue()
     last = last >= 2.5L ? last - 5.0L : last + 5.0L;
 }
 
-void TTCP::TryConnect(int timeoutMs)
+// A connect attempt in the client's thread, unless connected or an attempt is under way.
+void TTCP::TryConnect()
 {
     if (m_client && !m_client->Connected())
-        m_client->Connect(timeoutMs);
+        m_client->Connect(kConnectTimeoutMs);
 }
 
 void TTCP::SimStart()
@@ -341,10 +348,10 @@ void TTCP::SimStart()
         MoveLastValue();
         m_resend = true;
         m_client = Clients().GetClient(Port, Host);
-        TryConnect(kConnectTimeoutMs);
+        TryConnect();
     } else {
         m_server = Servers().GetServer(Port, Host);
-        m_refusedSeen = m_server->Listener.RefusedCount();
+        m_replacedSeen = m_server->Listener.ReplacedCount();
     }
     TIOInterface::SimStart();
 }
@@ -403,7 +410,7 @@ void TTCP::ServerStep()
     const uint8_t channel = uint8_t(std::clamp(Channel, 0, 255));
     ShowReceived(m_server->Slots.Get(channel));
     SetConnected(m_server->Listener.ConnectionCount() > 0);
-    ReportRefusedPeers(m_server->Listener, Port, m_refusedSeen, QStringLiteral("Tavrinol TCP"));
+    ReportReplacedPeers(m_server->Listener, Port, m_replacedSeen, QStringLiteral("Tavrinol TCP"));
     const std::optional<Extended> value = ValueToSend();
     if (!value)
         return;
@@ -416,8 +423,7 @@ void TTCP::ServerStep()
     if (requested)
         m_server->RequestedChannel = -1;
     const auto frame = valuelink::Encode({valuelink::kValue, channel, double(*value)});
-    m_server->Listener.ForEachConnection(
-        [&frame](TTcpSocket& peer) { peer.Send(frame.data(), frame.size()); });
+    m_server->Listener.Broadcast(frame.data(), frame.size());
     last = *value;
 }
 
@@ -444,13 +450,13 @@ void TTCP::ClientStep()
         }
         ShowReceived(m_client->Slots.Get(channel));
     } else {
-        const int minute = Clock().LocalTime().time().minute();
+        const int minute = StepLocalMsOfDay() / 60000 % 60; // asked in every step
         if (minute != m_lastMinute) {
             m_lastMinute = minute;
             MoveLastValue();
             m_resend = true;
             m_client = Clients().GetClient(Port, Host);
-            TryConnect(kConnectTimeoutMs);
+            TryConnect();
         }
     }
     SetConnected(m_client->Connected());

@@ -2,7 +2,8 @@
 // The value link between program instances: single values on channels 0..255 over TCP in
 // 16-byte frames. A device is a client that connects to another instance or a server that
 // others connect to; clients with the same host and port share one connection and its reader,
-// servers with the same port one listening socket.
+// servers with the same port one listening socket. A client connects in its reader's thread and
+// a server sends without waiting, so no peer holds the run start or a step.
 
 #include "comm/tcp/SharedPool.h"
 #include "comm/tcp/Socket.h"
@@ -81,16 +82,21 @@ public:
     valuelink::TSlots Slots;
 
     bool Connected() const { return Socket.Connected(); }
-    // Connects (ending the reader of an old connection first) and starts the reader.
-    bool Connect(int timeoutMs);
+    // True while the client's thread runs: connecting, or reading a connection.
+    bool Busy() const { return m_busy; }
+    // Starts connecting in the client's thread, which then reads the connection; the caller
+    // never waits for the peer. Nothing happens while the thread still runs.
+    void Connect(int timeoutMs);
     bool HasReader() const { return m_reader.joinable(); }
-    // Wakes the reader out of its read, waits for it to end, and closes the connection.
+    // Wakes the thread out of its connect or read, waits for it to end (at most a moment), and
+    // closes the connection.
     void StopReader();
 
 private:
     void Read();
     std::thread m_reader;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_busy{false};
 };
 
 class TClients {
@@ -151,14 +157,14 @@ private:
     void ShowReceived(double value);
     void SetConnected(bool on);
     void MoveLastValue();
-    void TryConnect(int timeoutMs);
+    void TryConnect();
     TTCPOutPort& Transmit() const;
     TTCPInPort& Receive() const;
 
     std::shared_ptr<TTvClient> m_client;
     std::shared_ptr<TTvServer> m_server;
     bool m_resend = false;
-    int m_refusedSeen = 0;  // refused peers of the server known at run start; -1 once told
+    int m_replacedSeen = 0; // replaced peers of the server known at run start; -1 once told
     int m_lastMinute = 0; // minute of the hour of the last reconnect attempt
     QString m_portText;
     int32_t m_dlgMode = 0;

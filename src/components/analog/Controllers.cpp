@@ -3,7 +3,7 @@
 #include "components/analog/Integrators.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -153,7 +153,7 @@ int TBT_PI_Regler::EditProperties()
 
 void TBT_PI_Regler::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     if (!GetInputDigital(4)) {
         Integral = Init;
         LastCount = now;
@@ -177,7 +177,7 @@ void TBT_PI_Regler::Calculate()
 
 void TBT_PI_Regler::SimReset()
 {
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
     Integral = Init;
 }
 
@@ -223,7 +223,7 @@ int TBT_PD_Regler::EditProperties()
 
 void TBT_PD_Regler::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     const Extended xp = GetInputValue(0);
     const Extended xm = GetInputValue(1);
     const Extended kp = GetInputValue(2);
@@ -241,7 +241,7 @@ void TBT_PD_Regler::Calculate()
 
 void TBT_PD_Regler::SimReset()
 {
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
 }
 
 // --- TBT_PID_Regler ------------------------------------------------------------------------
@@ -278,7 +278,7 @@ void TBT_PID_Regler::Calculate()
 {
     if (!GetInputDigital(5))
         SimReset();
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     const Extended xp = GetInputValue(0);
     const Extended xm = GetInputValue(1);
     const Extended kp = GetInputValue(2);
@@ -300,7 +300,7 @@ void TBT_PID_Regler::SimPrepare()
 {
     // A run measures its first step from its own start, not from the last step of the
     // previous run.
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
 }
 
 void TBT_PID_Regler::SimReset()

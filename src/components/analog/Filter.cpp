@@ -1,7 +1,7 @@
 #include "components/analog/Filter.h"
 
 #include "core/model/Translator.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/Formats.h"
@@ -19,7 +19,7 @@ Extended TFilter::Step(Extended x)
 {
     if (!Active)
         return x;
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     Extended a = static_cast<Extended>(now - LastCount) / Ctx().PerfFrequency * Omega;
     LastCount = now;
     // A stage may at most reach its input within one step: a long pause (a dialog, slow
@@ -43,7 +43,7 @@ Extended TFilter::Step(Extended x)
 
 void TFilter::Reset()
 {
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
     for (int32_t i = 0; i < std::clamp(StageCount, 0, kStages); ++i)
         Stage[i] = 0.0L;
 }

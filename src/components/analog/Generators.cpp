@@ -2,7 +2,7 @@
 
 #include "components/analog/Integrators.h"
 #include "platform/Canvas.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -144,7 +144,7 @@ void TBTFktGenerator::Paint(TCanvas& canvas)
 
 void TBTFktGenerator::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     PhaseTime += SecondsBetween(LastCount, now);
     LastCount = now;
     Extended f = GetInputValue(InF);
@@ -175,7 +175,7 @@ void TBTFktGenerator::Calculate()
 void TBTFktGenerator::SimReset()
 {
     SetOutputValue(OutDWN, 0.0L);
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
     PhaseTime = 0.0;
 }
 
@@ -204,7 +204,7 @@ void TBTPulse::Paint(TCanvas& canvas)
 
 void TBTPulse::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     PhaseTime += SecondsBetween(LastCount, now);
     LastCount = now;
     const double th = NonNegative(GetInputValue(InTH));
@@ -228,7 +228,7 @@ void TBTPulse::SimReset()
     SetOutputDigital(OutCLK, false);
     High = false;
     PhaseTime = 0.0;
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
 }
 
 // --- TBTRampenGenerator --------------------------------------------------------------------
@@ -255,7 +255,7 @@ void TBTRampenGenerator::Paint(TCanvas& canvas)
 void TBTRampenGenerator::Calculate()
 {
     const bool run = GetInputDigital(InRUN);
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     if (run != LastRun) {
         LastRun = run;
         if (!run) {
@@ -296,5 +296,5 @@ void TBTRampenGenerator::SimReset()
     Elapsed = 0.0;
     Running = false;
     LastRun = false;
-    StartCount = Clock().PerformanceCounter();
+    StartCount = StepNow();
 }

@@ -2,7 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
@@ -118,7 +118,7 @@ bool TBTIntegrierer::LoadSettings(TIniFile& ini, const QString& section, bool)
 
 void TBTIntegrierer::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     if (!GetInputDigital(1)) {
         Value = 0.0L;
         SetOutputValue(0, 0.0L);
@@ -142,7 +142,7 @@ void TBTIntegrierer::Calculate()
 
 void TBTIntegrierer::SimReset()
 {
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
     Value = 0.0L;
     SetOutputValue(0, 0.0L);
 }
@@ -195,7 +195,7 @@ void TBTDifferenzierer::Calculate()
         return;
     }
     const Extended x = GetInputValue(0);
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     const Extended dt = SecondsBetween(LastCount, now);
     const Extended xf = Filter.Step(x);
     const Extended ts = Sampling.SampleTime;
@@ -221,7 +221,7 @@ void TBTDifferenzierer::Calculate()
 
 void TBTDifferenzierer::SimReset()
 {
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
     SampleCount = 1;
     LastInput = 0.0L;
     SetOutputValue(0, 0.0L);

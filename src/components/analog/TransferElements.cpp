@@ -2,7 +2,7 @@
 
 #include "components/analog/Integrators.h"
 #include "platform/Canvas.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Colors.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
@@ -85,7 +85,7 @@ void TBTPT1::Paint(TCanvas& canvas)
 
 void TBTPT1::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     if (!GetInputDigital(3)) {
         Value = 0.0L;
         SetOutputValue(0, 0.0L);
@@ -111,7 +111,7 @@ void TBTPT1::Calculate()
 
 void TBTPT1::SimReset()
 {
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
     Value = 0.0L;
     SetOutputValue(0, 0.0L);
 }
@@ -145,7 +145,7 @@ void TBTPT2::Paint(TCanvas& canvas)
 
 void TBTPT2::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     if (!GetInputDigital(4)) {
         Value1 = 0.0L;
         Value2 = 0.0L;
@@ -182,7 +182,7 @@ void TBTPT2::Calculate()
 
 void TBTPT2::SimReset()
 {
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
     Value1 = 0.0L;
     Value2 = 0.0L;
     SetOutputValue(0, 0.0L);
@@ -244,7 +244,7 @@ int TBTDT1::EditProperties()
 
 void TBTDT1::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     const Extended x = GetInputValue(0);
     const Extended kd = GetInputValue(1);
     const Extended t1 = GetInputValue(2);
@@ -264,7 +264,7 @@ void TBTDT1::Calculate()
 
 void TBTDT1::SimReset()
 {
-    LastCount = Clock().PerformanceCounter();
+    LastCount = StepNow();
     Value = 0.0L;
     SetOutputValue(0, 0.0L);
 }

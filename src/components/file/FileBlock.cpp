@@ -45,16 +45,28 @@ bool TBTFileBlock::AppendChecked(const QString& fileName, const QByteArray& byte
 
 void TBTFileBlock::ReportWriteFailure(const QString& fileName, const QString& reason)
 {
-    if (m_failedFiles.contains(fileName))
+    m_told.Tell(fileName, TWriteFailureNotice::WriteFailureText(fileName, reason), GetLabel());
+}
+
+void TBTFileBlock::TellOnce(const QString& fileName, const QString& text)
+{
+    m_told.Tell(fileName, text, GetLabel());
+}
+
+void TWriteFailureNotice::Tell(const QString& key, const QString& text, const QString& caption)
+{
+    if (m_keys.contains(key))
         return;
-    m_failedFiles << fileName;
-    MessageBoxAfterStep(CannotWriteText(fileName, reason) + u'\n' +
-                            Lang3Q("Die Simulation läuft weiter; was nicht geschrieben werden "
-                                   "kann, geht verloren.",
-                                   "The simulation goes on; what cannot be written is lost.",
-                                   "La simulation continue ; ce qui ne peut pas être écrit est "
-                                   "perdu."),
-                        GetLabel(), mtWarning);
+    m_keys << key;
+    MessageBoxAfterStep(text, caption, mtWarning);
+}
+
+QString TWriteFailureNotice::WriteFailureText(const QString& fileName, const QString& reason)
+{
+    return CannotWriteText(fileName, reason) + u'\n' +
+           Lang3Q("Die Simulation läuft weiter; was nicht geschrieben werden kann, geht verloren.",
+                  "The simulation goes on; what cannot be written is lost.",
+                  "La simulation continue ; ce qui ne peut pas être écrit est perdu.");
 }
 
 namespace FileWrites {

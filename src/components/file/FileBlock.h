@@ -8,6 +8,20 @@
 #include <QString>
 #include <QStringList>
 
+// What a writer has told the user in this run: each file once, after the step, as a warning
+// captioned with the writer's label.
+class TWriteFailureNotice {
+public:
+    // Tells text unless something under key (a file name) was told already in this run.
+    void Tell(const QString& key, const QString& text, const QString& caption);
+    void Forget() { m_keys.clear(); }
+    // "The file cannot be written (reason)." and that the run goes on.
+    static QString WriteFailureText(const QString& fileName, const QString& reason);
+
+private:
+    QStringList m_keys;
+};
+
 class TBTFileBlock : public TGrundBT {
 public:
     TV_CLASS_NAME(TBTFileBlock)
@@ -28,13 +42,15 @@ protected:
     // Tells the user, once per run and file and after the step, that the file could not be
     // written; the run goes on.
     void ReportWriteFailure(const QString& fileName, const QString& reason);
+    // Tells text about fileName to the user, once per run and file and after the step.
+    void TellOnce(const QString& fileName, const QString& text);
     // At run start: every file is told again.
-    void ForgetWriteFailures() { m_failedFiles.clear(); }
+    void ForgetWriteFailures() { m_told.Forget(); }
 
 private:
     int m_dx;
     int m_dy;
-    QStringList m_failedFiles;
+    TWriteFailureNotice m_told;
 };
 
 namespace FileWrites {

@@ -122,6 +122,25 @@ void TBTSampler::ShowState(bool playRecord)
 
 void TBTSampler::Save()
 {
+    if (!m_lostReason.isEmpty()) {
+        // A recording that lost frames never replaces a sample file: the user decides.
+        TellOnce(SampleFile,
+                 Lang3Q("Die Aufnahme ist unvollständig: die Arbeitsdatei \"%1\" konnte nicht "
+                        "ganz geschrieben werden (%2).\nDie Sampledatei \"%3\" bleibt, wie sie "
+                        "war; die unvollständige Aufnahme (%4 Abtastungen) liegt in der "
+                        "Arbeitsdatei.",
+                        "The recording is incomplete: the working file \"%1\" could not be "
+                        "written completely (%2).\nThe sample file \"%3\" stays as it was; the "
+                        "incomplete recording (%4 samples) is in the working file.",
+                        "L'enregistrement est incomplet : le fichier de travail \"%1\" n'a pas pu "
+                        "être écrit entièrement (%2).\nLe fichier d'échantillons \"%3\" reste "
+                        "inchangé ; l'enregistrement incomplet (%4 échantillons) se trouve dans "
+                        "le fichier de travail.")
+                     .arg(QDir::toNativeSeparators(m_workingFile), m_lostReason,
+                          QDir::toNativeSeparators(SampleFile))
+                     .arg(m_recordedBytes / (4 * std::max(1, InputCount - 2))));
+        return;
+    }
     QString reason;
     if (!CopyWholeFile(m_workingFile, SampleFile, &reason))
         ReportWriteFailure(SampleFile, reason);
@@ -143,13 +162,20 @@ void TBTSampler::WriteFrame(const char* frame, qint64 size)
     // file holds whole frames only.
     if (!m_stream.isOpen())
         return;  // told when it could not be opened
-    if (m_stream.write(frame, size) == size) {
+    QString reason;
+    if (WriteAllBytes(m_stream, frame, size, &reason)) {
         m_recordedBytes += size;
         return;
     }
-    const QString reason = m_stream.errorString();
     m_stream.resize(m_recordedBytes);
     m_stream.seek(m_recordedBytes);
+    LoseFrames(reason);
+}
+
+void TBTSampler::LoseFrames(const QString& reason)
+{
+    if (m_lostReason.isEmpty())
+        m_lostReason = reason.isEmpty() ? QStringLiteral("?") : reason;
     ReportWriteFailure(m_workingFile, reason);
 }
 
@@ -169,9 +195,10 @@ void TBTSampler::Calculate()
             m_recording = false;
         } else if (playRecord) {
             m_stream.setFileName(m_workingFile);
-            if (!m_stream.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-                ReportWriteFailure(m_workingFile, m_stream.errorString());
             m_recordedBytes = 0;
+            m_lostReason.clear();
+            if (!m_stream.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+                LoseFrames(m_stream.errorString());
             m_recording = true;
         } else {
             if (RecordToFile) {

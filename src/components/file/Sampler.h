@@ -43,13 +43,16 @@ private:
     void SetChannelCount(int32_t channels);
     void ShowState(bool playRecord);
     // Copies the working file to the sample file (the old sample file stays when that fails,
-    // and the user is told).
+    // and the user is told). A recording that lost frames is not copied: the user is told
+    // that the sample file stays and the working file holds what was recorded.
     void Save();
     // Copies the sample file into the working file (which stays when the sample is unreadable).
     void Load();
     void PlayFrame(bool playRecord);
     // Appends a frame to the recording; a frame that does not fit is cut off and told.
     void WriteFrame(const char* frame, qint64 size);
+    // The recording misses frames from here on: remembered for Save and told.
+    void LoseFrames(const QString& reason);
 
     QString m_workingFile;
     QFile m_stream;
@@ -59,4 +62,5 @@ private:
     bool m_sampleNow = false;      // the first sample is taken in the step "RUN" changed
     int64_t m_lastSample = 0;
     qint64 m_recordedBytes = 0;    // whole frames in the working file
+    QString m_lostReason;          // why the recording misses frames; empty while it is whole
 };

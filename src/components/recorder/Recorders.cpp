@@ -203,11 +203,15 @@ void TBTGraf::Stop()
         e->SampleTimer->SetEnabled(false);
         e->SampleTimer->SetOnTimer(nullptr);
         if (!e->FilePrefix.isEmpty() && !PlayingBack) {
-            // The run goes on; a file that cannot be written is reported in the status field.
+            // The run goes on; a file that cannot be written shows in the status field and is
+            // told once per run (the automatic files of one recorder share their prefix).
+            const QString file = AutoFileName(Clock().LocalTime());
             QString error;
-            if (!e->SaveGRF(AutoFileName(Clock().LocalTime()), &error)) {
+            if (!e->SaveGRF(file, &error)) {
                 e->SetStatus(Lang3Q("Datei?", "File?", "Fichier?"), 0x0000FF);
                 e->StatusLabel->setToolTip(error);
+                m_writeFailures.Tell(e->FilePrefix, TWriteFailureNotice::WriteFailureText(file, error),
+                                     GetLabel());
             }
         }
     }
@@ -309,6 +313,7 @@ void TBTGraf::SimReset()
 void TBTGraf::SimPrepare()
 {
     TBTPanelComponent::SimPrepare();
+    m_writeFailures.Forget();
     TFPGraf* e = Element();
     if (!e)
         return;

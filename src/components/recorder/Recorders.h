@@ -5,6 +5,7 @@
 // moves its pen marker every 50 ms) and the value table (a row of the input values, the time
 // and the date on every falling edge of its add input).
 
+#include "components/file/FileBlock.h"
 #include "components/panel/PanelComponent.h"
 
 #include <QDateTime>
@@ -64,6 +65,8 @@ protected:
 
 private:
     TFPGraf* Element() const;
+
+    TWriteFailureNotice m_writeFailures;
     void StartTimer();
 };
 

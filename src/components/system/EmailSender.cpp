@@ -175,6 +175,11 @@ QString TBTEmailSenden::GetHint() const
     QString hint = TGrundBT::GetHint();
     if (Failed)
         hint += QLatin1Char('\r') + LastError;
+    if (m_dropped > 0)
+        hint += QLatin1Char('\r')
+                + Lang3Q("%1 E-Mails nicht gesendet", "%1 e-mails not sent",
+                         "%1 e-mails non envoyés")
+                      .arg(m_dropped);
     return hint;
 }
 
@@ -186,8 +191,26 @@ void TBTEmailSenden::Calculate()
     if (level == m_lastLevel)
         return;
     m_lastLevel = level;
-    if (!level)
+    if (level)
+        return;
+    if (m_queue.Full())
+        DropEdge();
+    else
         Send();
+}
+
+void TBTEmailSenden::DropEdge()
+{
+    if (m_dropped++ > 0)
+        return;
+    MessageBoxAfterStep(
+        Lang3Q("Der E-Mail-Server nimmt die E-Mails nicht so schnell an, wie \"|SND\" sie "
+               "auslöst: Solange eine E-Mail wartet, wird jede weitere nicht gesendet.",
+               "The e-mail server does not take the e-mails as fast as \"|SND\" triggers them: "
+               "while one e-mail waits, every further one is not sent.",
+               "Le serveur de messagerie n'accepte pas les e-mails aussi vite que \"|SND\" les "
+               "déclenche : tant qu'un e-mail attend, aucun autre n'est envoyé."),
+        QString(GetLabel()).replace(QLatin1Char('\r'), QLatin1Char(' ')), mtWarning);
 }
 
 void TBTEmailSenden::Send()
@@ -204,9 +227,10 @@ void TBTEmailSenden::Send()
         order.Parameters << GetInputText(InFirstParameter + k);
     order.AttachmentLines = AttachmentLines;
     m_sent = true;
-    m_queue.Post([order = std::move(order)](const std::atomic<bool>& cancel) {
+    if (!m_queue.Post([order = std::move(order)](const std::atomic<bool>& cancel) {
         return SendMail(order.Server, PrepareMail(order), &cancel);
-    });
+    }))
+        DropEdge(); // full after all: counted like every edge that sends nothing
 }
 
 void TBTEmailSenden::TakeResult()
@@ -227,6 +251,19 @@ void TBTEmailSenden::TakeResult()
                         .arg(LastError),
                     QString(GetLabel()).replace(QLatin1Char('\r'), QLatin1Char(' ')),
                     mtWarning);
+}
+
+void TBTEmailSenden::SimPrepare()
+{
+    TGrundBT::SimPrepare();
+    m_dropped = 0;
+}
+
+void TBTEmailSenden::SimEnd()
+{
+    // Nothing is sent for a run that has ended but the mail already under way.
+    m_dropped += m_queue.DropWaiting();
+    TGrundBT::SimEnd();
 }
 
 void TBTEmailSenden::SimReset()

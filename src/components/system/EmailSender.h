@@ -3,7 +3,8 @@
 // come from the settings and "$TO", the subject from "$SUB"; the message text is a template
 // whose "$P1" .. "$Pk" are filled from the parameter inputs. The sending runs in a thread of
 // its own; a failure puts the component into its error state and is told to the user once
-// per run.
+// per run. At most one mail waits behind the one being sent: a falling edge beyond that sends
+// nothing, is counted and told once per run; the waiting mail is dropped at run end.
 
 #include "components/system/SendQueue.h"
 #include "core/model/GrundBT.h"
@@ -55,17 +56,23 @@ public:
     void NameInputs() override;
     void Calculate() override;
     void SimReset() override;
+    void SimPrepare() override;
+    void SimEnd() override;
 
+    // Falling edges of this run that sent nothing because a mail already waited.
+    int DroppedMails() const { return m_dropped; }
     int ParameterCount() const { return InputCount - InFirstParameter; }
     // True while mails of this component wait or are being sent.
     bool Sending() const { return m_queue.Busy(); }
 
 private:
     void Send();
+    void DropEdge();
     void TakeResult();
 
     bool m_lastLevel = false;  // kept from one run to the next
     bool m_reported = false;   // a failure of this run has been told
     bool m_sent = false;       // a mail went out since the last result
+    int m_dropped = 0;
     TSendQueue m_queue;
 };

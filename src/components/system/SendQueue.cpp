@@ -12,16 +12,28 @@ TSendQueue::~TSendQueue()
         m_thread.join();
 }
 
-void TSendQueue::Post(TJob job)
+bool TSendQueue::Post(TJob job)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_pending.load() >= kMostJobs)
+            return false;
         m_jobs.push_back(std::move(job));
         ++m_pending;
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Run(); });
     }
     m_wake.notify_one();
+    return true;
+}
+
+int TSendQueue::DropWaiting()
+{
+    std::lock_guard lock(m_mutex);
+    const int dropped = int(m_jobs.size());
+    m_pending -= dropped;
+    m_jobs.clear();
+    return dropped;
 }
 
 QString TSendQueue::TakeFailure()

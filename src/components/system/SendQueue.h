@@ -1,7 +1,8 @@
 #pragma once
 // Work that must not hold up the simulation step (sending e-mail) runs here, one job after
 // the other, in a thread of its own that starts with the first job. The step posts a job and
-// later picks up failures with one atomic read.
+// later picks up failures with one atomic read. At most one job waits behind the one under
+// way, so a peer that stalls cannot make the queue grow.
 
 #include <QString>
 
@@ -24,7 +25,12 @@ public:
     TSendQueue(const TSendQueue&) = delete;
     TSendQueue& operator=(const TSendQueue&) = delete;
 
-    void Post(TJob job);
+    // False, and the job is dropped, while one job already waits behind the one under way.
+    bool Post(TJob job);
+    // True when Post would drop a job now (cheap: one atomic read).
+    bool Full() const { return m_pending.load() >= kMostJobs; }
+    // Drops the waiting job (the one under way goes on); how many were dropped.
+    int DropWaiting();
     // True while a failure waits to be taken (cheap: one atomic read).
     bool HasFailure() const { return m_failed.load(std::memory_order_acquire); }
     // The text of the latest failure, and clears it.
@@ -33,6 +39,7 @@ public:
     bool Busy() const { return m_pending.load() > 0; }
 
 private:
+    static constexpr int kMostJobs = 2; // the one under way and one waiting
     void Run();
 
     std::mutex m_mutex;

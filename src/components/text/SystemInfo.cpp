@@ -4,7 +4,7 @@
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/web/WebLink.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Context.h"
 #include "platform/CpuLoad.h"
 #include "platform/Filer.h"
@@ -243,9 +243,10 @@ void TBTStrInfo::Calculate()
     } else if (Item == 79) {
         SetOutputText(OutInfo, QString::number(CpuLoadProbe().ProcessorCount()));
     } else {
-        const QString now = Clock().LocalTime().time().toString(QStringLiteral("HH:mm:ss"));
-        if (now != m_lastTime) {
-            m_lastTime = now;
+        // A new processor sample in every second of the local time.
+        const int second = StepLocalMsOfDay() / 1000;
+        if (second != m_lastSecond) {
+            m_lastSecond = second;
             TCpuLoadProbe& probe = CpuLoadProbe();
             probe.Sample();
             const int count = probe.ProcessorCount();
@@ -262,5 +263,5 @@ void TBTStrInfo::Calculate()
             SetOutputText(OutInfo, text);
         }
     }
-    SetOutputText(OutName, ItemNames().at(Item));
+    WriteText(OutName, ItemNames().at(Item));
 }

@@ -27,5 +27,5 @@ public:
     void Calculate() override;
 
 private:
-    QString m_lastTime;  // the time text of the last processor sample
+    int m_lastSecond = -1;  // the second of the day of the last processor sample
 };

@@ -64,7 +64,7 @@ void TBTStrBuffer::Calculate()
             SetOutputText(OutData, Data);
         }
     }
-    SetOutputText(OutBuffer, Buffer);
+    WriteText(OutBuffer, Buffer);
 }
 
 void TBTStrBuffer::SimReset()
@@ -132,7 +132,7 @@ int TBTStrMux::EditProperties()
     return result;
 }
 
-void TBTStrMux::Calculate()
+void TBTStrMux::Evaluate()
 {
     if (!GetInputDigital(0)) {
         SetOutputText(0, QString());
@@ -175,8 +175,8 @@ bool TBTStrHold::LoadSettings(TIniFile& ini, const QString& section, bool)
 void TBTStrHold::Calculate()
 {
     if (GetInputDigital(1))
-        Held = GetInputText(0);
-    SetOutputText(0, Held);
+        Held = m_inputText.Of(*this, 0);
+    WriteText(0, Held);
 }
 
 void TBTStrHold::SimReset()

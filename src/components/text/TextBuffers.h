@@ -2,6 +2,7 @@
 // Text components that keep or route text over time: the first-in first-out character
 // buffer, the multiplexer of 2, 4, 8 or 16 text inputs and the hold.
 
+#include "components/panel/InputText.h"
 #include "components/text/TextBlock.h"
 
 // Appends "$" on a falling "|W"; a falling "|R" takes the first N characters out into
@@ -40,10 +41,12 @@ public:
     void SetSize(int32_t size);
 
     int EditProperties() override;
-    void Calculate() override;
     void SimReset() override;
     void NameInputs() override;
     void CheckStoredPins(int32_t inputs, int32_t outputs) const override;
+
+protected:
+    void Evaluate() override;
 };
 
 // "$" follows the input while "/Hld" is high and keeps its text while it is low. The held text
@@ -60,4 +63,7 @@ public:
     bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
     void Calculate() override;
     void SimReset() override;
+
+private:
+    TInputText m_inputText;
 };

@@ -43,7 +43,15 @@ int TBTStrFormat::EditProperties()
     });
 }
 
-void TBTStrFormat::Calculate()
+bool TBTStrFormat::SettingsKept() const
+{
+    const TFormat& k = m_keptFormat;
+    return Format.Options == k.Options && Format.Digits == k.Digits
+           && Format.Decimals == k.Decimals && Format.ShowPlus == k.ShowPlus
+           && Format.Prefix == k.Prefix && Format.Suffix == k.Suffix;
+}
+
+void TBTStrFormat::Evaluate()
 {
     SetOutputText(0, Format.FormatValue(static_cast<double>(GetInputValue(0))));
 }
@@ -97,7 +105,7 @@ int TBTStrParts::EditProperties()
     return result;
 }
 
-void TBTStrParts::Calculate()
+void TBTStrParts::Evaluate()
 {
     const QStringList parts = Split(GetInputText(0), CharacterOf(Separator).at(0), OutputCount);
     for (int k = 0; k < OutputCount; ++k)

@@ -16,7 +16,14 @@ public:
     void WriteData(TWriter& writer) override;
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
-    void Calculate() override;
+
+protected:
+    void Evaluate() override;
+    bool SettingsKept() const override;
+    void KeepSettings() override { m_keptFormat = Format; }
+
+private:
+    TFormat m_keptFormat;
 };
 
 // "$1" .. "$n" (2 to 16 outputs) take the parts of "$" between separators; the last output
@@ -32,6 +39,13 @@ public:
     void WriteData(TWriter& writer) override;
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
-    void Calculate() override;
     void NameOutputs() override;
+
+protected:
+    void Evaluate() override;
+    bool SettingsKept() const override { return Separator == m_keptSeparator; }
+    void KeepSettings() override { m_keptSeparator = Separator; }
+
+private:
+    int32_t m_keptSeparator = -1;
 };

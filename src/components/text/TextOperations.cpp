@@ -74,7 +74,7 @@ void TBTStrPlus::NameInputs()
         Inputs[size_t(i)]->SetName(QStringLiteral("$%1").arg(i + 1));
 }
 
-void TBTStrPlus::Calculate()
+void TBTStrPlus::Evaluate()
 {
     QString joined;
     for (int i = 0; i < InputCount; ++i)
@@ -107,12 +107,12 @@ TV_DESCRIBE(TBTStrDelete, "$DEL", {"$Delete"}, "DEL", 3, 1, "$ P N", "$")
 
 #undef TV_DESCRIBE
 
-void TBT_Str_Value::Calculate()
+void TBT_Str_Value::Evaluate()
 {
     SetOutputValue(0, TextToValue(GetInputText(0)));
 }
 
-void TBTStrCopy::Calculate()
+void TBTStrCopy::Evaluate()
 {
     const QString text = GetInputText(0);
     const int p = std::max(GetInputWord(1), 1);
@@ -120,13 +120,13 @@ void TBTStrCopy::Calculate()
     SetOutputText(0, p > text.size() || n == 0 ? QString() : text.mid(p - 1, n));
 }
 
-void TBTStrReplace::Calculate()
+void TBTStrReplace::Evaluate()
 {
     SetOutputText(0, Replace(GetInputText(0), GetInputText(1), GetInputText(2),
                              GetInputDigital(3), GetInputDigital(4)));
 }
 
-void TBTStrCompare::Calculate()
+void TBTStrCompare::Evaluate()
 {
     const int order = QString::compare(GetInputText(0), GetInputText(1), Qt::CaseSensitive);
     SetOutputDigital(OutputFromTop(0), order < 0);
@@ -134,52 +134,52 @@ void TBTStrCompare::Calculate()
     SetOutputDigital(OutputFromTop(2), order > 0);
 }
 
-void TBTStrChr::Calculate()
+void TBTStrChr::Evaluate()
 {
     SetOutputText(0, CharacterOf(GetInputWord(0)));
 }
 
-void TBTStrASCII::Calculate()
+void TBTStrASCII::Evaluate()
 {
     SetOutputValue(0, CodeOf(GetInputText(0)));
 }
 
-void TBTStrInsert::Calculate()
+void TBTStrInsert::Evaluate()
 {
     QString text = GetInputText(0);
     const qsizetype at = std::min<qsizetype>(std::max(GetInputWord(2), 1) - 1, text.size());
     SetOutputText(0, text.insert(at, GetInputText(1)));
 }
 
-void TBTStrLength::Calculate()
+void TBTStrLength::Evaluate()
 {
     SetOutputValue(0, GetInputText(0).size());
 }
 
-void TBTStrPos::Calculate()
+void TBTStrPos::Evaluate()
 {
     const QString sought = GetInputText(1);
     SetOutputValue(0, sought.isEmpty() ? 0 : GetInputText(0).indexOf(sought) + 1);
 }
 
-void TBTStrTrim::Calculate()
+void TBTStrTrim::Evaluate()
 {
     SetOutputText(0, Trim(GetInputText(0), GetInputDigital(1), GetInputDigital(2)));
 }
 
-void TBTStrUpper::Calculate()
+void TBTStrUpper::Evaluate()
 {
     SetOutputText(0, ChangeCase(GetInputText(0), GetInputDigital(1)));
 }
 
-void TBTStrIndex::Calculate()
+void TBTStrIndex::Evaluate()
 {
     const QString text = GetInputText(0);
     const int i = GetInputWord(1);
     SetOutputText(0, i >= 1 && i <= text.size() ? text.mid(i - 1, 1) : QString());
 }
 
-void TBTStrDelete::Calculate()
+void TBTStrDelete::Evaluate()
 {
     QString text = GetInputText(0);
     const int p = GetInputWord(1);

@@ -27,7 +27,7 @@ public:
         TV_CLASS_NAME(Class)                                                                   \
         Class();                                                                               \
         static const TComponentDescription Description;                                        \
-        void Calculate() override;                                                             \
+        void Evaluate() override;                                                              \
     };
 
 TV_TEXT_OPERATION(TBT_Str_Value)   // "V" := the number of the text
@@ -54,6 +54,8 @@ public:
     static const TComponentDescription Description;
 
     int EditProperties() override;
-    void Calculate() override;
     void NameInputs() override;
+
+protected:
+    void Evaluate() override;
 };

@@ -3,7 +3,7 @@
 #include "components/analog/Integrators.h"
 #include "components/core/CoreComponents.h"
 #include "core/model/Translator.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
@@ -32,7 +32,7 @@ TBTHiTakt::TBTHiTakt()
 
 void TBTHiTakt::SimReset()
 {
-    ReferenceTime = Clock().PerformanceCounter();
+    ReferenceTime = StepNow();
     Level = false;
     SetOutputDigital(0, false);
     ChangeNumber = 1;
@@ -41,7 +41,7 @@ void TBTHiTakt::SimReset()
 void TBTHiTakt::Calculate()
 {
     const Extended half = 1.0L / (2.0L * Frequency);
-    const Extended elapsed = SecondsBetween(ReferenceTime, Clock().PerformanceCounter());
+    const Extended elapsed = SecondsBetween(ReferenceTime, StepNow());
     if (ChangeNumber * half > elapsed)
         return;
     Level = !Level;
@@ -151,14 +151,14 @@ TBTVCO::TBTVCO()
 
 void TBTVCO::SimReset()
 {
-    LastChange = Clock().PerformanceCounter();
+    LastChange = StepNow();
     Level = false;
     SetOutputDigital(0, false);
 }
 
 void TBTVCO::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     const Extended v = GetInputValue(0);
     Extended f = v;
     if (!(f >= MinFrequency))  // NaN too

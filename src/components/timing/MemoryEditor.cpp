@@ -8,6 +8,7 @@
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
 #include "widgets/BrowseEdit.h"
+#include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -229,8 +229,8 @@ THexEditor::THexEditor(QWidget* parent)
     });
 
     Label2 = new QLabel(this);
-    SE_Fill = new QSpinBox(this);
-    SE_Fill->setRange(0, 255);
+    SE_Fill = new TWLXSpinEdit(this);
+    SE_Fill->SetMaxValue(255);
     Button5 = new QPushButton(this);
     Button3 = new QPushButton(this);
     Button4 = new QPushButton(this);
@@ -471,7 +471,7 @@ void THexEditor::FillClick()
         Lang3Q("Füllen", "Fill", "Fill"), mbOKCancel, mtConfirmation);
     if (answer != mrOk)
         return;
-    std::fill_n(Memory.begin(), Size, uint8_t(SE_Fill->value()));
+    std::fill_n(Memory.begin(), Size, uint8_t(SE_Fill->Value()));
     TopAddress = 0;
     FillGrid();
 }

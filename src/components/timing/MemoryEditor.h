@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class TWLXSpinEdit;
 class THexEditor;
 class TWLXFileOpenEdit;
 
@@ -81,7 +81,7 @@ public:
     QPushButton* Button3;  // load
     QPushButton* Button4;  // save
     QPushButton* Button5;  // fill
-    QSpinBox* SE_Fill;
+    TWLXSpinEdit* SE_Fill;
     QLabel* Label2;
     QGroupBox* GroupBox2;
     QCheckBox* CB_AutoLoad;

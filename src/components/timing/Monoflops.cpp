@@ -3,7 +3,7 @@
 #include "components/analog/Integrators.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
-#include "platform/Clock.h"
+#include "platform/StepClock.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
@@ -51,7 +51,7 @@ void TBTMonoFlopBase::Calculate()
     if (!GetInputDigital(ResetInput())) {
         SimReset();  // an edge seen while the reset is active is lost
     } else {
-        const int64_t now = Clock().PerformanceCounter();
+        const int64_t now = StepNow();
         if (!e && PrevTrigger && (Retrigger || !Triggered)) {
             // The pulse shows for at least this step, also with a duration of 0.
             Triggered = true;
@@ -88,7 +88,7 @@ bool TBTMonoFlopBase::LoadSettings(TIniFile& ini, const QString& boardName, bool
     Triggered = ini.ReadBool(StateSection(boardName), QStringLiteral("Triggered"), false);
     SetOutputDigital(OutNotQ, !Triggered);
     SetOutputDigital(OutQ, Triggered);
-    PulseStart = Clock().PerformanceCounter();
+    PulseStart = StepNow();
     return true;
 }
 

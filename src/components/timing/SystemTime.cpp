@@ -4,6 +4,7 @@
 #include "frontpanel/elements/time/SwitchTimes.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
+#include "platform/StepClock.h"
 
 
 using BlockSupport::SecondsBetween;
@@ -98,7 +99,7 @@ TBTFreqCount::TBTFreqCount()
 
 void TBTFreqCount::SimReset()
 {
-    GateStart = Clock().PerformanceCounter();
+    GateStart = StepNow();
     EdgeCount = 0;
     SetOutputValue(0, 0.0L);
     Estimate = 0.0L;
@@ -106,7 +107,7 @@ void TBTFreqCount::SimReset()
 
 void TBTFreqCount::Calculate()
 {
-    const int64_t now = Clock().PerformanceCounter();
+    const int64_t now = StepNow();
     const bool level = GetInputDigital(0);
     if (level && !PrevInput) {
         if (LastEdge != now) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -19,11 +20,11 @@ bool IsClass(const TBauteil& item, const char* className)
 }
 
 template <class T>
-void Forget(std::vector<T*>& list, const TBauteil* item)
+void Forget(std::vector<T*>& list, const std::unordered_set<const TBauteil*>& gone)
 {
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [item](const T* entry) {
-                                  return static_cast<const TBauteil*>(entry) == item;
+                              [&gone](const T* entry) {
+                                  return gone.count(static_cast<const TBauteil*>(entry)) != 0;
                               }),
                list.end());
 }
@@ -169,24 +170,13 @@ void TPlatine::RemoveObject(TBauteil* item)
     if (index < 0)
         return;
 
-    auto forget = [this](TBauteil* gone) {
-        Forget(NetSegments, gone);
-        Forget(WireWork, gone);
-        Forget(ClockedItems, gone);
-        Forget(SimComponents, gone);
-        Forget(Macros, gone);
-        Forget(WireRun, gone);
-        Forget(Jumps, gone);
-        if (LastSegment == gone)
-            LastSegment = nullptr;
-    };
     // Takes an item out of the list, frees it and asks for its former area to be redrawn.
-    auto takeOut = [this, &forget](size_t at) {
+    auto takeOut = [this](size_t at) {
         TBauteil* gone = Items[at].get();
         const TRect bounds = NoPaint ? TRect{} : gone->GetBounds();
         std::unique_ptr<TBauteil> owned = std::move(Items[at]);
         Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(at));
-        forget(gone);
+        ForgetItems({gone});
         owned.reset();
         if (!NoPaint && OnInvalidateRect)
             OnInvalidateRect(bounds);
@@ -211,6 +201,38 @@ void TPlatine::RemoveObject(TBauteil* item)
         return;
     if (!className.empty())
         RenumberClass(className.c_str());
+    SetBoardName(BoardName);
+    RegisterDdeServers();
+}
+
+void TPlatine::ForgetItems(const std::unordered_set<const TBauteil*>& gone)
+{
+    Forget(NetSegments, gone);
+    Forget(WireWork, gone);
+    Forget(ClockedItems, gone);
+    Forget(SimComponents, gone);
+    Forget(Macros, gone);
+    Forget(WireRun, gone);
+    Forget(Jumps, gone);
+    if (gone.count(LastSegment) != 0)
+        LastSegment = nullptr;
+}
+
+void TPlatine::RemoveSegments(const std::vector<TSegment*>& segments)
+{
+    if (segments.empty())
+        return;
+    const std::unordered_set<const TBauteil*> gone(segments.begin(), segments.end());
+    for (TSegment* segment : segments) {
+        if (TBauteilPin* pin = segment->Pin(); pin && pin->Segment == segment)
+            pin->Segment = nullptr;
+    }
+    ForgetItems(gone);
+    Items.erase(std::remove_if(Items.begin(), Items.end(),
+                               [&gone](const auto& item) { return gone.count(item.get()) != 0; }),
+                Items.end());
+    if (m_destroying)
+        return;
     SetBoardName(BoardName);
     RegisterDdeServers();
 }
@@ -261,57 +283,85 @@ void TPlatine::RemovePinSegments(TIOBauteil* component)
 
 void TPlatine::RenumberClass(const char* className)
 {
-    TFrontPanelHooks& frontPanel = FrontPanelHooks();
-    const TBoardServiceHooks& services = BoardServiceHooks();
-    int32_t counter = 0;
+    NumberClass(className);
+}
+
+std::vector<TIOBauteil*> TPlatine::NumberClass(const char* className)
+{
+    std::vector<TIOBauteil*> members;
     for (const auto& item : Items) {
-        auto* component = dynamic_cast<TIOBauteil*>(item.get());
-        if (!component || !IsClass(*component, className))
+        if (!IsClass(*item, className))
             continue;
-        component->SetNumber(++counter);
-        InvalidateObject(component);
-        if (component->HasRole(TItemRole::Analyser) && services.UpdateAnalyserCaption)
-            services.UpdateAnalyserCaption(*component);
-        if (auto* macro = dynamic_cast<TMakro*>(component); macro && macro->Design)
-            frontPanel.SetGroupCaption(*macro->Design, macro->GroupCaption());
-        if (component->Link)
-            frontPanel.SetElementName(*component->Link, component->Designator());
+        if (auto* component = dynamic_cast<TIOBauteil*>(item.get())) {
+            members.push_back(component);
+            ShowNumber(component, int32_t(members.size()));
+        }
     }
+    return members;
+}
+
+void TPlatine::ShowNumber(TIOBauteil* component, int32_t number)
+{
+    component->SetNumber(number);
+    InvalidateObject(component);
+    const TBoardServiceHooks& services = BoardServiceHooks();
+    if (component->HasRole(TItemRole::Analyser) && services.UpdateAnalyserCaption)
+        services.UpdateAnalyserCaption(*component);
+    TFrontPanelHooks& frontPanel = FrontPanelHooks();
+    if (auto* macro = dynamic_cast<TMakro*>(component); macro && macro->Design)
+        frontPanel.SetGroupCaption(*macro->Design, macro->GroupCaption());
+    if (component->Link)
+        frontPanel.SetElementName(*component->Link, component->Designator());
 }
 
 void TPlatine::SetBoardName(const QString& name)
 {
     BoardName = name;
-    for (const auto& item : Items) {
-        auto* macro = dynamic_cast<TMakro*>(item.get());
-        if (macro && macro->InnerBoard())
-            macro->InnerBoard()->SetBoardName(name + QLatin1Char('_') + macro->Designator());
-    }
+    for (const auto& item : Items)
+        NameInnerBoard(item.get());
+    for (const auto& item : Items)
+        SetDdeTopic(item.get());
+}
+
+void TPlatine::NameInnerBoard(TBauteil* item)
+{
+    auto* macro = dynamic_cast<TMakro*>(item);
+    if (macro && macro->InnerBoard())
+        macro->InnerBoard()->SetBoardName(BoardName + QLatin1Char('_') + macro->Designator());
+}
+
+void TPlatine::SetDdeTopic(TBauteil* item)
+{
     const TBoardServiceHooks& services = BoardServiceHooks();
-    if (!services.SetDdeServerTopic)
-        return;
-    for (const auto& item : Items) {
-        auto* component = dynamic_cast<TIOBauteil*>(item.get());
-        if (component && component->HasRole(TItemRole::DdeServer))
-            services.SetDdeServerTopic(*component, name);
-    }
+    auto* component = dynamic_cast<TIOBauteil*>(item);
+    if (services.SetDdeServerTopic && component && component->HasRole(TItemRole::DdeServer))
+        services.SetDdeServerTopic(*component, BoardName);
+}
+
+bool TPlatine::NamedForDde() const
+{
+    // An inner board still named "MAIN" has not been named by its holder yet.
+    return !(IsInnerBoard() && BoardName == QLatin1String("MAIN"));
 }
 
 void TPlatine::RegisterDdeServers()
 {
-    // An inner board still named "MAIN" has not been named by its holder yet.
-    if (IsInnerBoard() && BoardName == QLatin1String("MAIN"))
+    if (!NamedForDde())
         return;
+    for (const auto& item : Items)
+        RegisterDdeServer(item.get());
+}
+
+void TPlatine::RegisterDdeServer(TBauteil* item)
+{
     const TBoardServiceHooks& services = BoardServiceHooks();
-    for (const auto& item : Items) {
-        if (auto* macro = dynamic_cast<TMakro*>(item.get())) {
-            if (macro->InnerBoard())
-                macro->InnerBoard()->RegisterDdeServers();
-        } else if (auto* component = dynamic_cast<TIOBauteil*>(item.get());
-                   component && component->HasRole(TItemRole::DdeServer)
-                   && services.CreateDdeServerItems) {
-            services.CreateDdeServerItems(*component);
-        }
+    if (auto* macro = dynamic_cast<TMakro*>(item)) {
+        if (macro->InnerBoard())
+            macro->InnerBoard()->RegisterDdeServers();
+    } else if (auto* component = dynamic_cast<TIOBauteil*>(item);
+               component && component->HasRole(TItemRole::DdeServer)
+               && services.CreateDdeServerItems) {
+        services.CreateDdeServerItems(*component);
     }
 }
 

@@ -20,6 +20,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QBuffer;
@@ -32,6 +35,7 @@ class TIOBauteil;
 class TMakro;
 class TReader;
 class TSegment;
+class TWireIndex;
 class TWriter;
 // Simulation engine (PlatineSim.cpp) and component state file (PlatineSettings.cpp).
 class TBauteilPin;
@@ -321,8 +325,10 @@ public:
     QPoint SnapToGrid(QPoint p) const;
     void AddWire(QPoint p1, QPoint p2);
     void NormaliseAllWires();
-    void CollectTouching(TSegment* segment);
     static bool SegmentsTouch(const TSegment& a, const TSegment& b);
+    // Appends to the work list the unselected segments that touch each of the segments (each
+    // segment itself first when withThemselves), in item order per segment, no repeats.
+    void CollectTouching(const std::vector<TSegment*>& segments, bool withThemselves);
     int CountEndsAt(QPoint p) const;
     void MergeWires();
     bool CanMergeSegments(const TSegment& a, const TSegment& b) const;
@@ -360,7 +366,32 @@ public:
     TStepCallback StepCallback() override { return MakeStepCallback(); }
 
 private:
+    // Dots of one work-list segment's ends from the ends counted there.
+    void UpdateDotsOf(TSegment& segment);
+    // Takes wire segments out of the board and frees them, in one walk over the lists.
+    void RemoveSegments(const std::vector<TSegment*>& segments);
+    // Takes removed items off every list that refers to items.
+    void ForgetItems(const std::unordered_set<const TBauteil*>& gone);
+    // RenumberClass, giving the components of the class in item order.
+    std::vector<TIOBauteil*> NumberClass(const char* className);
+    // A component takes its number: repaint, analyser caption, group caption, element name.
+    void ShowNumber(TIOBauteil* component, int32_t number);
+    // One item's share of SetBoardName (its inner board's name, its DDE topic) and of
+    // RegisterDdeServers.
+    void NameInnerBoard(TBauteil* item);
+    void SetDdeTopic(TBauteil* item);
+    bool NamedForDde() const;
+    void RegisterDdeServer(TBauteil* item);
+    // The lookup of the pass running now (merge or split), which also counts the ends.
+    TWireIndex* m_wireIndex = nullptr;
+    std::vector<TSegment*> m_mergedAway;  // merged in this pass, leaving the board at its end
+
     void LoadMacroContent(TMakro* macro, TReader& reader, uint8_t version);
+    // The components of each class read so far in one circuit read, in item order.
+    using TClassRuns = std::unordered_map<std::string, std::vector<TIOBauteil*>>;
+    // Numbering, board names and DDE registration of a component just read, as adding it
+    // requires, in time independent of the board's size after the first of its class.
+    void NumberReadComponent(TIOBauteil* component, TClassRuns& classRuns);
     void ReadElementFlag(TIOBauteil* component, TReader& reader, uint8_t version);
     bool m_destroying = false;
 

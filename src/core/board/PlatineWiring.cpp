@@ -4,11 +4,15 @@
 // their pin segment are marked connected.
 #include "core/board/Platine.h"
 
+#include "core/board/WireIndex.h"
 #include "core/circuit/Segment.h"
 #include "core/model/Iobt.h"
 #include "platform/Types.h"
 
 #include <algorithm>
+#include <array>
+#include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -56,6 +60,75 @@ void AddUnique(std::vector<TSegment*>& list, TSegment* s)
         list.push_back(s);
 }
 
+// Lends a wire index to the board for the time of one pass.
+class TIndexLoan {
+public:
+    TIndexLoan(TWireIndex*& slot, TWireIndex* index) : m_slot(slot), m_old(slot) { slot = index; }
+    ~TIndexLoan() { m_slot = m_old; }
+    TIndexLoan(const TIndexLoan&) = delete;
+    TIndexLoan& operator=(const TIndexLoan&) = delete;
+
+private:
+    TWireIndex*& m_slot;
+    TWireIndex* m_old;
+};
+
+void Compact(std::vector<TSegment*>& list)
+{
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+// The keys to look at again, in ascending order: the passes below find the pair a
+// restarting scan would find first, the earliest segment (by key) that has a partner. Keys
+// below `next` are known to have none unless they are queued here again; a change queues
+// every earlier key whose answer it may have changed.
+class TPassOrder {
+public:
+    explicit TPassOrder(const TWireIndex& index) : m_index(index) {}
+    // The next key to examine; false when the pass is done.
+    bool Next(uint32_t& key)
+    {
+        if (!m_again.empty() && *m_again.begin() >= m_next)
+            m_again.clear();
+        m_revisit = !m_again.empty();
+        if (!m_revisit && m_next >= m_index.Size())
+            return false;
+        key = m_revisit ? *m_again.begin() : m_next;
+        return true;
+    }
+    // The key just examined has no partner.
+    void Done()
+    {
+        if (m_revisit)
+            m_again.erase(m_again.begin());
+        else
+            ++m_next;
+    }
+    // Keys whose answer may have changed (the examined one stays current).
+    void Queue(const std::vector<uint32_t>& keys)
+    {
+        for (uint32_t k : keys) {
+            if (k < m_next)
+                m_again.insert(k);
+        }
+    }
+
+private:
+    const TWireIndex& m_index;
+    std::set<uint32_t> m_again;
+    uint32_t m_next = 0;
+    bool m_revisit = false;
+};
+
+// Sorted, without repeats, and only keys after `after`.
+void KeysAfter(std::vector<uint32_t>& keys, uint32_t after)
+{
+    keys.erase(std::remove_if(keys.begin(), keys.end(), [after](uint32_t k) { return k <= after; }),
+               keys.end());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
 } // namespace
 
 // --- Grid ------------------------------------------------------------------------------------
@@ -75,7 +148,7 @@ void TPlatine::AddWire(QPoint p1, QPoint p2)
 {
     TWorkListScope scope(WireWork);
     TSegment* segment = AddSegment(p1, p2);
-    CollectTouching(segment);
+    CollectTouching({segment}, false);
     AddUnique(WireWork, segment);
     MergeWires();
     SplitWires();
@@ -88,10 +161,7 @@ void TPlatine::AddWire(QPoint p1, QPoint p2)
 void TPlatine::NormaliseSelectedWires()
 {
     TWorkListScope scope(WireWork);
-    for (TSegment* s : SelectedSegments(Items)) {
-        AddUnique(WireWork, s);
-        CollectTouching(s);
-    }
+    CollectTouching(SelectedSegments(Items), true);
     MergeWires();
     SplitWires();
     UpdateJunctionDots();
@@ -114,8 +184,9 @@ void TPlatine::NormaliseAllWires()
 void TPlatine::DetachSelectedWires()
 {
     TWorkListScope scope(WireWork);
-    for (TSegment* s : SelectedSegments(Items)) {
-        CollectTouching(s);
+    const std::vector<TSegment*> selected = SelectedSegments(Items);
+    CollectTouching(selected, false);
+    for (TSegment* s : selected) {
         if (s->StartDot || s->EndDot) {
             s->StartDot = false;
             s->EndDot = false;
@@ -142,20 +213,43 @@ bool TPlatine::SegmentsTouch(const TSegment& a, const TSegment& b)
     return Inside(a, bs) || Inside(a, be) || Inside(b, as) || Inside(b, ae);
 }
 
-void TPlatine::CollectTouching(TSegment* segment)
+void TPlatine::CollectTouching(const std::vector<TSegment*>& segments, bool withThemselves)
 {
+    std::vector<TSegment*> unselected;
     for (const auto& item : Items) {
         auto* other = dynamic_cast<TSegment*>(item.get());
-        if (other && other != segment && !other->Selected && SegmentsTouch(*segment, *other))
-            AddUnique(WireWork, other);
+        if (other && !other->Selected)
+            unselected.push_back(other);
+    }
+    const TWireIndex index(unselected, TWireIndex::Full);
+    std::unordered_set<const TSegment*> listed(WireWork.begin(), WireWork.end());
+    auto add = [this, &listed](TSegment* s) {
+        if (listed.insert(s).second)
+            WireWork.push_back(s);
+    };
+    std::vector<uint32_t> found;
+    for (TSegment* segment : segments) {
+        if (withThemselves)
+            add(segment);
+        found.clear();
+        index.CollectTouching(*segment, found);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (uint32_t k : found) {
+            TSegment* other = index.At(k);
+            if (other != segment && SegmentsTouch(*segment, *other))
+                add(other);
+        }
     }
 }
 
 int TPlatine::CountEndsAt(QPoint p) const
 {
+    if (m_wireIndex)
+        return m_wireIndex->EndsAt(p);
     int count = 0;
     for (const TSegment* s : WireWork) {
-        if (StartOf(*s) == p || EndOf(*s) == p)
+        if (s && (StartOf(*s) == p || EndOf(*s) == p))
             ++count;
     }
     return count;
@@ -183,6 +277,10 @@ bool TPlatine::CanMergeSegments(const TSegment& a, const TSegment& b) const
 void TPlatine::MergeSegments(TSegment* a, TSegment* b)
 {
     InvalidateObject(a);
+    if (m_wireIndex) {
+        m_wireIndex->Remove(a);
+        m_wireIndex->Remove(b);
+    }
     // The merged ends keep the dots of the piece they come from.
     if (a->IsVertical()) {
         if (b->Y1 < a->Y1) {
@@ -203,27 +301,72 @@ void TPlatine::MergeSegments(TSegment* a, TSegment* b)
             a->EndDot = b->EndDot;
         }
     }
-    RemoveObject(b);
+    if (m_wireIndex) {
+        // Within a pass the piece leaves the work list at once and the board when the pass
+        // ends, all pieces together.
+        m_wireIndex->Insert(a);
+        const uint32_t key = m_wireIndex->KeyOf(b);
+        m_wireIndex->Drop(b);
+        WireWork[key] = nullptr;
+        m_mergedAway.push_back(b);
+        if (!NoPaint && OnInvalidateRect)
+            OnInvalidateRect(b->GetBounds());
+    } else {
+        RemoveObject(b);
+    }
     InvalidateObject(a);
 }
 
 void TPlatine::MergeWires()
 {
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (size_t i = 0; i < WireWork.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < WireWork.size(); ++j) {
-                if (!CanMergeSegments(*WireWork[i], *WireWork[j]))
-                    continue;
-                TSegment* b = WireWork[j];
-                MergeSegments(WireWork[i], b);  // b leaves the board and the work list
-                UpdateJunctionDots();
-                merged = true;
-                break;
+    Compact(WireWork);
+    TWireIndex index(WireWork, TWireIndex::Full);
+    TIndexLoan loan(m_wireIndex, &index);
+    m_mergedAway.clear();
+    TPassOrder order(index);
+    bool dotsSet = false;
+    std::vector<uint32_t> found;
+    uint32_t i = 0;
+    while (order.Next(i)) {
+        TSegment* a = index.At(i);
+        TSegment* b = nullptr;
+        if (a) {
+            found.clear();
+            index.CollectTouching(*a, found);
+            KeysAfter(found, i);
+            for (uint32_t k : found) {
+                if (CanMergeSegments(*a, *index.At(k))) {
+                    b = index.At(k);
+                    break;
+                }
             }
         }
+        if (!b) {
+            order.Done();
+            continue;
+        }
+        const std::array<QPoint, 4> changed{StartOf(*a), EndOf(*a), StartOf(*b), EndOf(*b)};
+        MergeSegments(a, b);
+        // Dots change only where the number of ends changed, once every dot has been set.
+        found.clear();
+        for (const QPoint p : changed)
+            index.CollectEndsAt(p, found);
+        if (!dotsSet) {
+            UpdateJunctionDots();
+            dotsSet = true;
+        } else {
+            for (uint32_t k : found)
+                UpdateDotsOf(*index.At(k));
+        }
+        for (const QPoint p : changed)
+            index.CollectContaining(p, found);
+        index.CollectEndsInside(*a, found);
+        order.Queue(found);
     }
+    Compact(WireWork);
+    std::vector<TSegment*> merged;
+    merged.swap(m_mergedAway);
+    RemoveSegments(merged);
 }
 
 void TPlatine::SplitSegment(TSegment* segment, QPoint p)
@@ -231,15 +374,21 @@ void TPlatine::SplitSegment(TSegment* segment, QPoint p)
     const QPoint formerEnd = EndOf(*segment);
     const bool formerDot = segment->EndDot;
     InvalidateObject(segment);
+    if (m_wireIndex)
+        m_wireIndex->Remove(segment);
     if (segment->IsVertical())
         segment->Y2 = p.y();
     else
         segment->X2 = p.x();
     segment->EndDot = false;
+    if (m_wireIndex)
+        m_wireIndex->Insert(segment);
     InvalidateObject(segment);
     TSegment* rest = AddSegment(p, formerEnd);
     rest->EndDot = formerDot;
-    AddUnique(WireWork, rest);
+    WireWork.push_back(rest);  // a new segment, never on the list yet
+    if (m_wireIndex)
+        m_wireIndex->Append(rest);
 }
 
 void TPlatine::SplitWires()
@@ -254,51 +403,89 @@ void TPlatine::SplitWires()
         }
         return false;
     };
-    bool split = true;
-    while (split) {
-        split = false;
-        for (size_t i = 0; i < WireWork.size() && !split; ++i) {
-            for (size_t j = i + 1; j < WireWork.size(); ++j) {
-                TSegment* a = WireWork[i];
-                TSegment* b = WireWork[j];
-                if (a->Selected && b->Selected)
-                    continue;
-                const bool first = splitBy(a, b);
-                const bool second = splitBy(b, a);
-                if (first || second) {
-                    split = true;
-                    break;
-                }
-            }
+    auto splits = [](const TSegment& a, const TSegment& b) {
+        if (a.Selected && b.Selected)
+            return false;
+        return Inside(a, StartOf(b)) || Inside(a, EndOf(b)) || Inside(b, StartOf(a))
+            || Inside(b, EndOf(a));
+    };
+    Compact(WireWork);
+    // Two selected segments never split each other: a list of selected ones alone stays.
+    if (std::all_of(WireWork.begin(), WireWork.end(), [](const TSegment* s) { return s->Selected; }))
+        return;
+    TWireIndex index(WireWork, TWireIndex::Full);
+    TIndexLoan loan(m_wireIndex, &index);
+    TPassOrder order(index);
+    std::vector<uint32_t> found;
+    uint32_t i = 0;
+    while (order.Next(i)) {
+        TSegment* a = index.At(i);
+        found.clear();
+        index.CollectTouching(*a, found);
+        KeysAfter(found, i);
+        const auto partner = std::find_if(found.begin(), found.end(),
+                                          [&](uint32_t k) { return splits(*a, *index.At(k)); });
+        if (partner == found.end()) {
+            order.Done();
+            continue;
         }
+        TSegment* b = index.At(*partner);
+        const uint32_t firstNew = index.Size();
+        splitBy(a, b);
+        splitBy(b, a);
+        found.clear();
+        index.CollectTouching(*a, found);
+        index.CollectTouching(*b, found);
+        for (uint32_t k = firstNew; k < index.Size(); ++k)
+            index.CollectTouching(*index.At(k), found);
+        order.Queue(found);
     }
+}
+
+void TPlatine::UpdateDotsOf(TSegment& s)
+{
+    bool changed = false;
+    auto update = [&](bool& dot, QPoint p) {
+        const int n = CountEndsAt(p);
+        const bool old = dot;
+        if (n > 2)
+            dot = true;
+        else if (n == 2)
+            dot = false;
+        changed = changed || dot != old;
+    };
+    update(s.StartDot, StartOf(s));
+    update(s.EndDot, EndOf(s));
+    if (changed)
+        InvalidateObject(&s);
 }
 
 void TPlatine::UpdateJunctionDots()
 {
-    for (TSegment* s : WireWork) {
-        bool changed = false;
-        auto update = [&](bool& dot, QPoint p) {
-            const int n = CountEndsAt(p);
-            const bool old = dot;
-            if (n > 2)
-                dot = true;
-            else if (n == 2)
-                dot = false;
-            changed = changed || dot != old;
-        };
-        update(s->StartDot, StartOf(*s));
-        update(s->EndDot, EndOf(*s));
-        if (changed)
-            InvalidateObject(s);
+    auto update = [this] {
+        for (TSegment* s : WireWork) {
+            if (s)
+                UpdateDotsOf(*s);
+        }
+    };
+    // Within a merge pass the pass's index counts, and the list has gaps.
+    if (m_wireIndex) {
+        update();
+        return;
     }
+    Compact(WireWork);
+    TWireIndex counts(WireWork, TWireIndex::Ends);
+    TIndexLoan loan(m_wireIndex, &counts);
+    update();
 }
 
 void TPlatine::MarkConnectedPins()
 {
+    Compact(WireWork);
+    const TWireIndex counts(WireWork, TWireIndex::Ends);
     for (TSegment* s : WireWork) {
         TBauteilPin* pin = s->Pin();
-        if (!pin || CountEndsAt(StartOf(*s)) <= 1)
+        if (!pin || counts.EndsAt(StartOf(*s)) <= 1)
             continue;
         pin->Connected = true;
         InvalidateObject(s->Owner);
@@ -307,9 +494,11 @@ void TPlatine::MarkConnectedPins()
 
 void TPlatine::UnmarkFreePins()
 {
+    Compact(WireWork);
+    const TWireIndex counts(WireWork, TWireIndex::Ends);
     for (TSegment* s : WireWork) {
         TBauteilPin* pin = s->Pin();
-        if (!pin || CountEndsAt(StartOf(*s)) >= 2)
+        if (!pin || counts.EndsAt(StartOf(*s)) >= 2)
             continue;
         pin->Connected = false;
         InvalidateObject(s->Owner);

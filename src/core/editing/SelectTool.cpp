@@ -8,6 +8,9 @@
 #include "platform/Types.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -61,28 +64,40 @@ void TSelectTool::FinishSelector()
 void TSelectTool::CollectRubberPoints()
 {
     RubberPoints.clear();
-    std::vector<TSegment*> selected, unselected;
+    auto key = [](QPoint p) { return (uint64_t(uint32_t(p.x())) << 32) | uint32_t(p.y()); };
+    constexpr size_t kNoSegment = SIZE_MAX;
+    // Per point, the first unselected segment (in item order) that ends there.
+    std::unordered_map<uint64_t, size_t> firstUnselected;
+    std::vector<const TSegment*> selected;
+    size_t order = 0;
     for (const auto& item : m_editor.Board.Items) {
-        if (auto* s = dynamic_cast<TSegment*>(item.get()))
-            (s->Selected ? selected : unselected).push_back(s);
+        const auto* s = dynamic_cast<const TSegment*>(item.get());
+        if (!s)
+            continue;
+        if (s->Selected) {
+            selected.push_back(s);
+            continue;
+        }
+        firstUnselected.try_emplace(key(QPoint(s->X1, s->Y1)), order);
+        firstUnselected.try_emplace(key(QPoint(s->X2, s->Y2)), order);
+        ++order;
     }
+    std::unordered_set<uint64_t> added;
     for (const TSegment* s : selected) {
-        for (const TSegment* u : unselected) {
-            for (const QPoint end : {QPoint(s->X1, s->Y1), QPoint(s->X2, s->Y2)}) {
-                if (end == QPoint(u->X1, u->Y1) || end == QPoint(u->X2, u->Y2))
-                    AddRubberPoint(end);
-            }
+        const QPoint ends[2] = {QPoint(s->X1, s->Y1), QPoint(s->X2, s->Y2)};
+        size_t met[2];
+        for (int e = 0; e < 2; ++e) {
+            const auto found = firstUnselected.find(key(ends[e]));
+            met[e] = found == firstUnselected.end() ? kNoSegment : found->second;
+        }
+        // The ends in the order in which unselected segments meet them, the start first
+        // where the same one meets both.
+        const int first = met[1] < met[0] ? 1 : 0;
+        for (const int e : {first, 1 - first}) {
+            if (met[e] != kNoSegment && added.insert(key(ends[e])).second)
+                RubberPoints.push_back(TGummibandPoint{ends[e].x(), ends[e].y(), ends[e].x(), ends[e].y()});
         }
     }
-}
-
-void TSelectTool::AddRubberPoint(QPoint p)
-{
-    for (const TGummibandPoint& existing : RubberPoints) {
-        if (existing.AnchorX == p.x() && existing.AnchorY == p.y())
-            return;
-    }
-    RubberPoints.push_back(TGummibandPoint{p.x(), p.y(), p.x(), p.y()});
 }
 
 void TSelectTool::DragSelection(int x, int y)
@@ -152,9 +167,12 @@ void TSelectTool::EndDrag(int button)
     if (e.Mode == kModePlacing) {
         e.Mode = e.SavedMode;
         e.View.Cursor = e.View.SavedCursor;
-        if (e.PlacingTool.PlacingFromPalette && button == kLeftButton && !board.Items.empty()
-            && board.Items.back()->IsHardware())
-            editHardware = true;
+        // A hardware component dropped from the palette opens its settings at once. Its pin
+        // segments come after it on the board, so it is found among the placed items.
+        if (e.PlacingTool.PlacingFromPalette && button == kLeftButton)
+            editHardware = std::any_of(board.Items.begin(), board.Items.end(), [](const auto& item) {
+                return item->Selected && item->IsHardware();
+            });
     }
     e.Dragging = false;
     e.ReleaseCursor();

@@ -32,7 +32,6 @@ public:
     // button deletes the selection.
     void EndDrag(int button);
     void CollectRubberPoints();
-    void AddRubberPoint(QPoint p);
     // The hint of the first item under the screen point; empty when hints are off or none.
     QString HintAt(int x, int y);
 

@@ -296,6 +296,17 @@ const TEntry kEntries[] = {
     {"Einfügen", "Insert", "Insérer"},
     {"Sonderzeichen", "Special characters", "Caractères spéciaux"},
     {"Kacheln", "Tiles", "Mosaïque"},
+    {"COM-Schnittstellen", "COM ports", "Ports COM"},
+    {"Welches Gerät steht für welche COM-Nummer?", "Which device does each COM number stand for?",
+     "Quel appareil correspond à chaque numéro COM ?"},
+    {"Zuordnen", "Assign", "Attribuer"},
+    {"Standard", "Default", "Par défaut"},
+    {"Abbrechen", "Cancel", "Annuler"},
+    {"Die COM-Zuordnung konnte nicht gespeichert werden:", "The COM assignment could not be saved:",
+     "L'attribution des ports COM n'a pas pu être enregistrée :"},
+    {"Es ist kein Webbrowser eingerichtet. Das Forum finden Sie unter dieser Adresse:",
+     "No web browser is set up. The forum is at this address:",
+     "Aucun navigateur web n'est configuré. Le forum se trouve à cette adresse :"},
 };
 
 } // namespace

@@ -26,6 +26,7 @@ public:
     void SimStop() override;
     // The ports exchange; a control that fails leaves the pins as they are.
     void MachEsJetzt() override;
+    QString NeededLibrary() const override { return ActiveXControlLibrary(kLibadxClassId); }
 
 protected:
     // How many characters the dialog's "Open" row takes, and whether it shows the pin button.

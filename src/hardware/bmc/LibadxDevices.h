@@ -58,6 +58,7 @@ public:
 
     void getKonfigData() override;
     void ApplySettings() override;
+    QString NeededLibrary() const override { return ActiveXControlLibrary(kLibadxClassId); }
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
     void writeToIni(TIniFile& ini, const QString& section) override;

@@ -1,5 +1,6 @@
 #include "hardware/bmc/RegisterBmc.h"
 
+#include "hardware/bmc/Libad4Library.h"
 #include "hardware/bmc/LibadxDevices.h"
 #include "hardware/bmc/MemAnalog.h"
 #include "hardware/bmc/MemPio.h"
@@ -18,4 +19,5 @@ void RegisterBmcDevices(TClassRegistry& registry)
     RegisterDevice<TBMC_AD25A>(registry);
     RegisterDevice<TBMC_LIBADX>(registry);
     RegisterDevice<TAD16f>(registry);
+    RegisterLibad4Library();
 }

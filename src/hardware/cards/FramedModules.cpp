@@ -75,7 +75,7 @@ void TFramedModuleOutPort::MachEsJetzt()
     }
     // Anything but the acknowledgement is dropped.
     uint8_t b = 0;
-    if (Comm && Comm->InQueCount() > 0 && Comm->Read(&b, 1) == 1 && b == modframe::kEot) {
+    if (Comm && Comm->Read(&b, 1) == 1 && b == modframe::kEot) {
         Waiting = false;
         return;
     }
@@ -90,7 +90,7 @@ void TFramedModuleInPort::MachEsJetzt()
         return;
     }
     uint8_t b = 0;
-    if (Comm && Comm->InQueCount() > 0 && Comm->Read(&b, 1) == 1) {
+    if (Comm && Comm->Read(&b, 1) == 1) {
         // Bytes beyond the longest answer are not kept; such an answer is no frame.
         if (RxText.size() <= modframe::kMaxAnswer)
             RxText.push_back(b);

@@ -9,7 +9,6 @@
 #include "platform/PortIo.h"
 #include "ui/PropertySheet.h"
 
-#include <QSpinBox>
 #include <algorithm>
 
 namespace {
@@ -149,11 +148,10 @@ void TSerRelais::getKonfigData()
         return;
     rows->AddSpinProp(Translate(QStringLiteral("Karten")), KartenAnz, 1, kMaxCards, 90);
     CardCountSpin = rows->LastSpin();
-    if (CardCountSpin)
-        QObject::connect(CardCountSpin, &QSpinBox::valueChanged, CardCountSpin, [this](int value) {
-            SetKartenAnz(value);
-            PinPortDlg().PinEdit->SetPortliste(&Ports);
-        });
+    OnSpinChange(CardCountSpin, [this](int value) {
+        SetKartenAnz(value);
+        PinPortDlg().PinEdit->SetPortliste(&Ports);
+    });
 }
 
 void TSerRelais::ApplySettings()

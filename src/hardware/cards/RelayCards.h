@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-class QSpinBox;
+class TWLXSpinEdit;
 
 // One card of the serial chain: relay k is bit k - 1 of the pattern it sends.
 class TSerRelaisOutPort : public TSerialPort {
@@ -33,7 +33,7 @@ public:
     static constexpr double kFrameMs = 10.0;
 
     int32_t KartenAnz = 1;
-    QPointer<QSpinBox> CardCountSpin;
+    QPointer<TWLXSpinEdit> CardCountSpin;
 
     // 1 .. 60 cards (values outside are taken to the nearest), each a port of its own.
     void SetKartenAnz(int32_t value);

@@ -187,10 +187,10 @@ void TComByteInPort::ResetReceive()
 
 void TComByteInPort::MachEsJetzt()
 {
-    if (!Armed || !Comm || Comm->InQueCount() <= 0 || Pins.size() < 9)
+    if (!Armed || !Comm || Pins.size() < 9)
         return;
     uint8_t b = 0;
-    if (Comm->Read(&b, 1) != 1)
+    if (Comm->Read(&b, 1) != 1) // nothing waits, or the port is closed
         return;
     for (size_t i = 0; i < 8; ++i)
         SetPinDigital(*Pins[i], (b >> i & 1u) != 0);
@@ -232,6 +232,9 @@ void TComSyncInPort::SimStart()
 {
     TComInPort::SimStart();
     Armed = false;
+    m_inbox.clear();
+    m_inbox.reserve(kMostBytesPerStep); // the steps then read into it without allocating
+    m_inboxAt = 0;
     if (Pins.size() > 1)
         SetPinValue(*Pins[1], 0.0L);
     Clear();
@@ -247,23 +250,40 @@ void TComSyncInPort::ResetReceive()
     RxText.clear();
 }
 
-void TComSyncInPort::MachEsJetzt()
+qsizetype TComSyncInPort::Take(const char* bytes, qsizetype count)
 {
-    if (!PortOpen(*this))
-        return;
-    for (int taken = 0; Armed && taken < kMostBytesPerStep && Comm->InQueCount() > 0; ++taken) {
-        char b = 0;
-        if (Comm->Read(&b, 1) != 1)
-            break;
-        RxText.append(b);
+    for (qsizetype i = 0; i < count; ++i) {
+        RxText.append(bytes[i]);
         // Checked after every byte, so a match can only end with the byte just taken.
         if (!m_sync.isEmpty() && RxText.endsWith(m_sync)) {
             Deliver(RxText.left(RxText.size() - m_sync.size()));
             Armed = false;
             RxText.clear();
-        } else if (RxText.size() > kMaxPendingBytes) {
-            RxText.remove(0, 1);
+            return i + 1;
         }
+        if (RxText.size() > kMaxPendingBytes)
+            RxText.remove(0, 1);
+    }
+    return count;
+}
+
+void TComSyncInPort::MachEsJetzt()
+{
+    if (!PortOpen(*this))
+        return;
+    // Bytes read in an earlier step after a match come first; then one read for the rest of
+    // the step's share. What follows a match waits in the inbox for the next arming.
+    qsizetype share = kMostBytesPerStep;
+    if (Armed && m_inboxAt < m_inbox.size()) {
+        const qsizetype taken = Take(m_inbox.data() + m_inboxAt, m_inbox.size() - m_inboxAt);
+        m_inboxAt += taken;
+        share -= taken;
+    }
+    if (Armed && share > 0) {
+        m_inbox.resize(share);
+        const int32_t got = Comm->Read(m_inbox.data(), int32_t(share));
+        m_inbox.resize(std::max<int32_t>(got, 0));
+        m_inboxAt = Take(m_inbox.data(), m_inbox.size());
     }
     if (!Armed && Pins.size() > 1)
         SetPinValue(*Pins[1], 0.0L);

@@ -107,8 +107,13 @@ protected:
     virtual void Clear() = 0;
 
 private:
+    // Takes bytes into RxText up to a match of the sequence (delivered); the bytes taken.
+    qsizetype Take(const char* bytes, qsizetype count);
+
     QString m_syncString;
     QByteArray m_sync;
+    QByteArray m_inbox;      // read from the port and not taken yet, from m_inboxAt
+    qsizetype m_inboxAt = 0;
 };
 
 class TComZahlInPort : public TComSyncInPort {

@@ -95,7 +95,7 @@ void TCOM_D::getKonfigData()
 {
     TIOInterface::getKonfigData();
     if (TPropScrollbox* rows = DialogRows())
-        rows->AddComboProp(QStringLiteral("COM"), DlgAddress, ComList(), 130);
+        rows->AddComboProp(QStringLiteral("COM"), DlgAddress, ComList(), kComChoiceWidth);
 }
 
 void TCOM_D::ApplySettings()

@@ -116,11 +116,15 @@ void TIO88DInPort::MachEsJetzt()
     NoMessages = true;
     Wait(10);
     NoMessages = false;
-    for (int32_t n = Comm->InQueCount(); n > 0; --n) {
-        uint8_t byte = 0;
-        if (Comm->Read(&byte, 1) != 1)
+    // The bytes that came, read in blocks, not one call per byte.
+    uint8_t bytes[256];
+    for (int32_t n = Comm->InQueCount(); n > 0;) {
+        const int32_t got = Comm->Read(bytes, std::min<int32_t>(n, int32_t(sizeof bytes)));
+        if (got <= 0)
             break;
-        Io88TakeAnswerByte(*this, RxText, byte);
+        for (int32_t i = 0; i < got; ++i)
+            Io88TakeAnswerByte(*this, RxText, bytes[i]);
+        n -= got;
     }
 }
 

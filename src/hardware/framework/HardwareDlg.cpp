@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/SerialLine.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -235,8 +236,8 @@ void THardware_Dlg::ChangeSelected()
     QStringList items;
     int width = 120;
     if (kind == QLatin1String("COM")) {
-        for (int n = 1; n <= 99; ++n)
-            items << QStringLiteral("COM") + QString::number(n);
+        items = ComChoices(99, QString());
+        width = 200;
         index = DecimalValue(first.Value);
     } else if (kind == QLatin1String("LPT")) {
         items << QStringLiteral("LPT1") << QStringLiteral("LPT2") << QStringLiteral("LPT3");

@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
+#include "platform/VendorLibrary.h"
 
 #include <cmath>
 
@@ -44,7 +45,7 @@ Extended RoundSignificant(int32_t digits, Extended x)
     return Extended(RoundHalfEven(x * s)) / s / f;
 }
 
-void ShowDriverNeeded(const QString& deviceName)
+void ShowDriverNeeded(const QString& deviceName, const QString& libraryName)
 {
     QString text;
     switch (Ctx().CurrentLanguage) {
@@ -62,6 +63,10 @@ void ShowDriverNeeded(const QString& deviceName)
     default:
         return;
     }
+#if defined(Q_OS_LINUX)
+    if (!libraryName.isEmpty())
+        text += QStringLiteral("\r\r") + VendorLibraryHint(libraryName);
+#endif
     MessageBoxText(text, deviceName, mbOK, mtWarning);
 }
 

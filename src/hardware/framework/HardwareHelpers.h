@@ -14,8 +14,10 @@ QString WordToHex(uint16_t value);
 // x rounded to digits significant decimal digits (halves to even); x itself for digits outside
 // 1 .. 11 and for 0.
 Extended RoundSignificant(int32_t digits, Extended x);
-// The warning that a device needs its maker's driver, captioned with the device name.
-void ShowDriverNeeded(const QString& deviceName);
+// The warning that a device needs its maker's driver, captioned with the device name. With the
+// Windows name of the maker's library the device looks for, it also says which file that is
+// on this system and that the settings file can name another.
+void ShowDriverNeeded(const QString& deviceName, const QString& libraryName = QString());
 // The name of a port of analog inputs.
 QString AnalogInputsName();
 // Folds one byte into a running reflected CRC-16 with the polynomial 0xA001 (Modbus RTU).

@@ -7,7 +7,6 @@
 #include "platform/SerialLine.h"
 #include "ui/PropertySheet.h"
 
-#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -179,13 +178,12 @@ void THT_Temp16::getKonfigData()
         return;
     rows->AddSpinProp(Translate(QStringLiteral("Kanäle")), SensorCount, 1, kMaxSensors, 90);
     SensorCountSpin = rows->LastSpin();
-    if (SensorCountSpin)
-        QObject::connect(SensorCountSpin, &QSpinBox::valueChanged, SensorCountSpin, [this](int n) {
-            if (THT_Temp16AInPort* port = SensorPort())
-                port->SetSensorCount(n);
-            BuildPinList();
-            PinPortDlg().PinEdit->SetPortliste(&Ports);
-        });
+    OnSpinChange(SensorCountSpin, [this](int n) {
+        if (THT_Temp16AInPort* port = SensorPort())
+            port->SetSensorCount(n);
+        BuildPinList();
+        PinPortDlg().PinEdit->SetPortliste(&Ports);
+    });
 }
 
 void THT_Temp16::ApplySettings()

@@ -10,7 +10,7 @@
 
 #include <QPointer>
 
-class QSpinBox;
+class TWLXSpinEdit;
 
 // --- Line-reading port -------------------------------------------------------------------------
 
@@ -64,7 +64,7 @@ public:
     THT_Temp16();
 
     int32_t SensorCount = 20;
-    QPointer<QSpinBox> SensorCountSpin;
+    QPointer<TWLXSpinEdit> SensorCountSpin;
 
     void getKonfigData() override;
     void ApplySettings() override;

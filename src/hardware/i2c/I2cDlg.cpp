@@ -4,6 +4,7 @@
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "ui/Formats.h"
+#include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,8 +53,10 @@ TI2C_Dlg::TI2C_Dlg(QWidget* parent) : QDialog(parent)
     sequence->addLayout(buttonColumn);
 
     LoopsLabel = new QLabel(QStringLiteral("Loops:"), this);
-    seLoops = new QSpinBox(this);
-    seLoops->setRange(1, i2c::kMaxLoops);
+    seLoops = new TWLXSpinEdit(this);
+    seLoops->SetMaxValue(i2c::kMaxLoops);
+    seLoops->SetMinValue(1);
+    seLoops->setMinimumWidth(80);
     cbInternalClock = new QCheckBox(QStringLiteral("Internal CLK"), this);
     auto* options = new QHBoxLayout;
     options->addWidget(LoopsLabel);
@@ -91,12 +93,12 @@ bool TI2C_Dlg::InternalClock() const
 
 void TI2C_Dlg::SetLoops(int32_t loops)
 {
-    seLoops->setValue(loops);
+    seLoops->SetValue(loops);
 }
 
 int32_t TI2C_Dlg::Loops() const
 {
-    return seLoops->value();
+    return seLoops->Value();
 }
 
 int TI2C_Dlg::SelectedLine() const

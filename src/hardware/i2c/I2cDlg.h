@@ -14,7 +14,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
+class TWLXSpinEdit;
 
 class TI2C_Dlg : public QDialog {
 public:
@@ -42,7 +42,7 @@ public:
     QListWidget* lbSteps = nullptr;
     std::array<QPushButton*, 14> Buttons{}; // by tag
     QLabel* LoopsLabel = nullptr;
-    QSpinBox* seLoops = nullptr;
+    TWLXSpinEdit* seLoops = nullptr;
     QCheckBox* cbInternalClock = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;

@@ -51,13 +51,15 @@ void SetChannelPins(TIOPort& port, int32_t count, int32_t max);
 // maxBytes) into a line splitter.
 void WriteText(TSerialPort& port, const std::string& text);
 void ReadInto(TSerialPort& port, TLineSplitter& lines, int32_t maxBytes = 1000);
-// Reads every byte waiting at the open port, in order, and hands each to take(char); take
-// returns false to stop reading (the rest of the chunk read last is dropped).
+// Reads the bytes waiting at the open port, in order, and hands each to take(char); take
+// returns false to stop reading (the rest of the chunk read last is dropped). At most 16 000
+// bytes per call, so a peer that never stops sending cannot hold the step; the rest waits.
 template <class Take>
 void ReadWaitingBytes(TSerialPort& port, Take&& take)
 {
     char buffer[1000];
-    for (int32_t waiting; (waiting = port.Comm->InQueCount()) > 0;) {
+    int32_t waiting = 0;
+    for (int chunk = 0; chunk < 16 && (waiting = port.Comm->InQueCount()) > 0; ++chunk) {
         const int32_t got =
             port.Comm->Read(buffer, std::min<int32_t>(waiting, int32_t(sizeof buffer)));
         if (got <= 0)

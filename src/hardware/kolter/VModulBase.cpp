@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/transport/OwnLine.h"
+#include "platform/SerialLine.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>
@@ -41,13 +42,9 @@ void TVModulBase::SimStop()
 void TVModulBase::getKonfigData()
 {
     TIOInterface::getKonfigData();
-    if (ComList.isEmpty()) {
-        ComList << Translate(QStringLiteral("Kein"));
-        for (int n = 1; n <= 19; ++n)
-            ComList << QStringLiteral("COM %1").arg(n);
-    }
+    ComList = ComChoices(19, Translate(QStringLiteral("Kein")));
     if (TPropScrollbox* rows = DialogRows())
-        rows->AddComboProp(QStringLiteral("COM"), DlgAddress, ComList, 130);
+        rows->AddComboProp(QStringLiteral("COM"), DlgAddress, ComList, kComChoiceWidth);
 }
 
 void TVModulBase::ApplySettings()

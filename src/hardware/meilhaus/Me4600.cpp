@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QSpinBox>
 
 #include <algorithm>
 #include <cmath>
@@ -268,9 +267,7 @@ void TME4600::getKonfigData()
     ChannelCount = int32_t(AnalogInputs().Pins.size());
     rows->AddSpinProp(Translate(QStringLiteral("Kanäle")), ChannelCount, 1, kMaxChannels, 50);
     m_channelSpin = LastSpinRow(*rows);
-    if (m_channelSpin)
-        QObject::connect(m_channelSpin, &QSpinBox::valueChanged, m_channelSpin,
-                         [this] { SettingsChanged(); });
+    OnSpinChange(m_channelSpin, [this](int) { SettingsChanged(); });
     rows->AddCaptionProp(Translate(QStringLiteral("Richtung")));
     const QStringList directions = MeilhausDirectionList();
     for (int i = 0; i < 4; ++i) {
@@ -290,7 +287,7 @@ void TME4600::getKonfigData()
 void TME4600::SettingsChanged()
 {
     if (m_channelSpin)
-        SetChannelCount(m_channelSpin->value());
+        SetChannelCount(m_channelSpin->Value());
     for (int i = 0; i < 4; ++i)
         if (m_directionCombos[i])
             DigitalPort(i).SetDirection(m_directionCombos[i]->currentIndex());

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 class QComboBox;
-class QSpinBox;
+class TWLXSpinEdit;
 class TPinEdit;
 
 // The library's range code of a pin's range (Params[0]: 0 = 2.5 V, 1 = 10 V) and polarity
@@ -88,6 +88,6 @@ public:
 private:
     // The open dialog's rows take effect on the ports at once (Cancel restores them).
     void SettingsChanged();
-    QPointer<QSpinBox> m_channelSpin;
+    QPointer<TWLXSpinEdit> m_channelSpin;
     QPointer<QComboBox> m_directionCombos[4];
 };

@@ -142,6 +142,11 @@ TVendorLibrary& TME8254::Library() const
     return LibraryOf(CounterCard);
 }
 
+QString TME8254::NeededLibrary() const
+{
+    return Library().WindowsName();
+}
+
 bool TME8254::CheckLibrary()
 {
     return CheckDriver(Library().Load());

@@ -63,4 +63,5 @@ public:
     // Sets the ME-1400's clock source.
     void SimStart() override;
     QString StatusMessage() const override;
+    QString NeededLibrary() const override;
 };

@@ -44,22 +44,30 @@ TMidiHandle TMidiAdministrator::Open(std::vector<TClient>& users, TMIDIInterface
 void TMidiAdministrator::Close(std::vector<TClient>& users, TMIDIInterface* interface,
                                bool input)
 {
-    std::lock_guard lock(m_lock);
-    auto it = std::find_if(users.begin(), users.end(),
-                           [interface](const TClient& c) { return c.Interface == interface; });
-    if (it == users.end())
-        return;
-    const TClient client = *it;
-    users.erase(it);
-    const bool shared = std::any_of(users.begin(), users.end(), [&](const TClient& c) {
-        return c.Device == client.Device;
-    });
-    if (shared || client.Handle == 0)
+    TMidiHandle last = 0;
+    {
+        std::lock_guard lock(m_lock);
+        auto it = std::find_if(users.begin(), users.end(),
+                               [interface](const TClient& c) { return c.Interface == interface; });
+        if (it == users.end())
+            return;
+        const TClient client = *it;
+        users.erase(it);
+        const bool shared = std::any_of(users.begin(), users.end(), [&](const TClient& c) {
+            return c.Device == client.Device;
+        });
+        if (!shared)
+            last = client.Handle;
+    }
+    // Closed outside the lock: closing an input waits for the system's reader thread, which
+    // may itself be waiting for the lock in DispatchIn. The client is already off the list,
+    // so a message still delivered reaches nobody.
+    if (last == 0)
         return;
     if (input)
-        MidiSystem().CloseInput(client.Handle);
+        MidiSystem().CloseInput(last);
     else
-        MidiSystem().CloseOutput(client.Handle);
+        MidiSystem().CloseOutput(last);
 }
 
 TMidiHandle TMidiAdministrator::OpenIn(TMIDIInterface* interface, int32_t device)

@@ -8,7 +8,8 @@
 int ReadByte(TCate* cate)
 {
     uint8_t b = 0;
-    if (!cate || cate->InQueCount() < 1 || cate->Read(&b, 1) != 1)
+    // One call: a read of an empty queue gives nothing, without asking for its count first.
+    if (!cate || cate->Read(&b, 1) != 1)
         return -1;
     return b;
 }

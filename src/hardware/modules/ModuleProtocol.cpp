@@ -105,9 +105,11 @@ int LcrSmallPoint(int range)
 
 std::vector<uint8_t> M232Frame(std::string_view body)
 {
-    std::vector<uint8_t> frame{0x01};
-    frame.insert(frame.end(), body.begin(), body.end());
-    frame.push_back(0x0D);
+    // Sized once: growing a one-byte vector by an insert makes GCC see a copy out of bounds.
+    std::vector<uint8_t> frame(body.size() + 2);
+    frame.front() = 0x01;
+    std::copy(body.begin(), body.end(), frame.begin() + 1);
+    frame.back() = 0x0D;
     return frame;
 }
 

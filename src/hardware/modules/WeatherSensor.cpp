@@ -10,7 +10,6 @@
 #include "ui/PropertySheet.h"
 
 #include <QComboBox>
-#include <QSpinBox>
 
 #include <map>
 
@@ -223,9 +222,7 @@ void TWettersensor::getKonfigData()
     rows->AddSpinProp(Translate(QStringLiteral("Adresse")), SensorAddress, 0, 7, 50);
     auto* spin = dynamic_cast<TSpinPropEditor*>(rows->Rows().back()->Editor);
     AddressRowEditor = spin ? spin->Spin : nullptr;
-    if (AddressRowEditor)
-        QObject::connect(AddressRowEditor.data(), &QSpinBox::valueChanged, AddressRowEditor.data(),
-                         [this] { UpdateSensorSelection(); });
+    OnSpinChange(AddressRowEditor.data(), [this](int) { UpdateSensorSelection(); });
     UpdateSensorSelection();
 }
 
@@ -234,7 +231,7 @@ void TWettersensor::UpdateSensorSelection()
     const int32_t type = TypeRowEditor ? TypeRowEditor->currentIndex() : SensorType;
     uint8_t code = WeatherBaseCode(type);
     if (code != 127 && AddressRowEditor)
-        code = uint8_t(code + (AddressRowEditor->value() & 7));
+        code = uint8_t(code + (AddressRowEditor->Value() & 7));
     Port().SetSensorCode(code);
     if (AddressRowEditor)
         AddressRowEditor->setEnabled(code != 127);

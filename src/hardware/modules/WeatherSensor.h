@@ -10,7 +10,7 @@
 #include <QPointer>
 
 class QComboBox;
-class QSpinBox;
+class TWLXSpinEdit;
 
 // The frame being received on COM com (one per COM number, for the program's lifetime).
 modproto::TWeatherFrame& WeatherFrame(int32_t com);
@@ -38,7 +38,7 @@ public:
     int32_t SensorAddress = 0;
     QStringList SensorList;
     QPointer<QComboBox> TypeRowEditor;
-    QPointer<QSpinBox> AddressRowEditor;
+    QPointer<TWLXSpinEdit> AddressRowEditor;
 
     TWettersensorInPort& Port() const;
     void getKonfigData() override;

@@ -10,7 +10,7 @@ template <class TRole>
 class TActiveXDevice : public TDriverDevice {
 public:
     explicit TActiveXDevice(const QString& classId)
-        : Control(CreateActiveXControl<TRole>(classId))
+        : Control(CreateActiveXControl<TRole>(classId)), m_classId(classId)
     {
     }
 
@@ -20,4 +20,8 @@ public:
     bool CheckControl() { return CheckDriver(Control != nullptr); }
     // The same for the settings dialog: the message each time the control is missing.
     bool CheckControlForDialog() { return CheckDriverForDialog(Control != nullptr); }
+    QString NeededLibrary() const override { return ActiveXControlLibrary(m_classId); }
+
+private:
+    QString m_classId;
 };

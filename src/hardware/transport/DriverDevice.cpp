@@ -20,7 +20,7 @@ bool TDriverDevice::TellOnce(bool present, const std::function<void()>& tell)
 
 bool TDriverDevice::CheckDriver(bool present)
 {
-    return TellOnce(present, [this] { ShowDriverNeeded(Name); });
+    return TellOnce(present, [this] { ShowDriverNeeded(Name, NeededLibrary()); });
 }
 
 bool TDriverDevice::CheckService(bool present, const QString& reason)
@@ -34,7 +34,7 @@ bool TDriverDevice::CheckService(bool present, const QString& reason)
 bool TDriverDevice::CheckDriverForDialog(bool present)
 {
     if (!present)
-        ShowDriverNeeded(Name);
+        ShowDriverNeeded(Name, NeededLibrary());
     return present;
 }
 

@@ -61,6 +61,9 @@ protected:
     void WriteAddressKeys(TIniFile& ini, const QString& section, const QString& address) const;
     static QString ReadAddressKey(const TIniFile& ini, const QString& section,
                                   const QString& fallback);
+    // The Windows name of the maker's library the device reaches its hardware through (empty:
+    // none); the driver-needed message names the file this system looks for.
+    virtual QString NeededLibrary() const { return {}; }
     // Declines the settings dialog that getKonfigData filled (its rows are freed unshown) and
     // returns result as ExecuteDialog's.
     int32_t DeclineDialog(int32_t result);

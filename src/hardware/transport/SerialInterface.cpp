@@ -77,15 +77,9 @@ TSerialDialogValues& SerialDialogValues()
     return values;
 }
 
-const QStringList& ComList()
+QStringList ComList()
 {
-    static QStringList list;
-    if (list.isEmpty()) {
-        list << Translate(QStringLiteral("Kein"));
-        for (int i = 1; i <= 99; ++i)
-            list << QStringLiteral("COM ") + QString::number(i);
-    }
-    return list;
+    return ComChoices(99, Translate(QStringLiteral("Kein")));
 }
 
 TSerialDOutPort::TSerialDOutPort()
@@ -253,7 +247,7 @@ void TSerialInterface::getKonfigData()
     if (auto* dialog = dynamic_cast<TDefault_Dlg*>(SettingsDialog))
         dialog->setWindowTitle(QString(BiboName()).replace(QLatin1Char('\r'), QLatin1Char(' ')));
     if (TPropScrollbox* rows = DialogRows())
-        rows->AddComboProp(QStringLiteral("COM"), DlgComNumber, ComList(), 90);
+        rows->AddComboProp(QStringLiteral("COM"), DlgComNumber, ComList(), kComChoiceWidth);
 }
 
 void TSerialInterface::ApplySettings()

@@ -27,7 +27,7 @@ struct TSerialDialogValues {
 };
 TSerialDialogValues& SerialDialogValues();
 // "Kein", then "COM 1" .. "COM 99".
-const QStringList& ComList();
+QStringList ComList();
 
 // A port whose pins talk through the shared object of its device.
 class TSerialPort : public TIOPort {

@@ -21,6 +21,7 @@ public:
     // Why the library could not be loaded, or the call that failed in this run (for the
     // component's hint); empty when neither.
     QString StatusMessage() const override;
+    QString NeededLibrary() const override;
 
 private:
     TVendorLibrary& m_library;

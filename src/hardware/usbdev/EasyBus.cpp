@@ -6,6 +6,7 @@
 #include "hardware/framework/DeviceSettings.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
+#include "platform/SerialLine.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>
@@ -90,15 +91,9 @@ TEasyBus::~TEasyBus()
     m_transfer.reset(); // stops and joins the thread before the device goes
 }
 
-const QStringList& TEasyBus::ComItems()
+QStringList TEasyBus::ComItems()
 {
-    static const QStringList items = [] {
-        QStringList l{Translate(QStringLiteral("Kein"))};
-        for (int i = 1; i <= 30; ++i)
-            l << QStringLiteral("COM ") + QString::number(i);
-        return l;
-    }();
-    return items;
+    return ComChoices(30, Translate(QStringLiteral("Kein")));
 }
 
 const QStringList& TEasyBus::ConverterItems()
@@ -164,7 +159,7 @@ void TEasyBus::getKonfigData()
 {
     TVendorLibraryDevice::getKonfigData();
     if (TPropScrollbox* rows = DialogRows()) {
-        rows->AddComboProp(QStringLiteral("COM"), ComNumber, ComItems(), 80);
+        rows->AddComboProp(QStringLiteral("COM"), ComNumber, ComItems(), kComChoiceWidth);
         rows->AddComboProp(Lang3Q("Konverter", "Converter", "Convertisseur"), ConverterType,
                            ConverterItems(), 320);
         rows->AddSpinProp(Translate(QStringLiteral("Adresse")) + QStringLiteral(" [0..255]"),

@@ -35,7 +35,7 @@ public:
     int32_t ComNumber = 0;    // 0: none, n: COMn
     int32_t FunctionCode = 0;
 
-    static const QStringList& ComItems();
+    static QStringList ComItems();
     static const QStringList& ConverterItems();
     static const QStringList& FunctionItems();
     // How long run stop waits for an exchange under way.

@@ -5,6 +5,7 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -337,11 +339,25 @@ QPoint TBoardView::ScreenPoint(QPoint devicePoint) const
     return devicePoint + QPoint(m_editor->View.ViewOffsetX, m_editor->View.ViewOffsetY);
 }
 
+void TBoardView::TakePalettePress()
+{
+    if (!m_editor)
+        return;
+    const TBoardViewState& v = m_editor->View;
+    m_palettePress = true;
+    m_paletteDragged = false;
+    m_palettePressAt = v.ViewCentre() - QPoint(v.ViewOffsetX, v.ViewOffsetY);
+    if (QApplication::mouseButtons() != Qt::NoButton)
+        viewport()->grabMouse();
+}
+
 void TBoardView::mousePressEvent(QMouseEvent* event)
 {
     const int button = ButtonNumber(event->button());
     if (!m_board || button < 0)
         return;
+    // A new press: the release of the palette press has gone elsewhere.
+    m_palettePress = false;
     const QPoint p = ScreenPoint(event->position().toPoint());
     m_editor->Press(button, ShiftState(event->modifiers()), p.x(), p.y());
     UpdateAutoScrollTimer();
@@ -357,10 +373,14 @@ void TBoardView::mouseReleaseEvent(QMouseEvent* event)
     // A palette press hands the mouse to the board until the button is released.
     if (QWidget::mouseGrabber() == viewport())
         viewport()->releaseMouse();
-    // Items being placed are dropped only over the board: the release of a click on the
-    // palette leaves them at the mouse, and the next click on the board puts them there.
+    // The release of a click on the palette lands over the board too, as the press moved
+    // the mouse there: it leaves the items at the mouse, and the next click on the board puts
+    // them down. Items dragged from the palette drop where the button is let go over the
+    // board, and never over anything else.
+    const bool palettePress = std::exchange(m_palettePress, false);
     if (m_editor->Mode == kModePlacing && button == kLeftButton
-        && !viewport()->rect().contains(event->position().toPoint()))
+        && ((palettePress && !m_paletteDragged)
+            || !viewport()->rect().contains(event->position().toPoint())))
         return;
     const QPoint p = ScreenPoint(event->position().toPoint());
     m_editor->Release(button, ShiftState(event->modifiers()), p.x(), p.y());
@@ -374,6 +394,9 @@ void TBoardView::mouseMoveEvent(QMouseEvent* event)
     if (!m_board)
         return;
     const QPoint device = event->position().toPoint();
+    if (m_palettePress && (event->buttons() & Qt::LeftButton)
+        && (device - m_palettePressAt).manhattanLength() >= QApplication::startDragDistance())
+        m_paletteDragged = true;
     const QPoint p = ScreenPoint(device);
     m_editor->Move(ShiftState(event->modifiers()), p.x(), p.y(), device);
     UpdateAutoScrollTimer();

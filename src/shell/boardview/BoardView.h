@@ -41,6 +41,10 @@ public:
     void SyncScrollBars();
     // Shows the editor's cursor number as the mouse cursor.
     void ApplyCursor();
+    // A press on the palette started placing: the board takes the mouse while the button is
+    // held. The release of that press drops the items only after a drag over the board; after
+    // a plain click they follow the mouse until the next click on the board.
+    void TakePalettePress();
 
     // Hint text of the item under the mouse in select mode (empty: hide), at every move so
     // that the hint follows the mouse. Without a handler the view shows it as a tool tip.
@@ -86,4 +90,7 @@ private:
     bool m_syncing = false;
     bool m_painting = false;
     QString m_hint;
+    bool m_palettePress = false;  // the release of a palette press is still to come
+    bool m_paletteDragged = false;  // the mouse was dragged since that press
+    QPoint m_palettePressAt;        // where the press left the mouse, device point
 };

@@ -208,6 +208,8 @@ void TForm1::TranslateMenus()
         a->setText(u'&' + Translate(QStringLiteral("Hardware")) + QStringLiteral("..."));
     if (QAction* a = m_actions.value(QStringLiteral("Anwendung1")))
         a->setText(u'&' + Translate(QStringLiteral("Anwendung")) + QStringLiteral("..."));
+    if (QAction* a = m_actions.value(QStringLiteral("ComPorts1")))
+        a->setText(Translate(QStringLiteral("COM-Schnittstellen")) + QStringLiteral("..."));
 
     const int language = Ctx().CurrentLanguage;
     if (language == 1 || language == 2)

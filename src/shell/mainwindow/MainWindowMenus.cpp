@@ -118,7 +118,7 @@ void TForm1::BuildMenus()
     Frontplatte1->addSeparator();
     items(Frontplatte1, {"Drucken2", "Zwischenablage1"});
 
-    items(menu("Konfiguration1"), {"Anwendung1", "Hardware2"});
+    items(menu("Konfiguration1"), {"Anwendung1", "Hardware2", "ComPorts1"});
 
     Option = menu("Option");
     items(Option, {"Raster", "Hinweistexte"});

@@ -247,6 +247,15 @@ void TForm1::FormCreate()
         // The board's background and grid show whether a run is going on.
         if (m_currentBoard)
             m_currentBoard->Repaint();
+        // After a run the editor takes the keys again, without a click: the front panel had
+        // them while it ran. Once the stop is through (it raises the front panel last).
+        if (!running && !Ctx().RuntimeMode && isVisible())
+            QTimer::singleShot(0, this, [this] {
+                if (Ctx().SimRunning || !isVisible())
+                    return;
+                activateWindow();
+                PlatineScrollbox->viewport()->setFocus(Qt::OtherFocusReason);
+            });
     };
     m_simulation->OnLockEditing = [this](bool lock) {
         Bearbeiten1->setEnabled(!lock);

@@ -247,9 +247,7 @@ void TProjectFiles::NewProject()
         FPState().RootDesignName = panel->Title;
         if (panel->TabControl1) {
             const QSignalBlocker block(panel->TabControl1);
-            while (panel->TabControl1->count() > 0)
-                panel->TabControl1->removeTab(0);
-            panel->TabControl1->addTab(root->GetPageCaption());
+            panel->TabControl1->SetTabs({root->GetPageCaption()});
             panel->TabControl1->setCurrentIndex(0);
         }
         panel->ActivateDesign(root);
@@ -608,6 +606,9 @@ void TProjectFiles::PlatineNeuesBauteil(TPlatine* board, TIOBauteil* component, 
             if (root && design == root)
                 root->FrontplattenNR = root->AktiveFrontplatte;
             design->ReadElement(element, reader, version);
+        } else {
+            // A new element does not cover the ones already there.
+            design->PlaceWhereFree(element);
         }
         UpdateMacroGroupVisibility(board);
         if (TFrontplatte* panel = Panel(); panel && design == panel->RootDesign)

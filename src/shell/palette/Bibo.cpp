@@ -18,6 +18,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr int32_t kTopMargin = 20;       // above the first symbol
@@ -224,6 +227,52 @@ QString TBibo::OneLineCaption(const TIOBauteil& entry)
     return caption;
 }
 
+TBibo::TCaptionLayout TBibo::LayoutCaption(const QString& typeName, int32_t width,
+                                           const TTextWidth& textWidth)
+{
+    constexpr int32_t kFontHeight = 44;
+    constexpr int32_t kSmallestFont = 30;
+    constexpr int32_t kMargin = 8;
+    const int32_t left = kBox + kMargin;
+    const int32_t right = width - kMargin;
+    TCaptionLayout layout;
+    layout.FontHeight = kFontHeight;
+    QStringList lines;
+    const int lineBreak = typeName.indexOf(QChar(13));
+    if (lineBreak >= 0)
+        lines << typeName.left(lineBreak) << typeName.mid(lineBreak + 1).remove(QChar(10));
+    else
+        lines << typeName;
+    const auto widest = [&](int32_t height) {
+        int32_t most = 0;
+        for (const QString& line : lines)
+            most = std::max(most, textWidth(line, height));
+        return most;
+    };
+    // A one-line name too wide for the room breaks at the blank nearest its middle.
+    if (lines.size() == 1 && widest(kFontHeight) > right - left) {
+        const QString& name = lines.front();
+        int blank = -1;
+        for (int i = 0; i < name.size(); ++i)
+            if (name[i] == u' ' && (blank < 0 || std::abs(i - name.size() / 2) < std::abs(blank - name.size() / 2)))
+                blank = i;
+        if (blank > 0)
+            lines = QStringList{name.left(blank), name.mid(blank + 1)};
+    }
+    while (widest(layout.FontHeight) > right - left && layout.FontHeight > kSmallestFont)
+        layout.FontHeight -= 2;
+    const int32_t tops[2][2] = {{70, 0}, {85, 50}};
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const int32_t w = textWidth(lines[k], layout.FontHeight);
+        int32_t x = (width - w - 40) / 2;
+        if (x + w > right)
+            x = right - w;
+        x = std::max(x, left);
+        layout.Lines.push_back({lines[k], x, tops[lines.size() - 1][k]});
+    }
+    return layout;
+}
+
 QByteArray TBibo::DragStream(TIOBauteil& entry)
 {
     QByteArray bytes;
@@ -279,20 +328,16 @@ void TBibo::paintEvent(QPaintEvent*)
         canvas.LineTo(w, y);
 
         canvas.Font = QFont(QStringLiteral("Arial"));
-        canvas.SetFontHeight(44);
         canvas.FontColor = captionColor;
         canvas.TransparentText = true;
-        const QString name = entry->GetTypeName();
-        const int lineBreak = name.indexOf(QChar(13));
-        auto centred = [&](int top, const QString& line) {
-            canvas.TextOut((w - canvas.TextWidth(line) - 40) / 2, top, line);
-        };
-        if (lineBreak >= 0) {
-            centred(y - 85, name.left(lineBreak));
-            centred(y - 50, name.mid(lineBreak + 1).remove(QChar(10)));
-        } else {
-            centred(y - 70, name);
-        }
+        const TCaptionLayout caption = LayoutCaption(
+            entry->GetTypeName(), w, [&canvas](const QString& text, int32_t fontHeight) {
+                canvas.SetFontHeight(fontHeight);
+                return canvas.TextWidth(text);
+            });
+        canvas.SetFontHeight(caption.FontHeight);
+        for (const TCaptionLine& line : caption.Lines)
+            canvas.TextOut(line.X, y - line.Top, line.Text);
 
         canvas.Pen = TCanvasPen{kGrey, 1, Qt::SolidLine, TPenMode::Copy};
         canvas.Brush = TCanvasBrush{0, Qt::NoBrush};

@@ -62,6 +62,22 @@ public:
 
     // The type name with its first line break replaced by a blank.
     static QString OneLineCaption(const TIOBauteil& entry);
+
+    // Where an entry's caption goes, in palette units: its lines (the type name's own two, or
+    // a long one-line name broken at its middle blank), each centred as far as it stays right
+    // of the "?" box and inside the palette, in a font made smaller when a line is too wide.
+    struct TCaptionLine {
+        QString Text;
+        int32_t X = 0;
+        int32_t Top = 0;  // above the separator line
+    };
+    struct TCaptionLayout {
+        int32_t FontHeight = 0;
+        std::vector<TCaptionLine> Lines;
+    };
+    using TTextWidth = std::function<int32_t(const QString& text, int32_t fontHeight)>;
+    static TCaptionLayout LayoutCaption(const QString& typeName, int32_t width,
+                                        const TTextWidth& textWidth);
     // The one-component stream of an entry: count 1, class name, the entry's data written at
     // position (0, 0), no front-panel element.
     static QByteArray DragStream(TIOBauteil& entry);

@@ -250,12 +250,32 @@ QStringList SearchWords(const QString& text)
     return words;
 }
 
+namespace {
+
+// Upper case without hyphens, and the at sign read as the "E" it stands for in "@mail", so that
+// "E-Mail", "EMail" and "@mail" are one word to the quick find.
+QString SearchKey(const QString& text)
+{
+    QString key = text.toUpper();
+    key.remove(u'-');
+    key.replace(u'@', u'E');
+    return key;
+}
+
+} // namespace
+
 bool MatchesAllWords(const QString& name, const QStringList& words)
 {
     const QString upper = name.toUpper();
-    for (const QString& word : words)
-        if (word.isEmpty() || !upper.contains(word.toUpper()))
+    const QString key = SearchKey(name);
+    for (const QString& word : words) {
+        if (word.isEmpty())
             return false;
+        const QString wordKey = SearchKey(word);
+        // A word of hyphens alone is looked for as it stands.
+        if (!(wordKey.isEmpty() ? upper.contains(word.toUpper()) : key.contains(wordKey)))
+            return false;
+    }
     return true;
 }
 

@@ -62,7 +62,7 @@ QByteArray BuildCategoryLibrary(int row);
 uint8_t ReadLibraryHeader(TReader& reader);
 
 // Quick find: the words of a search text cut at every blank (the rest after the last blank
-// only when not empty), and whether a name holds every word (upper case). An empty word
-// matches no name.
+// only when not empty), and whether a name holds every word (upper case, hyphens left out,
+// "@" read as "E"). An empty word matches no name.
 QStringList SearchWords(const QString& text);
 bool MatchesAllWords(const QString& name, const QStringList& words);

@@ -177,7 +177,7 @@ bool TCompileCommand::PrepareTargetFolder(const QString& folder)
 
 bool TCompileCommand::CopyCompileFile(const QString& source, const QString& destination)
 {
-    AddLine(FileNameOnly(destination).toLower() + QStringLiteral(" ... "));
+    AddLine(FileNameOnly(destination) + QStringLiteral(" ... "));
     // A missing source is told by its line alone; a copy that cannot be written is collected
     // for the closing message. The file that was there before stays whole either way.
     bool ok = QFileInfo(source).isFile();
@@ -214,7 +214,7 @@ void TCompileCommand::CopyDataFile(const QString& source, const QString& folder)
     if (const auto it = m_copied.constFind(key); it != m_copied.cend()) {
         if (it.value() == canonical)
             return;  // the same file for a second component
-        AddLine(key + QStringLiteral(" ... ") +
+        AddLine(name + QStringLiteral(" ... ") +
                 Lang3Q("*** FEHLER ***", "*** ERROR ***", "*** ERREUR ***"));
         m_collisions << QDir::toNativeSeparators(canonical) + QStringLiteral(" <> ") +
                             QDir::toNativeSeparators(it.value());
@@ -252,7 +252,8 @@ bool TCompileCommand::CompileProject(const QString& program)
     if (!CopyCompileFile(ExecutableFile, program))
         return Abort(m_failures.isEmpty() ? CannotWriteText(program) : m_failures.join(u'\n'));
     QFile(program).setPermissions(QFile(ExecutableFile).permissions());
-    for (const char* name : {"Sprache.ini", "Settings/Colors.dat", "Settings/Speed.ini"}) {
+    for (const char* name : {"Sprache.ini", "Settings/Colors.dat", "Settings/Speed.ini",
+                             "Settings/COMPORTS.INI"}) {
         const QString source = ResolvePath(QString::fromLatin1(name), ProgramFolder);
         if (QFileInfo::exists(source))
             CopyCompileFile(source, folder + QString::fromLatin1(name));
@@ -292,7 +293,7 @@ bool TCompileCommand::CompileProject(const QString& program)
     }
 
     {
-        AddLine(QStringLiteral("settings/hardware.ini ... "));
+        AddLine(QStringLiteral("HARDWARE.INI ... "));
         QString error;
         if (!WriteHardwareSettingsFile(m_mainBoard, folder + QStringLiteral("Settings/HARDWARE.INI"),
                                        &error)) {

@@ -33,9 +33,17 @@ const char* const TIUpdater::kDefaultServer = "https://update.tavrinol.example/U
 
 namespace {
 
+// The date with its month named in the program's language, not the system's.
 QString ShortDate(const QDate& date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    switch (Ctx().CurrentLanguage) {
+    case 1:
+        return QLocale(QLocale::English, QLocale::UnitedKingdom).toString(date, QStringLiteral("d MMMM yyyy"));
+    case 2:
+        return QLocale(QLocale::French, QLocale::France).toString(date, QStringLiteral("d MMMM yyyy"));
+    default:
+        return QLocale(QLocale::German, QLocale::Germany).toString(date, QStringLiteral("d. MMMM yyyy"));
+    }
 }
 
 QString ErrorWord()

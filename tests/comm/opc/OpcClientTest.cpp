@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -409,4 +410,39 @@ TEST_F(OpcTest, SettingsAreEditedInTheDialogAndCancelKeepsThem)
     EXPECT_EQ(hardware->EditProperties(), mrCancel);
     EXPECT_EQ(device.Items.size(), 2u);
     EXPECT_EQ(hardware->OutputCount, 2);
+}
+
+TEST_F(OpcTest, AnEmptyServerListSaysWhy)
+{
+    // A server listed: nothing to explain.
+    registry = {{"Plant.Server", "{P}", "", ""}};
+    {
+        TOPCclientDlg dialog;
+        dialog.ListServers();
+        EXPECT_TRUE(dialog.lbNoServers->isHidden());
+    }
+    struct Case {
+        bool backend;
+        const char* host;
+        int language;
+        const char* says;
+    } cases[] = {
+        {true, "", 1, "No OPC server is registered on this computer"},
+        {true, "plant-pc", 1, "No OPC server is registered on plant-pc"},
+        {false, "", 1, "No OPC servers on this system"},
+        {false, "", 0, "Keine OPC-Server auf diesem System"},
+    };
+    registry.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        if (!c.backend)
+            SetOpcBackend({});
+        Ctx().CurrentLanguage = uint8_t(c.language);
+        TOPCclientDlg dialog;
+        dialog.SetHost(QString::fromLatin1(c.host));
+        dialog.ListServers();
+        EXPECT_FALSE(dialog.lbNoServers->isHidden());
+        EXPECT_TRUE(dialog.lbNoServers->text().startsWith(QString::fromUtf8(c.says)))
+            << dialog.lbNoServers->text().toStdString();
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -21,10 +22,19 @@ int ThreadCount()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// A plain peer: a blocking socket connected to address:port, or -1.
-int Peer(const char* address, uint16_t port)
+// A plain peer: a blocking socket connected to address:port from the address from (any when
+// none), with a receive buffer of that size (the system's when 0), or -1.
+int Peer(const char* address, uint16_t port, const char* from = nullptr, int window = 0)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (window > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
@@ -78,28 +88,95 @@ TEST(TcpListenerTest, ManyPeersAreServedByOneThread)
     EXPECT_EQ(ThreadCount(), before);
 }
 
-TEST(TcpListenerTest, BeyondTheMostPeersANewOneIsRefusedAndTheOthersStay)
+// With the most peers connected a newcomer takes the place of the peer silent longest of the
+// address holding the most places (its own on a tie): idle peers of one address lock nobody out.
+TEST(TcpListenerTest, BeyondTheMostPeersANewOneReplacesTheIdlestOfTheBusiestAddress)
 {
     TCounting counting;
     TTcpListener listener(counting.Handler(), TTcpListenerLimits{4, 4096});
     const uint16_t port = FreePort();
-    ASSERT_TRUE(listener.Listen(port));
-    std::vector<int> peers;
-    for (int i = 0; i < 4; ++i)
-        peers.push_back(Peer("127.0.0.1", port));
-    ASSERT_TRUE(WaitUntil([&] { return listener.ConnectionCount() == 4; }));
-    const int refused = Peer("127.0.0.1", port);
-    ASSERT_GE(refused, 0);
-    ASSERT_TRUE(WaitUntil([&] { return listener.RefusedCount() == 1; }));
-    char byte = 0;
-    EXPECT_EQ(recv(refused, &byte, 1, 0), 0) << "the refused peer sees its connection end";
-    for (int fd : peers)
-        ASSERT_EQ(send(fd, "y", 1, MSG_NOSIGNAL), 1);
-    EXPECT_TRUE(WaitUntil([&] { return counting.Bytes == 4; }));
-    EXPECT_EQ(listener.ConnectionCount(), 4);
+    ASSERT_TRUE(listener.Listen(port, QStringLiteral("*")));
+    std::vector<int> peers;  // in the order they came
+    const auto come = [&](const char* from) {
+        peers.push_back(Peer("127.0.0.1", port, from));
+        ASSERT_GE(peers.back(), 0);
+        const int before = counting.Bytes;
+        ASSERT_EQ(send(peers.back(), "x", 1, MSG_NOSIGNAL), 1);
+        ASSERT_TRUE(WaitUntil([&] { return counting.Bytes == before + 1; }));
+    };
+    const auto ended = [&](size_t i) {
+        char byte = 0;
+        return WaitUntil([&] { return recv(peers[i], &byte, 1, MSG_DONTWAIT) == 0; });
+    };
+    for (const char* from : {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.3"})
+        come(from);
+    ASSERT_EQ(listener.ConnectionCount(), 4);
+    // Three of .2, one of .3: a second one of .3 takes the place of .2's oldest.
+    come("127.0.0.3");
+    EXPECT_TRUE(ended(0));
+    // Two each, and .3's first peer is now silent longest: a newcomer of .2 still replaces its
+    // own address's idlest.
+    for (size_t i : {1, 2}) {
+        const int before = counting.Bytes;
+        ASSERT_EQ(send(peers[i], "y", 1, MSG_NOSIGNAL), 1);
+        ASSERT_TRUE(WaitUntil([&] { return counting.Bytes == before + 1; }));
+    }
+    come("127.0.0.2");
+    EXPECT_TRUE(ended(1));
+    EXPECT_TRUE(WaitUntil([&] { return listener.ConnectionCount() == 4; }));
+    EXPECT_EQ(listener.ReplacedCount(), 2);
+    for (size_t i : {2, 3, 4, 5})
+        EXPECT_EQ(send(peers[i], "z", 1, MSG_NOSIGNAL), 1);
+    EXPECT_TRUE(WaitUntil([&] { return listener.ConnectionCount() == 4; }));
     for (int fd : peers)
         close(fd);
-    close(refused);
+}
+
+// Sending never waits for a peer: a peer that reads nothing is let go once it leaves more than
+// the most unread bytes, and every message reaches the peer that reads, whole and in order.
+TEST(TcpListenerTest, BroadcastLetsAPeerThatReadsNothingGoAndNeverWaits)
+{
+    TCounting counting;
+    TTcpListener listener(counting.Handler(), TTcpListenerLimits{8, 4096, 2048});
+    const uint16_t port = FreePort();
+    ASSERT_TRUE(listener.Listen(port));
+    const int silent = Peer("127.0.0.1", port, nullptr, 2048);
+    const int reader = Peer("127.0.0.1", port);
+    ASSERT_TRUE(WaitUntil([&] { return listener.ConnectionCount() == 2; }));
+    std::vector<uint8_t> message(1000);
+    std::vector<uint8_t> got;
+    const auto read = [&] {
+        uint8_t buffer[65536];
+        for (ssize_t n; (n = recv(reader, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+            got.insert(got.end(), buffer, buffer + n);
+    };
+    size_t sent = 0;
+    for (; sent < 20000 && listener.DroppedCount() == 0; ++sent) { // up to 20 MB
+        std::fill(message.begin(), message.end(), uint8_t(sent));
+        listener.Broadcast(message);
+        read();
+    }
+    EXPECT_EQ(listener.DroppedCount(), 1);
+    // The dropped peer sees its connection end (after what its socket held).
+    EXPECT_TRUE(WaitUntil([&] {
+        uint8_t buffer[65536];
+        for (;;) {
+            const ssize_t n = recv(silent, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n <= 0)
+                return n == 0 || errno == ECONNRESET;
+        }
+    }));
+    EXPECT_TRUE(WaitUntil([&] {
+        read();
+        return got.size() >= sent * 1000;
+    }));
+    ASSERT_EQ(got.size(), sent * 1000);
+    for (size_t at = 0; at < got.size(); at += 1000)
+        ASSERT_EQ(std::count(got.begin() + ptrdiff_t(at), got.begin() + ptrdiff_t(at + 1000),
+                             uint8_t(at / 1000)), 1000) << at;
+    EXPECT_EQ(listener.ConnectionCount(), 1);
+    close(silent);
+    close(reader);
 }
 
 // With no descriptor left a waiting peer cannot be accepted: the listener pauses, longer each

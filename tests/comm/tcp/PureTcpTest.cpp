@@ -209,9 +209,10 @@ TEST_F(PureTcpTest, TextsTravelInWindows1252BothWays)
     EXPECT_EQ(got, bytes);
 }
 
-// However many peers come, a server serves at most its most connections, refuses the others at
-// once and tells the user once; it listens only at the address of its settings.
-TEST_F(PureTcpTest, AServerRefusesPeersBeyondItsMostAndListensWhereTold)
+// However many peers come, a server serves at most its most connections: each newer peer takes
+// the place of the one silent longest, and the user is told once; it listens only at the
+// address of its settings.
+TEST_F(PureTcpTest, AServerKeepsItsMostPeersNewestFirstAndListensWhereTold)
 {
     TScopedMessageResponder messages;
     const uint16_t port = FreePort();
@@ -234,6 +235,8 @@ TEST_F(PureTcpTest, AServerRefusesPeersBeyondItsMostAndListensWhereTold)
         return count;
     };
     ASSERT_TRUE(StepUntil({&server}, [&] { return ended() == 3; }));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(peers[size_t(i)]->Connected()) << "the oldest silent ones gave way";
     for (int i = 0; i < 5; ++i)
         server.MachEsJetzt();
     QCoreApplication::processEvents(); // the message comes after the step

@@ -165,14 +165,103 @@ TEST_F(ValueLinkTest, AClientWithoutServerRetriesWhenTheMinuteChanges)
 {
     const uint16_t port = FreePort();
     TTCP& client = Add(0, port, 0);
-    client.MachEsJetzt();
+    ASSERT_TRUE(StepUntil(All(), [&] { return !client.ClientEntry()->Busy(); }));
     EXPECT_EQ(Cn(client).Value, 0.0L);
     TTvServer server(port);
     ASSERT_TRUE(server.Listener.Listen(port));
     fake.clock.AdvanceSeconds(59);
     client.MachEsJetzt();
+    EXPECT_FALSE(client.ClientEntry()->Busy()); // no attempt within the minute
     EXPECT_EQ(Cn(client).Value, 0.0L);
     fake.clock.AdvanceSeconds(1);
-    client.MachEsJetzt();
-    EXPECT_EQ(Cn(client).Value, 5.0L);
+    EXPECT_TRUE(StepUntil(All(), [&] { return Cn(client).Value == 5.0L; }));
+}
+
+// A server that never answers the connect (its queue of connections is full): neither the run
+// start nor a step waits for it; once it takes connections the client gets in; a run that stops
+// meanwhile ends the attempt.
+TEST_F(ValueLinkTest, AServerThatNeverAnswersHoldsNeitherTheRunStartNorAStep)
+{
+    const int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listening, 0), 0);
+    socklen_t length = sizeof address;
+    getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    const uint16_t port = ntohs(address.sin_port);
+    // A filler takes the queue's one place; later connects go unanswered.
+    const int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    TTCP& client = Add(0, port, 0);
+    TTCP& stopped = Add(0, port, 1, 0, QStringLiteral("localhost"));
+    for (int step = 0; step < 100; ++step)
+        for (TIOInterface* d : All())
+            d->MachEsJetzt();
+    // Both attempts are still under way: the run start and the steps came back without them.
+    EXPECT_TRUE(client.ClientEntry()->Busy());
+    EXPECT_TRUE(stopped.ClientEntry()->Busy());
+    EXPECT_EQ(Cn(client).Value, 0.0L);
+    stopped.SimStop();
+    devices.pop_back();
+
+    close(filler);
+    close(accept(listening, nullptr, nullptr));
+    EXPECT_TRUE(StepUntil(All(), [&] { return Cn(client).Value == 5.0L; }));
+    close(listening);
+}
+
+// Peers that read nothing while the server's value changes every step: the server never waits
+// for them and lets them go once they leave too much unread; a peer that reads gets every value.
+TEST_F(ValueLinkTest, PeersThatReadNothingAreLetGoAndTheOthersGetEveryValue)
+{
+    const uint16_t port = FreePort();
+    TTCP& server = Add(1, port, 7);
+    std::vector<int> silent;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int small = 4096; // a small window, so that the peer is full soon
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        silent.push_back(fd);
+    }
+    TTcpSocket reader;
+    ASSERT_TRUE(reader.Connect(QStringLiteral("127.0.0.1"), port, 5000));
+    ASSERT_TRUE(StepUntil(All(), [&] { return server.ServerEntry()->Listener.ConnectionCount() == 9; }));
+
+    SetPinValue(En(server), 5.0L);
+    std::vector<uint8_t> received;
+    double last = -1.0;
+    const auto read = [&] {
+        uint8_t buffer[4096];
+        for (int got; (got = reader.Receive(buffer, sizeof buffer, 0)) > 0;)
+            received.insert(received.end(), buffer, buffer + got);
+        size_t at = 0;
+        for (; at + 16 <= received.size(); at += 16)
+            if (auto frame = valuelink::Decode(received.data() + at))
+                last = frame->Value;
+        received.erase(received.begin(), received.begin() + ptrdiff_t(at));
+    };
+    const int changes = 40000; // 640 KB for every peer
+    for (int i = 1; i <= changes; ++i) {
+        SetPinValue(Tx(server), Extended(i % 4096) / 1000.0L);
+        server.MachEsJetzt();
+        if (i % 64 == 0)
+            read();
+    }
+    EXPECT_EQ(server.ServerEntry()->Listener.DroppedCount(), 8);
+    // The pin's last values settle on the last one, which the server sends then.
+    EXPECT_TRUE(StepUntil(All(), [&] {
+        read();
+        return last == double(Extended(changes % 4096) / 1000.0L);
+    }));
+    EXPECT_EQ(server.ServerEntry()->Listener.ConnectionCount(), 1);
+    for (int fd : silent)
+        close(fd);
 }

@@ -283,10 +283,10 @@ TEST_F(AveragingTest, DialogTakesTheSettingsAndRestartsTheAverage)
         if (!combo || !spin)
             return int(mrCancel);
         EXPECT_EQ(combo->Combo->count(), 14);
-        EXPECT_EQ(spin->Spin->minimum(), 2);
-        EXPECT_EQ(spin->Spin->maximum(), 1000);
+        EXPECT_EQ(spin->Spin->MinValue(), 2);
+        EXPECT_EQ(spin->Spin->MaxValue(), 1000);
         combo->Combo->setCurrentIndex(3);
-        spin->Spin->setValue(10);
+        spin->Spin->SetValue(10);
         return int(mrOk);
     });
     EXPECT_EQ(mw->EditProperties(), mrOk);

@@ -12,6 +12,7 @@
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -247,7 +248,7 @@ TEST_F(ConvertersTest, SettingsDialog)
             Ctx().SimRunning = c.running;
             TScopedDialogResponder responder;
             responder.Answer([&](QDialog& d) {
-                const QList<QSpinBox*> spins = d.findChildren<QSpinBox*>(QStringLiteral("Spin"));
+                const QList<TWLXSpinEdit*> spins = d.findChildren<TWLXSpinEdit*>(QStringLiteral("Spin"));
                 EXPECT_EQ(spins.size(), c.running ? 0 : 1);
                 EXPECT_EQ(d.findChildren<QLineEdit*>(QStringLiteral("Edit")).size(),
                           c.running ? 0 : 1);  // "Name"
@@ -261,10 +262,10 @@ TEST_F(ConvertersTest, SettingsDialog)
                 EXPECT_EQ(minEdit->text(), ValueToText(exactMin));
                 EXPECT_EQ(maxEdit->text(), ValueToText(5));
                 if (!spins.isEmpty()) {
-                    EXPECT_EQ(spins[0]->minimum(), 2);
-                    EXPECT_EQ(spins[0]->maximum(), 16);
+                    EXPECT_EQ(spins[0]->MinValue(), 2);
+                    EXPECT_EQ(spins[0]->MaxValue(), 16);
                     if (c.bits >= 0)
-                        spins[0]->setValue(c.bits);
+                        spins[0]->SetValue(c.bits);
                 }
                 if (c.min)
                     minEdit->setText(QString::fromLatin1(c.min));

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST_F(FormulaTest, SettingsDialog)
         TScopedDialogResponder responder;
         responder.Answer([&](QDialog& d) {
             const QList<QLineEdit*> edits = d.findChildren<QLineEdit*>(QStringLiteral("Edit"));
-            const QList<QSpinBox*> spins = d.findChildren<QSpinBox*>(QStringLiteral("Spin"));
+            const QList<TWLXSpinEdit*> spins = d.findChildren<TWLXSpinEdit*>(QStringLiteral("Spin"));
             EXPECT_EQ(spins.size(), c.running ? 0 : 1);
             EXPECT_EQ(edits.size(), c.running ? 1 : 2);  // formula, then "Name"
             EXPECT_EQ(static_cast<TDefault_Dlg&>(d).HelpContext, 18500);
@@ -158,9 +159,9 @@ TEST_F(FormulaTest, SettingsDialog)
                     edits[0]->setText(QString::fromLatin1(c.typed));
             }
             if (c.inputs >= 0 && !spins.isEmpty()) {
-                EXPECT_EQ(spins[0]->minimum(), 1);
-                EXPECT_EQ(spins[0]->maximum(), 16);
-                spins[0]->setValue(c.inputs);
+                EXPECT_EQ(spins[0]->MinValue(), 1);
+                EXPECT_EQ(spins[0]->MaxValue(), 16);
+                spins[0]->SetValue(c.inputs);
             }
             return c.answer;
         });

@@ -413,9 +413,9 @@ TEST_F(IntegratorsTest, AnalogDelayLengthFromRecordAndDialogStaysInRange)
         auto* spin = Row<TSpinPropEditor>(d, 0);
         EXPECT_NE(spin, nullptr);
         if (spin) {
-            EXPECT_EQ(spin->Spin->minimum(), 1);
-            EXPECT_EQ(spin->Spin->maximum(), 1000);
-            spin->Spin->setValue(5);
+            EXPECT_EQ(spin->Spin->MinValue(), 1);
+            EXPECT_EQ(spin->Spin->MaxValue(), 1000);
+            spin->Spin->SetValue(5);
         }
         return mrOk;
     });

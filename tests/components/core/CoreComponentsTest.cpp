@@ -15,6 +15,7 @@
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -252,12 +253,12 @@ TEST_F(CoreComponentsTest, SlowClockDialogSetsTheInterval)
     for (int answer : {mrCancel, mrOk}) {
         TScopedDialogResponder responder;
         responder.Answer([&](QDialog& d) {
-            auto* spin = d.findChild<QSpinBox*>(QStringLiteral("Spin"));
+            auto* spin = d.findChild<TWLXSpinEdit*>(QStringLiteral("Spin"));
             EXPECT_NE(spin, nullptr);
             if (spin) {
-                EXPECT_EQ(spin->minimum(), 1);
-                EXPECT_EQ(spin->maximum(), 9999);
-                spin->setValue(25);
+                EXPECT_EQ(spin->MinValue(), 1);
+                EXPECT_EQ(spin->MaxValue(), 9999);
+                spin->SetValue(25);
             }
             return answer;
         });
@@ -307,13 +308,13 @@ TEST_F(CoreComponentsTest, PageSwitchDialogKeepsThePrintFlagApart)
     for (const auto& s : steps) {
         TScopedDialogResponder responder;
         responder.Answer([&](QDialog& d) {
-            auto* spin = d.findChild<QSpinBox*>(QStringLiteral("Spin"));
+            auto* spin = d.findChild<TWLXSpinEdit*>(QStringLiteral("Spin"));
             auto* check = d.findChild<QCheckBox*>(QStringLiteral("Check"));
             EXPECT_TRUE(spin && check);
             if (spin && check) {
-                EXPECT_EQ(spin->value(), fpa->Page & 4095);
+                EXPECT_EQ(spin->Value(), fpa->Page & 4095);
                 EXPECT_EQ(check->isChecked(), (fpa->Page & 4096) != 0);
-                spin->setValue(s.page);
+                spin->SetValue(s.page);
                 check->setChecked(s.print);
             }
             return s.answer;

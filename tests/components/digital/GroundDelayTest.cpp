@@ -13,6 +13,7 @@
 #include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -236,11 +237,11 @@ TEST_F(GroundDelayTest, DelayDialog)
         responder.Answer([&](QDialog& d) {
             EXPECT_EQ(Host(d).PropScrollbox->Rows().size(), k.rows);
             EXPECT_EQ(Host(d).HelpContext, 18535);
-            auto* spin = d.findChild<QSpinBox*>(QStringLiteral("Spin"));
-            EXPECT_EQ(spin->value(), 5);
-            EXPECT_EQ(spin->minimum(), 1);
-            EXPECT_EQ(spin->maximum(), 100);
-            spin->setValue(42);
+            auto* spin = d.findChild<TWLXSpinEdit*>(QStringLiteral("Spin"));
+            EXPECT_EQ(spin->Value(), 5);
+            EXPECT_EQ(spin->MinValue(), 1);
+            EXPECT_EQ(spin->MaxValue(), 100);
+            spin->SetValue(42);
             return k.answer;
         });
         EXPECT_EQ(c->EditProperties(), k.answer);

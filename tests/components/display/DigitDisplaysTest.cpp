@@ -239,7 +239,7 @@ TEST_F(DigitDisplaysTest, CounterDialogDigitsAndPreset)
     for (const auto& c : cases) {
         TScopedDialogResponder responder;
         responder.Answer([&](QDialog& d) {
-            RowNamed<TSpinPropEditor>(d, QStringLiteral("Stellen"))->Spin->setValue(c.digits);
+            RowNamed<TSpinPropEditor>(d, QStringLiteral("Stellen"))->Spin->SetValue(c.digits);
             RowNamed<TEditPropEditor>(d, QStringLiteral("Vorgabe"))->Edit->setText(QString::fromLatin1(c.preset));
             return mrOk;
         });

@@ -137,6 +137,38 @@ TEST_F(FileComponentsTest, RecorderKeepsWholeLinesWhenTheDiskIsFull)
     EXPECT_EQ(messages.Requests().size(), 2u);
 }
 
+// A line that fits the disk only in part is cut back, and the message gives the system's
+// reason, not an unknown error.
+TEST_F(FileComponentsTest, RecorderTellsWhyALineWasLost)
+{
+    TFullDisk disk;
+    if (!disk.Mount(64))
+        GTEST_SKIP() << "no tmpfs";
+    Ctx().ProgramFolder = disk.Path(QString()) + QLatin1Char('/');
+    auto rec = Create<TBTMesswertRecorder>();
+    rec->RecordTime = false;
+    rec->Formats[0].Options = TFormatOptions{TFormatOption::Unformatted};
+    TTextInputs in(*rec);
+    in.Set(2, QStringLiteral("-"));
+    rec->SimReset();
+    disk.Fill();
+    QFile probe(disk.Path(QStringLiteral("probe")));
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    ASSERT_LT(probe.write("x", 1), 1);
+    const QString reason = probe.errorString();
+    probe.close();
+    // One page free: a line of two pages is written in part before the disk is full.
+    const QString filler = disk.Path(QStringLiteral(".filler"));
+    QFile::resize(filler, QFileInfo(filler).size() - 4096);
+    TScopedMessageResponder messages;
+    Record(*rec, in, {"t:" + QString(8000, QLatin1Char('x'))});
+    EXPECT_EQ(Contents(rec->FileName), QByteArray());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(u'(' + reason + u')'))
+        << messages.Requests()[0].text.toStdString();
+}
+
 // A byte writer on a full disk keeps every byte that fit, loses the rest and says so once.
 TEST_F(FileComponentsTest, ByteWriterOnAFullDiskKeepsWhatFitAndTellsOnce)
 {
@@ -275,6 +307,70 @@ TEST_F(FileComponentsTest, SamplerNeverLosesTheSampleFile)
     EXPECT_EQ(size % 12, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.Requests().size(), 1u);
+}
+
+// A recording that lost frames on a full disk never replaces the sample file: the user is
+// told that the sample file stays and that the working file holds the incomplete recording.
+// The next whole recording is saved again.
+TEST_F(FileComponentsTest, SamplerKeepsTheSampleFileWhenTheRecordingLostFrames)
+{
+    TFullDisk disk;
+    if (!disk.Mount(64))
+        GTEST_SKIP() << "no tmpfs";
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disk.Path(QString())));
+    auto s = Create<TBTSampler>();
+    qputenv("TMPDIR", temp);
+    ASSERT_TRUE(s->WorkingFile().startsWith(disk.Path(QString())));
+    s->SetInputCount(5);
+    s->SetOutputCount(5);
+    s->PeriodMs = 1;
+    s->RecordToFile = true;
+    s->SampleFile = Data(QStringLiteral("take.smp"));
+    const QByteArray earlier(2880, '\x22');
+    Put(s->SampleFile, earlier);
+    TTextInputs in(*s);
+
+    struct Case {
+        const char* what;
+        qint64 freeBytes;  // room left on the disk of the working file; -1: all of it
+    } const cases[] = {{"nothing fits", 0}, {"a page fits", 4096}, {"all fits", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(disk.Path(QStringLiteral(".filler")));
+        QFile::resize(s->WorkingFile(), 0);
+        if (c.freeBytes >= 0) {
+            disk.Fill();
+            const QString filler = disk.Path(QStringLiteral(".filler"));
+            QFile::resize(filler, QFileInfo(filler).size() - c.freeBytes);
+        }
+        TScopedMessageResponder messages;
+        s->SimReset();
+        in.SetAll({"n:5", "n:5", "n:1", "n:2", "n:3"});
+        for (int k = 0; k < 600; ++k) {
+            s->Calculate();
+            clock.clock.AdvanceMs(1);
+        }
+        in.Set(0, QStringLiteral("n:0"));
+        s->Calculate();
+        QCoreApplication::processEvents();
+        const qint64 recorded = QFileInfo(s->WorkingFile()).size();
+        EXPECT_EQ(recorded % 12, 0);
+        if (c.freeBytes < 0) {
+            EXPECT_EQ(recorded, 600 * 12);
+            EXPECT_EQ(Contents(s->SampleFile).size(), 600 * 12);
+            EXPECT_TRUE(messages.Requests().empty());
+            continue;
+        }
+        EXPECT_LT(recorded, 600 * 12);
+        EXPECT_EQ(Contents(s->SampleFile), earlier);
+        // First the working file that cannot be written, then which file holds what.
+        ASSERT_EQ(messages.Requests().size(), 2u);
+        const QString told = messages.Requests()[1].text;
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(s->WorkingFile()))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(s->SampleFile))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("(%1 ").arg(recorded / 12))) << told.toStdString();
+    }
 }
 
 TEST_F(FileComponentsTest, ByteReaderDeliversOneBytePerFallingClock)

@@ -232,3 +232,21 @@ TEST_F(BrowserTest, WithoutAViewTheStepDoesNothing)
     EXPECT_EQ(c->Outputs[0]->Value, 0.0L);
     c->SetLink(nullptr);
 }
+
+// The engine ends the whole process when root starts its sandbox: for root the sandbox is
+// switched off before the engine starts; for anyone else the environment stays as it was.
+TEST_F(BrowserTest, TheEnginesSandboxIsSwitchedOffForRootOnly)
+{
+    const char* name = "QTWEBENGINE_DISABLE_SANDBOX";
+    const bool wasSet = qEnvironmentVariableIsSet(name);
+    const QByteArray was = qgetenv(name);
+    qunsetenv(name);
+    PrepareBrowserEngine(1000);
+    EXPECT_FALSE(qEnvironmentVariableIsSet(name));
+    PrepareBrowserEngine(0);
+    EXPECT_EQ(qgetenv(name), QByteArray("1"));
+    if (wasSet)
+        qputenv(name, was);
+    else
+        qunsetenv(name);
+}

@@ -8,9 +8,11 @@
 #include "core/engine/HiTimer.h"
 #include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
+#include "platform/MessageBox.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -223,6 +225,37 @@ TEST_F(YtRecorderTest, AutomaticFileAtStopAndTimeBaseChangeFinishesTheRecordingF
     EXPECT_TRUE(yt.c->Running);
     EXPECT_TRUE(yt.e->Channels[0].empty());
     EXPECT_EQ(yt.e->SampleInterval, 0.1);
+}
+
+// An automatic file that cannot be written shows in the status field and is told once per
+// run, however many recordings stop in it.
+TEST_F(YtRecorderTest, AnAutomaticFileThatCannotBeWrittenIsToldOncePerRun)
+{
+    QTemporaryDir dir;
+    Ctx().ProgramFolder = dir.path() + u'/';
+    {
+        QFile blocker(dir.filePath(QStringLiteral("Data")));  // a file where the folder belongs
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    TYt yt;
+    TDrive in(*yt.c);
+    in.Set(2, 2.5);
+    yt.e->FilePrefix = QStringLiteral("Messung");
+    TScopedMessageResponder messages;
+    for (int run = 1; run <= 2; ++run) {
+        yt.c->SimPrepare();
+        for (int k = 0; k < 3; ++k) {
+            StartByEdge(yt, in);
+            yt.c->SampleTick();
+            in.Low(1);
+            Step(*yt.c);
+            EXPECT_EQ(yt.e->StatusLabel->text(), QStringLiteral("Datei?"));
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.Requests().size(), size_t(run));
+        EXPECT_TRUE(messages.Requests().back().text.contains(QStringLiteral("Messung")));
+        EXPECT_EQ(messages.Requests().back().type, mtWarning);
+    }
 }
 
 TEST_F(YtRecorderTest, ZoomAllOverEqualValues)

@@ -196,7 +196,7 @@ TEST_F(AmplifiersTest, RandomDialogSetsModeAndRange)
             return int(mrCancel);
         EXPECT_EQ(mode->Combo->itemText(1), "Digital");
         mode->Combo->setCurrentIndex(1);
-        hi->Spin->setValue(100);
+        hi->Spin->SetValue(100);
         return int(mrOk);
     });
     EXPECT_EQ(r->EditProperties(), mrOk);

@@ -257,9 +257,9 @@ TEST_F(MathFunctionsTest, Polynomial)
         if (!spin)
             return int(mrCancel);
         EXPECT_EQ(spin->NameLabel->text(), "n-Polynom");
-        EXPECT_EQ(spin->Spin->value(), 2);
-        EXPECT_EQ(spin->Spin->maximum(), 15);
-        spin->Spin->setValue(0);
+        EXPECT_EQ(spin->Spin->Value(), 2);
+        EXPECT_EQ(spin->Spin->MaxValue(), 15);
+        spin->Spin->SetValue(0);
         return int(mrOk);
     });
     EXPECT_EQ(p->EditProperties(), mrOk);

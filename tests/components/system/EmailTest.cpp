@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -176,6 +177,12 @@ TEST_F(TEmailTest, SendsThroughAnSmtpServer)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("t;U\n0;1,5\n");
     file.close();
+    // A name with a quote and a backslash reaches the other side as it stands.
+    const QString oddName = QStringLiteral("Lauf \"A\" \\ 2.txt");
+    QFile odd(dir.filePath(oddName));
+    ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+    odd.write("x");
+    odd.close();
 
     auto c = Create<TBTEmailSenden>();
     c->SetInputCount(3 + 2);
@@ -185,7 +192,8 @@ TEST_F(TEmailTest, SendsThroughAnSmtpServer)
     c->SenderAddress = QStringLiteral("lab@example.org");
     c->RecipientLines = {QStringLiteral("a@example.org"), QStringLiteral("  ")};
     c->TextLines = {QStringLiteral("Temperatur $P1 °C"), QStringLiteral("Grenze $P2")};
-    c->AttachmentLines = {attachment, dir.filePath(QStringLiteral("fehlt.txt"))};
+    c->AttachmentLines = {attachment, dir.filePath(QStringLiteral("fehlt.txt")),
+                          dir.filePath(oddName)};
     TTextInputs in(*c);
     in.SetAll({"n:5", "t:b@example.org", "t:Grenzwert überschritten", "t:31,5", "t:30"});
     TScopedMessageResponder boxes;
@@ -208,8 +216,9 @@ TEST_F(TEmailTest, SendsThroughAnSmtpServer)
     EXPECT_TRUE(m["header_from"].toString().contains(QStringLiteral("Messplatz")));
     EXPECT_EQ(m["body"].toString().trimmed(), QStringLiteral("Temperatur 31,5 °C\r\nGrenze 30"));
     const QJsonObject files = m["attachments"].toObject();
-    EXPECT_EQ(files.keys(), QStringList({"werte.csv"}));
+    EXPECT_EQ(files.keys(), QStringList({oddName, "werte.csv"}));
     EXPECT_EQ(files["werte.csv"].toString(), QStringLiteral("t;U\n0;1,5\n"));
+    EXPECT_EQ(files[oddName].toString(), QStringLiteral("x"));
     EXPECT_FALSE(c->Failed);
     EXPECT_TRUE(boxes.Requests().empty());
 }
@@ -251,6 +260,49 @@ TEST_F(TEmailTest, ARefusingOrSilentServerGivesTheErrorStateAndOneMessage)
         EXPECT_TRUE(boxes.Requests()[0].text.startsWith(QStringLiteral("The e-mail was not sent")));
     }
     EXPECT_TRUE(refusing.Mails().empty());
+}
+
+// "|SND" falls every step while the server never answers: one mail is under way, one waits,
+// every further edge sends nothing, is counted and told once; the run's end drops the waiting
+// mail, so only the one under way ever reaches the server.
+TEST_F(TEmailTest, AStallingServerHoldsOneMailWaitingAndTheRunEndDropsIt)
+{
+    QTcpServer silent;  // takes connections and never greets
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    auto c = Create<TBTEmailSenden>();
+    c->Server = {QStringLiteral("127.0.0.1"), int(silent.serverPort()), {}, {}, 1500};
+    c->SenderAddress = QStringLiteral("lab@example.org");
+    c->RecipientLines = {QStringLiteral("a@example.org")};
+    TDrivers in(*c, true);
+    TScopedMessageResponder boxes;
+    for (int run = 0; run < 2; ++run) {
+        c->SimPrepare();
+        c->SimReset();
+        for (int edge = 0; edge < 1000; ++edge) {
+            c->Calculate();
+            in.Set(0, false);
+            c->Calculate();
+            in.Set(0, true);
+        }
+        EXPECT_EQ(c->DroppedMails(), 998);
+        EXPECT_TRUE(c->GetHint().contains(QStringLiteral("998")));
+        ASSERT_TRUE(silent.waitForNewConnection(5000)); // the first mail is under way
+        c->SimEnd();
+        EXPECT_EQ(c->DroppedMails(), 999);
+        StepUntilSent(*c);
+    }
+    int connections = 0;
+    QCoreApplication::processEvents();
+    while (QTcpSocket* peer = silent.nextPendingConnection()) {
+        ++connections;
+        delete peer;
+    }
+    EXPECT_EQ(connections, 2);  // one per run
+    // Told once per run (the failed mail of each run is told too).
+    int toldDropped = 0;
+    for (const auto& box : boxes.Requests())
+        toldDropped += box.text.contains(QStringLiteral("|SND")) ? 1 : 0;
+    EXPECT_EQ(toldDropped, 2);
 }
 
 } // namespace

@@ -78,6 +78,61 @@ TEST_F(TextComponentsTest, OperationsOnTextAndNumberSources)
     }
 }
 
+// A step whose inputs read as at the last one is left out, and must still write what a full
+// step would: an output fed back to an input, an equal text in a new buffer, an output that
+// someone else overwrote, and settings changed between steps.
+TEST_F(TextComponentsTest, StepsOnUnchangedInputsGiveWhatAFullStepGives)
+{
+    auto plus = Create<TBTStrPlus>();
+    TTextInputs in(*plus);
+    in.Set(1, QStringLiteral("t:x"));
+    plus->Inputs[0]->SetSource(plus->Outputs[0].get()); // its own output comes back
+    for (const char* expected : {"x", "xx", "xxx"}) {
+        plus->Calculate();
+        EXPECT_EQ(OutFromTop(*plus, 0), QString::fromLatin1(expected));
+    }
+
+    auto upper = Create<TBTStrUpper>();
+    TTextInputs u(*upper);
+    u.SetAll({"t:abc", "n:5"});
+    upper->Calculate();
+    upper->Calculate();
+    EXPECT_EQ(OutFromTop(*upper, 0), QStringLiteral("ABC"));
+    TBauteilPin* source = upper->Inputs[0]->Source();
+    source->SetPinText(QStringLiteral("ab") + QStringLiteral("c")); // equal text, new buffer
+    upper->Calculate();
+    EXPECT_EQ(OutFromTop(*upper, 0), QStringLiteral("ABC"));
+    upper->Outputs[0]->SetPinText(QStringLiteral("7")); // written by someone else
+    upper->Calculate();
+    EXPECT_EQ(OutFromTop(*upper, 0), QStringLiteral("ABC"));
+    EXPECT_EQ(upper->Outputs[0]->Value.Get(), 0.0L);
+    source->SetPinText(QStringLiteral("12a"));
+    upper->Calculate();
+    EXPECT_EQ(OutFromTop(*upper, 0), QStringLiteral("12A"));
+    u.Set(1, QStringLiteral("n:0")); // a number input changes
+    upper->Calculate();
+    EXPECT_EQ(OutFromTop(*upper, 0), QStringLiteral("12a"));
+
+    auto format = Create<TBTStrFormat>();
+    TTextInputs f(*format);
+    f.Set(0, QStringLiteral("n:2.5"));
+    format->Calculate();
+    const QString before = OutFromTop(*format, 0);
+    format->Format.Suffix = QStringLiteral(" V");
+    format->Calculate();
+    EXPECT_EQ(OutFromTop(*format, 0), before + QStringLiteral(" V"));
+
+    auto parts = Create<TBTStrParts>();
+    parts->SetOutputCount(2);
+    TTextInputs p(*parts);
+    p.Set(0, QStringLiteral("t:a;b,c"));
+    parts->Calculate();
+    EXPECT_EQ(OutputsFromTop(*parts), QStringList({"a", "b,c"}));
+    parts->Separator = ',';
+    parts->Calculate();
+    EXPECT_EQ(OutputsFromTop(*parts), QStringList({"a;b", "c"}));
+}
+
 TEST_F(TextComponentsTest, ConstantAndConcatenationKeepTheirSettings)
 {
     auto constant = Create<TBT_Str_Fest>();

@@ -6,6 +6,7 @@
 #include "components/timing/RegisterTiming.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -224,14 +225,14 @@ TEST_F(ClocksTest, FastClockDialogRecordAndHint)
         responder.Answer([&](QDialog& d) {
             EXPECT_EQ(Host(d).HelpContext, 18275);
             EXPECT_EQ(RowCount(d), 4u);  // frequency and the option rows
-            auto* spin = d.findChild<QSpinBox*>(QStringLiteral("Spin"));
+            auto* spin = d.findChild<TWLXSpinEdit*>(QStringLiteral("Spin"));
             EXPECT_TRUE(spin);
             if (!spin)
                 return int(mrCancel);
-            EXPECT_EQ(spin->minimum(), 1);
-            EXPECT_EQ(spin->maximum(), 1000);
-            EXPECT_EQ(spin->value(), 1000);
-            spin->setValue(250);
+            EXPECT_EQ(spin->MinValue(), 1);
+            EXPECT_EQ(spin->MaxValue(), 1000);
+            EXPECT_EQ(spin->Value(), 1000);
+            spin->SetValue(250);
             return answer;
         });
         EXPECT_EQ(c->EditProperties(), answer);

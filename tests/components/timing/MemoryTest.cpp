@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "widgets/BrowseEdit.h"
+#include "widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -400,7 +401,7 @@ TEST_F(MemoryTest, EditorViewsSizeAndFill)
 
     // Fill asks first; only OK fills, and only the bytes in use.
     TScopedMessageResponder messages;
-    editor.SE_Fill->setValue(0xAB);
+    editor.SE_Fill->SetValue(0xAB);
     messages.Answer(mrCancel);
     editor.FillClick();
     EXPECT_EQ(editor.Memory[0], 0);

@@ -7,6 +7,7 @@
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -268,13 +269,13 @@ TEST_F(MonoflopsTest, SwitchDelayDialogAndRecord)
     TScopedDialogResponder responder;
     responder.Answer([&](QDialog& d) {
         EXPECT_EQ(Host(d).HelpContext, 18295);
-        auto spins = d.findChildren<QSpinBox*>(QStringLiteral("Spin"));
+        auto spins = d.findChildren<TWLXSpinEdit*>(QStringLiteral("Spin"));
         EXPECT_EQ(spins.size(), 2);
         if (spins.size() != 2)
             return int(mrCancel);
-        EXPECT_EQ(spins[0]->maximum(), 9999);
-        spins[0]->setValue(12);
-        spins[1]->setValue(3);
+        EXPECT_EQ(spins[0]->MaxValue(), 9999);
+        spins[0]->SetValue(12);
+        spins[1]->SetValue(3);
         return int(mrOk);
     });
     EXPECT_EQ(c->EditProperties(), mrOk);

@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/SpinEdit.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -339,8 +340,8 @@ TEST_F(TimeSwitchTest, DialogKeepsTheListSortedAndTheEntrySelected)
         for (auto& z : dlg.Zeiten)
             z->Selected = false;
         dlg.TagCombo->setCurrentIndex(day - 1);
-        dlg.STD->setValue(h);
-        dlg.MIN->setValue(m);
+        dlg.STD->SetValue(h);
+        dlg.MIN->SetValue(m);
         (on ? dlg.RB_Ein : dlg.RB_Aus)->setChecked(true);
         dlg.NeuBtnClick();
     };
@@ -356,12 +357,12 @@ TEST_F(TimeSwitchTest, DialogKeepsTheListSortedAndTheEntrySelected)
 
     // A clicked entry shows in the controls; a change moves it and keeps it selected.
     dlg.ZeitenListboxClick(3);
-    EXPECT_EQ(dlg.STD->value(), 8);
+    EXPECT_EQ(dlg.STD->Value(), 8);
     EXPECT_TRUE(dlg.RB_Ein->isChecked());
     dlg.TagCombo->setCurrentIndex(0);
     EXPECT_EQ(Describe(dlg.Zeiten), QStringLiteral("1 8:00:00 on, 1 23:00:00 on, 1 23:00:00 on, 2 8:00:00 off"));
     EXPECT_EQ(dlg.ZeitenListbox->currentRow(), 0);
-    dlg.MIN->setValue(30);
+    dlg.MIN->SetValue(30);
     EXPECT_EQ(dlg.Zeiten[0]->Minute, 30);
     EXPECT_TRUE(dlg.Zeiten[0]->Selected);
 
@@ -382,7 +383,7 @@ TEST_F(TimeSwitchTest, DialogKeepsTheListSortedAndTheEntrySelected)
     // Without the weekday selector entries have no day and the lines no day prefix.
     TWochenUhr_Dlg daily(false);
     daily.TagCombo->setCurrentIndex(3);
-    daily.STD->setValue(6);
+    daily.STD->SetValue(6);
     daily.NeuBtnClick();
     EXPECT_EQ(daily.Zeiten[0]->Day, 0);
     EXPECT_EQ(daily.ZeitenListbox->item(0)->text(), daily.Zeiten[0]->TimeText() + QStringLiteral(" einschalten"));
@@ -399,7 +400,7 @@ TEST_F(TimeSwitchTest, ElementTakesTheDialogsValuesOnlyOnOk)
         EXPECT_EQ(dlg.HelpContext, 18215);
         EXPECT_FALSE(dlg.Zeiten.empty());
         dlg.TagCombo->setCurrentIndex(1);
-        dlg.STD->setValue(8);
+        dlg.STD->SetValue(8);
         dlg.NeuBtnClick();
         dlg.HintEdit->setText(QStringLiteral("Heizung"));
         dlg.SetColors(0x0000FF, 0x00FF00);

@@ -3,6 +3,7 @@
 #include "platform/Progress.h"
 
 #include <QStringList>
+#include <map>
 #include <string>
 
 namespace {
@@ -278,6 +279,51 @@ TEST_F(CircuitStreamTest, ReadAppendsAndNumbersByClass)
     for (TTestLed* led : ItemsOf<TTestLed>(board))
         numbers.push_back(led->Number);
     EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(CircuitStreamTest, PastedComponentsAreNumberedAndNamedAsAddedOneByOne)
+{
+    // The stream: LEDs, gates and macros mixed, each macro with an inner board.
+    TPlatine source;
+    for (int k = 0; k < 7; ++k) {
+        if (k % 3 == 2)
+            source.CreateInnerBoard(*Add<TMakro>(source));
+        else if (k % 2)
+            Add<TTestAnd>(source);
+        else
+            Add<TTestLed>(source);
+    }
+    const QByteArray bytes = WriteBoard(source);
+
+    // A board whose numbers no longer follow the item order: the last LED, gate and macro
+    // went to the back.
+    TPlatine board;
+    for (int k = 0; k < 3; ++k) {
+        Add<TTestLed>(board);
+        Add<TTestAnd>(board);
+        board.CreateInnerBoard(*Add<TMakro>(board));
+    }
+    board.SelectAll(false);
+    for (size_t k = board.Items.size() - 7; k < board.Items.size(); ++k)
+        board.Items[k]->SetSelected(true);  // the last three components and their pins
+    board.SendSelectionToBack();
+    board.SelectAll(false);
+
+    ReadBoard(board, bytes);
+    ReadBoard(board, bytes);
+
+    // Every class runs 1, 2, 3 ... in item order, as numbering one addition after another
+    // gives; every macro's inner board is named after its designator.
+    std::map<QString, int> next;
+    for (TIOBauteil* c : ItemsOf<TIOBauteil>(board)) {
+        EXPECT_EQ(c->Number, ++next[QString::fromLatin1(c->ClassName())]) << c->ClassName();
+        if (auto* macro = dynamic_cast<TMakro*>(c)) {
+            ASSERT_NE(macro->InnerBoard(), nullptr);
+            EXPECT_EQ(macro->InnerBoard()->BoardName, QStringLiteral("MAIN_") + macro->Designator());
+        }
+    }
+    EXPECT_EQ(next[QStringLiteral("TTestLed")], 3 + 2 * 3);
+    EXPECT_EQ(next[QStringLiteral("TMakro")], 3 + 2 * 2);
 }
 
 TEST_F(CircuitStreamTest, UnknownClassStopsWithItemsReadSoFar)

@@ -39,10 +39,11 @@ QString U(const char* s)
 TEST_F(TranslatorTest, TableKeepsItsOrderAndDuplicates)
 {
     const std::vector<TTranslation>& t = TranslationEntries();
-    ASSERT_EQ(t.size(), 278u);
+    ASSERT_EQ(t.size(), 285u);
     EXPECT_EQ(t.front().German, U("Abfolgen"));
     EXPECT_EQ(t.front().French, U("Séquences"));
-    EXPECT_EQ(t.back().German, U("Kacheln"));
+    EXPECT_EQ(t[277].German, U("Kacheln"));
+    EXPECT_EQ(t.back().English, U("No web browser is set up. The forum is at this address:"));
     // Positions are counted from 1.
     EXPECT_EQ(t[123].German, U("Knopf"));
     EXPECT_EQ(t[123].English, U("Knob"));
@@ -54,7 +55,7 @@ TEST_F(TranslatorTest, TableKeepsItsOrderAndDuplicates)
 
     // Building again replaces the table rather than appending to it.
     BuildTranslationTable();
-    EXPECT_EQ(TranslationEntries().size(), 278u);
+    EXPECT_EQ(TranslationEntries().size(), 285u);
 }
 
 TEST_F(TranslatorTest, EveryEntryIsTranslatedAndItsKeyFindsTheFirstOccurrence)

@@ -111,6 +111,13 @@ protected:
         return page;
     }
 
+    // A port nobody listens on (0 when none could be found).
+    static quint16 UnusedPort()
+    {
+        QTcpServer probe;
+        return probe.listen(QHostAddress(QHostAddress::LocalHost), 0) ? probe.serverPort() : 0;
+    }
+
     TFakeServer fake;
 };
 
@@ -253,12 +260,8 @@ TEST_F(WebLinkTest, PublishModesDecideWhenTheLinkExists)
 TEST_F(WebLinkTest, RefusedConnectionStartsTheServerProgramOnce)
 {
     // A port nobody listens on until the "program" starts.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress(QHostAddress::LocalHost), 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = UnusedPort();
+    ASSERT_NE(port, 0);
     TFakeServer late(0);
     late.server.close();
     const QString program = dir.path() + QStringLiteral("/tvwebserver");
@@ -279,15 +282,43 @@ TEST_F(WebLinkTest, RefusedConnectionStartsTheServerProgramOnce)
     EXPECT_TRUE(window->WebLink()->Launched());
 }
 
+// The editor starts the server program its project names; a compiled program its own copy
+// beside it, whatever the project names.
+TEST_F(WebLinkTest, ACompiledProgramStartsTheServerProgramBesideIt)
+{
+    const quint16 port = UnusedPort();
+    ASSERT_NE(port, 0);
+    const QString editors = dir.path() + QStringLiteral("/editor/tvwebserver");
+    const QString own = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
+    for (const QString& program : {editors, own}) {
+        QDir().mkpath(QFileInfo(program).absolutePath());
+        QFile(program).open(QIODevice::WriteOnly);
+    }
+    WebLinkConfig().Port = port;
+    WebLinkConfig().FirstRetryMs = 10;
+    for (const bool compiled : {false, true}) {
+        SCOPED_TRACE(compiled);
+        Ctx().RuntimeMode = compiled;
+        window->WebServerPath = editors;
+        QStringList launches;
+        WebLinkConfig().Launch = [&](const QString& path, const QStringList&) {
+            launches << path;
+            return false;
+        };
+        window->StartWebServer();
+        ASSERT_TRUE(WaitFor([&] { return !launches.isEmpty(); }));
+        EXPECT_EQ(launches.front(), compiled ? own : editors);
+        EXPECT_EQ(window->WebServerPath, editors) << "the project keeps its own";
+        window->StopWebServer();
+    }
+    Ctx().RuntimeMode = false;
+}
+
 // The server program the link starts runs as this program's own process and ends with it.
 TEST_F(WebLinkTest, TheServerProgramItStartedEndsWithTheProgram)
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress(QHostAddress::LocalHost), 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = UnusedPort();
+    ASSERT_NE(port, 0);
     // A "server" that never answers and would run for a minute.
     const QString program = dir.path() + QStringLiteral("/tvwebserver");
     {

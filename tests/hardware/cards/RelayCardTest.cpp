@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/SpinEdit.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -128,10 +129,10 @@ TEST_F(RelayCardTest, CardCountChangesWhileTheDialogIsOpenAndCancelRestoresIt)
     TScopedDialogResponder dialogs;
     size_t liveCards = 0;
     dialogs.Answer([&](QDialog& d) {
-        const auto spins = d.findChildren<QSpinBox*>();
+        const auto spins = d.findChildren<TWLXSpinEdit*>();
         EXPECT_EQ(spins.size(), 1);
         if (!spins.isEmpty())
-            spins[0]->setValue(4);
+            spins[0]->SetValue(4);
         liveCards = relays.Ports.size();
         return int(mrCancel);
     });
@@ -140,9 +141,9 @@ TEST_F(RelayCardTest, CardCountChangesWhileTheDialogIsOpenAndCancelRestoresIt)
     EXPECT_EQ(relays.KartenAnz, 1);
     EXPECT_EQ(component->InputCount, 8);
     dialogs.Answer([&](QDialog& d) {
-        const auto spins = d.findChildren<QSpinBox*>();
+        const auto spins = d.findChildren<TWLXSpinEdit*>();
         if (!spins.isEmpty())
-            spins[0]->setValue(2);
+            spins[0]->SetValue(2);
         return int(mrOk);
     });
     component->EditProperties();

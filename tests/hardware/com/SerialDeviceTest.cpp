@@ -202,7 +202,7 @@ TEST_F(SerialDeviceTest, ReceiversDeliverOneDatumPerArming)
     Step(number);
     EXPECT_EQ(number.GetInputValue(value), 12.5L);
     EXPECT_EQ(number.GetInputValue(busy), 0.0L);
-    EXPECT_EQ(number.GetCate().InQueCount(), 1); // the 7 waits for the next arming
+    // The 7 waits for the next arming.
     number.SetValue(0, 5.0L);
     number.SetValue(0, 0.0L);
     Step(number);
@@ -257,6 +257,53 @@ TEST_F(SerialDeviceTest, ReceiversDeliverOneDatumPerArming)
     EXPECT_EQ(byte.GetInputValue(8), 0.0L);
     EXPECT_EQ(byte.GetCate().InQueCount(), 1); // one byte per arming
     byte.SimStop();
+}
+
+// Data that came in one burst are read together but delivered one per arming, in order, even
+// when nothing more comes; a datum split across two bursts is joined.
+TEST_F(SerialDeviceTest, ABurstOfDataIsDeliveredOnePerArmingInOrder)
+{
+    TPtyPeer peer;
+    MapCom(5, peer.Node);
+    TComStringEmpfangen text;
+    text.SetComPort(5);
+    GetInputCount(text); // as the component counts its outputs
+    text.SimStart();
+    auto arm = [&] { // a falling clock edge; the step after it does not receive
+        text.SetValue(0, 5.0L);
+        text.SetValue(0, 0.0L);
+        Step(text);
+    };
+    arm();
+    peer.Send("eins\rzwei\rdr");
+    ASSERT_TRUE(WaitForQueue([&] { return text.GetCate().InQueCount(); }, 12));
+    Step(text);
+    EXPECT_EQ(text.GetInputText(0), QStringLiteral("eins"));
+    EXPECT_EQ(text.GetCate().InQueCount(), 0); // one read took the burst
+    arm();
+    Step(text);
+    EXPECT_EQ(text.GetInputText(0), QStringLiteral("zwei"));
+    EXPECT_EQ(text.GetInputValue(1), 0.0L);
+    arm();
+    Step(text);
+    EXPECT_EQ(text.GetInputValue(1), 5.0L); // "dr" without CR: still waiting
+    peer.Send("ei\r");
+    ASSERT_TRUE(WaitForQueue([&] { return text.GetCate().InQueCount(); }, 3));
+    Step(text);
+    EXPECT_EQ(text.GetInputText(0), QStringLiteral("drei"));
+    EXPECT_EQ(text.GetInputValue(1), 0.0L);
+    // What was read and not delivered is dropped at the end of a run, as the port's queue is.
+    arm();
+    peer.Send("x\ralt\r");
+    ASSERT_TRUE(WaitForQueue([&] { return text.GetCate().InQueCount(); }, 6));
+    Step(text);
+    EXPECT_EQ(text.GetInputText(0), QStringLiteral("x"));
+    text.SimStop();
+    text.SimStart();
+    arm();
+    Step(text);
+    EXPECT_EQ(text.GetInputValue(1), 5.0L);
+    text.SimStop();
 }
 
 // A peer that sends without end and never the end-of-data sequence: every step comes back

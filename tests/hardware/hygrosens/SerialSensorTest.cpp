@@ -9,6 +9,7 @@
 #include "hardware/hygrosens/SerialSensors.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/SpinEdit.h"
 
 #include <QDialog>
 #include <QSpinBox>
@@ -221,10 +222,10 @@ TEST_F(SerialSensorTest, SensorCountRowFollowsInTheOpenDialog)
     TScopedDialogResponder dialogs;
     size_t livePins = 0;
     dialogs.Answer([&](QDialog& d) {
-        const auto spins = d.findChildren<QSpinBox*>();
+        const auto spins = d.findChildren<TWLXSpinEdit*>();
         EXPECT_EQ(spins.size(), 1);
         if (!spins.isEmpty())
-            spins[0]->setValue(8);
+            spins[0]->SetValue(8);
         livePins = system.Ports[0]->Pins.size();
         return int(mrOk);
     });
@@ -236,10 +237,10 @@ TEST_F(SerialSensorTest, SensorCountRowFollowsInTheOpenDialog)
     bool enabled = true;
     int shown = 0;
     dialogs.Answer([&](QDialog& d) {
-        const auto spins = d.findChildren<QSpinBox*>();
+        const auto spins = d.findChildren<TWLXSpinEdit*>();
         if (!spins.isEmpty()) {
             enabled = spins[0]->isEnabled();
-            shown = spins[0]->value();
+            shown = spins[0]->Value();
         }
         return int(mrOk);
     });

@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/ModalDialogs.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/SpinEdit.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -211,12 +212,12 @@ TEST_F(UsbCardTest, CardNumberInDialogAndSettingsFile)
     TScopedDialogResponder dialogs;
     size_t livePins = 0;
     dialogs.Answer([&](QDialog& d) {
-        const auto spins = d.findChildren<QSpinBox*>();
+        const auto spins = d.findChildren<TWLXSpinEdit*>();
         const auto combos = d.findChildren<QComboBox*>();
         EXPECT_EQ(spins.size(), 1);
         EXPECT_EQ(combos.size(), 1);
         if (!spins.isEmpty())
-            spins[0]->setValue(17);
+            spins[0]->SetValue(17);
         if (!combos.isEmpty())
             combos[0]->setCurrentIndex(3); // "2 DIFFERENTIAL"
         livePins = card.AnalogIn().Pins.size();

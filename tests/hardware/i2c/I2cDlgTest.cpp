@@ -7,6 +7,7 @@
 #include "hardware/i2c/RegisterI2c.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -87,7 +88,7 @@ TEST_F(I2cDlgTest, OkTakesTheDialogsValuesCancelNone)
         EXPECT_EQ(dialog.SelectedLine(), 0);
         EXPECT_TRUE(dialog.cbInternalClock->isChecked());
         dialog.ButtonClick(kSendDataByte);
-        dialog.seLoops->setValue(12);
+        dialog.seLoops->SetValue(12);
         dialog.cbInternalClock->setChecked(false);
     };
     responder.Answer([&](QDialog& d) {

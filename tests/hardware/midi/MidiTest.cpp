@@ -15,7 +15,13 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -430,4 +436,59 @@ TEST_F(MidiTest, HardwareDialogListsTheMidiDevicesPresentNow)
     EXPECT_EQ(sources.MidiInputs(), (QStringList{"Keys A", "Keys B"}));
     midi.Outputs << QStringLiteral("Piano");
     EXPECT_EQ(sources.MidiOutputs(), (QStringList{"Synth", "Piano"}));
+}
+
+namespace {
+
+// A MIDI system like the ALSA one: each input has a reader thread, and closing the input
+// joins it. The reader holds one message back until the close has begun, then delivers it.
+class TThreadedMidi : public TFakeMidi {
+public:
+    ~TThreadedMidi() override
+    {
+        closing = true;
+        if (reader.joinable())
+            reader.join();
+    }
+    TMidiHandle OpenInput(int32_t device, TReceive receive) override
+    {
+        const TMidiHandle handle = TFakeMidi::OpenInput(device, nullptr);
+        reader = std::thread([this, receive = std::move(receive)] {
+            while (!closing.load())
+                std::this_thread::yield();
+            receive(0x0107B0);
+            delivered = true;
+        });
+        return handle;
+    }
+    void CloseInput(TMidiHandle handle) override
+    {
+        closing = true;
+        if (reader.joinable())
+            reader.join();
+        TFakeMidi::CloseInput(handle);
+    }
+    std::thread reader;
+    std::atomic<bool> closing{false};
+    std::atomic<bool> delivered{false};
+};
+
+} // namespace
+
+TEST_F(MidiTest, StoppingWhileTheReaderDeliversDoesNotHang)
+{
+    TThreadedMidi threaded;
+    SetMidiSystem(&threaded);
+    auto device = Started<TMIDIReceiveInterface>(1, 2);
+    ASSERT_NE(device->Handle, 0);
+    auto stop = std::async(std::launch::async, [&] { device->SimStop(); });
+    if (stop.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        std::fputs("stopping a MIDI input hangs\n", stderr);
+        std::abort();
+    }
+    EXPECT_TRUE(threaded.delivered);
+    if (device->Port) {
+        EXPECT_EQ(device->Port->QueuedCount(), 0u); // already unregistered: nobody takes it
+    }
+    SetMidiSystem(&midi);
 }

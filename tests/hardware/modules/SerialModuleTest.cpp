@@ -12,6 +12,7 @@
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/SpinEdit.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -303,7 +304,7 @@ TEST_F(SerialModuleTest, WeatherDialogFollowsTheSensorChoiceAtOnce)
     size_t livePins = 0;
     dialogs.Answer([&](QDialog& d) {
         const auto combos = d.findChildren<QComboBox*>();
-        const auto spins = d.findChildren<QSpinBox*>();
+        const auto spins = d.findChildren<TWLXSpinEdit*>();
         EXPECT_EQ(combos.size(), 2); // COM and the sensor
         if (combos.size() == 2 && spins.size() == 1) {
             combos[1]->setCurrentIndex(0); // the remote control
@@ -319,10 +320,10 @@ TEST_F(SerialModuleTest, WeatherDialogFollowsTheSensorChoiceAtOnce)
 
     dialogs.Answer([&](QDialog& d) {
         const auto combos = d.findChildren<QComboBox*>();
-        const auto spins = d.findChildren<QSpinBox*>();
+        const auto spins = d.findChildren<TWLXSpinEdit*>();
         if (combos.size() == 2 && spins.size() == 1) {
             combos[1]->setCurrentIndex(5); // rain sensor V1.1
-            spins[0]->setValue(1);
+            spins[0]->SetValue(1);
         }
         return int(mrOk);
     });

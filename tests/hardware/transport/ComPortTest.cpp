@@ -32,6 +32,44 @@ TEST_F(ComPortTest, PortNamesAndRates)
     EXPECT_EQ(ComDeviceNode(5), QStringLiteral("/dev/serial/by-id/usb-adapter"));
 }
 
+TEST_F(ComPortTest, ComNumbersShowTheirDeviceAndTakeAnyOfTheSystem)
+{
+    EXPECT_EQ(ComChoiceText(5), QStringLiteral("COM 5 (/dev/ttyS4)"));
+    ASSERT_TRUE(SetComDeviceNode(5, QStringLiteral(" /dev/ttyUSB0 ")));
+    EXPECT_EQ(ComChoiceText(5), QStringLiteral("COM 5 (/dev/ttyUSB0)"));
+    EXPECT_EQ(ComDeviceNode(5), QStringLiteral("/dev/ttyUSB0"));
+    ASSERT_TRUE(SetComDeviceNode(12, QStringLiteral("/dev/pts/7")));
+    // An empty device gives the number its default back; the others stay.
+    ASSERT_TRUE(SetComDeviceNode(5, QString()));
+    EXPECT_EQ(ComDeviceNode(5), QStringLiteral("/dev/ttyS4"));
+    EXPECT_EQ(ComDeviceNode(12), QStringLiteral("/dev/pts/7"));
+    EXPECT_FALSE(TIniFile(ComPortTableFile()).ValueExists(QStringLiteral("Ports"), QStringLiteral("COM5")));
+
+    // The devices: adapters by name first, then each kind in number order; other nodes not.
+    const QString dev = folder.path() + QStringLiteral("/dev");
+    QDir().mkpath(dev + QStringLiteral("/serial/by-id"));
+    for (const char* name : {"ttyS10", "ttyS2", "ttyUSB1", "ttyACM0", "ttyUSB0", "ttySAC0", "tty1",
+                             "null", "serial/by-id/usb-FTDI_FT232R-if00-port0"}) {
+        QFile f(dev + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList expected;
+    for (const char* name : {"serial/by-id/usb-FTDI_FT232R-if00-port0", "ttyUSB0", "ttyUSB1",
+                             "ttyACM0", "ttyS2", "ttyS10"})
+        expected << dev + u'/' + QString::fromLatin1(name);
+    EXPECT_EQ(SystemSerialDevices(dev), expected);
+    EXPECT_TRUE(SystemSerialDevices(dev + QStringLiteral("/none")).isEmpty());
+
+    // A table that cannot be written says why.
+    QDir(folder.path()).rename(QStringLiteral("Settings"), QStringLiteral("Moved"));
+    QFile blocker(folder.path() + QStringLiteral("/Settings"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    EXPECT_FALSE(SetComDeviceNode(3, QStringLiteral("/dev/ttyUSB0"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST_F(ComPortTest, WritesReadsAndKeepsWhatWasNotAskedFor)
 {
     TPtyPeer peer;

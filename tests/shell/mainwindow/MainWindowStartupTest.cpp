@@ -14,6 +14,7 @@
 #include "widgets/BrowseEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -292,6 +293,30 @@ TEST_F(MainWindowStartup, FrontPanelRequestsStartAndStopTheRun)
     panel.StopHook();
     EXPECT_FALSE(f.Simulation()->Running());
     EXPECT_TRUE(Control<QToolButton>(f, "SB_Stop")->isChecked());
+}
+
+// A run stopped from the front panel hands the keys back to the main window's board, so its
+// shortcuts work without a click.
+TEST_F(MainWindowStartup, AfterAStopTheBoardHasTheKeysAgain)
+{
+    WriteFile(QStringLiteral("Settings/SPEED.INI"), "[Speed]\r\nFast=0\r\n");
+    TFrontplatte panel;
+    TForm1& f = Make();
+    f.show();
+    f.FormShow();
+    QWidget* board = Control<TBoardView>(f, "PlatineScrollbox")->viewport();
+    for (int run = 0; run < 2; ++run) {
+        panel.StartHook();
+        ASSERT_TRUE(f.Simulation()->Running());
+        panel.show();
+        panel.activateWindow();
+        panel.setFocus();
+        QApplication::processEvents();
+        panel.StopHook();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &f) << run;
+        EXPECT_EQ(QApplication::focusWidget(), board) << run;
+    }
 }
 
 // Opening a project reports to the main window's progress window.

@@ -88,11 +88,58 @@ TEST(QuickFind, WordsMustAllOccurAndAnEmptyWordFindsNothing)
         {"d  flop", "D-Flipflop", false},       // two blanks: an empty word
         {" flop", "D-Flipflop", false},         // leading blank: an empty word
         {"flop ", "D-Flipflop", true},          // a trailing blank adds no word
+        {"E-Mail", "@mail", true},              // with or without the hyphen
+        {"email", "@mail", true},
+        {"e-mail", "E-Mail senden", true},
+        {"dflip", "D-Flipflop", true},
+        {"-", "D-Flipflop", true},
+        {"-", "Flipflop", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(MatchesAllWords(QString::fromUtf8(c.name), SearchWords(QString::fromUtf8(c.text))),
                   c.found);
+    }
+}
+
+// Captions stay right of the "?" box and inside the palette: long names break at a blank,
+// names still too wide get a smaller font; short ones keep their centred place.
+TEST(PaletteCaptions, StayBesideTheHelpBoxAndInsideThePalette)
+{
+    // Every character half as wide as the font is high; a palette 444 units wide.
+    const TBibo::TTextWidth width = [](const QString& text, int32_t height) {
+        return int32_t(text.size()) * height / 2;
+    };
+    constexpr int32_t kWidth = 444, kLeft = 53, kRight = 436;
+    struct Line {
+        const char* text;
+        int32_t x, top;
+    };
+    struct Case {
+        const char* name;
+        int32_t font;
+        std::vector<Line> lines;
+    } const cases[] = {
+        {"UND", 44, {{"UND", 169, 70}}},
+        {"Zeigerinstrument", 44, {{"Zeigerinstrument", kLeft, 70}}},
+        {"Read Holding Registers", 44, {{"Read Holding", 70, 85}, {"Registers", 103, 50}}},
+        {"Numerisches Display", 44, {{"Numerisches", 81, 85}, {"Display", 125, 50}}},
+        {"Afficheur\rnumérique LED", 44, {{"Afficheur", 103, 85}, {"numérique LED", 59, 50}}},
+        {"Temperaturregelbaustein", 32, {{"Temperaturregelbaustein", kLeft, 70}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TBibo::TCaptionLayout layout = TBibo::LayoutCaption(QString::fromUtf8(c.name), kWidth, width);
+        EXPECT_EQ(layout.FontHeight, c.font);
+        ASSERT_EQ(layout.Lines.size(), c.lines.size());
+        for (size_t k = 0; k < c.lines.size(); ++k) {
+            const TBibo::TCaptionLine& line = layout.Lines[k];
+            EXPECT_EQ(line.Text, QString::fromUtf8(c.lines[k].text));
+            EXPECT_EQ(line.X, c.lines[k].x);
+            EXPECT_EQ(line.Top, c.lines[k].top);
+            EXPECT_GE(line.X, kLeft);
+            EXPECT_LE(line.X + width(line.Text, layout.FontHeight), kRight);
+        }
     }
 }
 

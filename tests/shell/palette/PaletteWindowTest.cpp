@@ -16,6 +16,8 @@
 #include "frontpanel/FrontPanel.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
+#include "platform/ShellLaunch.h"
 #include "shell/boardview/BoardView.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
@@ -196,29 +198,74 @@ TEST_F(PaletteWindowTest, AClickOnThePaletteAndOneOnTheBoardPlaceTheComponentThe
 {
     TForm1& f = Shown();
     f.LoadPaletteCategory(kGatter);
+    TBibo* palette = Control<TBibo>(f, "Bibo");
     QWidget* board = Control<TBoardView>(f, "PlatineScrollbox")->viewport();
     TBoardEditor& e = f.EditorOf(f.MainBoard());
-    const QPoint onEntry = Control<TBibo>(f, "Bibo")->PaletteToDevice(QPoint(250, Control<TBibo>(f, "Bibo")->Rows[1] - 20));
+    const QPoint onEntry = palette->PaletteToDevice(QPoint(250, palette->Rows[1] - 20));
+    const QPoint centre = e.View.ViewCentre() - QPoint(e.View.ViewOffsetX, e.View.ViewOffsetY);
+    TScopedDialogResponder dialogs;
 
-    for (const QPoint target : {QPoint(200, 150), QPoint(420, 330)}) {
-        // The press hands the mouse to the board, so the release over the palette arrives
-        // there: it must not drop the component where the library had it.
-        SendMouse(Control<TBibo>(f, "Bibo"), QEvent::MouseButtonPress, Qt::LeftButton, onEntry);
-        SendMouse(board, QEvent::MouseButtonRelease, Qt::LeftButton,
-                  board->mapFromGlobal(Control<TBibo>(f, "Bibo")->mapToGlobal(onEntry)));
-        ASSERT_EQ(e.Mode, kModePlacing);
-
-        SendMouse(board, QEvent::MouseMove, Qt::NoButton, target);
-        SendMouse(board, QEvent::MouseButtonPress, Qt::LeftButton, target);
-        SendMouse(board, QEvent::MouseButtonRelease, Qt::LeftButton, target);
+    // The press hands the mouse to the board and puts it at the board's centre, so the
+    // release of that click arrives at the board, over the palette or at the centre: neither
+    // drops the component. A drag over the board drops it where the button is let go.
+    struct Case {
+        const char* what;
+        QPoint target;
+        bool drag;
+        bool releaseOverPalette;
+    } const cases[] = {
+        {"click, release over the palette", QPoint(200, 150), false, true},
+        {"click, release at the centre", QPoint(420, 330), false, false},
+        {"drag and drop", QPoint(260, 380), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMouse(palette, QEvent::MouseButtonPress, Qt::LeftButton, onEntry);
+        if (c.drag) {
+            for (const QPoint at : {centre + QPoint(3, 2), c.target})
+                SendMouse(board, QEvent::MouseMove, Qt::LeftButton, at);
+            SendMouse(board, QEvent::MouseButtonRelease, Qt::LeftButton, c.target);
+        } else {
+            SendMouse(board, QEvent::MouseButtonRelease, Qt::LeftButton,
+                      c.releaseOverPalette ? board->mapFromGlobal(palette->mapToGlobal(onEntry)) : centre);
+            ASSERT_EQ(e.Mode, kModePlacing);
+            SendMouse(board, QEvent::MouseMove, Qt::NoButton, c.target);
+            SendMouse(board, QEvent::MouseButtonPress, Qt::LeftButton, c.target);
+            SendMouse(board, QEvent::MouseButtonRelease, Qt::LeftButton, c.target);
+        }
         EXPECT_EQ(e.Mode, kModeSelect);
 
         const TRect b = Of<TIOBauteil>(*f.MainBoard()).back()->GetBounds();
-        const QPoint centre = e.View.BoardToDevice(
+        const QPoint placed = e.View.BoardToDevice(
             QPoint(b.Left + (b.Right - b.Left) / 2, b.Top + (b.Bottom - b.Top) / 2));
         const int grid = e.View.BoardToDevice(QPoint(20, 0)).x() - e.View.BoardToDevice(QPoint()).x();
-        EXPECT_LE((centre - target).manhattanLength(), 2 * grid + 2) << centre.x() << "," << centre.y();
+        EXPECT_LE((placed - c.target).manhattanLength(), 2 * grid + 2) << placed.x() << "," << placed.y();
     }
+    EXPECT_EQ(Of<TIOBauteil>(*f.MainBoard()).size(), 3u);
+    EXPECT_EQ(dialogs.Count(), 0) << "a gate has no settings to open at its drop";
+}
+
+// A hardware component dropped from the palette opens its settings at once, although its pin
+// segments come after it on the board.
+TEST_F(PaletteWindowTest, AHardwareComponentDroppedFromThePaletteOpensItsSettings)
+{
+    TForm1& f = Shown();
+    TBibo* palette = Control<TBibo>(f, "Bibo");
+    size_t k = 0;
+    for (int row = 0; row < PaletteCategoryCount; ++row) {
+        f.LoadPaletteCategory(row);
+        for (k = 0; k < palette->Entries.size() && !palette->Entries[k]->IsHardware(); ++k) {}
+        if (k < palette->Entries.size())
+            break;
+    }
+    ASSERT_LT(k, palette->Entries.size());
+    TScopedDialogResponder dialogs;
+    PressEntry(f, k);
+    Drop(f);
+    EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModeSelect);
+    EXPECT_EQ(dialogs.Count(), 1);
+    ASSERT_FALSE(f.MainBoard()->Items.empty());
+    EXPECT_FALSE(f.MainBoard()->Items.back()->IsHardware()) << "the case the drop must not miss";
 }
 
 TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
@@ -469,11 +516,18 @@ TEST_F(PaletteWindowTest, HelpFromTheMenuThePaletteAndTheForum)
     EXPECT_EQ(opened, QStringList{QStringLiteral("gates.html")});
     EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModeSelect);
 
-    // The forum opens in the desktop's browser.
+    // The forum opens in the desktop's browser; without one the user is told where it is.
     TUrlCatcher browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "Open");
-    f.ActionByName(QStringLiteral("InternetForum1"))->trigger();
+    const auto noCheck = qScopeGuard([] { SetWebBrowserCheck({}); });
+    TScopedMessageResponder messages;
+    for (const bool configured : {false, true}) {
+        SetWebBrowserCheck([configured] { return configured; });
+        f.ActionByName(QStringLiteral("InternetForum1"))->trigger();
+    }
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.endsWith(QStringLiteral("/forum/")));
     ASSERT_EQ(browser.Urls.size(), 1);
     EXPECT_TRUE(browser.Urls[0].toString().endsWith(QStringLiteral("/forum/")));
 }

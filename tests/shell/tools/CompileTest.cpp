@@ -122,6 +122,7 @@ TEST_F(CompileTest, ProposesFolderAndNameFromTheProject)
 TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
 {
     WriteFile(QStringLiteral("SPRACHE.INI"), "[Sprache]\r\nSprache=1\r\n");
+    WriteFile(QStringLiteral("Settings/COMPORTS.INI"), "[Ports]\r\nCOM5=/dev/ttyUSB0\r\n");
     WriteFile(QStringLiteral("sounds/ping.wav"), "RIFF");
     TPlatine& board = *f->MainBoard();
     board.AddComponent(NewObject<TBTAnd>());
@@ -137,8 +138,11 @@ TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
     EXPECT_FALSE(HasError(lines)) << qPrintable(lines.join(u'\n'));
     EXPECT_EQ(lines.last(), QStringLiteral("Fertig."));
     for (const char* file : {"dist/oven", "dist/comp.mod", "dist/Sprache.ini",
-                             "dist/Settings/HARDWARE.INI", "dist/ping.wav"})
+                             "dist/Settings/HARDWARE.INI", "dist/Settings/COMPORTS.INI", "dist/ping.wav"})
         EXPECT_TRUE(QFileInfo(Target(file)).isFile()) << file;
+    // The list names the files as they are written.
+    for (const char* line : {"Sprache.ini ... OK", "COMPORTS.INI ... OK", "HARDWARE.INI ... OK"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << qPrintable(lines.join(u'\n'));
     EXPECT_TRUE(QFileInfo(Target("dist/Data")).isDir());
     EXPECT_TRUE(QFileInfo(Target("dist/oven")).isExecutable());
 

@@ -128,6 +128,16 @@ TEST_F(UpdaterTest, SearchShowsDateSizeAndAdvice)
     EXPECT_TRUE(updater.IsUpdateAvailable());
 }
 
+TEST_F(UpdaterTest, DatesNameTheirMonthInTheProgramsLanguage)
+{
+    const char* const expected[] = {"5. März 2026", "5 March 2026", "5 mars 2026"};
+    for (int language = 0; language < 3; ++language) {
+        Ctx().CurrentLanguage = language;
+        updater.B_SucheUpdatesClick();
+        EXPECT_EQ(updater.L_UpdateDatum->text(), QString::fromUtf8(expected[language]));
+    }
+}
+
 TEST_F(UpdaterTest, ListingLines)
 {
     const struct {

@@ -287,9 +287,9 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
         cbWinkel = new QComboBox(design);
         cbWinkel->addItems({QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"),
                             QStringLiteral("270°")});
-        SE_Rand = new QSpinBox(design);
-        SE_Rand->setRange(0, 8);
-        SE_Rand->setValue(2);
+        SE_Rand = new TWLXSpinEdit(design);
+        SE_Rand->SetMaxValue(8);
+        SE_Rand->SetValue(2);
         dg->addWidget(new QLabel(Lang3Q("Farbe:", "Colour:", "Couleur:"), design), 0, 0);
         dg->addWidget(PlastikColShape, 0, 1);
         dg->addWidget(new QLabel(Lang3Q("Form:", "Shape:", "Forme:"), design), 1, 0);
@@ -392,7 +392,7 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
             Lampe->SetAngle(i * 900);
         SizePreviewLamp(61);
     });
-    connect(SE_Rand, &QSpinBox::valueChanged, this, [this](int v) {
+    OnSpinChange(SE_Rand, [this](int v) {
         Lampe->SetOuterBorderDepth(v);
         SizePreviewLamp(60);
     });
@@ -454,7 +454,7 @@ void TSchalterDlg::Fill()
     case -900: cbWinkel->setCurrentIndex(3); break;
     default: break;
     }
-    SE_Rand->setValue(Lampe->OuterBorderDepth());
+    SE_Rand->SetValue(Lampe->OuterBorderDepth());
     SizePreviewLamp(61);
 
     HintEdit->setText(e.Hint);

@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class TWLXSpinEdit;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
@@ -101,7 +102,7 @@ public:
     TColorShape* PlastikColShape;
     QComboBox* CB_Form;
     QComboBox* cbWinkel;
-    QSpinBox* SE_Rand;
+    TWLXSpinEdit* SE_Rand;
     TITemboLED* Lampe;
     QLineEdit* HintEdit;
     QCheckBox* cb_Editierbar;

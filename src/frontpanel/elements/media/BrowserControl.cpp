@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QLibrary>
 
+#include <unistd.h>
+
 namespace {
 
 struct TBrowserModule {
@@ -25,6 +27,7 @@ TCreateBrowserControl Entry()
     TBrowserModule& m = Module();
     if (!m.tried) {
         m.tried = true;
+        PrepareBrowserEngine(geteuid());
         QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kBrowserModule)));
         m.entry = reinterpret_cast<TCreateBrowserControl>(library.resolve(kBrowserModuleEntry));
         if (!m.entry) {
@@ -36,6 +39,12 @@ TCreateBrowserControl Entry()
 }
 
 } // namespace
+
+void PrepareBrowserEngine(unsigned effectiveUser)
+{
+    if (effectiveUser == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
 
 TBrowserControl* CreateBrowserControl(QWidget* parent)
 {

@@ -41,6 +41,11 @@ using TBrowserControlFactory = std::function<TBrowserControl*(QWidget* parent)>;
 // A new control as a child of parent (owned by the caller); nullptr when the module cannot be
 // loaded (BrowserModuleError says why).
 TBrowserControl* CreateBrowserControl(QWidget* parent);
+// What the engine needs set before it starts, for a process whose effective user is
+// effectiveUser: the engine refuses its sandbox to the root user and ends the whole process, so
+// for root (user 0) the sandbox is switched off (QTWEBENGINE_DISABLE_SANDBOX). The module is
+// loaded only after this ran.
+void PrepareBrowserEngine(unsigned effectiveUser);
 // Tests: makes controls with factory in place of the module; an empty factory restores it.
 void SetBrowserControlFactory(TBrowserControlFactory factory);
 // Why the module could not be loaded; empty while it loaded or was not needed yet.

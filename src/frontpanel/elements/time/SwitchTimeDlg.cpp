@@ -23,15 +23,14 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
 
-QSpinBox* TimeSpin(int max, QWidget* parent)
+TWLXSpinEdit* TimeSpin(int max, QWidget* parent)
 {
-    auto* spin = new QSpinBox(parent);
-    spin->setRange(0, max);
+    auto* spin = new TWLXSpinEdit(parent);
+    spin->SetMaxValue(max);
     spin->setMinimumWidth(52);
     return spin;
 }
@@ -144,8 +143,8 @@ TWochenUhr_Dlg::TWochenUhr_Dlg(bool withWeekday, QWidget* parent)
     connect(DeleteAllBtn, &QPushButton::clicked, this, [this] { DeleteAllBtnClick(); });
     connect(ZeitenListbox, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ZeitenListboxClick(ZeitenListbox->row(item)); });
-    for (QSpinBox* spin : {STD, MIN, SEK})
-        connect(spin, &QSpinBox::valueChanged, this, [this] { ControlsChanged(); });
+    for (TWLXSpinEdit* spin : {STD, MIN, SEK})
+        OnSpinChange(spin, [this](int) { ControlsChanged(); });
     connect(RB_Ein, &QRadioButton::toggled, this, [this] { ControlsChanged(); });
     connect(TagCombo, &QComboBox::currentIndexChanged, this, [this] { ControlsChanged(); });
     ShowList();
@@ -225,9 +224,9 @@ void TWochenUhr_Dlg::ShowList()
 void TWochenUhr_Dlg::NeuBtnClick()
 {
     auto entry = std::make_unique<TSchaltZeit>();
-    entry->Hour = uint16_t(STD->value());
-    entry->Minute = uint16_t(MIN->value());
-    entry->Second = uint16_t(SEK->value());
+    entry->Hour = uint16_t(STD->Value());
+    entry->Minute = uint16_t(MIN->Value());
+    entry->Second = uint16_t(SEK->Value());
     entry->Day = uint16_t(m_withWeekday ? TagCombo->currentIndex() + 1 : 0);
     entry->SwitchOn = RB_Ein->isChecked();
     for (auto& e : Zeiten)
@@ -265,9 +264,9 @@ void TWochenUhr_Dlg::ZeitenListboxClick(int row)
     const TSchaltZeit& e = *Zeiten[size_t(row)];
     if (e.Day >= 1 && e.Day <= 7)
         TagCombo->setCurrentIndex(e.Day - 1);
-    STD->setValue(e.Hour);
-    MIN->setValue(e.Minute);
-    SEK->setValue(e.Second);
+    STD->SetValue(e.Hour);
+    MIN->SetValue(e.Minute);
+    SEK->SetValue(e.Second);
     (e.SwitchOn ? RB_Ein : RB_Aus)->setChecked(true);
     DeleteBtn->setEnabled(true);
     m_ignoreChanges = false;
@@ -279,9 +278,9 @@ void TWochenUhr_Dlg::ControlsChanged()
     if (m_ignoreChanges || selected < 0)
         return;
     TSchaltZeit& e = *Zeiten[size_t(selected)];
-    e.Hour = uint16_t(STD->value());
-    e.Minute = uint16_t(MIN->value());
-    e.Second = uint16_t(SEK->value());
+    e.Hour = uint16_t(STD->Value());
+    e.Minute = uint16_t(MIN->Value());
+    e.Second = uint16_t(SEK->Value());
     if (m_withWeekday)
         e.Day = uint16_t(TagCombo->currentIndex() + 1);
     e.SwitchOn = RB_Ein->isChecked();

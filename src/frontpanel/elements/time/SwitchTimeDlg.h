@@ -18,7 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class TWLXSpinEdit;
 class TColorShape;
 
 class TWochenUhr_Dlg : public QDialog {
@@ -29,9 +29,9 @@ public:
     TSchaltZeiten Zeiten;  // the programme being edited
     int HelpContext = 0;
 
-    QSpinBox* STD = nullptr;
-    QSpinBox* MIN = nullptr;
-    QSpinBox* SEK = nullptr;
+    TWLXSpinEdit* STD = nullptr;
+    TWLXSpinEdit* MIN = nullptr;
+    TWLXSpinEdit* SEK = nullptr;
     QComboBox* TagCombo = nullptr;
     QRadioButton* RB_Ein = nullptr;
     QRadioButton* RB_Aus = nullptr;

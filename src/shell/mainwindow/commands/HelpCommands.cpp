@@ -2,11 +2,13 @@
 
 #include "core/board/Platine.h"
 #include "core/model/Iobt.h"
+#include "core/model/Translator.h"
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/Paths.h"
+#include "platform/ShellLaunch.h"
 #include "ui/Formats.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/tools/InfoDlg.h"
@@ -77,6 +79,13 @@ void THelpCommands::Forum()
 {
     // The discussion pages beside the project's home page, in the desktop's browser.
     const QUrl forum(QString::fromLatin1(kHomePage) + QStringLiteral("forum/"));
+    if (!WebBrowserConfigured()) {
+        MessageDlg(Translate(QStringLiteral("Es ist kein Webbrowser eingerichtet. Das Forum finden "
+                                            "Sie unter dieser Adresse:"))
+                       + u'\n' + forum.toString(),
+                   mtInformation, mbOK);
+        return;
+    }
     if (!QDesktopServices::openUrl(forum))
         MessageDlg(Lang3Q("Das Forum kann nicht geöffnet werden; seine Adresse ist ",
                           "The forum cannot be opened; its address is ",

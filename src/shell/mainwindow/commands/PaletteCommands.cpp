@@ -265,10 +265,8 @@ void TPaletteCommands::DropComponent(QIODevice& stream)
     editor.PlacingTool.PasteFromStream(stream, uint8_t(w.m_formatVersion));
     if (w.m_currentDesign)
         w.m_currentDesign->BringSelectionToFront();
-    // The button is still held over the palette: the board takes the mouse until it is
-    // released there.
-    if (editor.Mode == kModePlacing && QApplication::mouseButtons() != Qt::NoButton)
-        w.PlatineScrollbox->viewport()->grabMouse();
+    if (editor.Mode == kModePlacing)
+        w.PlatineScrollbox->TakePalettePress();
     w.PlatineScrollbox->viewport()->setFocus();
     w.PlatineScrollbox->viewport()->update();
 }
@@ -281,8 +279,8 @@ void TPaletteCommands::DropMacro()
         return;
     const QString file = macro->MacroFile;
     w.m_macros->ImportMacroFile(file, true, w.m_currentBoard);
-    if (w.EditorOf(w.m_currentBoard).Mode == kModePlacing && QApplication::mouseButtons() != Qt::NoButton)
-        w.PlatineScrollbox->viewport()->grabMouse();
+    if (w.EditorOf(w.m_currentBoard).Mode == kModePlacing)
+        w.PlatineScrollbox->TakePalettePress();
 }
 
 // --- Macro palette ------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "shell/tools/CompileCommand.h"
 #include "shell/tools/ConfigTree.h"
 #include "shell/tools/PartsList.h"
+#include "ui/ComPortsDlg.h"
 #include "ui/CompileWindow.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@ TToolCommands::TToolCommands(TForm1& window) : TCommandGroup(window)
     Add("Compilieren")->setVisible(false);
     Add("Anwendung1", QKeySequence(Qt::CTRL | Qt::Key_I));
     Add("Hardware2", QKeySequence(Qt::CTRL | Qt::Key_H));
+    Add("ComPorts1");
     Add("Stueckliste");
     Add("HerstellerDatenblattVertrieb1");  // the component pop-up's
 }
@@ -55,6 +57,7 @@ void TToolCommands::Connect()
             EditHardwareConnections(*w.m_mainBoard);
     };
     OnItem("Hardware2", editHardware);
+    OnItem("ComPorts1", [&w] { EditComPorts(&w); });
     OnButton("tb_ConfigHW", editHardware);
     OnItem("HerstellerDatenblattVertrieb1", [&w] {
         if (TIOBauteil* component = SingleComponent(*w.m_currentBoard))

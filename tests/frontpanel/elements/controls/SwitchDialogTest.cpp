@@ -10,6 +10,7 @@
 #include "frontpanel/elements/controls/SchalterDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,7 +126,7 @@ TEST_F(SwitchDialogTest, LampAngle270IsShownAgain)
         d.TypCombo->setCurrentIndex(3);
         d.cbWinkel->setCurrentIndex(3);
         d.CB_Form->setCurrentIndex(2);  // half circle
-        d.SE_Rand->setValue(5);
+        d.SE_Rand->SetValue(5);
         d.PlastikColShape->SetColor(0x00FF00);
         d.PlastikColShape->OnChanged(0x00FF00);
         EXPECT_EQ(d.Lampe->LedClass(), ixlcHalfCircle);
@@ -139,7 +140,7 @@ TEST_F(SwitchDialogTest, LampAngle270IsShownAgain)
     Edit(*s, [](TSchalterDlg& d) {
         EXPECT_EQ(d.cbWinkel->currentIndex(), 3);
         EXPECT_EQ(d.CB_Form->currentIndex(), 2);
-        EXPECT_EQ(d.SE_Rand->value(), 5);
+        EXPECT_EQ(d.SE_Rand->Value(), 5);
     }, mrCancel);
 }
 

@@ -1,0 +1,81 @@
+#include "platform/EndSignals.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_pipe[2] = {-1, -1};  // [1]: written by the signal handler, [0]: read in the GUI thread
+
+struct TEndSignalState {
+    std::function<void(int)> Handler;
+    std::unique_ptr<QSocketNotifier> Notifier;
+    int Requests = 0;
+};
+
+TEndSignalState& State()
+{
+    static TEndSignalState state;
+    return state;
+}
+
+extern "C" void WriteEndRequest(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void ReadEndRequests()
+{
+    char bytes[16];
+    const ssize_t got = ::read(g_pipe[0], bytes, sizeof bytes);
+    TEndSignalState& s = State();
+    for (ssize_t k = 0; k < got; ++k) {
+        ++s.Requests;
+        if (s.Handler)
+            s.Handler(s.Requests);
+    }
+}
+
+void SetAction(void (*action)(int))
+{
+    struct sigaction sa {};
+    sa.sa_handler = action;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+} // namespace
+
+void OnEndSignal(std::function<void(int requests)> handler)
+{
+    TEndSignalState& s = State();
+    s.Requests = 0;
+    if (!handler) {
+        SetAction(SIG_DFL);
+        s.Notifier.reset();
+        s.Handler = nullptr;
+        return;
+    }
+    s.Handler = std::move(handler);
+    if (g_pipe[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
+            return;
+    }
+    if (!s.Notifier) {
+        s.Notifier = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+        QObject::connect(s.Notifier.get(), &QSocketNotifier::activated, s.Notifier.get(),
+                         [] { ReadEndRequests(); });
+    }
+    SetAction(WriteEndRequest);
+}

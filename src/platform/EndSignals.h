@@ -1,0 +1,9 @@
+#pragma once
+// SIGTERM and SIGINT as a request to end the program: the signal handler only writes a byte
+// into a pipe, and the handler given here runs in the GUI thread when the event loop reads it.
+
+#include <functional>
+
+// Installs the handler for both signals (an empty one restores their default action). The
+// handler gets the number of requests so far, counting this one.
+void OnEndSignal(std::function<void(int requests)> handler);

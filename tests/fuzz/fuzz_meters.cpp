@@ -1,0 +1,121 @@
+// Meter frames of every meter type: the first byte chooses a meter of the COM list or a USB-HID
+// meter, the rest is what the meter sends. COM meters: the bytes reach the type's frame cutter
+// in pieces whose lengths come from the input (a type without a cutter takes each piece as the
+// frame its window closed), every frame goes to the type's decoder and the reading to the
+// channels. HID meters: the bytes arrive as input reports of the cable, one tick after another.
+
+#include "FuzzSupport.h"
+
+#include "hardware/meters/HidMeter.h"
+#include "hardware/meters/SerialMeter.h"
+#include "platform/Clock.h"
+#include "platform/HidAccess.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// More than the COM list holds: the types beyond it read nothing.
+constexpr int kSerialTypes = 34;
+constexpr int kHidTypes = 9;
+
+// Pieces of the input: each begins with its length byte.
+std::vector<std::string_view> Pieces(std::string_view bytes)
+{
+    std::vector<std::string_view> pieces;
+    while (!bytes.empty()) {
+        const size_t length = std::min<size_t>(1 + uint8_t(bytes[0]) % 64, bytes.size() - 1);
+        pieces.push_back(bytes.substr(1, length));
+        bytes.remove_prefix(1 + length);
+    }
+    return pieces;
+}
+
+void SerialMeter(int type, std::string_view bytes)
+{
+    TSerialMeterKind kind = SerialMeterKind(type);
+    TMeterChannels channels;
+    channels.SetCount(std::max(1, kind.Channels));
+    const auto decode = [&](std::string_view frame) {
+        if (!kind.Decode)
+            return;
+        if (const std::optional<TMeterReading> reading = kind.Decode(frame))
+            channels.Apply(*reading);
+    };
+    std::vector<std::string> frames;
+    for (std::string_view piece : Pieces(bytes)) {
+        if (!kind.Cut) {
+            decode(piece);
+            continue;
+        }
+        frames.clear();
+        kind.Cut(piece, frames);
+        for (const std::string& frame : frames)
+            decode(frame);
+    }
+    decode(bytes);
+}
+
+// A cable whose input reports are the pieces, then nothing.
+class TFuzzCable : public IHidDevice {
+public:
+    explicit TFuzzCable(std::string_view bytes)
+    {
+        for (std::string_view piece : Pieces(bytes))
+            m_reports.emplace_back(piece);
+    }
+    int32_t Write(const uint8_t*, int32_t size) override { return size; }
+    int32_t Read(uint8_t* data, int32_t size, int32_t) override
+    {
+        if (m_reports.empty())
+            return 0;
+        const std::string report = std::move(m_reports.front());
+        m_reports.pop_front();
+        const int32_t n = std::min<int32_t>(size, int32_t(report.size()));
+        std::copy_n(report.data(), n, data);
+        return n;
+    }
+    int32_t SetFeature(const uint8_t*, int32_t size) override { return size; }
+    void FlushQueue() override {}
+    bool Empty() const { return m_reports.empty(); }
+
+private:
+    std::deque<std::string> m_reports;
+};
+
+void HidMeter(int type, std::string_view bytes, TFakeClock& clock)
+{
+    THidMeter meter(HidMeterKind(type));
+    auto cable = std::make_shared<TFuzzCable>(bytes);
+    meter.SetDevice(cable);
+    meter.Start();
+    for (int tick = 0; tick < 2 + int(bytes.size()) && (tick < 2 || !cable->Empty()); ++tick) {
+        clock.AdvanceMs(THidMeter::TickMs);
+        meter.Poll();
+    }
+    meter.Stop();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TScopedMessageResponder& boxes = FuzzSetUp();
+    static TScopedFakeClock* clock = new TScopedFakeClock();
+    if (size < 1)
+        return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const int choice = data[0] % (kSerialTypes + kHidTypes);
+    if (choice < kSerialTypes)
+        SerialMeter(choice, bytes);
+    else
+        HidMeter(choice - kSerialTypes, bytes, clock->clock);
+    boxes.Clear();
+    return 0;
+}
