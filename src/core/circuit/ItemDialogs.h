@@ -1,5 +1,5 @@
 #pragma once
-// Settings dialogs of the board's own items (text labels, macro blocks, macro pins). The
+// Settings dialogs of the circuit's own items (text labels, macro blocks, macro pins). The
 // dialogs belong to the user interface, which installs them at start-up; the items reach them
 // through these hooks. Values are edited on a copy and given back only on OK; the modal result
 // is returned (mrOk = 1). Without an installed dialog nothing is edited and the result is 0.
