@@ -45,6 +45,11 @@ void RegisterActiveXControl(const QString& classId, TActiveXMaker maker)
         Makers().erase(Key(classId));
 }
 
+bool ActiveXControlRegistered(const QString& classId)
+{
+    return Makers().count(Key(classId)) != 0;
+}
+
 std::unique_ptr<IActiveXControl> CreateActiveXControl(const QString& classId)
 {
     const auto it = Makers().find(Key(classId));

@@ -20,6 +20,8 @@ using TActiveXMaker = std::function<std::unique_ptr<IActiveXControl>()>;
 // Registers a maker for a class identifier ("{3FA65AAD-...}", compared without regard to case
 // and braces); an empty maker removes it.
 void RegisterActiveXControl(const QString& classId, TActiveXMaker maker);
+// Whether a maker is registered for the class identifier.
+bool ActiveXControlRegistered(const QString& classId);
 
 // The Windows name of the maker's library that the control of the class identifier is built on
 // in this system (empty: none); a backend that binds a control to a library says so here.

@@ -7,6 +7,10 @@ void RegisterLibraryControl(const QString& classId, TVendorLibrary& library,
                             std::initializer_list<const TVendorEntry*> needed,
                             std::function<std::unique_ptr<IActiveXControl>()> make)
 {
+    SetActiveXControlLibrary(classId, library.WindowsName());
+    // A control registered before (another backend, or the stand-in of a test) is kept.
+    if (ActiveXControlRegistered(classId))
+        return;
     RegisterActiveXControl(classId, [&library, entries = std::vector<const TVendorEntry*>(needed),
                                      make = std::move(make)]() -> std::unique_ptr<IActiveXControl> {
         if (!library.Load())
@@ -16,5 +20,4 @@ void RegisterLibraryControl(const QString& classId, TVendorLibrary& library,
             return nullptr;
         return make();
     });
-    SetActiveXControlLibrary(classId, library.WindowsName());
 }
