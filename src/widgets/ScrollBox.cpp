@@ -12,8 +12,8 @@ TWLXCustomScrollBox::TWLXCustomScrollBox(QWidget* parent)
     : QScrollArea(parent)
     , m_color(clBtnFace)
 {
-    // The contents margins make room for the border, each side its own; the box paints it.
-    setFrameStyle(QFrame::NoFrame);
+    // The frame only makes room; the border is painted by the box.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
     setWidgetResizable(true);
     setWidget(new QWidget);
     widget()->setAutoFillBackground(false);
@@ -46,15 +46,14 @@ QMargins TWLXCustomScrollBox::BorderMargins() const
         const int w = (UseThemes() || !m_ctl3D) ? 1 : 2;
         return QMargins(w, w, w, w);
     }
-    // A shadow bevel reaches further at the right and bottom than at the left and top.
-    const int lt = m_bevel.ExtentAll(), rb = m_bevel.ExtentRightBottom();
-    return QMargins(lt, lt, rb, rb);
+    // Qt's frame is as wide on every side: the wider of the bevel's extents.
+    const int w = std::max(m_bevel.ExtentAll(), m_bevel.ExtentRightBottom());
+    return QMargins(w, w, w, w);
 }
 
 void TWLXCustomScrollBox::UpdateBorder()
 {
-    setContentsMargins(BorderMargins());
-    setViewportMargins(viewportMargins()); // lays the viewport and the bars out again
+    setLineWidth(BorderMargins().left());
     update();
 }
 
@@ -134,7 +133,7 @@ void TWLXCustomScrollBox::PaintBorder(QPainter& painter)
     TWLXRect r{0, 0, width(), height()};
     if (m_bevel.Mode() != TWLXBevelMode::bmWindows) {
         canvas.Brush.Color = m_color;
-        m_bevel.PaintBevel(canvas, r, false);
+        m_bevel.PaintBevel(canvas, r, m_transparent);
     } else if (UseThemes()) {
         FrameRect(canvas, r, hasFocus() ? clHighlight : isEnabled() ? clGray : clBtnShadow);
     } else if (m_ctl3D) {

@@ -56,10 +56,6 @@ private:
     uint8_t Recompute(QPoint p, bool leftDown, bool stopAtFirst);
     void Fire(Part part);
     void PaintPart(TCanvas& canvas, Part part);
-    // The image of a part in a state: the whole control's size with its frame and arrow, or in
-    // the stacked look one half with a raised or sunken edge.
-    void PaintClassicImage(TCanvas& c, Part part, uint8_t state) const;
-    void PaintStackedCell(TCanvas& c, Part part, uint8_t state) const;
 
     uint8_t m_arrows = Up;
     bool m_diagonal = true;

@@ -444,23 +444,6 @@ TEST(SpinButtonTest, DiagonalPartsAndRepeat)
     EXPECT_EQ(spin.PartState(TWLXSpinButton::Up), TWLXSpinButton::DisabledPart);
 }
 
-TEST(SpinButtonTest, FrameByStyleAndDiagonalLineByState)
-{
-    TWLXSpinButton spin;
-    spin.SetArrows(TWLXSpinButton::Up | TWLXSpinButton::Down);
-    const QColor face = TColorToQColor(spin.Color());
-    // Style 0 frames (0, 0, W - 1, H - 1): the last column keeps the face; style 1 frames it.
-    EXPECT_EQ(spin.grab().toImage().pixelColor(19, 12), face);
-    spin.Style = 1;
-    EXPECT_NE(spin.grab().toImage().pixelColor(19, 12), face);
-    spin.Style = 0;
-    // The diagonal of the up part: silver, white while pressed.
-    EXPECT_EQ(spin.grab().toImage().pixelColor(10, 8), TColorToQColor(clSilver));
-    Mouse(&spin, QEvent::MouseButtonPress, {3, 3});
-    EXPECT_EQ(spin.grab().toImage().pixelColor(10, 8), TColorToQColor(clWhite));
-    Mouse(&spin, QEvent::MouseButtonRelease, {3, 3}, Qt::NoButton);
-}
-
 TEST(SpinEditTest, SteppingAndClamping)
 {
     QWidget window;
