@@ -282,8 +282,12 @@ void TDesign::SetFrontplattenNR(int32_t page)
 
 QString TDesign::GetPageCaption() const
 {
-    const int tabs = PageTabs ? PageTabs->count() : 0;
-    return Lang3Q("Frontplatte ", "Front panel ", "Panneau de contrôle ") + QString::number(tabs + 1);
+    return PageCaption(PageTabs ? PageTabs->count() : 0);
+}
+
+QString TDesign::PageCaption(int index)
+{
+    return Lang3Q("Frontplatte ", "Front panel ", "Panneau de contrôle ") + QString::number(index + 1);
 }
 
 void TDesign::MoveSelectionToPage(int32_t page)

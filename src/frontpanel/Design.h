@@ -78,6 +78,8 @@ public:
     void MoveSelectionToPage(int32_t page);
     // "Frontplatte " + (number of tabs + 1), by the language.
     QString GetPageCaption() const;
+    // The caption of a new page tab at index ("Frontplatte 1" for the first).
+    static QString PageCaption(int index);
     // True when every element is a page that itself holds only pages (an empty page too).
     static bool ContainsOnlyDesigns(const TDesign* page);
     static bool IsDecorElement(const TFP_Element* element);

@@ -207,7 +207,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
 
     {
         const QSignalBlocker block(TabControl1);
-        TabControl1->SetTabs({RootDesign->GetPageCaption()});
+        TabControl1->SetTabs({TDesign::PageCaption(0)});
     }
 
     ShownDesign = nullptr;

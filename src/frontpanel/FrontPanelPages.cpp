@@ -157,7 +157,7 @@ void TFrontplatte::CheckeFrontplattenNummern(bool addTabs)
                 wanted = std::max<int64_t>(wanted, int64_t(e->FrontplattenNR) + 1);
             const int before = TabControl1->count();
             TabControl1->GrowTo(int(std::min<int64_t>(wanted, TPageTabBar::kMostTabs)),
-                                RootDesign->GetPageCaption());
+                                &TDesign::PageCaption);
             added = TabControl1->count() > before;
         }
         for (TFP_Element* e : RootDesign->Elements)

@@ -151,7 +151,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
     const QSignalBlocker block(TabControl1);
     int32_t tabIndex = 0;
     if (version < 3) {
-        TabControl1->SetTabs({RootDesign->GetPageCaption()});
+        TabControl1->SetTabs({TDesign::PageCaption(0)});
         Options.DlgBtn = Options.OpenBtn = Options.SaveBtn = Options.HelpBtn = false;
         Options.ToolTitel = false;
         ToolbarMode = 0;

@@ -25,14 +25,14 @@ void TPageTabBar::SetTabs(const QStringList& names)
     });
 }
 
-void TPageTabBar::GrowTo(int wanted, const QString& caption)
+void TPageTabBar::GrowTo(int wanted, const std::function<QString(int)>& caption)
 {
     wanted = std::min(wanted, kMostTabs);
     if (count() >= wanted)
         return;
     InOneLayout([&] {
         while (count() < wanted)
-            addTab(caption);
+            addTab(caption(count()));
     });
 }
 

@@ -4,6 +4,7 @@
 // single layout at the end. The count is capped as stored page numbers are.
 
 #include <QStringList>
+#include <functional>
 #include <QTabBar>
 
 class TPageTabBar : public QTabBar {
@@ -15,8 +16,8 @@ public:
 
     // Replaces every tab by one per name (the first kMostTabs names).
     void SetTabs(const QStringList& names);
-    // Adds tabs captioned caption until there are count of them (at most kMostTabs).
-    void GrowTo(int count, const QString& caption);
+    // Adds tabs until there are count of them (at most kMostTabs), each captioned by its index.
+    void GrowTo(int count, const std::function<QString(int)>& caption);
 
 protected:
     QSize tabSizeHint(int index) const override;

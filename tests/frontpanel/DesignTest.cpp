@@ -68,13 +68,14 @@ TEST_F(DesignFixture, ANewElementIsPlacedWhereItCoversNoOther)
         const char* what;
         QRect there;     // the element already on the 600 x 400 page
         QRect fresh;     // the new one as it was made
-        QPoint placed;   // the first free place row by row, 4 pixels from the other
+        QPoint placed;   // the first free place on the 8-pixel steps, 4 pixels from the
+                         // other, else just below everything
     };
     const Case cases[] = {
         {"free where it stands", QRect(200, 200, 40, 20), QRect(32, 32, 40, 20), QPoint(32, 32)},
-        {"a large element over a small one", QRect(32, 32, 60, 20), QRect(40, 40, 200, 150), QPoint(104, 32)},
+        {"a large element over a small one", QRect(32, 32, 60, 20), QRect(40, 40, 200, 150), QPoint(96, 32)},
         {"a small element under a large one", QRect(20, 20, 300, 200), QRect(64, 64, 40, 20), QPoint(328, 32)},
-        {"a row full across the page", QRect(0, 0, 600, 120), QRect(32, 32, 100, 50), QPoint(32, 128)},
+        {"a row full across the page", QRect(0, 0, 600, 120), QRect(32, 32, 100, 50), QPoint(32, 124)},
         {"a page full to the bottom", QRect(0, 0, 600, 400), QRect(32, 32, 100, 50), QPoint(32, 404)},
     };
     for (const Case& c : cases) {

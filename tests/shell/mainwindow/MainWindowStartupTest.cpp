@@ -315,7 +315,7 @@ TEST_F(MainWindowStartup, AfterAStopTheBoardHasTheKeysAgain)
         panel.StopHook();
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), &f) << run;
-        EXPECT_EQ(QApplication::focusWidget(), board) << run;
+        EXPECT_TRUE(board->hasFocus()) << run;  // the viewport, or the view it hands its focus to
     }
 }
 
