@@ -13,3 +13,11 @@ inline bool FallingEdge(const TPin* pin, bool& lastHigh)
     lastHigh = high;
     return edge;
 }
+
+// Sets a status pin only when its value changes: an unchanged write would only renew the pin's
+// time stamp, which nobody reads for these pins, at the cost of a clock reading in every step.
+inline void SetStatusPin(TPin* pin, Extended value)
+{
+    if (pin && !SamePinValue(pin->Value, value))
+        SetPinValue(*pin, value);
+}

@@ -142,6 +142,7 @@ bool TPureServer::Serve(TTcpSocket&, std::vector<uint8_t>& pending)
         return true; // another connection delivered first
     if (std::optional<QByteArray> message = TakeMessage(pending, m_framing)) {
         m_received = *message;
+        ++Messages;
         Armed = false;
     }
     return true;
@@ -422,7 +423,7 @@ void TPureTCP::SimStart()
     m_suffix = ParseByteSequence(SuffixText);
     m_clientArmed = false;
     m_lastAttemptSecond = -1;
-    m_shownText = QByteArray();
+    m_shownMessage = 0;
     m_textShown = false;
     if (Mode == 0) {
         m_client = PureClients().GetClient(Port, Host);
@@ -487,26 +488,27 @@ void TPureTCP::ServerStep()
     TPin* rx = PinOf(kPortReceive, kPinRx);
     TPin* bsy = PinOf(kPortReceive, kPinBsy);
     if (!m_server->Armed) {
-        // Converted only when another message came: an idle server copies nothing.
-        QByteArray received = m_server->ReceivedText();
-        if (rx && (!m_textShown || received.constData() != m_shownText.constData()
-                   || received.size() != m_shownText.size())) {
-            rx->Text = FromCp1252(received);
-            m_shownText = std::move(received);
+        // Taken and converted only when another message came: an idle server locks nothing.
+        const uint32_t message = m_server->Messages.load();
+        if (rx && (!m_textShown || message != m_shownMessage)) {
+            rx->Text = FromCp1252(m_server->ReceivedText());
+            m_shownMessage = message;
             m_textShown = true;
         }
-        if (bsy)
-            SetPinValue(*bsy, 0.0L);
+        SetStatusPin(bsy, 0.0L);
     }
-    if (TPin* cn = PinOf(kPortReceive, kPinCn))
-        SetPinValue(*cn, m_server->Listener.ConnectionCount() > 0 ? 5.0L : 0.0L);
+    SetStatusPin(PinOf(kPortReceive, kPinCn), m_server->Listener.ConnectionCount() > 0 ? 5.0L : 0.0L);
     ReportReplacedPeers(m_server->Listener, Port, m_replacedSeen, QStringLiteral("TCP"));
     if (ReceiveEdge(out)) {
         if (bsy)
             SetPinValue(*bsy, 5.0L);
         m_server->Arm();
     }
-    if (PureServerSendCheckDue() && SendEdge(out)) {
+    // A send edge needs "SND" high before it; while it stays low nothing can be sent and the
+    // edge state stays as it is, so the step reads no clock.
+    const TPin* snd = PinOf(kPortTransmit, kPinSnd);
+    const bool edgePossible = out.LastSend || (snd && GetPinDigital(*snd));
+    if (edgePossible && PureServerSendCheckDue() && SendEdge(out)) {
         const std::vector<uint8_t> message = Message();
         m_server->Listener.Broadcast(message);
     }
@@ -548,8 +550,7 @@ void TPureTCP::ClientStep()
     } else {
         RetryAtHalfMinute(kClientRetryTimeoutMs);
     }
-    if (TPin* cn = PinOf(kPortReceive, kPinCn))
-        SetPinValue(*cn, m_client->Socket.Connected() ? 5.0L : 0.0L);
+    SetStatusPin(PinOf(kPortReceive, kPinCn), m_client->Socket.Connected() ? 5.0L : 0.0L);
 }
 
 void TPureTCP::writeToStream(TWriter& writer)

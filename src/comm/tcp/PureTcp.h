@@ -71,6 +71,8 @@ public:
     // Waits for the next message (a message that already came is taken at once).
     void Arm();
     QByteArray ReceivedText() const;
+    // Counts the messages taken, so that a step sees a new one without locking.
+    std::atomic<uint32_t> Messages{0};
 
 private:
     bool Serve(TTcpSocket& connection, std::vector<uint8_t>& pending);
@@ -176,7 +178,7 @@ private:
     std::vector<uint8_t> m_prefix;
     std::vector<uint8_t> m_suffix;
     bool m_clientArmed = false;
-    QByteArray m_shownText; // the server's received text as "$Rx" shows it
+    uint32_t m_shownMessage = 0; // the server's message "$Rx" shows
     bool m_textShown = false;
     int m_replacedSeen = 0; // replaced peers of the server known at run start; -1 once told
     int m_typRow = -1, m_framingRow = -1, m_delimiterRow = -1, m_fixedRow = -1;

@@ -332,6 +332,7 @@ void TTcpListener::Serve()
                     ++it;
                 }
             }
+            m_members = m_connections.size();
         }
         for (auto& c : closed)
             c->Socket.Shutdown();
@@ -364,6 +365,7 @@ void TTcpListener::AcceptNew()
         setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         std::lock_guard<std::mutex> guard(m_lock);
         m_connections.push_back(std::make_unique<TConnection>(fd, address, SteadyMs()));
+        m_members = m_connections.size();
     }
 }
 
@@ -440,6 +442,7 @@ void TTcpListener::Stop()
         for (auto& connection : m_connections)
             connection->Socket.Shutdown();
         m_connections.clear();
+        m_members = 0;
     }
     close(m_fd);
     close(m_wakePipe[0]);
@@ -518,6 +521,8 @@ void TTcpListener::Broadcast(const uint8_t* data, size_t count)
 
 int TTcpListener::ConnectionCount()
 {
+    if (m_members.load() == 0)
+        return 0;  // an idle listener costs the step no lock
     std::lock_guard<std::mutex> guard(m_lock);
     int count = 0;
     for (auto& connection : m_connections)

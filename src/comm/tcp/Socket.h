@@ -135,4 +135,5 @@ private:
     std::thread m_thread;
     std::mutex m_lock;             // m_connections' membership and Unsent, against the step
     std::vector<std::unique_ptr<TConnection>> m_connections;
+    std::atomic<size_t> m_members{0};  // m_connections' size, set under m_lock: read without it
 };

@@ -1,5 +1,7 @@
 #include "comm/tcp/ValueLink.h"
 
+#include "comm/CommPins.h"
+
 #include "comm/tcp/ListenHint.h"
 #include "comm/tcp/PureTcp.h"
 #include "core/model/Translator.h"
@@ -400,7 +402,7 @@ void TTCP::SetConnected(bool on)
 {
     TIOPort& rx = Receive();
     if (!rx.Pins.empty())
-        SetPinValue(*rx.Pins.back(), on ? 5.0L : 0.0L);
+        SetStatusPin(rx.Pins.back().get(), on ? 5.0L : 0.0L);
 }
 
 void TTCP::ServerStep()

@@ -14,10 +14,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the bytes its allocator holds for the program.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -38,6 +48,16 @@ void StartByEdge(TYt& yt, TDrive& in)
     Step(*yt.c);
     in.Low(0);
     Step(*yt.c);
+}
+
+// Bytes of heap in use: the sanitizer's count where it allocates, the C library's otherwise.
+int64_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return int64_t(__sanitizer_get_current_allocated_bytes());
+#else
+    return int64_t(mallinfo2().uordblks);
+#endif
 }
 
 } // namespace
@@ -398,4 +418,24 @@ TEST_F(YtRecorderTest, ComponentRecordKeepsPlayback)
     EXPECT_EQ(b->InputCount, 7);
     EXPECT_EQ(b->Inputs[6]->Name(), QStringLiteral("|PLY"));
     EXPECT_EQ(b->Outputs[0]->Name(), QStringLiteral("REC"));
+}
+
+// The time-base box is painted with the chart for as long as the recorder runs, and enabled and
+// disabled at every start and stop: painting it costs no heap beyond its first pictures.
+TEST_F(YtRecorderTest, PaintingTheTimeBaseBoxLeavesTheHeapAsItWas)
+{
+    TYt yt;
+    QComboBox& box = *yt.e->TB_Combo;
+    QImage canvas(box.size(), QImage::Format_ARGB32_Premultiplied);
+    auto paint = [&](int times) {
+        for (int k = 0; k < times; ++k) {
+            box.setEnabled(k % 2 == 0);
+            QPainter painter(&canvas);
+            box.render(&painter);
+        }
+    };
+    paint(20);
+    const int64_t before = HeapInUse();
+    paint(400);
+    EXPECT_LT(HeapInUse() - before, 256 * 1024);
 }
