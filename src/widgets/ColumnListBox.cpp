@@ -468,7 +468,7 @@ void TWLXListBox::UpdateVirtualWidth()
     if (!m_virtualAutoWidth)
         return;
     const int total = m_header->TotalSectionWidth();
-    if (viewport()->width() < total) {
+    if (ClientRect().width() < total) {
         m_virtualWidth = total;
         SetHorzRange(total);
     } else {

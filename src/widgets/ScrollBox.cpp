@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 TWLXCustomScrollBox::TWLXCustomScrollBox(QWidget* parent)
     : QScrollArea(parent)
     , m_color(clBtnFace)
@@ -46,15 +48,27 @@ QMargins TWLXCustomScrollBox::BorderMargins() const
         const int w = (UseThemes() || !m_ctl3D) ? 1 : 2;
         return QMargins(w, w, w, w);
     }
-    // Qt's frame is as wide on every side: the wider of the bevel's extents.
-    const int w = std::max(m_bevel.ExtentAll(), m_bevel.ExtentRightBottom());
-    return QMargins(w, w, w, w);
+    // A shadow bevel reaches further at the right and bottom than at the left and top.
+    const int lt = m_bevel.ExtentAll(), rb = m_bevel.ExtentRightBottom();
+    return QMargins(lt, lt, rb, rb);
 }
 
 void TWLXCustomScrollBox::UpdateBorder()
 {
-    setLineWidth(BorderMargins().left());
+    // Qt's frame is as wide on every side (the frame sets the contents margins itself): it takes
+    // the wider extent, which keeps the scroll bars off the border, and the viewport reaches
+    // back over the narrower sides.
+    const QMargins m = BorderMargins();
+    const int w = std::max({m.left(), m.top(), m.right(), m.bottom()});
+    setLineWidth(w);
+    setViewportMargins(m.left() - w, m.top() - w, m.right() - w, m.bottom() - w);
     update();
+}
+
+QRect TWLXCustomScrollBox::ClientRect()
+{
+    setViewportMargins(viewportMargins()); // lays the viewport and the bars out again
+    return viewport()->geometry();
 }
 
 void TWLXCustomScrollBox::UpdateBackground()
@@ -133,7 +147,7 @@ void TWLXCustomScrollBox::PaintBorder(QPainter& painter)
     TWLXRect r{0, 0, width(), height()};
     if (m_bevel.Mode() != TWLXBevelMode::bmWindows) {
         canvas.Brush.Color = m_color;
-        m_bevel.PaintBevel(canvas, r, m_transparent);
+        m_bevel.PaintBevel(canvas, r, false);
     } else if (UseThemes()) {
         FrameRect(canvas, r, hasFocus() ? clHighlight : isEnabled() ? clGray : clBtnShadow);
     } else if (m_ctl3D) {

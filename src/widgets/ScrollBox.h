@@ -41,6 +41,9 @@ public:
     // The border's room on each side.
     QMargins BorderMargins() const;
     QWidget* Content() const { return widget(); }
+    // The client area for the box's present size and border; Qt lays a hidden box out only when
+    // it is shown, so this lays it out now.
+    QRect ClientRect();
     int HorzRange() const { return m_horzRange; }
     void SetHorzRange(int value);
 

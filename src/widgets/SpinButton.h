@@ -5,7 +5,7 @@
 
 #include "widgets/GraphicControl.h"
 
-#include <QPolygon>
+#include <QRegion>
 #include "widgets/TimerPool.h"
 
 #include <memory>
@@ -30,8 +30,10 @@ public:
     TNotifyEvent OnUp, OnDown, OnLeft, OnRight;
 
     uint8_t PartState(Part part) const;
-    // The area of a part in client coordinates (empty when not shown).
-    QPolygon PartArea(Part part) const;
+    // The rectangle a part is painted into and the region it covers, in client coordinates
+    // (empty when not shown): a triangle of the whole control in the diagonal split.
+    QRect PartRect(Part part) const;
+    QRegion PartRegion(Part part) const;
     // Returns the parts to normal (the mouse left the owner).
     void ResetHot();
     // The repeat timer's tick.
@@ -51,11 +53,16 @@ protected:
 
 private:
     bool Stacked() const;
+    bool DiagonalSplit() const;
     uint8_t StateAt(Part part, QPoint p, bool leftDown) const;
     // Recomputes the part states; gives the parts whose state changed (all, or up to the first).
     uint8_t Recompute(QPoint p, bool leftDown, bool stopAtFirst);
     void Fire(Part part);
     void PaintPart(TCanvas& canvas, Part part);
+    // The image of a part in a state: the whole control's size with its frame and arrow, or in
+    // the stacked look one half with a raised or sunken edge.
+    void PaintClassicImage(TCanvas& c, Part part, uint8_t state) const;
+    void PaintStackedCell(TCanvas& c, Part part, uint8_t state) const;
 
     uint8_t m_arrows = Up;
     bool m_diagonal = true;

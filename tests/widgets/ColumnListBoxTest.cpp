@@ -175,6 +175,21 @@ TEST(ColumnListBoxTest, AutomaticVirtualWidthScrollsHeaderAndListTogether)
     EXPECT_EQ(t.box.VirtualWidth(), 0);
 }
 
+TEST(ColumnListBoxTest, AHiddenBoxMeasuresItsVirtualWidthAtItsPresentSize)
+{
+    // Never shown, so Qt has not laid it out: the client width still follows size and border.
+    TWLXListBox box;
+    box.resize(100, 100);
+    box.Header().ClearSections();
+    box.Header().AddSection(QStringLiteral("a"), 90);
+    box.Header().AddSection(QStringLiteral("b"), 40);
+    box.SetBooleanProp(16, true);
+    EXPECT_EQ(box.VirtualWidth(), 130);
+    box.resize(300, 100);
+    box.Header().SetSectionWidth(1, 41);
+    EXPECT_EQ(box.VirtualWidth(), 0);
+}
+
 TEST(ColumnListBoxTest, ColumnWidthsInTheIniFile)
 {
     QTemporaryDir dir;

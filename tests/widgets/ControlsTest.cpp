@@ -440,8 +440,52 @@ TEST(SpinButtonTest, DiagonalPartsAndRepeat)
     Mouse(&spin, QEvent::MouseButtonPress, {17, 17});
     EXPECT_EQ(down, 1);
     EXPECT_EQ(up, 2);
+    // One quick move from the down part onto the up part leaves the down part's state behind
+    // (a move stops at the first change); the press fires the up part alone.
+    Mouse(&spin, QEvent::MouseButtonRelease, {17, 17}, Qt::NoButton);
+    Mouse(&spin, QEvent::MouseMove, {3, 3}, Qt::NoButton);
+    Mouse(&spin, QEvent::MouseButtonPress, {3, 3});
+    EXPECT_EQ(up, 3);
+    EXPECT_EQ(down, 1);
+    Mouse(&spin, QEvent::MouseButtonRelease, {3, 3}, Qt::NoButton);
     spin.setEnabled(false);
     EXPECT_EQ(spin.PartState(TWLXSpinButton::Up), TWLXSpinButton::DisabledPart);
+}
+
+TEST(SpinButtonTest, FrameByStyleAndDiagonalLineByState)
+{
+    TWLXSpinButton spin;
+    spin.SetArrows(TWLXSpinButton::Up | TWLXSpinButton::Down);
+    const QColor face = TColorToQColor(spin.Color());
+    auto at = [&spin](int x, int y) { return spin.grab().toImage().pixelColor(x, y); };
+    // Style 0 frames (0, 0, W - 1, H - 1): the last column keeps the face; style 1 frames it.
+    EXPECT_EQ(at(19, 12), face);
+    EXPECT_NE(at(18, 12), face);
+    spin.Style = 1;
+    EXPECT_NE(at(19, 12), face);
+    spin.Style = 0;
+    // The up part's diagonal (x + y = 18 at 20 x 20): silver, white while pressed.
+    EXPECT_EQ(at(10, 8), TColorToQColor(clSilver));
+    Mouse(&spin, QEvent::MouseButtonPress, {3, 3});
+    EXPECT_EQ(at(10, 8), TColorToQColor(clWhite));
+    Mouse(&spin, QEvent::MouseButtonRelease, {3, 3}, Qt::NoButton);
+}
+
+TEST(SpinButtonTest, StackedArrowsSitInTheMiddleOfTheirHalves)
+{
+    TWLXSpinButton spin;
+    spin.SetArrows(TWLXSpinButton::Up | TWLXSpinButton::Down);
+    spin.SetDiagonal(false);
+    const QImage image = spin.grab().toImage();
+    const QColor black(0, 0, 0);
+    // 20 x 20: the up arrow's tip at (W/2 - 1 + 1, (H/2)/2 - 2), the down arrow's tip two rows
+    // under its top row in the lower half; both on the middle column.
+    EXPECT_EQ(image.pixelColor(10, 3), black);
+    EXPECT_NE(image.pixelColor(10, 2), black);
+    EXPECT_EQ(image.pixelColor(8, 5), black) << "the up arrow's base";
+    EXPECT_EQ(image.pixelColor(8, 13), black) << "the down arrow's base";
+    EXPECT_EQ(image.pixelColor(10, 15), black);
+    EXPECT_NE(image.pixelColor(10, 16), black);
 }
 
 TEST(SpinEditTest, SteppingAndClamping)

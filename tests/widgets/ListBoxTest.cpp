@@ -356,6 +356,41 @@ TEST(ScrollBoxTest, BorderRoomByBevelAndLook)
     box.show();
     QApplication::processEvents();
     EXPECT_EQ(box.viewport()->geometry(), QRect(e, e, 100 - 2 * e, 60 - 2 * e));
+
+    // A shadow reaches only right and bottom.
+    custom.SetStyleOuter(TWLXBevelStyle::bvShadow);
+    custom.SetStyleInner(TWLXBevelStyle::bvShadow);
+    box.SetBevel(custom);
+    QApplication::processEvents();
+    const int lt = box.Bevel().ExtentAll(), rb = box.Bevel().ExtentRightBottom();
+    ASSERT_NE(lt, rb);
+    EXPECT_EQ(box.BorderMargins(), QMargins(lt, lt, rb, rb));
+    EXPECT_EQ(box.viewport()->geometry(), QRect(lt, lt, 100 - lt - rb, 60 - lt - rb));
+}
+
+TEST(ScrollBoxTest, ATransparentBoxPaintsItsBorderOpaque)
+{
+    QWidget parent;
+    parent.setAutoFillBackground(true);
+    QPalette red = parent.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(red);
+    parent.resize(120, 80);
+    auto* box = new TWLXCustomScrollBox(&parent);
+    box->setGeometry(10, 10, 100, 60);
+    TWLXBevel custom;
+    custom.SetMode(TWLXBevelMode::bmCustom);
+    custom.SetStyleOuter(TWLXBevelStyle::bvRaised);
+    custom.SetStyleInner(TWLXBevelStyle::bvLowered);
+    custom.SetBorderWidth(3);
+    custom.SetBorderColor(0x00FF00); // green
+    box->SetBevel(custom);
+    box->SetTransparent(true);
+    parent.show();
+    QApplication::processEvents();
+    // The ring between the outer and the inner bevel shows the border colour, not the parent.
+    const QImage image = parent.grab().toImage();
+    EXPECT_EQ(image.pixelColor(10 + 2, 40), QColor(0, 255, 0));
 }
 
 TEST(ScrollBoxTest, ScrollingReportsOnlyRealMoves)
