@@ -123,9 +123,9 @@ TEST(PaletteCaptions, StayBesideTheHelpBoxAndInsideThePalette)
     } const cases[] = {
         {"UND", 44, {{"UND", 169, 70}}},
         {"Zeigerinstrument", 44, {{"Zeigerinstrument", kLeft, 70}}},
-        {"Read Holding Registers", 40, {{"Read Holding", 82, 86}, {"Registers", 112, 44}}},
-        {"Numerisches Display", 40, {{"Numerisches", 92, 86}, {"Display", 132, 44}}},
-        {"Afficheur\rnumérique LED", 40, {{"Afficheur", 112, 86}, {"numérique LED", 72, 44}}},
+        {"Read Holding Registers", 38, {{"Read Holding", 88, 88}, {"Registers", 116, 48}}},
+        {"Numerisches Display", 38, {{"Numerisches", 97, 88}, {"Display", 135, 48}}},
+        {"Afficheur\rnumérique LED", 38, {{"Afficheur", 116, 88}, {"numérique LED", 78, 48}}},
         {"Temperaturregelbaustein", 32, {{"Temperaturregelbaustein", kLeft, 70}}},
     };
     for (const Case& c : cases) {
