@@ -1,6 +1,7 @@
 // The help pages shipped with the program: both languages have the same pages, every link
-// between pages and to a place in a page leads somewhere, every entry of the topic table names
-// a page, and a component's topic without a page of its own finds its palette group's page.
+// between pages and to a place in a page leads somewhere, every picture a page shows is there,
+// every entry of the topic table names a page, and a component's topic without a page of its
+// own finds its palette group's page.
 
 #include "core/model/ClassRegistry.h"
 #include "platform/Context.h"
@@ -34,7 +35,7 @@ QString Read(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-TEST(HelpPages, BothLanguagesHoldTheSamePagesAndEveryLinkLeadsSomewhere)
+TEST(HelpPages, BothLanguagesHoldTheSamePagesAndEveryLinkAndPictureLeadsSomewhere)
 {
     const QStringList german = Pages(QStringLiteral("de"));
     ASSERT_FALSE(german.isEmpty());
@@ -45,6 +46,7 @@ TEST(HelpPages, BothLanguagesHoldTheSamePagesAndEveryLinkLeadsSomewhere)
         EXPECT_TRUE(german.contains(QString::fromLatin1(page))) << page;
 
     const QRegularExpression link(QStringLiteral("href=\"([^\"#]*)(?:#([^\"]*))?\""));
+    const QRegularExpression picture(QStringLiteral("<img [^>]*src=\"([^\"]*)\""));
     for (const char* language : {"de", "en"}) {
         const QDir folder(HelpFolder().filePath(QString::fromLatin1(language)));
         for (const QString& page : german) {
@@ -61,6 +63,12 @@ TEST(HelpPages, BothLanguagesHoldTheSamePagesAndEveryLinkLeadsSomewhere)
                                     .contains(QStringLiteral("id=\"%1\"").arg(hit.captured(2))))
                         << language << "/" << page.toStdString() << " -> " << hit.captured(0).toStdString();
                 }
+            }
+            // The pictures a page shows lie in its folder, which is copied beside the program.
+            for (auto m = picture.globalMatch(text); m.hasNext();) {
+                const QString target = m.next().captured(1);
+                EXPECT_TRUE(QFileInfo::exists(folder.filePath(target)))
+                    << language << "/" << page.toStdString() << " -> " << target.toStdString();
             }
         }
     }

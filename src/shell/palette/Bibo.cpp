@@ -231,6 +231,7 @@ TBibo::TCaptionLayout TBibo::LayoutCaption(const QString& typeName, int32_t widt
                                            const TTextWidth& textWidth)
 {
     constexpr int32_t kFontHeight = 44;
+    constexpr int32_t kTwoLineFont = 38;
     constexpr int32_t kSmallestFont = 30;
     constexpr int32_t kMargin = 8;
     const int32_t left = kBox + kMargin;
@@ -259,9 +260,13 @@ TBibo::TCaptionLayout TBibo::LayoutCaption(const QString& typeName, int32_t widt
         if (blank > 0)
             lines = QStringList{name.left(blank), name.mid(blank + 1)};
     }
+    // Two lines share the room between the symbol and the separator: each gets a line of its
+    // own, the lower one clear of the separator.
+    if (lines.size() == 2)
+        layout.FontHeight = kTwoLineFont;
     while (widest(layout.FontHeight) > right - left && layout.FontHeight > kSmallestFont)
         layout.FontHeight -= 2;
-    const int32_t tops[2][2] = {{70, 0}, {85, 50}};
+    const int32_t tops[2][2] = {{70, 0}, {kTwoLineFont * 2 + 12, kTwoLineFont + 10}};
     for (qsizetype k = 0; k < lines.size(); ++k) {
         const int32_t w = textWidth(lines[k], layout.FontHeight);
         int32_t x = (width - w - 40) / 2;

@@ -103,7 +103,8 @@ TEST(QuickFind, WordsMustAllOccurAndAnEmptyWordFindsNothing)
 }
 
 // Captions stay right of the "?" box and inside the palette: long names break at a blank,
-// names still too wide get a smaller font; short ones keep their centred place.
+// names still too wide get a smaller font; short ones keep their centred place; two lines
+// neither overlap nor reach the separator below them.
 TEST(PaletteCaptions, StayBesideTheHelpBoxAndInsideThePalette)
 {
     // Every character half as wide as the font is high; a palette 444 units wide.
@@ -122,9 +123,9 @@ TEST(PaletteCaptions, StayBesideTheHelpBoxAndInsideThePalette)
     } const cases[] = {
         {"UND", 44, {{"UND", 169, 70}}},
         {"Zeigerinstrument", 44, {{"Zeigerinstrument", kLeft, 70}}},
-        {"Read Holding Registers", 44, {{"Read Holding", 70, 85}, {"Registers", 103, 50}}},
-        {"Numerisches Display", 44, {{"Numerisches", 81, 85}, {"Display", 125, 50}}},
-        {"Afficheur\rnumérique LED", 44, {{"Afficheur", 103, 85}, {"numérique LED", 59, 50}}},
+        {"Read Holding Registers", 38, {{"Read Holding", 88, 88}, {"Registers", 116, 48}}},
+        {"Numerisches Display", 38, {{"Numerisches", 97, 88}, {"Display", 135, 48}}},
+        {"Afficheur\rnumérique LED", 38, {{"Afficheur", 116, 88}, {"numérique LED", 78, 48}}},
         {"Temperaturregelbaustein", 32, {{"Temperaturregelbaustein", kLeft, 70}}},
     };
     for (const Case& c : cases) {
@@ -140,6 +141,10 @@ TEST(PaletteCaptions, StayBesideTheHelpBoxAndInsideThePalette)
             EXPECT_GE(line.X, kLeft);
             EXPECT_LE(line.X + width(line.Text, layout.FontHeight), kRight);
         }
+        // The lower line ends above the separator, the upper one above the lower.
+        EXPECT_GT(layout.Lines.back().Top, layout.FontHeight);
+        if (layout.Lines.size() == 2)
+            EXPECT_GE(layout.Lines[0].Top - layout.Lines[1].Top, layout.FontHeight);
     }
 }
 
