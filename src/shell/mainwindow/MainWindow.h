@@ -7,6 +7,8 @@
 // FormShow at the first show. The start-up options name the executable (which decides the
 // compiled-program mode) and the command-line parameters; tests pass their own.
 
+#include "shell/mainwindow/commands/Command.h"
+
 #include <QMainWindow>
 #include <QColor>
 #include <QHash>
@@ -233,7 +235,9 @@ public:
     // Called when the window was closed for good (the program's entry ends the program then).
     void SetOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
 
-    // A menu item or tool button by its name (nullptr when there is none).
+    // The item of a command (every one is made with the window, before its command groups).
+    QAction* Action(TCommand command) const { return m_commandActions[size_t(command)]; }
+    // A menu item or tool button by its object name (nullptr when there is none).
     QAction* ActionByName(const QString& name) const;
     QToolButton* ButtonByName(const QString& name) const;
 
@@ -268,6 +272,8 @@ private:
     void SetStoredCaptions();
     void ApplyCaptions(int column);
     void SetCaption(const QString& name, int kind, const QString& text);
+    // The hint of a tool button; one that gives an item's command takes it through the item.
+    void SetButtonHint(QToolButton& button, const QString& text);
 
     // State and controls that only the window and its command groups use.
     TPlatine* m_mainBoard = nullptr;
@@ -358,7 +364,7 @@ private:
     TPaletteCommands* m_palette = nullptr;
     std::vector<std::unique_ptr<TPlatine>> m_boards;  // every board made by CreatePlatine
     std::map<TPlatine*, std::unique_ptr<TBoardEditor>> m_editors;  // one per board tab
-    QHash<QString, QAction*> m_actions;
+    std::array<QAction*, kCommandCount> m_commandActions{};
     QHash<QString, QToolButton*> m_buttons;
     TInfoDlg* m_splash = nullptr;      // the about box as the start-up splash
     QAction* m_compileTool = nullptr;  // tb_Compile's place in the tool bar

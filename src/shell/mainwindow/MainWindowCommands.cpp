@@ -15,10 +15,16 @@
 #include "shell/mainwindow/commands/ToolCommands.h"
 #include "shell/mainwindow/commands/ViewCommands.h"
 
+#include <QAction>
 #include <QMenu>
 
 void TForm1::ComposeCommands()
 {
+    for (size_t i = 0; i < kCommandCount; ++i) {
+        auto* action = new QAction(this);
+        action->setObjectName(CommandName(TCommand(i)));
+        m_commandActions[i] = action;
+    }
     auto add = [this](auto group) {
         auto* raw = group.get();
         m_commandGroups.push_back(std::move(group));

@@ -11,7 +11,6 @@ public:
     explicit TEditCommands(TForm1& window);
     void Connect() override;
     void UpdateMenus() override;
-    void UpdateButtons() override;
     void UpdatePopup() override;
 
     void Cut();

@@ -22,25 +22,25 @@
 
 THelpCommands::THelpCommands(TForm1& window) : TCommandGroup(window)
 {
-    Add("Index", QKeySequence(Qt::CTRL | Qt::Key_F1));
-    Add("UntersttzeHardware1");
-    Add("InternetUpdate1");
-    Add("InternetForum1")->setText(QStringLiteral("Internet &Forum..."));
-    Add("Info")->setText(QStringLiteral("I&nfo..."));
-    Add("Hilfe2");  // the component pop-up's
+    Add(TCommand::HelpIndex, QKeySequence(Qt::CTRL | Qt::Key_F1));
+    Add(TCommand::SupportedHardware);
+    Add(TCommand::InternetUpdate);
+    Add(TCommand::InternetForum)->setText(QStringLiteral("Internet &Forum..."));
+    Add(TCommand::About)->setText(QStringLiteral("I&nfo..."));
+    Add(TCommand::ComponentHelp);  // the component pop-up's
 }
 
 void THelpCommands::Connect()
 {
     TForm1& w = Window();
-    OnItem("Hilfe2", [this] { Help(); });
-    OnItem("Index", [this] { Help(); });
+    OnItem(TCommand::ComponentHelp, [this] { Help(); });
+    OnItem(TCommand::HelpIndex, [this] { Help(); });
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), &w);
     QObject::connect(helpKey, &QShortcut::activated, &w, [this] { Help(); });
-    OnItem("UntersttzeHardware1", [] { OpenHelpPage(QStringLiteral("hardware")); });
-    OnItem("InternetForum1", [this] { Forum(); });
-    OnItem("Info", [this] { About(); });
-    OnItem("InternetUpdate1", [this] { Update(); });
+    OnItem(TCommand::SupportedHardware, [] { OpenHelpPage(QStringLiteral("hardware")); });
+    OnItem(TCommand::InternetForum, [this] { Forum(); });
+    OnItem(TCommand::About, [this] { About(); });
+    OnItem(TCommand::InternetUpdate, [this] { Update(); });
 }
 
 void THelpCommands::Help()
@@ -57,7 +57,7 @@ void THelpCommands::UpdatePopup()
 {
     const TPlatine* board = Window().m_currentBoard;
     auto* component = dynamic_cast<TIOBauteil*>(board->SingleSelected());
-    QAction* help = Item("Hilfe2");
+    QAction* help = Item(TCommand::ComponentHelp);
     help->setVisible(component != nullptr);
     if (component) {
         QString name = component->GetTypeName();

@@ -36,28 +36,28 @@ QString MacroTabCaption(const TMakro& macro)
 
 TMacroCommands::TMacroCommands(TForm1& window) : TCommandGroup(window)
 {
-    Add("Makroimportieren1", QKeySequence(Qt::CTRL | Qt::Key_J));
-    Add("MakroSpeichern1", QKeySequence(Qt::CTRL | Qt::Key_M));
-    Add("Makrofensterschliessen1", QKeySequence(Qt::CTRL | Qt::Key_F4))->setAutoRepeat(false);
-    Add("Bearbeiten2");  // the component pop-up's
+    Add(TCommand::ImportMacro, QKeySequence(Qt::CTRL | Qt::Key_J));
+    Add(TCommand::SaveAsMacro, QKeySequence(Qt::CTRL | Qt::Key_M));
+    Add(TCommand::CloseMacroTab, QKeySequence(Qt::CTRL | Qt::Key_F4))->setAutoRepeat(false);
+    Add(TCommand::EditMacro);  // the component pop-up's
 }
 
 void TMacroCommands::Connect()
 {
-    OnItem("Makroimportieren1", [this] { Import(); });
-    OnItem("MakroSpeichern1", [this] { SaveAsMacro(); });
-    OnItem("Makrofensterschliessen1", [this] { CloseMacroTab(); });
-    OnItem("Bearbeiten2", [this] { EditSelectedMacro(); });
+    OnItem(TCommand::ImportMacro, [this] { Import(); });
+    OnItem(TCommand::SaveAsMacro, [this] { SaveAsMacro(); });
+    OnItem(TCommand::CloseMacroTab, [this] { CloseMacroTab(); });
+    OnItem(TCommand::EditMacro, [this] { EditSelectedMacro(); });
 }
 
 void TMacroCommands::UpdateMenus()
 {
-    Enable("Makrofensterschliessen1", Window().m_currentBoard != Window().m_mainBoard);
+    Enable(TCommand::CloseMacroTab, Window().m_currentBoard != Window().m_mainBoard);
 }
 
 void TMacroCommands::UpdatePopup()
 {
-    ShowEnabled("Bearbeiten2", Window().m_currentBoard->IsSingleMacro());
+    ShowEnabled(TCommand::EditMacro, Window().m_currentBoard->IsSingleMacro());
 }
 
 TMakro* TMacroCommands::LoadMacroFile(const QString& fileName, TPlatine& board)
@@ -289,5 +289,5 @@ void TMacroCommands::CloseMacroTab()
     for (size_t k = 0; k < w.m_openBoards.size(); ++k)
         if (w.m_openBoards[k] == w.m_currentBoard)
             w.TabSet->setCurrentIndex(int(k));
-    Button("ToolButton3")->setEnabled(w.TabSet->currentIndex() == 0);
+    Enable(TCommand::Save, w.TabSet->currentIndex() == 0);
 }

@@ -48,8 +48,9 @@
 namespace {
 
 constexpr int kMacroPaletteTag = -1;
-const char* const kGroupItems[PaletteGroupCount] = {
-    "Frontplattenelemente2", "Frontplattenelemente1", "Analoges1", "Diverses1", "Hardware1"};
+const TCommand kGroupItems[PaletteGroupCount] = {
+    TCommand::PaletteControls, TCommand::PaletteLogic, TCommand::PaletteAnalog,
+    TCommand::PaletteMisc, TCommand::PaletteHardware};
 
 // The picture of each group on its menu item and on the palette button.
 QIcon GroupIcon(int group)
@@ -65,16 +66,16 @@ QIcon GroupIcon(int group)
 
 TPaletteCommands::TPaletteCommands(TForm1& window) : TCommandGroup(window)
 {
-    Add("Makros1")->setIcon(ToolGlyphIcon(TToolGlyph::GroupMacro, 16));
-    Add("Del1")->setVisible(false);
-    Add("SearchAdd");
+    Add(TCommand::MacroPalette)->setIcon(ToolGlyphIcon(TToolGlyph::GroupMacro, 16));
+    Add(TCommand::DeleteMacro)->setVisible(false);
+    Add(TCommand::SearchAdd);
 }
 
 void TPaletteCommands::Connect()
 {
     TForm1& w = Window();
-    OnItem("Makros1", [this] { ShowMacroPalette(); });
-    OnItem("Del1", [this] { DeleteMacro(); });
+    OnItem(TCommand::MacroPalette, [this] { ShowMacroPalette(); });
+    OnItem(TCommand::DeleteMacro, [this] { DeleteMacro(); });
     QObject::connect(w.BiboMenu, &QMenu::aboutToHide, &w, [&w] { w.Del1->setVisible(false); });
     OnButton("sb_BiboPlus", [this] { NextCategory(); });
     OnButton("sb_BiboMinus", [this] { PreviousCategory(); });
@@ -85,7 +86,7 @@ void TPaletteCommands::Connect()
     OnButton("SearchBtn", [this] { ToggleSearch(); });
     w.MakroPathEdit->OnChange = [this](void*) { MacroFolderChanged(); };
     QObject::connect(w.SearchEdit, &QLineEdit::textChanged, &w, [this] { FindMatches(); });
-    OnItem("SearchAdd", [this] { PlaceSearchResult(); });
+    OnItem(TCommand::SearchAdd, [this] { PlaceSearchResult(); });
     // A double click in the search results places the component once the button is released
     // (the window's event filter).
     QObject::connect(w.SearchResultListbox, &QListWidget::itemDoubleClicked, &w,
@@ -96,7 +97,7 @@ void TPaletteCommands::Connect()
     w.SearchResultListbox->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(w.SearchResultListbox, &QWidget::customContextMenuRequested, &w,
                      [this, &w](const QPoint& p) {
-                         Item("SearchAdd")->setEnabled(w.SearchResultListbox->currentItem() != nullptr);
+                         Item(TCommand::SearchAdd)->setEnabled(w.SearchResultListbox->currentItem() != nullptr);
                          if (auto* menu = w.findChild<QMenu*>(QStringLiteral("SearchMenu")))
                              menu->popup(w.SearchResultListbox->viewport()->mapToGlobal(p));
                      });
@@ -129,7 +130,7 @@ void TPaletteCommands::BuildCategories()
     m_paletteMenu = ShownPaletteMenu();
     const TPaletteMenu& menu = m_paletteMenu;
     for (int g = 0; g < PaletteGroupCount; ++g) {
-        QAction* groupItem = w.m_actions.value(QString::fromLatin1(kGroupItems[g]));
+        QAction* groupItem = Item(kGroupItems[g]);
         groupItem->setIcon(GroupIcon(g));
         QMenu* group = groupItem->menu();
         group->clear();

@@ -38,14 +38,14 @@ TToolCommands::~TToolCommands() = default;
 
 TToolCommands::TToolCommands(TForm1& window) : TCommandGroup(window)
 {
-    Add("Drucken1", QKeySequence(Qt::CTRL | Qt::Key_P));
+    Add(TCommand::Print, QKeySequence(Qt::CTRL | Qt::Key_P));
     // The compile command shows in the editor only (from the first show on).
-    Add("Compilieren")->setVisible(false);
-    Add("Anwendung1", QKeySequence(Qt::CTRL | Qt::Key_I));
-    Add("Hardware2", QKeySequence(Qt::CTRL | Qt::Key_H));
-    Add("ComPorts1");
-    Add("Stueckliste");
-    Add("HerstellerDatenblattVertrieb1");  // the component pop-up's
+    Add(TCommand::Compile)->setVisible(false);
+    Add(TCommand::AppConfig, QKeySequence(Qt::CTRL | Qt::Key_I));
+    Add(TCommand::HardwareConfig, QKeySequence(Qt::CTRL | Qt::Key_H));
+    Add(TCommand::ComPorts);
+    Add(TCommand::PartsList);
+    Add(TCommand::MakerInfo);  // the component pop-up's
 }
 
 void TToolCommands::Connect()
@@ -56,40 +56,41 @@ void TToolCommands::Connect()
         if (w.m_mainBoard)
             EditHardwareConnections(*w.m_mainBoard);
     };
-    OnItem("Hardware2", editHardware);
-    OnItem("ComPorts1", [&w] { EditComPorts(&w); });
-    OnButton("tb_ConfigHW", editHardware);
-    OnItem("HerstellerDatenblattVertrieb1", [&w] {
+    OnItem(TCommand::HardwareConfig, editHardware);
+    OnItem(TCommand::ComPorts, [&w] { EditComPorts(&w); });
+    OnItem(TCommand::MakerInfo, [&w] {
         if (TIOBauteil* component = SingleComponent(*w.m_currentBoard))
             ShowManufacturerLinksOf(*component, w.HardwareLinks.get(), &w);
     });
+    OnItem(TCommand::PartsList, [this] { PartsList(); });
+    OnItem(TCommand::AppConfig, [this] { ConfigurationTree(); });
+    // Printing and compiling have buttons of their own: the print button stays enabled on an
+    // empty board, the compile button shows with its place in the tool bar.
     struct TBinding {
-        const char* MenuItem;
+        TCommand Command;
         const char* Button;
-        void (TToolCommands::*Command)();
+        void (TToolCommands::*Handler)();
     };
     static const TBinding kBindings[] = {
-        {"Stueckliste", "ToolButton17", &TToolCommands::PartsList},
-        {"Drucken1", "ToolButton4", &TToolCommands::Print},
-        {"Compilieren", "tb_Compile", &TToolCommands::Compile},
-        {"Anwendung1", "tb_Config", &TToolCommands::ConfigurationTree},
+        {TCommand::Print, "ToolButton4", &TToolCommands::Print},
+        {TCommand::Compile, "tb_Compile", &TToolCommands::Compile},
     };
     for (const TBinding& b : kBindings) {
-        auto command = [this, c = b.Command] { (this->*c)(); };
-        OnItem(b.MenuItem, command);
-        OnButton(b.Button, command);
+        auto handler = [this, h = b.Handler] { (this->*h)(); };
+        OnItem(b.Command, handler);
+        OnButton(b.Button, handler);
     }
 }
 
 void TToolCommands::UpdateMenus()
 {
-    Enable("Drucken1", !Window().m_currentBoard->Items.empty());
+    Enable(TCommand::Print, !Window().m_currentBoard->Items.empty());
 }
 
 void TToolCommands::UpdatePopup()
 {
     const TIOBauteil* component = SingleComponent(*Window().m_currentBoard);
-    Item("HerstellerDatenblattVertrieb1")->setVisible(component && component->IsHardware());
+    Item(TCommand::MakerInfo)->setVisible(component && component->IsHardware());
 }
 
 // --- Parts list -------------------------------------------------------------------------------

@@ -11,9 +11,9 @@
 
 TViewCommands::TViewCommands(TForm1& window) : TCommandGroup(window)
 {
-    Add("Raster", QKeySequence(Qt::CTRL | Qt::Key_G))->setCheckable(true);
-    Add("Hinweistexte")->setCheckable(true);
-    Add("naechstes1")->setAutoRepeat(false);
+    Add(TCommand::Grid, QKeySequence(Qt::CTRL | Qt::Key_G))->setCheckable(true);
+    Add(TCommand::Hints)->setCheckable(true);
+    Add(TCommand::NextTab)->setAutoRepeat(false);
 }
 
 void TViewCommands::Connect()
@@ -26,11 +26,11 @@ void TViewCommands::Connect()
         for (auto& [board, editor] : w.m_editors)
             editor->View.GridVisible = w.GridVisible;
         w.SB_Raster->setChecked(w.GridVisible);
-        Item("Raster")->setChecked(w.GridVisible);
+        Item(TCommand::Grid)->setChecked(w.GridVisible);
         w.m_currentBoard->Repaint();
     };
     OnButton("SB_Raster", toggleGrid);
-    OnItem("Raster", toggleGrid);
+    OnItem(TCommand::Grid, toggleGrid);
     QObject::connect(w.TabSet, &QTabBar::currentChanged, &w,
                      [&w](int index) { w.ShowBoardTab(index); });
     OnButton("ToolButton15", [&w] {
@@ -44,10 +44,10 @@ void TViewCommands::Connect()
     OnButton("tb_ZoomAll", [this] { Zoom(0); });
     OnButton("tb_ZoomObjects", [this] { Zoom(1); });
     OnButton("tb_ZoomMarked", [this] { Zoom(2); });
-    OnItem("Hinweistexte", [&w] { w.m_showHints = !w.m_showHints; });
+    OnItem(TCommand::Hints, [&w] { w.m_showHints = !w.m_showHints; });
     QObject::connect(w.HintBtn, &QToolButton::clicked, &w,
                      [&w] { ShowComponentHints = w.HintBtn->isChecked(); });
-    OnItem("naechstes1", [&w] {
+    OnItem(TCommand::NextTab, [&w] {
         if (w.TabSet->count() > 1)
             w.TabSet->setCurrentIndex((w.TabSet->currentIndex() + 1) % w.TabSet->count());
     });
@@ -124,9 +124,9 @@ void TViewCommands::FollowMode(TPlatine* board)
 void TViewCommands::UpdateMenus()
 {
     TForm1& w = Window();
-    Enable("naechstes1", w.TabSet->count() > 1);
-    Item("Raster")->setChecked(w.GridVisible);
-    Item("Hinweistexte")->setChecked(w.m_showHints);
+    Enable(TCommand::NextTab, w.TabSet->count() > 1);
+    Item(TCommand::Grid)->setChecked(w.GridVisible);
+    Item(TCommand::Hints)->setChecked(w.m_showHints);
 }
 
 void TViewCommands::UpdateButtons()
