@@ -61,6 +61,7 @@ class TViewCommands;
 class TMacroCommands;
 class TToolCommands;
 class TPaletteCommands;
+struct TWindowParts;
 
 // What the program was started as: the executable's file name and the command-line parameters
 // (without the program name).
@@ -247,17 +248,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The command groups are the window's own parts: they own its menu items and handlers.
-    friend class TCommandGroup;
-    friend class TEditCommands;
-    friend class TFileCommands;
-    friend class TFrontPanelCommands;
-    friend class THelpCommands;
-    friend class TMacroCommands;
-    friend class TPaletteCommands;
-    friend class TRunControlCommands;
-    friend class TToolCommands;
-    friend class TViewCommands;
     void ComposeCommands();
     void BuildMenus();
     void BuildToolBar();
@@ -354,6 +344,8 @@ private:
     QAction* Del1 = nullptr;
     QWidget* Panel4 = nullptr;
 
+    // The command groups reach the window through its public accessors and these parts.
+    std::unique_ptr<TWindowParts> m_parts;
     std::vector<std::unique_ptr<TCommandGroup>> m_commandGroups;
     TEditCommands* m_edit = nullptr;
     TViewCommands* m_view = nullptr;

@@ -21,6 +21,7 @@
 #include "shell/mainwindow/commands/HelpCommands.h"
 #include "shell/mainwindow/commands/MacroCommands.h"
 #include "shell/mainwindow/commands/PaletteCommands.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/tools/InfoDlg.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"

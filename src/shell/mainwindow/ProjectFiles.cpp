@@ -15,11 +15,11 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "shell/mainwindow/FileNameDialog.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopedValueRollback>
@@ -43,16 +43,10 @@ QString FolderOf(const QString& fileName)
 
 QString ShowFileDialog(bool save, const QString& folder)
 {
-    QFileDialog dialog;
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("prj"));
-    dialog.setNameFilter(Lang3Q("Projekte (*.prj)", "Projects (*.prj)", "Projets (*.prj)"));
-    dialog.setDirectory(folder);
-    if (ShowModal(dialog) != mrOk)
-        return QString();
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.front();
+    return AskFileName({.Save = save,
+                        .Folder = folder,
+                        .Suffix = QStringLiteral("prj"),
+                        .Filter = Lang3Q("Projekte (*.prj)", "Projects (*.prj)", "Projets (*.prj)")});
 }
 
 }  // namespace
@@ -105,6 +99,22 @@ void TProjectFiles::WriteProjectHeader(TWriter& writer)
     writer.WriteBuffer(header, kHeaderSize);
 }
 
+void TProjectFiles::WriteHeaderAndCircuit(TWriter& writer, TPlatine& board)
+{
+    WriteProjectHeader(writer);
+    board.WriteCircuit(writer, false);
+}
+
+QByteArray TProjectFiles::HeaderAndCircuitBytes(TPlatine& board)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    TWriter writer(buffer, true);
+    WriteHeaderAndCircuit(writer, board);
+    return bytes;
+}
+
 uint8_t TProjectFiles::ReadProjectHeader(TReader& reader)
 {
     if (CompiledCopy)
@@ -143,12 +153,11 @@ void TProjectFiles::WriteProject(TWriter& writer, bool asMacro)
 {
     TPlatine* board = asMacro ? ActiveBoard() : MainBoard;
     TDesign* design = asMacro ? ActiveDesign() : RootDesign();
-    WriteProjectHeader(writer);
     if (board) {
-        board->WriteCircuit(writer, false);
+        WriteHeaderAndCircuit(writer, *board);
     } else {
         TPlatine empty;
-        empty.WriteCircuit(writer, false);
+        WriteHeaderAndCircuit(writer, empty);
     }
     if (design)
         design->SaveElements(writer);

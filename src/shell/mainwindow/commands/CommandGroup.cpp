@@ -5,7 +5,10 @@
 #include <QAction>
 #include <QToolButton>
 
-TCommandGroup::TCommandGroup(TForm1& window) : m_window(window) {}
+TCommandGroup::TCommandGroup(TForm1& window, TWindowParts& parts)
+    : m_window(window), m_parts(parts)
+{
+}
 
 TCommandGroup::~TCommandGroup() = default;
 

@@ -14,10 +14,11 @@
 class QAction;
 class QToolButton;
 class TForm1;
+struct TWindowParts;
 
 class TCommandGroup {
 public:
-    explicit TCommandGroup(TForm1& window);
+    TCommandGroup(TForm1& window, TWindowParts& parts);
     virtual ~TCommandGroup();
     TCommandGroup(const TCommandGroup&) = delete;
     TCommandGroup& operator=(const TCommandGroup&) = delete;
@@ -40,7 +41,9 @@ protected:
     // A pop-up item shown, enabled or not.
     void ShowEnabled(TCommand command, bool on) const;
     TForm1& Window() const { return m_window; }
+    TWindowParts& Parts() const { return m_parts; }
 
 private:
     TForm1& m_window;
+    TWindowParts& m_parts;
 };

@@ -4,13 +4,15 @@
 #include "core/editing/BoardEditor.h"
 #include "frontpanel/Design.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QToolButton>
 
-TEditCommands::TEditCommands(TForm1& window) : TCommandGroup(window)
+TEditCommands::TEditCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
     // A held Ctrl shortcut acts once: the key has to be released before it acts again.
     Add(TCommand::Cut, QKeySequence(Qt::CTRL | Qt::Key_X))->setAutoRepeat(false);
@@ -43,32 +45,32 @@ void TEditCommands::Connect()
     };
     for (const TBinding& b : kBindings)
         OnItem(b.Command, [this, h = b.Handler] { (this->*h)(); });
-    OnItem(TCommand::ToFront, [&w] { w.m_currentBoard->BringSelectionToFront(); });
-    OnItem(TCommand::ToBack, [&w] { w.m_currentBoard->SendSelectionToBack(); });
-    OnItem(TCommand::Properties, [&w] { w.m_currentBoard->EditSelectedProperties(); });
-    OnItem(TCommand::Mirror, [&w] { w.m_currentBoard->MirrorSelected(); });
+    OnItem(TCommand::ToFront, [&w] { w.CurrentBoard()->BringSelectionToFront(); });
+    OnItem(TCommand::ToBack, [&w] { w.CurrentBoard()->SendSelectionToBack(); });
+    OnItem(TCommand::Properties, [&w] { w.CurrentBoard()->EditSelectedProperties(); });
+    OnItem(TCommand::Mirror, [&w] { w.CurrentBoard()->MirrorSelected(); });
 }
 
 void TEditCommands::Cut()
 {
     TForm1& w = Window();
-    w.m_currentBoard->CopySelection(w.EditorOf(w.m_currentBoard).View.Zoom);
-    w.m_currentBoard->DeleteSelection();
+    w.CurrentBoard()->CopySelection(w.EditorOf(w.CurrentBoard()).View.Zoom);
+    w.CurrentBoard()->DeleteSelection();
     w.UpdateTools();
 }
 
 void TEditCommands::Copy()
 {
     TForm1& w = Window();
-    w.m_currentBoard->CopySelection(w.EditorOf(w.m_currentBoard).View.Zoom);
+    w.CurrentBoard()->CopySelection(w.EditorOf(w.CurrentBoard()).View.Zoom);
     w.UpdateTools();
 }
 
 void TEditCommands::Paste()
 {
     TForm1& w = Window();
-    w.EditorOf(w.m_currentBoard).PlacingTool.PasteFromStream(*w.m_clipboardStream,
-                                                           uint8_t(w.m_formatVersion));
+    w.EditorOf(w.CurrentBoard()).PlacingTool.PasteFromStream(*w.ClipboardStream(),
+                                                           uint8_t(w.FormatVersion()));
     RaisePlacedElements();
     w.UpdateTools();
 }
@@ -76,40 +78,40 @@ void TEditCommands::Paste()
 void TEditCommands::Duplicate()
 {
     TForm1& w = Window();
-    w.EditorOf(w.m_currentBoard).PlacingTool.DuplicateSelection(uint8_t(w.m_formatVersion));
+    w.EditorOf(w.CurrentBoard()).PlacingTool.DuplicateSelection(uint8_t(w.FormatVersion()));
     RaisePlacedElements();
-    w.m_currentBoard->SetShowComponentStates(w.SB_Status->isChecked());
+    w.CurrentBoard()->SetShowComponentStates(Parts().SB_Status->isChecked());
     w.UpdateTools();
 }
 
 void TEditCommands::RaisePlacedElements()
 {
     TForm1& w = Window();
-    if (w.m_currentDesign) {
-        w.m_currentDesign->BringSelectionToFront();
-        w.m_currentDesign->MoveSelectionOffCovered();
+    if (w.CurrentDesign()) {
+        w.CurrentDesign()->BringSelectionToFront();
+        w.CurrentDesign()->MoveSelectionOffCovered();
     }
 }
 
 void TEditCommands::SelectAll()
 {
     TForm1& w = Window();
-    w.m_currentBoard->SelectAll(true);
-    w.m_currentBoard->Repaint();
+    w.CurrentBoard()->SelectAll(true);
+    w.CurrentBoard()->Repaint();
     w.UpdateTools();
 }
 
 void TEditCommands::Delete()
 {
     TForm1& w = Window();
-    w.m_currentBoard->DeleteSelection();
+    w.CurrentBoard()->DeleteSelection();
     w.UpdateTools();
 }
 
 void TEditCommands::CleanUp()
 {
     TForm1& w = Window();
-    TPlatine* board = w.m_currentBoard;
+    TPlatine* board = w.CurrentBoard();
     board->SelectAll(false);
     do
         board->RemoveDegenerateSegments();
@@ -140,7 +142,7 @@ bool TEditCommands::KeepsBoardKey(const QKeyEvent& key)
 
 void TEditCommands::UpdateMenus()
 {
-    const TPlatine* board = Window().m_currentBoard;
+    const TPlatine* board = Window().CurrentBoard();
     const bool selected = board->HasSelection();
     const bool items = !board->Items.empty();
     for (TCommand command : {TCommand::Cut, TCommand::Duplicate, TCommand::Copy,
@@ -155,7 +157,7 @@ void TEditCommands::UpdatePopup()
 {
     // The pop-up shares the menu's editing items.
     UpdateMenus();
-    const TPlatine* board = Window().m_currentBoard;
+    const TPlatine* board = Window().CurrentBoard();
     ShowEnabled(TCommand::Properties, board->CanEditProperties());
     ShowEnabled(TCommand::Mirror, board->IsSingleComponent());
 }

@@ -8,7 +8,7 @@ class QKeyEvent;
 
 class TEditCommands final : public TCommandGroup {
 public:
-    explicit TEditCommands(TForm1& window);
+    TEditCommands(TForm1& window, TWindowParts& parts);
     void Connect() override;
     void UpdateMenus() override;
     void UpdatePopup() override;

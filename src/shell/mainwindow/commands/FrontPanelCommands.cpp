@@ -6,7 +6,8 @@
 #include <QAction>
 #include <QTabBar>
 
-TFrontPanelCommands::TFrontPanelCommands(TForm1& window) : TCommandGroup(window)
+TFrontPanelCommands::TFrontPanelCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
     Add(TCommand::PanelProperties, QKeySequence(Qt::CTRL | Qt::Key_F));
     Add(TCommand::NewPanel, QKeySequence(Qt::CTRL | Qt::Key_O));

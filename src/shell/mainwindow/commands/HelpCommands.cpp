@@ -11,6 +11,7 @@
 #include "platform/ShellLaunch.h"
 #include "ui/Formats.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/tools/InfoDlg.h"
 #include "shell/tools/Updater.h"
 
@@ -20,7 +21,8 @@
 #include <QShortcut>
 #include <QUrl>
 
-THelpCommands::THelpCommands(TForm1& window) : TCommandGroup(window)
+THelpCommands::THelpCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
     Add(TCommand::HelpIndex, QKeySequence(Qt::CTRL | Qt::Key_F1));
     Add(TCommand::SupportedHardware);
@@ -45,7 +47,7 @@ void THelpCommands::Connect()
 
 void THelpCommands::Help()
 {
-    const TPlatine* board = Window().m_currentBoard;
+    const TPlatine* board = Window().CurrentBoard();
     TBauteil* single = board ? board->SingleSelected() : nullptr;
     if (auto* component = dynamic_cast<TIOBauteil*>(single))
         ShowHelp(component->HelpContext);
@@ -55,7 +57,7 @@ void THelpCommands::Help()
 
 void THelpCommands::UpdatePopup()
 {
-    const TPlatine* board = Window().m_currentBoard;
+    const TPlatine* board = Window().CurrentBoard();
     auto* component = dynamic_cast<TIOBauteil*>(board->SingleSelected());
     QAction* help = Item(TCommand::ComponentHelp);
     help->setVisible(component != nullptr);
@@ -97,14 +99,15 @@ void THelpCommands::Forum()
 void THelpCommands::Update()
 {
     TForm1& w = Window();
+    TWindowParts& p = Parts();
     if (Ctx().RuntimeMode)
         return;
     TIUpdater updater(&w);
     updater.cb_Auto->show();
-    updater.cb_Auto->setChecked(w.m_updateInfo);
+    updater.cb_Auto->setChecked(p.UpdateInfo);
     updater.UpdateFileName = QStringLiteral("Tavrinol-Ombrel40(Update).exe");
     ShowModal(updater);
-    w.m_updateInfo = updater.cb_Auto->isChecked();
+    p.UpdateInfo = updater.cb_Auto->isChecked();
 }
 
 void THelpCommands::CheckForUpdate()

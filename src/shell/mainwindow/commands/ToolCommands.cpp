@@ -7,6 +7,7 @@
 #include "hardware/framework/HerstellerDlg.h"
 #include "platform/ModalDialogs.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/mainwindow/commands/PaletteCommands.h"
 #include "shell/palette/PaletteCategories.h"
@@ -36,7 +37,8 @@ TIOBauteil* SingleComponent(const TPlatine& board)
 
 TToolCommands::~TToolCommands() = default;
 
-TToolCommands::TToolCommands(TForm1& window) : TCommandGroup(window)
+TToolCommands::TToolCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
     Add(TCommand::Print, QKeySequence(Qt::CTRL | Qt::Key_P));
     // The compile command shows in the editor only (from the first show on).
@@ -53,14 +55,14 @@ void TToolCommands::Connect()
     TForm1& w = Window();
     // The devices' connections of every board, edited in one dialog.
     auto editHardware = [&w] {
-        if (w.m_mainBoard)
-            EditHardwareConnections(*w.m_mainBoard);
+        if (w.MainBoard())
+            EditHardwareConnections(*w.MainBoard());
     };
     OnItem(TCommand::HardwareConfig, editHardware);
     OnItem(TCommand::ComPorts, [&w] { EditComPorts(&w); });
-    OnItem(TCommand::MakerInfo, [&w] {
-        if (TIOBauteil* component = SingleComponent(*w.m_currentBoard))
-            ShowManufacturerLinksOf(*component, w.HardwareLinks.get(), &w);
+    OnItem(TCommand::MakerInfo, [this, &w] {
+        if (TIOBauteil* component = SingleComponent(*w.CurrentBoard()))
+            ShowManufacturerLinksOf(*component, Parts().HardwareLinks.get(), &w);
     });
     OnItem(TCommand::PartsList, [this] { PartsList(); });
     OnItem(TCommand::AppConfig, [this] { ConfigurationTree(); });
@@ -84,12 +86,12 @@ void TToolCommands::Connect()
 
 void TToolCommands::UpdateMenus()
 {
-    Enable(TCommand::Print, !Window().m_currentBoard->Items.empty());
+    Enable(TCommand::Print, !Window().CurrentBoard()->Items.empty());
 }
 
 void TToolCommands::UpdatePopup()
 {
-    const TIOBauteil* component = SingleComponent(*Window().m_currentBoard);
+    const TIOBauteil* component = SingleComponent(*Window().CurrentBoard());
     Item(TCommand::MakerInfo)->setVisible(component && component->IsHardware());
 }
 
@@ -105,7 +107,7 @@ void TToolCommands::PartsList()
     }
     if (!m_partsLister) {
         m_partsLister = std::make_unique<TPartsLister>();
-        m_partsLister->Library = [&w](int row) { return w.m_palette->CategoryLibrary(row); };
+        m_partsLister->Library = [this](int row) { return Parts().Palette->CategoryLibrary(row); };
         m_partsLister->LibraryName = [](int row) {
             return QString::fromLatin1(PaletteCategoryInfo(row).FileName);
         };
@@ -114,7 +116,7 @@ void TToolCommands::PartsList()
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_partsLister->Groups = m_partsWindow->CB_Gruppen->isChecked();
     m_partsLister->Macros = m_partsWindow->CB_Makros->isChecked();
-    m_partsWindow->Memo->setPlainText(PartsListText(*m_partsLister, *w.m_currentBoard).join(u'\n'));
+    m_partsWindow->Memo->setPlainText(PartsListText(*m_partsLister, *w.CurrentBoard()).join(u'\n'));
     m_partsWindow->show();
     m_partsWindow->raise();
 }
@@ -124,8 +126,8 @@ void TToolCommands::PartsList()
 void TToolCommands::Print()
 {
     TForm1& w = Window();
-    PrintBoard(*w.m_currentBoard, &w);
-    w.m_currentBoard->Repaint();
+    PrintBoard(*w.CurrentBoard(), &w);
+    w.CurrentBoard()->Repaint();
 }
 
 // --- Compile ----------------------------------------------------------------------------------
@@ -135,7 +137,7 @@ void TToolCommands::Compile()
     TForm1& w = Window();
     if (!m_compiler)
         m_compiler = new TCompiler(&w);
-    TCompileCommand command(*m_compiler, *w.m_projects, *w.m_mainBoard);
+    TCompileCommand command(*m_compiler, *w.Projects(), *w.MainBoard());
     command.FrontPanel = Frontplatte();
     command.Prepare();
     // The window's buttons act through this command while it is shown.
@@ -157,7 +159,7 @@ void TToolCommands::ConfigurationTree()
     TForm1& w = Window();
     if (!m_configTree)
         m_configTree = new TObjektliste(&w);
-    m_configTree->Fill(w.m_currentBoard);
+    m_configTree->Fill(w.CurrentBoard());
     ShowModal(*m_configTree);
     m_configTree->Fill(nullptr);
 }
@@ -182,13 +184,13 @@ void OutsideTheRun(TSimulationControl& simulation, F dialog)
 void TToolCommands::HardwareDuringRun()
 {
     TForm1& w = Window();
-    OutsideTheRun(*w.m_simulation, [&w] { EditHardwareConnections(*w.m_mainBoard); });
+    OutsideTheRun(*w.Simulation(), [&w] { EditHardwareConnections(*w.MainBoard()); });
 }
 
 void TToolCommands::ConfigurationDuringRun()
 {
     TForm1& w = Window();
-    OutsideTheRun(*w.m_simulation, [this] { ConfigurationTree(); });
+    OutsideTheRun(*w.Simulation(), [this] { ConfigurationTree(); });
 }
 
 
