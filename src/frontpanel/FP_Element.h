@@ -228,6 +228,8 @@ public:
     // positive = cell height in pixels.
     static int32_t FontHeightOf(const QFont& font);
     static void SetFontHeight(QFont& font, int32_t height);
+    // A width or height the way element records store it: a 16-bit value, clamped to its range.
+    static void WriteExtent(TWriter& writer, int extent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
