@@ -62,6 +62,7 @@ enum TBevelCut : int32_t { bvNone = 0, bvLowered = 1, bvRaised = 2 };
     static constexpr const char* StaticClassName() { return #Class; }                          \
     const char* ClassName() const override { return #Class; }
 
+// The base of every control and display on a front-panel page.
 class TFP_Element : public QWidget {
 public:
     static constexpr const char* StaticClassName() { return "TFP_Element"; }

@@ -87,6 +87,7 @@ TCommandLine ParseCommandLine(const QStringList& parameters);
 // The four colours of the boards' palette for a screen of the given bits per pixel.
 QVector<QColor> MakeBoardPalette(int bitsPerPixel);
 
+// The main window: menus, tool bar, board tabs, run buttons and the palette area.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:

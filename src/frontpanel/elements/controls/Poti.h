@@ -26,7 +26,7 @@ public:
     Extended Wert = 0;             // value of the position
     uint8_t Charakteristik = 0;    // taper: 0 linear, 1 logarithmic right, 2 logarithmic left
     double Vorgabe = 0;            // start value
-    bool BisteDigital = false;
+    bool BisteDigital = false;     // the digital knob: range 0..255 in 255 steps
     int32_t Knopf = 0;             // knob picture 0..9
     int32_t ZeigerFarbe = 0xC0C0C0;
     uint8_t Skalenart = 1;         // 0 none, 1 linear, 2 logarithmic rising, 3 falling

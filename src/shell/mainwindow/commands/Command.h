@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 
+// Every command of the main window's menus and pop-ups.
 enum class TCommand {
     // File
     New, Open, Save, SaveAs, Examples, ImportMacro, SaveAsMacro, Print, Compile,
