@@ -27,6 +27,7 @@
 #include <QTabBar>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -34,6 +35,19 @@ namespace {
 QString ErrorText(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
+}
+
+// The bytes that write puts into a file stream.
+QByteArray FileStreamBytes(const std::function<void(TWriter&)>& write)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer, true);
+        write(writer);
+    }
+    return bytes;
 }
 
 QString FolderOf(const QString& fileName)
@@ -107,12 +121,7 @@ void TProjectFiles::WriteHeaderAndCircuit(TWriter& writer, TPlatine& board)
 
 QByteArray TProjectFiles::HeaderAndCircuitBytes(TPlatine& board)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(buffer, true);
-    WriteHeaderAndCircuit(writer, board);
-    return bytes;
+    return FileStreamBytes([&](TWriter& writer) { WriteHeaderAndCircuit(writer, board); });
 }
 
 uint8_t TProjectFiles::ReadProjectHeader(TReader& reader)
@@ -194,14 +203,7 @@ void TProjectFiles::ReadProjectBody(TReader& reader, uint8_t version)
 
 QByteArray TProjectFiles::ProjectBytes(bool asMacro)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        TWriter writer(buffer, true);
-        WriteProject(writer, asMacro);
-    }
-    return bytes;
+    return FileStreamBytes([&](TWriter& writer) { WriteProject(writer, asMacro); });
 }
 
 void TProjectFiles::ReadProjectBytes(QByteArray& data)

@@ -13,6 +13,10 @@
 
 #include <cstdint>
 
+namespace operator_tools {
+struct TStepMoves;
+}
+
 class TPoti : public TFP_Element {
 public:
     FP_CLASS_NAME(TPoti)
@@ -76,6 +80,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The areas of the published image map: 0 % to 100 % in tenths.
+    static constexpr int kWebAreas = 11;
+    // Keys and the wheel move the element by these.
+    operator_tools::TStepMoves Moves();
     void Recompute();
     // Repaints the dot at its old and its new place.
     void MoveDot();

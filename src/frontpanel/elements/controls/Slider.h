@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+namespace operator_tools {
+struct TStepMoves;
+}
+
 class TWLXFill;
 
 class TSlider : public TFP_Element {
@@ -87,6 +91,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The areas of the published image map: 0 % to 100 % in twentieths.
+    static constexpr int kWebAreas = 21;
+    // Keys and the wheel move the element by these.
+    operator_tools::TStepMoves Moves();
     void Step(int direction);
     void ComputeTrack();
     void PlaceKnob();
