@@ -100,10 +100,10 @@ void TPaletteCommands::Connect()
     p.MakroPathEdit->installEventFilter(&w);
     p.SearchResultListbox->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(p.SearchResultListbox, &QWidget::customContextMenuRequested, &w,
-                     [this, &w](const QPoint& p) {
-                         Item(TCommand::SearchAdd)->setEnabled(Parts().SearchResultListbox->currentItem() != nullptr);
+                     [this, &w, results = p.SearchResultListbox](const QPoint& at) {
+                         Item(TCommand::SearchAdd)->setEnabled(results->currentItem() != nullptr);
                          if (auto* menu = w.findChild<QMenu*>(QStringLiteral("SearchMenu")))
-                             menu->popup(Parts().SearchResultListbox->viewport()->mapToGlobal(p));
+                             menu->popup(results->viewport()->mapToGlobal(at));
                      });
 }
 
@@ -123,9 +123,9 @@ void TPaletteCommands::SetUp()
     // The palette button's caption keeps fitting when the palette is made wider or narrower.
     p.BiboButton->installEventFilter(&w);
     p.Bibo->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(p.Bibo, &QWidget::customContextMenuRequested, &w, [this, &w](const QPoint& p) {
-        PreparePopup(p);
-        Parts().BiboMenu->popup(Parts().Bibo->mapToGlobal(p));
+    QObject::connect(p.Bibo, &QWidget::customContextMenuRequested, &w, [this](const QPoint& at) {
+        PreparePopup(at);
+        Parts().BiboMenu->popup(Parts().Bibo->mapToGlobal(at));
     });
 }
 
