@@ -205,13 +205,10 @@ const TDeviceDescription TPureTCP::Description{
     .HelpContext = 35990,
     .Category = TPaletteCategory::AllgemeinPC};
 
-TPureTCP::TPureTCP() : TTcpDevice(31000)
+TPureTCP::TPureTCP()
+    : TTcpDevice(Description, QStringLiteral("$TCP"), 31000, std::make_unique<TPureTCPOutPort>(),
+                 std::make_unique<TPureTCPInPort>())
 {
-    Describe(Description);
-    Name = QStringLiteral("$TCP");
-    BaseAddress = 3389;
-    Ports.push_back(std::make_unique<TPureTCPOutPort>());
-    Ports.push_back(std::make_unique<TPureTCPInPort>());
     PropagateAddress();
     BuildPinList();
 }

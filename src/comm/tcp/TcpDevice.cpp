@@ -88,6 +88,17 @@ void ReportBadPort(const QString& text)
 
 // --- Device --------------------------------------------------------------------------------------
 
+TTcpDevice::TTcpDevice(const TDeviceDescription& description, const QString& name, uint16_t port,
+                       std::unique_ptr<TIOPort> transmit, std::unique_ptr<TIOPort> receive)
+    : Port(port)
+{
+    Describe(description);
+    Name = name;
+    BaseAddress = 3389;
+    Ports.push_back(std::move(transmit));
+    Ports.push_back(std::move(receive));
+}
+
 void TTcpDevice::MachEsJetzt()
 {
     if (!Running || AnyPortBusy())

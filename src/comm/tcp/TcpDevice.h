@@ -57,7 +57,10 @@ public:
     void readFromStream(TReader& reader) override;
 
 protected:
-    explicit TTcpDevice(uint16_t port) : Port(port) {}
+    // Described, named, at base address 3389 with its two ports (transmit, receive), and port
+    // as the default TCP port.
+    TTcpDevice(const TDeviceDescription& description, const QString& name, uint16_t port,
+               std::unique_ptr<TIOPort> transmit, std::unique_ptr<TIOPort> receive);
     virtual void ClientStep() = 0;
     virtual void ServerStep() = 0;
 

@@ -202,13 +202,10 @@ const TDeviceDescription TTCP::Description{
     .HelpContext = 35990,
     .Category = TPaletteCategory::AllgemeinPC};
 
-TTCP::TTCP() : TTcpDevice(30000)
+TTCP::TTCP()
+    : TTcpDevice(Description, QStringLiteral("Tavrinol TCP"), 30000,
+                 std::make_unique<TTCPOutPort>(), std::make_unique<TTCPInPort>())
 {
-    Describe(Description);
-    Name = QStringLiteral("Tavrinol TCP");
-    BaseAddress = 3389;
-    Ports.push_back(std::make_unique<TTCPOutPort>());
-    Ports.push_back(std::make_unique<TTCPInPort>());
     SignalKind = -1;
     SetSignalKind(0);
     PropagateAddress();
