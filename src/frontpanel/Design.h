@@ -21,6 +21,7 @@ class QMenu;
 class QTabBar;
 class TSizer;
 
+// A front-panel page: the element that holds the other elements.
 class TDesign : public TFP_Element {
 public:
     FP_CLASS_NAME(TDesign)

@@ -578,6 +578,11 @@ Extended TFP_Element::TextToFloat(const QString& text)
     return ok ? static_cast<Extended>(value) : 0.0L;
 }
 
+void TFP_Element::WriteExtent(TWriter& writer, int extent)
+{
+    writer.WriteRawInt16(int16_t(std::clamp(extent, -32768, 32767)));
+}
+
 int32_t TFP_Element::FontHeightOf(const QFont& font)
 {
     if (font.pixelSize() > 0)

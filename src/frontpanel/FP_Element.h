@@ -62,6 +62,7 @@ enum TBevelCut : int32_t { bvNone = 0, bvLowered = 1, bvRaised = 2 };
     static constexpr const char* StaticClassName() { return #Class; }                          \
     const char* ClassName() const override { return #Class; }
 
+// The base of every control and display on a front-panel page.
 class TFP_Element : public QWidget {
 public:
     static constexpr const char* StaticClassName() { return "TFP_Element"; }
@@ -228,6 +229,8 @@ public:
     // positive = cell height in pixels.
     static int32_t FontHeightOf(const QFont& font);
     static void SetFontHeight(QFont& font, int32_t height);
+    // A width or height the way element records store it: a 16-bit value, clamped to its range.
+    static void WriteExtent(TWriter& writer, int extent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 
 #include "frontpanel/FrontPanelRecord.h"
 
+#include "core/board/StateFile.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Colors.h"
@@ -67,12 +68,9 @@ bool& EstKeepWindow()
 
 QString StateFileName(const QString& projectFile)
 {
-    QString project = projectFile;
-    if (project.isEmpty())
-        project = Ctx().ProgramFolder + QStringLiteral("UNSAVED.PRJ");
-    project.replace(u'\\', u'/');
-    const QString folder = QFileInfo(project).path();
-    return ResolvePath(folder + u'/' + UpperFileTitle(project) + QStringLiteral("_Default.set"));
+    QString name = ComponentStateFileName(projectFile);
+    name.replace(u'\\', u'/');
+    return ResolvePath(name);
 }
 
 // --- Window state ---------------------------------------------------------------------------------

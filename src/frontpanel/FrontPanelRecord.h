@@ -51,8 +51,8 @@ struct TPanelPrintSettings {
 // The scale of a zoom position z: 10^((100 - z) / 100) (z = 100 gives 1, 0 gives 10).
 Extended PrintScaleForZoom(int32_t zoom);
 
-// The component state file of a project: its folder + UpperFileTitle + "_Default.set"; for
-// an unsaved project (empty name) "UNSAVED_Default.set" in the program folder.
+// The component state file of a project (ComponentStateFileName), with '/' separators and
+// the path resolved as the file system spells it.
 QString StateFileName(const QString& projectFile);
 
 // Current version of the window record.

@@ -17,6 +17,7 @@
 class TCanvas;
 class TFP_Element;
 
+// The selection frame with grab handles around a selected element in edit mode.
 class TSizer : public QWidget {
 public:
     using TNotifyEvent = std::function<void(TSizer* Sender)>;

@@ -34,6 +34,7 @@ struct TCanvasBrush {
     Qt::BrushStyle Style = Qt::SolidPattern;
 };
 
+// The drawing surface with the board mapping, on top of QPainter.
 class TCanvas {
 public:
     // Paints on an existing painter (not owned). Without a painter the canvas only maps

@@ -49,6 +49,7 @@ Extended DecodeExtended80(const uint8_t in[10]);
 void EncodeReal48(double value, uint8_t out[6]);
 double DecodeReal48(const uint8_t in[6]);
 
+// Writes the tagged binary value format of project files.
 class TWriter {
 public:
     // The device must be open for writing; isFileStream tells readers of board data whether
@@ -79,6 +80,7 @@ private:
     bool m_isFile;
 };
 
+// Reads the tagged binary value format of project files.
 class TReader {
 public:
     // Reads from the device's current position to its end.

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 
+// An INI file with Windows semantics.
 class TIniFile {
 public:
     static constexpr qint64 kMaxIniFileSize = 8 * 1024 * 1024;

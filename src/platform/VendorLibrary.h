@@ -30,6 +30,7 @@
 
 class TDynamicLibrary;
 
+// A maker's library loaded at run time by its Windows name.
 class TVendorLibrary {
 public:
     // unloadAtExit: the library is released by FreeVendorLibraries at program end.
@@ -99,6 +100,7 @@ private:
     size_t m_index;
 };
 
+// One function of a maker's library, called through its signature.
 template <class Signature>
 class TVendorFunction;
 

@@ -24,6 +24,7 @@ class QTimer;
 void DrawFrame3D(QPainter& painter, QRect& r, const QColor& topLeft, const QColor& bottomRight,
                  int width, bool dotted = false);
 
+// A button that draws itself: frame styles, glyphs, repeat.
 class TOrvinCustomButton : public QAbstractButton {
     Q_OBJECT
 public:

@@ -461,6 +461,7 @@ public:
 
 // --- The sheet -------------------------------------------------------------------------------
 
+// The property sheet: the rows of nearly every settings dialog.
 class TPropScrollbox : public TScrollBoxEx {
 public:
     using TNotifyEvent = std::function<void(QObject* Sender)>;

@@ -36,6 +36,7 @@ class TIOBauteil;
 // "Eingänge" in the shared dialog. The count changes only on OK. Returns the modal result.
 int EditInputCount(TIOBauteil& component);
 
+// The generic settings dialog: a property sheet, a pin button and OK/Cancel.
 class TDefault_Dlg : public QDialog {
 public:
     static constexpr int kPanelHeight = 47;

@@ -2,6 +2,7 @@
 // Shared pieces of the board tests: small component classes, stream helpers and a fixture
 // that registers the classes and resets the program-wide state.
 
+#include "common/StreamBytes.h"
 #include "core/board/BoardClasses.h"
 #include "core/board/BoardHooks.h"
 #include "core/circuit/BtPin.h"
@@ -56,32 +57,16 @@ inline QByteArray B(std::initializer_list<int> bytes)
     return out;
 }
 
-// Serialises through a writer callback.
-inline QByteArray WriteBytes(const std::function<void(TWriter&)>& write, bool fileStream = false)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(buffer, fileStream);
-    write(writer);
-    buffer.close();
-    return data;
-}
-
 inline QByteArray WriteBoard(TPlatine& board, bool fileStream = false, bool selectionOnly = false)
 {
-    return WriteBytes([&](TWriter& w) { board.WriteCircuit(w, selectionOnly); }, fileStream);
+    return BytesOf([&](TWriter& w) { board.WriteCircuit(w, selectionOnly); }, fileStream);
 }
 
 // Reads a circuit into the board; returns the number of bytes left unread.
-inline qint64 ReadBoard(TPlatine& board, QByteArray data, uint8_t version = 44,
+inline qint64 ReadBoard(TPlatine& board, const QByteArray& data, uint8_t version = 44,
                         bool fileStream = false)
 {
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    TReader reader(buffer, fileStream);
-    board.ReadCircuit(reader, version);
-    return reader.BytesLeft();
+    return ReadBytes(data, [&](TReader& r) { board.ReadCircuit(r, version); }, fileStream);
 }
 
 template <class T>

@@ -150,14 +150,7 @@ bool TPureServer::Serve(TTcpSocket&, std::vector<uint8_t>& pending)
 
 std::shared_ptr<TPureServer> TPureServers::GetServer(uint16_t port, const QString& address)
 {
-    return m_pool.Get([port](const TPureServer& e) { return e.Port == port; },
-                      [port, &address] {
-                          auto entry = std::make_shared<TPureServer>(port);
-                          TTcpListener::TFailure why{};
-                          if (!entry->Listener.Listen(port, address, &why))
-                              ReportPortNotBound(port, address, why, QStringLiteral("TCP"));
-                          return entry;
-                      });
+    return ListeningServer(m_pool, port, address, QStringLiteral("TCP"));
 }
 
 void TPureServer::Arm()
@@ -182,84 +175,6 @@ bool PureServerSendCheckDue()
         return false;
     last = now;
     return true;
-}
-
-std::optional<uint16_t> ParsePortText(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    if (!ok || value < 1 || value > 65535)
-        return std::nullopt;
-    return uint16_t(value);
-}
-
-void ReportPortNotBound(uint16_t port, const QString& address, TTcpListener::TFailure why,
-                        const QString& caption)
-{
-    QString text;
-    switch (why) {
-    case TTcpListener::TFailure::InUse:
-        text = Lang3Q("Der TCP-Port %1 ist schon belegt.", "TCP port %1 is already in use.",
-                      "Le port TCP %1 est déjà occupé.")
-                   .arg(port);
-        break;
-    case TTcpListener::TFailure::NotPermitted:
-        text = Lang3Q("Der TCP-Port %1 ist gesperrt; Ports unter 1024 verlangen besondere Rechte.",
-                      "TCP port %1 is not permitted; ports below 1024 need special rights.",
-                      "Le port TCP %1 est interdit ; les ports inférieurs à 1024 exigent des "
-                      "droits particuliers.")
-                   .arg(port);
-        break;
-    case TTcpListener::TFailure::NotThisMachine:
-        text = Lang3Q("Der Server kann an der Adresse \"%2\" keine Verbindungen annehmen "
-                      "(Port %1): sie gehört nicht zu diesem Rechner. Mit \"*\" nimmt er sie an "
-                      "allen Adressen an.",
-                      "The server cannot accept connections at the address \"%2\" (port %1): "
-                      "it is not an address of this computer. With \"*\" it accepts them at "
-                      "every address.",
-                      "Le serveur ne peut pas accepter de connexions à l'adresse \"%2\" (port "
-                      "%1) : elle n'appartient pas à cet ordinateur. Avec \"*\" il les accepte "
-                      "à toutes les adresses.")
-                   .arg(port)
-                   .arg(address);
-        break;
-    default:
-        text = Lang3Q("Der TCP-Port %1 ist belegt oder gesperrt.",
-                      "TCP port %1 is in use or not permitted.",
-                      "Le port TCP %1 est occupé ou interdit.")
-                   .arg(port);
-        break;
-    }
-    MessageBoxText(text, caption, mbOK, mtWarning);
-}
-
-void ReportReplacedPeers(const TTcpListener& listener, uint16_t port, int& seen,
-                         const QString& caption)
-{
-    if (seen < 0 || listener.ReplacedCount() == seen)
-        return;
-    seen = -1; // told once per run
-    MessageBoxAfterStep(Lang3Q("Am TCP-Port %1 sind %2 Gegenstellen verbunden; für jede weitere "
-                               "wird die am längsten stille Verbindung der Adresse mit den "
-                               "meisten Verbindungen getrennt.",
-                               "TCP port %1 has %2 peers connected; for each further one the "
-                               "connection silent longest of the address with the most "
-                               "connections is closed.",
-                               "Le port TCP %1 a %2 correspondants connectés ; pour chaque "
-                               "nouveau, la connexion muette depuis le plus longtemps de "
-                               "l'adresse qui en a le plus est fermée.")
-                            .arg(port)
-                            .arg(TTcpListener::TLimits().MostConnections),
-                        caption, mtWarning);
-}
-
-void ReportBadPort(const QString& text)
-{
-    MessageBoxText(Lang3Q("\"%1\" ist kein TCP-Port (1 bis 65535); der Port bleibt.",
-                            "\"%1\" is no TCP port (1 to 65535); the port stays.",
-                            "\"%1\" n'est pas un port TCP (1 à 65535) ; le port reste.")
-                       .arg(text),
-                   QStringLiteral("TCP"), mbOK, mtWarning);
 }
 
 // --- Ports ---------------------------------------------------------------------------------------
@@ -292,12 +207,9 @@ const TDeviceDescription TPureTCP::Description{
     .Category = TPaletteCategory::AllgemeinPC};
 
 TPureTCP::TPureTCP()
+    : TTcpDevice(Description, QStringLiteral("$TCP"), 31000, std::make_unique<TPureTCPOutPort>(),
+                 std::make_unique<TPureTCPInPort>())
 {
-    Describe(Description);
-    Name = QStringLiteral("$TCP");
-    BaseAddress = 3389;
-    Ports.push_back(std::make_unique<TPureTCPOutPort>());
-    Ports.push_back(std::make_unique<TPureTCPInPort>());
     PropagateAddress();
     BuildPinList();
 }
@@ -314,19 +226,14 @@ TPin* TPureTCP::PinOf(size_t port, size_t pin) const
 void TPureTCP::getKonfigData()
 {
     TIOInterface::getKonfigData();
-    m_portText = QString::number(Port);
-    m_dlgMode = Mode;
+    TakeDialogCopies();
     m_dlgFramingMode = FramingMode;
     TPropScrollbox* rows = DialogRows();
     if (!rows)
         return;
-    m_typRow = m_framingRow = m_delimiterRow = m_fixedRow = -1;
+    m_framingRow = m_delimiterRow = m_fixedRow = -1;
     rows->AddCaptionProp(QStringLiteral("TCP"));
-    if (!DlgRuntimeMode && !DlgSimRunning) {
-        rows->AddComboProp(Translate(QStringLiteral("Typ")), m_dlgMode,
-                           {QStringLiteral("Client"), QStringLiteral("Server")}, 120);
-        m_typRow = LastRow(rows);
-    }
+    AddTypeRow(*rows);
     rows->AddEditProp(QStringLiteral("Host"), Host, 0, 120);
     AddListenAddressHint(*rows);
     rows->AddEditProp(QStringLiteral("Port [TCP]"), m_portText, 6, 60);
@@ -372,12 +279,7 @@ void TPureTCP::DialogChanged()
 void TPureTCP::ApplySettings()
 {
     TIOInterface::ApplySettings();
-    if (!DlgRuntimeMode && !DlgSimRunning && m_typRow >= 0)
-        Mode = std::clamp(m_dlgMode, 0, 1);
-    if (const std::optional<uint16_t> port = ParsePortText(m_portText))
-        Port = *port;
-    else
-        ReportBadPort(m_portText);
+    ApplyTypeAndPort();
     if (m_framingRow >= 0)
         FramingMode = m_dlgFramingMode;
     FixedLength = std::clamp(FixedLength, 1, 1000);
@@ -430,7 +332,7 @@ void TPureTCP::SimStart()
         ConnectClient(kClientConnectTimeoutMs);
     } else {
         m_server = PureServers().GetServer(Port, Host);
-        m_replacedSeen = m_server->Listener.ReplacedCount();
+        CountReplacedPeers(m_server->Listener);
         m_server->SetFraming(CurrentFraming());
         m_server->Armed = false;
     }
@@ -470,16 +372,6 @@ bool TPureTCP::ReceiveEdge(TPureTCPOutPort& port)
     return FallingEdge(PinOf(kPortTransmit, kPinRec), port.LastReceive);
 }
 
-void TPureTCP::MachEsJetzt()
-{
-    if (!Running || AnyPortBusy())
-        return;
-    if (Mode == 0)
-        ClientStep();
-    else
-        ServerStep();
-}
-
 void TPureTCP::ServerStep()
 {
     if (!m_server || Ports.size() < 2)
@@ -498,7 +390,7 @@ void TPureTCP::ServerStep()
         SetStatusPin(bsy, 0.0L);
     }
     SetStatusPin(PinOf(kPortReceive, kPinCn), m_server->Listener.ConnectionCount() > 0 ? 5.0L : 0.0L);
-    ReportReplacedPeers(m_server->Listener, Port, m_replacedSeen, QStringLiteral("TCP"));
+    TellReplacedPeers(m_server->Listener, QStringLiteral("TCP"));
     if (ReceiveEdge(out)) {
         if (bsy)
             SetPinValue(*bsy, 5.0L);
@@ -555,10 +447,7 @@ void TPureTCP::ClientStep()
 
 void TPureTCP::writeToStream(TWriter& writer)
 {
-    TIOInterface::writeToStream(writer);
-    writer.WriteInteger(Mode);
-    writer.WriteString(Host);
-    writer.WriteInteger(Port);
+    TTcpDevice::writeToStream(writer);
     writer.WriteInteger(FramingMode);
     writer.WriteInteger(FixedLength);
     writer.WriteString(DelimiterText);
@@ -569,10 +458,7 @@ void TPureTCP::writeToStream(TWriter& writer)
 
 void TPureTCP::readFromStream(TReader& reader)
 {
-    TIOInterface::readFromStream(reader);
-    Mode = std::clamp(reader.ReadInteger(), 0, 1);
-    Host = reader.ReadString();
-    Port = uint16_t(reader.ReadInteger());
+    TTcpDevice::readFromStream(reader);
     FramingMode = reader.ReadInteger();
     FixedLength = std::clamp(reader.ReadInteger(), 1, 1000);
     DelimiterText = reader.ReadString();

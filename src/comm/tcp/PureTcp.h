@@ -4,9 +4,7 @@
 // fixed length. As a client it shares one connection per host and port with every device that
 // names them (also the Modbus/TCP devices); as a server one listening socket per port.
 
-#include "comm/tcp/SharedPool.h"
-#include "comm/tcp/Socket.h"
-#include "hardware/framework/IoInterface.h"
+#include "comm/tcp/TcpDevice.h"
 
 #include <QByteArray>
 
@@ -93,18 +91,6 @@ private:
 };
 TPureServers& PureServers();
 
-// Reads a port text: a decimal number 1..65535, else nothing.
-std::optional<uint16_t> ParsePortText(const QString& text);
-// Reports a listening port that cannot be bound.
-void ReportPortNotBound(uint16_t port, const QString& address, TTcpListener::TFailure why,
-                        const QString& caption);
-// Tells the user, once per run (seen becomes -1), that the listener closed connections to make
-// room for newer peers beyond its most connections; seen is the count known at run start.
-void ReportReplacedPeers(const TTcpListener& listener, uint16_t port, int& seen,
-                         const QString& caption);
-// Reports a port text that is no port; the stored port stays.
-void ReportBadPort(const QString& text);
-
 class TPureTCPOutPort : public TIOPort {
 public:
     TV_CLASS_NAME(TPureTCPOutPort)
@@ -119,16 +105,13 @@ public:
     TPureTCPInPort();
 };
 
-class TPureTCP : public TIOInterface {
+class TPureTCP : public TTcpDevice {
 public:
     TV_CLASS_NAME(TPureTCP)
     static const TDeviceDescription Description;
     TPureTCP();
     ~TPureTCP() override;
 
-    int32_t Mode = 0; // 0 client, 1 server
-    QString Host = QStringLiteral("127.0.0.1");
-    uint16_t Port = 31000;
     int32_t FramingMode = 0;
     int32_t FixedLength = 1;
     QString DelimiterText = QStringLiteral("13");
@@ -140,7 +123,6 @@ public:
     void ApplySettings() override;
     void SimStart() override;
     void SimStop() override;
-    void MachEsJetzt() override;
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
     void writeToIni(TIniFile& ini, const QString& section) override;
@@ -161,16 +143,14 @@ protected:
     void ReleaseEntries();
     TPin* PinOf(size_t port, size_t pin) const;
 
-    QString m_portText;        // dialog copy
     int32_t m_dlgFramingMode = 0;
-    int32_t m_dlgMode = 0;
     std::shared_ptr<TPureClient> m_client;
     std::shared_ptr<TPureServer> m_server;
     int m_lastAttemptSecond = -1;
 
 private:
-    void ClientStep();
-    void ServerStep();
+    void ClientStep() override;
+    void ServerStep() override;
     std::vector<uint8_t> Message() const;
     bool SendEdge(TPureTCPOutPort& port);
     bool ReceiveEdge(TPureTCPOutPort& port);
@@ -180,8 +160,7 @@ private:
     bool m_clientArmed = false;
     uint32_t m_shownMessage = 0; // the server's message "$Rx" shows
     bool m_textShown = false;
-    int m_replacedSeen = 0; // replaced peers of the server known at run start; -1 once told
-    int m_typRow = -1, m_framingRow = -1, m_delimiterRow = -1, m_fixedRow = -1;
+    int m_framingRow = -1, m_delimiterRow = -1, m_fixedRow = -1;
 };
 
 // One stamp for all raw TCP servers: true when at least 1 ms has passed since the last true.

@@ -3,7 +3,6 @@
 #include "comm/CommPins.h"
 
 #include "comm/tcp/ListenHint.h"
-#include "comm/tcp/PureTcp.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/PinEdit.h"
 #include "platform/StepClock.h"
@@ -116,15 +115,7 @@ bool TTvServer::Serve(TTcpSocket&, std::vector<uint8_t>& pending)
 
 std::shared_ptr<TTvServer> TServers::GetServer(uint16_t port, const QString& address)
 {
-    return m_pool.Get([port](const TTvServer& e) { return e.Port == port; },
-                      [port, &address] {
-                          auto entry = std::make_shared<TTvServer>(port);
-                          TTcpListener::TFailure why{};
-                          if (!entry->Listener.Listen(port, address, &why))
-                              ReportPortNotBound(port, address, why,
-                                                 QStringLiteral("Tavrinol TCP"));
-                          return entry;
-                      });
+    return ListeningServer(m_pool, port, address, QStringLiteral("Tavrinol TCP"));
 }
 
 TServers& Servers()
@@ -214,12 +205,9 @@ const TDeviceDescription TTCP::Description{
     .Category = TPaletteCategory::AllgemeinPC};
 
 TTCP::TTCP()
+    : TTcpDevice(Description, QStringLiteral("Tavrinol TCP"), 30000,
+                 std::make_unique<TTCPOutPort>(), std::make_unique<TTCPInPort>())
 {
-    Describe(Description);
-    Name = QStringLiteral("Tavrinol TCP");
-    BaseAddress = 3389;
-    Ports.push_back(std::make_unique<TTCPOutPort>());
-    Ports.push_back(std::make_unique<TTCPInPort>());
     SignalKind = -1;
     SetSignalKind(0);
     PropagateAddress();
@@ -268,25 +256,19 @@ void TTCP::SetSignalKind(int32_t kind)
 void TTCP::getKonfigData()
 {
     TIOInterface::getKonfigData();
-    m_portText = QString::number(Port);
-    m_dlgMode = Mode;
+    TakeDialogCopies();
     m_dlgSignal = SignalKind;
     TPropScrollbox* rows = DialogRows();
     if (!rows)
         return;
-    m_typRow = m_signalRow = -1;
-    const bool modeEditable = !DlgRuntimeMode && !DlgSimRunning;
-    if (modeEditable) {
-        rows->AddComboProp(Translate(QStringLiteral("Typ")), m_dlgMode,
-                           {QStringLiteral("Client"), QStringLiteral("Server")}, 120);
-        m_typRow = int(rows->Rows().size()) - 1;
-    }
+    m_signalRow = -1;
+    AddTypeRow(*rows);
     rows->AddEditProp(QStringLiteral("Port [TCP]"), m_portText, 6, 60);
     rows->AddEditProp(QStringLiteral("Host"), Host, 0, 120);
     AddListenAddressHint(*rows);
     rows->AddCaptionProp(Translate(QStringLiteral("Übertragung")));
     rows->AddSpinProp(Translate(QStringLiteral("Kanal")), Channel, 0, 255, 60);
-    if (modeEditable) {
+    if (TypeEditable()) {
         rows->AddComboProp(QStringLiteral("Signal"), m_dlgSignal,
                            {Translate(QStringLiteral("Analog")),
                             Translate(QStringLiteral("Digital"))},
@@ -319,14 +301,9 @@ void TTCP::DialogChanged()
 void TTCP::ApplySettings()
 {
     TIOInterface::ApplySettings();
-    if (!DlgRuntimeMode && !DlgSimRunning && m_typRow >= 0)
-        Mode = std::clamp(m_dlgMode, 0, 1);
+    ApplyTypeAndPort();
     Channel = std::clamp(Channel, 0, 255);
-    if (const std::optional<uint16_t> port = ParsePortText(m_portText))
-        Port = *port;
-    else
-        ReportBadPort(m_portText);
-    if (!DlgRuntimeMode && !DlgSimRunning && m_signalRow >= 0)
+    if (TypeEditable() && m_signalRow >= 0)
         SetSignalKind(m_dlgSignal);
     PropagateAddress();
 }
@@ -353,7 +330,7 @@ void TTCP::SimStart()
         TryConnect();
     } else {
         m_server = Servers().GetServer(Port, Host);
-        m_replacedSeen = m_server->Listener.ReplacedCount();
+        CountReplacedPeers(m_server->Listener);
     }
     TIOInterface::SimStart();
 }
@@ -365,16 +342,6 @@ void TTCP::SimStop()
         m_client->StopReader();
     m_client.reset();
     m_server.reset();
-}
-
-void TTCP::MachEsJetzt()
-{
-    if (!Running || AnyPortBusy())
-        return;
-    if (Mode == 0)
-        ClientStep();
-    else
-        ServerStep();
 }
 
 std::optional<Extended> TTCP::ValueToSend() const
@@ -412,7 +379,7 @@ void TTCP::ServerStep()
     const uint8_t channel = uint8_t(std::clamp(Channel, 0, 255));
     ShowReceived(m_server->Slots.Get(channel));
     SetConnected(m_server->Listener.ConnectionCount() > 0);
-    ReportReplacedPeers(m_server->Listener, Port, m_replacedSeen, QStringLiteral("Tavrinol TCP"));
+    TellReplacedPeers(m_server->Listener, QStringLiteral("Tavrinol TCP"));
     const std::optional<Extended> value = ValueToSend();
     if (!value)
         return;
@@ -466,20 +433,14 @@ void TTCP::ClientStep()
 
 void TTCP::writeToStream(TWriter& writer)
 {
-    TIOInterface::writeToStream(writer);
-    writer.WriteInteger(Mode);
-    writer.WriteString(Host);
-    writer.WriteInteger(Port);
+    TTcpDevice::writeToStream(writer);
     writer.WriteInteger(Channel);
     writer.WriteInteger(SignalKind);
 }
 
 void TTCP::readFromStream(TReader& reader)
 {
-    TIOInterface::readFromStream(reader);
-    Mode = std::clamp(reader.ReadInteger(), 0, 1);
-    Host = reader.ReadString();
-    Port = uint16_t(reader.ReadInteger());
+    TTcpDevice::readFromStream(reader);
     Channel = std::clamp(reader.ReadInteger(), 0, 255);
     const int32_t kind = std::clamp(reader.ReadInteger(), 0, 1);
     // The stored ports carry the pins of the stored kind.

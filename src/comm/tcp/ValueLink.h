@@ -5,9 +5,7 @@
 // servers with the same port one listening socket. A client connects in its reader's thread and
 // a server sends without waiting, so no peer holds the run start or a step.
 
-#include "comm/tcp/SharedPool.h"
-#include "comm/tcp/Socket.h"
-#include "hardware/framework/IoInterface.h"
+#include "comm/tcp/TcpDevice.h"
 
 #include <array>
 #include <atomic>
@@ -122,16 +120,13 @@ public:
     TTCPInPort();
 };
 
-class TTCP : public TIOInterface {
+class TTCP : public TTcpDevice {
 public:
     TV_CLASS_NAME(TTCP)
     static const TDeviceDescription Description;
     TTCP();
     ~TTCP() override;
 
-    int32_t Mode = 0; // 0 client, 1 server
-    QString Host = QStringLiteral("127.0.0.1");
-    uint16_t Port = 30000;
     int32_t Channel = 0;
     int32_t SignalKind = 0; // 0 analog, 1 digital
 
@@ -139,7 +134,6 @@ public:
     void ApplySettings() override;
     void SimStart() override;
     void SimStop() override;
-    void MachEsJetzt() override;
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
 
@@ -150,8 +144,8 @@ public:
     const std::shared_ptr<TTvServer>& ServerEntry() const { return m_server; }
 
 private:
-    void ClientStep();
-    void ServerStep();
+    void ClientStep() override;
+    void ServerStep() override;
     // The value to send while EN is high; nothing while it is low.
     std::optional<Extended> ValueToSend() const;
     void ShowReceived(double value);
@@ -164,10 +158,7 @@ private:
     std::shared_ptr<TTvClient> m_client;
     std::shared_ptr<TTvServer> m_server;
     bool m_resend = false;
-    int m_replacedSeen = 0; // replaced peers of the server known at run start; -1 once told
     int m_lastMinute = 0; // minute of the hour of the last reconnect attempt
-    QString m_portText;
-    int32_t m_dlgMode = 0;
     int32_t m_dlgSignal = 0;
-    int m_typRow = -1, m_signalRow = -1;
+    int m_signalRow = -1;
 };

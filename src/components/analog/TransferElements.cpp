@@ -68,6 +68,26 @@ void TBTTransferElement::PaintCurve(TCanvas& canvas,
     canvas.Brush.Style = Qt::SolidPattern;
 }
 
+// --- PT1 and DT1 ----------------------------------------------------------------------------
+
+void TBTOneStateElement::SimReset()
+{
+    LastCount = StepNow();
+    Value = 0.0L;
+    SetOutputValue(0, 0.0L);
+}
+
+void TBTOneStateElement::SaveSettings(TIniFile& ini, const QString& section)
+{
+    SaveStateValue(*this, ini, section, Value);
+}
+
+bool TBTOneStateElement::LoadSettings(TIniFile& ini, const QString& section, bool)
+{
+    Value = LoadStateValue(*this, ini, section);
+    return true;
+}
+
 // --- TBTPT1 --------------------------------------------------------------------------------
 
 const TComponentDescription TBTPT1::Description{
@@ -75,7 +95,7 @@ const TComponentDescription TBTPT1::Description{
     .Inputs = {4}, .Outputs = {1}, .InputNames = "X P 1/T1 /RST", .OutputNames = "Y",
     .Category = TPaletteCategory::Regler};
 
-TBTPT1::TBTPT1() : TBTTransferElement(Description) {}
+TBTPT1::TBTPT1() : TBTOneStateElement(Description) {}
 
 void TBTPT1::Paint(TCanvas& canvas)
 {
@@ -107,24 +127,6 @@ void TBTPT1::Calculate()
         SetOutputValue(0, p * Value);
         LastCount = now;
     }
-}
-
-void TBTPT1::SimReset()
-{
-    LastCount = StepNow();
-    Value = 0.0L;
-    SetOutputValue(0, 0.0L);
-}
-
-void TBTPT1::SaveSettings(TIniFile& ini, const QString& section)
-{
-    SaveStateValue(*this, ini, section, Value);
-}
-
-bool TBTPT1::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    Value = LoadStateValue(*this, ini, section);
-    return true;
 }
 
 // --- TBTPT2 --------------------------------------------------------------------------------
@@ -211,7 +213,7 @@ const TComponentDescription TBTDT1::Description{
     .Inputs = {3}, .Outputs = {1}, .InputNames = "X KD T1", .OutputNames = "Y",
     .Category = TPaletteCategory::Regler};
 
-TBTDT1::TBTDT1() : TBTTransferElement(Description)
+TBTDT1::TBTDT1() : TBTOneStateElement(Description)
 {
     DataVersion = CurrentDataVersion;
 }
@@ -260,22 +262,4 @@ void TBTDT1::Calculate()
     SetOutputValue(0, Value);
     LastInput = xf;
     LastCount = now;
-}
-
-void TBTDT1::SimReset()
-{
-    LastCount = StepNow();
-    Value = 0.0L;
-    SetOutputValue(0, 0.0L);
-}
-
-void TBTDT1::SaveSettings(TIniFile& ini, const QString& section)
-{
-    SaveStateValue(*this, ini, section, Value);
-}
-
-bool TBTDT1::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    Value = LoadStateValue(*this, ini, section);
-    return true;
 }

@@ -29,23 +29,34 @@ protected:
     void PaintCurve(TCanvas& canvas, std::initializer_list<std::pair<int, int>> points);
 };
 
-// Y = P * state; state follows X with the time constant 1 / "1/T1".
-class TBTPT1 : public TBTTransferElement {
+// PT1 and DT1: one state, zero at a run's start and kept between runs in the component state
+// file.
+class TBTOneStateElement : public TBTTransferElement {
+public:
+    TV_CLASS_NAME(TBTOneStateElement)
+
+    Extended Value = 0.0L;
+
+    void SimReset() override;
+    void SaveSettings(TIniFile& ini, const QString& section) override;
+    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
+
+protected:
+    using TBTTransferElement::TBTTransferElement;
+};
+
+// Y = P * state (Value); the state follows X with the time constant 1 / "1/T1".
+class TBTPT1 : public TBTOneStateElement {
 public:
     TV_CLASS_NAME(TBTPT1)
     TBTPT1();
     static const TComponentDescription Description;
-
-    Extended Value = 0.0L;
 
     // The state's bound with "Max".
     static constexpr Extended Limit = 1e12L;
 
     void Paint(TCanvas& canvas) override;
     void Calculate() override;
-    void SimReset() override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
 };
 
 // y'' + 2 D W y' + W^2 y = W^2 P X with W = "1/T", integrated semi-implicitly.
@@ -70,7 +81,7 @@ public:
 
 // T1 y' + y = KD x' (backward Euler), the input through an optional low-pass filter. Its
 // record carries the filter settings from DataVersion 1 on.
-class TBTDT1 : public TBTTransferElement {
+class TBTDT1 : public TBTOneStateElement {
 public:
     TV_CLASS_NAME(TBTDT1)
     TBTDT1();
@@ -78,7 +89,7 @@ public:
 
     static constexpr int32_t CurrentDataVersion = 1;
 
-    Extended Value = 0.0L;      // the output
+    // Value is the output.
     Extended LastInput = 0.0L;  // filtered input of the last computed step
     TFilter Filter;
 
@@ -87,7 +98,4 @@ public:
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
     void Calculate() override;
-    void SimReset() override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+// The macro pin component: on a macro's inner board it stands for one pin of the macro block.
 class TBTPin : public TGrundBT {
 public:
     TV_CLASS_NAME(TBTPin)

@@ -15,6 +15,7 @@ class TMakro;
 // waits calls it to keep the circuit stepping. Empty when cleared.
 using TStepCallback = std::function<void()>;
 
+// What the engine sees of a board: its items, the macro tree and the run state.
 class TCircuit {
 public:
     // Every item in paint order, which is also the file and step order.

@@ -13,6 +13,7 @@ class TCircuit;
 class TDesign;
 class TPlatine;
 
+// A macro: a sub-circuit packed into one block, with its own inner board and front-panel page.
 class TMakro : public TIOBauteil {
 public:
     TV_CLASS_NAME(TMakro)

@@ -10,6 +10,7 @@
 class TBauteilPin;
 class TIOBauteil;
 
+// One straight piece of wire.
 class TSegment : public TBauteil {
 public:
     TV_CLASS_NAME(TSegment)

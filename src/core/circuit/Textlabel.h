@@ -6,6 +6,7 @@
 #include <QFont>
 #include <functional>
 
+// A free one-line text label on the board.
 class TText : public TBauteil {
 public:
     TV_CLASS_NAME(TText)

@@ -17,6 +17,7 @@ class TIOBauteil;
 class TMakro;
 class TSegment;
 
+// The step of one board: its components calculated in order, the nets carried across.
 class TEngine {
 public:
     // Deepest nesting of steps run from inside a step (a waiting device steps the circuit

@@ -35,6 +35,7 @@ struct TBoardItems {
 };
 TBoardItems SortItems(const TCircuit& board);
 
+// Builds a board's nets, across the macros, for the engine.
 class TNetlistBuilder {
 public:
     // Gathers every board of the tree that holds board, from its root down.

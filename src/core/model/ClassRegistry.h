@@ -26,6 +26,7 @@ private:
     QString m_className;
 };
 
+// Class name to factory, for reading streams and for the palette.
 class TClassRegistry {
 public:
     using Factory = std::unique_ptr<TPersistentObject> (*)();

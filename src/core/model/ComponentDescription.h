@@ -105,6 +105,7 @@ QString PaletteCategoryName(TPaletteCategory category);
 // names they have.
 QStringList ExpandPinNames(const char* list);
 
+// What a component says of itself in one place: names, palette row, pins, help.
 struct TComponentDescription {
     const char* Name = nullptr;  // registered class name, as the class declares it
     // Designator prefix, taken in the current language when a component is created; empty for

@@ -28,6 +28,7 @@ TClassEntry ClassEntry()
                        &typeid(T)};
 }
 
+// What a device says of itself in one place: names, ports, palette row, help, maker's files.
 struct TDeviceDescription {
     const char* Name = nullptr;          // registered class name, as the class declares it
     std::vector<TClassEntry> Ports = {}; // every port class the device builds

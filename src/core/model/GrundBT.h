@@ -4,6 +4,7 @@
 
 #include "core/model/Iobt.h"
 
+// The basic component: the standard block symbol, base of those that own a front-panel element.
 class TGrundBT : public TIOBauteil {
 public:
     TV_CLASS_NAME(TGrundBT)

@@ -133,8 +133,8 @@ void TFP_Analyser::WriteElementData(TWriter& writer)
 {
     TFP_Element::WriteElementData(writer);
     const int f = FrameWidth();
-    writer.WriteRawInt16(int16_t(std::clamp(width() - 2 * f, -32768, 32767)));
-    writer.WriteRawInt16(int16_t(std::clamp(height() - 2 * f, -32768, 32767)));
+    WriteExtent(writer, width() - 2 * f);
+    WriteExtent(writer, height() - 2 * f);
 }
 
 void TFP_Analyser::ReadElementData(TReader& reader, uint8_t version)

@@ -56,6 +56,7 @@ public:
     void SetFontColor(int32_t colour);
 };
 
+// The screen of the eight-channel logic analyser.
 class TMyAnalyser : public QWidget {
 public:
     explicit TMyAnalyser(QWidget* parent = nullptr);

@@ -26,6 +26,7 @@ struct TScopeColors {
 };
 TScopeColors ScopeColors(TFarbStil style);
 
+// The screen of the oscilloscope element.
 class TOscillograph : public QWidget {
 public:
     explicit TOscillograph(QWidget* parent = nullptr);

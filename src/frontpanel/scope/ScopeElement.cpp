@@ -101,8 +101,8 @@ void TFP_Scope::HotkeyReleased(int32_t action)
 void TFP_Scope::WriteElementData(TWriter& writer)
 {
     TFP_Element::WriteElementData(writer);
-    writer.WriteRawInt16(int16_t(std::clamp(width(), -32768, 32767)));
-    writer.WriteRawInt16(int16_t(std::clamp(height(), -32768, 32767)));
+    WriteExtent(writer, width());
+    WriteExtent(writer, height());
 }
 
 void TFP_Scope::ReadElementData(TReader& reader, uint8_t version)

@@ -2,23 +2,11 @@
 
 #include "hardware/bmc/BmcRows.h"
 #include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/NumberedPins.h"
 #include "platform/Context.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Pins prefix + k (k from 1), described + k.
-void AddNumbered(TIOPort& port, int count, const char* prefix, const QString& described,
-                 Extended min, Extended max)
-{
-    for (int k = 1; k <= count; ++k)
-        port.AddPin(described + QString::number(k), QString::fromLatin1(prefix) + QString::number(k),
-                    min, max, false);
-}
-
-} // namespace
 
 // --- Ports ---------------------------------------------------------------------------------------
 
@@ -26,8 +14,7 @@ TMemDigitalOut::TMemDigitalOut(const QString& name, int count, const char* pinPr
                                const QString& described)
 {
     Name = name;
-    ClearPins();
-    AddNumbered(*this, count, pinPrefix, described, 0.0L, 5.0L);
+    AddNumberedPins(*this, count, pinPrefix, described, 0.0L, 5.0L, false);
     SetInput(false);
 }
 
@@ -53,8 +40,7 @@ TMemDigitalIn::TMemDigitalIn(const QString& name, int count, const char* pinPref
     : m_mask(mask)
 {
     Name = name;
-    ClearPins();
-    AddNumbered(*this, count, pinPrefix, described, 0.0L, 5.0L);
+    AddNumberedPins(*this, count, pinPrefix, described, 0.0L, 5.0L, false);
     SetInput(true);
 }
 
@@ -67,7 +53,8 @@ void TMemDigitalIn::MachEsJetzt()
 TMemAnalogIn::TMemAnalogIn()
 {
     Name = AnalogInputsName();
-    AddNumbered(*this, 16, "AI", Lang3Q("Analog IN", "Analogue IN", "Analogue IN"), -5.0L, 5.0L);
+    AddNumberedPins(*this, 16, "AI", Lang3Q("Analog IN", "Analogue IN", "Analogue IN"), -5.0L, 5.0L,
+                    false);
     SetInput(true);
 }
 

@@ -1,5 +1,7 @@
 #include "hardware/bmc/UsbAd16f.h"
 
+#include "hardware/framework/NumberedPins.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,15 +9,6 @@
 namespace {
 
 constexpr uint32_t kExchangeMs = 50;
-
-// Pins prefix + k and described + k, k from 0.
-void AddPins(TIOPort& port, int count, const char* prefix, const char* described, Extended min,
-             Extended max)
-{
-    for (int k = 0; k < count; ++k)
-        port.AddPin(QString::fromLatin1(described) + QString::number(k),
-                    QString::fromLatin1(prefix) + QString::number(k), min, max, false);
-}
 
 // The range for a reading, from the last value: down while it fits the next finer range.
 uint8_t RangeBefore(uint8_t range, Extended last)
@@ -37,7 +30,7 @@ uint8_t RangeBefore(uint8_t range, Extended last)
 TAD16f_AnalogIn::TAD16f_AnalogIn()
 {
     Name = QStringLiteral("Analog IN (AutoRange)");
-    AddPins(*this, 16, "AI", "AIn", -10.0L, 10.0L);
+    AddNumberedPins(*this, 16, "AI", QStringLiteral("AIn"), -10.0L, 10.0L, false, 0);
     std::fill(std::begin(Ranges), std::end(Ranges), uint8_t(3));
     SetInput(true);
 }
@@ -69,7 +62,7 @@ void TAD16f_AnalogIn::MachEsJetzt()
 TAD16f_AnalogOut::TAD16f_AnalogOut()
 {
     Name = QStringLiteral("Analog OUT");
-    AddPins(*this, 2, "AO", "AOut", -10.0L, 10.0L);
+    AddNumberedPins(*this, 2, "AO", QStringLiteral("AOut"), -10.0L, 10.0L, false, 0);
     SetInput(false);
 }
 
@@ -97,7 +90,7 @@ void TAD16f_AnalogOut::MachEsJetzt()
 TAD16f_DigitalIn::TAD16f_DigitalIn()
 {
     Name = QStringLiteral("Digital IN");
-    AddPins(*this, 4, "DI", "DIn", 0.0L, 5.0L);
+    AddNumberedPins(*this, 4, "DI", QStringLiteral("DIn"), 0.0L, 5.0L, false, 0);
     SetInput(true);
 }
 
@@ -112,7 +105,7 @@ void TAD16f_DigitalIn::MachEsJetzt()
 TAD16f_DigitalOut::TAD16f_DigitalOut()
 {
     Name = QStringLiteral("Digital OUT");
-    AddPins(*this, 4, "DO", "DOut", 0.0L, 5.0L);
+    AddNumberedPins(*this, 4, "DO", QStringLiteral("DOut"), 0.0L, 5.0L, false, 0);
     SetInput(false);
 }
 

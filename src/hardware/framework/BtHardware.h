@@ -7,6 +7,7 @@
 #include "core/model/GrundBT.h"
 #include "hardware/framework/IoInterface.h"
 
+// The one circuit component through which every device takes part in a circuit.
 class TBTHardware : public TGrundBT {
 public:
     TV_CLASS_NAME(TBTHardware)

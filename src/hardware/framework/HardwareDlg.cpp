@@ -220,9 +220,8 @@ void THardware_Dlg::ChangeSelected()
         return;
     const TRow& first = Grid[size_t(SelectedRow)];
     const QString kind = first.Kind;
-    TDefault_Dlg& dialog = Default_Dlg();
-    dialog.HelpContext = 0;
-    dialog.setWindowTitle(rows.size() == 1 ? QString(first.Name).replace(QLatin1Char('\r'), QLatin1Char(' ')) : kind);
+    TDefault_Dlg& dialog = Default_Dlg(
+        rows.size() == 1 ? QString(first.Name).replace(QLatin1Char('\r'), QLatin1Char(' ')) : kind, 0);
     dialog.PinBtn->hide();
     TPropScrollbox& sheet = *dialog.PropScrollbox;
 

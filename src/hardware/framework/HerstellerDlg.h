@@ -13,6 +13,7 @@ class TIniFile;
 class TIOInterface;
 class TWebView;
 
+// The maker's links of a device class: product page, data sheet, dealer.
 class THerstellerDlg : public QDialog {
     Q_OBJECT
 public:

@@ -95,9 +95,7 @@ void TIOInterface::BuildPinList()
 
 QDialog* TIOInterface::CreateDialog()
 {
-    TDefault_Dlg& dialog = Default_Dlg();
-    dialog.HelpContext = 0;
-    dialog.setWindowTitle(QString(Name).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    TDefault_Dlg& dialog = Default_Dlg(QString(Name).replace(QLatin1Char('\r'), QLatin1Char(' ')), 0);
     dialog.PinBtn->show();
     return &dialog;
 }

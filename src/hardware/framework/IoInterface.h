@@ -11,6 +11,7 @@
 
 class TIniFile;
 
+// The base of every device driver: a port owning ports, their pins as one flat list.
 class TIOInterface : public TIOPort {
 public:
     TV_CLASS_NAME(TIOInterface)
@@ -39,6 +40,7 @@ public:
     // button shown. A device with a form of its own returns that (and keeps it).
     virtual QDialog* CreateDialog();
     virtual void RevertSettings();
+    // Hands the base address (or port number) on to the ports after a settings change.
     virtual void PropagateAddress();
     virtual void ClearPorts();
     virtual void writeToIni(TIniFile& ini, const QString& section);

@@ -21,6 +21,7 @@ class QDialog;
 class TReader;
 class TWriter;
 
+// One signal between the circuit and a device: value, range, raw range, history.
 class TPin {
 public:
     int32_t Version = 1;
@@ -100,6 +101,7 @@ void ReadPin(TPin& pin, TReader& reader, bool takeTexts);
 // decimal number is a stream error.
 void SplitVersioned(const QString& stored, QString& name, int32_t& version);
 
+// A named list of device pins at a base address with a direction; the base of every device.
 class TIOPort : public TPersistentObject {
 public:
     TV_CLASS_NAME(TIOPort)
@@ -124,6 +126,7 @@ public:
     int32_t UsedPinCount = 0;
 
     virtual int32_t GetPinCount() const;
+    // The port's work of one step: its one exchange with the hardware.
     virtual void MachEsJetzt() {}
     virtual void SetValue(int32_t index, Extended value);
     virtual void SetText(int32_t index, const QString& text);

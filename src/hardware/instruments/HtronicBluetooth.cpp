@@ -64,7 +64,7 @@ void THTronic_BT_ModulAInPort::MachEsJetzt()
 {
     if (!Running || !PortOpen(*this))
         return;
-    if (!Waiting()) {
+    if (!AwaitsAnswer()) {
         Request({'c', '0', '9'}, kHtronicAnalogLength);
         return;
     }
@@ -97,7 +97,7 @@ void THTronic_BT_ModulDOutPort::MachEsJetzt()
 {
     if (!Running || !PortOpen(*this))
         return;
-    if (Waiting()) {
+    if (AwaitsAnswer()) {
         Collect(); // the acknowledgement's contents are not looked at
         return;
     }
@@ -178,9 +178,9 @@ void THTronic_BT_Modul::MachEsJetzt()
 void THTronic_BT_Modul::StepPorts()
 {
     THTronic_BT_ModulDOutPort* digital = Digital();
-    if (digital && !Analog()->Waiting()) {
+    if (digital && !Analog()->AwaitsAnswer()) {
         digital->MachEsJetzt();
-        if (digital->Waiting())
+        if (digital->AwaitsAnswer())
             return;
     }
     Analog()->MachEsJetzt();

@@ -12,7 +12,9 @@ inline constexpr double kHtronicRestartPauseMs = 100;
 // What both ports share: waiting for an answer of a known length, given up after 5 s.
 class THtronicPort : public TSerialPort {
 public:
-    bool Waiting() const { return m_waiting; }
+    // A request is out and its answer not yet complete (the framework's Waiting stays visible:
+    // it counts the ports inside Wait).
+    bool AwaitsAnswer() const { return m_waiting; }
     bool TimedOut() const { return m_timedOut; }
     void SimStart() override;
 

@@ -73,6 +73,7 @@ private:
     uint8_t m_chars[5] = {17, 19, 0, 0, 0};
 };
 
+// The serial-port object every COM device talks through.
 class TCate : public QObject {
     Q_OBJECT
 public:

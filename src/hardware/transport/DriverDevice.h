@@ -13,6 +13,7 @@
 
 #include <optional>
 
+// A device that needs a maker's library, a maker's control or a service.
 class TDriverDevice : public TIOInterface {
 public:
     void SimStop() override;

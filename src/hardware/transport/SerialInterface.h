@@ -48,6 +48,7 @@ public:
     TSerialDInPort();
 };
 
+// A device whose ports talk through one shared serial protocol object.
 class TSerialInterface : public TIOInterface {
 public:
     TV_CLASS_NAME(TSerialInterface)

@@ -7,6 +7,7 @@
 
 class TVendorLibrary;
 
+// A device that reaches its hardware through a maker's library.
 class TVendorLibraryDevice : public TDriverDevice {
 public:
     explicit TVendorLibraryDevice(TVendorLibrary& library) : m_library(library) {}

@@ -23,6 +23,15 @@ protected:
     // After the library check of a run start: the chip's handle as the open
     // call returned it (nothing or the invalid handle: told).
     void Opened(const std::optional<void*>& handle);
+    // A run's stop: the base's stop always (it ends the run's once-told faults), then the chip
+    // closed through library when the library is loaded.
+    template <class TLibrary>
+    void StopAndClose(TLibrary& library)
+    {
+        TCh341Device::SimStop();
+        if (library.IsLoaded())
+            library.CH341CloseDevice.Call(BaseAddress);
+    }
 
 private:
     int32_t m_maxIndex;

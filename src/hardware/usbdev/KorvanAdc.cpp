@@ -116,10 +116,7 @@ void TKORVAN_ADC::SimStart()
 
 void TKORVAN_ADC::SimStop()
 {
-    if (!Ch341Lib().IsLoaded())
-        return;
-    TCh341Device::SimStop();
-    Ch341Lib().CH341CloseDevice.Call(BaseAddress);
+    StopAndClose(Ch341Lib());
 }
 
 int32_t TKORVAN_ADC::Transfer(int32_t ch)

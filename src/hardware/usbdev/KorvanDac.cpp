@@ -51,10 +51,7 @@ void TKORVAN_DAC::SimStart()
 
 void TKORVAN_DAC::SimStop()
 {
-    if (!Ch341Lib().IsLoaded())
-        return;
-    TCh341Device::SimStop();
-    Ch341Lib().CH341CloseDevice.Call(BaseAddress);
+    StopAndClose(Ch341Lib());
 }
 
 void TKORVAN_DAC::MachEsJetzt()

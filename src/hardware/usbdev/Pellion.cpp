@@ -68,9 +68,7 @@ void TPellion::SimStart()
 
 void TPellion::SimStop()
 {
-    TCh341Device::SimStop();
-    if (PellionLib().IsLoaded())
-        PellionLib().CH341CloseDevice.Call(BaseAddress);
+    StopAndClose(PellionLib());
 }
 
 void TPellion::writeToIni(TIniFile& ini, const QString& section)

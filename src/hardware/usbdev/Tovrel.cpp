@@ -48,10 +48,7 @@ void TKORVAN_TOVREL::SimStart()
 
 void TKORVAN_TOVREL::SimStop()
 {
-    if (!Ch341Lib().IsLoaded())
-        return;
-    TCh341Device::SimStop();
-    Ch341Lib().CH341CloseDevice.Call(BaseAddress);
+    StopAndClose(Ch341Lib());
 }
 
 void TKORVAN_TOVREL::MachEsJetzt()

@@ -7,6 +7,8 @@
 // FormShow at the first show. The start-up options name the executable (which decides the
 // compiled-program mode) and the command-line parameters; tests pass their own.
 
+#include "shell/mainwindow/commands/Command.h"
+
 #include <QMainWindow>
 #include <QColor>
 #include <QHash>
@@ -59,6 +61,7 @@ class TViewCommands;
 class TMacroCommands;
 class TToolCommands;
 class TPaletteCommands;
+struct TWindowParts;
 
 // What the program was started as: the executable's file name and the command-line parameters
 // (without the program name).
@@ -84,6 +87,7 @@ TCommandLine ParseCommandLine(const QStringList& parameters);
 // The four colours of the boards' palette for a screen of the given bits per pixel.
 QVector<QColor> MakeBoardPalette(int bitsPerPixel);
 
+// The main window: menus, tool bar, board tabs, run buttons and the palette area.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -233,7 +237,9 @@ public:
     // Called when the window was closed for good (the program's entry ends the program then).
     void SetOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
 
-    // A menu item or tool button by its name (nullptr when there is none).
+    // The item of a command (every one is made with the window, before its command groups).
+    QAction* Action(TCommand command) const { return m_commandActions[size_t(command)]; }
+    // A menu item or tool button by its object name (nullptr when there is none).
     QAction* ActionByName(const QString& name) const;
     QToolButton* ButtonByName(const QString& name) const;
 
@@ -243,17 +249,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The command groups are the window's own parts: they own its menu items and handlers.
-    friend class TCommandGroup;
-    friend class TEditCommands;
-    friend class TFileCommands;
-    friend class TFrontPanelCommands;
-    friend class THelpCommands;
-    friend class TMacroCommands;
-    friend class TPaletteCommands;
-    friend class TRunControlCommands;
-    friend class TToolCommands;
-    friend class TViewCommands;
     void ComposeCommands();
     void BuildMenus();
     void BuildToolBar();
@@ -268,6 +263,8 @@ private:
     void SetStoredCaptions();
     void ApplyCaptions(int column);
     void SetCaption(const QString& name, int kind, const QString& text);
+    // The hint of a tool button; one that gives an item's command takes it through the item.
+    void SetButtonHint(QToolButton& button, const QString& text);
 
     // State and controls that only the window and its command groups use.
     TPlatine* m_mainBoard = nullptr;
@@ -348,6 +345,8 @@ private:
     QAction* Del1 = nullptr;
     QWidget* Panel4 = nullptr;
 
+    // The command groups reach the window through its public accessors and these parts.
+    std::unique_ptr<TWindowParts> m_parts;
     std::vector<std::unique_ptr<TCommandGroup>> m_commandGroups;
     TEditCommands* m_edit = nullptr;
     TViewCommands* m_view = nullptr;
@@ -358,7 +357,7 @@ private:
     TPaletteCommands* m_palette = nullptr;
     std::vector<std::unique_ptr<TPlatine>> m_boards;  // every board made by CreatePlatine
     std::map<TPlatine*, std::unique_ptr<TBoardEditor>> m_editors;  // one per board tab
-    QHash<QString, QAction*> m_actions;
+    std::array<QAction*, kCommandCount> m_commandActions{};
     QHash<QString, QToolButton*> m_buttons;
     TInfoDlg* m_splash = nullptr;      // the about box as the start-up splash
     QAction* m_compileTool = nullptr;  // tb_Compile's place in the tool bar

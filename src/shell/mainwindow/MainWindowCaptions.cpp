@@ -6,6 +6,7 @@
 
 #include "core/model/Translator.h"
 #include "platform/Context.h"
+#include "widgets/SpeedButton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,64 +35,12 @@ struct TCaptionEntry {
 // clang-format off
 const TCaptionEntry kCaptions[] = {
     {"Datei1", kCaption, {"&Datei", "&File", "&Fichier"}},
-    {"DateiNeuBtn", kCaption, {"&Neu", "&New", "&Nouveau"}},
-    {"ffnen2", kCaption, {"Ö&ffnen...", "&Open...", "&Ouvrir..."}},
-    {"Speichern1", kCaption, {"&Speichern", "&Save", "&Sauvegarder"}},
-    {"Speichernals1", kCaption, {"Speichern &unter...", "Save &as...", "Sauvegarder &comme..."}},
-    {"Beispiele1", kCaption, {"&Beispiele...", "&Examples...", "&Exemples..."}},
-    {"Makroimportieren1", kCaption, {"&Makro importieren...", "&Import macro...", "&Importer macro..."}},
-    {"MakroSpeichern1", kCaption, {"Als Makro s&peichern...", "Save as &macro...", "Sauvegarder comme &macro..."}},
-    {"Drucken1", kCaption, {"&Drucken...", "&Print...", "&Imprimer..."}},
-    {"Beenden1", kCaption, {"&Beenden", "&Quit", "&Quitter"}},
-    {"Compilieren", kCaption, {"&Compilieren...", "&Compile...", "&Compiler..."}},
     {"Bearbeiten1", kCaption, {"&Bearbeiten", "&Edit", "&Editer"}},
-    {"Ausschneiden1", kCaption, {"A&usschneiden", "&Cut", "&Couper"}},
-    {"Kopieren1", kCaption, {"Kopieren", "&Copy", "&Copier"}},
-    {"Einfgen1", kCaption, {"&Einfügen", "&Paste", "&Coller"}},
-    {"Duplizieren1", kCaption, {"&Duplizieren", "&Duplicate", "&Dupliquer"}},
-    {"Allesauswhlen1", kCaption, {"&Alles auswählen", "&Select all", "&Tout sélectionner"}},
-    {"Lschen1", kCaption, {"&Löschen", "&Delete", "&Effacer"}},
-    {"Nachvornesetzen1", kCaption, {"Nach &vorne setzen", "&To front", "&Vers l´avant"}},
-    {"Nachhintensetzen1", kCaption, {"Nach &hinten setzen", "To &back", "Vers &l´arrière"}},
-    {"Aufrumen1", kCaption, {"Aufräumen", "&Clean up", "&Éclaircir"}},
     {"Frontplatte1", kCaption, {"&Frontplatte", "&Front panel", "&Panneau de contrôle"}},
-    {"Eigenschaften1", kCaption, {"&Eigenschaften...", "P&roperties...", "&Propriétés..."}},
-    {"FPAnzeigen", kCaption, {"&Anzeigen", "&Show", "&Montrer"}},
-    {"NeueFrontplatteerzeugen1", kCaption, {"&Hinzufügen", "&Add new front panel", "&Ajouter nouveau panneau de contrôle"}},
-    {"Lschen3", kCaption, {"&Löschen", "&Delete", "&Effacer"}},
-    {"Drucken2", kCaption, {"&Drucken...", "&Print...", "&Imprimer..."}},
-    {"Zwischenablage1", kCaption, {"&Kopieren", "&Copy", "&Copier"}},
     {"Option", kCaption, {"&Optionen", "&Options", "&Options"}},
-    {"Raster", kCaption, {"&Raster", "&Grid", "&Grille"}},
-    {"Stueckliste", kCaption, {"&Stückliste erstellen...", "&Components list...", "&Liste de composants..."}},
-    {"Hinweistexte", kCaption, {"&Hinweistexte", "&Show hints", "&Montrer commentaires"}},
     {"Konfiguration1", kCaption, {"Konfiguration", "&Configuration", "&Configuration"}},
     {"Fenster1", kCaption, {"&Fenster", "&Window", "&Fenêtre"}},
-    {"naechstes1", kCaption, {"&Nächstes", "&Next", "&Suivant"}},
-    {"Makrofensterschliessen1", kCaption, {"Makro&fenster schliessen", "&Close macro", "&Fermer macro"}},
-    {"Index", kCaption, {"&Hilfethemen...", "&Contents", "&Contenu"}},
-    {"UntersttzeHardware1", kCaption, {"Unterstützte Har&dware...", "&Supported hardware...", "&Soutien matériel..."}},
-    {"InternetUpdate1", kCaption, {"Internet &Update...", nullptr, "&Mise à jour Internet..."}},
-    {"Frontplattenelemente2", kCaption, {"Frontplattenelemente", "Control elements", "Eléments de commande"}},
-    {"Frontplattenelemente1", kCaption, {"Logikbauteile", "Logic components", "Composants logiques"}},
-    {"Analoges1", kCaption, {"Analoges", "Analogue components", "Composants analogiques"}},
-    {"Diverses1", kCaption, {"Diverses", "Miscellaneous", "Divers"}},
-    {"Hardware1", kCaption, {"Hardware", "Hardware components", "Composants Hardware"}},
-    {"Makros1", kCaption, {"Makros", "Macros", "Macros"}},
-    {"Del1", kPrefix, {"Makro löschen: ", "Delete macro: ", "Effacer macro: "}},
-    {"SearchAdd", kCaption, {"Zum Projekt hinzufügen", "Add to project", "Ajoutez au projet"}},
-    {"Ausschneiden2", kCaption, {"Ausschneiden", "Cut", "Couper"}},
-    {"Kopieren", kCaption, {"Kopieren", "Copy", "Copier"}},
-    {"Einfgen", kCaption, {"Einfügen", "Paste", "Coller"}},
-    {"Duplizieren", kCaption, {"Duplizieren", "Duplicate", "Dupliquer"}},
-    {"Lschen2", kCaption, {"Löschen", "Delete", "Effacer"}},
-    {"NachVorn", kCaption, {"Nach vorne setzen", "To front", "Vers l´avant"}},
-    {"NachHinten", kCaption, {"Nach hinten setzen", "To back", "Vers l´arrière"}},
-    {"Tauschen", kCaption, {"Drehen", "Flip", "Rotation"}},
-    {"Eigenschaften", kCaption, {"Eigenschaften", "Properties...", "Propriétés..."}},
-    {"Bearbeiten2", kCaption, {"Makro bearbeiten", "Edit macro", "Editer macro"}},
-    {"Hilfe2", kCaption, {nullptr, "Help...", "Aide..."}},
-    {"HerstellerDatenblattVertrieb1", kCaption, {"Weitere Informationen...", "More information...", "Plus d´information..."}},
+    {"DeleteMacroPrefix", kPrefix, {"Makro löschen: ", "Delete macro: ", "Effacer macro: "}},
     {"ToolButton1", kHint, {"Neu", "New", "Nouveau"}},
     {"ToolButton2", kHint, {"Öffnen", "Open", "Ouvrir"}},
     {"ToolButton3", kHint, {"Speichern", "Save", "Sauvegarder"}},
@@ -130,6 +79,60 @@ const TCaptionEntry kCaptions[] = {
     {"SaveDialog1", kFilter, {"Projektdatei|*.prj", "Project|*.prj", "Projet|*.prj"}},
     {"SaveMakroDialog", kFilter, {"Makro|*.mak", "Macro|*.mak", "Macro|*.mak"}},
 };
+
+// The texts of the commands' items, as above.
+struct TCommandCaption {
+    TCommand Command;
+    const char* Texts[3];
+};
+
+const TCommandCaption kCommandCaptions[] = {
+    {TCommand::New, {"&Neu", "&New", "&Nouveau"}},
+    {TCommand::Open, {"Ö&ffnen...", "&Open...", "&Ouvrir..."}},
+    {TCommand::Save, {"&Speichern", "&Save", "&Sauvegarder"}},
+    {TCommand::SaveAs, {"Speichern &unter...", "Save &as...", "Sauvegarder &comme..."}},
+    {TCommand::Examples, {"&Beispiele...", "&Examples...", "&Exemples..."}},
+    {TCommand::ImportMacro, {"&Makro importieren...", "&Import macro...", "&Importer macro..."}},
+    {TCommand::SaveAsMacro, {"Als Makro s&peichern...", "Save as &macro...", "Sauvegarder comme &macro..."}},
+    {TCommand::Print, {"&Drucken...", "&Print...", "&Imprimer..."}},
+    {TCommand::Quit, {"&Beenden", "&Quit", "&Quitter"}},
+    {TCommand::Compile, {"&Compilieren...", "&Compile...", "&Compiler..."}},
+    {TCommand::Cut, {"A&usschneiden", "&Cut", "&Couper"}},
+    {TCommand::Copy, {"Kopieren", "&Copy", "&Copier"}},
+    {TCommand::Paste, {"&Einfügen", "&Paste", "&Coller"}},
+    {TCommand::Duplicate, {"&Duplizieren", "&Duplicate", "&Dupliquer"}},
+    {TCommand::SelectAll, {"&Alles auswählen", "&Select all", "&Tout sélectionner"}},
+    {TCommand::Delete, {"&Löschen", "&Delete", "&Effacer"}},
+    {TCommand::ToFront, {"Nach &vorne setzen", "&To front", "&Vers l´avant"}},
+    {TCommand::ToBack, {"Nach &hinten setzen", "To &back", "Vers &l´arrière"}},
+    {TCommand::CleanUp, {"Aufräumen", "&Clean up", "&Éclaircir"}},
+    {TCommand::PanelProperties, {"&Eigenschaften...", "P&roperties...", "&Propriétés..."}},
+    {TCommand::ShowPanel, {"&Anzeigen", "&Show", "&Montrer"}},
+    {TCommand::NewPanel, {"&Hinzufügen", "&Add new front panel", "&Ajouter nouveau panneau de contrôle"}},
+    {TCommand::DeletePanel, {"&Löschen", "&Delete", "&Effacer"}},
+    {TCommand::PrintPanel, {"&Drucken...", "&Print...", "&Imprimer..."}},
+    {TCommand::CopyPanel, {"&Kopieren", "&Copy", "&Copier"}},
+    {TCommand::Grid, {"&Raster", "&Grid", "&Grille"}},
+    {TCommand::PartsList, {"&Stückliste erstellen...", "&Components list...", "&Liste de composants..."}},
+    {TCommand::Hints, {"&Hinweistexte", "&Show hints", "&Montrer commentaires"}},
+    {TCommand::NextTab, {"&Nächstes", "&Next", "&Suivant"}},
+    {TCommand::CloseMacroTab, {"Makro&fenster schliessen", "&Close macro", "&Fermer macro"}},
+    {TCommand::HelpIndex, {"&Hilfethemen...", "&Contents", "&Contenu"}},
+    {TCommand::SupportedHardware, {"Unterstützte Har&dware...", "&Supported hardware...", "&Soutien matériel..."}},
+    {TCommand::InternetUpdate, {"Internet &Update...", nullptr, "&Mise à jour Internet..."}},
+    {TCommand::PaletteControls, {"Frontplattenelemente", "Control elements", "Eléments de commande"}},
+    {TCommand::PaletteLogic, {"Logikbauteile", "Logic components", "Composants logiques"}},
+    {TCommand::PaletteAnalog, {"Analoges", "Analogue components", "Composants analogiques"}},
+    {TCommand::PaletteMisc, {"Diverses", "Miscellaneous", "Divers"}},
+    {TCommand::PaletteHardware, {"Hardware", "Hardware components", "Composants Hardware"}},
+    {TCommand::MacroPalette, {"Makros", "Macros", "Macros"}},
+    {TCommand::SearchAdd, {"Zum Projekt hinzufügen", "Add to project", "Ajoutez au projet"}},
+    {TCommand::Mirror, {"Drehen", "Flip", "Rotation"}},
+    {TCommand::Properties, {"Eigenschaften", "Properties...", "Propriétés..."}},
+    {TCommand::EditMacro, {"Makro bearbeiten", "Edit macro", "Editer macro"}},
+    {TCommand::ComponentHelp, {nullptr, "Help...", "Aide..."}},
+    {TCommand::MakerInfo, {"Weitere Informationen...", "More information...", "Plus d´information..."}},
+};
 // clang-format on
 
 } // namespace
@@ -138,19 +141,14 @@ void TForm1::SetCaption(const QString& name, int kind, const QString& text)
 {
     switch (kind) {
     case kCaption:
-        if (QAction* action = m_actions.value(name)) {
-            action->setText(text);
-        } else if (auto* menu = findChild<QMenu*>(name)) {
+        if (auto* menu = findChild<QMenu*>(name))
             menu->setTitle(text);
-        } else if (QToolButton* button = m_buttons.value(name)) {
+        else if (QToolButton* button = m_buttons.value(name))
             button->setText(text);
-        }
         break;
     case kHint:
         if (QToolButton* button = m_buttons.value(name))
-            button->setToolTip(text);
-        else if (QAction* action = m_actions.value(name))
-            action->setToolTip(text);
+            SetButtonHint(*button, text);
         break;
     case kTitle:
         m_fileDialogs[name].Title = text;
@@ -188,6 +186,21 @@ void TForm1::ApplyCaptions(int column)
             continue;
         SetCaption(QString::fromLatin1(entry.Name), entry.Kind, QString::fromUtf8(text));
     }
+    for (const TCommandCaption& entry : kCommandCaptions) {
+        const char* text = entry.Texts[column] ? entry.Texts[column] : entry.Texts[0];
+        if (text)
+            Action(entry.Command)->setText(QString::fromUtf8(text));
+    }
+}
+
+void TForm1::SetButtonHint(QToolButton& button, const QString& text)
+{
+    // A button that gives an item's command shows the item's hint.
+    auto* speedButton = dynamic_cast<TWLXBaseGraphicButton*>(&button);
+    if (speedButton && speedButton->Action())
+        speedButton->Action()->setToolTip(text);
+    else
+        button.setToolTip(text);
 }
 
 void TForm1::SetStoredCaptions()
@@ -198,18 +211,16 @@ void TForm1::SetStoredCaptions()
 void TForm1::TranslateMenus()
 {
     const QString config = Translate(QStringLiteral("Konfiguration")) + QStringLiteral(": ");
-    if (QToolButton* b = m_buttons.value(QStringLiteral("tb_Config")))
-        b->setToolTip(config + Translate(QStringLiteral("Anwendung")) + QStringLiteral("..."));
-    if (QToolButton* b = m_buttons.value(QStringLiteral("tb_ConfigHW")))
-        b->setToolTip(config + Translate(QStringLiteral("Hardware")) + QStringLiteral("..."));
-    if (QToolButton* b = m_buttons.value(QStringLiteral("tb_Frontplatte")))
-        b->setToolTip(config + Translate(QStringLiteral("Frontplatte")) + QStringLiteral("..."));
-    if (QAction* a = m_actions.value(QStringLiteral("Hardware2")))
-        a->setText(u'&' + Translate(QStringLiteral("Hardware")) + QStringLiteral("..."));
-    if (QAction* a = m_actions.value(QStringLiteral("Anwendung1")))
-        a->setText(u'&' + Translate(QStringLiteral("Anwendung")) + QStringLiteral("..."));
-    if (QAction* a = m_actions.value(QStringLiteral("ComPorts1")))
-        a->setText(Translate(QStringLiteral("COM-Schnittstellen")) + QStringLiteral("..."));
+    auto hint = [this, &config](const char* button, const char* word) {
+        if (QToolButton* b = m_buttons.value(QString::fromLatin1(button)))
+            SetButtonHint(*b, config + Translate(QString::fromLatin1(word)) + QStringLiteral("..."));
+    };
+    hint("tb_Config", "Anwendung");
+    hint("tb_ConfigHW", "Hardware");
+    hint("tb_Frontplatte", "Frontplatte");
+    Action(TCommand::HardwareConfig)->setText(u'&' + Translate(QStringLiteral("Hardware")) + QStringLiteral("..."));
+    Action(TCommand::AppConfig)->setText(u'&' + Translate(QStringLiteral("Anwendung")) + QStringLiteral("..."));
+    Action(TCommand::ComPorts)->setText(Translate(QStringLiteral("COM-Schnittstellen")) + QStringLiteral("..."));
 
     const int language = Ctx().CurrentLanguage;
     if (language == 1 || language == 2)

@@ -14,25 +14,46 @@
 #include "shell/mainwindow/commands/RunControlCommands.h"
 #include "shell/mainwindow/commands/ToolCommands.h"
 #include "shell/mainwindow/commands/ViewCommands.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 
+#include <QAction>
 #include <QMenu>
 
 void TForm1::ComposeCommands()
 {
+    for (size_t i = 0; i < kCommandCount; ++i) {
+        auto* action = new QAction(this);
+        action->setObjectName(CommandName(TCommand(i)));
+        m_commandActions[i] = action;
+    }
+    m_parts = std::make_unique<TWindowParts>(TWindowParts{
+        .PlatineScrollbox = PlatineScrollbox, .TabSet = TabSet, .StandardBtn = StandardBtn,
+        .LineBtn = LineBtn, .ZoomBtn = ZoomBtn, .SB_Start = SB_Start, .SB_Stop = SB_Stop,
+        .SB_HILO = SB_HILO, .SB_Status = SB_Status, .HintBtn = HintBtn, .SB_Raster = SB_Raster,
+        .cbSpeed = cbSpeed, .P_Bibo = P_Bibo, .Bibo = Bibo, .BiboButton = BiboButton,
+        .BiboMenu = BiboMenu, .Del1 = Del1, .SB_Bibliothek = SB_Bibliothek,
+        .ProgressBar1 = ProgressBar1, .MakroPathEdit = MakroPathEdit, .SearchPanel = SearchPanel,
+        .SearchResultListbox = SearchResultListbox, .SearchEdit = SearchEdit,
+        .SearchBtn = SearchBtn, .cb_NurText = cb_NurText, .CloseBibo = CloseBibo,
+        .OpenBoards = m_openBoards, .Editors = m_editors, .MacroFolder = m_macroFolder,
+        .GridVisible = GridVisible, .ShowHints = m_showHints, .UpdateInfo = m_updateInfo,
+        .HardwareLinks = HardwareLinks, .AskMacroFileName = m_askMacroFileName,
+        .Macros = m_macros, .Palette = m_palette});
     auto add = [this](auto group) {
         auto* raw = group.get();
         m_commandGroups.push_back(std::move(group));
         return raw;
     };
-    add(std::make_unique<TFileCommands>(*this));
-    m_edit = add(std::make_unique<TEditCommands>(*this));
-    m_view = add(std::make_unique<TViewCommands>(*this));
-    m_run = add(std::make_unique<TRunControlCommands>(*this));
-    m_macros = add(std::make_unique<TMacroCommands>(*this));
-    m_tools = add(std::make_unique<TToolCommands>(*this));
-    add(std::make_unique<TFrontPanelCommands>(*this));
-    m_help = add(std::make_unique<THelpCommands>(*this));
-    m_palette = add(std::make_unique<TPaletteCommands>(*this));
+    TWindowParts& parts = *m_parts;
+    add(std::make_unique<TFileCommands>(*this, parts));
+    m_edit = add(std::make_unique<TEditCommands>(*this, parts));
+    m_view = add(std::make_unique<TViewCommands>(*this, parts));
+    m_run = add(std::make_unique<TRunControlCommands>(*this, parts));
+    m_macros = add(std::make_unique<TMacroCommands>(*this, parts));
+    m_tools = add(std::make_unique<TToolCommands>(*this, parts));
+    add(std::make_unique<TFrontPanelCommands>(*this, parts));
+    m_help = add(std::make_unique<THelpCommands>(*this, parts));
+    m_palette = add(std::make_unique<TPaletteCommands>(*this, parts));
 }
 
 void TForm1::ConnectCommands()

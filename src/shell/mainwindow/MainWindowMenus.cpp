@@ -56,7 +56,8 @@ QToolButton* NewButton(QWidget* parent, const char* name, bool checkable)
 
 QAction* TForm1::ActionByName(const QString& name) const
 {
-    return m_actions.value(name);
+    const std::optional<TCommand> command = CommandNamed(name);
+    return command ? Action(*command) : nullptr;
 }
 
 QToolButton* TForm1::ButtonByName(const QString& name) const
@@ -66,15 +67,11 @@ QToolButton* TForm1::ButtonByName(const QString& name) const
 
 void TForm1::BuildMenus()
 {
-    // The command groups made the items; the menus lay them out.
-    auto item = [this](QMenu* menu, const char* name) {
-        QAction* action = m_actions.value(QString::fromLatin1(name));
-        menu->addAction(action);
-        return action;
-    };
-    auto items = [&item](QMenu* menu, std::initializer_list<const char*> names) {
-        for (const char* name : names)
-            item(menu, name);
+    using C = TCommand;
+    // The command groups set up the items; the menus lay them out.
+    auto items = [this](QMenu* menu, std::initializer_list<TCommand> commands) {
+        for (TCommand command : commands)
+            menu->addAction(Action(command));
     };
     auto menu = [this](const char* name) {
         QMenu* m = menuBar()->addMenu(QString());
@@ -83,82 +80,85 @@ void TForm1::BuildMenus()
     };
 
     Datei1 = menu("Datei1");
-    items(Datei1, {"DateiNeuBtn", "ffnen2", "Speichern1", "Speichernals1"});
+    items(Datei1, {C::New, C::Open, C::Save, C::SaveAs});
     Datei1->addSeparator();
-    item(Datei1, "Beispiele1");
+    items(Datei1, {C::Examples});
     Datei1->addSeparator();
-    items(Datei1, {"Makroimportieren1", "MakroSpeichern1"});
+    items(Datei1, {C::ImportMacro, C::SaveAsMacro});
     Datei1->addSeparator();
-    item(Datei1, "Drucken1");
+    items(Datei1, {C::Print});
     N3 = Datei1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
-    item(Datei1, "Compilieren");
+    items(Datei1, {C::Compile});
     HistoryTrenner = Datei1->addSeparator();
     HistoryTrenner->setObjectName(QStringLiteral("HistoryTrenner"));
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray name = "History" + QByteArray::number(i + 1);
-        HistoryItems[i] = item(Datei1, name.constData());
+    for (size_t i = 0; i < HistoryItems.size(); ++i) {
+        HistoryItems[i] = Action(kHistoryCommands[i]);
+        Datei1->addAction(HistoryItems[i]);
     }
     HistoryTrenner->setVisible(false);
     Datei1->addSeparator();
-    item(Datei1, "Beenden1");
+    items(Datei1, {C::Quit});
     N3->setVisible(false);
 
     Bearbeiten1 = menu("Bearbeiten1");
-    items(Bearbeiten1, {"Ausschneiden1", "Kopieren1", "Einfgen1", "Duplizieren1"});
+    items(Bearbeiten1, {C::Cut, C::Copy, C::Paste, C::Duplicate});
     Bearbeiten1->addSeparator();
-    items(Bearbeiten1, {"Allesauswhlen1", "Aufrumen1", "Lschen1"});
+    items(Bearbeiten1, {C::SelectAll, C::CleanUp, C::Delete});
     Bearbeiten1->addSeparator();
-    items(Bearbeiten1, {"Nachvornesetzen1", "Nachhintensetzen1"});
+    items(Bearbeiten1, {C::ToFront, C::ToBack});
 
     Frontplatte1 = menu("Frontplatte1");
-    items(Frontplatte1, {"Eigenschaften1", "NeueFrontplatteerzeugen1", "Lschen3"});
+    items(Frontplatte1, {C::PanelProperties, C::NewPanel, C::DeletePanel});
     Frontplatte1->addSeparator();
-    item(Frontplatte1, "FPAnzeigen");
+    items(Frontplatte1, {C::ShowPanel});
     Frontplatte1->addSeparator();
-    items(Frontplatte1, {"Drucken2", "Zwischenablage1"});
+    items(Frontplatte1, {C::PrintPanel, C::CopyPanel});
 
-    items(menu("Konfiguration1"), {"Anwendung1", "Hardware2", "ComPorts1"});
+    items(menu("Konfiguration1"), {C::AppConfig, C::HardwareConfig, C::ComPorts});
 
     Option = menu("Option");
-    items(Option, {"Raster", "Hinweistexte"});
+    items(Option, {C::Grid, C::Hints});
     Option->addSeparator();
-    item(Option, "Stueckliste");
+    items(Option, {C::PartsList});
 
     Fenster1 = menu("Fenster1");
-    items(Fenster1, {"naechstes1", "Makrofensterschliessen1"});
+    items(Fenster1, {C::NextTab, C::CloseMacroTab});
 
     Hilfe1 = menu("Hilfe1");
     Hilfe1->setTitle(QStringLiteral("&?"));
-    items(Hilfe1, {"Index", "UntersttzeHardware1"});
+    items(Hilfe1, {C::HelpIndex, C::SupportedHardware});
     Hilfe1->addSeparator();
-    items(Hilfe1, {"InternetUpdate1", "InternetForum1"});
+    items(Hilfe1, {C::InternetUpdate, C::InternetForum});
     Hilfe1->addSeparator();
-    item(Hilfe1, "Info");
+    items(Hilfe1, {C::About});
 
     // Palette categories (filled by the palette) and the quick find's and macro palette's
     // pop-up items.
     BiboMenu = Named(new QMenu(this), "BiboMenu");
-    for (const char* name : {"Frontplattenelemente2", "Frontplattenelemente1", "Analoges1",
-                             "Diverses1", "Hardware1"}) {
-        QMenu* group = Named(new QMenu(BiboMenu), name);
-        QAction* action = BiboMenu->addMenu(group);
-        action->setObjectName(QString::fromLatin1(name));
-        m_actions.insert(action->objectName(), action);
+    for (TCommand command : {C::PaletteControls, C::PaletteLogic, C::PaletteAnalog,
+                             C::PaletteMisc, C::PaletteHardware}) {
+        QAction* action = Action(command);
+        auto* group = new QMenu(BiboMenu);
+        group->setObjectName(action->objectName());
+        action->setMenu(group);
+        BiboMenu->addAction(action);
     }
     BiboMenu->addSeparator();
-    item(BiboMenu, "Makros1");
+    items(BiboMenu, {C::MacroPalette});
     BiboMenu->addSeparator();
-    Del1 = item(BiboMenu, "Del1");
+    Del1 = Action(C::DeleteMacro);
+    BiboMenu->addAction(Del1);
     auto* searchMenu = Named(new QMenu(this), "SearchMenu");
-    item(searchMenu, "SearchAdd");
+    items(searchMenu, {C::SearchAdd});
 
+    // The component pop-up shares the edit menu's items.
     BauteilMenu = Named(new QMenu(this), "BauteilMenu");
-    items(BauteilMenu, {"Eigenschaften", "Hilfe2", "HerstellerDatenblattVertrieb1"});
+    items(BauteilMenu, {C::Properties, C::ComponentHelp, C::MakerInfo});
     BauteilMenu->addSeparator();
-    items(BauteilMenu, {"Ausschneiden2", "Kopieren", "Einfgen", "Duplizieren", "Lschen2"});
+    items(BauteilMenu, {C::Cut, C::Copy, C::Paste, C::Duplicate, C::Delete});
     BauteilMenu->addSeparator();
-    items(BauteilMenu, {"NachVorn", "NachHinten", "Tauschen", "Bearbeiten2"});
+    items(BauteilMenu, {C::ToFront, C::ToBack, C::Mirror, C::EditMacro});
 }
 
 void TForm1::BuildToolBar()
@@ -169,24 +169,36 @@ void TForm1::BuildToolBar()
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
     using G = TToolGlyph;
+    using C = TCommand;
     struct TToolDef {
         const char* Name;
         TToolGlyph Glyph;
         bool Separator;  // a gap before the button
         bool Checkable;
+        std::optional<TCommand> Command;  // the item whose command, hint and state it takes
     };
     static const TToolDef kTools[] = {
-        {"ToolButton1", G::New, false, false},          {"ToolButton2", G::Open, false, false},
-        {"ToolButton3", G::Save, false, false},         {"ToolButton4", G::Print, false, false},
-        {"ToolButton6", G::Cut, true, false},           {"ToolButton7", G::Copy, false, false},
-        {"ToolButton8", G::Paste, false, false},        {"ToolButton12", G::Duplicate, false, false},
-        {"ToolButton9", G::Delete, false, false},       {"ToolButton15", G::Text, true, false},
-        {"SB_Raster", G::Grid, false, true},            {"ToolButton17", G::PartsList, false, false},
-        {"tb_ZoomPlus", G::ZoomIn, true, false},        {"tb_ZoomMinus", G::ZoomOut, false, false},
-        {"tb_ZoomAll", G::ZoomPage, false, false},      {"tb_ZoomObjects", G::ZoomObjects, false, false},
-        {"tb_ZoomMarked", G::ZoomMarked, false, false}, {"tb_Frontplatte", G::FrontPanel, true, false},
-        {"tb_Config", G::AppSettings, false, false},    {"tb_ConfigHW", G::Hardware, false, false},
-        {"tb_Compile", G::Compile, true, false},
+        {"ToolButton1", G::New, false, false, C::New},
+        {"ToolButton2", G::Open, false, false, C::Open},
+        {"ToolButton3", G::Save, false, false, C::Save},
+        {"ToolButton4", G::Print, false, false, {}},
+        {"ToolButton6", G::Cut, true, false, C::Cut},
+        {"ToolButton7", G::Copy, false, false, C::Copy},
+        {"ToolButton8", G::Paste, false, false, C::Paste},
+        {"ToolButton12", G::Duplicate, false, false, C::Duplicate},
+        {"ToolButton9", G::Delete, false, false, C::Delete},
+        {"ToolButton15", G::Text, true, false, {}},
+        {"SB_Raster", G::Grid, false, true, {}},
+        {"ToolButton17", G::PartsList, false, false, C::PartsList},
+        {"tb_ZoomPlus", G::ZoomIn, true, false, {}},
+        {"tb_ZoomMinus", G::ZoomOut, false, false, {}},
+        {"tb_ZoomAll", G::ZoomPage, false, false, {}},
+        {"tb_ZoomObjects", G::ZoomObjects, false, false, {}},
+        {"tb_ZoomMarked", G::ZoomMarked, false, false, {}},
+        {"tb_Frontplatte", G::FrontPanel, true, false, {}},
+        {"tb_Config", G::AppSettings, false, false, C::AppConfig},
+        {"tb_ConfigHW", G::Hardware, false, false, C::HardwareConfig},
+        {"tb_Compile", G::Compile, true, false, {}},
     };
     int toggleGroup = 100;   // each toggle is a group of its own whose button may be released
     for (const TToolDef& def : kTools) {
@@ -200,6 +212,11 @@ void TForm1::BuildToolBar()
         if (def.Checkable) {
             button->SetGroupIndex(++toggleGroup);
             button->SetAllowAllUp(true);
+        }
+        if (def.Command) {
+            // The item's text stays off the button, which shows its picture only.
+            button->SetUseCaption(false);
+            button->SetAction(Action(*def.Command));
         }
         QAction* holder = ToolBar1->addWidget(button);
         if (button->objectName() == QStringLiteral("tb_Compile"))
@@ -444,5 +461,5 @@ void TForm1::ShowBoardTab(int index)
             panel->SetDesignEditing(false, m_rootDesign);
     }
     UpdateTools();
-    m_buttons.value(QStringLiteral("ToolButton3"))->setEnabled(index == 0);
+    Action(TCommand::Save)->setEnabled(index == 0);
 }

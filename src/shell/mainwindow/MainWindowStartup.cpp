@@ -21,6 +21,7 @@
 #include "shell/mainwindow/commands/HelpCommands.h"
 #include "shell/mainwindow/commands/MacroCommands.h"
 #include "shell/mainwindow/commands/PaletteCommands.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/tools/InfoDlg.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
@@ -38,6 +39,7 @@
 #include "platform/Progress.h"
 #include "platform/QtTranslations.h"
 #include "widgets/BrowseEdit.h"
+#include "widgets/SpeedButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -259,9 +261,12 @@ void TForm1::FormCreate()
     };
     m_simulation->OnLockEditing = [this](bool lock) {
         Bearbeiten1->setEnabled(!lock);
+        // A button that gives an item's command takes the item's state again.
         for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton6", "ToolButton8",
-                                 "ToolButton9", "ToolButton12", "ToolButton15"})
-            m_buttons.value(QString::fromLatin1(name))->setEnabled(!lock);
+                                 "ToolButton9", "ToolButton12", "ToolButton15"}) {
+            auto* button = static_cast<TWLXSpeedButton*>(m_buttons.value(QString::fromLatin1(name)));
+            button->setEnabled(!lock && (!button->Action() || button->Action()->isEnabled()));
+        }
     };
     m_simulation->OnShowFrontPanel = [] {
         if (TFrontplatte* panel = Frontplatte())
@@ -281,7 +286,7 @@ void TForm1::FormCreate()
     Ctx().SimRunning = false;
     m_projects->LoadingProject = false;
     m_projects->CompiledCopy = false;
-    m_actions.value(QStringLiteral("naechstes1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    Action(TCommand::NextTab)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
     ReadHistory();
     StandardBtn->setChecked(true);
     SB_Stop->setChecked(true);
@@ -465,7 +470,7 @@ void TForm1::FormShow()
         return;
     }
 
-    m_actions.value(QStringLiteral("Compilieren"))->setVisible(true);
+    Action(TCommand::Compile)->setVisible(true);
     N3->setVisible(true);
     m_compileTool->setVisible(true);
 
@@ -507,7 +512,7 @@ void TForm1::ApplyGridOptions()
     if (GridVisible) {
         m_mainBoard->Repaint();
         SB_Raster->setChecked(true);
-        m_actions.value(QStringLiteral("Raster"))->setChecked(true);
+        Action(TCommand::Grid)->setChecked(true);
     }
     FPGridVisible = Settings->ReadBool(kOptions, QStringLiteral("FPGridVisible"), false);
     FPGridColor = Settings->ReadInteger(kOptions, QStringLiteral("FPGridColor"), 0xC0C0C0);
@@ -540,7 +545,7 @@ void TForm1::ApplyGridOptions()
     ShowComponentHints = Settings->ReadBool(kOptions, QStringLiteral("COMPONENTHINT"), true);
     HintBtn->setChecked(ShowComponentHints);
     m_showHints = Settings->ReadBool(kOptions, QStringLiteral("HINT"), true);
-    m_actions.value(QStringLiteral("Hinweistexte"))->setChecked(m_showHints);
+    Action(TCommand::Hints)->setChecked(m_showHints);
 }
 
 void TForm1::ApplyWindowBounds()

@@ -15,11 +15,11 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "shell/mainwindow/FileNameDialog.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopedValueRollback>
@@ -27,6 +27,7 @@
 #include <QTabBar>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -36,6 +37,19 @@ QString ErrorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// The bytes that write puts into a file stream.
+QByteArray FileStreamBytes(const std::function<void(TWriter&)>& write)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer, true);
+        write(writer);
+    }
+    return bytes;
+}
+
 QString FolderOf(const QString& fileName)
 {
     return QFileInfo(fileName).absolutePath();
@@ -43,16 +57,10 @@ QString FolderOf(const QString& fileName)
 
 QString ShowFileDialog(bool save, const QString& folder)
 {
-    QFileDialog dialog;
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("prj"));
-    dialog.setNameFilter(Lang3Q("Projekte (*.prj)", "Projects (*.prj)", "Projets (*.prj)"));
-    dialog.setDirectory(folder);
-    if (ShowModal(dialog) != mrOk)
-        return QString();
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.front();
+    return AskFileName({.Save = save,
+                        .Folder = folder,
+                        .Suffix = QStringLiteral("prj"),
+                        .Filter = Lang3Q("Projekte (*.prj)", "Projects (*.prj)", "Projets (*.prj)")});
 }
 
 }  // namespace
@@ -105,6 +113,17 @@ void TProjectFiles::WriteProjectHeader(TWriter& writer)
     writer.WriteBuffer(header, kHeaderSize);
 }
 
+void TProjectFiles::WriteHeaderAndCircuit(TWriter& writer, TPlatine& board)
+{
+    WriteProjectHeader(writer);
+    board.WriteCircuit(writer, false);
+}
+
+QByteArray TProjectFiles::HeaderAndCircuitBytes(TPlatine& board)
+{
+    return FileStreamBytes([&](TWriter& writer) { WriteHeaderAndCircuit(writer, board); });
+}
+
 uint8_t TProjectFiles::ReadProjectHeader(TReader& reader)
 {
     if (CompiledCopy)
@@ -143,12 +162,11 @@ void TProjectFiles::WriteProject(TWriter& writer, bool asMacro)
 {
     TPlatine* board = asMacro ? ActiveBoard() : MainBoard;
     TDesign* design = asMacro ? ActiveDesign() : RootDesign();
-    WriteProjectHeader(writer);
     if (board) {
-        board->WriteCircuit(writer, false);
+        WriteHeaderAndCircuit(writer, *board);
     } else {
         TPlatine empty;
-        empty.WriteCircuit(writer, false);
+        WriteHeaderAndCircuit(writer, empty);
     }
     if (design)
         design->SaveElements(writer);
@@ -185,14 +203,7 @@ void TProjectFiles::ReadProjectBody(TReader& reader, uint8_t version)
 
 QByteArray TProjectFiles::ProjectBytes(bool asMacro)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        TWriter writer(buffer, true);
-        WriteProject(writer, asMacro);
-    }
-    return bytes;
+    return FileStreamBytes([&](TWriter& writer) { WriteProject(writer, asMacro); });
 }
 
 void TProjectFiles::ReadProjectBytes(QByteArray& data)

@@ -87,6 +87,10 @@ public:
 
     // --- Header ---------------------------------------------------------------------------
     void WriteProjectHeader(TWriter& writer);
+    // The header and a board's circuit: how a project stream starts, and the whole stream of a
+    // palette library; also as the bytes of a file stream.
+    void WriteHeaderAndCircuit(TWriter& writer, TPlatine& board);
+    QByteArray HeaderAndCircuitBytes(TPlatine& board);
     // Skips the 59 integers when CompiledCopy is set, reads 5 bytes; FileVersion := byte 3.
     uint8_t ReadProjectHeader(TReader& reader);
     // True when the five bytes are a header this program can read (2, 0, 0, version 1..44);

@@ -21,6 +21,7 @@ class TPlatine;
 class TProjectFiles;
 class TWLXHiTimer;
 
+// Start and stop of a run, the fast and slow loops, the 50-ms tick.
 class TSimulationControl {
 public:
     // Fast mode lets events run when the step counter is a multiple of this.

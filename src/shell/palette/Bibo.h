@@ -21,6 +21,7 @@ class TIOBauteil;
 class TMakro;
 class TReader;
 
+// The component palette beside the board.
 class TBibo : public QWidget {
 public:
     static constexpr double kZoom = 5.0;

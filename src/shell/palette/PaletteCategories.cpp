@@ -227,14 +227,7 @@ QByteArray BuildCategoryLibrary(int row)
         device->LayoutPins();
         board.AddComponent(std::move(device));
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    TWriter writer(buffer, true);
-    TProjectFiles header;
-    header.WriteProjectHeader(writer);
-    board.WriteCircuit(writer, false);
-    return bytes;
+    return TProjectFiles().HeaderAndCircuitBytes(board);
 }
 
 QStringList SearchWords(const QString& text)

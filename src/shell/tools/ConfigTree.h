@@ -10,6 +10,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TPlatine;
 
+// The configuration window: a tree of the items whose settings can be opened.
 class TObjektliste : public QDialog {
 public:
     explicit TObjektliste(QWidget* parent = nullptr);

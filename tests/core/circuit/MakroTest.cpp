@@ -112,7 +112,7 @@ TEST_F(MakroTest, SettingsDialogsCutNamesAndFireEvents)
 
 TEST_F(MakroTest, PinNameRecordIsCutToFiveCharacters)
 {
-    const QByteArray bytes = WriteBytes([](TWriter& w) {
+    const QByteArray bytes = BytesOf([](TWriter& w) {
         TBTPin pin;
         pin.WriteData(w);
     });

@@ -22,7 +22,7 @@ protected:
 
 QByteArray Record(const TText& text)
 {
-    return WriteBytes([&](TWriter& w) { const_cast<TText&>(text).WriteData(w); });
+    return BytesOf([&](TWriter& w) { const_cast<TText&>(text).WriteData(w); });
 }
 
 TEST_F(TextlabelTest, PackedRecordHoldsWindows1252Text)

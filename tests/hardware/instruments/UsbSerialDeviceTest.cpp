@@ -60,6 +60,10 @@ TEST_F(UsbSerialDeviceTest, HtronicModuleSendsOutputsThenReadsInputs)
     EXPECT_EQ(Written(), Text({0x63, 0x31, 0x39, 0x05, 0xFA}));
     Steps(device, 1);
     EXPECT_EQ(Written(), ""); // waiting for the acknowledgement
+    // The port's own wait does not hide the framework's count of ports inside Wait.
+    auto& outputs = static_cast<THTronic_BT_ModulDOutPort&>(*device.Ports[1]);
+    EXPECT_TRUE(outputs.AwaitsAnswer());
+    EXPECT_EQ(outputs.Waiting(), 0);
     instrument.Send(Bytes("ACK"));
     Steps(device, 1);
     instrument.Send(Bytes("ACK"));

@@ -165,3 +165,18 @@ TEST_F(KorvanModulesTest, MissingLibrariesAreToldOnceAndNothingIsCalled)
     EXPECT_TRUE(ch341.Calls().empty());
     EXPECT_TRUE(pellion.Calls().empty());
 }
+
+TEST_F(KorvanModulesTest, MissingLibraryIsToldAgainInEveryRun)
+{
+    NoLibraries();
+    Ch341Lib().Free();
+    TKORVAN_TOVREL board;
+    TKORVAN_ADC adc;
+    TKORVAN_DAC dac;
+    for (TIOInterface* device : std::initializer_list<TIOInterface*>{&board, &adc, &dac})
+        for (int run = 0; run < 2; ++run) {
+            device->SimStart();
+            device->SimStop();
+        }
+    EXPECT_EQ(messages.Requests().size(), 6u);
+}

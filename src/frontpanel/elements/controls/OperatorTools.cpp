@@ -13,6 +13,7 @@
 #include "ui/PropertySheet.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 namespace operator_tools {
 
@@ -49,6 +50,48 @@ TOperatingKey OperatingKeyOf(const QKeyEvent& event)
     case Qt::Key_Home: return okHome;
     default: return okNone;
     }
+}
+
+bool MoveByKey(const QKeyEvent& event, const TStepMoves& moves)
+{
+    switch (OperatingKeyOf(event)) {
+    case okUp: moves.Up(); return true;
+    case okDown: moves.Down(); return true;
+    case okEnd: moves.End(); return true;
+    case okHome: moves.Home(); return true;
+    case okNone: break;
+    }
+    return false;
+}
+
+void MoveByWheel(QWheelEvent& event, const TStepMoves& moves)
+{
+    const int delta = event.angleDelta().y();
+    if (delta > 0)
+        moves.Up();
+    else if (delta < 0)
+        moves.Down();
+    event.accept();
+}
+
+namespace {
+constexpr int kFirstMapArea = 100;
+} // namespace
+
+void WriteStepImageMap(TFP_Element& element, QStringList& lines, int count,
+                       const std::function<QString(int i, int number)>& area)
+{
+    WriteWebImageMapHead(element, lines);
+    for (int i = 0; i < count; ++i)
+        lines << area(i, kFirstMapArea + i);
+    lines << QStringLiteral("</map>");
+}
+
+std::optional<int> StepImageMapArea(int32_t action, int count)
+{
+    if (action < kFirstMapArea || action >= kFirstMapArea + count)
+        return std::nullopt;
+    return int(action - kFirstMapArea);
 }
 
 } // namespace operator_tools

@@ -1,7 +1,7 @@
 #pragma once
 // What the operator elements (knob, slider, hex selector, joystick, thumbwheel) share: their
 // hotkeys, the common rows of their settings dialogs, the published page with an image map,
-// the long-tick rule of their scales and the operating keys.
+// the long-tick rule of their scales, the operating keys and the moves of knob and slider.
 
 #include "frontpanel/ElementRows.h"
 #include "ui/WidgetHelpers.h"
@@ -10,8 +10,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
+class QWheelEvent;
 class TElementRegistry;
 class TFP_Element;
 class TPropScrollbox;
@@ -31,6 +33,23 @@ bool IsLongTick(int i, int start, int spacing, int& sinceLong);
 // The operating keys of a focused element: Page Up, Page Down, End, Home; 0 for others.
 enum TOperatingKey { okNone, okUp, okDown, okEnd, okHome };
 TOperatingKey OperatingKeyOf(const QKeyEvent& event);
+
+// How a knob or a slider moves: a step up or down (Page Up, Page Down, the wheel), to the top or
+// the bottom end (End, Home).
+struct TStepMoves {
+    std::function<void()> Up, Down, End, Home;
+};
+// An operating key moves the element; false for any other key.
+bool MoveByKey(const QKeyEvent& event, const TStepMoves& moves);
+// A wheel turn moves the element a step up or down.
+void MoveByWheel(QWheelEvent& event, const TStepMoves& moves);
+
+// The image map of a knob or a slider: count areas, numbered from 100, between the map's head and
+// its end; area(i, number) gives the line of area i.
+void WriteStepImageMap(TFP_Element& element, QStringList& lines, int count,
+                       const std::function<QString(int i, int number)>& area);
+// The area (0 .. count - 1) of an image map's action; nothing for another action.
+std::optional<int> StepImageMapArea(int32_t action, int count);
 
 } // namespace operator_tools
 

@@ -366,25 +366,23 @@ void TPoti::mouseReleaseEvent(QMouseEvent* event)
     m_last = QPoint();
 }
 
+TStepMoves TPoti::Moves()
+{
+    return {.Up = [this] { SetStellung(Stellung + 1); },
+            .Down = [this] { SetStellung(Stellung - 1); },
+            .End = [this] { SetStellung(Aufloesung); },
+            .Home = [this] { SetStellung(0); }};
+}
+
 void TPoti::wheelEvent(QWheelEvent* event)
 {
-    const int delta = event->angleDelta().y();
-    if (delta > 0)
-        SetStellung(Stellung + 1);
-    else if (delta < 0)
-        SetStellung(Stellung - 1);
-    event->accept();
+    MoveByWheel(*event, Moves());
 }
 
 void TPoti::keyPressEvent(QKeyEvent* event)
 {
-    switch (OperatingKeyOf(*event)) {
-    case okUp: SetStellung(Stellung + 1); break;
-    case okDown: SetStellung(Stellung - 1); break;
-    case okEnd: SetStellung(Aufloesung); break;
-    case okHome: SetStellung(0); break;
-    case okNone: TFP_Element::keyPressEvent(event); return;
-    }
+    if (!MoveByKey(*event, Moves()))
+        TFP_Element::keyPressEvent(event);
 }
 
 // --- Start value, settings, stream ------------------------------------------------------------
@@ -555,24 +553,22 @@ void TPoti::WriteWebSnapshot(QStringList& lines)
 
 void TPoti::WriteWebImageMap(QStringList& lines)
 {
-    WriteWebImageMapHead(*this, lines);
     static const QPoint border[] = {{20, 100}, {0, 70},  {0, 50},   {0, 30},   {10, 0},   {40, 0},
                                     {60, 0},   {90, 0},  {100, 30}, {100, 50}, {100, 70}, {80, 100}};
     auto at = [this](QPoint percent) {
         return QPoint(int(RoundHalfEven(percent.x() / 100.0 * width())),
                       int(RoundHalfEven(percent.y() / 100.0 * height())));
     };
-    for (int i = 0; i <= 10; ++i) {
+    WriteStepImageMap(*this, lines, kWebAreas, [&](int i, int number) {
         const QPoint points[3] = {at({50, 50}), at(border[i]), at(border[i + 1])};
-        lines << WriteWebAreaPoly(100 + i, points, QString::number(i * 10) + u'%');
-    }
-    lines << QStringLiteral("</map>");
+        return WriteWebAreaPoly(number, points, QString::number(i * 10) + u'%');
+    });
 }
 
 void TPoti::WebAction(int32_t action)
 {
-    if (action >= 100 && action <= 110)
-        SetStellung(int(RoundHalfEven(Aufloesung * (action - 100) * 10 / 100.0)));
+    if (const std::optional<int> area = StepImageMapArea(action, kWebAreas))
+        SetStellung(int(RoundHalfEven(Aufloesung * *area * 10 / 100.0)));
     else
         TFP_Element::WebAction(action);
 }

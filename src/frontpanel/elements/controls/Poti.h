@@ -13,6 +13,10 @@
 
 #include <cstdint>
 
+namespace operator_tools {
+struct TStepMoves;
+}
+
 class TPoti : public TFP_Element {
 public:
     FP_CLASS_NAME(TPoti)
@@ -26,7 +30,7 @@ public:
     Extended Wert = 0;             // value of the position
     uint8_t Charakteristik = 0;    // taper: 0 linear, 1 logarithmic right, 2 logarithmic left
     double Vorgabe = 0;            // start value
-    bool BisteDigital = false;
+    bool BisteDigital = false;     // the digital knob: range 0..255 in 255 steps
     int32_t Knopf = 0;             // knob picture 0..9
     int32_t ZeigerFarbe = 0xC0C0C0;
     uint8_t Skalenart = 1;         // 0 none, 1 linear, 2 logarithmic rising, 3 falling
@@ -76,6 +80,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The areas of the published image map: 0 % to 100 % in tenths.
+    static constexpr int kWebAreas = 11;
+    // Keys and the wheel move the element by these.
+    operator_tools::TStepMoves Moves();
     void Recompute();
     // Repaints the dot at its old and its new place.
     void MoveDot();

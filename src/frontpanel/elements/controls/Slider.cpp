@@ -270,25 +270,23 @@ void TSlider::KnobRelease(QMouseEvent& event)
         m_dragging = false;
 }
 
+TStepMoves TSlider::Moves()
+{
+    return {.Up = [this] { StepUp(); },
+            .Down = [this] { StepDown(); },
+            .End = [this] { SetStellung(m_p1); },
+            .Home = [this] { SetStellung(m_p0); }};
+}
+
 void TSlider::wheelEvent(QWheelEvent* event)
 {
-    const int delta = event->angleDelta().y();
-    if (delta > 0)
-        StepUp();
-    else if (delta < 0)
-        StepDown();
-    event->accept();
+    MoveByWheel(*event, Moves());
 }
 
 void TSlider::keyPressEvent(QKeyEvent* event)
 {
-    switch (OperatingKeyOf(*event)) {
-    case okUp: StepUp(); break;
-    case okDown: StepDown(); break;
-    case okEnd: SetStellung(m_p1); break;
-    case okHome: SetStellung(m_p0); break;
-    case okNone: TFP_Element::keyPressEvent(event); break;
-    }
+    if (!MoveByKey(*event, Moves()))
+        TFP_Element::keyPressEvent(event);
 }
 
 // --- Painting ---------------------------------------------------------------------------------
@@ -495,23 +493,21 @@ void TSlider::WriteWebSnapshot(QStringList& lines)
 
 void TSlider::WriteWebImageMap(QStringList& lines)
 {
-    WriteWebImageMapHead(*this, lines);
     const double k = (m_p1 - m_p0) / 21.0;
-    for (int i = 0; i <= 20; ++i) {
+    WriteStepImageMap(*this, lines, kWebAreas, [&](int i, int number) {
         const int a = int(RoundHalfEven(i * k));
         const int b = int(RoundHalfEven((i + 1) * k));
         const QRect area = Senkrecht ? QRect(QPoint(0, m_p1 - b), QPoint(width(), m_p1 - a))
                                      : QRect(QPoint(m_p0 + a, 0), QPoint(m_p0 + b, height()));
-        lines << WriteWebAreaRect(100 + i, QRect(area.topLeft(), area.size() - QSize(1, 1)),
-                                  QString::number(RoundHalfEven(i / 20.0 * 100)) + u'%');
-    }
-    lines << QStringLiteral("</map>");
+        return WriteWebAreaRect(number, QRect(area.topLeft(), area.size() - QSize(1, 1)),
+                                QString::number(RoundHalfEven(i / 20.0 * 100)) + u'%');
+    });
 }
 
 void TSlider::WebAction(int32_t action)
 {
-    if (action >= 100 && action <= 120)
-        SetStellung(int(RoundHalfEven((m_p1 - m_p0) / 20.0 * (action - 100) + m_p0)));
+    if (const std::optional<int> area = StepImageMapArea(action, kWebAreas))
+        SetStellung(int(RoundHalfEven((m_p1 - m_p0) / 20.0 * *area + m_p0)));
     else
         TFP_Element::WebAction(action);
 }

@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+namespace operator_tools {
+struct TStepMoves;
+}
+
 class TWLXFill;
 
 class TSlider : public TFP_Element {
@@ -25,7 +29,7 @@ public:
     int32_t SkalenFarbe = 0x808080;
     bool GanzWert = true;       // values are rounded to whole numbers
     bool Senkrecht = true;      // vertical
-    bool BisteDigital = false;
+    bool BisteDigital = false;  // the digital slider: range 0..255, whole values
     int16_t Vorgabe = 0;        // start value
     uint8_t Charakteristik = 0; // 0 linear, 1 logarithmic rising, 2 logarithmic falling
     uint8_t Skalenart = 1;      // 0 none, 1 linear, 2 logarithmic rising, 3 falling
@@ -87,6 +91,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The areas of the published image map: 0 % to 100 % in twentieths.
+    static constexpr int kWebAreas = 21;
+    // Keys and the wheel move the element by these.
+    operator_tools::TStepMoves Moves();
     void Step(int direction);
     void ComputeTrack();
     void PlaceKnob();

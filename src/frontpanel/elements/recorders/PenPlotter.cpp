@@ -453,8 +453,8 @@ void TStiftplotter::PaintPrintPage(QPainter& painter, const TPageOptions& o)
 void TStiftplotter::WriteElementData(TWriter& writer)
 {
     TFP_Element::WriteElementData(writer);
-    writer.WriteRawInt16(int16_t(std::clamp(width(), -32768, 32767)));
-    writer.WriteRawInt16(int16_t(std::clamp(height(), -32768, 32767)));
+    WriteExtent(writer, width());
+    WriteExtent(writer, height());
     writer.WriteBoolean(GridInFront);
     writer.WriteBoolean(CentreLineX);
     writer.WriteBoolean(CentreLineY);

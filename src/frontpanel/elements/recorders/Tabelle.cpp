@@ -370,7 +370,7 @@ void TTabelle::SetHintergrundFarbe(int32_t color)
 void TTabelle::WriteElementData(TWriter& writer)
 {
     TFP_Element::WriteElementData(writer);
-    writer.WriteRawInt16(int16_t(std::clamp(height(), -32768, 32767)));
+    WriteExtent(writer, height());
     writer.WriteRawInt32(QColorToTColor(Grid->palette().color(QPalette::Text)));
     writer.WriteRawInt32(QColorToTColor(Grid->palette().color(QPalette::Base)));
     writer.WriteRawInt16(Kanal);

@@ -234,8 +234,8 @@ void TFPXY::SetHintergrundFarbe(int32_t color)
 void TFPXY::WriteElementData(TWriter& writer)
 {
     TFP_Element::WriteElementData(writer);
-    writer.WriteRawInt16(int16_t(std::clamp(width(), -32768, 32767)));
-    writer.WriteRawInt16(int16_t(std::clamp(height(), -32768, 32767)));
+    WriteExtent(writer, width());
+    WriteExtent(writer, height());
     writer.WriteRawReal48(YLow);
     writer.WriteRawReal48(YHigh);
     writer.WriteRawShortString(YUnit, 10);

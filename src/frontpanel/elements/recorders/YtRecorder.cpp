@@ -689,8 +689,8 @@ void TFPGraf::ApplyGrf(const TGrfData& d)
 void TFPGraf::WriteElementData(TWriter& writer)
 {
     TFP_Element::WriteElementData(writer);
-    writer.WriteRawInt16(int16_t(std::clamp(width(), -32768, 32767)));
-    writer.WriteRawInt16(int16_t(std::clamp(height(), -32768, 32767)));
+    WriteExtent(writer, width());
+    WriteExtent(writer, height());
     writer.WriteRawReal48(SampleInterval);
     writer.WriteRawReal48(YRangeLow);
     writer.WriteRawReal48(YRangeHigh);

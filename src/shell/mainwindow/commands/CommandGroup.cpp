@@ -5,33 +5,34 @@
 #include <QAction>
 #include <QToolButton>
 
-TCommandGroup::TCommandGroup(TForm1& window) : m_window(window) {}
+TCommandGroup::TCommandGroup(TForm1& window, TWindowParts& parts)
+    : m_window(window), m_parts(parts)
+{
+}
 
 TCommandGroup::~TCommandGroup() = default;
 
-QAction* TCommandGroup::Add(const char* name, const QKeySequence& shortcut)
+QAction* TCommandGroup::Add(TCommand command, const QKeySequence& shortcut)
 {
-    auto* action = new QAction(&m_window);
-    action->setObjectName(QString::fromLatin1(name));
+    QAction* action = Item(command);
     if (!shortcut.isEmpty())
         action->setShortcut(shortcut);
-    m_window.m_actions.insert(action->objectName(), action);
     return action;
 }
 
-QAction* TCommandGroup::Item(const char* name) const
+QAction* TCommandGroup::Item(TCommand command) const
 {
-    return m_window.ActionByName(QString::fromLatin1(name));
+    return m_window.Action(command);
 }
 
 QToolButton* TCommandGroup::Button(const char* name) const
 {
-    return m_window.m_buttons.value(QString::fromLatin1(name));
+    return m_window.ButtonByName(QString::fromLatin1(name));
 }
 
-void TCommandGroup::OnItem(const char* name, const std::function<void()>& handler)
+void TCommandGroup::OnItem(TCommand command, const std::function<void()>& handler)
 {
-    QObject::connect(Item(name), &QAction::triggered, &m_window, handler);
+    QObject::connect(Item(command), &QAction::triggered, &m_window, handler);
 }
 
 void TCommandGroup::OnButton(const char* name, const std::function<void()>& handler)
@@ -39,15 +40,14 @@ void TCommandGroup::OnButton(const char* name, const std::function<void()>& hand
     QObject::connect(Button(name), &QToolButton::clicked, &m_window, handler);
 }
 
-void TCommandGroup::Enable(const char* name, bool on) const
+void TCommandGroup::Enable(TCommand command, bool on) const
 {
-    if (QAction* action = Item(name))
-        action->setEnabled(on);
+    Item(command)->setEnabled(on);
 }
 
-void TCommandGroup::ShowEnabled(const char* name, bool on) const
+void TCommandGroup::ShowEnabled(TCommand command, bool on) const
 {
-    QAction* action = Item(name);
+    QAction* action = Item(command);
     action->setEnabled(on);
     action->setVisible(true);
 }

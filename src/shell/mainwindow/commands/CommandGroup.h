@@ -1,9 +1,11 @@
 #pragma once
-// One concern of the main window's commands: its menu and pop-up items (QActions with their
-// shortcuts), the tool buttons and keys it answers, its handlers, and when its items are
-// enabled. The window makes every group before its menus (each group makes its items then),
-// lays the items out in the menus by name, wires every group once its controls exist, and asks
-// every group for its states when a menu opens, the selection changes or the pop-up opens.
+// One concern of the main window's commands: its menu and pop-up items (the window's QActions,
+// given their shortcuts here), the tool buttons and keys it answers, its handlers, and when its
+// items are enabled. The window makes every item, then every group (each group sets up its
+// items then), lays the items out in the menus, wires every group once its controls exist, and
+// asks every group for its states when a menu opens, the selection changes or the pop-up opens.
+
+#include "shell/mainwindow/commands/Command.h"
 
 #include <QKeySequence>
 
@@ -12,10 +14,11 @@
 class QAction;
 class QToolButton;
 class TForm1;
+struct TWindowParts;
 
 class TCommandGroup {
 public:
-    explicit TCommandGroup(TForm1& window);
+    TCommandGroup(TForm1& window, TWindowParts& parts);
     virtual ~TCommandGroup();
     TCommandGroup(const TCommandGroup&) = delete;
     TCommandGroup& operator=(const TCommandGroup&) = delete;
@@ -28,17 +31,19 @@ public:
     virtual void UpdatePopup() {}
 
 protected:
-    // A new item of the group, entered in the window's table under its name.
-    QAction* Add(const char* name, const QKeySequence& shortcut = {});
-    QAction* Item(const char* name) const;
+    // The group's item of a command, given its shortcut.
+    QAction* Add(TCommand command, const QKeySequence& shortcut = {});
+    QAction* Item(TCommand command) const;
     QToolButton* Button(const char* name) const;
-    void OnItem(const char* name, const std::function<void()>& handler);
+    void OnItem(TCommand command, const std::function<void()>& handler);
     void OnButton(const char* name, const std::function<void()>& handler);
-    void Enable(const char* name, bool on) const;
+    void Enable(TCommand command, bool on) const;
     // A pop-up item shown, enabled or not.
-    void ShowEnabled(const char* name, bool on) const;
+    void ShowEnabled(TCommand command, bool on) const;
     TForm1& Window() const { return m_window; }
+    TWindowParts& Parts() const { return m_parts; }
 
 private:
     TForm1& m_window;
+    TWindowParts& m_parts;
 };

@@ -4,86 +4,73 @@
 #include "core/editing/BoardEditor.h"
 #include "frontpanel/Design.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QToolButton>
 
-TEditCommands::TEditCommands(TForm1& window) : TCommandGroup(window)
+TEditCommands::TEditCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
     // A held Ctrl shortcut acts once: the key has to be released before it acts again.
-    Add("Ausschneiden1", QKeySequence(Qt::CTRL | Qt::Key_X))->setAutoRepeat(false);
-    Add("Kopieren1", QKeySequence(Qt::CTRL | Qt::Key_C))->setAutoRepeat(false);
-    Add("Einfgen1", QKeySequence(Qt::CTRL | Qt::Key_V))->setAutoRepeat(false);
-    Add("Duplizieren1", QKeySequence(Qt::CTRL | Qt::Key_D))->setAutoRepeat(false);
-    Add("Allesauswhlen1", QKeySequence(Qt::CTRL | Qt::Key_A))->setAutoRepeat(false);
-    Add("Aufrumen1", QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    Add("Lschen1", QKeySequence(Qt::Key_Delete));
-    Add("Nachvornesetzen1", QKeySequence(Qt::SHIFT | Qt::Key_PageUp));
-    Add("Nachhintensetzen1", QKeySequence(Qt::SHIFT | Qt::Key_PageDown));
-    // The component pop-up's.
-    for (const char* name : {"Eigenschaften", "Ausschneiden2", "Kopieren", "Einfgen",
-                             "Duplizieren", "Lschen2", "NachVorn", "NachHinten", "Tauschen"})
-        Add(name);
+    Add(TCommand::Cut, QKeySequence(Qt::CTRL | Qt::Key_X))->setAutoRepeat(false);
+    Add(TCommand::Copy, QKeySequence(Qt::CTRL | Qt::Key_C))->setAutoRepeat(false);
+    Add(TCommand::Paste, QKeySequence(Qt::CTRL | Qt::Key_V))->setAutoRepeat(false);
+    Add(TCommand::Duplicate, QKeySequence(Qt::CTRL | Qt::Key_D))->setAutoRepeat(false);
+    Add(TCommand::SelectAll, QKeySequence(Qt::CTRL | Qt::Key_A))->setAutoRepeat(false);
+    Add(TCommand::CleanUp, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    Add(TCommand::Delete, QKeySequence(Qt::Key_Delete));
+    Add(TCommand::ToFront, QKeySequence(Qt::SHIFT | Qt::Key_PageUp));
+    Add(TCommand::ToBack, QKeySequence(Qt::SHIFT | Qt::Key_PageDown));
 }
 
 void TEditCommands::Connect()
 {
     TForm1& w = Window();
+    // The tool bar's buttons and the component pop-up give these through the same items.
     struct TBinding {
-        const char* MenuItem;
-        const char* PopupItem;
-        const char* Button;
-        void (TEditCommands::*Command)();
+        TCommand Command;
+        void (TEditCommands::*Handler)();
     };
     static const TBinding kBindings[] = {
-        {"Ausschneiden1", "Ausschneiden2", "ToolButton6", &TEditCommands::Cut},
-        {"Kopieren1", "Kopieren", "ToolButton7", &TEditCommands::Copy},
-        {"Einfgen1", "Einfgen", "ToolButton8", &TEditCommands::Paste},
-        {"Duplizieren1", "Duplizieren", "ToolButton12", &TEditCommands::Duplicate},
-        {"Lschen1", "Lschen2", "ToolButton9", &TEditCommands::Delete},
-        {"Allesauswhlen1", nullptr, nullptr, &TEditCommands::SelectAll},
-        {"Aufrumen1", nullptr, nullptr, &TEditCommands::CleanUp},
+        {TCommand::Cut, &TEditCommands::Cut},
+        {TCommand::Copy, &TEditCommands::Copy},
+        {TCommand::Paste, &TEditCommands::Paste},
+        {TCommand::Duplicate, &TEditCommands::Duplicate},
+        {TCommand::Delete, &TEditCommands::Delete},
+        {TCommand::SelectAll, &TEditCommands::SelectAll},
+        {TCommand::CleanUp, &TEditCommands::CleanUp},
     };
-    for (const TBinding& b : kBindings) {
-        auto command = [this, c = b.Command] { (this->*c)(); };
-        OnItem(b.MenuItem, command);
-        if (b.PopupItem)
-            OnItem(b.PopupItem, command);
-        if (b.Button)
-            OnButton(b.Button, command);
-    }
-    auto toFront = [&w] { w.m_currentBoard->BringSelectionToFront(); };
-    auto toBack = [&w] { w.m_currentBoard->SendSelectionToBack(); };
-    OnItem("Nachvornesetzen1", toFront);
-    OnItem("NachVorn", toFront);
-    OnItem("Nachhintensetzen1", toBack);
-    OnItem("NachHinten", toBack);
-    OnItem("Eigenschaften", [&w] { w.m_currentBoard->EditSelectedProperties(); });
-    OnItem("Tauschen", [&w] { w.m_currentBoard->MirrorSelected(); });
+    for (const TBinding& b : kBindings)
+        OnItem(b.Command, [this, h = b.Handler] { (this->*h)(); });
+    OnItem(TCommand::ToFront, [&w] { w.CurrentBoard()->BringSelectionToFront(); });
+    OnItem(TCommand::ToBack, [&w] { w.CurrentBoard()->SendSelectionToBack(); });
+    OnItem(TCommand::Properties, [&w] { w.CurrentBoard()->EditSelectedProperties(); });
+    OnItem(TCommand::Mirror, [&w] { w.CurrentBoard()->MirrorSelected(); });
 }
 
 void TEditCommands::Cut()
 {
     TForm1& w = Window();
-    w.m_currentBoard->CopySelection(w.EditorOf(w.m_currentBoard).View.Zoom);
-    w.m_currentBoard->DeleteSelection();
+    w.CurrentBoard()->CopySelection(w.EditorOf(w.CurrentBoard()).View.Zoom);
+    w.CurrentBoard()->DeleteSelection();
     w.UpdateTools();
 }
 
 void TEditCommands::Copy()
 {
     TForm1& w = Window();
-    w.m_currentBoard->CopySelection(w.EditorOf(w.m_currentBoard).View.Zoom);
+    w.CurrentBoard()->CopySelection(w.EditorOf(w.CurrentBoard()).View.Zoom);
     w.UpdateTools();
 }
 
 void TEditCommands::Paste()
 {
     TForm1& w = Window();
-    w.EditorOf(w.m_currentBoard).PlacingTool.PasteFromStream(*w.m_clipboardStream,
-                                                           uint8_t(w.m_formatVersion));
+    w.EditorOf(w.CurrentBoard()).PlacingTool.PasteFromStream(*w.ClipboardStream(),
+                                                           uint8_t(w.FormatVersion()));
     RaisePlacedElements();
     w.UpdateTools();
 }
@@ -91,40 +78,40 @@ void TEditCommands::Paste()
 void TEditCommands::Duplicate()
 {
     TForm1& w = Window();
-    w.EditorOf(w.m_currentBoard).PlacingTool.DuplicateSelection(uint8_t(w.m_formatVersion));
+    w.EditorOf(w.CurrentBoard()).PlacingTool.DuplicateSelection(uint8_t(w.FormatVersion()));
     RaisePlacedElements();
-    w.m_currentBoard->SetShowComponentStates(w.SB_Status->isChecked());
+    w.CurrentBoard()->SetShowComponentStates(Parts().SB_Status->isChecked());
     w.UpdateTools();
 }
 
 void TEditCommands::RaisePlacedElements()
 {
     TForm1& w = Window();
-    if (w.m_currentDesign) {
-        w.m_currentDesign->BringSelectionToFront();
-        w.m_currentDesign->MoveSelectionOffCovered();
+    if (w.CurrentDesign()) {
+        w.CurrentDesign()->BringSelectionToFront();
+        w.CurrentDesign()->MoveSelectionOffCovered();
     }
 }
 
 void TEditCommands::SelectAll()
 {
     TForm1& w = Window();
-    w.m_currentBoard->SelectAll(true);
-    w.m_currentBoard->Repaint();
+    w.CurrentBoard()->SelectAll(true);
+    w.CurrentBoard()->Repaint();
     w.UpdateTools();
 }
 
 void TEditCommands::Delete()
 {
     TForm1& w = Window();
-    w.m_currentBoard->DeleteSelection();
+    w.CurrentBoard()->DeleteSelection();
     w.UpdateTools();
 }
 
 void TEditCommands::CleanUp()
 {
     TForm1& w = Window();
-    TPlatine* board = w.m_currentBoard;
+    TPlatine* board = w.CurrentBoard();
     board->SelectAll(false);
     do
         board->RemoveDegenerateSegments();
@@ -155,34 +142,22 @@ bool TEditCommands::KeepsBoardKey(const QKeyEvent& key)
 
 void TEditCommands::UpdateMenus()
 {
-    const TPlatine* board = Window().m_currentBoard;
+    const TPlatine* board = Window().CurrentBoard();
     const bool selected = board->HasSelection();
     const bool items = !board->Items.empty();
-    for (const char* name : {"Ausschneiden1", "Duplizieren1", "Kopieren1", "Lschen1",
-                             "Nachvornesetzen1", "Nachhintensetzen1"})
-        Enable(name, selected);
-    Enable("Einfgen1", board->CanPaste());
-    Enable("Allesauswhlen1", items);
-    Enable("Aufrumen1", items);
-}
-
-void TEditCommands::UpdateButtons()
-{
-    const TPlatine* board = Window().m_currentBoard;
-    const bool selected = board->HasSelection();
-    for (const char* name : {"ToolButton6", "ToolButton7", "ToolButton9", "ToolButton12"})
-        Button(name)->setEnabled(selected);
-    Button("ToolButton8")->setEnabled(board->CanPaste());
+    for (TCommand command : {TCommand::Cut, TCommand::Duplicate, TCommand::Copy,
+                             TCommand::Delete, TCommand::ToFront, TCommand::ToBack})
+        Enable(command, selected);
+    Enable(TCommand::Paste, board->CanPaste());
+    Enable(TCommand::SelectAll, items);
+    Enable(TCommand::CleanUp, items);
 }
 
 void TEditCommands::UpdatePopup()
 {
-    const TPlatine* board = Window().m_currentBoard;
-    const bool selected = board->HasSelection();
-    for (const char* name : {"Ausschneiden2", "Duplizieren", "Kopieren", "Lschen2", "NachVorn",
-                             "NachHinten"})
-        ShowEnabled(name, selected);
-    ShowEnabled("Einfgen", board->CanPaste());
-    ShowEnabled("Eigenschaften", board->CanEditProperties());
-    ShowEnabled("Tauschen", board->IsSingleComponent());
+    // The pop-up shares the menu's editing items.
+    UpdateMenus();
+    const TPlatine* board = Window().CurrentBoard();
+    ShowEnabled(TCommand::Properties, board->CanEditProperties());
+    ShowEnabled(TCommand::Mirror, board->IsSingleComponent());
 }

@@ -8,10 +8,9 @@ class QKeyEvent;
 
 class TEditCommands final : public TCommandGroup {
 public:
-    explicit TEditCommands(TForm1& window);
+    TEditCommands(TForm1& window, TWindowParts& parts);
     void Connect() override;
     void UpdateMenus() override;
-    void UpdateButtons() override;
     void UpdatePopup() override;
 
     void Cut();

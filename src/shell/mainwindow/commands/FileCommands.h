@@ -5,7 +5,7 @@
 
 class TFileCommands final : public TCommandGroup {
 public:
-    explicit TFileCommands(TForm1& window);
+    TFileCommands(TForm1& window, TWindowParts& parts);
     void Connect() override;
     void UpdateMenus() override;
 };

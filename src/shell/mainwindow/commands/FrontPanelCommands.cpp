@@ -6,14 +6,15 @@
 #include <QAction>
 #include <QTabBar>
 
-TFrontPanelCommands::TFrontPanelCommands(TForm1& window) : TCommandGroup(window)
+TFrontPanelCommands::TFrontPanelCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
-    Add("Eigenschaften1", QKeySequence(Qt::CTRL | Qt::Key_F));
-    Add("NeueFrontplatteerzeugen1", QKeySequence(Qt::CTRL | Qt::Key_O));
-    Add("Lschen3");
-    Add("FPAnzeigen", QKeySequence(Qt::Key_F12));
-    Add("Drucken2");
-    Add("Zwischenablage1");
+    Add(TCommand::PanelProperties, QKeySequence(Qt::CTRL | Qt::Key_F));
+    Add(TCommand::NewPanel, QKeySequence(Qt::CTRL | Qt::Key_O));
+    Add(TCommand::DeletePanel);
+    Add(TCommand::ShowPanel, QKeySequence(Qt::Key_F12));
+    Add(TCommand::PrintPanel);
+    Add(TCommand::CopyPanel);
 }
 
 void TFrontPanelCommands::Connect()
@@ -22,10 +23,10 @@ void TFrontPanelCommands::Connect()
         if (TFrontplatte* panel = Frontplatte())
             panel->BringToFront();
     };
-    OnItem("FPAnzeigen", showFrontPanel);
+    OnItem(TCommand::ShowPanel, showFrontPanel);
     OnButton("SB_Front", showFrontPanel);
-    auto onPanel = [this](const char* name, void (TFrontplatte::*command)(), bool thenShow) {
-        OnItem(name, [command, thenShow] {
+    auto onPanel = [this](TCommand item, void (TFrontplatte::*command)(), bool thenShow) {
+        OnItem(item, [command, thenShow] {
             TFrontplatte* panel = Frontplatte();
             if (!panel)
                 return;
@@ -34,19 +35,19 @@ void TFrontPanelCommands::Connect()
                 panel->show();
         });
     };
-    onPanel("NeueFrontplatteerzeugen1", &TFrontplatte::NeueFrontplatte1Click, true);
-    OnItem("Lschen3", [] {
+    onPanel(TCommand::NewPanel, &TFrontplatte::NeueFrontplatte1Click, true);
+    OnItem(TCommand::DeletePanel, [] {
         TFrontplatte* panel = Frontplatte();
         if (panel && panel->TabControl1->count() > 1)
             panel->Lschen1Click();
     });
-    onPanel("Eigenschaften1", &TFrontplatte::SetupBtnClick, false);
+    onPanel(TCommand::PanelProperties, &TFrontplatte::SetupBtnClick, false);
     OnButton("tb_Frontplatte", [] {
         if (TFrontplatte* panel = Frontplatte())
             panel->SetupBtnClick();
     });
-    onPanel("Drucken2", &TFrontplatte::PrintBtnClick, false);
-    onPanel("Zwischenablage1", &TFrontplatte::CopyBtnClick, false);
+    onPanel(TCommand::PrintPanel, &TFrontplatte::PrintBtnClick, false);
+    onPanel(TCommand::CopyPanel, &TFrontplatte::CopyBtnClick, false);
 }
 
 void TFrontPanelCommands::UpdateMenus()
@@ -54,7 +55,7 @@ void TFrontPanelCommands::UpdateMenus()
     // Pages are made and set up on the root design only.
     TFrontplatte* panel = Frontplatte();
     const bool rootShown = !panel || panel->ActiveDesign == panel->RootDesign;
-    Enable("NeueFrontplatteerzeugen1", rootShown);
-    Enable("Eigenschaften1", rootShown);
-    Enable("Lschen3", panel && panel->TabControl1 && panel->TabControl1->count() > 1);
+    Enable(TCommand::NewPanel, rootShown);
+    Enable(TCommand::PanelProperties, rootShown);
+    Enable(TCommand::DeletePanel, panel && panel->TabControl1 && panel->TabControl1->count() > 1);
 }

@@ -5,7 +5,7 @@
 
 class TFrontPanelCommands final : public TCommandGroup {
 public:
-    explicit TFrontPanelCommands(TForm1& window);
+    TFrontPanelCommands(TForm1& window, TWindowParts& parts);
     void Connect() override;
     void UpdateMenus() override;
 };

@@ -11,6 +11,7 @@
 #include "platform/ShellLaunch.h"
 #include "ui/Formats.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/tools/InfoDlg.h"
 #include "shell/tools/Updater.h"
 
@@ -20,32 +21,33 @@
 #include <QShortcut>
 #include <QUrl>
 
-THelpCommands::THelpCommands(TForm1& window) : TCommandGroup(window)
+THelpCommands::THelpCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
-    Add("Index", QKeySequence(Qt::CTRL | Qt::Key_F1));
-    Add("UntersttzeHardware1");
-    Add("InternetUpdate1");
-    Add("InternetForum1")->setText(QStringLiteral("Internet &Forum..."));
-    Add("Info")->setText(QStringLiteral("I&nfo..."));
-    Add("Hilfe2");  // the component pop-up's
+    Add(TCommand::HelpIndex, QKeySequence(Qt::CTRL | Qt::Key_F1));
+    Add(TCommand::SupportedHardware);
+    Add(TCommand::InternetUpdate);
+    Add(TCommand::InternetForum)->setText(QStringLiteral("Internet &Forum..."));
+    Add(TCommand::About)->setText(QStringLiteral("I&nfo..."));
+    Add(TCommand::ComponentHelp);  // the component pop-up's
 }
 
 void THelpCommands::Connect()
 {
     TForm1& w = Window();
-    OnItem("Hilfe2", [this] { Help(); });
-    OnItem("Index", [this] { Help(); });
+    OnItem(TCommand::ComponentHelp, [this] { Help(); });
+    OnItem(TCommand::HelpIndex, [this] { Help(); });
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), &w);
     QObject::connect(helpKey, &QShortcut::activated, &w, [this] { Help(); });
-    OnItem("UntersttzeHardware1", [] { OpenHelpPage(QStringLiteral("hardware")); });
-    OnItem("InternetForum1", [this] { Forum(); });
-    OnItem("Info", [this] { About(); });
-    OnItem("InternetUpdate1", [this] { Update(); });
+    OnItem(TCommand::SupportedHardware, [] { OpenHelpPage(QStringLiteral("hardware")); });
+    OnItem(TCommand::InternetForum, [this] { Forum(); });
+    OnItem(TCommand::About, [this] { About(); });
+    OnItem(TCommand::InternetUpdate, [this] { Update(); });
 }
 
 void THelpCommands::Help()
 {
-    const TPlatine* board = Window().m_currentBoard;
+    const TPlatine* board = Window().CurrentBoard();
     TBauteil* single = board ? board->SingleSelected() : nullptr;
     if (auto* component = dynamic_cast<TIOBauteil*>(single))
         ShowHelp(component->HelpContext);
@@ -55,9 +57,9 @@ void THelpCommands::Help()
 
 void THelpCommands::UpdatePopup()
 {
-    const TPlatine* board = Window().m_currentBoard;
+    const TPlatine* board = Window().CurrentBoard();
     auto* component = dynamic_cast<TIOBauteil*>(board->SingleSelected());
-    QAction* help = Item("Hilfe2");
+    QAction* help = Item(TCommand::ComponentHelp);
     help->setVisible(component != nullptr);
     if (component) {
         QString name = component->GetTypeName();
@@ -97,14 +99,15 @@ void THelpCommands::Forum()
 void THelpCommands::Update()
 {
     TForm1& w = Window();
+    TWindowParts& p = Parts();
     if (Ctx().RuntimeMode)
         return;
     TIUpdater updater(&w);
     updater.cb_Auto->show();
-    updater.cb_Auto->setChecked(w.m_updateInfo);
+    updater.cb_Auto->setChecked(p.UpdateInfo);
     updater.UpdateFileName = QStringLiteral("Tavrinol-Ombrel40(Update).exe");
     ShowModal(updater);
-    w.m_updateInfo = updater.cb_Auto->isChecked();
+    p.UpdateInfo = updater.cb_Auto->isChecked();
 }
 
 void THelpCommands::CheckForUpdate()

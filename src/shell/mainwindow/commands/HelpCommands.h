@@ -6,7 +6,7 @@
 
 class THelpCommands final : public TCommandGroup {
 public:
-    explicit THelpCommands(TForm1& window);
+    THelpCommands(TForm1& window, TWindowParts& parts);
     void Connect() override;
     void UpdatePopup() override;
 

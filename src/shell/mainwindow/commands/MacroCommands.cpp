@@ -12,12 +12,14 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "shell/boardview/BoardView.h"
+#include "shell/mainwindow/FileNameDialog.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/mainwindow/ProjectFiles.h"
 
 #include <QAction>
 #include <QBuffer>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -34,30 +36,31 @@ QString MacroTabCaption(const TMakro& macro)
 
 } // namespace
 
-TMacroCommands::TMacroCommands(TForm1& window) : TCommandGroup(window)
+TMacroCommands::TMacroCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
-    Add("Makroimportieren1", QKeySequence(Qt::CTRL | Qt::Key_J));
-    Add("MakroSpeichern1", QKeySequence(Qt::CTRL | Qt::Key_M));
-    Add("Makrofensterschliessen1", QKeySequence(Qt::CTRL | Qt::Key_F4))->setAutoRepeat(false);
-    Add("Bearbeiten2");  // the component pop-up's
+    Add(TCommand::ImportMacro, QKeySequence(Qt::CTRL | Qt::Key_J));
+    Add(TCommand::SaveAsMacro, QKeySequence(Qt::CTRL | Qt::Key_M));
+    Add(TCommand::CloseMacroTab, QKeySequence(Qt::CTRL | Qt::Key_F4))->setAutoRepeat(false);
+    Add(TCommand::EditMacro);  // the component pop-up's
 }
 
 void TMacroCommands::Connect()
 {
-    OnItem("Makroimportieren1", [this] { Import(); });
-    OnItem("MakroSpeichern1", [this] { SaveAsMacro(); });
-    OnItem("Makrofensterschliessen1", [this] { CloseMacroTab(); });
-    OnItem("Bearbeiten2", [this] { EditSelectedMacro(); });
+    OnItem(TCommand::ImportMacro, [this] { Import(); });
+    OnItem(TCommand::SaveAsMacro, [this] { SaveAsMacro(); });
+    OnItem(TCommand::CloseMacroTab, [this] { CloseMacroTab(); });
+    OnItem(TCommand::EditMacro, [this] { EditSelectedMacro(); });
 }
 
 void TMacroCommands::UpdateMenus()
 {
-    Enable("Makrofensterschliessen1", Window().m_currentBoard != Window().m_mainBoard);
+    Enable(TCommand::CloseMacroTab, Window().CurrentBoard() != Window().MainBoard());
 }
 
 void TMacroCommands::UpdatePopup()
 {
-    ShowEnabled("Bearbeiten2", Window().m_currentBoard->IsSingleMacro());
+    ShowEnabled(TCommand::EditMacro, Window().CurrentBoard()->IsSingleMacro());
 }
 
 TMakro* TMacroCommands::LoadMacroFile(const QString& fileName, TPlatine& board)
@@ -72,7 +75,7 @@ TMakro* TMacroCommands::LoadMacroFile(const QString& fileName, TPlatine& board)
     QString why;
     if (!TProjectFiles::CheckProjectHeader(data.left(TProjectFiles::kHeaderSize), &why))
         throw std::runtime_error((QDir::toNativeSeparators(fileName) + u'\n' + why).toStdString());
-    const uint8_t version = w.m_projects->ReadProjectHeader(reader);
+    const uint8_t version = w.Projects()->ReadProjectHeader(reader);
 
     std::unique_ptr<TMakro> made = NewObject<TMakro>();
     made->SetMacroName(QFileInfo(fileName).completeBaseName().left(10));
@@ -87,20 +90,20 @@ void TMacroCommands::ReadMacroContent(TMakro& macro, TReader& reader, uint8_t ve
     TForm1& w = Window();
     // The macro's group: a page of its own inside the design shown now, which takes the
     // elements of the inner circuit.
-    TDesign* parent = w.m_projects->ActiveDesign();
+    TDesign* parent = w.Projects()->ActiveDesign();
     TDesign* group = nullptr;
     if (parent) {
         group = static_cast<TDesign*>(parent->AddElement(QStringLiteral("TDesign")));
         group->OwnerDesign = parent;
-        if (TDesign* root = w.m_projects->RootDesign())
+        if (TDesign* root = w.Projects()->RootDesign())
             group->SetFrontplattenNR(root->AktiveFrontplatte);
         macro.Design = group;
         macro.ParentDesign = parent;
     }
     TPlatine* inner = holder.CreateInnerBoard(macro);
     {
-        const QScopedValueRollback inGroup(w.m_projects->CurrentDesign,
-                                           group ? group : w.m_projects->CurrentDesign);
+        const QScopedValueRollback inGroup(w.Projects()->CurrentDesign,
+                                           group ? group : w.Projects()->CurrentDesign);
         inner->ReadCircuit(reader, version);
         FrontPanelHooks().LoadElements(group, reader, version);
     }
@@ -147,10 +150,10 @@ TMakro* TMacroCommands::ImportMacroFile(const QString& fileName, bool paste, TPl
         }
         board->DeleteSelection();
         macro = nullptr;
-        w.m_projects->FileVersion = uint8_t(w.m_formatVersion);
+        w.Projects()->FileVersion = uint8_t(w.FormatVersion());
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
-        w.EditorOf(board).PlacingTool.PasteFromStream(in, uint8_t(w.m_formatVersion));
+        w.EditorOf(board).PlacingTool.PasteFromStream(in, uint8_t(w.FormatVersion()));
         for (TBauteil* item : board->SelectedItems())
             if (auto* pasted = dynamic_cast<TMakro*>(item)) {
                 pasted->OnEdited = [this](TMakro* m) { RenameMacroWindow(m); };
@@ -164,20 +167,17 @@ TMakro* TMacroCommands::ImportMacroFile(const QString& fileName, bool paste, TPl
 QString TMacroCommands::AskMacroFile(bool save) const
 {
     TForm1& w = Window();
-    if (w.m_askMacroFileName)
-        return w.m_askMacroFileName(save, w.m_macroFolder);
-    QFileDialog dialog(&w);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("mak"));
-    dialog.setNameFilter(Lang3Q("Makro (*.mak)", "Macro (*.mak)", "Macro (*.mak)"));
-    dialog.setWindowTitle(save ? w.m_fileDialogs.value(QStringLiteral("SaveMakroDialog")).Title
-                               : w.m_fileDialogs.value(QStringLiteral("OpenDialog1")).Title);
-    dialog.setDirectory(w.m_macroFolder);
-    if (ShowModal(dialog) != mrOk)
-        return QString();
-    const QStringList files = dialog.selectedFiles();
-    return files.isEmpty() ? QString() : files.front();
+    TWindowParts& p = Parts();
+    if (p.AskMacroFileName)
+        return p.AskMacroFileName(save, p.MacroFolder);
+    return AskFileName(
+        {.Save = save,
+         .Folder = p.MacroFolder,
+         .Suffix = QStringLiteral("mak"),
+         .Filter = Lang3Q("Makro (*.mak)", "Macro (*.mak)", "Macro (*.mak)"),
+         .Title = w.FileDialogTexts(save ? QStringLiteral("SaveMakroDialog")
+                                         : QStringLiteral("OpenDialog1")).Title,
+         .Parent = &w});
 }
 
 void TMacroCommands::Import()
@@ -185,16 +185,17 @@ void TMacroCommands::Import()
     TForm1& w = Window();
     const QString name = AskMacroFile(false);
     if (!name.isEmpty())
-        ImportMacroFile(name, true, w.m_currentBoard);
+        ImportMacroFile(name, true, w.CurrentBoard());
 }
 
 bool TMacroCommands::SaveAsMacro()
 {
     TForm1& w = Window();
+    TWindowParts& p = Parts();
     const QString caption = Lang3Q("Als Makro speichern (", "Save as macro (",
                                    "Sauvegarder comme une macro (") +
-                            w.TabSet->tabText(w.TabSet->currentIndex()) + u')';
-    if (w.m_currentBoard->MacroPinCount() < 1) {
+                            p.TabSet->tabText(p.TabSet->currentIndex()) + u')';
+    if (w.CurrentBoard()->MacroPinCount() < 1) {
         MessageBoxText(Lang3Q("Diese Schaltung hat keine Pins für Makros definiert.\r"
                               "Wechseln Sie evt. in das Innenleben eines Makros\r"
                               "um dieses zu ändern und zu speichern.",
@@ -228,33 +229,34 @@ bool TMacroCommands::SaveAsMacro()
         return false;
     if (QFileInfo(name).suffix().toUpper() != QStringLiteral("MAK"))
         name += QStringLiteral(".mak");
-    return w.m_projects->SaveProject(name);
+    return w.Projects()->SaveProject(name);
 }
 
 void TMacroCommands::OpenMacroWindow(TMakro* macro)
 {
     TForm1& w = Window();
+    TWindowParts& p = Parts();
     if (!macro || !macro->InnerBoard())
         return;
     TPlatine* inner = macro->InnerBoard();
-    for (size_t i = 0; i < w.m_openBoards.size(); ++i)
-        if (w.m_openBoards[i] == inner) {
+    for (size_t i = 0; i < p.OpenBoards.size(); ++i)
+        if (p.OpenBoards[i] == inner) {
             w.ShowBoardTab(int(i));
             return;
         }
     inner->SelectAll(false);
     w.ShowBoardTab(w.AddBoardTab(inner, MacroTabCaption(*macro)));
     w.EditorOf(inner).ZoomTool.ZoomToObjects(false);
-    w.PlatineScrollbox->SyncScrollBars();
+    p.PlatineScrollbox->SyncScrollBars();
     inner->Repaint();
 }
 
 void TMacroCommands::EditSelectedMacro()
 {
     TForm1& w = Window();
-    if (!w.m_currentBoard)
+    if (!w.CurrentBoard())
         return;
-    for (const auto& item : w.m_currentBoard->Items)
+    for (const auto& item : w.CurrentBoard()->Items)
         if (auto* macro = dynamic_cast<TMakro*>(item.get()); macro && macro->Selected) {
             OpenMacroWindow(macro);
             return;
@@ -264,11 +266,12 @@ void TMacroCommands::EditSelectedMacro()
 void TMacroCommands::RenameMacroWindow(TMakro* macro)
 {
     TForm1& w = Window();
-    if (w.m_currentBoard)
-        w.m_currentBoard->InvalidateObject(macro);
-    for (size_t i = 1; i < w.m_openBoards.size(); ++i)
-        if (w.m_openBoards[i] == macro->InnerBoard())
-            w.TabSet->setTabText(int(i), MacroTabCaption(*macro));
+    TWindowParts& p = Parts();
+    if (w.CurrentBoard())
+        w.CurrentBoard()->InvalidateObject(macro);
+    for (size_t i = 1; i < p.OpenBoards.size(); ++i)
+        if (p.OpenBoards[i] == macro->InnerBoard())
+            p.TabSet->setTabText(int(i), MacroTabCaption(*macro));
     if (macro->Design)
         FrontPanelHooks().SetGroupCaption(*macro->Design,
                                           QStringLiteral("Makro: ") + macro->MacroName());
@@ -277,17 +280,18 @@ void TMacroCommands::RenameMacroWindow(TMakro* macro)
 void TMacroCommands::CloseMacroTab()
 {
     TForm1& w = Window();
-    const int i = w.TabSet->currentIndex();
-    if (i <= 0 || i >= int(w.m_openBoards.size()))
+    TWindowParts& p = Parts();
+    const int i = p.TabSet->currentIndex();
+    if (i <= 0 || i >= int(p.OpenBoards.size()))
         return;
-    w.ShowBoardTab(i < int(w.m_openBoards.size()) - 1 ? i + 1 : i - 1);
-    w.m_openBoards.erase(w.m_openBoards.begin() + i);
-    w.TabSet->blockSignals(true);
-    w.TabSet->removeTab(i);
-    w.TabSet->blockSignals(false);
+    w.ShowBoardTab(i < int(p.OpenBoards.size()) - 1 ? i + 1 : i - 1);
+    p.OpenBoards.erase(p.OpenBoards.begin() + i);
+    p.TabSet->blockSignals(true);
+    p.TabSet->removeTab(i);
+    p.TabSet->blockSignals(false);
     // The tab bar's index moved with the removal: the board shown stays the same.
-    for (size_t k = 0; k < w.m_openBoards.size(); ++k)
-        if (w.m_openBoards[k] == w.m_currentBoard)
-            w.TabSet->setCurrentIndex(int(k));
-    Button("ToolButton3")->setEnabled(w.TabSet->currentIndex() == 0);
+    for (size_t k = 0; k < p.OpenBoards.size(); ++k)
+        if (p.OpenBoards[k] == w.CurrentBoard())
+            p.TabSet->setCurrentIndex(int(k));
+    Enable(TCommand::Save, p.TabSet->currentIndex() == 0);
 }

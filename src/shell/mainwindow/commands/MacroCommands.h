@@ -14,7 +14,7 @@ class TReader;
 
 class TMacroCommands final : public TCommandGroup {
 public:
-    explicit TMacroCommands(TForm1& window);
+    TMacroCommands(TForm1& window, TWindowParts& parts);
     void Connect() override;
     void UpdateMenus() override;
     void UpdatePopup() override;

@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "shell/boardview/BoardView.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/mainwindow/commands/MacroCommands.h"
@@ -48,8 +49,9 @@
 namespace {
 
 constexpr int kMacroPaletteTag = -1;
-const char* const kGroupItems[PaletteGroupCount] = {
-    "Frontplattenelemente2", "Frontplattenelemente1", "Analoges1", "Diverses1", "Hardware1"};
+const TCommand kGroupItems[PaletteGroupCount] = {
+    TCommand::PaletteControls, TCommand::PaletteLogic, TCommand::PaletteAnalog,
+    TCommand::PaletteMisc, TCommand::PaletteHardware};
 
 // The picture of each group on its menu item and on the palette button.
 QIcon GroupIcon(int group)
@@ -63,63 +65,67 @@ QIcon GroupIcon(int group)
 
 } // namespace
 
-TPaletteCommands::TPaletteCommands(TForm1& window) : TCommandGroup(window)
+TPaletteCommands::TPaletteCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
-    Add("Makros1")->setIcon(ToolGlyphIcon(TToolGlyph::GroupMacro, 16));
-    Add("Del1")->setVisible(false);
-    Add("SearchAdd");
+    Add(TCommand::MacroPalette)->setIcon(ToolGlyphIcon(TToolGlyph::GroupMacro, 16));
+    Add(TCommand::DeleteMacro)->setVisible(false);
+    Add(TCommand::SearchAdd);
 }
 
 void TPaletteCommands::Connect()
 {
     TForm1& w = Window();
-    OnItem("Makros1", [this] { ShowMacroPalette(); });
-    OnItem("Del1", [this] { DeleteMacro(); });
-    QObject::connect(w.BiboMenu, &QMenu::aboutToHide, &w, [&w] { w.Del1->setVisible(false); });
+    TWindowParts& p = Parts();
+    OnItem(TCommand::MacroPalette, [this] { ShowMacroPalette(); });
+    OnItem(TCommand::DeleteMacro, [this] { DeleteMacro(); });
+    QObject::connect(p.BiboMenu, &QMenu::aboutToHide, &w,
+                     [this] { Parts().Del1->setVisible(false); });
     OnButton("sb_BiboPlus", [this] { NextCategory(); });
     OnButton("sb_BiboMinus", [this] { PreviousCategory(); });
     OnButton("cb_NurText", [this] { ApplyTextOnly(); });
     OnButton("CloseBibo", [this] { ToggleShown(); });
-    w.CloseBibo->setText(QStringLiteral("<<<"));
-    w.SB_Bibliothek->viewport()->installEventFilter(&w);
+    p.CloseBibo->setText(QStringLiteral("<<<"));
+    p.SB_Bibliothek->viewport()->installEventFilter(&w);
     OnButton("SearchBtn", [this] { ToggleSearch(); });
-    w.MakroPathEdit->OnChange = [this](void*) { MacroFolderChanged(); };
-    QObject::connect(w.SearchEdit, &QLineEdit::textChanged, &w, [this] { FindMatches(); });
-    OnItem("SearchAdd", [this] { PlaceSearchResult(); });
+    p.MakroPathEdit->OnChange = [this](void*) { MacroFolderChanged(); };
+    QObject::connect(p.SearchEdit, &QLineEdit::textChanged, &w, [this] { FindMatches(); });
+    OnItem(TCommand::SearchAdd, [this] { PlaceSearchResult(); });
     // A double click in the search results places the component once the button is released
     // (the window's event filter).
-    QObject::connect(w.SearchResultListbox, &QListWidget::itemDoubleClicked, &w,
+    QObject::connect(p.SearchResultListbox, &QListWidget::itemDoubleClicked, &w,
                      [this] { m_searchMouseDown = true; });
-    w.SearchResultListbox->viewport()->installEventFilter(&w);
-    w.SearchEdit->installEventFilter(&w);
-    w.MakroPathEdit->installEventFilter(&w);
-    w.SearchResultListbox->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(w.SearchResultListbox, &QWidget::customContextMenuRequested, &w,
-                     [this, &w](const QPoint& p) {
-                         Item("SearchAdd")->setEnabled(w.SearchResultListbox->currentItem() != nullptr);
+    p.SearchResultListbox->viewport()->installEventFilter(&w);
+    p.SearchEdit->installEventFilter(&w);
+    p.MakroPathEdit->installEventFilter(&w);
+    p.SearchResultListbox->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(p.SearchResultListbox, &QWidget::customContextMenuRequested, &w,
+                     [this, &w, results = p.SearchResultListbox](const QPoint& at) {
+                         Item(TCommand::SearchAdd)->setEnabled(results->currentItem() != nullptr);
                          if (auto* menu = w.findChild<QMenu*>(QStringLiteral("SearchMenu")))
-                             menu->popup(w.SearchResultListbox->viewport()->mapToGlobal(p));
+                             menu->popup(results->viewport()->mapToGlobal(at));
                      });
 }
 
 void TPaletteCommands::SetUp()
 {
     TForm1& w = Window();
+    TWindowParts& p = Parts();
     m_paletteMenu = PaletteMenu(); // until the categories are built at the first show
-    w.Bibo = new TBibo(w.SB_Bibliothek);
-    w.Bibo->OnShowInfo = [&w](TIOBauteil& entry) {
-        ShowManufacturerLinksOf(entry, w.HardwareLinks.get(), &w);
+    p.Bibo = new TBibo(p.SB_Bibliothek);
+    p.Bibo->OnShowInfo = [this, &w](TIOBauteil& entry) {
+        ShowManufacturerLinksOf(entry, Parts().HardwareLinks.get(), &w);
     };
-    w.SB_Bibliothek->setWidget(w.Bibo);
-    w.Bibo->OnReadHeader = ReadLibraryHeader;
-    w.Bibo->OnComponentDrag = [this](QIODevice& stream) { DropComponent(stream); };
-    w.Bibo->OnMacroDrag = [this](QIODevice&) { DropMacro(); };
+    p.SB_Bibliothek->setWidget(p.Bibo);
+    p.Bibo->OnReadHeader = ReadLibraryHeader;
+    p.Bibo->OnComponentDrag = [this](QIODevice& stream) { DropComponent(stream); };
+    p.Bibo->OnMacroDrag = [this](QIODevice&) { DropMacro(); };
     // The palette button's caption keeps fitting when the palette is made wider or narrower.
-    w.BiboButton->installEventFilter(&w);
-    w.Bibo->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(w.Bibo, &QWidget::customContextMenuRequested, &w, [this, &w](const QPoint& p) {
-        PreparePopup(p);
-        w.BiboMenu->popup(w.Bibo->mapToGlobal(p));
+    p.BiboButton->installEventFilter(&w);
+    p.Bibo->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(p.Bibo, &QWidget::customContextMenuRequested, &w, [this](const QPoint& at) {
+        PreparePopup(at);
+        Parts().BiboMenu->popup(Parts().Bibo->mapToGlobal(at));
     });
 }
 
@@ -129,7 +135,7 @@ void TPaletteCommands::BuildCategories()
     m_paletteMenu = ShownPaletteMenu();
     const TPaletteMenu& menu = m_paletteMenu;
     for (int g = 0; g < PaletteGroupCount; ++g) {
-        QAction* groupItem = w.m_actions.value(QString::fromLatin1(kGroupItems[g]));
+        QAction* groupItem = Item(kGroupItems[g]);
         groupItem->setIcon(GroupIcon(g));
         QMenu* group = groupItem->menu();
         group->clear();
@@ -149,7 +155,7 @@ void TPaletteCommands::BuildCategories()
 QByteArray TPaletteCommands::CategoryLibrary(int row) const
 {
     TForm1& w = Window();
-    QFile file(w.m_libraryFolder + QString::fromLatin1(PaletteCategoryInfo(row).FileName));
+    QFile file(w.LibraryFolder() + QString::fromLatin1(PaletteCategoryInfo(row).FileName));
     if (file.open(QIODevice::ReadOnly))
         return file.readAll();
     // Without the installed library files the palette shows the registered classes.
@@ -159,21 +165,22 @@ QByteArray TPaletteCommands::CategoryLibrary(int row) const
 void TPaletteCommands::LoadCategory(int row)
 {
     TForm1& w = Window();
-    w.MakroPathEdit->hide();
+    TWindowParts& p = Parts();
+    p.MakroPathEdit->hide();
     if (row < 0 || row >= PaletteCategoryCount)
         row = DefaultPaletteRow;
     // The caption keeps "&&", which the button shows as one "&" (a single one would mark an
     // access key).
     const QString caption = PaletteCategoryCaption(row);
-    w.BiboButton->setProperty("Caption", caption);
-    w.BiboButton->setToolTip(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    p.BiboButton->setProperty("Caption", caption);
+    p.BiboButton->setToolTip(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")));
     FitButtonText();
-    w.BiboButton->setIcon(GroupIcon(PaletteCategoryInfo(row).Group));
-    w.BiboButton->setProperty("Tag", row);
-    w.Bibo->TextOnly = m_textOnly;
+    p.BiboButton->setIcon(GroupIcon(PaletteCategoryInfo(row).Group));
+    p.BiboButton->setProperty("Tag", row);
+    p.Bibo->TextOnly = m_textOnly;
     try {
-        w.Bibo->LoadLibrary(CategoryLibrary(row),
-                            w.m_libraryFolder + QString::fromLatin1(PaletteCategoryInfo(row).FileName));
+        p.Bibo->LoadLibrary(CategoryLibrary(row),
+                            w.LibraryFolder() + QString::fromLatin1(PaletteCategoryInfo(row).FileName));
     } catch (const std::exception& error) {
         MessageDlg(Lang3Q("Die Bibliothek konnte nicht gelesen werden: ",
                           "The library could not be read: ",
@@ -181,15 +188,15 @@ void TPaletteCommands::LoadCategory(int row)
                        QString::fromLocal8Bit(error.what()),
                    mtError, mbOK);
     }
-    w.SB_Bibliothek->verticalScrollBar()->setValue(0);
+    p.SB_Bibliothek->verticalScrollBar()->setValue(0);
 }
 
 void TPaletteCommands::FitButtonText()
 {
-    TForm1& w = Window();
+    TWindowParts& p = Parts();
     // Room beside the picture and the menu arrow.
-    const int room = w.BiboButton->width() - w.BiboButton->iconSize().width() - 34;
-    const QString caption = w.BiboButton->property("Caption").toString();
+    const int room = p.BiboButton->width() - p.BiboButton->iconSize().width() - 34;
+    const QString caption = p.BiboButton->property("Caption").toString();
     if (caption.isEmpty())
         return;
     const auto widest = [](const QFont& font, const QString& text) {
@@ -200,7 +207,7 @@ void TPaletteCommands::FitButtonText()
     };
     // A smaller font first; a caption still too wide breaks at its middle blank into two lines.
     const auto fit = [&](const QString& text, double smallest) {
-        QFont font = w.P_Bibo->font();
+        QFont font = p.P_Bibo->font();
         while (widest(font, text) > room && font.pointSizeF() > smallest)
             font.setPointSizeF(font.pointSizeF() - 0.5);
         return font;
@@ -217,14 +224,13 @@ void TPaletteCommands::FitButtonText()
             font = fit(text, 6.0);
         }
     }
-    w.BiboButton->setFont(font);
-    w.BiboButton->setText(text);
+    p.BiboButton->setFont(font);
+    p.BiboButton->setText(text);
 }
 
 int TPaletteCommands::ShownRow() const
 {
-    TForm1& w = Window();
-    return w.BiboButton->property("Tag").toInt();
+    return Parts().BiboButton->property("Tag").toInt();
 }
 
 void TPaletteCommands::NextCategory()
@@ -239,48 +245,50 @@ void TPaletteCommands::PreviousCategory()
 
 void TPaletteCommands::ApplyTextOnly()
 {
-    TForm1& w = Window();
-    m_textOnly = w.cb_NurText->isChecked();
-    w.Bibo->TextOnly = m_textOnly;
-    w.Bibo->Relayout();
-    w.Bibo->update();
+    TWindowParts& p = Parts();
+    m_textOnly = p.cb_NurText->isChecked();
+    p.Bibo->TextOnly = m_textOnly;
+    p.Bibo->Relayout();
+    p.Bibo->update();
 }
 
 void TPaletteCommands::ToggleShown()
 {
-    TForm1& w = Window();
-    const bool show = !w.P_Bibo->isVisible();
-    w.P_Bibo->setVisible(show);
-    w.CloseBibo->setText(show ? QStringLiteral("<<<") : QStringLiteral(">>>"));
-    w.CloseBibo->setChecked(!show);
+    TWindowParts& p = Parts();
+    const bool show = !p.P_Bibo->isVisible();
+    p.P_Bibo->setVisible(show);
+    p.CloseBibo->setText(show ? QStringLiteral("<<<") : QStringLiteral(">>>"));
+    p.CloseBibo->setChecked(!show);
 }
 
 void TPaletteCommands::DropComponent(QIODevice& stream)
 {
     TForm1& w = Window();
-    if (!w.m_currentBoard || w.m_simulation->Running())
+    TWindowParts& p = Parts();
+    if (!w.CurrentBoard() || w.Simulation()->Running())
         return;
-    TBoardEditor& editor = w.EditorOf(w.m_currentBoard);
+    TBoardEditor& editor = w.EditorOf(w.CurrentBoard());
     editor.PlacingTool.PlacingFromPalette = true;
-    editor.PlacingTool.PasteFromStream(stream, uint8_t(w.m_formatVersion));
-    if (w.m_currentDesign)
-        w.m_currentDesign->BringSelectionToFront();
+    editor.PlacingTool.PasteFromStream(stream, uint8_t(w.FormatVersion()));
+    if (w.CurrentDesign())
+        w.CurrentDesign()->BringSelectionToFront();
     if (editor.Mode == kModePlacing)
-        w.PlatineScrollbox->TakePalettePress();
-    w.PlatineScrollbox->viewport()->setFocus();
-    w.PlatineScrollbox->viewport()->update();
+        p.PlatineScrollbox->TakePalettePress();
+    p.PlatineScrollbox->viewport()->setFocus();
+    p.PlatineScrollbox->viewport()->update();
 }
 
 void TPaletteCommands::DropMacro()
 {
     TForm1& w = Window();
-    TMakro* macro = w.Bibo->DraggedMacro;
-    if (!macro || macro->MacroFile.isEmpty() || !w.m_currentBoard || w.m_simulation->Running())
+    TWindowParts& p = Parts();
+    TMakro* macro = p.Bibo->DraggedMacro;
+    if (!macro || macro->MacroFile.isEmpty() || !w.CurrentBoard() || w.Simulation()->Running())
         return;
     const QString file = macro->MacroFile;
-    w.m_macros->ImportMacroFile(file, true, w.m_currentBoard);
-    if (w.EditorOf(w.m_currentBoard).Mode == kModePlacing)
-        w.PlatineScrollbox->TakePalettePress();
+    p.Macros->ImportMacroFile(file, true, w.CurrentBoard());
+    if (w.EditorOf(w.CurrentBoard()).Mode == kModePlacing)
+        p.PlatineScrollbox->TakePalettePress();
 }
 
 // --- Macro palette ------------------------------------------------------------------------
@@ -288,31 +296,32 @@ void TPaletteCommands::DropMacro()
 void TPaletteCommands::ShowMacroPalette()
 {
     TForm1& w = Window();
-    if (!QFileInfo(w.m_macroFolder).isDir()) {
-        w.m_macroFolder = Ctx().ProgramFolder;
+    TWindowParts& p = Parts();
+    if (!QFileInfo(p.MacroFolder).isDir()) {
+        p.MacroFolder = Ctx().ProgramFolder;
         if (QFileInfo(Ctx().ProgramFolder + QStringLiteral("Makros")).isDir())
-            w.m_macroFolder = Ctx().ProgramFolder + QStringLiteral("Makros/");
+            p.MacroFolder = Ctx().ProgramFolder + QStringLiteral("Makros/");
         else if (QFileInfo(Ctx().ProgramFolder + QStringLiteral("MAKROS")).isDir())
-            w.m_macroFolder = Ctx().ProgramFolder + QStringLiteral("MAKROS/");
-        w.MakroPathEdit->SetPath(w.m_macroFolder);
+            p.MacroFolder = Ctx().ProgramFolder + QStringLiteral("MAKROS/");
+        p.MakroPathEdit->SetPath(p.MacroFolder);
     }
-    w.BiboButton->setProperty("Caption", Lang3Q("Makros", "Macros", "Macros"));
-    w.BiboButton->setToolTip(w.BiboButton->property("Caption").toString());
+    p.BiboButton->setProperty("Caption", Lang3Q("Makros", "Macros", "Macros"));
+    p.BiboButton->setToolTip(p.BiboButton->property("Caption").toString());
     FitButtonText();
-    w.BiboButton->setIcon(ToolGlyphIcon(TToolGlyph::GroupMacro, 16));
-    w.BiboButton->setProperty("Tag", kMacroPaletteTag);
-    if (!w.m_macroFolder.endsWith(u'/'))
-        w.m_macroFolder += u'/';
-    QStringList files = QDir(w.m_macroFolder).entryList({QStringLiteral("*.mak")}, QDir::Files,
+    p.BiboButton->setIcon(ToolGlyphIcon(TToolGlyph::GroupMacro, 16));
+    p.BiboButton->setProperty("Tag", kMacroPaletteTag);
+    if (!p.MacroFolder.endsWith(u'/'))
+        p.MacroFolder += u'/';
+    QStringList files = QDir(p.MacroFolder).entryList({QStringLiteral("*.mak")}, QDir::Files,
                                                        QDir::Name | QDir::IgnoreCase);
 
     // While the files are read the progress bar stands in for the palette.
-    w.SB_Bibliothek->hide();
-    w.ProgressBar1->show();
-    w.ProgressBar1->setValue(0);
-    const auto palette = qScopeGuard([&w] {
-        w.ProgressBar1->hide();
-        w.SB_Bibliothek->show();
+    p.SB_Bibliothek->hide();
+    p.ProgressBar1->show();
+    p.ProgressBar1->setValue(0);
+    const auto palette = qScopeGuard([this] {
+        Parts().ProgressBar1->hide();
+        Parts().SB_Bibliothek->show();
     });
 
     // Each macro file becomes a macro block on a board of its own making; the blocks are
@@ -321,10 +330,10 @@ void TPaletteCommands::ShowMacroPalette()
     // the holder.
     TPlatine holder;
     holder.LibraryMode = true;
-    holder.ClipboardStream = w.m_clipboardStream.get();
-    w.m_projects->BindBoard(holder);
-    const QScopedValueRollback design(w.m_projects->CurrentDesign, w.m_projects->RootDesign());
-    TDesign* root = w.m_projects->RootDesign();
+    holder.ClipboardStream = w.ClipboardStream();
+    w.Projects()->BindBoard(holder);
+    const QScopedValueRollback design(w.Projects()->CurrentDesign, w.Projects()->RootDesign());
+    TDesign* root = w.Projects()->RootDesign();
     const bool painting = root && root->updatesEnabled();
     if (root)
         root->setUpdatesEnabled(false);
@@ -336,7 +345,7 @@ void TPaletteCommands::ShowMacroPalette()
     QStringList used;
     for (qsizetype k = 0; k < files.size(); ++k) {
         try {
-            TMakro* macro = w.m_macros->LoadMacroFile(w.m_macroFolder + files[k], holder);
+            TMakro* macro = p.Macros->LoadMacroFile(p.MacroFolder + files[k], holder);
             if (macro->Design && macro->ParentDesign) {
                 macro->ParentDesign->DeselectElement(macro->Design);
                 macro->Design->SetisVisible(false);
@@ -348,57 +357,51 @@ void TPaletteCommands::ShowMacroPalette()
         } catch (const std::exception&) {
             // A macro file that cannot be read is left out of the palette.
         }
-        w.ProgressBar1->setValue(int(std::lround(double(k + 1) / double(files.size()) * 100.0)));
-        w.ProgressBar1->repaint();
+        p.ProgressBar1->setValue(int(std::lround(double(k + 1) / double(files.size()) * 100.0)));
+        p.ProgressBar1->repaint();
     }
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        TWriter writer(buffer, true);
-        w.m_projects->WriteProjectHeader(writer);
-        holder.WriteCircuit(writer, false);
-    }
-    w.Bibo->TextOnly = m_textOnly;
-    w.Bibo->LoadLibrary(bytes, QDir::tempPath() + QStringLiteral("/Temp.bib"));
-    for (size_t k = 0; k < w.Bibo->Entries.size() && k < size_t(used.size()); ++k) {
-        auto* entry = dynamic_cast<TMakro*>(w.Bibo->Entries[k].get());
+    const QByteArray bytes = w.Projects()->HeaderAndCircuitBytes(holder);
+    p.Bibo->TextOnly = m_textOnly;
+    p.Bibo->LoadLibrary(bytes, QDir::tempPath() + QStringLiteral("/Temp.bib"));
+    for (size_t k = 0; k < p.Bibo->Entries.size() && k < size_t(used.size()); ++k) {
+        auto* entry = dynamic_cast<TMakro*>(p.Bibo->Entries[k].get());
         if (!entry)
             continue;
         entry->SetMacroName(QFileInfo(used[int(k)]).completeBaseName().left(10));
-        entry->MacroFile = w.m_macroFolder + used[int(k)];
+        entry->MacroFile = p.MacroFolder + used[int(k)];
         entry->TakePinsFromBoard(*inner[k]);
         entry->LayoutPins();
     }
-    w.Bibo->Relayout();
-    w.Bibo->update();
-    w.MakroPathEdit->setVisible(true);
-    w.MakroPathEdit->setToolTip(w.m_macroFolder);
-    w.SB_Bibliothek->verticalScrollBar()->setValue(0);
+    p.Bibo->Relayout();
+    p.Bibo->update();
+    p.MakroPathEdit->setVisible(true);
+    p.MakroPathEdit->setToolTip(p.MacroFolder);
+    p.SB_Bibliothek->verticalScrollBar()->setValue(0);
 }
 
 void TPaletteCommands::MacroFolderChanged()
 {
-    TForm1& w = Window();
-    const QString text = w.MakroPathEdit->Path();
-    if (!w.MakroPathEdit->isVisible() || text.isEmpty() || !QFileInfo(text).isDir())
+    TWindowParts& p = Parts();
+    const QString text = p.MakroPathEdit->Path();
+    if (!p.MakroPathEdit->isVisible() || text.isEmpty() || !QFileInfo(text).isDir())
         return;
-    w.m_macroFolder = text;
-    w.MakroPathEdit->setToolTip(text);
+    p.MacroFolder = text;
+    p.MakroPathEdit->setToolTip(text);
     ShowMacroPalette();
 }
 
 void TPaletteCommands::PreparePopup(QPoint palettePoint)
 {
     TForm1& w = Window();
+    TWindowParts& p = Parts();
     TMakro* macro = nullptr;
     if (ShownRow() == kMacroPaletteTag)
-        macro = dynamic_cast<TMakro*>(w.Bibo->EntryAt(palettePoint));
+        macro = dynamic_cast<TMakro*>(p.Bibo->EntryAt(palettePoint));
     m_deleteMacro = macro ? macro->MacroFile : QString();
-    w.Del1->setVisible(macro != nullptr);
+    p.Del1->setVisible(macro != nullptr);
     if (macro)
-        w.Del1->setText(w.m_deleteMacroPrefix + macro->GetTypeName());
-    w.Bibo->DraggedMacro = nullptr;
+        p.Del1->setText(w.DeleteMacroPrefix() + macro->GetTypeName());
+    p.Bibo->DraggedMacro = nullptr;
 }
 
 void TPaletteCommands::DeleteMacro()
@@ -454,32 +457,33 @@ void TPaletteCommands::BuildSearchIndex()
 
 void TPaletteCommands::ToggleSearch()
 {
-    TForm1& w = Window();
-    w.SearchPanel->setVisible(w.SearchBtn->isChecked());
-    if (w.SearchPanel->isVisible()) {
+    TWindowParts& p = Parts();
+    p.SearchPanel->setVisible(p.SearchBtn->isChecked());
+    if (p.SearchPanel->isVisible()) {
         if (m_searchNames.isEmpty())
             BuildSearchIndex();
         FindMatches();
-        w.SearchEdit->setFocus();
+        p.SearchEdit->setFocus();
     }
 }
 
 void TPaletteCommands::FindMatches()
 {
-    TForm1& w = Window();
-    const QStringList words = SearchWords(w.SearchEdit->text());
+    TWindowParts& p = Parts();
+    const QStringList words = SearchWords(p.SearchEdit->text());
     QStringList found;
     for (const QString& name : m_searchNames)
         if (MatchesAllWords(name, words))
             found.append(name);
-    w.SearchResultListbox->SetItems(found);
+    p.SearchResultListbox->SetItems(found);
 }
 
 void TPaletteCommands::PlaceSearchResult()
 {
     TForm1& w = Window();
-    QListWidgetItem* selected = w.SearchResultListbox->currentItem();
-    if (!selected || !w.m_currentBoard || w.m_simulation->Running())
+    TWindowParts& p = Parts();
+    QListWidgetItem* selected = p.SearchResultListbox->currentItem();
+    if (!selected || !w.CurrentBoard() || w.Simulation()->Running())
         return;
     const int index = m_searchNames.indexOf(selected->text());
     if (index < 0)
@@ -496,12 +500,12 @@ void TPaletteCommands::PlaceSearchResult()
     QByteArray bytes = TBibo::DragStream(*component);
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    w.m_currentBoard->SelectAll(false);
-    w.EditorOf(w.m_currentBoard).PlacingTool.PasteFromStream(stream, uint8_t(w.m_formatVersion));
-    if (w.m_currentDesign)
-        w.m_currentDesign->BringSelectionToFront();
-    w.PlatineScrollbox->viewport()->setFocus();
-    w.m_currentBoard->Repaint();
+    w.CurrentBoard()->SelectAll(false);
+    w.EditorOf(w.CurrentBoard()).PlacingTool.PasteFromStream(stream, uint8_t(w.FormatVersion()));
+    if (w.CurrentDesign())
+        w.CurrentDesign()->BringSelectionToFront();
+    p.PlatineScrollbox->viewport()->setFocus();
+    w.CurrentBoard()->Repaint();
 }
 
 bool TPaletteCommands::TakeSearchDoubleClick()

@@ -15,7 +15,7 @@ class QIODevice;
 
 class TPaletteCommands final : public TCommandGroup {
 public:
-    explicit TPaletteCommands(TForm1& window);
+    TPaletteCommands(TForm1& window, TWindowParts& parts);
     void Connect() override;
 
     // The palette in its scroll area, with its drops and pop-up.

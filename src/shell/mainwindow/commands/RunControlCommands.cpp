@@ -1,26 +1,32 @@
 #include "shell/mainwindow/commands/RunControlCommands.h"
 
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/mainwindow/SimulationControl.h"
 
 #include <QComboBox>
 #include <QShortcut>
 #include <QToolButton>
 
-TRunControlCommands::TRunControlCommands(TForm1& window) : TCommandGroup(window) {}
+TRunControlCommands::TRunControlCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts) {}
 
 void TRunControlCommands::Connect()
 {
     TForm1& w = Window();
-    QObject::connect(w.SB_Start, &QToolButton::clicked, &w,
-                     [&w] { w.m_simulation->StartButtonPressed(); });
-    QObject::connect(w.SB_Stop, &QToolButton::clicked, &w, [&w] { w.m_simulation->StopSimulation(); });
-    QObject::connect(w.cbSpeed, qOverload<int>(&QComboBox::activated), &w,
-                     [&w](int index) { w.m_simulation->SetSpeed(index == 0); });
-    QObject::connect(w.SB_HILO, &QToolButton::clicked, &w,
-                     [&w] { w.m_simulation->SetShowWireStates(w.SB_HILO->isChecked()); });
-    QObject::connect(w.SB_Status, &QToolButton::clicked, &w,
-                     [&w] { w.m_simulation->SetShowComponentStates(w.SB_Status->isChecked()); });
+    TWindowParts& p = Parts();
+    QObject::connect(p.SB_Start, &QToolButton::clicked, &w,
+                     [&w] { w.Simulation()->StartButtonPressed(); });
+    QObject::connect(p.SB_Stop, &QToolButton::clicked, &w,
+                     [&w] { w.Simulation()->StopSimulation(); });
+    QObject::connect(p.cbSpeed, qOverload<int>(&QComboBox::activated), &w,
+                     [&w](int index) { w.Simulation()->SetSpeed(index == 0); });
+    QObject::connect(p.SB_HILO, &QToolButton::clicked, &w, [&w, wires = p.SB_HILO] {
+        w.Simulation()->SetShowWireStates(wires->isChecked());
+    });
+    QObject::connect(p.SB_Status, &QToolButton::clicked, &w, [&w, states = p.SB_Status] {
+        w.Simulation()->SetShowComponentStates(states->isChecked());
+    });
     // F9 and Esc reach the window before any of its controls.
     auto* startKey = new QShortcut(QKeySequence(Qt::Key_F9), &w);
     QObject::connect(startKey, &QShortcut::activated, &w, [this] { StartKey(); });
@@ -31,15 +37,15 @@ void TRunControlCommands::Connect()
 void TRunControlCommands::StartKey()
 {
     TForm1& w = Window();
-    if (!w.m_simulation->Running())
-        w.SB_Start->setChecked(true);
-    w.m_simulation->StartSimulationKey();
+    if (!w.Simulation()->Running())
+        Parts().SB_Start->setChecked(true);
+    w.Simulation()->StartSimulationKey();
 }
 
 void TRunControlCommands::StopKey()
 {
     TForm1& w = Window();
-    if (w.m_simulation->Running())
-        w.SB_Stop->setChecked(true);
-    w.m_simulation->StopSimulationKey();
+    if (w.Simulation()->Running())
+        Parts().SB_Stop->setChecked(true);
+    w.Simulation()->StopSimulationKey();
 }

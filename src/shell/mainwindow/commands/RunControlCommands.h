@@ -5,7 +5,7 @@
 
 class TRunControlCommands final : public TCommandGroup {
 public:
-    explicit TRunControlCommands(TForm1& window);
+    TRunControlCommands(TForm1& window, TWindowParts& parts);
     void Connect() override;
 
     // The start and stop keys press their buttons, then ask the run control.

@@ -7,6 +7,7 @@
 #include "hardware/framework/HerstellerDlg.h"
 #include "platform/ModalDialogs.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/mainwindow/commands/PaletteCommands.h"
 #include "shell/palette/PaletteCategories.h"
@@ -36,16 +37,17 @@ TIOBauteil* SingleComponent(const TPlatine& board)
 
 TToolCommands::~TToolCommands() = default;
 
-TToolCommands::TToolCommands(TForm1& window) : TCommandGroup(window)
+TToolCommands::TToolCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
-    Add("Drucken1", QKeySequence(Qt::CTRL | Qt::Key_P));
+    Add(TCommand::Print, QKeySequence(Qt::CTRL | Qt::Key_P));
     // The compile command shows in the editor only (from the first show on).
-    Add("Compilieren")->setVisible(false);
-    Add("Anwendung1", QKeySequence(Qt::CTRL | Qt::Key_I));
-    Add("Hardware2", QKeySequence(Qt::CTRL | Qt::Key_H));
-    Add("ComPorts1");
-    Add("Stueckliste");
-    Add("HerstellerDatenblattVertrieb1");  // the component pop-up's
+    Add(TCommand::Compile)->setVisible(false);
+    Add(TCommand::AppConfig, QKeySequence(Qt::CTRL | Qt::Key_I));
+    Add(TCommand::HardwareConfig, QKeySequence(Qt::CTRL | Qt::Key_H));
+    Add(TCommand::ComPorts);
+    Add(TCommand::PartsList);
+    Add(TCommand::MakerInfo);  // the component pop-up's
 }
 
 void TToolCommands::Connect()
@@ -53,43 +55,44 @@ void TToolCommands::Connect()
     TForm1& w = Window();
     // The devices' connections of every board, edited in one dialog.
     auto editHardware = [&w] {
-        if (w.m_mainBoard)
-            EditHardwareConnections(*w.m_mainBoard);
+        if (w.MainBoard())
+            EditHardwareConnections(*w.MainBoard());
     };
-    OnItem("Hardware2", editHardware);
-    OnItem("ComPorts1", [&w] { EditComPorts(&w); });
-    OnButton("tb_ConfigHW", editHardware);
-    OnItem("HerstellerDatenblattVertrieb1", [&w] {
-        if (TIOBauteil* component = SingleComponent(*w.m_currentBoard))
-            ShowManufacturerLinksOf(*component, w.HardwareLinks.get(), &w);
+    OnItem(TCommand::HardwareConfig, editHardware);
+    OnItem(TCommand::ComPorts, [&w] { EditComPorts(&w); });
+    OnItem(TCommand::MakerInfo, [this, &w] {
+        if (TIOBauteil* component = SingleComponent(*w.CurrentBoard()))
+            ShowManufacturerLinksOf(*component, Parts().HardwareLinks.get(), &w);
     });
+    OnItem(TCommand::PartsList, [this] { PartsList(); });
+    OnItem(TCommand::AppConfig, [this] { ConfigurationTree(); });
+    // Printing and compiling have buttons of their own: the print button stays enabled on an
+    // empty board, the compile button shows with its place in the tool bar.
     struct TBinding {
-        const char* MenuItem;
+        TCommand Command;
         const char* Button;
-        void (TToolCommands::*Command)();
+        void (TToolCommands::*Handler)();
     };
     static const TBinding kBindings[] = {
-        {"Stueckliste", "ToolButton17", &TToolCommands::PartsList},
-        {"Drucken1", "ToolButton4", &TToolCommands::Print},
-        {"Compilieren", "tb_Compile", &TToolCommands::Compile},
-        {"Anwendung1", "tb_Config", &TToolCommands::ConfigurationTree},
+        {TCommand::Print, "ToolButton4", &TToolCommands::Print},
+        {TCommand::Compile, "tb_Compile", &TToolCommands::Compile},
     };
     for (const TBinding& b : kBindings) {
-        auto command = [this, c = b.Command] { (this->*c)(); };
-        OnItem(b.MenuItem, command);
-        OnButton(b.Button, command);
+        auto handler = [this, h = b.Handler] { (this->*h)(); };
+        OnItem(b.Command, handler);
+        OnButton(b.Button, handler);
     }
 }
 
 void TToolCommands::UpdateMenus()
 {
-    Enable("Drucken1", !Window().m_currentBoard->Items.empty());
+    Enable(TCommand::Print, !Window().CurrentBoard()->Items.empty());
 }
 
 void TToolCommands::UpdatePopup()
 {
-    const TIOBauteil* component = SingleComponent(*Window().m_currentBoard);
-    Item("HerstellerDatenblattVertrieb1")->setVisible(component && component->IsHardware());
+    const TIOBauteil* component = SingleComponent(*Window().CurrentBoard());
+    Item(TCommand::MakerInfo)->setVisible(component && component->IsHardware());
 }
 
 // --- Parts list -------------------------------------------------------------------------------
@@ -104,7 +107,7 @@ void TToolCommands::PartsList()
     }
     if (!m_partsLister) {
         m_partsLister = std::make_unique<TPartsLister>();
-        m_partsLister->Library = [&w](int row) { return w.m_palette->CategoryLibrary(row); };
+        m_partsLister->Library = [this](int row) { return Parts().Palette->CategoryLibrary(row); };
         m_partsLister->LibraryName = [](int row) {
             return QString::fromLatin1(PaletteCategoryInfo(row).FileName);
         };
@@ -113,7 +116,7 @@ void TToolCommands::PartsList()
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_partsLister->Groups = m_partsWindow->CB_Gruppen->isChecked();
     m_partsLister->Macros = m_partsWindow->CB_Makros->isChecked();
-    m_partsWindow->Memo->setPlainText(PartsListText(*m_partsLister, *w.m_currentBoard).join(u'\n'));
+    m_partsWindow->Memo->setPlainText(PartsListText(*m_partsLister, *w.CurrentBoard()).join(u'\n'));
     m_partsWindow->show();
     m_partsWindow->raise();
 }
@@ -123,8 +126,8 @@ void TToolCommands::PartsList()
 void TToolCommands::Print()
 {
     TForm1& w = Window();
-    PrintBoard(*w.m_currentBoard, &w);
-    w.m_currentBoard->Repaint();
+    PrintBoard(*w.CurrentBoard(), &w);
+    w.CurrentBoard()->Repaint();
 }
 
 // --- Compile ----------------------------------------------------------------------------------
@@ -134,7 +137,7 @@ void TToolCommands::Compile()
     TForm1& w = Window();
     if (!m_compiler)
         m_compiler = new TCompiler(&w);
-    TCompileCommand command(*m_compiler, *w.m_projects, *w.m_mainBoard);
+    TCompileCommand command(*m_compiler, *w.Projects(), *w.MainBoard());
     command.FrontPanel = Frontplatte();
     command.Prepare();
     // The window's buttons act through this command while it is shown.
@@ -156,7 +159,7 @@ void TToolCommands::ConfigurationTree()
     TForm1& w = Window();
     if (!m_configTree)
         m_configTree = new TObjektliste(&w);
-    m_configTree->Fill(w.m_currentBoard);
+    m_configTree->Fill(w.CurrentBoard());
     ShowModal(*m_configTree);
     m_configTree->Fill(nullptr);
 }
@@ -181,13 +184,13 @@ void OutsideTheRun(TSimulationControl& simulation, F dialog)
 void TToolCommands::HardwareDuringRun()
 {
     TForm1& w = Window();
-    OutsideTheRun(*w.m_simulation, [&w] { EditHardwareConnections(*w.m_mainBoard); });
+    OutsideTheRun(*w.Simulation(), [&w] { EditHardwareConnections(*w.MainBoard()); });
 }
 
 void TToolCommands::ConfigurationDuringRun()
 {
     TForm1& w = Window();
-    OutsideTheRun(*w.m_simulation, [this] { ConfigurationTree(); });
+    OutsideTheRun(*w.Simulation(), [this] { ConfigurationTree(); });
 }
 
 

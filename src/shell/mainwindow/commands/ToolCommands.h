@@ -13,7 +13,7 @@ class TSList;
 
 class TToolCommands final : public TCommandGroup {
 public:
-    explicit TToolCommands(TForm1& window);
+    TToolCommands(TForm1& window, TWindowParts& parts);
     ~TToolCommands() override;
     void Connect() override;
     void UpdateMenus() override;

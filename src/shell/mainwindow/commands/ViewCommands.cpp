@@ -4,61 +4,65 @@
 #include "core/editing/BoardEditor.h"
 #include "shell/boardview/BoardView.h"
 #include "shell/mainwindow/MainWindow.h"
+#include "shell/mainwindow/commands/WindowParts.h"
 
 #include <QAction>
 #include <QTabBar>
 #include <QToolButton>
 
-TViewCommands::TViewCommands(TForm1& window) : TCommandGroup(window)
+TViewCommands::TViewCommands(TForm1& window, TWindowParts& parts)
+    : TCommandGroup(window, parts)
 {
-    Add("Raster", QKeySequence(Qt::CTRL | Qt::Key_G))->setCheckable(true);
-    Add("Hinweistexte")->setCheckable(true);
-    Add("naechstes1")->setAutoRepeat(false);
+    Add(TCommand::Grid, QKeySequence(Qt::CTRL | Qt::Key_G))->setCheckable(true);
+    Add(TCommand::Hints)->setCheckable(true);
+    Add(TCommand::NextTab)->setAutoRepeat(false);
 }
 
 void TViewCommands::Connect()
 {
     TForm1& w = Window();
-    for (QToolButton* button : {w.StandardBtn, w.LineBtn, w.ZoomBtn})
+    TWindowParts& p = Parts();
+    for (QToolButton* button : {p.StandardBtn, p.LineBtn, p.ZoomBtn})
         QObject::connect(button, &QToolButton::clicked, &w, [this, button] { SetMode(button); });
     auto toggleGrid = [this, &w] {
-        w.GridVisible = !w.GridVisible;
-        for (auto& [board, editor] : w.m_editors)
-            editor->View.GridVisible = w.GridVisible;
-        w.SB_Raster->setChecked(w.GridVisible);
-        Item("Raster")->setChecked(w.GridVisible);
-        w.m_currentBoard->Repaint();
+        Parts().GridVisible = !Parts().GridVisible;
+        for (auto& [board, editor] : Parts().Editors)
+            editor->View.GridVisible = Parts().GridVisible;
+        Parts().SB_Raster->setChecked(Parts().GridVisible);
+        Item(TCommand::Grid)->setChecked(Parts().GridVisible);
+        w.CurrentBoard()->Repaint();
     };
     OnButton("SB_Raster", toggleGrid);
-    OnItem("Raster", toggleGrid);
-    QObject::connect(w.TabSet, &QTabBar::currentChanged, &w,
+    OnItem(TCommand::Grid, toggleGrid);
+    QObject::connect(p.TabSet, &QTabBar::currentChanged, &w,
                      [&w](int index) { w.ShowBoardTab(index); });
-    OnButton("ToolButton15", [&w] {
-        TBoardEditor& e = w.EditorOf(w.m_currentBoard);
+    OnButton("ToolButton15", [this, &w] {
+        TBoardEditor& e = w.EditorOf(w.CurrentBoard());
         e.Mode = kModeText;
         e.View.Cursor = kCursorText;
-        w.PlatineScrollbox->ApplyCursor();
+        Parts().PlatineScrollbox->ApplyCursor();
     });
     OnButton("tb_ZoomPlus", [this] { ZoomInCentre(); });
     OnButton("tb_ZoomMinus", [this] { ZoomOutCentre(); });
     OnButton("tb_ZoomAll", [this] { Zoom(0); });
     OnButton("tb_ZoomObjects", [this] { Zoom(1); });
     OnButton("tb_ZoomMarked", [this] { Zoom(2); });
-    OnItem("Hinweistexte", [&w] { w.m_showHints = !w.m_showHints; });
-    QObject::connect(w.HintBtn, &QToolButton::clicked, &w,
-                     [&w] { ShowComponentHints = w.HintBtn->isChecked(); });
-    OnItem("naechstes1", [&w] {
-        if (w.TabSet->count() > 1)
-            w.TabSet->setCurrentIndex((w.TabSet->currentIndex() + 1) % w.TabSet->count());
+    OnItem(TCommand::Hints, [this] { Parts().ShowHints = !Parts().ShowHints; });
+    QObject::connect(p.HintBtn, &QToolButton::clicked, &w,
+                     [this] { ShowComponentHints = Parts().HintBtn->isChecked(); });
+    OnItem(TCommand::NextTab, [this] {
+        QTabBar* tabs = Parts().TabSet;
+        if (tabs->count() > 1)
+            tabs->setCurrentIndex((tabs->currentIndex() + 1) % tabs->count());
     });
 }
 
 void TViewCommands::ZoomShown(const std::function<void(TBoardEditor&)>& zoom)
 {
     TForm1& w = Window();
-    zoom(w.EditorOf(w.m_currentBoard));
-    w.PlatineScrollbox->SyncScrollBars();
-    w.m_currentBoard->Repaint();
+    zoom(w.EditorOf(w.CurrentBoard()));
+    Parts().PlatineScrollbox->SyncScrollBars();
+    w.CurrentBoard()->Repaint();
 }
 
 void TViewCommands::ZoomInCentre()
@@ -84,37 +88,39 @@ void TViewCommands::Zoom(int which)
 void TViewCommands::SetMode(QToolButton* button)
 {
     TForm1& w = Window();
+    TWindowParts& p = Parts();
     button->setChecked(true);
     uint8_t mode = kModeSelect;
     int16_t cursor = kCursorDefault;
-    if (button == w.ZoomBtn) {
+    if (button == p.ZoomBtn) {
         mode = kModeZoom;
         cursor = kCursorZoom;
-    } else if (button == w.LineBtn) {
+    } else if (button == p.LineBtn) {
         mode = kModeWiring;
         cursor = kCursorNone;
     }
-    for (TPlatine* board : w.m_openBoards) {
+    for (TPlatine* board : p.OpenBoards) {
         TBoardEditor& editor = w.EditorOf(board);
         editor.Mode = mode;
         editor.SavedMode = mode;
         editor.View.Cursor = cursor;
     }
-    w.PlatineScrollbox->ApplyCursor();
+    p.PlatineScrollbox->ApplyCursor();
 }
 
 void TViewCommands::FollowMode(TPlatine* board)
 {
     TForm1& w = Window();
+    TWindowParts& p = Parts();
     switch (w.EditorOf(board).Mode) {
     case kModeZoom:
-        SetMode(w.ZoomBtn);
+        SetMode(p.ZoomBtn);
         break;
     case kModeSelect:
-        SetMode(w.StandardBtn);
+        SetMode(p.StandardBtn);
         break;
     case kModeWiring:
-        SetMode(w.LineBtn);
+        SetMode(p.LineBtn);
         break;
     default:
         break;
@@ -123,15 +129,15 @@ void TViewCommands::FollowMode(TPlatine* board)
 
 void TViewCommands::UpdateMenus()
 {
-    TForm1& w = Window();
-    Enable("naechstes1", w.TabSet->count() > 1);
-    Item("Raster")->setChecked(w.GridVisible);
-    Item("Hinweistexte")->setChecked(w.m_showHints);
+    TWindowParts& p = Parts();
+    Enable(TCommand::NextTab, p.TabSet->count() > 1);
+    Item(TCommand::Grid)->setChecked(p.GridVisible);
+    Item(TCommand::Hints)->setChecked(p.ShowHints);
 }
 
 void TViewCommands::UpdateButtons()
 {
-    const TPlatine* board = Window().m_currentBoard;
+    const TPlatine* board = Window().CurrentBoard();
     Button("tb_ZoomMarked")->setEnabled(board->HasSelection());
     Button("tb_ZoomObjects")->setEnabled(!board->Items.empty());
 }

@@ -11,7 +11,7 @@ class TPlatine;
 
 class TViewCommands final : public TCommandGroup {
 public:
-    explicit TViewCommands(TForm1& window);
+    TViewCommands(TForm1& window, TWindowParts& parts);
     void Connect() override;
     void UpdateMenus() override;
     void UpdateButtons() override;
