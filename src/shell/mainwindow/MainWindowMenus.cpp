@@ -432,7 +432,7 @@ void TForm1::ShowBoardTab(int index)
         m_projects->CurrentBoard = m_currentBoard;
     // The front panel shows the group of the macro whose board this is (the root design for
     // the main board); new elements go there.
-    TMakro* owner = m_currentBoard->OwnerMacro;
+    TMakro* owner = m_currentBoard->OwnerMacro();
     TDesign* design = owner && owner->Design ? owner->Design : m_rootDesign;
     m_currentDesign = design;
     if (m_projects)

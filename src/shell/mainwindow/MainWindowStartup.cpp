@@ -329,21 +329,21 @@ TPlatine* TForm1::CreatePlatine()
 {
     m_boards.push_back(std::make_unique<TPlatine>());
     TPlatine* board = m_boards.back().get();
-    board->ClipboardStream = m_clipboardStream.get();
-    board->OnChange = [this](TPlatine* sender) { PlatineChange(sender); };
-    board->OnModeChange = [this](TPlatine* sender) { PlatineModeChange(sender); };
-    board->OnAktTools = [this](TPlatine*) { UpdateTools(); };
-    board->OnPopupRequest = [this](TPlatine*) {
+    board->SetClipboardStream(m_clipboardStream.get());
+    board->Events().OnChange = [this](TPlatine* sender) { PlatineChange(sender); };
+    board->Events().OnModeChange = [this](TPlatine* sender) { PlatineModeChange(sender); };
+    board->Events().OnAktTools = [this](TPlatine*) { UpdateTools(); };
+    board->Events().OnPopupRequest = [this](TPlatine*) {
         if (!BauteilMenu)
             return;
         PlatinePopupRequest();
         BauteilMenu->popup(QCursor::pos());
     };
     m_projects->BindBoard(*board);
-    board->OnNeuesMakro = [this](TMakro* macro, TReader& reader, TPlatine* holder, uint8_t version) {
+    board->Events().OnNeuesMakro = [this](TMakro* macro, TReader& reader, TPlatine* holder, uint8_t version) {
         m_macros->ReadMacroContent(*macro, reader, version, *holder);
     };
-    board->TopBoard = m_mainBoard ? m_mainBoard : board;
+    board->SetTopBoard(m_mainBoard ? m_mainBoard : board);
     return board;
 }
 
@@ -430,7 +430,7 @@ void TForm1::FormShow()
         panel->WebServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer/TvWebServer10");
         panel->WebRefreshSeconds = 5;
         panel->hide();
-        m_mainBoard->Design = panel->RootDesign;
+        m_mainBoard->SetDesign(panel->RootDesign);
         InstallFrontPanelWindowHooks(*panel, *this);
         m_rootDesign = m_currentDesign = panel->RootDesign;
         m_projects->FrontPanel = panel;

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -85,13 +86,13 @@ TPlatine* TProjectFiles::ActiveBoard() const
 
 void TProjectFiles::BindBoard(TPlatine& board)
 {
-    board.OnNeuesBauteil = [this](TPlatine* b, TIOBauteil* c, TReader& r, uint8_t v) {
+    board.Events().OnNeuesBauteil = [this](TPlatine* b, TIOBauteil* c, TReader& r, uint8_t v) {
         PlatineNeuesBauteil(b, c, r, v);
     };
-    board.OnWriteFPDaten = [this](TPlatine* b, TIOBauteil* c, TWriter& w) {
+    board.Events().OnWriteFPDaten = [this](TPlatine* b, TIOBauteil* c, TWriter& w) {
         PlatineWriteFPDaten(b, c, w);
     };
-    board.OnEntferneBauteil = [this](TPlatine* b, TIOBauteil* c) { PlatineEntferneBauteil(b, c); };
+    board.Events().OnEntferneBauteil = [this](TPlatine* b, TIOBauteil* c) { PlatineEntferneBauteil(b, c); };
 }
 
 // --- Header --------------------------------------------------------------------------------------
@@ -209,7 +210,7 @@ void TProjectFiles::ReadProjectBytes(QByteArray& data)
 
 bool TProjectFiles::AskSaveChanges()
 {
-    if (!MainBoard || MainBoard->Items.empty() || Ctx().RuntimeMode)
+    if (!MainBoard || MainBoard->CircuitItems().empty() || Ctx().RuntimeMode)
         return true;
     const int answer = MessageBoxText(
         QString::fromUtf8(Lang3("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?",
@@ -233,7 +234,10 @@ void TProjectFiles::NewProject()
 
     if (MainBoard) {
         {
-            const QScopedValueRollback noPaint(MainBoard->NoPaint, true);
+            const auto paint = qScopeGuard([board = MainBoard, was = MainBoard->NoPaint()] {
+                board->SetNoPaint(was);
+            });
+            MainBoard->SetNoPaint(true);
             MainBoard->SelectAll(true);
             MainBoard->DeleteSelection();
         }
@@ -289,7 +293,7 @@ void TProjectFiles::NewProject()
 
 bool TProjectFiles::NewCommand()
 {
-    if (MainBoard && MainBoard->Preparing)
+    if (MainBoard && MainBoard->Preparing())
         return false;  // a run is being prepared on the current circuit
     if (!AskSaveChanges())
         return false;
@@ -301,7 +305,7 @@ bool TProjectFiles::NewCommand()
 
 bool TProjectFiles::OpenProject(const QString& fileName)
 {
-    if (MainBoard && MainBoard->Preparing)
+    if (MainBoard && MainBoard->Preparing())
         return false;  // a run is being prepared on the current circuit
     if (!AskSaveChanges())
         return false;
@@ -497,7 +501,7 @@ bool TProjectFiles::SaveBackup()
 {
     // A backup is a copy: the project keeps its name and the history stays as it is. An empty
     // board is never worth one: it would only replace the last good backup.
-    if (!MainBoard || MainBoard->Items.empty())
+    if (!MainBoard || MainBoard->CircuitItems().empty())
         return true;
     QString error;
     if (WriteFile(BackupFileName(), false, &error))
@@ -621,8 +625,8 @@ void TProjectFiles::PlatineNeuesBauteil(TPlatine* board, TIOBauteil* component, 
                                  "Données de panneau sans panneau de contrôle"));
     }
 
-    if (auto* pin = dynamic_cast<TBTPin*>(component); pin && board && board->OwnerMacro) {
-        TMakro* macro = board->OwnerMacro;
+    if (auto* pin = dynamic_cast<TBTPin*>(component); pin && board && board->OwnerMacro()) {
+        TMakro* macro = board->OwnerMacro();
         macro->SetPinTotal(board->MacroPinCount());
         for (int32_t k = 1; k <= macro->PinTotal; ++k)
             macro->SetPinName(k, board->MacroPinLabel(k));
@@ -634,7 +638,7 @@ void TProjectFiles::DetachNestedMacroGroups(TMakro& macro)
     TPlatine* inner = macro.InnerBoard();
     if (!inner)
         return;
-    for (const auto& item : inner->Items)
+    for (const auto& item : inner->CircuitItems())
         if (auto* nested = dynamic_cast<TMakro*>(item.get())) {
             DetachNestedMacroGroups(*nested);
             nested->Design = nullptr;
@@ -644,8 +648,8 @@ void TProjectFiles::DetachNestedMacroGroups(TMakro& macro)
 
 void TProjectFiles::UpdateMacroGroupVisibility(TPlatine* board)
 {
-    for (; board && board->OwnerMacro; board = board->ParentBoard)
-        if (TDesign* group = board->OwnerMacro->Design)
+    for (; board && board->OwnerMacro(); board = board->ParentBoard())
+        if (TDesign* group = board->OwnerMacro()->Design)
             group->SetisVisible(!TDesign::ContainsOnlyDesigns(group));
 }
 
@@ -677,8 +681,8 @@ void TProjectFiles::PlatineEntferneBauteil(TPlatine* board, TIOBauteil* componen
     }
 
     if (auto* pin = dynamic_cast<TBTPin*>(component);
-        pin && board && board->DeletingMacroPin && board->OwnerMacro) {
-        TMakro* macro = board->OwnerMacro;
+        pin && board && board->DeletingMacroPin() && board->OwnerMacro()) {
+        TMakro* macro = board->OwnerMacro();
         macro->SetPinTotal(board->MacroPinCount() - 1);
         for (int32_t k = 1; k <= macro->PinTotal; ++k)
             macro->SetPinName(k, board->MacroPinLabel(k));

@@ -78,7 +78,7 @@ bool TSimulationControl::Running() const
 
 bool TSimulationControl::Preparing() const
 {
-    return MainBoard && MainBoard->Preparing;
+    return MainBoard && MainBoard->Preparing();
 }
 
 void TSimulationControl::SetSimTimer(bool on)
@@ -154,13 +154,13 @@ void TSimulationControl::StartSimulation()
     if (OnShowFrontPanel)
         OnShowFrontPanel();
 
-    MainBoard->StepCount = 0;
+    MainBoard->ResetStepCount();
     RateTicks = 0;
     m_rateStart = Clock().PerformanceCounter();
     SetRateTimer(true);
     Ctx().SimRunning = true;
     SetSimTimer(true);
-    MainBoard->Running = true;
+    MainBoard->SetRunning(true);
     if (OnRunStateChanged)
         OnRunStateChanged(true);
 
@@ -244,14 +244,14 @@ void TSimulationControl::StopSimulation()
     if (OnStatusText)
         OnStatusText(QStringLiteral("---"));
     if (MainBoard) {
-        if (MainBoard->ShowWireStates)
+        if (MainBoard->ShowWireStates())
             MainBoard->SetShowWireStates(false);
         try {
             MainBoard->EndSimulation();
         } catch (const std::exception& e) {
             MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
         }
-        MainBoard->Running = false;
+        MainBoard->SetRunning(false);
     }
     if (OnRunStateChanged)
         OnRunStateChanged(false);
@@ -294,10 +294,10 @@ bool TSimulationControl::StepOnce()
 
 void TSimulationControl::RepaintAfterStep()
 {
-    if (!MainBoard->ShowWireStates && !MainBoard->ShowComponentStates)
+    if (!MainBoard->ShowWireStates() && !MainBoard->ShowComponentStates())
         return;
     const int32_t frequency = Ctx().SimFrequency;
-    if (frequency > 60 && MainBoard->StepCount % (frequency / 57) == 0)
+    if (frequency > 60 && MainBoard->StepCount() % (frequency / 57) == 0)
         MainBoard->RepaintLiveStates();
 }
 
@@ -320,7 +320,7 @@ int TSimulationControl::RunSteps(int n)
         if (!StepOnce())
             return done + (Ctx().SimRunning ? 1 : 0);
         ++done;
-        if (MainBoard->StepCount % kEventInterval == 0)
+        if (MainBoard->StepCount() % kEventInterval == 0)
             ProcessEvents();
     }
     return done;
@@ -334,7 +334,7 @@ void TSimulationControl::RunFast()
     while (Ctx().SimRunning && SimFast && MainBoard) {
         if (!StepOnce())
             break;
-        if (MainBoard->StepCount % kEventInterval == 0)
+        if (MainBoard->StepCount() % kEventInterval == 0)
             ProcessEvents();
     }
 }
@@ -343,7 +343,7 @@ void TSimulationControl::SetShowWireStates(bool on)
 {
     if (!MainBoard)
         return;
-    MainBoard->ShowWireStates = on;
+    MainBoard->SetShowWireStatesFlag(on);
     if (Running()) {
         MainBoard->SetShowWireStates(on);
         if (on)
@@ -357,7 +357,7 @@ void TSimulationControl::SetShowComponentStates(bool on)
 {
     if (!MainBoard)
         return;
-    MainBoard->ShowComponentStates = on;
+    MainBoard->SetShowComponentStatesFlag(on);
     MainBoard->SetShowComponentStates(on);
     if (on && Running())
         MainBoard->RepaintLiveStates();
@@ -406,14 +406,14 @@ void TSimulationControl::RateTimerTimer()
         const int64_t now = Clock().PerformanceCounter();
         const int64_t elapsed = now - m_rateStart;
         const int64_t frequency = Clock().PerformanceFrequency();
-        int64_t rate = MainBoard->StepCount;
+        int64_t rate = MainBoard->StepCount();
         if (elapsed > 0 && frequency > 0)
             rate = int64_t(RoundHalfEven(Extended(rate) * Extended(frequency) / Extended(elapsed)));
         Ctx().SimFrequency = int32_t(std::min<int64_t>(rate, INT32_MAX));
         if (OnStatusText)
             OnStatusText(StepRateText(Ctx().SimFrequency));
         RateTicks = 0;
-        MainBoard->StepCount = 0;
+        MainBoard->ResetStepCount();
         m_rateStart = now;
     }
     try {

@@ -226,7 +226,7 @@ void TCompileCommand::CopyDataFile(const QString& source, const QString& folder)
 
 void TCompileCommand::CopyBoardFiles(TPlatine& board, const QString& folder)
 {
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (auto* macro = dynamic_cast<TMakro*>(item.get())) {
             if (macro->InnerBoard())
                 CopyBoardFiles(*macro->InnerBoard(), folder);

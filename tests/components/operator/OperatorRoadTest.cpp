@@ -25,7 +25,7 @@ using OperatorRoadTest = MainWindowFixture;
 template <class T>
 T* Find(TPlatine& board)
 {
-    for (const auto& item : board.Items)
+    for (const auto& item : board.CircuitItems())
         if (auto* c = dynamic_cast<T*>(item.get()))
             return c;
     return nullptr;

@@ -238,7 +238,7 @@ TEST_F(PanelRoadTest, ClickOnThePlacedSwitchLightsTheLamp)
     });
     TBTSchalter* sw = nullptr;
     TBTLampe* lampComponent = nullptr;
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (auto* s = dynamic_cast<TBTSchalter*>(item.get()))
             sw = s;
         if (auto* l = dynamic_cast<TBTLampe*>(item.get()))

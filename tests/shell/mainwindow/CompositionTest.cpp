@@ -231,7 +231,7 @@ TEST_F(ComposedBoardTest, HintEndsWithTheElementHintInQuotes)
 TEST_F(ComposedBoardTest, SelectingAComponentRepaintsItsPinSegments)
 {
     std::vector<QRect> invalidated;
-    board.OnInvalidateRect = [&](const TRect& r) {
+    board.Events().OnInvalidateRect = [&](const TRect& r) {
         invalidated.push_back(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)));
     };
     auto repainted = [&](TBauteil* segment) {
@@ -248,7 +248,7 @@ TEST_F(ComposedBoardTest, SelectingAComponentRepaintsItsPinSegments)
     board.SelectObject(component, false);
     EXPECT_TRUE(repainted(component->Inputs[0]->Segment));
     EXPECT_FALSE(component->Inputs[0]->Segment->Selected);
-    board.OnInvalidateRect = nullptr;
+    board.Events().OnInvalidateRect = nullptr;
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(MainWindowStartup, WithoutSettingsFilesEverythingTakesItsDefault)
     EXPECT_EQ(f.CurrentBoard(), f.MainBoard());
     ASSERT_EQ(f.OpenBoards().size(), 1u);
     EXPECT_EQ(f.OpenBoards()[0], f.MainBoard());
-    EXPECT_EQ(f.MainBoard()->TopBoard, f.MainBoard());
+    EXPECT_EQ(f.MainBoard()->Top(), f.MainBoard());
     EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModeSelect);
     EXPECT_EQ(Control<TBoardView>(f, "PlatineScrollbox")->Board(), f.MainBoard());
     EXPECT_EQ(Control<QTabBar>(f, "TabSet")->count(), 1);
@@ -160,7 +160,7 @@ TEST_F(MainWindowStartup, FrontPanelGridStepFromSettings)
         EXPECT_TRUE(bool(panel.StartHook));
         EXPECT_TRUE(bool(panel.StopHook));
         EXPECT_EQ(f.RootDesign(), panel.RootDesign);
-        EXPECT_EQ(f.MainBoard()->Design, panel.RootDesign);
+        EXPECT_EQ(f.MainBoard()->Design(), panel.RootDesign);
         form.reset();
     }
 }

@@ -85,7 +85,7 @@ template <class T>
 std::vector<T*> Of(const TPlatine& board)
 {
     std::vector<T*> out;
-    for (const auto& item : board.Items)
+    for (const auto& item : board.CircuitItems())
         if (auto* t = dynamic_cast<T*>(item.get()))
             out.push_back(t);
     return out;
@@ -173,7 +173,7 @@ TEST_F(ProjectFilesTest, SaveThenOpenRestoresCircuitElementsAndMacro)
     EXPECT_EQ(ReadAll(name).left(5), QByteArray("\x02\x00\x00\x2c\x00", 5));
 
     files.NewProject();
-    EXPECT_TRUE(board->Items.empty());
+    EXPECT_TRUE(board->CircuitItems().empty());
     EXPECT_TRUE(window->RootDesign->Elements.empty());
     EXPECT_TRUE(files.ProjectFileName.isEmpty());
 
@@ -427,7 +427,8 @@ TEST_F(ProjectFilesTest, SaveQuestionCountsACancelledOrFailedSaveAsCancel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         files.SetProjectName(QString());
-        board->Items.clear();
+        board->SelectAll(true);
+        board->DeleteSelection();
         Place<TPfGate>(*board, 100);
         saveAsAnswer = c.saveAs.isEmpty() ? QString() : File(c.saveAs.toLatin1().constData());
         messages.Clear();
@@ -437,10 +438,11 @@ TEST_F(ProjectFilesTest, SaveQuestionCountsACancelledOrFailedSaveAsCancel)
         EXPECT_EQ(messages.Requests()[0].text,
                   QString::fromUtf8("Möchten Sie die aktuelle Schaltung speichern?"));
         // The circuit is discarded only when the answer allows it.
-        EXPECT_EQ(board->Items.empty(), c.expected);
+        EXPECT_EQ(board->CircuitItems().empty(), c.expected);
     }
     // An empty board asks nothing.
-    board->Items.clear();
+    board->SelectAll(true);
+    board->DeleteSelection();
     messages.Clear();
     EXPECT_TRUE(files.AskSaveChanges());
     EXPECT_TRUE(messages.Requests().empty());

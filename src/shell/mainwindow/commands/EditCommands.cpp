@@ -157,7 +157,7 @@ void TEditCommands::UpdateMenus()
 {
     const TPlatine* board = Window().m_currentBoard;
     const bool selected = board->HasSelection();
-    const bool items = !board->Items.empty();
+    const bool items = !board->CircuitItems().empty();
     for (const char* name : {"Ausschneiden1", "Duplizieren1", "Kopieren1", "Lschen1",
                              "Nachvornesetzen1", "Nachhintensetzen1"})
         Enable(name, selected);

@@ -254,7 +254,7 @@ void TMacroCommands::EditSelectedMacro()
     TForm1& w = Window();
     if (!w.m_currentBoard)
         return;
-    for (const auto& item : w.m_currentBoard->Items)
+    for (const auto& item : w.m_currentBoard->CircuitItems())
         if (auto* macro = dynamic_cast<TMakro*>(item.get()); macro && macro->Selected) {
             OpenMacroWindow(macro);
             return;

@@ -320,8 +320,8 @@ void TPaletteCommands::ShowMacroPalette()
     // are made in the root design, which is not painted meanwhile, and hidden; they go with
     // the holder.
     TPlatine holder;
-    holder.LibraryMode = true;
-    holder.ClipboardStream = w.m_clipboardStream.get();
+    holder.SetLibraryMode(true);
+    holder.SetClipboardStream(w.m_clipboardStream.get());
     w.m_projects->BindBoard(holder);
     const QScopedValueRollback design(w.m_projects->CurrentDesign, w.m_projects->RootDesign());
     TDesign* root = w.m_projects->RootDesign();

@@ -83,7 +83,7 @@ void TToolCommands::Connect()
 
 void TToolCommands::UpdateMenus()
 {
-    Enable("Drucken1", !Window().m_currentBoard->Items.empty());
+    Enable("Drucken1", !Window().m_currentBoard->CircuitItems().empty());
 }
 
 void TToolCommands::UpdatePopup()

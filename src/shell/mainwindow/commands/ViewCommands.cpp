@@ -133,5 +133,5 @@ void TViewCommands::UpdateButtons()
 {
     const TPlatine* board = Window().m_currentBoard;
     Button("tb_ZoomMarked")->setEnabled(board->HasSelection());
-    Button("tb_ZoomObjects")->setEnabled(!board->Items.empty());
+    Button("tb_ZoomObjects")->setEnabled(!board->CircuitItems().empty());
 }
