@@ -58,15 +58,15 @@ bool Shown(const QWidget* w)
 
 TEST_F(FrontPanelWindowTest, NewWindowStartsInEditModeWithOneTab)
 {
-    EXPECT_FALSE(window->RunMode);
-    EXPECT_EQ(window->Title, QStringLiteral("Frontplatte"));
+    EXPECT_FALSE(window->RunMode());
+    EXPECT_EQ(window->Title(), QStringLiteral("Frontplatte"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Frontplatte"));
     ASSERT_EQ(window->TabControl1->count(), 1);
     EXPECT_EQ(window->TabControl1->tabText(0), QStringLiteral("Frontplatte 1"));
     EXPECT_FALSE(Shown(window->TabControl1)) << "the tab row shows from two tabs on";
     EXPECT_TRUE(Shown(window->Statusbar));
     EXPECT_EQ(window->ScrollBox->widget(), root);
-    EXPECT_EQ(window->ActiveDesign, root);
+    EXPECT_EQ(window->ActiveDesign(), root);
     EXPECT_TRUE(root->isEditing);
     EXPECT_EQ(root->ElementName, QStringLiteral("Frontplatte"));
     EXPECT_EQ(FPState().HiddenPanel, window->HiddenPanel);
@@ -81,8 +81,8 @@ TEST_F(FrontPanelWindowTest, NewWindowStartsInEditModeWithOneTab)
 TEST_F(FrontPanelWindowTest, RunModeWorksTheElementsAndEditModeArrangesThem)
 {
     TTestSwitchElement* s = AddSwitch(QStringLiteral("S1"), QRect(10, 10, 40, 20));
-    window->SavedBounds = QRect(20, 30, 500, 350);
-    window->Options.HelpBtn = false;
+    window->SetSavedBounds(QRect(20, 30, 500, 350));
+    window->Options().HelpBtn = false;
 
     window->SetRunMode(true);
     EXPECT_FALSE(Shown(window->Statusbar));
@@ -133,10 +133,10 @@ TEST_F(FrontPanelWindowTest, BorderStyleByModeAndOptions)
         {false, false, false, true, bsSizeable, true},
     };
     for (const Case& c : cases) {
-        window->RunMode = c.run;
-        window->Options.Skalierbar = c.skalierbar;
-        window->Options.ToolTitel = c.toolTitel;
-        window->Options.FullScreen = c.fullScreen;
+        window->SetRunModeFlag(c.run);
+        window->Options().Skalierbar = c.skalierbar;
+        window->Options().ToolTitel = c.toolTitel;
+        window->Options().FullScreen = c.fullScreen;
         const TBorderStyle b = window->BorderStyleForMode();
         EXPECT_EQ(b.Style, c.style) << c.run << c.skalierbar << c.toolTitel << c.fullScreen;
         EXPECT_EQ(b.MinMaxButtons, c.minMax) << c.run << c.skalierbar << c.toolTitel << c.fullScreen;
@@ -166,7 +166,7 @@ TEST_F(FrontPanelWindowTest, PageRequestWithPrintBitPrintsToPdf)
     AddSwitch(QStringLiteral("S2"), QRect(10, 10, 40, 20), 1);
     const QString pdf = dir.filePath(QStringLiteral("panel.pdf"));
     int setups = 0;
-    window->OnSetupPrinter = [&](QPrinter& printer) {
+    window->Events().OnSetupPrinter = [&](QPrinter& printer) {
         ++setups;
         EXPECT_EQ(printer.docName(), QStringLiteral("FPL"));
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -184,15 +184,15 @@ TEST_F(FrontPanelWindowTest, PageRequestWithPrintBitPrintsToPdf)
 TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
 {
     const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
-    window->OnSetupPrinter = [&](QPrinter& printer) {
+    window->Events().OnSetupPrinter = [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     };
     TScopedDialogResponder dialogs;
     dialogs.AnswerResult(mrCancel);
-    window->Print.Headline = QStringLiteral("alt");
+    window->Print().Headline = QStringLiteral("alt");
     window->PrintBtnClick();
-    EXPECT_EQ(window->Print.Headline, QStringLiteral("alt"));
+    EXPECT_EQ(window->Print().Headline, QStringLiteral("alt"));
     EXPECT_FALSE(QFileInfo::exists(pdf));
 
     dialogs.Answer([](QDialog& d) {
@@ -200,7 +200,7 @@ TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
         return int(mrYes);
     });
     window->PrintBtnClick();
-    EXPECT_EQ(window->Print.Headline, QStringLiteral("Kessel 2"));
+    EXPECT_EQ(window->Print().Headline, QStringLiteral("Kessel 2"));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_EQ(PrintScaleForZoom(100), 1.0L);
     EXPECT_NEAR(double(PrintScaleForZoom(0)), 10.0, 1e-12);
@@ -209,7 +209,7 @@ TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
 
 TEST_F(FrontPanelWindowTest, PrintingWithoutAPrinterIsReported)
 {
-    window->OnSetupPrinter = [](QPrinter& printer) {
+    window->Events().OnSetupPrinter = [](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QStringLiteral("/nonexistent-folder/x/y.pdf"));
     };
@@ -228,7 +228,7 @@ TEST_F(FrontPanelWindowTest, CopyPutsThePictureOnTheClipboard)
     EXPECT_EQ(image.size(), window->size());
 
     QApplication::clipboard()->clear();
-    window->Options.CopyBtn = false;
+    window->Options().CopyBtn = false;
     window->SetRunMode(true);
     window->FormKeyDown(115, 0);  // F4 without its button
     EXPECT_TRUE(QApplication::clipboard()->image().isNull());
@@ -386,15 +386,15 @@ TEST_F(FrontPanelWindowTest, RunModeKeysGoToHotkeysAndShownButtons)
 {
     TTestSwitchElement* s = AddSwitch(QStringLiteral("S1"), QRect(0, 0, 40, 20));
     QString receivers;
-    window->HotkeyReceiversDown = [&](uint16_t key, uint8_t) { receivers += QString::number(key) + u'v'; };
-    window->HotkeyReceiversUp = [&](uint16_t key) { receivers += QString::number(key) + u'^'; };
+    window->Events().HotkeyReceiversDown = [&](uint16_t key, uint8_t) { receivers += QString::number(key) + u'v'; };
+    window->Events().HotkeyReceiversUp = [&](uint16_t key) { receivers += QString::number(key) + u'^'; };
     int stops = 0;
-    window->StopHook = [&] { ++stops; };
+    window->Events().StopHook = [&] { ++stops; };
 
     window->FormKeyDown(65, 0);  // edit mode: no hotkeys
     EXPECT_TRUE(s->KeyLog.isEmpty());
 
-    window->Options.DlgBtn = false;
+    window->Options().DlgBtn = false;
     window->SetRunMode(true);
     TScopedDialogResponder dialogs;
     window->FormKeyDown(118, 0);  // F7 without its button
@@ -434,7 +434,7 @@ TEST_F(FrontPanelWindowTest, HintBoxStaysInsideAndAboveTheCursor)
 TEST_F(FrontPanelWindowTest, ClosingDuringARunStopsItAndStaysOpen)
 {
     int stops = 0;
-    window->StopHook = [&] { ++stops; };
+    window->Events().StopHook = [&] { ++stops; };
     window->SetRunMode(true);
     EXPECT_FALSE(window->close());
     EXPECT_EQ(stops, 1);
@@ -458,7 +458,7 @@ TEST_F(FrontPanelWindowTest, PropertiesDialogAppliesAndStoresTheOptions)
     window->SetupBtnClick();
     EXPECT_EQ(s->StartCalls, 1) << "edit mode without auto-save: start values";
     EXPECT_EQ(dialogs.Titles().value(0), QStringLiteral("Frontplatte"));
-    EXPECT_EQ(window->Title, QStringLiteral("Anlage"));
+    EXPECT_EQ(window->Title(), QStringLiteral("Anlage"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Anlage"));
     EXPECT_EQ(window->TabControl1->tabText(0), QStringLiteral("Kessel"));
     EXPECT_EQ(root->ElementName, QStringLiteral("Anlage"));
@@ -467,7 +467,7 @@ TEST_F(FrontPanelWindowTest, PropertiesDialogAppliesAndStoresTheOptions)
 
     dialogs.AnswerResult(mrCancel);
     window->SetupBtnClick();
-    EXPECT_EQ(window->Title, QStringLiteral("Anlage"));
+    EXPECT_EQ(window->Title(), QStringLiteral("Anlage"));
 }
 
 TEST_F(FrontPanelWindowTest, BoardHooksGiveMacrosRealGroups)
@@ -514,7 +514,7 @@ TEST_F(FrontPanelWindowTest, AMacroPageCanBeShownInsteadOfTheRoot)
 
     window->ActivateDesign(group);
     EXPECT_EQ(window->ScrollBox->widget(), group);
-    EXPECT_EQ(window->ActiveDesign, group);
+    EXPECT_EQ(window->ActiveDesign(), group);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("MAKRO 1: MIX"));
     EXPECT_FALSE(Shown(window->TabControl1));
     EXPECT_EQ(window->TabControl1->currentIndex(), 1);
@@ -528,7 +528,7 @@ TEST_F(FrontPanelWindowTest, AMacroPageCanBeShownInsteadOfTheRoot)
     // A shown macro page that goes with its macro.
     window->ActivateDesign(group);
     root->DeleteElement(group);
-    EXPECT_EQ(window->ActiveDesign, root);
+    EXPECT_EQ(window->ActiveDesign(), root);
     QApplication::processEvents();
     EXPECT_EQ(window->ScrollBox->widget(), root);
     EXPECT_EQ(Frontplatte(), window.get());
@@ -561,7 +561,7 @@ TEST_F(FrontPanelWindowTest, HoverHintNamesTheElementUnderThePointer)
 
 TEST_F(FrontPanelWindowTest, ToolStripClosedModeStaysClosedDuringARun)
 {
-    window->ToolbarMode = 2;
+    window->SetToolbarMode(2);
     window->SetRunMode(true);
     window->SetToolStripHeight(2);
     window->ToolStripPointerEntered();
@@ -569,7 +569,7 @@ TEST_F(FrontPanelWindowTest, ToolStripClosedModeStaysClosedDuringARun)
     window->SetRunMode(false);
     window->ToolStripPointerEntered();
     EXPECT_EQ(window->NewToolPanel->height(), 25);
-    window->ToolbarMode = 0;
+    window->SetToolbarMode(0);
     window->SetToolStripHeight(2);
     window->Timer1Timer();
     EXPECT_EQ(window->NewToolPanel->height(), 25) << "mode 0 keeps the strip open";

@@ -40,7 +40,7 @@ protected:
     {
         window.reset();
         window = std::make_unique<TFrontplatte>();
-        root = window->RootDesign;
+        root = window->RootDesign();
     }
 
     QTemporaryDir dir;

@@ -427,12 +427,12 @@ void TForm1::FormShow()
     TFrontplatte* panel = Frontplatte();
 
     if (panel) {
-        panel->WebServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer/TvWebServer10");
-        panel->WebRefreshSeconds = 5;
+        panel->SetWebServerPath(Ctx().ProgramFolder + QStringLiteral("TvWebServer/TvWebServer10"));
+        panel->SetWebRefreshSeconds(5);
         panel->hide();
-        m_mainBoard->SetDesign(panel->RootDesign);
+        m_mainBoard->SetDesign(panel->RootDesign());
         InstallFrontPanelWindowHooks(*panel, *this);
-        m_rootDesign = m_currentDesign = panel->RootDesign;
+        m_rootDesign = m_currentDesign = panel->RootDesign();
         m_projects->FrontPanel = panel;
         m_simulation->FrontPanel = panel;
     }

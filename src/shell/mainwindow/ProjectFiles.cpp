@@ -28,7 +28,6 @@
 #include <QTabBar>
 
 #include <exception>
-#include <optional>
 
 namespace {
 
@@ -71,7 +70,7 @@ TFrontplatte* TProjectFiles::Panel() const
 TDesign* TProjectFiles::RootDesign() const
 {
     TFrontplatte* panel = Panel();
-    return panel ? panel->RootDesign : nullptr;
+    return panel ? panel->RootDesign() : nullptr;
 }
 
 TDesign* TProjectFiles::ActiveDesign() const
@@ -165,9 +164,13 @@ void TProjectFiles::ReadProjectBody(TReader& reader, uint8_t version)
     {
         // The tabs are the file's own (its window record): the elements' pages are checked
         // against them once it is read.
-        std::optional<QScopedValueRollback<bool>> reading;
+        const bool wasReading = panel && panel->ReadingProject();
         if (panel)
-            reading.emplace(panel->ReadingProject, true);
+            panel->SetReadingProject(true);
+        const auto reading = qScopeGuard([panel, wasReading] {
+            if (panel)
+                panel->SetReadingProject(wasReading);
+        });
         if (MainBoard)
             MainBoard->ReadCircuit(reader, version);
         if (TDesign* root = RootDesign()) {
@@ -246,9 +249,9 @@ void TProjectFiles::NewProject()
 
     if (panel && root) {
         panel->DeleteAllElements();
-        panel->Title = Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle");
-        root->ElementName = panel->Title;
-        FPState().RootDesignName = panel->Title;
+        panel->SetTitle(Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle"));
+        root->ElementName = panel->Title();
+        FPState().RootDesignName = panel->Title();
         if (panel->TabControl1) {
             const QSignalBlocker block(panel->TabControl1);
             panel->TabControl1->SetTabs({root->GetPageCaption()});
@@ -257,7 +260,7 @@ void TProjectFiles::NewProject()
         panel->ActivateDesign(root);
         panel->TabControl1Change();
 
-        TFrontPanelOptions& o = panel->Options;
+        TFrontPanelOptions& o = panel->Options();
         o.DlgBtn = true;        // configuration at run time
         o.OpenBtn = true;       // "Einstellungen laden"
         o.SaveBtn = true;       // "Einstellungen speichern"
@@ -265,9 +268,9 @@ void TProjectFiles::NewProject()
         o.ToolTitel = false;    // "Kleine Titelzeile"
         o.Skalierbar = false;   // "Grösse einstellbar"
         o.AutoSave = true;      // "Letzte Einstellung merken"
-        panel->HelpFile.clear();
+        panel->SetHelpFile(QString());
         panel->SetRunMode(false);
-        panel->OpenDialogFileName.clear();
+        panel->SetOpenDialogFileName(QString());
 
         FPState().DesignPanelColor = 14215660;
         root->BorderWidth = 0;
@@ -404,7 +407,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
     AddToHistory(name);
     if (TFrontplatte* panel = Panel(); panel && !Ctx().RuntimeMode) {
         panel->show();
-        if (TDesign* shown = panel->ActiveDesign)
+        if (TDesign* shown = panel->ActiveDesign())
             shown->RefreshTransparency(panel);
     }
     if (OnProjectLoaded)
@@ -418,7 +421,7 @@ bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* er
 {
     TFrontplatte* panel = Panel();
     TDesign* root = RootDesign();
-    TDesign* shownBefore = panel ? panel->ActiveDesign : nullptr;
+    TDesign* shownBefore = panel ? panel->ActiveDesign() : nullptr;
     if (!asMacro && panel && root) {
         if (shownBefore != root)
             panel->ActivateDesign(root);
@@ -434,7 +437,7 @@ bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* er
         if (error)
             *error = ErrorText(e);
     }
-    if (panel && shownBefore && panel->ActiveDesign != shownBefore)
+    if (panel && shownBefore && panel->ActiveDesign() != shownBefore)
         panel->ActivateDesign(shownBefore);
     if (!written)
         return false;
@@ -484,7 +487,7 @@ bool TProjectFiles::SaveAs()
     TFrontplatte* panel = Panel();
     // Both write the same state file: a failure is reported once.
     const bool stateFileWritten =
-        !(panel && panel->Options.AutoSave) || panel->SaveDefaultSettings(ProjectFileName);
+        !(panel && panel->Options().AutoSave) || panel->SaveDefaultSettings(ProjectFileName);
     if (MainBoard && stateFileWritten)
         SaveComponentStateFile(*MainBoard, ProjectFileName);
     if (OnSavedAs)
@@ -615,7 +618,7 @@ void TProjectFiles::PlatineNeuesBauteil(TPlatine* board, TIOBauteil* component, 
             design->PlaceWhereFree(element);
         }
         UpdateMacroGroupVisibility(board);
-        if (TFrontplatte* panel = Panel(); panel && design == panel->RootDesign)
+        if (TFrontplatte* panel = Panel(); panel && design == panel->RootDesign())
             panel->CheckeFrontplattenNummern();
     } else if (reader.ReadBoolean() && !component->ElementClass().isEmpty()) {
         // Element data without a page to read them into cannot be skipped.

@@ -110,7 +110,7 @@ void TSimulationControl::StartSimulation()
     const bool running = Ctx().SimRunning;
     // The bounds to come back to are those of edit mode.
     if (panel && !running)
-        panel->SavedBounds = panel->WindowBounds();
+        panel->SetSavedBounds(panel->WindowBounds());
     // A failed backup is reported and does not hold up the run.
     if (!Ctx().RuntimeMode && Project)
         Project->SaveBackup();
@@ -142,7 +142,7 @@ void TSimulationControl::StartSimulation()
     }
     Ctx().SimFrequency = 0;
 
-    TDesign* design = Project ? Project->ActiveDesign() : (panel ? panel->RootDesign : nullptr);
+    TDesign* design = Project ? Project->ActiveDesign() : (panel ? panel->RootDesign() : nullptr);
     if (design) {
         design->Deselect(-1);
         design->RestoreZOrder();
@@ -165,20 +165,20 @@ void TSimulationControl::StartSimulation()
         OnRunStateChanged(true);
 
     const QString project = ProjectFileName();
-    if (panel && panel->RootDesign) {
-        if (panel->Options.AutoSave)
+    if (panel && panel->RootDesign()) {
+        if (panel->Options().AutoSave)
             panel->LoadDefaultSettings(project);
         else
-            panel->RootDesign->ApplyStartValue();
+            panel->RootDesign()->ApplyStartValue();
     }
     if (OnShowFrontPanel)
         OnShowFrontPanel();
     LoadComponentStateFile(project);
     if (panel)
         panel->StartWebServer();
-    if (panel && panel->ActiveDesign) {
-        panel->ActiveDesign->RefreshTransparency(panel);
-        panel->ActiveDesign->update();
+    if (panel && panel->ActiveDesign()) {
+        panel->ActiveDesign()->RefreshTransparency(panel);
+        panel->ActiveDesign()->update();
     }
 
     if (SimFast && Ctx().SimRunning)
@@ -256,10 +256,10 @@ void TSimulationControl::StopSimulation()
     if (OnRunStateChanged)
         OnRunStateChanged(false);
     if (panel) {
-        panel->ActivateDesign(panel->ActiveDesign ? panel->ActiveDesign : panel->RootDesign);
-        panel->SetPublishMode(panel->PublishMode);
-        if (!panel->Options.AutoSave && panel->RootDesign)
-            panel->RootDesign->ApplyStartValue();
+        panel->ActivateDesign(panel->ActiveDesign() ? panel->ActiveDesign() : panel->RootDesign());
+        panel->SetPublishMode(panel->PublishMode());
+        if (!panel->Options().AutoSave && panel->RootDesign())
+            panel->RootDesign()->ApplyStartValue();
         if (panel->isVisible())
             panel->raise();
     }
@@ -463,7 +463,7 @@ void TSimulationControl::SaveRunStates(QString* error)
     TFrontplatte* panel = Panel();
     const QString project = ProjectFileName();
     // Both write the same state file: a failure is reported once (the panel's by its INI file).
-    if (panel && panel->Options.AutoSave && !panel->SaveDefaultSettings(project))
+    if (panel && panel->Options().AutoSave && !panel->SaveDefaultSettings(project))
         return;
     if (MainBoard)
         ::SaveComponentStateFile(*MainBoard, project, error);

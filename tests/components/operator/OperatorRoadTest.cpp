@@ -61,7 +61,7 @@ TEST_F(OperatorRoadTest, PlacedAdjustorsRunFromTheirElementsAndComeBackFromThePr
     ASSERT_TRUE(slider && digit && wheel);
     EXPECT_TRUE(slider->BisteDigital);
     EXPECT_EQ(slider->ElementName, QStringLiteral("DSR1"));
-    EXPECT_EQ(digit->OwnerDesign, Frontplatte()->RootDesign);
+    EXPECT_EQ(digit->OwnerDesign, Frontplatte()->RootDesign());
 
     slider->Vorgabe = 255;
     digit->Vorgabe = 10;

@@ -211,8 +211,8 @@ TEST_F(MainWindowScreenTest, TheTimerStartsADroppedWebLinkOnlyWhenThePanelPublis
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode * 100 + c.misses);
         panel->StopWebServer();
-        panel->PublishMode = c.mode;
-        panel->TokenMisses = c.misses;
+        panel->SetPublishModeFlag(c.mode);
+        panel->SetTokenMisses(c.misses);
         f.Timer10SecTimer();
         EXPECT_EQ(panel->WebLink() != nullptr, c.linked);
     }

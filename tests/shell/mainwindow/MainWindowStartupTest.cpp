@@ -157,10 +157,10 @@ TEST_F(MainWindowStartup, FrontPanelGridStepFromSettings)
             EXPECT_EQ(FPState().FPGrid, 1);
         }
         // The front panel's start and stop requests reach the window.
-        EXPECT_TRUE(bool(panel.StartHook));
-        EXPECT_TRUE(bool(panel.StopHook));
-        EXPECT_EQ(f.RootDesign(), panel.RootDesign);
-        EXPECT_EQ(f.MainBoard()->Design(), panel.RootDesign);
+        EXPECT_TRUE(bool(panel.Events().StartHook));
+        EXPECT_TRUE(bool(panel.Events().StopHook));
+        EXPECT_EQ(f.RootDesign(), panel.RootDesign());
+        EXPECT_EQ(f.MainBoard()->Design(), panel.RootDesign());
         form.reset();
     }
 }
@@ -284,13 +284,13 @@ TEST_F(MainWindowStartup, FrontPanelRequestsStartAndStopTheRun)
     TFrontplatte panel;
     TForm1& f = Make();
     f.FormShow();
-    ASSERT_TRUE(bool(panel.StartHook));
-    panel.StartHook();
+    ASSERT_TRUE(bool(panel.Events().StartHook));
+    panel.Events().StartHook();
     EXPECT_TRUE(f.Simulation()->Running());
     EXPECT_TRUE(Control<QToolButton>(f, "SB_Start")->isChecked());
-    panel.StartHook();  // a second start while running changes nothing
+    panel.Events().StartHook();  // a second start while running changes nothing
     EXPECT_TRUE(f.Simulation()->Running());
-    panel.StopHook();
+    panel.Events().StopHook();
     EXPECT_FALSE(f.Simulation()->Running());
     EXPECT_TRUE(Control<QToolButton>(f, "SB_Stop")->isChecked());
 }
@@ -306,13 +306,13 @@ TEST_F(MainWindowStartup, AfterAStopTheBoardHasTheKeysAgain)
     f.FormShow();
     QWidget* board = Control<TBoardView>(f, "PlatineScrollbox")->viewport();
     for (int run = 0; run < 2; ++run) {
-        panel.StartHook();
+        panel.Events().StartHook();
         ASSERT_TRUE(f.Simulation()->Running());
         panel.show();
         panel.activateWindow();
         panel.setFocus();
         QApplication::processEvents();
-        panel.StopHook();
+        panel.Events().StopHook();
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), &f) << run;
         EXPECT_EQ(QApplication::focusWidget(), board) << run;

@@ -124,7 +124,7 @@ TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
         f.show();
         f.FormShow();
         ASSERT_TRUE(f.Simulation()->Running());
-        panel.Options.AutoSave = autoSave;  // the option as the opened project has it
+        panel.Options().AutoSave = autoSave;  // the option as the opened project has it
         EXPECT_FALSE(f.close());
         f.CloseTimerTimer();
         EXPECT_TRUE(messages.Requests().empty());

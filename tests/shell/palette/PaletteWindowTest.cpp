@@ -739,11 +739,11 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
         // The macro's tab shows its group on the front panel; the main circuit's the root.
         f.OpenMacroWindow(macro);
         EXPECT_EQ(f.CurrentDesign(), macro->Design);
-        EXPECT_EQ(panel.ActiveDesign, macro->Design);
+        EXPECT_EQ(panel.ActiveDesign(), macro->Design);
         EXPECT_EQ(f.Projects()->ActiveDesign(), macro->Design);
         f.ShowBoardTab(0);
         EXPECT_EQ(f.CurrentDesign(), root);
-        EXPECT_EQ(panel.ActiveDesign, root);
+        EXPECT_EQ(panel.ActiveDesign(), root);
     }
 
     // A macro without elements nested in another: both groups stay hidden until a component

@@ -247,7 +247,7 @@ TEST_F(CompileTest, APublishedFrontPanelTakesTheWebServerAlong)
     command->FrontPanel = &panel;
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        panel.PublishMode = mode;
+        panel.SetPublishModeFlag(mode);
         const QString folder = QStringLiteral("pub%1").arg(mode);
         ASSERT_TRUE(Compile(out.filePath(folder) + u'/', QStringLiteral("panel")));
         const QFileInfo server(out.filePath(folder + QStringLiteral("/tvwebserver")));

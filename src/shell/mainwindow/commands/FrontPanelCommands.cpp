@@ -53,7 +53,7 @@ void TFrontPanelCommands::UpdateMenus()
 {
     // Pages are made and set up on the root design only.
     TFrontplatte* panel = Frontplatte();
-    const bool rootShown = !panel || panel->ActiveDesign == panel->RootDesign;
+    const bool rootShown = !panel || panel->ActiveDesign() == panel->RootDesign();
     Enable("NeueFrontplatteerzeugen1", rootShown);
     Enable("Eigenschaften1", rootShown);
     Enable("Lschen3", panel && panel->TabControl1 && panel->TabControl1->count() > 1);
