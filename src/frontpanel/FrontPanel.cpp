@@ -163,6 +163,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     Panel1->setGeometry(-100, -100, 10, 10);
     Panel1->hide();
     HiddenPanel = new QWidget(Panel1);
+    HiddenPanel->setObjectName(QStringLiteral("HiddenPanel"));
     state.HiddenPanel = HiddenPanel;
     m_print = TPanelPrintSettings();
 
@@ -176,6 +177,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     BuildToolStrip();
     layout->addWidget(NewToolPanel);
     ScrollBox = new TScrollBoxEx(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setWidgetResizable(true);
     layout->addWidget(ScrollBox, 1);
     BuildStatusbar();
@@ -212,6 +214,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
 
     m_shownDesign = nullptr;
     HintBox = new THintBox(this);
+    HintBox->setObjectName(QStringLiteral("HintBox"));
 
     // A new panel stands at the right, clear of the main window's menu, tools and palette.
     resize(600, 400);
@@ -390,7 +393,9 @@ void TFrontplatte::BuildTabMenu()
     Umbenennen = FPopup->addAction(QStringLiteral("Eigenschaften..."));
     FPopup->addSeparator();
     Nachlinks1 = FPopup->addAction(QStringLiteral("Nach links setzen"));
+    Nachlinks1->setObjectName(QStringLiteral("Nachlinks1"));
     Nachrechts1 = FPopup->addAction(QStringLiteral("Nach rechts setzen"));
+    Nachrechts1->setObjectName(QStringLiteral("Nachrechts1"));
     FPopup->addSeparator();
     NeueFrontplatte1 = FPopup->addAction(QString::fromUtf8("Neue Frontplatte hinzufügen"));
     FPopup->addSeparator();
@@ -574,6 +579,50 @@ void TFrontplatte::SetRaster(int grid)
     if (m_activeDesign) {
         m_activeDesign->update();
         m_activeDesign->RefreshTransparency(this);
+    }
+}
+
+int TFrontplatte::PageCount() const
+{
+    return TabControl1 ? TabControl1->count() : 0;
+}
+
+void TFrontplatte::ResetPageTabs(const QString& caption)
+{
+    if (!TabControl1)
+        return;
+    const QSignalBlocker block(TabControl1);
+    TabControl1->SetTabs({caption});
+    TabControl1->setCurrentIndex(0);
+}
+
+void TFrontplatte::ShowToolStrip(bool show)
+{
+    if (NewToolPanel)
+        NewToolPanel->setVisible(show);
+}
+
+void TFrontplatte::ShowGrid(bool visible)
+{
+    SB_ZeichneRaster->setChecked(visible);
+}
+
+void TFrontplatte::ApplyGridStep(int32_t grid)
+{
+    QToolButton* step = nullptr;
+    switch (grid) {
+    case 4: step = SB_R4; break;
+    case 8: step = SB_R8; break;
+    case 16: step = SB_R16; break;
+    case 32: step = SB_R32; break;
+    default: break;
+    }
+    if (step) {
+        step->setChecked(true);
+        SetRaster(grid);
+    } else {
+        SB_Raster->setChecked(false);
+        SB_RasterClick();
     }
 }
 

@@ -82,26 +82,16 @@ public:
     explicit TFrontplatte(QWidget* parent = nullptr);
     ~TFrontplatte() override;
 
-    // --- Parts of the window ----------------------------------------------------------------
-    QWidget* NewToolPanel = nullptr;    // top strip: tabs and tool bar
-    TPageTabBar* TabControl1 = nullptr;
-    QToolButton* OpenBtn = nullptr;
-    QToolButton* PrintBtn = nullptr;
-    QToolButton* HintBtn = nullptr;     // a check button
-    QToolButton* HelpBtn = nullptr;
-    TScrollBoxEx* ScrollBox = nullptr;  // holds the shown page and the hint box
-    QWidget* Statusbar = nullptr;       // edit mode: grid, nudge and align buttons
-    QToolButton* SB_Raster = nullptr;   // snapping on/off
-    QToolButton* SB_R4 = nullptr;
-    QToolButton* SB_R8 = nullptr;
-    QToolButton* SB_R16 = nullptr;
-    QToolButton* SB_R32 = nullptr;
-    QToolButton* SB_ZeichneRaster = nullptr;  // grid shown
-    TWLXSpeedButton* GridColorBtn = nullptr;  // its face shows the grid colour
-    QWidget* HiddenPanel = nullptr;     // parent of the elements of other page numbers
-    QAction* Nachlinks1 = nullptr;
-    QAction* Nachrechts1 = nullptr;
-    THintBox* HintBox = nullptr;
+    // --- Operations on the window's parts ------------------------------------------------------
+    int PageCount() const;  // the page tabs
+    // One page tab with the caption, selected (a new project's row).
+    void ResetPageTabs(const QString& caption);
+    // The top strip (tabs and tool bar) shown or hidden.
+    void ShowToolStrip(bool show);
+    // The edit mode's grid shown, and its step: 4, 8, 16 or 32 snaps to that step; any other
+    // step turns snapping off.
+    void ShowGrid(bool visible);
+    void ApplyGridStep(int32_t grid);
 
     // --- Handlers of the application core ----------------------------------------------------
     TFrontPanelEvents& Events() { return m_events; }
@@ -274,7 +264,27 @@ private:
 
     TFrontPanelEvents m_events;
 
-    // Parts only the window itself uses.
+    // Parts of the window; tests find them by their object names.
+    QWidget* NewToolPanel = nullptr;    // top strip: tabs and tool bar
+    TPageTabBar* TabControl1 = nullptr;
+    QToolButton* OpenBtn = nullptr;
+    QToolButton* PrintBtn = nullptr;
+    QToolButton* HintBtn = nullptr;     // a check button
+    QToolButton* HelpBtn = nullptr;
+    TScrollBoxEx* ScrollBox = nullptr;  // holds the shown page and the hint box
+    QWidget* Statusbar = nullptr;       // edit mode: grid, nudge and align buttons
+    QToolButton* SB_Raster = nullptr;   // snapping on/off
+    QToolButton* SB_R4 = nullptr;
+    QToolButton* SB_R8 = nullptr;
+    QToolButton* SB_R16 = nullptr;
+    QToolButton* SB_R32 = nullptr;
+    QToolButton* SB_ZeichneRaster = nullptr;  // grid shown
+    TWLXSpeedButton* GridColorBtn = nullptr;  // its face shows the grid colour
+    QWidget* HiddenPanel = nullptr;     // parent of the elements of other page numbers
+    QAction* Nachlinks1 = nullptr;
+    QAction* Nachrechts1 = nullptr;
+    THintBox* HintBox = nullptr;
+
     QWidget* ToolBar1 = nullptr;
     QToolButton* SaveBtn = nullptr;
     QToolButton* CopyBtn = nullptr;

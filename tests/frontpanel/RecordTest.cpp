@@ -113,10 +113,10 @@ TEST_F(RecordTest, WindowRecordRoundTripsByteForByte)
 {
     window->setGeometry(12, 34, 640, 480);
     window->SetTitle(QString(60, u'T'));
-    window->TabControl1->setTabText(0, QStringLiteral("Kessel"));
+    PageTabs(*window)->setTabText(0, QStringLiteral("Kessel"));
     window->NeueFrontplatte1Click();
     window->NeueFrontplatte1Click();
-    window->TabControl1->setTabText(1, QString::fromUtf8("Pumpen ü"));
+    PageTabs(*window)->setTabText(1, QString::fromUtf8("Pumpen ü"));
     window->ActivatePageRequest(3);
     // Neighbouring flags differ, so that two fields read in each other's place show.
     window->Options().DlgBtn = true;
@@ -161,12 +161,13 @@ TEST_F(RecordTest, WindowRecordRoundTripsByteForByte)
     EXPECT_EQ(window->Title(), QString(50, u'T'));
     EXPECT_EQ(root->ElementName, window->Title());
     EXPECT_EQ(FPState().RootDesignName, window->Title());
-    EXPECT_EQ(window->TabControl1->count(), 3);
-    EXPECT_EQ(window->TabControl1->tabText(1), QString::fromUtf8("Pumpen ü"));
-    EXPECT_EQ(window->TabControl1->currentIndex(), 2);
+    EXPECT_EQ(PageTabs(*window)->count(), 3);
+    EXPECT_EQ(PageTabs(*window)->tabText(1), QString::fromUtf8("Pumpen ü"));
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), 2);
     EXPECT_EQ(root->AktiveFrontplatte, 2);
     EXPECT_EQ(window->SavedBounds(), QRect(12, 34, 640, 480));
-    EXPECT_FALSE(window->HintBtn->isChecked()) << "the hint button follows the hint display";
+    EXPECT_FALSE(Part<QToolButton>(*window, "HintBtn")->isChecked())
+        << "the hint button follows the hint display";
     EXPECT_EQ(FPState().DesignPanelColor, 0x00AABBCC);
     EXPECT_EQ(window->Print().Comment, (QStringList{"a", "b"}));
     EXPECT_EQ(window->PublishMode(), 1);
@@ -221,7 +222,7 @@ TEST_F(RecordTest, OlderWindowRecordsGetDefaults)
         EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, c.version); }), 0)
             << int(c.version);
         EXPECT_EQ(window->Title(), QStringLiteral("Alt"));
-        EXPECT_EQ(window->TabControl1->count(), c.tabs) << int(c.version);
+        EXPECT_EQ(PageTabs(*window)->count(), c.tabs) << int(c.version);
         EXPECT_EQ(window->Options().AutoSave, c.autoSave) << int(c.version);
         EXPECT_EQ(window->Options().Skalierbar, c.skalierbar) << int(c.version);
         EXPECT_EQ(window->Options().OpenBtn, c.openBtn) << int(c.version);
@@ -252,12 +253,12 @@ TEST_F(RecordTest, OlderWindowRecordsGetDefaults)
             EXPECT_EQ(window->Print().Comment, QStringList{QStringLiteral("Zeile")});
         }
         if (c.version == 2) {
-            EXPECT_EQ(window->TabControl1->tabText(0), QStringLiteral("Frontplatte 1"));
+            EXPECT_EQ(PageTabs(*window)->tabText(0), QStringLiteral("Frontplatte 1"));
             EXPECT_FALSE(window->Options().PrintBtn);
             EXPECT_EQ(FPState().DesignPanelColor, 14215660);
         } else {
             EXPECT_EQ(FPState().DesignPanelColor, 0x00112233);
-            EXPECT_EQ(window->TabControl1->currentIndex(), 1);
+            EXPECT_EQ(PageTabs(*window)->currentIndex(), 1);
         }
     }
 }
@@ -272,7 +273,7 @@ TEST_F(RecordTest, StoredTabsAreCappedAndTheRestOfTheRecordIsRead)
     const QByteArray bytes = RecordOfVersion(kPanelRecordVersion, tabs);
     EXPECT_LT(bytes.size(), 16 * 1024);
     EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
-    QTabBar& bar = *window->TabControl1;
+    QTabBar& bar = *PageTabs(*window);
     EXPECT_EQ(bar.count(), TPageTabBar::kMostTabs);
     EXPECT_EQ(bar.currentIndex(), 1);
     EXPECT_EQ(window->HelpFile(), QStringLiteral("hilfe.pdf"));

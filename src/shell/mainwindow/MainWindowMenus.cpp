@@ -439,7 +439,7 @@ void TForm1::ShowBoardTab(int index)
         m_projects->CurrentDesign = design == m_rootDesign ? nullptr : design;
     if (TFrontplatte* panel = Frontplatte(); panel && design) {
         panel->ActivateDesign(design);
-        panel->NewToolPanel->setVisible(design == m_rootDesign);
+        panel->ShowToolStrip(design == m_rootDesign);
         if (m_simulation && m_simulation->Running())
             panel->SetDesignEditing(false, m_rootDesign);
     }

@@ -514,25 +514,10 @@ void TForm1::ApplyGridOptions()
     FPGrid = Settings->ReadInteger(kOptions, QStringLiteral("FPGrid"), 16);
     if (TFrontplatte* panel = Frontplatte()) {
         FPState().FPGridVisible = FPGridVisible;
-        panel->SB_ZeichneRaster->setChecked(FPGridVisible);
+        panel->ShowGrid(FPGridVisible);
         FPState().FPGridColor = FPGridColor;
         panel->ShowGridColor(FPGridColor);
-        QToolButton* step = nullptr;
-        switch (FPGrid) {
-        case 4: step = panel->SB_R4; break;
-        case 8: step = panel->SB_R8; break;
-        case 16: step = panel->SB_R16; break;
-        case 32: step = panel->SB_R32; break;
-        default: break;
-        }
-        if (step) {
-            step->setChecked(true);
-            panel->SetRaster(FPGrid);
-        } else {
-            // Any other step: grid snapping off.
-            panel->SB_Raster->setChecked(false);
-            panel->SB_RasterClick();
-        }
+        panel->ApplyGridStep(FPGrid);
     }
     m_updateInfo = Settings->ReadBool(kOptions, QStringLiteral("UpdateInfo"), false);
     cb_NurText->setChecked(Settings->ReadBool(kOptions, QStringLiteral("TextOnly"), false));

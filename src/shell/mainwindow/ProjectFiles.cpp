@@ -24,7 +24,6 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QTabBar>
 
 #include <exception>
@@ -252,11 +251,7 @@ void TProjectFiles::NewProject()
         panel->SetTitle(Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle"));
         root->ElementName = panel->Title();
         FPState().RootDesignName = panel->Title();
-        if (panel->TabControl1) {
-            const QSignalBlocker block(panel->TabControl1);
-            panel->TabControl1->SetTabs({root->GetPageCaption()});
-            panel->TabControl1->setCurrentIndex(0);
-        }
+        panel->ResetPageTabs(root->GetPageCaption());
         panel->ActivateDesign(root);
         panel->TabControl1Change();
 
@@ -283,8 +278,7 @@ void TProjectFiles::NewProject()
         root->SetisEditing(true);
         root->setEnabled(true);
         root->SetisVisible(true);
-        if (panel->NewToolPanel)
-            panel->NewToolPanel->setVisible(true);
+        panel->ShowToolStrip(true);
         panel->SetPublishMode(0);
         root->update();
     }

@@ -7,6 +7,7 @@
 
 #include "core/board/BoardHooks.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/WindowParts.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "shell/Composition.h"

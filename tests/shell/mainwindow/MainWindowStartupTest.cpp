@@ -10,6 +10,7 @@
 #include "shell/mainwindow/SimulationControl.h"
 #include "core/model/ClassRegistry.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/WindowParts.h"
 #include "platform/MessageBox.h"
 #include "widgets/BrowseEdit.h"
 
@@ -136,24 +137,24 @@ TEST_F(MainWindowStartup, FrontPanelGridStepFromSettings)
                   "[OPTIONS]\r\nFPGrid=" + QByteArray::number(c.grid) +
                       "\r\nFPGridVisible=1\r\nFPGridColor=255\r\n");
         TFrontplatte panel;
-        panel.SB_Raster->setChecked(true);
+        Part<QToolButton>(panel, "SB_Raster")->setChecked(true);
         TForm1& f = Make();
         f.FormShow();
-        EXPECT_TRUE(panel.SB_ZeichneRaster->isChecked());
+        EXPECT_TRUE(Part<QToolButton>(panel, "SB_ZeichneRaster")->isChecked());
         EXPECT_EQ(FPState().FPGridColor, 255);
         EXPECT_TRUE(FPState().FPGridVisible);
-        const std::pair<QToolButton*, int> steps[] = {
-            {panel.SB_R4, 4}, {panel.SB_R8, 8}, {panel.SB_R16, 16}, {panel.SB_R32, 32}};
+        const std::pair<const char*, int> steps[] = {
+            {"SB_R4", 4}, {"SB_R8", 8}, {"SB_R16", 16}, {"SB_R32", 32}};
         for (const auto& [button, step] : steps) {
             if (step == c.pressed) {
-                EXPECT_TRUE(button->isChecked()) << "FPGrid " << c.grid;
+                EXPECT_TRUE(Part<QToolButton>(panel, button)->isChecked()) << "FPGrid " << c.grid;
             }
         }
         if (c.pressed) {
             EXPECT_EQ(FPState().FPGrid, c.grid);
-            EXPECT_TRUE(panel.SB_Raster->isChecked());
+            EXPECT_TRUE(Part<QToolButton>(panel, "SB_Raster")->isChecked());
         } else {
-            EXPECT_FALSE(panel.SB_Raster->isChecked()) << "snapping off";
+            EXPECT_FALSE(Part<QToolButton>(panel, "SB_Raster")->isChecked()) << "snapping off";
             EXPECT_EQ(FPState().FPGrid, 1);
         }
         // The front panel's start and stop requests reach the window.

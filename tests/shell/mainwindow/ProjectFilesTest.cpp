@@ -15,6 +15,7 @@
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/WindowParts.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
@@ -500,15 +501,15 @@ TEST_F(ProjectFilesTest, RemovingAComponentDeletesItsElement)
 TEST_F(ProjectFilesTest, APageTheFileHoldsNoTabForGoesToTheLastTab)
 {
     BuildProject();
-    window->TabControl1->addTab(QStringLiteral("2"));
-    window->TabControl1->addTab(QStringLiteral("3"));
+    PageTabs(*window)->addTab(QStringLiteral("2"));
+    PageTabs(*window)->addTab(QStringLiteral("3"));
     TFP_Element* lamp = window->RootDesign()->Elements.front();
     lamp->SetFrontplattenNR(1997);
     const QString name = File("anlage.prj");
     ASSERT_TRUE(files.SaveProject(name));
     files.NewProject();
     ASSERT_TRUE(files.OpenProject(name));
-    EXPECT_EQ(window->TabControl1->count(), 3);
+    EXPECT_EQ(PageTabs(*window)->count(), 3);
     ASSERT_FALSE(window->RootDesign()->Elements.empty());
     for (const TFP_Element* e : window->RootDesign()->Elements)
         EXPECT_LT(e->FrontplattenNR, 3) << qPrintable(e->ElementName);

@@ -37,7 +37,7 @@ void TFrontPanelCommands::Connect()
     onPanel("NeueFrontplatteerzeugen1", &TFrontplatte::NeueFrontplatte1Click, true);
     OnItem("Lschen3", [] {
         TFrontplatte* panel = Frontplatte();
-        if (panel && panel->TabControl1->count() > 1)
+        if (panel && panel->PageCount() > 1)
             panel->Lschen1Click();
     });
     onPanel("Eigenschaften1", &TFrontplatte::SetupBtnClick, false);
@@ -56,5 +56,5 @@ void TFrontPanelCommands::UpdateMenus()
     const bool rootShown = !panel || panel->ActiveDesign() == panel->RootDesign();
     Enable("NeueFrontplatteerzeugen1", rootShown);
     Enable("Eigenschaften1", rootShown);
-    Enable("Lschen3", panel && panel->TabControl1 && panel->TabControl1->count() > 1);
+    Enable("Lschen3", panel && panel->PageCount() > 1);
 }

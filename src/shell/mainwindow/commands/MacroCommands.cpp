@@ -208,8 +208,7 @@ bool TMacroCommands::SaveAsMacro()
         return false;
     }
     TFrontplatte* panel = Frontplatte();
-    if (panel && panel->ActiveDesign() == panel->RootDesign() && panel->TabControl1 &&
-        panel->TabControl1->count() >= 2) {
+    if (panel && panel->ActiveDesign() == panel->RootDesign() && panel->PageCount() >= 2) {
         MessageBoxText(Lang3Q("Diese Schaltung verwendet mehr als eine Frontplatte.\r"
                               "Dies ist für Makros nicht erlaubt. Setzen Sie alle Bedienungs-\r"
                               "elemente des Makros nur auf eine Frontplatte.",
