@@ -184,7 +184,7 @@ TRow Measure(int n)
         board.ReadCircuit(reader, kVersion);
     }
     row.Read = Since(t);
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         const auto* s = dynamic_cast<const TSegment*>(item.get());
         row.StoredSegments += s && !s->Owner;
     }
@@ -192,7 +192,7 @@ TRow Measure(int n)
     board.NormaliseAllWires();
     board.SelectAll(false);
     row.Normalise = Since(t);
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         const auto* s = dynamic_cast<const TSegment*>(item.get());
         row.Segments += s && !s->Owner;
     }

@@ -55,7 +55,7 @@ public:
     std::unique_ptr<TFrontplatte> Panel;
     TPlatine Board;
 
-    TDesign& Design() const { return *Panel->RootDesign; }
+    TDesign& Design() const { return *Panel->RootDesign(); }
 
     template <class T>
     T* Place(int column, int row)

@@ -163,8 +163,9 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     Panel1->setGeometry(-100, -100, 10, 10);
     Panel1->hide();
     HiddenPanel = new QWidget(Panel1);
+    HiddenPanel->setObjectName(QStringLiteral("HiddenPanel"));
     state.HiddenPanel = HiddenPanel;
-    Print = TPanelPrintSettings();
+    m_print = TPanelPrintSettings();
 
     state.FPGrid = 16;
     state.FPGridVisible = false;
@@ -176,6 +177,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     BuildToolStrip();
     layout->addWidget(NewToolPanel);
     ScrollBox = new TScrollBoxEx(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setWidgetResizable(true);
     layout->addWidget(ScrollBox, 1);
     BuildStatusbar();
@@ -183,9 +185,9 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     BuildTabMenu();
 
     ApplyLanguage();
-    Options = TFrontPanelOptions();
-    ShowHints = true;
-    WebServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
+    m_options = TFrontPanelOptions();
+    m_showHints = true;
+    m_webServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
 
     RegisterFrontPanelElements(ElementRegistry());
     ElementRegistry().RegisterElement<TDesign>();
@@ -196,34 +198,35 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     pal.setColor(QPalette::Window, TColorToQColor(state.DesignPanelColor));
     setPalette(pal);
 
-    RootDesign = new TDesign(ScrollBox);
-    RootDesign->OwnerDesign = nullptr;
-    RootDesign->SetisEditing(true);
-    RootDesign->CanMoveToOtherPage = true;
-    RootDesign->PageTabs = TabControl1;
-    RootDesign->ElementName = Title;
-    state.RootDesignName = Title;
-    ActiveDesign = RootDesign;
+    m_rootDesign = new TDesign(ScrollBox);
+    m_rootDesign->OwnerDesign = nullptr;
+    m_rootDesign->SetisEditing(true);
+    m_rootDesign->CanMoveToOtherPage = true;
+    m_rootDesign->PageTabs = TabControl1;
+    m_rootDesign->ElementName = m_title;
+    state.RootDesignName = m_title;
+    m_activeDesign = m_rootDesign;
 
     {
         const QSignalBlocker block(TabControl1);
         TabControl1->SetTabs({TDesign::PageCaption(0)});
     }
 
-    ShownDesign = nullptr;
+    m_shownDesign = nullptr;
     HintBox = new THintBox(this);
+    HintBox->setObjectName(QStringLiteral("HintBox"));
 
     // A new panel stands at the right, clear of the main window's menu, tools and palette.
     resize(600, 400);
     const QRect area = AvailableScreenArea();
     move(std::max(area.left(), area.right() - 640), area.top() + 120);
-    SavedBounds = WindowBounds();
-    RunMode = true;
+    m_savedBounds = WindowBounds();
+    m_runMode = true;
     SetRunMode(false);
-    ActivateDesign(RootDesign);
+    ActivateDesign(m_rootDesign);
 
     EstLoadHook() = [this](const QString& fileName) { LoadEstFile(fileName); };
-    ToolbarMode = 0;
+    m_toolbarMode = 0;
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -248,9 +251,9 @@ TFrontplatte::~TFrontplatte()
     EstLoadHook() = nullptr;
     RestoreShownPage();
     ScrollBox->takeWidget();
-    delete RootDesign;
-    RootDesign = nullptr;
-    ActiveDesign = nullptr;
+    delete m_rootDesign;
+    m_rootDesign = nullptr;
+    m_activeDesign = nullptr;
     if (FPState().HiddenPanel == HiddenPanel)
         FPState().HiddenPanel = nullptr;
 }
@@ -293,7 +296,7 @@ void TFrontplatte::BuildToolStrip()
 
     connect(TabControl1, &QTabBar::currentChanged, this, [this](int) { TabControl1Change(); });
     connect(TabControl1, &QTabBar::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (!TabMenuAttached)
+        if (!m_tabMenuAttached)
             return;
         FPopupPopup();
         FPopup->exec(TabControl1->mapToGlobal(p));
@@ -303,12 +306,12 @@ void TFrontplatte::BuildToolStrip()
     connect(PrintBtn, &QToolButton::clicked, this, [this] { PrintBtnClick(); });
     connect(CopyBtn, &QToolButton::clicked, this, [this] { CopyBtnClick(); });
     connect(InternalBtn, &QToolButton::clicked, this, [this] {
-        if (AppConfigHook)
-            AppConfigHook();
+        if (m_events.AppConfigHook)
+            m_events.AppConfigHook();
     });
     connect(HWBtn, &QToolButton::clicked, this, [this] {
-        if (HardwareHook)
-            HardwareHook();
+        if (m_events.HardwareHook)
+            m_events.HardwareHook();
     });
     connect(DlgBtn, &QToolButton::clicked, this, [this] { SetupBtnClick(); });
     connect(HintBtn, &QToolButton::clicked, this, [this] { HintBtnClick(); });
@@ -390,7 +393,9 @@ void TFrontplatte::BuildTabMenu()
     Umbenennen = FPopup->addAction(QStringLiteral("Eigenschaften..."));
     FPopup->addSeparator();
     Nachlinks1 = FPopup->addAction(QStringLiteral("Nach links setzen"));
+    Nachlinks1->setObjectName(QStringLiteral("Nachlinks1"));
     Nachrechts1 = FPopup->addAction(QStringLiteral("Nach rechts setzen"));
+    Nachrechts1->setObjectName(QStringLiteral("Nachrechts1"));
     FPopup->addSeparator();
     NeueFrontplatte1 = FPopup->addAction(QString::fromUtf8("Neue Frontplatte hinzufügen"));
     FPopup->addSeparator();
@@ -406,19 +411,19 @@ void TFrontplatte::BuildTabMenu()
 
 bool TFrontplatte::EditLayout() const
 {
-    return !RunMode && !Ctx().RuntimeMode;
+    return !m_runMode && !Ctx().RuntimeMode;
 }
 
 void TFrontplatte::SetRunMode(bool run)
 {
     if (!run)
         TDesign::RepaintAfterRunMode = true;
-    RunMode = run;
+    m_runMode = run;
     ApplyModeLayout();
-    if (ActiveDesign)
-        ActiveDesign->RefreshTransparency(this);
-    TabMenuAttached = !run && !Ctx().RuntimeMode;
-    TokenMisses = 25;
+    if (m_activeDesign)
+        m_activeDesign->RefreshTransparency(this);
+    m_tabMenuAttached = !run && !Ctx().RuntimeMode;
+    m_tokenMisses = 25;
 }
 
 TBorderStyle TFrontplatte::BorderStyleForMode() const
@@ -426,14 +431,14 @@ TBorderStyle TFrontplatte::BorderStyleForMode() const
     const bool edit = EditLayout();
     const bool runtime = Ctx().RuntimeMode;
     TBorderStyle b;
-    b.Style = (edit || (RunMode && Options.Skalierbar)) ? bsSizeable : bsSingle;
-    if (Options.ToolTitel && (Options.Skalierbar || edit))
+    b.Style = (edit || (m_runMode && m_options.Skalierbar)) ? bsSizeable : bsSingle;
+    if (m_options.ToolTitel && (m_options.Skalierbar || edit))
         b.Style = bsSizeToolWin;
-    if (Options.ToolTitel && !Options.Skalierbar && (RunMode || runtime))
+    if (m_options.ToolTitel && !m_options.Skalierbar && (m_runMode || runtime))
         b.Style = bsToolWindow;
-    if (Options.FullScreen && (runtime || RunMode))
+    if (m_options.FullScreen && (runtime || m_runMode))
         b.Style = bsNone;
-    b.MinMaxButtons = (Options.Skalierbar && !Options.FullScreen) || edit;
+    b.MinMaxButtons = (m_options.Skalierbar && !m_options.FullScreen) || edit;
     return b;
 }
 
@@ -502,11 +507,11 @@ void TFrontplatte::ApplyModeLayout()
 {
     const bool edit = EditLayout();
     const TBorderStyle border = BorderStyleForMode();
-    if ((!Options.FullScreen && m_border.Style == bsNone) || edit) {
+    if ((!m_options.FullScreen && m_border.Style == bsNone) || edit) {
         ApplyBorderStyle(border);
         setWindowState(Qt::WindowNoState);
-        if (!Options.AutoSave && SavedBounds.isValid())
-            SetWindowBounds(SavedBounds);
+        if (!m_options.AutoSave && m_savedBounds.isValid())
+            SetWindowBounds(m_savedBounds);
     }
     ApplyBorderStyle(border);
     if (border.Style == bsNone)
@@ -515,19 +520,19 @@ void TFrontplatte::ApplyModeLayout()
         setFixedSize(size());
 
     NewToolPanel->show();
-    OpenBtn->setVisible(Options.OpenBtn && RunMode);
-    SaveBtn->setVisible(Options.SaveBtn && RunMode);
-    HintBtn->setVisible(Options.HintBtn && RunMode);
-    DlgBtn->setVisible(Options.DlgBtn || edit);
-    HelpBtn->setVisible(Options.HelpBtn || edit);
-    HWBtn->setVisible(Options.HWBtn || edit);
-    PrintBtn->setVisible(Options.PrintBtn || edit);
-    CopyBtn->setVisible(Options.CopyBtn || edit);
-    InternalBtn->setVisible(Options.InternalBtn || edit);
+    OpenBtn->setVisible(m_options.OpenBtn && m_runMode);
+    SaveBtn->setVisible(m_options.SaveBtn && m_runMode);
+    HintBtn->setVisible(m_options.HintBtn && m_runMode);
+    DlgBtn->setVisible(m_options.DlgBtn || edit);
+    HelpBtn->setVisible(m_options.HelpBtn || edit);
+    HWBtn->setVisible(m_options.HWBtn || edit);
+    PrintBtn->setVisible(m_options.PrintBtn || edit);
+    CopyBtn->setVisible(m_options.CopyBtn || edit);
+    InternalBtn->setVisible(m_options.InternalBtn || edit);
     Statusbar->setVisible(edit);
-    SetDesignEditing(edit, RootDesign);
-    if (RootDesign && RootDesign != ShownDesign)
-        RootDesign->move(RootDesign->x(), 0);
+    SetDesignEditing(edit, m_rootDesign);
+    if (m_rootDesign && m_rootDesign != m_shownDesign)
+        m_rootDesign->move(m_rootDesign->x(), 0);
 }
 
 bool TFrontplatte::ToolbarHasButtons() const
@@ -536,7 +541,7 @@ bool TFrontplatte::ToolbarHasButtons() const
                                     HWBtn,   DlgBtn,  HintBtn,  HelpBtn};
     const bool any = std::any_of(std::begin(buttons), std::end(buttons),
                                  [](const QToolButton* b) { return !b->isHidden(); });
-    return (any || !TabControl1->isHidden()) && ShownDesign == RootDesign && RunMode;
+    return (any || !TabControl1->isHidden()) && m_shownDesign == m_rootDesign && m_runMode;
 }
 
 void TFrontplatte::SetDesignEditing(bool edit, TDesign* page)
@@ -551,7 +556,7 @@ void TFrontplatte::SetDesignEditing(bool edit, TDesign* page)
     page->SetisEditing(edit);
     // Pages other than the shown one take no input of their own in edit mode: a click on them
     // reaches the page beneath, which selects them.
-    page->SetElementEnabled(!edit || page == ShownDesign);
+    page->SetElementEnabled(!edit || page == m_shownDesign);
 }
 
 // --- Hint box -------------------------------------------------------------------------------------
@@ -571,9 +576,53 @@ void TFrontplatte::HintMessage(const QString& text, QPoint cursor)
 void TFrontplatte::SetRaster(int grid)
 {
     FPState().FPGrid = grid;
-    if (ActiveDesign) {
-        ActiveDesign->update();
-        ActiveDesign->RefreshTransparency(this);
+    if (m_activeDesign) {
+        m_activeDesign->update();
+        m_activeDesign->RefreshTransparency(this);
+    }
+}
+
+int TFrontplatte::PageCount() const
+{
+    return TabControl1 ? TabControl1->count() : 0;
+}
+
+void TFrontplatte::ResetPageTabs(const QString& caption)
+{
+    if (!TabControl1)
+        return;
+    const QSignalBlocker block(TabControl1);
+    TabControl1->SetTabs({caption});
+    TabControl1->setCurrentIndex(0);
+}
+
+void TFrontplatte::ShowToolStrip(bool show)
+{
+    if (NewToolPanel)
+        NewToolPanel->setVisible(show);
+}
+
+void TFrontplatte::ShowGrid(bool visible)
+{
+    SB_ZeichneRaster->setChecked(visible);
+}
+
+void TFrontplatte::ApplyGridStep(int32_t grid)
+{
+    QToolButton* step = nullptr;
+    switch (grid) {
+    case 4: step = SB_R4; break;
+    case 8: step = SB_R8; break;
+    case 16: step = SB_R16; break;
+    case 32: step = SB_R32; break;
+    default: break;
+    }
+    if (step) {
+        step->setChecked(true);
+        SetRaster(grid);
+    } else {
+        SB_Raster->setChecked(false);
+        SB_RasterClick();
     }
 }
 
@@ -595,9 +644,9 @@ void TFrontplatte::SB_RasterClick()
 void TFrontplatte::SB_ZeichneRasterClick()
 {
     FPState().FPGridVisible = SB_ZeichneRaster->isChecked();
-    if (ActiveDesign) {
-        ActiveDesign->update();
-        ActiveDesign->RefreshTransparency(this);
+    if (m_activeDesign) {
+        m_activeDesign->update();
+        m_activeDesign->RefreshTransparency(this);
     }
 }
 
@@ -606,9 +655,9 @@ void TFrontplatte::GridColorBtnClick()
     const int32_t color = PickColor(GridColorBtn->Color());
     ShowGridColor(color);
     FPState().FPGridColor = color;
-    if (ActiveDesign) {
-        ActiveDesign->update();
-        ActiveDesign->RefreshTransparency(this);
+    if (m_activeDesign) {
+        m_activeDesign->update();
+        m_activeDesign->RefreshTransparency(this);
     }
 }
 
@@ -619,46 +668,46 @@ void TFrontplatte::ShowGridColor(int32_t color)
 
 void TFrontplatte::SB_CursorClick(int tag)
 {
-    if (!ActiveDesign || ActiveDesign->Sizers.empty())
+    if (!m_activeDesign || m_activeDesign->Sizers.empty())
         return;
     const int g = FPState().FPGrid;
     switch (tag) {
-    case 1: ActiveDesign->MoveSelectionBy(-g, 0); break;
-    case 2: ActiveDesign->MoveSelectionBy(0, -g); break;
-    case 3: ActiveDesign->MoveSelectionBy(0, g); break;
-    case 4: ActiveDesign->MoveSelectionBy(g, 0); break;
+    case 1: m_activeDesign->MoveSelectionBy(-g, 0); break;
+    case 2: m_activeDesign->MoveSelectionBy(0, -g); break;
+    case 3: m_activeDesign->MoveSelectionBy(0, g); break;
+    case 4: m_activeDesign->MoveSelectionBy(g, 0); break;
     default: break;
     }
 }
 
 void TFrontplatte::AlignClick(int tag)
 {
-    if (ActiveDesign)
-        ActiveDesign->AlignSelection(tag);
+    if (m_activeDesign)
+        m_activeDesign->AlignSelection(tag);
 }
 
 // --- Other tool buttons ---------------------------------------------------------------------------
 
 void TFrontplatte::HelpBtnClick()
 {
-    if (!RunMode) {
+    if (!m_runMode) {
         OpenHelpTopic(5000);
         return;
     }
-    if (!HelpFile.isEmpty()) {
-        QString name = HelpFile;
+    if (!m_helpFile.isEmpty()) {
+        QString name = m_helpFile;
         name.replace(u'\\', u'/');
         const QString local = ProgramPath(QFileInfo(name).fileName());
         if (QFileInfo::exists(local))
-            HelpFile = local;
+            m_helpFile = local;
     }
-    if (!HelpFile.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ResolvePath(HelpFile)));
+    if (!m_helpFile.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ResolvePath(m_helpFile)));
 }
 
 void TFrontplatte::HintBtnClick()
 {
-    ShowHints = HintBtn->isChecked();
+    m_showHints = HintBtn->isChecked();
 }
 
 void TFrontplatte::SetIcon(const QString& file)
@@ -678,32 +727,32 @@ void TFrontplatte::SetIcon(const QString& file)
         const QImage image = reader.read();
         if (!image.isNull()) {
             setWindowIcon(QIcon(QPixmap::fromImage(image)));
-            IconFile = path;
+            m_iconFile = path;
             return;
         }
     }
     setWindowIcon(QApplication::windowIcon());
-    IconFile.clear();
+    m_iconFile.clear();
 }
 
 // --- Web link -------------------------------------------------------------------------------------
 
 void TFrontplatte::StartWebServer()
 {
-    if (PublishMode == 0)
+    if (m_publishMode == 0)
         return;
     // The server program: in the editor the stored path when it names a file, else the one
     // beside this program; a compiled program always takes its own copy beside it, as the
     // stored path is the editor's.
     const QString local = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
-    QString program = WebServerPath;
+    QString program = m_webServerPath;
     program.replace(u'\\', u'/');
     if (Ctx().RuntimeMode) {
         program = QFileInfo(local).isFile() ? local : QString();
     } else if (!program.isEmpty() && !QFileInfo(program).isFile()) {
         program = QFileInfo(local).isFile() ? local : QString();
         if (!program.isEmpty())
-            WebServerPath = program;
+            m_webServerPath = program;
     }
     StopWebServer();
     m_webLink = new TWebLink(this, program);
@@ -723,16 +772,16 @@ void TFrontplatte::CheckToken(const QString& line)
 {
     if (line == QLatin1String(kWebPageToken))
         return;
-    if (TokenMisses > 0)
-        --TokenMisses;
+    if (m_tokenMisses > 0)
+        --m_tokenMisses;
     else
         StopWebServer();
 }
 
 void TFrontplatte::SetPublishMode(int32_t mode)
 {
-    PublishMode = mode;
-    if (mode == 2 || (mode == 1 && RunMode))
+    m_publishMode = mode;
+    if (mode == 2 || (mode == 1 && m_runMode))
         StartWebServer();
     else
         StopWebServer();
@@ -744,14 +793,14 @@ void TFrontplatte::closeEvent(QCloseEvent* event)
 {
     if (Ctx().RuntimeMode) {
         event->ignore();
-        if (CloseHook)
-            CloseHook();
+        if (m_events.CloseHook)
+            m_events.CloseHook();
         return;
     }
-    if (RunMode) {
+    if (m_runMode) {
         event->ignore();
-        if (StopHook)
-            StopHook();
+        if (m_events.StopHook)
+            m_events.StopHook();
         return;
     }
     event->accept();
@@ -760,26 +809,26 @@ void TFrontplatte::closeEvent(QCloseEvent* event)
 void TFrontplatte::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (ActiveDesign == RootDesign)
+    if (m_activeDesign == m_rootDesign)
         TabControl1Change();
-    JustShown = true;
+    m_justShown = true;
 }
 
 void TFrontplatte::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!ActiveDesign)
+    if (!m_activeDesign)
         return;
-    if (Ctx().RuntimeMode && JustShown) {
-        JustShown = false;
-        ActiveDesign->RefreshTransparency(this);
+    if (Ctx().RuntimeMode && m_justShown) {
+        m_justShown = false;
+        m_activeDesign->RefreshTransparency(this);
     }
-    ActiveDesign->TransparencyPending = true;
+    m_activeDesign->TransparencyPending = true;
 }
 
 void TFrontplatte::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && ActiveDesign)
-        ActiveDesign->RefreshTransparency(this);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activeDesign)
+        m_activeDesign->RefreshTransparency(this);
 }

@@ -60,76 +60,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class TFrontplatte : public QWidget {
-public:
-    explicit TFrontplatte(QWidget* parent = nullptr);
-    ~TFrontplatte() override;
-
-    // --- Parts of the window ----------------------------------------------------------------
-    QWidget* NewToolPanel = nullptr;    // top strip: tabs and tool bar
-    TPageTabBar* TabControl1 = nullptr;
-    QWidget* ToolBar1 = nullptr;
-    QToolButton* OpenBtn = nullptr;
-    QToolButton* SaveBtn = nullptr;
-    QToolButton* PrintBtn = nullptr;
-    QToolButton* CopyBtn = nullptr;
-    QToolButton* InternalBtn = nullptr;
-    QToolButton* HWBtn = nullptr;
-    QToolButton* DlgBtn = nullptr;
-    QToolButton* HintBtn = nullptr;     // a check button
-    QToolButton* HelpBtn = nullptr;
-    TScrollBoxEx* ScrollBox = nullptr;  // holds the shown page and the hint box
-    QWidget* Statusbar = nullptr;       // edit mode: grid, nudge and align buttons
-    QToolButton* SB_Raster = nullptr;   // snapping on/off
-    QToolButton* SB_R4 = nullptr;
-    QToolButton* SB_R8 = nullptr;
-    QToolButton* SB_R16 = nullptr;
-    QToolButton* SB_R32 = nullptr;
-    QToolButton* SB_ZeichneRaster = nullptr;  // grid shown
-    QToolButton* SB_Left = nullptr;
-    QToolButton* SB_Up = nullptr;
-    QToolButton* SB_Down = nullptr;
-    QToolButton* SB_Right = nullptr;
-    QToolButton* ar_Links_Btn = nullptr;
-    QToolButton* ar_Rechts_Btn = nullptr;
-    QToolButton* ar_Oben_Btn = nullptr;
-    QToolButton* ar_Unten_Btn = nullptr;
-    QToolButton* SpeedButton3 = nullptr;  // horizontal centres
-    QToolButton* SpeedButton4 = nullptr;  // vertical centres
-    TWLXSpeedButton* GridColorBtn = nullptr;  // its face shows the grid colour
-    QWidget* Panel1 = nullptr;
-    QWidget* HiddenPanel = nullptr;     // parent of the elements of other page numbers
-    QMenu* FPopup = nullptr;            // the tabs' context menu
-    QAction* Umbenennen = nullptr;
-    QAction* Nachlinks1 = nullptr;
-    QAction* Nachrechts1 = nullptr;
-    QAction* NeueFrontplatte1 = nullptr;
-    QAction* Lschen1 = nullptr;
-    QTimer* Timer1 = nullptr;           // tool-strip visibility, every second
-    THintBox* HintBox = nullptr;
-
-    // --- State ------------------------------------------------------------------------------
-    TDesign* RootDesign = nullptr;      // owned
-    TDesign* ActiveDesign = nullptr;    // the page the window works on
-    TDesign* ShownDesign = nullptr;     // the page placed in the scroll box now
-    bool RunMode = false;
-    QString Title;
-    QRect SavedBounds;                  // restored when leaving run mode (unless AutoSave)
-    QString IconFile;
-    QString HelpFile;
-    TFrontPanelOptions Options;
-    int32_t ToolbarMode = 0;            // 0 open, 1 auto, 2 closed
-    int32_t PublishMode = 0;            // 0 never, 1 only at run time, 2 always
-    TPanelPrintSettings Print;
-    int32_t TokenMisses = 25;
-    QString WebServerPath;
-    int32_t WebRefreshSeconds = 5;
-    bool ShowHints = true;              // the window's hint display
-    QString OpenDialogFileName;         // the file of the last settings load
-    bool JustShown = false;
-    bool TabMenuAttached = false;       // the tabs' context menu (edit mode only)
-
-    // --- Hooks of the application core -------------------------------------------------------
+// The handlers the application core installs on the front-panel window (the composition in
+// src/shell, and tests). Empty handlers are skipped.
+struct TFrontPanelEvents {
     std::function<void()> StopHook;       // Esc, closing during a run
     std::function<void()> StartHook;      // F9
     std::function<void()> CloseHook;      // close request in compiled-program mode
@@ -142,6 +75,65 @@ public:
     // Called with every printer after the window configured it and before it prints (a test
     // points the printer at a PDF file here).
     std::function<void(QPrinter& printer)> OnSetupPrinter;
+};
+
+class TFrontplatte : public QWidget {
+public:
+    explicit TFrontplatte(QWidget* parent = nullptr);
+    ~TFrontplatte() override;
+
+    // --- Operations on the window's parts ------------------------------------------------------
+    int PageCount() const;  // the page tabs
+    // One page tab with the caption, selected (a new project's row).
+    void ResetPageTabs(const QString& caption);
+    // The top strip (tabs and tool bar) shown or hidden.
+    void ShowToolStrip(bool show);
+    // The edit mode's grid shown, and its step: 4, 8, 16 or 32 snaps to that step; any other
+    // step turns snapping off.
+    void ShowGrid(bool visible);
+    void ApplyGridStep(int32_t grid);
+
+    // --- Handlers of the application core ----------------------------------------------------
+    TFrontPanelEvents& Events() { return m_events; }
+    const TFrontPanelEvents& Events() const { return m_events; }
+
+    // --- State ------------------------------------------------------------------------------
+    TDesign* RootDesign() const { return m_rootDesign; }      // owned
+    TDesign* ActiveDesign() const { return m_activeDesign; }  // the page the window works on
+    bool RunMode() const { return m_runMode; }
+    // The run mode flag alone, without the layout SetRunMode applies.
+    void SetRunModeFlag(bool run) { m_runMode = run; }
+    const QString& Title() const { return m_title; }
+    void SetTitle(const QString& title) { m_title = title; }
+    // Restored when leaving run mode (unless AutoSave).
+    const QRect& SavedBounds() const { return m_savedBounds; }
+    void SetSavedBounds(const QRect& bounds) { m_savedBounds = bounds; }
+    const QString& IconFile() const { return m_iconFile; }
+    const QString& HelpFile() const { return m_helpFile; }
+    void SetHelpFile(const QString& file) { m_helpFile = file; }
+    TFrontPanelOptions& Options() { return m_options; }
+    const TFrontPanelOptions& Options() const { return m_options; }
+    // 0 open, 1 auto, 2 closed.
+    int32_t ToolbarMode() const { return m_toolbarMode; }
+    void SetToolbarMode(int32_t mode) { m_toolbarMode = mode; }
+    // 0 never, 1 only at run time, 2 always. SetPublishMode below also starts or stops the
+    // link; the flag alone is what the window record stores.
+    int32_t PublishMode() const { return m_publishMode; }
+    void SetPublishModeFlag(int32_t mode) { m_publishMode = mode; }
+    TPanelPrintSettings& Print() { return m_print; }
+    const TPanelPrintSettings& Print() const { return m_print; }
+    // Page mismatches the web link still takes before it stops (CheckToken).
+    int32_t TokenMisses() const { return m_tokenMisses; }
+    void SetTokenMisses(int32_t misses) { m_tokenMisses = misses; }
+    const QString& WebServerPath() const { return m_webServerPath; }
+    void SetWebServerPath(const QString& path) { m_webServerPath = path; }
+    int32_t WebRefreshSeconds() const { return m_webRefreshSeconds; }
+    void SetWebRefreshSeconds(int32_t seconds) { m_webRefreshSeconds = seconds; }
+    // The window's hint display.
+    bool ShowHints() const { return m_showHints; }
+    void SetShowHints(bool show) { m_showHints = show; }
+    // The file of the last settings load, proposed by the next one.
+    void SetOpenDialogFileName(const QString& file) { m_openDialogFileName = file; }
 
     // --- Pages and modes (FrontPanel.cpp) ----------------------------------------------------
     void DeleteAllElements();
@@ -161,7 +153,8 @@ public:
     void CheckeFrontplattenNummern(bool addTabs = true);
     // While a project is read its tabs come from its window record, and the elements' pages
     // are checked against them afterwards: no file makes tabs that it does not hold.
-    bool ReadingProject = false;
+    bool ReadingProject() const { return m_readingProject; }
+    void SetReadingProject(bool reading) { m_readingProject = reading; }
     void NeueFrontplatte1Click();
     void Lschen1Click();
     void Nachlinks1Click();
@@ -268,6 +261,73 @@ private:
     void MoveTabPage(int from, int to);
     void ShowPageInScrollBox(TDesign* page);
     void RestoreShownPage();
+
+    TFrontPanelEvents m_events;
+
+    // Parts of the window; tests find them by their object names.
+    QWidget* NewToolPanel = nullptr;    // top strip: tabs and tool bar
+    TPageTabBar* TabControl1 = nullptr;
+    QToolButton* OpenBtn = nullptr;
+    QToolButton* PrintBtn = nullptr;
+    QToolButton* HintBtn = nullptr;     // a check button
+    QToolButton* HelpBtn = nullptr;
+    TScrollBoxEx* ScrollBox = nullptr;  // holds the shown page and the hint box
+    QWidget* Statusbar = nullptr;       // edit mode: grid, nudge and align buttons
+    QToolButton* SB_Raster = nullptr;   // snapping on/off
+    QToolButton* SB_R4 = nullptr;
+    QToolButton* SB_R8 = nullptr;
+    QToolButton* SB_R16 = nullptr;
+    QToolButton* SB_R32 = nullptr;
+    QToolButton* SB_ZeichneRaster = nullptr;  // grid shown
+    TWLXSpeedButton* GridColorBtn = nullptr;  // its face shows the grid colour
+    QWidget* HiddenPanel = nullptr;     // parent of the elements of other page numbers
+    QAction* Nachlinks1 = nullptr;
+    QAction* Nachrechts1 = nullptr;
+    THintBox* HintBox = nullptr;
+
+    QWidget* ToolBar1 = nullptr;
+    QToolButton* SaveBtn = nullptr;
+    QToolButton* CopyBtn = nullptr;
+    QToolButton* InternalBtn = nullptr;
+    QToolButton* HWBtn = nullptr;
+    QToolButton* DlgBtn = nullptr;
+    QToolButton* SB_Left = nullptr;
+    QToolButton* SB_Up = nullptr;
+    QToolButton* SB_Down = nullptr;
+    QToolButton* SB_Right = nullptr;
+    QToolButton* ar_Links_Btn = nullptr;
+    QToolButton* ar_Rechts_Btn = nullptr;
+    QToolButton* ar_Oben_Btn = nullptr;
+    QToolButton* ar_Unten_Btn = nullptr;
+    QToolButton* SpeedButton3 = nullptr;  // horizontal centres
+    QToolButton* SpeedButton4 = nullptr;  // vertical centres
+    QWidget* Panel1 = nullptr;
+    QMenu* FPopup = nullptr;            // the tabs' context menu
+    QAction* Umbenennen = nullptr;
+    QAction* NeueFrontplatte1 = nullptr;
+    QAction* Lschen1 = nullptr;
+    QTimer* Timer1 = nullptr;           // tool-strip visibility, every second
+
+    TDesign* m_rootDesign = nullptr;
+    TDesign* m_activeDesign = nullptr;
+    TDesign* m_shownDesign = nullptr;    // the page placed in the scroll box now
+    bool m_runMode = false;
+    QString m_title;
+    QRect m_savedBounds;
+    QString m_iconFile;
+    QString m_helpFile;
+    TFrontPanelOptions m_options;
+    int32_t m_toolbarMode = 0;
+    int32_t m_publishMode = 0;
+    TPanelPrintSettings m_print;
+    int32_t m_tokenMisses = 25;
+    QString m_webServerPath;
+    int32_t m_webRefreshSeconds = 5;
+    bool m_showHints = true;
+    QString m_openDialogFileName;
+    bool m_justShown = false;
+    bool m_tabMenuAttached = false;       // the tabs' context menu (edit mode only)
+    bool m_readingProject = false;
 
     QWidget* m_shownParent = nullptr;
     QRect m_shownBounds;

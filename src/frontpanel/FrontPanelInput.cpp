@@ -18,11 +18,11 @@
 
 void TFrontplatte::FormKeyDown(uint16_t key, uint8_t shift)
 {
-    if (key == 27 && StopHook)
-        StopHook();
-    if (key == 120 && StartHook)
-        StartHook();
-    if (RunMode) {
+    if (key == 27 && m_events.StopHook)
+        m_events.StopHook();
+    if (key == 120 && m_events.StartHook)
+        m_events.StartHook();
+    if (m_runMode) {
         const auto shown = [](const QToolButton* b) { return !b->isHidden(); };
         switch (key) {
         case 112: if (shown(HelpBtn)) HelpBtnClick(); break;
@@ -31,16 +31,16 @@ void TFrontplatte::FormKeyDown(uint16_t key, uint8_t shift)
         case 115: if (shown(CopyBtn)) CopyBtnClick(); break;
         case 116: if (shown(PrintBtn)) PrintBtnClick(); break;
         case 117:
-            if (shown(HWBtn) && HardwareHook)
-                HardwareHook();
+            if (shown(HWBtn) && m_events.HardwareHook)
+                m_events.HardwareHook();
             break;
         case 118: if (shown(DlgBtn)) SetupBtnClick(); break;
         case 119: HintBtn->setChecked(!HintBtn->isChecked()); break;
         default: break;
         }
-        RootDesign->HotkeyDown(key, shift);
-        if (HotkeyReceiversDown)
-            HotkeyReceiversDown(key, shift);
+        m_rootDesign->HotkeyDown(key, shift);
+        if (m_events.HotkeyReceiversDown)
+            m_events.HotkeyReceiversDown(key, shift);
         return;
     }
     int32_t& grid = FPState().FPGrid;
@@ -60,11 +60,11 @@ void TFrontplatte::FormKeyDown(uint16_t key, uint8_t shift)
 
 void TFrontplatte::FormKeyUp(uint16_t key, uint8_t shift)
 {
-    if (!RunMode)
+    if (!m_runMode)
         return;
-    RootDesign->HotkeyUp(key, shift);
-    if (HotkeyReceiversUp)
-        HotkeyReceiversUp(key);
+    m_rootDesign->HotkeyUp(key, shift);
+    if (m_events.HotkeyReceiversUp)
+        m_events.HotkeyReceiversUp(key);
 }
 
 bool TFrontplatte::eventFilter(QObject* watched, QEvent* event)
@@ -77,7 +77,7 @@ bool TFrontplatte::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != this)
         return false;
     if (type == QEvent::ToolTip)
-        return !ShowHints;
+        return !m_showHints;
     if (type == QEvent::Enter || type == QEvent::MouseMove) {
         if (widget == NewToolPanel || NewToolPanel->isAncestorOf(widget))
             ToolStripPointerEntered();
@@ -106,7 +106,7 @@ bool TFrontplatte::eventFilter(QObject* watched, QEvent* event)
     }
     const bool arrow = key >= 37 && key <= 40;
     const bool functionKey = key == 27 || (key >= 112 && key <= 120);
-    return functionKey || (arrow && !RunMode);
+    return functionKey || (arrow && !m_runMode);
 }
 
 // --- Tool strip -----------------------------------------------------------------------------------
@@ -123,7 +123,7 @@ void TFrontplatte::SetStatusbarHeight(int height)
 
 void TFrontplatte::Timer1Timer()
 {
-    if (ToolbarMode != 0) {
+    if (m_toolbarMode != 0) {
         const QPoint p = mapFromGlobal(QCursor::pos());
         const QRect strip = NewToolPanel->geometry().adjusted(0, -5, 0, 0);
         if (!strip.contains(p))
@@ -139,7 +139,7 @@ void TFrontplatte::Timer1Timer()
 
 void TFrontplatte::ToolStripPointerEntered()
 {
-    if (ToolbarMode == 2 && (RunMode || Ctx().RuntimeMode))
+    if (m_toolbarMode == 2 && (m_runMode || Ctx().RuntimeMode))
         return;
     SetToolStripHeight(25);
 }

@@ -34,7 +34,7 @@ void ForEachNestedPage(TDesign* page, const std::function<void(TDesign*)>& actio
 
 void TFrontplatte::RestoreShownPage()
 {
-    TDesign* page = ShownDesign;
+    TDesign* page = m_shownDesign;
     if (!page)
         return;
     disconnect(page, &QObject::destroyed, this, nullptr);
@@ -52,7 +52,7 @@ void TFrontplatte::RestoreShownPage()
         page->setVisible(page->GetisVisible());
         owner->RestoreZOrder();
     }
-    ShownDesign = nullptr;
+    m_shownDesign = nullptr;
 }
 
 void TFrontplatte::ShowPageInScrollBox(TDesign* page)
@@ -61,7 +61,7 @@ void TFrontplatte::ShowPageInScrollBox(TDesign* page)
         page->OwnerDesign->DeselectElement(page);
     m_shownParent = page->OwnerDesign;
     m_shownBounds = page->geometry();
-    if (Options.FullScreen && page == RootDesign) {
+    if (m_options.FullScreen && page == m_rootDesign) {
         ScrollBox->setWidgetResizable(false);
         const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 800, 600);
         page->resize(screen.width(), screen.height() - 2);
@@ -70,19 +70,19 @@ void TFrontplatte::ShowPageInScrollBox(TDesign* page)
     }
     ScrollBox->setWidget(page);
     page->show();
-    ShownDesign = page;
-    if (page != RootDesign) {
+    m_shownDesign = page;
+    if (page != m_rootDesign) {
         // A macro's page may go with its macro while it is shown: the root page takes its
         // place once the page is gone.
         connect(page, &QObject::destroyed, this, [this](QObject* gone) {
-            if (static_cast<QObject*>(ShownDesign) == gone)
-                ShownDesign = nullptr;
-            if (static_cast<QObject*>(ActiveDesign) != gone)
+            if (static_cast<QObject*>(m_shownDesign) == gone)
+                m_shownDesign = nullptr;
+            if (static_cast<QObject*>(m_activeDesign) != gone)
                 return;
-            ActiveDesign = RootDesign;
+            m_activeDesign = m_rootDesign;
             QMetaObject::invokeMethod(this, [this] {
-                if (!ShownDesign && RootDesign)
-                    ActivateDesign(RootDesign);
+                if (!m_shownDesign && m_rootDesign)
+                    ActivateDesign(m_rootDesign);
             }, Qt::QueuedConnection);
         });
     }
@@ -93,11 +93,11 @@ void TFrontplatte::ActivateDesign(TDesign* page)
     if (!page)
         return;
     if (Ctx().RuntimeMode)
-        ForEachNestedPage(RootDesign, [](TDesign* d) {
+        ForEachNestedPage(m_rootDesign, [](TDesign* d) {
             d->SetElementEnabled(false);
             d->SetisVisible(!TDesign::ContainsOnlyDesigns(d));
         });
-    for (TDesign* d = page->OwnerDesign; d && d != RootDesign; d = d->OwnerDesign)
+    for (TDesign* d = page->OwnerDesign; d && d != m_rootDesign; d = d->OwnerDesign)
         d->SetElementEnabled(true);
     ForEachNestedPage(page, [](TDesign* d) {
         d->SetElementEnabled(false);
@@ -105,16 +105,16 @@ void TFrontplatte::ActivateDesign(TDesign* page)
     });
     page->SetElementEnabled(true);
 
-    if (ShownDesign != page) {
+    if (m_shownDesign != page) {
         RestoreShownPage();
         ShowPageInScrollBox(page);
     }
     page->RestoreZOrder();
-    ActiveDesign = page;
+    m_activeDesign = page;
 
-    if (page == RootDesign) {
-        RootDesign->OnPageProperties = [this] { SetupBtnClick(); };
-        setWindowTitle(Title);
+    if (page == m_rootDesign) {
+        m_rootDesign->OnPageProperties = [this] { SetupBtnClick(); };
+        setWindowTitle(m_title);
         TabControl1->setVisible(TabControl1->count() > 1);
     } else {
         setWindowTitle(page->ElementName.toUpper());
@@ -128,24 +128,24 @@ void TFrontplatte::ActivateDesign(TDesign* page)
 
 void TFrontplatte::TabControl1Change()
 {
-    if (!ActiveDesign)
+    if (!m_activeDesign)
         return;
-    ActiveDesign->Deselect(-1);
-    ActiveDesign->SetAktiveFrontplatte(TabControl1->currentIndex());
-    if (ActiveDesign == RootDesign)
+    m_activeDesign->Deselect(-1);
+    m_activeDesign->SetAktiveFrontplatte(TabControl1->currentIndex());
+    if (m_activeDesign == m_rootDesign)
         TabControl1->setVisible(TabControl1->count() > 1);
-    ActiveDesign->RefreshTransparency(this);
+    m_activeDesign->RefreshTransparency(this);
 }
 
 void TFrontplatte::DeleteAllElements()
 {
-    while (!RootDesign->Elements.empty())
-        RootDesign->DeleteElement(RootDesign->Elements.front());
+    while (!m_rootDesign->Elements.empty())
+        m_rootDesign->DeleteElement(m_rootDesign->Elements.front());
 }
 
 void TFrontplatte::CheckeFrontplattenNummern(bool addTabs)
 {
-    if (ReadingProject)
+    if (m_readingProject)
         return;
     bool added = false;
     {
@@ -153,14 +153,14 @@ void TFrontplatte::CheckeFrontplattenNummern(bool addTabs)
         if (addTabs) {
             // Tabs for the pages the elements name (no more than the bar takes).
             int64_t wanted = TabControl1->count();
-            for (const TFP_Element* e : RootDesign->Elements)
+            for (const TFP_Element* e : m_rootDesign->Elements)
                 wanted = std::max<int64_t>(wanted, int64_t(e->FrontplattenNR) + 1);
             const int before = TabControl1->count();
             TabControl1->GrowTo(int(std::min<int64_t>(wanted, TPageTabBar::kMostTabs)),
                                 &TDesign::PageCaption);
             added = TabControl1->count() > before;
         }
-        for (TFP_Element* e : RootDesign->Elements)
+        for (TFP_Element* e : m_rootDesign->Elements)
             if (e->FrontplattenNR >= TabControl1->count())
                 e->SetFrontplattenNR(TabControl1->count() - 1);
         if (added)
@@ -175,13 +175,13 @@ void TFrontplatte::NeueFrontplatte1Click()
 {
     if (TabControl1->count() >= TPageTabBar::kMostTabs)
         return;
-    const QString caption = RootDesign->GetPageCaption();
+    const QString caption = m_rootDesign->GetPageCaption();
     {
         const QSignalBlocker block(TabControl1);
         TabControl1->addTab(caption);
     }
     const int page = TabControl1->count() - 1;
-    RootDesign->MoveSelectionToPage(page);
+    m_rootDesign->MoveSelectionToPage(page);
     {
         const QSignalBlocker block(TabControl1);
         TabControl1->setCurrentIndex(page);
@@ -192,7 +192,7 @@ void TFrontplatte::NeueFrontplatte1Click()
 void TFrontplatte::Lschen1Click()
 {
     const int i = TabControl1->currentIndex();
-    const bool used = std::any_of(RootDesign->Elements.begin(), RootDesign->Elements.end(),
+    const bool used = std::any_of(m_rootDesign->Elements.begin(), m_rootDesign->Elements.end(),
                                   [i](const TFP_Element* e) { return e->FrontplattenNR == i; });
     if (used) {
         MessageBoxText(Lang3Q("Es können nur leere Frontplatten gelöscht werden!",
@@ -208,7 +208,7 @@ void TFrontplatte::Lschen1Click()
     {
         const QSignalBlocker block(TabControl1);
         TabControl1->removeTab(i);
-        for (TFP_Element* e : RootDesign->Elements)
+        for (TFP_Element* e : m_rootDesign->Elements)
             if (e->FrontplattenNR > i)
                 e->SetFrontplattenNR(e->FrontplattenNR - 1);
         TabControl1->setCurrentIndex(std::min(i, TabControl1->count() - 1));
@@ -218,7 +218,7 @@ void TFrontplatte::Lschen1Click()
 
 void TFrontplatte::MoveTabPage(int from, int to)
 {
-    for (TFP_Element* e : RootDesign->Elements) {
+    for (TFP_Element* e : m_rootDesign->Elements) {
         if (e->FrontplattenNR == from)
             e->SetFrontplattenNR(to);
         else if (e->FrontplattenNR == to)

@@ -120,7 +120,7 @@ private:
         void paintEvent(QPaintEvent*) override
         {
             QPainter painter(this);
-            TPanelPrintSettings& p = m_dlg.m_window.Print;
+            TPanelPrintSettings& p = m_dlg.m_window.Print();
             // The preview shows the dialog's current values.
             const TPanelPrintSettings saved = p;
             m_dlg.StoreInto(p);
@@ -171,7 +171,7 @@ void TFrontplatte::CopyBtnClick()
         return;
     const QImage image = CapturePanelImage();
     QApplication::clipboard()->setImage(image);
-    RootDesign->RefreshTransparency(this);
+    m_rootDesign->RefreshTransparency(this);
 }
 
 void TFrontplatte::PrintBtnClick()
@@ -184,17 +184,17 @@ void TFrontplatte::PrintBtnClick()
 void TFrontplatte::PrintPanel(const QImage& image)
 {
     TPanelPreviewDlg dlg(*this, image);
-    dlg.Headline->setText(Print.Headline);
-    dlg.Comment->setPlainText(Print.Comment.join(u'\n'));
-    dlg.CB_Mitte->setChecked(Print.Centered);
-    dlg.CB_SW->setChecked(Print.Hidden);
-    dlg.cb_Hintergrund->setChecked(Print.Background);
-    dlg.ZoomScroller->setValue(Print.Zoom);
-    dlg.PreviewOffset = Print.PreviewOffset;
+    dlg.Headline->setText(m_print.Headline);
+    dlg.Comment->setPlainText(m_print.Comment.join(u'\n'));
+    dlg.CB_Mitte->setChecked(m_print.Centered);
+    dlg.CB_SW->setChecked(m_print.Hidden);
+    dlg.cb_Hintergrund->setChecked(m_print.Background);
+    dlg.ZoomScroller->setValue(m_print.Zoom);
+    dlg.PreviewOffset = m_print.PreviewOffset;
     const int result = ShowModal(dlg);
     if (result == mrCancel)
         return;
-    dlg.StoreInto(Print);
+    dlg.StoreInto(m_print);
     if (result == mrYes)
         PrintDirect(image);
 }
@@ -203,13 +203,13 @@ bool TFrontplatte::PrintDirect(const QImage& image)
 {
     QPrinter printer(QPrinter::HighResolution);
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-    if (Print.PrinterIndex >= 0 && Print.PrinterIndex < printers.size())
-        printer.setPrinterName(printers.at(Print.PrinterIndex).printerName());
-    printer.setPageOrientation(Print.Orientation == 1 ? QPageLayout::Landscape
+    if (m_print.PrinterIndex >= 0 && m_print.PrinterIndex < printers.size())
+        printer.setPrinterName(printers.at(m_print.PrinterIndex).printerName());
+    printer.setPageOrientation(m_print.Orientation == 1 ? QPageLayout::Landscape
                                                       : QPageLayout::Portrait);
     printer.setDocName(QStringLiteral("FPL"));
-    if (OnSetupPrinter)
-        OnSetupPrinter(printer);
+    if (m_events.OnSetupPrinter)
+        m_events.OnSetupPrinter(printer);
     QPainter painter;
     if (image.isNull() || !painter.begin(&printer)) {
         MessageDlg(Lang3Q("Die Frontplatte kann nicht gedruckt werden.",
@@ -233,18 +233,18 @@ void TFrontplatte::DrawPrintPage(QPainter& painter, const QImage& image, const Q
     const Extended pw = paintRect.width();
     const Extended ph = paintRect.height();
     const auto round = [](Extended v) { return static_cast<int>(RoundHalfEven(v)); };
-    Extended s = std::min(pw / iw, ph / ih) * Print.PrintScale;
+    Extended s = std::min(pw / iw, ph / ih) * m_print.PrintScale;
     if (s <= 0)
         return;
-    QPoint position = Print.PrintPosition;
+    QPoint position = m_print.PrintPosition;
     if (!onPrinter) {
-        position = QPoint(round(Print.PreviewOffset.x() / s), round(Print.PreviewOffset.y() / s));
+        position = QPoint(round(m_print.PreviewOffset.x() / s), round(m_print.PreviewOffset.y() / s));
         painter.fillRect(paintRect, Qt::white);
-        if (Print.Centered) {
+        if (m_print.Centered) {
             position = QPoint(round(pw / 2 / s - iw / 2), round(ph / 2 / s - ih / 2));
-            Print.PreviewOffset = QPoint(round(position.x() * s), round(position.y() * s));
+            m_print.PreviewOffset = QPoint(round(position.x() * s), round(position.y() * s));
         }
-        Print.PrintPosition = position;
+        m_print.PrintPosition = position;
     }
     const Extended x = position.x();
     const Extended y = position.y();
@@ -256,18 +256,18 @@ void TFrontplatte::DrawPrintPage(QPainter& painter, const QImage& image, const Q
     painter.setFont(headFont);
     const QFontMetrics headMetrics(headFont);
     const int headHeight = headMetrics.height();
-    const int headWidth = headMetrics.horizontalAdvance(Print.Headline);
+    const int headWidth = headMetrics.horizontalAdvance(m_print.Headline);
     const int headX = target.x() + (target.width() - headWidth) / 2;
     const int headY = round(s * y - 1.5L * headHeight);
     painter.drawText(QRect(headX, headY, headWidth + 1, headHeight), Qt::AlignLeft | Qt::AlignTop,
-                     Print.Headline);
+                     m_print.Headline);
 
     const QFont commentFont = ArialFont(false, s * 12);
     painter.setFont(commentFont);
     const int lineHeight = QFontMetrics(commentFont).height();
-    for (int k = 0; k < Print.Comment.size(); ++k) {
+    for (int k = 0; k < m_print.Comment.size(); ++k) {
         const int ly = round(s * (ih + y)) + (k + 1) * lineHeight;
         painter.drawText(QRect(round(s * x), ly, std::max(1, paintRect.width()), lineHeight),
-                         Qt::AlignLeft | Qt::AlignTop, Print.Comment.at(k));
+                         Qt::AlignLeft | Qt::AlignTop, m_print.Comment.at(k));
     }
 }

@@ -2,7 +2,6 @@
 // "*.EST" and the front panel's part of the component state file.
 
 #include "frontpanel/FrontPanelRecord.h"
-
 #include "core/board/StateFile.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
@@ -94,7 +93,7 @@ void TFrontplatte::SetWindowStateCode(int32_t code)
 
 QString TFrontplatte::ProjectFileName() const
 {
-    return ProjectFileNameHook ? ProjectFileNameHook() : QString();
+    return m_events.ProjectFileNameHook ? m_events.ProjectFileNameHook() : QString();
 }
 
 // --- Window record --------------------------------------------------------------------------------
@@ -106,30 +105,30 @@ void TFrontplatte::WritePanelData(TWriter& writer)
     writer.WriteRawInt16(static_cast<int16_t>(bounds.y()));
     writer.WriteRawInt16(static_cast<int16_t>(bounds.width()));
     writer.WriteRawInt16(static_cast<int16_t>(bounds.height()));
-    writer.WriteRawShortString(Title, 50);
+    writer.WriteRawShortString(m_title, 50);
     writer.WriteInteger(TabControl1->count());
     for (int i = 0; i < TabControl1->count(); ++i)
         writer.WriteString(TabControl1->tabText(i));
     writer.WriteInteger(TabControl1->currentIndex());
-    for (bool option : {Options.DlgBtn, Options.OpenBtn, Options.SaveBtn, Options.HelpBtn,
-                        Options.ToolTitel, Options.Skalierbar, Options.AutoSave})
+    for (bool option : {m_options.DlgBtn, m_options.OpenBtn, m_options.SaveBtn, m_options.HelpBtn,
+                        m_options.ToolTitel, m_options.Skalierbar, m_options.AutoSave})
         writer.WriteBoolean(option);
-    writer.WriteString(HelpFile);
-    writer.WriteBoolean(ShowHints);
-    writer.WriteBoolean(Options.HintBtn);
-    writer.WriteBoolean(Options.PrintBtn);
-    writer.WriteBoolean(Options.CopyBtn);
-    writer.WriteString(IconFile);
-    writer.WriteBoolean(Options.HWBtn);
+    writer.WriteString(m_helpFile);
+    writer.WriteBoolean(m_showHints);
+    writer.WriteBoolean(m_options.HintBtn);
+    writer.WriteBoolean(m_options.PrintBtn);
+    writer.WriteBoolean(m_options.CopyBtn);
+    writer.WriteString(m_iconFile);
+    writer.WriteBoolean(m_options.HWBtn);
     writer.WriteRawInt32(FPState().DesignPanelColor);
-    writer.WriteBoolean(Options.InternalBtn);
-    WritePrintRecord(writer, Print, kPrintLayout);
-    writer.WriteInteger(ToolbarMode);
-    writer.WriteString(WebServerPath);
-    writer.WriteInteger(PublishMode);
-    writer.WriteInteger(WebRefreshSeconds);
+    writer.WriteBoolean(m_options.InternalBtn);
+    WritePrintRecord(writer, m_print, kPrintLayout);
+    writer.WriteInteger(m_toolbarMode);
+    writer.WriteString(m_webServerPath);
+    writer.WriteInteger(m_publishMode);
+    writer.WriteInteger(m_webRefreshSeconds);
     writer.WriteInteger(WindowStateCode());
-    writer.WriteBoolean(Options.FullScreen);
+    writer.WriteBoolean(m_options.FullScreen);
 }
 
 void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
@@ -138,28 +137,28 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
     const int top = reader.ReadRawInt16();
     const int width = reader.ReadRawInt16();
     const int height = reader.ReadRawInt16();
-    SavedBounds = FitToScreen(QRect(left, top, width, height));
-    SetWindowBounds(SavedBounds);
+    m_savedBounds = FitToScreen(QRect(left, top, width, height));
+    SetWindowBounds(m_savedBounds);
 
-    Title = reader.ReadRawShortString(50);
-    setWindowTitle(Title);
-    RootDesign->ElementName = Title;
-    FPState().RootDesignName = Title;
+    m_title = reader.ReadRawShortString(50);
+    setWindowTitle(m_title);
+    m_rootDesign->ElementName = m_title;
+    FPState().RootDesignName = m_title;
 
     const QSignalBlocker block(TabControl1);
     int32_t tabIndex = 0;
     if (version < 3) {
         TabControl1->SetTabs({TDesign::PageCaption(0)});
-        Options.DlgBtn = Options.OpenBtn = Options.SaveBtn = Options.HelpBtn = false;
-        Options.ToolTitel = false;
-        ToolbarMode = 0;
-        Options.Skalierbar = true;
-        Options.AutoSave = true;
-        HelpFile.clear();
-        ShowHints = true;
-        Options.HintBtn = Options.PrintBtn = Options.CopyBtn = false;
+        m_options.DlgBtn = m_options.OpenBtn = m_options.SaveBtn = m_options.HelpBtn = false;
+        m_options.ToolTitel = false;
+        m_toolbarMode = 0;
+        m_options.Skalierbar = true;
+        m_options.AutoSave = true;
+        m_helpFile.clear();
+        m_showHints = true;
+        m_options.HintBtn = m_options.PrintBtn = m_options.CopyBtn = false;
         SetIcon(QString());
-        Options.HWBtn = false;
+        m_options.HWBtn = false;
         SetPanelColor(*this, 14215660);
     } else {
         // The tab count is a 16-bit number.
@@ -175,76 +174,76 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
         }
         TabControl1->SetTabs(names);
         tabIndex = reader.ReadInteger();
-        for (bool* option : {&Options.DlgBtn, &Options.OpenBtn, &Options.SaveBtn, &Options.HelpBtn,
-                             &Options.ToolTitel, &Options.Skalierbar, &Options.AutoSave})
+        for (bool* option : {&m_options.DlgBtn, &m_options.OpenBtn, &m_options.SaveBtn, &m_options.HelpBtn,
+                             &m_options.ToolTitel, &m_options.Skalierbar, &m_options.AutoSave})
             *option = reader.ReadBoolean();
-        HelpFile = reader.ReadString();
-        ShowHints = reader.ReadBoolean();
-        Options.HintBtn = reader.ReadBoolean();
-        Options.PrintBtn = reader.ReadBoolean();
-        Options.CopyBtn = reader.ReadBoolean();
+        m_helpFile = reader.ReadString();
+        m_showHints = reader.ReadBoolean();
+        m_options.HintBtn = reader.ReadBoolean();
+        m_options.PrintBtn = reader.ReadBoolean();
+        m_options.CopyBtn = reader.ReadBoolean();
         SetIcon(reader.ReadString());
-        Options.HWBtn = reader.ReadBoolean();
+        m_options.HWBtn = reader.ReadBoolean();
         SetPanelColor(*this, reader.ReadRawInt32());
         if (version < 40) {
-            Options.InternalBtn = false;
+            m_options.InternalBtn = false;
         } else {
-            Options.InternalBtn = reader.ReadBoolean();
-            ReadPrintRecordHead(reader, Print, kPrintLayout);
-            Print.Comment.clear();
+            m_options.InternalBtn = reader.ReadBoolean();
+            ReadPrintRecordHead(reader, m_print, kPrintLayout);
+            m_print.Comment.clear();
             const int32_t lines = reader.ReadCount("lines");
             for (int32_t i = 0; i < lines; ++i)
-                Print.Comment << reader.ReadString();
-            ToolbarMode = reader.ReadInteger();
+                m_print.Comment << reader.ReadString();
+            m_toolbarMode = reader.ReadInteger();
             if (version < 43) {
-                WebServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
+                m_webServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
                 SetPublishMode(0);
-                WebRefreshSeconds = 5;
+                m_webRefreshSeconds = 5;
             } else {
-                WebServerPath = reader.ReadString();
+                m_webServerPath = reader.ReadString();
                 SetPublishMode(reader.ReadInteger());
-                WebRefreshSeconds = reader.ReadInteger();
+                m_webRefreshSeconds = reader.ReadInteger();
             }
             if (version < 44) {
                 SetWindowStateCode(0);
-                Options.FullScreen = false;
+                m_options.FullScreen = false;
             } else {
                 SetWindowStateCode(reader.ReadInteger());
-                Options.FullScreen = reader.ReadBoolean();
+                m_options.FullScreen = reader.ReadBoolean();
             }
         }
     }
-    HintBtn->setChecked(ShowHints);
+    HintBtn->setChecked(m_showHints);
     // A page always has a tab.
     if (TabControl1->count() == 0)
-        TabControl1->addTab(RootDesign->GetPageCaption());
+        TabControl1->addTab(m_rootDesign->GetPageCaption());
     TabControl1->setCurrentIndex(std::clamp(tabIndex, 0, TabControl1->count() - 1));
     TabControl1Change();
-    SetRunMode(RunMode);
-    ActivateDesign(ActiveDesign);
+    SetRunMode(m_runMode);
+    ActivateDesign(m_activeDesign);
 }
 
 // --- Window options in INI files -------------------------------------------------------------------
 
 void TFrontplatte::WriteWindowOptions(TIniFile& ini)
 {
-    ini.WriteBool(kSection, QStringLiteral("InternalBtn"), Options.InternalBtn);
-    ini.WriteBool(kSection, QStringLiteral("OpenBtn"), Options.OpenBtn);
-    ini.WriteBool(kSection, QStringLiteral("SaveBtn"), Options.SaveBtn);
-    ini.WriteBool(kSection, QStringLiteral("HelpBtn"), Options.HelpBtn);
-    ini.WriteBool(kSection, QStringLiteral("ToolTitel"), Options.ToolTitel);
-    ini.WriteInteger(kSection, QStringLiteral("ToolbarMode"), ToolbarMode);
-    ini.WriteBool(kSection, QStringLiteral("Skalierbar"), Options.Skalierbar);
-    ini.WriteBool(kSection, QStringLiteral("AutoSave"), Options.AutoSave);
-    ini.WriteString(kSection, QStringLiteral("HelpFile"), HelpFile);
-    ini.WriteBool(kSection, QStringLiteral("ShowHint"), ShowHints);
-    ini.WriteBool(kSection, QStringLiteral("HintBtn"), Options.HintBtn);
-    ini.WriteBool(kSection, QStringLiteral("PrintBtn"), Options.PrintBtn);
-    ini.WriteBool(kSection, QStringLiteral("CopyBtn"), Options.CopyBtn);
-    ini.WriteString(kSection, QStringLiteral("IconFile"), IconFile);
-    ini.WriteBool(kSection, QStringLiteral("HWBtn"), Options.HWBtn);
+    ini.WriteBool(kSection, QStringLiteral("InternalBtn"), m_options.InternalBtn);
+    ini.WriteBool(kSection, QStringLiteral("OpenBtn"), m_options.OpenBtn);
+    ini.WriteBool(kSection, QStringLiteral("SaveBtn"), m_options.SaveBtn);
+    ini.WriteBool(kSection, QStringLiteral("HelpBtn"), m_options.HelpBtn);
+    ini.WriteBool(kSection, QStringLiteral("ToolTitel"), m_options.ToolTitel);
+    ini.WriteInteger(kSection, QStringLiteral("ToolbarMode"), m_toolbarMode);
+    ini.WriteBool(kSection, QStringLiteral("Skalierbar"), m_options.Skalierbar);
+    ini.WriteBool(kSection, QStringLiteral("AutoSave"), m_options.AutoSave);
+    ini.WriteString(kSection, QStringLiteral("HelpFile"), m_helpFile);
+    ini.WriteBool(kSection, QStringLiteral("ShowHint"), m_showHints);
+    ini.WriteBool(kSection, QStringLiteral("HintBtn"), m_options.HintBtn);
+    ini.WriteBool(kSection, QStringLiteral("PrintBtn"), m_options.PrintBtn);
+    ini.WriteBool(kSection, QStringLiteral("CopyBtn"), m_options.CopyBtn);
+    ini.WriteString(kSection, QStringLiteral("IconFile"), m_iconFile);
+    ini.WriteBool(kSection, QStringLiteral("HWBtn"), m_options.HWBtn);
     ini.WriteInteger(kSection, QStringLiteral("Color"), FPState().DesignPanelColor);
-    ini.WriteBool(kSection, QStringLiteral("FullScreen"), Options.FullScreen);
+    ini.WriteBool(kSection, QStringLiteral("FullScreen"), m_options.FullScreen);
     const int32_t state = WindowStateCode();
     ini.WriteInteger(kSection, QStringLiteral("Window state"), state);
     if (state == 0) {
@@ -259,25 +258,25 @@ void TFrontplatte::WriteWindowOptions(TIniFile& ini)
 void TFrontplatte::ReadWindowOptions(TIniFile& ini)
 {
     const auto b = [&ini](const char* key) { return ini.ReadBool(kSection, QString::fromLatin1(key), false); };
-    Options.InternalBtn = b("InternalBtn");
-    Options.OpenBtn = b("OpenBtn");
-    Options.SaveBtn = b("SaveBtn");
-    Options.HelpBtn = b("HelpBtn");
-    Options.ToolTitel = b("ToolTitel");
-    ToolbarMode = ini.ReadInteger(kSection, QStringLiteral("ToolbarMode"), 1);
-    Options.Skalierbar = b("Skalierbar");
-    Options.AutoSave = b("AutoSave");
-    HelpFile = ini.ReadString(kSection, QStringLiteral("HelpFile"), QString());
-    ShowHints = b("ShowHint");
-    HintBtn->setChecked(ShowHints);
-    Options.HintBtn = b("HintBtn");
-    Options.PrintBtn = b("PrintBtn");
-    Options.CopyBtn = b("CopyBtn");
+    m_options.InternalBtn = b("InternalBtn");
+    m_options.OpenBtn = b("OpenBtn");
+    m_options.SaveBtn = b("SaveBtn");
+    m_options.HelpBtn = b("HelpBtn");
+    m_options.ToolTitel = b("ToolTitel");
+    m_toolbarMode = ini.ReadInteger(kSection, QStringLiteral("ToolbarMode"), 1);
+    m_options.Skalierbar = b("Skalierbar");
+    m_options.AutoSave = b("AutoSave");
+    m_helpFile = ini.ReadString(kSection, QStringLiteral("HelpFile"), QString());
+    m_showHints = b("ShowHint");
+    HintBtn->setChecked(m_showHints);
+    m_options.HintBtn = b("HintBtn");
+    m_options.PrintBtn = b("PrintBtn");
+    m_options.CopyBtn = b("CopyBtn");
     SetIcon(ini.ReadString(kSection, QStringLiteral("IconFile"), QString()));
-    Options.HWBtn = b("HWBtn");
+    m_options.HWBtn = b("HWBtn");
     SetPanelColor(*this, ini.ReadInteger(kSection, QStringLiteral("Color"), 14215660));
     if (!EstKeepWindow()) {
-        Options.FullScreen = b("FullScreen");
+        m_options.FullScreen = b("FullScreen");
         const int32_t state = ini.ReadInteger(kSection, QStringLiteral("Window state"), 0);
         // The bounds are stored only for a normal window; without them the window keeps its
         // bounds (a maximized window's options do not move its normal place).
@@ -288,14 +287,14 @@ void TFrontplatte::ReadWindowOptions(TIniFile& ini)
                                   ini.ReadInteger(kSection, QStringLiteral("Top"), 10),
                                   ini.ReadInteger(kSection, QStringLiteral("Width"), 600),
                                   ini.ReadInteger(kSection, QStringLiteral("Height"), 400)));
-            if (!Options.FullScreen)
-                SavedBounds = bounds;
+            if (!m_options.FullScreen)
+                m_savedBounds = bounds;
             SetWindowStateCode(0);
             SetWindowBounds(bounds);
         }
         SetWindowStateCode(state);
     }
-    SetRunMode(RunMode);
+    SetRunMode(m_runMode);
 }
 
 // --- Settings files -------------------------------------------------------------------------------
@@ -307,7 +306,7 @@ bool TFrontplatte::SaveEstFile(const QString& fileName)
         ini.EraseSection(section);
     ini.WriteString(kSection, QStringLiteral("Project"), UpperFileTitle(ProjectFileName()));
     WriteWindowOptions(ini);
-    RootDesign->SaveSettings(ini, kRootPath);
+    m_rootDesign->SaveSettings(ini, kRootPath);
     // A failure is reported by the file when it closes.
     return ini.UpdateFile();
 }
@@ -322,8 +321,8 @@ void TFrontplatte::SaveBtnClick()
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setNameFilter(EstFilter());
     dlg.setDefaultSuffix(QStringLiteral("EST"));
-    dlg.selectFile(OpenDialogFileName.isEmpty() ? defaultName + QStringLiteral(".EST")
-                                                : OpenDialogFileName);
+    dlg.selectFile(m_openDialogFileName.isEmpty() ? defaultName + QStringLiteral(".EST")
+                                                : m_openDialogFileName);
     if (ShowModal(dlg) != mrOk || dlg.selectedFiles().isEmpty())
         return;
     SaveEstFile(dlg.selectedFiles().constFirst());
@@ -336,12 +335,12 @@ void TFrontplatte::OpenBtnClick()
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilter(EstFilter());
     dlg.setDefaultSuffix(QStringLiteral("EST"));
-    if (!OpenDialogFileName.isEmpty())
-        dlg.selectFile(OpenDialogFileName);
+    if (!m_openDialogFileName.isEmpty())
+        dlg.selectFile(m_openDialogFileName);
     if (ShowModal(dlg) != mrOk || dlg.selectedFiles().isEmpty())
         return;
-    OpenDialogFileName = dlg.selectedFiles().constFirst();
-    LoadEstFile(OpenDialogFileName);
+    m_openDialogFileName = dlg.selectedFiles().constFirst();
+    LoadEstFile(m_openDialogFileName);
 }
 
 void TFrontplatte::LoadEstFile(const QString& fileName)
@@ -359,11 +358,11 @@ void TFrontplatte::LoadEstFile(const QString& fileName)
     for (const QString& section : ini.ReadSections()) {
         if (section.compare(kSection, Qt::CaseInsensitive) == 0)
             continue;
-        if (!RootDesign->MatchQualifiedName(kRootPath, section))
+        if (!m_rootDesign->MatchQualifiedName(kRootPath, section))
             match = false;
     }
     if (match)
-        match = RootDesign->LoadSettings(ini, kRootPath, true);
+        match = m_rootDesign->LoadSettings(ini, kRootPath, true);
     if (!match) {
         const QString text =
             Lang3Q("Die Einstellungsdatei stimmt nicht mit dem Projekt überein.\r"
@@ -380,7 +379,7 @@ void TFrontplatte::LoadEstFile(const QString& fileName)
             return;
     }
     ReadWindowOptions(ini);
-    RootDesign->LoadSettings(ini, kRootPath, false);
+    m_rootDesign->LoadSettings(ini, kRootPath, false);
     if (!match)
         MessageBoxText(Lang3Q("Bitte überprüfen Sie die Einstellungen und\r"
                               "speichern Sie die Einstellungsdatei neu ab.",
@@ -396,7 +395,7 @@ bool TFrontplatte::SaveDefaultSettings(const QString& projectFile)
 {
     TIniFile ini(StateFileName(projectFile));
     WriteWindowOptions(ini);
-    RootDesign->SaveSettings(ini, kRootPath);
+    m_rootDesign->SaveSettings(ini, kRootPath);
     return ini.UpdateFile();
 }
 
@@ -407,28 +406,28 @@ void TFrontplatte::LoadDefaultSettings(const QString& projectFile)
     // defaults would switch AutoSave itself off.
     if (ini.SectionExists(kSection))
         ReadWindowOptions(ini);
-    RootDesign->LoadSettings(ini, kRootPath, false);
+    m_rootDesign->LoadSettings(ini, kRootPath, false);
 }
 
 void TFrontplatte::RunStarting(const QString& projectFile)
 {
-    SavedBounds = WindowBounds();
+    m_savedBounds = WindowBounds();
     show();
-    if (Options.AutoSave)
+    if (m_options.AutoSave)
         LoadDefaultSettings(projectFile);
     else
-        RootDesign->ApplyStartValue();
+        m_rootDesign->ApplyStartValue();
 }
 
 void TFrontplatte::RunStopped(const QString& projectFile)
 {
-    if (Options.AutoSave)
+    if (m_options.AutoSave)
         SaveDefaultSettings(projectFile);
     SetRunMode(false);
-    ActivateDesign(ActiveDesign ? ActiveDesign : RootDesign);
-    SetPublishMode(PublishMode);
-    if (!Options.AutoSave)
-        RootDesign->ApplyStartValue();
+    ActivateDesign(m_activeDesign ? m_activeDesign : m_rootDesign);
+    SetPublishMode(m_publishMode);
+    if (!m_options.AutoSave)
+        m_rootDesign->ApplyStartValue();
 }
 
 bool TFrontplatte::SaveDefaultWindowOptions(const QString& projectFile)

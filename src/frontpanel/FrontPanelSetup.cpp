@@ -40,8 +40,8 @@ void TFrontplatte::ApplyLanguage()
     HWBtn->setToolTip(config + Translate(QStringLiteral("Hardware")) + QStringLiteral("... F6"));
     DlgBtn->setToolTip(config + Translate(QStringLiteral("Frontplatte")) + QStringLiteral("... F7"));
 
-    Title = Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle");
-    setWindowTitle(Title);
+    m_title = Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle");
+    setWindowTitle(m_title);
     SB_Raster->setText(Lang3Q("Raster", "Grid", "Grille"));
     OpenBtn->setToolTip(Lang3Q("Einstellungen laden... (F3)", "Load setting... F3", "Charger réglages... F3"));
     SaveBtn->setToolTip(Lang3Q("Einstellungen speichern... (F2)", "Save setting... F2",
@@ -81,20 +81,20 @@ void TFrontplatte::ApplyLanguage()
 
 void TFrontplatte::SetupBtnClick()
 {
-    TDefault_Dlg& dlg = Default_Dlg(Title, 5400);
+    TDefault_Dlg& dlg = Default_Dlg(m_title, 5400);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
 
-    QString title = Title;
+    QString title = m_title;
     const int tab = TabControl1->currentIndex();
     QString tabCaption = TabControl1->tabText(tab);
     int32_t color = FPState().DesignPanelColor;
-    QString iconFile = IconFile;
-    TFrontPanelOptions options = Options;
-    bool showHints = ShowHints;
-    int32_t toolbarMode = ToolbarMode;
-    QString helpFile = HelpFile;
-    int32_t publishMode = PublishMode;
-    int32_t refresh = WebRefreshSeconds;
+    QString iconFile = m_iconFile;
+    TFrontPanelOptions options = m_options;
+    bool showHints = m_showHints;
+    int32_t toolbarMode = m_toolbarMode;
+    QString helpFile = m_helpFile;
+    int32_t publishMode = m_publishMode;
+    int32_t refresh = m_webRefreshSeconds;
     const QString config = Tr("Konfiguration") + QStringLiteral(": ");
 
     sheet.AddCaptionProp(Tr("Optionen"));
@@ -131,30 +131,30 @@ void TFrontplatte::SetupBtnClick()
     if (dlg.Execute() != mrOk)
         return;
 
-    Title = title;
-    Options = options;
-    IconFile = iconFile;
-    HelpFile = helpFile;
-    WebRefreshSeconds = refresh;
-    ToolbarMode = toolbarMode;
+    m_title = title;
+    m_options = options;
+    m_iconFile = iconFile;
+    m_helpFile = helpFile;
+    m_webRefreshSeconds = refresh;
+    m_toolbarMode = toolbarMode;
     if (tab >= 0)
         TabControl1->setTabText(tab, tabCaption);
-    ShowHints = showHints;
+    m_showHints = showHints;
     HintBtn->setChecked(showHints);
     FPState().DesignPanelColor = color;
     QPalette pal = palette();
     pal.setColor(QPalette::Window, TColorToQColor(color));
     setPalette(pal);
     // The root page carries the title as its name (the settings sections use it).
-    RootDesign->ElementName = Title;
-    FPState().RootDesignName = Title;
-    SetIcon(IconFile);
-    setWindowTitle(Title);
+    m_rootDesign->ElementName = m_title;
+    FPState().RootDesignName = m_title;
+    SetIcon(m_iconFile);
+    setWindowTitle(m_title);
     SaveDefaultWindowOptions(ProjectFileName());
-    SetRunMode(RunMode);
-    RootDesign->RefreshTransparency(this);
-    ActivateDesign(ActiveDesign);
-    if (EditLayout() && !Options.AutoSave)
-        RootDesign->ApplyStartValue();
+    SetRunMode(m_runMode);
+    m_rootDesign->RefreshTransparency(this);
+    ActivateDesign(m_activeDesign);
+    if (EditLayout() && !m_options.AutoSave)
+        m_rootDesign->ApplyStartValue();
     SetPublishMode(publishMode);
 }

@@ -80,26 +80,26 @@ void InstallHooks()
 
 void InstallFrontPanelWindowHooks(TFrontplatte& panel, TForm1& form)
 {
-    panel.StopHook = [&form] { form.StopSimulationKey(); };
-    panel.StartHook = [&form] { form.StartSimulationKey(); };
+    panel.Events().StopHook = [&form] { form.StopSimulationKey(); };
+    panel.Events().StartHook = [&form] { form.StartSimulationKey(); };
     // Asked only in a compiled program, where the front panel is the program's window.
-    panel.CloseHook = [&form] { form.close(); };
-    panel.HardwareHook = [&form] { form.FrontPanelHardwareConfig(); };
-    panel.AppConfigHook = [&form] { form.FrontPanelAppConfig(); };
+    panel.Events().CloseHook = [&form] { form.close(); };
+    panel.Events().HardwareHook = [&form] { form.FrontPanelHardwareConfig(); };
+    panel.Events().AppConfigHook = [&form] { form.FrontPanelAppConfig(); };
     // The state file, the settings files' "Project" key and their proposed name follow it.
-    panel.ProjectFileNameHook = [&form] { return form.ProjectFileName(); };
-    panel.HotkeyReceiversDown = HotkeyReceiversKeyDown;
-    panel.HotkeyReceiversUp = HotkeyReceiversKeyUp;
+    panel.Events().ProjectFileNameHook = [&form] { return form.ProjectFileName(); };
+    panel.Events().HotkeyReceiversDown = HotkeyReceiversKeyDown;
+    panel.Events().HotkeyReceiversUp = HotkeyReceiversKeyUp;
 }
 
 void RemoveFrontPanelWindowHooks(TFrontplatte& panel)
 {
-    panel.StopHook = nullptr;
-    panel.StartHook = nullptr;
-    panel.CloseHook = nullptr;
-    panel.HardwareHook = nullptr;
-    panel.AppConfigHook = nullptr;
-    panel.ProjectFileNameHook = nullptr;
-    panel.HotkeyReceiversDown = nullptr;
-    panel.HotkeyReceiversUp = nullptr;
+    panel.Events().StopHook = nullptr;
+    panel.Events().StartHook = nullptr;
+    panel.Events().CloseHook = nullptr;
+    panel.Events().HardwareHook = nullptr;
+    panel.Events().AppConfigHook = nullptr;
+    panel.Events().ProjectFileNameHook = nullptr;
+    panel.Events().HotkeyReceiversDown = nullptr;
+    panel.Events().HotkeyReceiversUp = nullptr;
 }

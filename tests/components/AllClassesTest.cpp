@@ -66,7 +66,7 @@ TEST(AllClasses, EveryComponentSurvivesSaveAndReload)
     EXPECT_TRUE(reader.AtEnd());
 
     QStringList readBack;
-    for (const auto& item : copy.Items)
+    for (const auto& item : copy.CircuitItems())
         if (auto* c = dynamic_cast<TIOBauteil*>(item.get()))
             readBack << QString::fromLatin1(c->ClassName());
     EXPECT_EQ(readBack, names);

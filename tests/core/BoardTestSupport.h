@@ -80,7 +80,7 @@ template <class T>
 std::vector<T*> ItemsOf(const TPlatine& board)
 {
     std::vector<T*> out;
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (auto* t = dynamic_cast<T*>(item.get()))
             out.push_back(t);
     }

@@ -145,7 +145,7 @@ inline TMakro* PlaceMacro(TPlatine& board, int column, int inputs, int outputs, 
     macro->SetInputCount(inputs);
     macro->SetOutputCount(outputs);
     macro->PinTotal = inputs + outputs;
-    board.SetBoardName(board.BoardName);
+    board.SetBoardName(board.BoardName());
     return macro;
 }
 

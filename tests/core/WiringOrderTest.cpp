@@ -21,7 +21,7 @@ constexpr int kGrid = 20;
 QString Snapshot(const TPlatine& board)
 {
     QString out;
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (const auto* s = dynamic_cast<const TSegment*>(item.get())) {
             out += QStringLiteral("%1 %2,%3-%4,%5 dots %6%7 sel %8\n")
                        .arg(s->Owner ? QStringLiteral("pin") : QStringLiteral("wire"))
@@ -102,7 +102,7 @@ void Generate(TPlatine& board, unsigned seed, bool withSelection)
         }
     }
     if (withSelection) {
-        for (const auto& item : board.Items) {
+        for (const auto& item : board.CircuitItems()) {
             if (!dynamic_cast<TSegment*>(item.get()) && pick(0, 2) == 0)
                 item->Selected = true;
         }
@@ -153,7 +153,7 @@ TEST_F(WiringOrderTest, NormalisationMatchesTheRescanningRules)
             c.op(expected, true);
             c.op(actual, false);
             ASSERT_EQ(Snapshot(expected).toStdString(), Snapshot(actual).toStdString());
-            EXPECT_TRUE(actual.WireWork.empty());
+            EXPECT_TRUE(actual.WireWork().empty());
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,7 @@ inline void AddUnique(std::vector<TSegment*>& list, TSegment* s)
 inline std::vector<TSegment*> SelectedSegments(const TPlatine& board)
 {
     std::vector<TSegment*> out;
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         auto* s = dynamic_cast<TSegment*>(item.get());
         if (s && s->Selected)
             out.push_back(s);
@@ -49,21 +50,28 @@ inline std::vector<TSegment*> SelectedSegments(const TPlatine& board)
     return out;
 }
 
+// The reference's own work list per board (the board's list belongs to its own normalisation).
+inline std::vector<TSegment*>& WorkOf(const TPlatine& board)
+{
+    static std::unordered_map<const TPlatine*, std::vector<TSegment*>> lists;
+    return lists[&board];
+}
+
 inline int CountEndsAt(const TPlatine& board, QPoint p)
 {
     int n = 0;
-    for (const TSegment* s : board.WireWork)
+    for (const TSegment* s : WorkOf(board))
         n += StartOf(*s) == p || EndOf(*s) == p;
     return n;
 }
 
 inline void CollectTouching(TPlatine& board, TSegment* segment)
 {
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         auto* other = dynamic_cast<TSegment*>(item.get());
         if (other && other != segment && !other->Selected
             && TPlatine::SegmentsTouch(*segment, *other))
-            AddUnique(board.WireWork, other);
+            AddUnique(WorkOf(board), other);
     }
 }
 
@@ -81,7 +89,7 @@ inline bool CanMerge(const TPlatine& board, const TSegment& a, const TSegment& b
 
 inline void UpdateJunctionDots(TPlatine& board)
 {
-    for (TSegment* s : board.WireWork) {
+    for (TSegment* s : WorkOf(board)) {
         for (auto [dot, p] : {std::pair{&s->StartDot, StartOf(*s)}, std::pair{&s->EndDot, EndOf(*s)}}) {
             const int n = CountEndsAt(board, p);
             if (n > 2)
@@ -113,12 +121,13 @@ inline void MergeSegments(TPlatine& board, TSegment* a, TSegment* b)
             a->EndDot = b->EndDot;
         }
     }
+    std::erase(WorkOf(board), b);
     board.RemoveObject(b);
 }
 
 inline void MergeWires(TPlatine& board)
 {
-    std::vector<TSegment*>& work = board.WireWork;
+    std::vector<TSegment*>& work = WorkOf(board);
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < work.size() && !merged; ++i) {
@@ -145,12 +154,12 @@ inline void SplitSegment(TPlatine& board, TSegment* segment, QPoint p)
     segment->EndDot = false;
     TSegment* rest = board.AddSegment(p, formerEnd);
     rest->EndDot = formerDot;
-    AddUnique(board.WireWork, rest);
+    AddUnique(WorkOf(board), rest);
 }
 
 inline void SplitWires(TPlatine& board)
 {
-    std::vector<TSegment*>& work = board.WireWork;
+    std::vector<TSegment*>& work = WorkOf(board);
     auto splitBy = [&board](TSegment* target, const TSegment* by) {
         for (const QPoint p : {StartOf(*by), EndOf(*by)}) {
             if (Inside(*target, p)) {
@@ -181,7 +190,7 @@ inline void SplitWires(TPlatine& board)
 
 inline void MarkPins(TPlatine& board, bool connect)
 {
-    for (TSegment* s : board.WireWork) {
+    for (TSegment* s : WorkOf(board)) {
         TBauteilPin* pin = s->Pin();
         const int n = pin ? CountEndsAt(board, StartOf(*s)) : 0;
         if (pin && connect && n > 1)
@@ -193,28 +202,28 @@ inline void MarkPins(TPlatine& board, bool connect)
 
 inline void NormaliseAllWires(TPlatine& board)
 {
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (auto* s = dynamic_cast<TSegment*>(item.get()))
-            board.WireWork.push_back(s);
+            WorkOf(board).push_back(s);
     }
     MergeWires(board);
     UpdateJunctionDots(board);
     SplitWires(board);
     MarkPins(board, true);
-    board.WireWork.clear();
+    WorkOf(board).clear();
 }
 
 inline void NormaliseSelectedWires(TPlatine& board)
 {
     for (TSegment* s : SelectedSegments(board)) {
-        AddUnique(board.WireWork, s);
+        AddUnique(WorkOf(board), s);
         CollectTouching(board, s);
     }
     MergeWires(board);
     SplitWires(board);
     UpdateJunctionDots(board);
     MarkPins(board, true);
-    board.WireWork.clear();
+    WorkOf(board).clear();
 }
 
 inline void DetachSelectedWires(TPlatine& board)
@@ -230,19 +239,19 @@ inline void DetachSelectedWires(TPlatine& board)
     SplitWires(board);
     UpdateJunctionDots(board);
     MarkPins(board, false);
-    board.WireWork.clear();
+    WorkOf(board).clear();
 }
 
 inline void AddWire(TPlatine& board, QPoint p1, QPoint p2)
 {
     TSegment* segment = board.AddSegment(p1, p2);
     CollectTouching(board, segment);
-    AddUnique(board.WireWork, segment);
+    AddUnique(WorkOf(board), segment);
     MergeWires(board);
     SplitWires(board);
     UpdateJunctionDots(board);
     MarkPins(board, true);
-    board.WireWork.clear();
+    WorkOf(board).clear();
 }
 
 // The points where a selected segment ends on an unselected one, in the order the pairs are
@@ -250,7 +259,7 @@ inline void AddWire(TPlatine& board, QPoint p1, QPoint p2)
 inline std::vector<QPoint> RubberPoints(const TPlatine& board)
 {
     std::vector<const TSegment*> selected, unselected;
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (const auto* s = dynamic_cast<const TSegment*>(item.get()))
             (s->Selected ? selected : unselected).push_back(s);
     }

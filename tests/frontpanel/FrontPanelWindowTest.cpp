@@ -43,7 +43,7 @@ protected:
     // Tabs "Frontplatte 1" .. n.
     void MakeTabs(int n)
     {
-        while (window->TabControl1->count() < n)
+        while (PageTabs(*window)->count() < n)
             window->NeueFrontplatte1Click();
         window->ActivatePageRequest(1);
     }
@@ -58,45 +58,46 @@ bool Shown(const QWidget* w)
 
 TEST_F(FrontPanelWindowTest, NewWindowStartsInEditModeWithOneTab)
 {
-    EXPECT_FALSE(window->RunMode);
-    EXPECT_EQ(window->Title, QStringLiteral("Frontplatte"));
+    EXPECT_FALSE(window->RunMode());
+    EXPECT_EQ(window->Title(), QStringLiteral("Frontplatte"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Frontplatte"));
-    ASSERT_EQ(window->TabControl1->count(), 1);
-    EXPECT_EQ(window->TabControl1->tabText(0), QStringLiteral("Frontplatte 1"));
-    EXPECT_FALSE(Shown(window->TabControl1)) << "the tab row shows from two tabs on";
-    EXPECT_TRUE(Shown(window->Statusbar));
-    EXPECT_EQ(window->ScrollBox->widget(), root);
-    EXPECT_EQ(window->ActiveDesign, root);
+    ASSERT_EQ(PageTabs(*window)->count(), 1);
+    EXPECT_EQ(PageTabs(*window)->tabText(0), QStringLiteral("Frontplatte 1"));
+    EXPECT_FALSE(Shown(PageTabs(*window))) << "the tab row shows from two tabs on";
+    EXPECT_TRUE(Shown(Part<QWidget>(*window, "Statusbar")));
+    EXPECT_EQ(Part<TScrollBoxEx>(*window, "ScrollBox")->widget(), root);
+    EXPECT_EQ(window->ActiveDesign(), root);
     EXPECT_TRUE(root->isEditing);
     EXPECT_EQ(root->ElementName, QStringLiteral("Frontplatte"));
-    EXPECT_EQ(FPState().HiddenPanel, window->HiddenPanel);
+    EXPECT_EQ(FPState().HiddenPanel, Part<QWidget>(*window, "HiddenPanel"));
     EXPECT_EQ(FPState().FPGrid, 16);
     EXPECT_EQ(&FrontPanelHooks(), &DesignBoardHooks());
 
     window->NeueFrontplatte1Click();
-    EXPECT_TRUE(Shown(window->TabControl1));
-    EXPECT_EQ(window->TabControl1->currentIndex(), 1);
+    EXPECT_TRUE(Shown(PageTabs(*window)));
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), 1);
 }
 
 TEST_F(FrontPanelWindowTest, RunModeWorksTheElementsAndEditModeArrangesThem)
 {
     TTestSwitchElement* s = AddSwitch(QStringLiteral("S1"), QRect(10, 10, 40, 20));
-    window->SavedBounds = QRect(20, 30, 500, 350);
-    window->Options.HelpBtn = false;
+    window->SetSavedBounds(QRect(20, 30, 500, 350));
+    window->Options().HelpBtn = false;
 
     window->SetRunMode(true);
-    EXPECT_FALSE(Shown(window->Statusbar));
-    EXPECT_TRUE(Shown(window->OpenBtn));
-    EXPECT_FALSE(Shown(window->HelpBtn)) << "run mode shows the chosen buttons only";
+    EXPECT_FALSE(Shown(Part<QWidget>(*window, "Statusbar")));
+    EXPECT_TRUE(Shown(Part<QToolButton>(*window, "OpenBtn")));
+    EXPECT_FALSE(Shown(Part<QToolButton>(*window, "HelpBtn")))
+        << "run mode shows the chosen buttons only";
     EXPECT_FALSE(root->isEditing);
     EXPECT_TRUE(s->ElementEnabled());
     EXPECT_FALSE(s->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     window->resize(640, 480);
     window->SetRunMode(false);
-    EXPECT_TRUE(Shown(window->Statusbar));
-    EXPECT_FALSE(Shown(window->OpenBtn));
-    EXPECT_TRUE(Shown(window->HelpBtn));
+    EXPECT_TRUE(Shown(Part<QWidget>(*window, "Statusbar")));
+    EXPECT_FALSE(Shown(Part<QToolButton>(*window, "OpenBtn")));
+    EXPECT_TRUE(Shown(Part<QToolButton>(*window, "HelpBtn")));
     EXPECT_TRUE(root->isEditing);
     EXPECT_FALSE(s->ElementEnabled());
     EXPECT_TRUE(s->isEnabled()) << "not greyed";
@@ -133,10 +134,10 @@ TEST_F(FrontPanelWindowTest, BorderStyleByModeAndOptions)
         {false, false, false, true, bsSizeable, true},
     };
     for (const Case& c : cases) {
-        window->RunMode = c.run;
-        window->Options.Skalierbar = c.skalierbar;
-        window->Options.ToolTitel = c.toolTitel;
-        window->Options.FullScreen = c.fullScreen;
+        window->SetRunModeFlag(c.run);
+        window->Options().Skalierbar = c.skalierbar;
+        window->Options().ToolTitel = c.toolTitel;
+        window->Options().FullScreen = c.fullScreen;
         const TBorderStyle b = window->BorderStyleForMode();
         EXPECT_EQ(b.Style, c.style) << c.run << c.skalierbar << c.toolTitel << c.fullScreen;
         EXPECT_EQ(b.MinMaxButtons, c.minMax) << c.run << c.skalierbar << c.toolTitel << c.fullScreen;
@@ -150,14 +151,14 @@ TEST_F(FrontPanelWindowTest, PageActivationShowsTheTabsElements)
     TTestSwitchElement* second = AddSwitch(QStringLiteral("S2"), QRect(10, 10, 40, 20), 1);
 
     window->ActivatePageRequest(0x0002);
-    EXPECT_EQ(window->TabControl1->currentIndex(), 1);
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), 1);
     EXPECT_EQ(root->AktiveFrontplatte, 1);
     EXPECT_EQ(second->parentWidget(), root);
-    EXPECT_EQ(first->parentWidget(), window->HiddenPanel);
+    EXPECT_EQ(first->parentWidget(), Part<QWidget>(*window, "HiddenPanel"));
 
     window->ActivatePageRequest(0x0001);
     EXPECT_EQ(first->parentWidget(), root);
-    EXPECT_EQ(second->parentWidget(), window->HiddenPanel);
+    EXPECT_EQ(second->parentWidget(), Part<QWidget>(*window, "HiddenPanel"));
 }
 
 TEST_F(FrontPanelWindowTest, PageRequestWithPrintBitPrintsToPdf)
@@ -166,7 +167,7 @@ TEST_F(FrontPanelWindowTest, PageRequestWithPrintBitPrintsToPdf)
     AddSwitch(QStringLiteral("S2"), QRect(10, 10, 40, 20), 1);
     const QString pdf = dir.filePath(QStringLiteral("panel.pdf"));
     int setups = 0;
-    window->OnSetupPrinter = [&](QPrinter& printer) {
+    window->Events().OnSetupPrinter = [&](QPrinter& printer) {
         ++setups;
         EXPECT_EQ(printer.docName(), QStringLiteral("FPL"));
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -174,25 +175,26 @@ TEST_F(FrontPanelWindowTest, PageRequestWithPrintBitPrintsToPdf)
     };
     TScopedDialogResponder dialogs;
     window->ActivatePageRequest(0x1002);
-    EXPECT_EQ(window->TabControl1->currentIndex(), 1);
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), 1);
     EXPECT_EQ(setups, 1);
     EXPECT_EQ(dialogs.Count(), 0) << "printed directly, without a preview";
     EXPECT_GT(QFileInfo(pdf).size(), 0);
-    EXPECT_EQ(window->NewToolPanel->height(), 2) << "the tool strip is closed for the picture";
+    EXPECT_EQ(Part<QWidget>(*window, "NewToolPanel")->height(), 2)
+        << "the tool strip is closed for the picture";
 }
 
 TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
 {
     const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
-    window->OnSetupPrinter = [&](QPrinter& printer) {
+    window->Events().OnSetupPrinter = [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
     };
     TScopedDialogResponder dialogs;
     dialogs.AnswerResult(mrCancel);
-    window->Print.Headline = QStringLiteral("alt");
+    window->Print().Headline = QStringLiteral("alt");
     window->PrintBtnClick();
-    EXPECT_EQ(window->Print.Headline, QStringLiteral("alt"));
+    EXPECT_EQ(window->Print().Headline, QStringLiteral("alt"));
     EXPECT_FALSE(QFileInfo::exists(pdf));
 
     dialogs.Answer([](QDialog& d) {
@@ -200,7 +202,7 @@ TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
         return int(mrYes);
     });
     window->PrintBtnClick();
-    EXPECT_EQ(window->Print.Headline, QStringLiteral("Kessel 2"));
+    EXPECT_EQ(window->Print().Headline, QStringLiteral("Kessel 2"));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_EQ(PrintScaleForZoom(100), 1.0L);
     EXPECT_NEAR(double(PrintScaleForZoom(0)), 10.0, 1e-12);
@@ -209,7 +211,7 @@ TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
 
 TEST_F(FrontPanelWindowTest, PrintingWithoutAPrinterIsReported)
 {
-    window->OnSetupPrinter = [](QPrinter& printer) {
+    window->Events().OnSetupPrinter = [](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QStringLiteral("/nonexistent-folder/x/y.pdf"));
     };
@@ -228,7 +230,7 @@ TEST_F(FrontPanelWindowTest, CopyPutsThePictureOnTheClipboard)
     EXPECT_EQ(image.size(), window->size());
 
     QApplication::clipboard()->clear();
-    window->Options.CopyBtn = false;
+    window->Options().CopyBtn = false;
     window->SetRunMode(true);
     window->FormKeyDown(115, 0);  // F4 without its button
     EXPECT_TRUE(QApplication::clipboard()->image().isNull());
@@ -245,40 +247,40 @@ TEST_F(FrontPanelWindowTest, DeletingPagesOnlyWhenEmpty)
     ASSERT_EQ(boxes.Requests().size(), 1u);
     EXPECT_EQ(boxes.Requests()[0].text, QString::fromUtf8("Es können nur leere Frontplatten gelöscht werden!"));
     EXPECT_EQ(boxes.Requests()[0].caption, QString::fromUtf8("Frontplatte löschen"));
-    EXPECT_EQ(window->TabControl1->count(), 3);
+    EXPECT_EQ(PageTabs(*window)->count(), 3);
 
     window->ActivatePageRequest(2);
     window->Lschen1Click();
-    EXPECT_EQ(window->TabControl1->count(), 2);
+    EXPECT_EQ(PageTabs(*window)->count(), 2);
     EXPECT_EQ(onThird->FrontplattenNR, 1) << "pages after the deleted one move down";
-    EXPECT_EQ(window->TabControl1->currentIndex(), 1);
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), 1);
 
     root->DeleteElement(onThird);
     window->Lschen1Click();  // the last tab
-    EXPECT_EQ(window->TabControl1->count(), 1);
-    EXPECT_EQ(window->TabControl1->currentIndex(), 0);
+    EXPECT_EQ(PageTabs(*window)->count(), 1);
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), 0);
     window->Lschen1Click();
-    EXPECT_EQ(window->TabControl1->count(), 1) << "one page always stays";
+    EXPECT_EQ(PageTabs(*window)->count(), 1) << "one page always stays";
 }
 
 TEST_F(FrontPanelWindowTest, MovingATabSwapsCaptionsAndPageNumbers)
 {
     MakeTabs(2);
-    window->TabControl1->setTabText(0, QStringLiteral("Kessel"));
-    window->TabControl1->setTabText(1, QStringLiteral("Pumpen"));
+    PageTabs(*window)->setTabText(0, QStringLiteral("Kessel"));
+    PageTabs(*window)->setTabText(1, QStringLiteral("Pumpen"));
     TTestSwitchElement* a = AddSwitch(QStringLiteral("A"), QRect(0, 0, 40, 20), 0);
     TTestSwitchElement* b = AddSwitch(QStringLiteral("B"), QRect(0, 0, 40, 20), 1);
 
     window->ActivatePageRequest(2);
     window->FPopupPopup();
-    EXPECT_TRUE(window->Nachlinks1->isEnabled());
-    EXPECT_FALSE(window->Nachrechts1->isEnabled());
+    EXPECT_TRUE(Part<QAction>(*window, "Nachlinks1")->isEnabled());
+    EXPECT_FALSE(Part<QAction>(*window, "Nachrechts1")->isEnabled());
     window->Nachlinks1Click();
-    EXPECT_EQ(window->TabControl1->tabText(0), QStringLiteral("Pumpen"));
-    EXPECT_EQ(window->TabControl1->tabText(1), QStringLiteral("Kessel"));
+    EXPECT_EQ(PageTabs(*window)->tabText(0), QStringLiteral("Pumpen"));
+    EXPECT_EQ(PageTabs(*window)->tabText(1), QStringLiteral("Kessel"));
     EXPECT_EQ(a->FrontplattenNR, 1);
     EXPECT_EQ(b->FrontplattenNR, 0);
-    EXPECT_EQ(window->TabControl1->currentIndex(), 0);
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), 0);
     EXPECT_EQ(b->parentWidget(), root);
 }
 
@@ -287,10 +289,10 @@ TEST_F(FrontPanelWindowTest, CheckPageNumbersAddsMissingTabs)
     AddSwitch(QStringLiteral("A"), QRect(0, 0, 40, 20), 2);
     AddSwitch(QStringLiteral("B"), QRect(0, 0, 40, 20), 100000);  // a damaged file
     window->CheckeFrontplattenNummern();
-    EXPECT_GE(window->TabControl1->count(), 3);
-    EXPECT_LE(window->TabControl1->count(), 1000);
-    EXPECT_EQ(window->TabControl1->tabText(2), QStringLiteral("Frontplatte 3"));
-    EXPECT_EQ(window->TabControl1->currentIndex(), window->TabControl1->count() - 1);
+    EXPECT_GE(PageTabs(*window)->count(), 3);
+    EXPECT_LE(PageTabs(*window)->count(), 1000);
+    EXPECT_EQ(PageTabs(*window)->tabText(2), QStringLiteral("Frontplatte 3"));
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), PageTabs(*window)->count() - 1);
 }
 
 TEST_F(FrontPanelWindowTest, ArrowKeysNudgeTheSelectionInEditMode)
@@ -307,13 +309,13 @@ TEST_F(FrontPanelWindowTest, ArrowKeysNudgeTheSelectionInEditMode)
     EXPECT_EQ(root->ElementRect(s).topLeft(), QPoint(116, 101));
     EXPECT_EQ(FPState().FPGrid, 16) << "Ctrl changes the grid only for the key";
 
-    window->SB_Raster->setChecked(false);
+    Part<QToolButton>(*window, "SB_Raster")->setChecked(false);
     window->SB_RasterClick();
-    EXPECT_FALSE(window->SB_R8->isEnabled());
+    EXPECT_FALSE(Part<QToolButton>(*window, "SB_R8")->isEnabled());
     window->FormKeyDown(37, 0);
     EXPECT_EQ(root->ElementRect(s).topLeft(), QPoint(115, 101)) << "no snapping: one pixel";
-    window->SB_Raster->setChecked(true);
-    window->SB_R8->setChecked(true);
+    Part<QToolButton>(*window, "SB_Raster")->setChecked(true);
+    Part<QToolButton>(*window, "SB_R8")->setChecked(true);
     window->SB_RasterClick();
     EXPECT_EQ(FPState().FPGrid, 8);
 }
@@ -337,27 +339,28 @@ TEST_F(FrontPanelWindowTest, StatusStripButtonsLatchByTheirGroups)
     QApplication::processEvents();
     // Each row: the button clicked, then grid step, snapping, grid shown and the size button down.
     const struct {
-        QToolButton* TFrontplatte::*button;
+        const char* button;
         int grid;
         bool snap, shown;
-        QToolButton* TFrontplatte::*sizeDown;
+        const char* sizeDown;
     } steps[] = {
-        {&TFrontplatte::SB_R4, 4, true, false, &TFrontplatte::SB_R4},
-        {&TFrontplatte::SB_R4, 4, true, false, &TFrontplatte::SB_R4},      // a latched size stays down
-        {&TFrontplatte::SB_R32, 32, true, false, &TFrontplatte::SB_R32},   // and is released by another
-        {&TFrontplatte::SB_Raster, 1, false, false, &TFrontplatte::SB_R32},
-        {&TFrontplatte::SB_Raster, 32, true, false, &TFrontplatte::SB_R32},
-        {&TFrontplatte::SB_ZeichneRaster, 32, true, true, &TFrontplatte::SB_R32},
-        {&TFrontplatte::SB_ZeichneRaster, 32, true, false, &TFrontplatte::SB_R32},
+        {"SB_R4", 4, true, false, "SB_R4"},
+        {"SB_R4", 4, true, false, "SB_R4"},      // a latched size stays down
+        {"SB_R32", 32, true, false, "SB_R32"},   // and is released by another
+        {"SB_Raster", 1, false, false, "SB_R32"},
+        {"SB_Raster", 32, true, false, "SB_R32"},
+        {"SB_ZeichneRaster", 32, true, true, "SB_R32"},
+        {"SB_ZeichneRaster", 32, true, false, "SB_R32"},
     };
     int row = 0;
     for (const auto& step : steps) {
-        ClickButton(window.get()->*step.button);
+        ClickButton(Part<QToolButton>(*window, step.button));
         EXPECT_EQ(FPState().FPGrid, step.grid) << "row " << row;
-        EXPECT_EQ(window->SB_Raster->isChecked(), step.snap) << "row " << row;
+        EXPECT_EQ(Part<QToolButton>(*window, "SB_Raster")->isChecked(), step.snap) << "row " << row;
         EXPECT_EQ(FPState().FPGridVisible, step.shown) << "row " << row;
-        for (QToolButton* size : {window->SB_R4, window->SB_R8, window->SB_R16, window->SB_R32})
-            EXPECT_EQ(size->isChecked(), size == window.get()->*step.sizeDown) << "row " << row;
+        for (const char* size : {"SB_R4", "SB_R8", "SB_R16", "SB_R32"})
+            EXPECT_EQ(Part<QToolButton>(*window, size)->isChecked(), qstrcmp(size, step.sizeDown) == 0)
+                << "row " << row;
         ++row;
     }
 }
@@ -374,9 +377,9 @@ TEST_F(FrontPanelWindowTest, GridColourButtonShowsThePickedColour)
         dialog.setCurrentColor(TColorToQColor(clRed));
         return mrOk;
     });
-    ClickButton(window->GridColorBtn);
+    ClickButton(Part<TWLXSpeedButton>(*window, "GridColorBtn"));
     EXPECT_EQ(FPState().FPGridColor, clRed);
-    QWidget* button = window->GridColorBtn;
+    QWidget* button = Part<TWLXSpeedButton>(*window, "GridColorBtn");
     const QImage face = button->grab().toImage();
     EXPECT_EQ(face.pixelColor(face.width() / 2, face.height() / 2), TColorToQColor(clRed));
     EXPECT_NE(face.pixelColor(0, face.height() / 2), TColorToQColor(clRed)) << "framed";
@@ -386,15 +389,15 @@ TEST_F(FrontPanelWindowTest, RunModeKeysGoToHotkeysAndShownButtons)
 {
     TTestSwitchElement* s = AddSwitch(QStringLiteral("S1"), QRect(0, 0, 40, 20));
     QString receivers;
-    window->HotkeyReceiversDown = [&](uint16_t key, uint8_t) { receivers += QString::number(key) + u'v'; };
-    window->HotkeyReceiversUp = [&](uint16_t key) { receivers += QString::number(key) + u'^'; };
+    window->Events().HotkeyReceiversDown = [&](uint16_t key, uint8_t) { receivers += QString::number(key) + u'v'; };
+    window->Events().HotkeyReceiversUp = [&](uint16_t key) { receivers += QString::number(key) + u'^'; };
     int stops = 0;
-    window->StopHook = [&] { ++stops; };
+    window->Events().StopHook = [&] { ++stops; };
 
     window->FormKeyDown(65, 0);  // edit mode: no hotkeys
     EXPECT_TRUE(s->KeyLog.isEmpty());
 
-    window->Options.DlgBtn = false;
+    window->Options().DlgBtn = false;
     window->SetRunMode(true);
     TScopedDialogResponder dialogs;
     window->FormKeyDown(118, 0);  // F7 without its button
@@ -403,9 +406,9 @@ TEST_F(FrontPanelWindowTest, RunModeKeysGoToHotkeysAndShownButtons)
     window->FormKeyUp(65, 0);
     EXPECT_EQ(s->KeyLog, QStringLiteral("S1+118 S1+65 S1-65 ")) << "every key of the run mode";
     EXPECT_TRUE(receivers.endsWith(QStringLiteral("65v65^")));
-    const bool pressed = window->HintBtn->isChecked();
+    const bool pressed = Part<QToolButton>(*window, "HintBtn")->isChecked();
     window->FormKeyDown(119, 0);  // F8
-    EXPECT_NE(window->HintBtn->isChecked(), pressed);
+    EXPECT_NE(Part<QToolButton>(*window, "HintBtn")->isChecked(), pressed);
     window->FormKeyDown(27, 0);
     EXPECT_EQ(stops, 1);
 }
@@ -414,7 +417,7 @@ TEST_F(FrontPanelWindowTest, HintBoxStaysInsideAndAboveTheCursor)
 {
     window->resize(400, 300);
     window->HintMessage(QStringLiteral("Pumpe P1"), QPoint(390, 100));
-    THintBox* box = window->HintBox;
+    THintBox* box = Part<THintBox>(*window, "HintBox");
     EXPECT_TRUE(Shown(box));
     EXPECT_LE(box->x() + box->width(), 390);
     EXPECT_EQ(box->x() + box->width(), 400 - 10);
@@ -434,7 +437,7 @@ TEST_F(FrontPanelWindowTest, HintBoxStaysInsideAndAboveTheCursor)
 TEST_F(FrontPanelWindowTest, ClosingDuringARunStopsItAndStaysOpen)
 {
     int stops = 0;
-    window->StopHook = [&] { ++stops; };
+    window->Events().StopHook = [&] { ++stops; };
     window->SetRunMode(true);
     EXPECT_FALSE(window->close());
     EXPECT_EQ(stops, 1);
@@ -458,16 +461,16 @@ TEST_F(FrontPanelWindowTest, PropertiesDialogAppliesAndStoresTheOptions)
     window->SetupBtnClick();
     EXPECT_EQ(s->StartCalls, 1) << "edit mode without auto-save: start values";
     EXPECT_EQ(dialogs.Titles().value(0), QStringLiteral("Frontplatte"));
-    EXPECT_EQ(window->Title, QStringLiteral("Anlage"));
+    EXPECT_EQ(window->Title(), QStringLiteral("Anlage"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Anlage"));
-    EXPECT_EQ(window->TabControl1->tabText(0), QStringLiteral("Kessel"));
+    EXPECT_EQ(PageTabs(*window)->tabText(0), QStringLiteral("Kessel"));
     EXPECT_EQ(root->ElementName, QStringLiteral("Anlage"));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("UNSAVED_Default.set"))))
         << "the options go into the state file at once";
 
     dialogs.AnswerResult(mrCancel);
     window->SetupBtnClick();
-    EXPECT_EQ(window->Title, QStringLiteral("Anlage"));
+    EXPECT_EQ(window->Title(), QStringLiteral("Anlage"));
 }
 
 TEST_F(FrontPanelWindowTest, BoardHooksGiveMacrosRealGroups)
@@ -513,14 +516,14 @@ TEST_F(FrontPanelWindowTest, AMacroPageCanBeShownInsteadOfTheRoot)
     root->SetAktiveFrontplatte(1);
 
     window->ActivateDesign(group);
-    EXPECT_EQ(window->ScrollBox->widget(), group);
-    EXPECT_EQ(window->ActiveDesign, group);
+    EXPECT_EQ(Part<TScrollBoxEx>(*window, "ScrollBox")->widget(), group);
+    EXPECT_EQ(window->ActiveDesign(), group);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("MAKRO 1: MIX"));
-    EXPECT_FALSE(Shown(window->TabControl1));
-    EXPECT_EQ(window->TabControl1->currentIndex(), 1);
+    EXPECT_FALSE(Shown(PageTabs(*window)));
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), 1);
 
     window->ActivateDesign(root);
-    EXPECT_EQ(window->ScrollBox->widget(), root);
+    EXPECT_EQ(Part<TScrollBoxEx>(*window, "ScrollBox")->widget(), root);
     EXPECT_EQ(group->parentWidget(), root);
     EXPECT_EQ(group->geometry(), QRect(40, 50, 120, 80)) << "the page gets its place back";
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Frontplatte"));
@@ -528,9 +531,9 @@ TEST_F(FrontPanelWindowTest, AMacroPageCanBeShownInsteadOfTheRoot)
     // A shown macro page that goes with its macro.
     window->ActivateDesign(group);
     root->DeleteElement(group);
-    EXPECT_EQ(window->ActiveDesign, root);
+    EXPECT_EQ(window->ActiveDesign(), root);
     QApplication::processEvents();
-    EXPECT_EQ(window->ScrollBox->widget(), root);
+    EXPECT_EQ(Part<TScrollBoxEx>(*window, "ScrollBox")->widget(), root);
     EXPECT_EQ(Frontplatte(), window.get());
 }
 
@@ -553,26 +556,27 @@ TEST_F(FrontPanelWindowTest, HoverHintNamesTheElementUnderThePointer)
     TTestSwitchElement* s = AddSwitch(QStringLiteral("P1"), QRect(10, 10, 40, 20));
     s->Hint = QStringLiteral("Pumpe");
     root->ShowHoverHint(QPoint(20, 20));
-    EXPECT_EQ(window->HintBox->Text, QStringLiteral("Pumpe P1"));
-    EXPECT_TRUE(Shown(window->HintBox));
+    EXPECT_EQ(Part<THintBox>(*window, "HintBox")->Text, QStringLiteral("Pumpe P1"));
+    EXPECT_TRUE(Shown(Part<THintBox>(*window, "HintBox")));
     root->ShowHoverHint(QPoint(300, 300));
-    EXPECT_FALSE(Shown(window->HintBox));
+    EXPECT_FALSE(Shown(Part<THintBox>(*window, "HintBox")));
 }
 
 TEST_F(FrontPanelWindowTest, ToolStripClosedModeStaysClosedDuringARun)
 {
-    window->ToolbarMode = 2;
+    window->SetToolbarMode(2);
     window->SetRunMode(true);
     window->SetToolStripHeight(2);
     window->ToolStripPointerEntered();
-    EXPECT_EQ(window->NewToolPanel->height(), 2);
+    EXPECT_EQ(Part<QWidget>(*window, "NewToolPanel")->height(), 2);
     window->SetRunMode(false);
     window->ToolStripPointerEntered();
-    EXPECT_EQ(window->NewToolPanel->height(), 25);
-    window->ToolbarMode = 0;
+    EXPECT_EQ(Part<QWidget>(*window, "NewToolPanel")->height(), 25);
+    window->SetToolbarMode(0);
     window->SetToolStripHeight(2);
     window->Timer1Timer();
-    EXPECT_EQ(window->NewToolPanel->height(), 25) << "mode 0 keeps the strip open";
+    EXPECT_EQ(Part<QWidget>(*window, "NewToolPanel")->height(), 25)
+        << "mode 0 keeps the strip open";
 }
 
 TEST_F(FrontPanelWindowTest, KeyEventsReachTheWindowFirst)

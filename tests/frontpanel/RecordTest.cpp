@@ -112,43 +112,43 @@ int CountRequests(const TScopedMessageResponder& boxes)
 TEST_F(RecordTest, WindowRecordRoundTripsByteForByte)
 {
     window->setGeometry(12, 34, 640, 480);
-    window->Title = QString(60, u'T');
-    window->TabControl1->setTabText(0, QStringLiteral("Kessel"));
+    window->SetTitle(QString(60, u'T'));
+    PageTabs(*window)->setTabText(0, QStringLiteral("Kessel"));
     window->NeueFrontplatte1Click();
     window->NeueFrontplatte1Click();
-    window->TabControl1->setTabText(1, QString::fromUtf8("Pumpen ü"));
+    PageTabs(*window)->setTabText(1, QString::fromUtf8("Pumpen ü"));
     window->ActivatePageRequest(3);
     // Neighbouring flags differ, so that two fields read in each other's place show.
-    window->Options.DlgBtn = true;
-    window->Options.OpenBtn = false;
-    window->Options.SaveBtn = true;
-    window->Options.HelpBtn = false;
-    window->Options.ToolTitel = true;
-    window->Options.Skalierbar = false;
-    window->Options.AutoSave = true;
-    window->HelpFile = QStringLiteral("doc.pdf");
-    window->ShowHints = false;
-    window->Options.HintBtn = true;
-    window->Options.PrintBtn = false;
-    window->Options.CopyBtn = true;
-    window->Options.HWBtn = false;
-    window->Options.InternalBtn = true;
+    window->Options().DlgBtn = true;
+    window->Options().OpenBtn = false;
+    window->Options().SaveBtn = true;
+    window->Options().HelpBtn = false;
+    window->Options().ToolTitel = true;
+    window->Options().Skalierbar = false;
+    window->Options().AutoSave = true;
+    window->SetHelpFile(QStringLiteral("doc.pdf"));
+    window->SetShowHints(false);
+    window->Options().HintBtn = true;
+    window->Options().PrintBtn = false;
+    window->Options().CopyBtn = true;
+    window->Options().HWBtn = false;
+    window->Options().InternalBtn = true;
     FPState().DesignPanelColor = 0x00AABBCC;
-    window->Print.PrintPosition = QPoint(7, 8);
-    window->Print.PreviewOffset = QPoint(9, 10);
-    window->Print.Hidden = true;
-    window->Print.Centered = false;
-    window->Print.Background = true;
-    window->Print.PrinterIndex = 3;
-    window->Print.Zoom = 120;
-    window->Print.PrintScale = PrintScaleForZoom(120);
-    window->Print.Headline = QStringLiteral("Anlage");
-    window->Print.Comment = QStringList{QStringLiteral("a"), QStringLiteral("b")};
-    window->Print.Orientation = 1;
-    window->ToolbarMode = 2;
-    window->WebServerPath = QStringLiteral("/opt/web");
-    window->PublishMode = 1;
-    window->WebRefreshSeconds = 30;
+    window->Print().PrintPosition = QPoint(7, 8);
+    window->Print().PreviewOffset = QPoint(9, 10);
+    window->Print().Hidden = true;
+    window->Print().Centered = false;
+    window->Print().Background = true;
+    window->Print().PrinterIndex = 3;
+    window->Print().Zoom = 120;
+    window->Print().PrintScale = PrintScaleForZoom(120);
+    window->Print().Headline = QStringLiteral("Anlage");
+    window->Print().Comment = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    window->Print().Orientation = 1;
+    window->SetToolbarMode(2);
+    window->SetWebServerPath(QStringLiteral("/opt/web"));
+    window->SetPublishModeFlag(1);
+    window->SetWebRefreshSeconds(30);
 
     const QByteArray bytes = BytesOf([&](TWriter& w) { window->WritePanelData(w); });
     ASSERT_GT(bytes.size(), 60);
@@ -158,18 +158,19 @@ TEST_F(RecordTest, WindowRecordRoundTripsByteForByte)
 
     NewWindow();
     EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
-    EXPECT_EQ(window->Title, QString(50, u'T'));
-    EXPECT_EQ(root->ElementName, window->Title);
-    EXPECT_EQ(FPState().RootDesignName, window->Title);
-    EXPECT_EQ(window->TabControl1->count(), 3);
-    EXPECT_EQ(window->TabControl1->tabText(1), QString::fromUtf8("Pumpen ü"));
-    EXPECT_EQ(window->TabControl1->currentIndex(), 2);
+    EXPECT_EQ(window->Title(), QString(50, u'T'));
+    EXPECT_EQ(root->ElementName, window->Title());
+    EXPECT_EQ(FPState().RootDesignName, window->Title());
+    EXPECT_EQ(PageTabs(*window)->count(), 3);
+    EXPECT_EQ(PageTabs(*window)->tabText(1), QString::fromUtf8("Pumpen ü"));
+    EXPECT_EQ(PageTabs(*window)->currentIndex(), 2);
     EXPECT_EQ(root->AktiveFrontplatte, 2);
-    EXPECT_EQ(window->SavedBounds, QRect(12, 34, 640, 480));
-    EXPECT_FALSE(window->HintBtn->isChecked()) << "the hint button follows the hint display";
+    EXPECT_EQ(window->SavedBounds(), QRect(12, 34, 640, 480));
+    EXPECT_FALSE(Part<QToolButton>(*window, "HintBtn")->isChecked())
+        << "the hint button follows the hint display";
     EXPECT_EQ(FPState().DesignPanelColor, 0x00AABBCC);
-    EXPECT_EQ(window->Print.Comment, (QStringList{"a", "b"}));
-    EXPECT_EQ(window->PublishMode, 1);
+    EXPECT_EQ(window->Print().Comment, (QStringList{"a", "b"}));
+    EXPECT_EQ(window->PublishMode(), 1);
     EXPECT_EQ(BytesOf([&](TWriter& w) { window->WritePanelData(w); }), bytes);
 }
 
@@ -190,7 +191,7 @@ TEST_F(RecordTest, StoredWindowBoundsFitTheScreen)
         });
         bytes.replace(0, 8, head);
         EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
-        EXPECT_TRUE(screen.contains(window->SavedBounds)) << c.left << " " << c.width;
+        EXPECT_TRUE(screen.contains(window->SavedBounds())) << c.left << " " << c.width;
         EXPECT_TRUE(screen.contains(window->geometry())) << c.left << " " << c.width;
     }
 }
@@ -214,50 +215,50 @@ TEST_F(RecordTest, OlderWindowRecordsGetDefaults)
     };
     for (const Case& c : cases) {
         NewWindow();
-        window->Print.Headline = QStringLiteral("vorher");
-        window->WebServerPath = QStringLiteral("vorher");
-        window->WebRefreshSeconds = 77;
+        window->Print().Headline = QStringLiteral("vorher");
+        window->SetWebServerPath(QStringLiteral("vorher"));
+        window->SetWebRefreshSeconds(77);
         const QByteArray bytes = RecordOfVersion(c.version);
         EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, c.version); }), 0)
             << int(c.version);
-        EXPECT_EQ(window->Title, QStringLiteral("Alt"));
-        EXPECT_EQ(window->TabControl1->count(), c.tabs) << int(c.version);
-        EXPECT_EQ(window->Options.AutoSave, c.autoSave) << int(c.version);
-        EXPECT_EQ(window->Options.Skalierbar, c.skalierbar) << int(c.version);
-        EXPECT_EQ(window->Options.OpenBtn, c.openBtn) << int(c.version);
-        EXPECT_EQ(window->Options.InternalBtn, c.internalBtn) << int(c.version);
-        EXPECT_EQ(window->Print.Headline, c.headline) << int(c.version);
-        EXPECT_EQ(window->WebServerPath, c.webPath) << int(c.version);
+        EXPECT_EQ(window->Title(), QStringLiteral("Alt"));
+        EXPECT_EQ(PageTabs(*window)->count(), c.tabs) << int(c.version);
+        EXPECT_EQ(window->Options().AutoSave, c.autoSave) << int(c.version);
+        EXPECT_EQ(window->Options().Skalierbar, c.skalierbar) << int(c.version);
+        EXPECT_EQ(window->Options().OpenBtn, c.openBtn) << int(c.version);
+        EXPECT_EQ(window->Options().InternalBtn, c.internalBtn) << int(c.version);
+        EXPECT_EQ(window->Print().Headline, c.headline) << int(c.version);
+        EXPECT_EQ(window->WebServerPath(), c.webPath) << int(c.version);
         if (c.version == 42) {
-            EXPECT_EQ(window->WebRefreshSeconds, 5);
-            EXPECT_EQ(window->PublishMode, 0);
+            EXPECT_EQ(window->WebRefreshSeconds(), 5);
+            EXPECT_EQ(window->PublishMode(), 0);
         }
         if (c.version >= 43) {
-            EXPECT_EQ(window->WebRefreshSeconds, 9);
+            EXPECT_EQ(window->WebRefreshSeconds(), 9);
             EXPECT_EQ(window->WindowStateCode(), 0);
-            EXPECT_FALSE(window->Options.FullScreen);
+            EXPECT_FALSE(window->Options().FullScreen);
         }
         if (c.version >= 3) {
-            const TFrontPanelOptions& o = window->Options;
+            const TFrontPanelOptions& o = window->Options();
             EXPECT_EQ((std::vector<bool>{o.DlgBtn, o.SaveBtn, o.HelpBtn, o.ToolTitel, o.HintBtn,
                                          o.PrintBtn, o.CopyBtn, o.HWBtn}),
                       (std::vector<bool>{true, true, false, true, true, false, true, true}))
                 << int(c.version);
         }
         if (c.version >= 40) {
-            EXPECT_EQ((std::vector<bool>{window->Print.Hidden, window->Print.Centered,
-                                         window->Print.Background}),
+            EXPECT_EQ((std::vector<bool>{window->Print().Hidden, window->Print().Centered,
+                                         window->Print().Background}),
                       (std::vector<bool>{false, true, false}));
-            EXPECT_EQ(window->Print.Orientation, 0);
-            EXPECT_EQ(window->Print.Comment, QStringList{QStringLiteral("Zeile")});
+            EXPECT_EQ(window->Print().Orientation, 0);
+            EXPECT_EQ(window->Print().Comment, QStringList{QStringLiteral("Zeile")});
         }
         if (c.version == 2) {
-            EXPECT_EQ(window->TabControl1->tabText(0), QStringLiteral("Frontplatte 1"));
-            EXPECT_FALSE(window->Options.PrintBtn);
+            EXPECT_EQ(PageTabs(*window)->tabText(0), QStringLiteral("Frontplatte 1"));
+            EXPECT_FALSE(window->Options().PrintBtn);
             EXPECT_EQ(FPState().DesignPanelColor, 14215660);
         } else {
             EXPECT_EQ(FPState().DesignPanelColor, 0x00112233);
-            EXPECT_EQ(window->TabControl1->currentIndex(), 1);
+            EXPECT_EQ(PageTabs(*window)->currentIndex(), 1);
         }
     }
 }
@@ -272,10 +273,10 @@ TEST_F(RecordTest, StoredTabsAreCappedAndTheRestOfTheRecordIsRead)
     const QByteArray bytes = RecordOfVersion(kPanelRecordVersion, tabs);
     EXPECT_LT(bytes.size(), 16 * 1024);
     EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
-    QTabBar& bar = *window->TabControl1;
+    QTabBar& bar = *PageTabs(*window);
     EXPECT_EQ(bar.count(), TPageTabBar::kMostTabs);
     EXPECT_EQ(bar.currentIndex(), 1);
-    EXPECT_EQ(window->HelpFile, QStringLiteral("hilfe.pdf"));
+    EXPECT_EQ(window->HelpFile(), QStringLiteral("hilfe.pdf"));
     EXPECT_EQ(FPState().DesignPanelColor, 0x00112233);
     EXPECT_GT(bar.tabRect(1).width(), bar.tabRect(0).width() + 20);
 
@@ -288,15 +289,15 @@ TEST_F(RecordTest, SettingsFileRoundTripsStatesAndOptions)
 {
     s1->Status = 3;
     inner->Status = 5;
-    window->Options.HelpBtn = true;
-    window->ToolbarMode = 2;
+    window->Options().HelpBtn = true;
+    window->SetToolbarMode(2);
     const QString est = File("Stellung.EST");
     {
         TIniFile old(est);
         old.WriteString(QStringLiteral("Alt"), QStringLiteral("x"), QStringLiteral("1"));
         ASSERT_TRUE(old.UpdateFile());
     }
-    window->ProjectFileNameHook = [this] { return File("Anlage.prj"); };
+    window->Events().ProjectFileNameHook = [this] { return File("Anlage.prj"); };
     ASSERT_TRUE(window->SaveEstFile(est));
     {
         TIniFile ini(est);
@@ -309,15 +310,15 @@ TEST_F(RecordTest, SettingsFileRoundTripsStatesAndOptions)
     }
 
     s1->Status = inner->Status = 0;
-    window->Options.HelpBtn = false;
-    window->ToolbarMode = 0;
+    window->Options().HelpBtn = false;
+    window->SetToolbarMode(0);
     TScopedMessageResponder boxes;
     window->LoadEstFile(est);
     EXPECT_EQ(CountRequests(boxes), 0) << "a matching file loads without a question";
     EXPECT_EQ(s1->Status, 3);
     EXPECT_EQ(inner->Status, 5);
-    EXPECT_TRUE(window->Options.HelpBtn);
-    EXPECT_EQ(window->ToolbarMode, 2);
+    EXPECT_TRUE(window->Options().HelpBtn);
+    EXPECT_EQ(window->ToolbarMode(), 2);
 }
 
 TEST_F(RecordTest, SettingsFilesThatDoNotFitAskFirst)
@@ -325,7 +326,7 @@ TEST_F(RecordTest, SettingsFilesThatDoNotFitAskFirst)
     const QString est = File("Fremd.EST");
     s1->Status = 4;
     inner->Status = 6;
-    window->ProjectFileNameHook = [] { return QStringLiteral("/x/Anderes.prj"); };
+    window->Events().ProjectFileNameHook = [] { return QStringLiteral("/x/Anderes.prj"); };
     ASSERT_TRUE(window->SaveEstFile(est));
     {
         TIniFile ini(est);
@@ -372,29 +373,29 @@ TEST_F(RecordTest, KeepWindowLeavesPlaceSizeAndState)
     const QString est = File("Fenster.EST");
     ASSERT_TRUE(window->SaveEstFile(est));
     window->SetWindowBounds(QRect(50, 60, 700, 500));
-    window->Options.FullScreen = true;
+    window->Options().FullScreen = true;
     EstKeepWindow() = true;
     window->LoadEstFile(est);
     EXPECT_EQ(window->geometry(), QRect(50, 60, 700, 500));
-    EXPECT_TRUE(window->Options.FullScreen);
+    EXPECT_TRUE(window->Options().FullScreen);
     EstKeepWindow() = false;
     window->LoadEstFile(est);
     EXPECT_EQ(window->geometry(), QRect(10, 20, 600, 400));
-    EXPECT_EQ(window->SavedBounds, QRect(10, 20, 600, 400));
-    EXPECT_FALSE(window->Options.FullScreen);
+    EXPECT_EQ(window->SavedBounds(), QRect(10, 20, 600, 400));
+    EXPECT_FALSE(window->Options().FullScreen);
 }
 
 TEST_F(RecordTest, MaximizedWindowStoresNoBounds)
 {
     window->SetRunMode(true);  // edit mode always shows the normal window
-    window->SavedBounds = QRect(1, 2, 300, 200);
+    window->SetSavedBounds(QRect(1, 2, 300, 200));
     window->setWindowState(Qt::WindowMaximized);
     TIniFile ini(File("max.ini"));
     window->WriteWindowOptions(ini);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Tavrinol"), QStringLiteral("Window state"), -1), 2);
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("Tavrinol"), QStringLiteral("Left")));
     window->ReadWindowOptions(ini);
-    EXPECT_EQ(window->SavedBounds, QRect(1, 2, 300, 200));
+    EXPECT_EQ(window->SavedBounds(), QRect(1, 2, 300, 200));
     EXPECT_EQ(window->WindowStateCode(), 2);
 }
 
@@ -410,14 +411,14 @@ TEST_F(RecordTest, AutoSaveStatesGoIntoTheStateFileBesideTheProject)
     }
     s1->Status = 8;
     inner->Status = 9;
-    window->Options.AutoSave = true;
+    window->Options().AutoSave = true;
     TScopedMessageResponder boxes;
     ASSERT_TRUE(window->SaveDefaultSettings(project));
 
     NewWindow();
-    EXPECT_FALSE(window->Options.AutoSave);
+    EXPECT_FALSE(window->Options().AutoSave);
     window->LoadDefaultSettings(project);
-    EXPECT_TRUE(window->Options.AutoSave);
+    EXPECT_TRUE(window->Options().AutoSave);
     EXPECT_EQ(s1->Status, 8);
     EXPECT_EQ(inner->Status, 9);
     TIniFile ini(stateFile);
@@ -472,17 +473,17 @@ TEST_F(RecordTest, RunStartAndStopKeepStatesOnlyWithAutoSave)
     EXPECT_EQ(s1->Status, 1);
     s1->Status = 5;
     window->RunStopped(project);
-    EXPECT_FALSE(window->RunMode);
+    EXPECT_FALSE(window->RunMode());
     EXPECT_EQ(s1->Status, 1);
     EXPECT_FALSE(QFileInfo::exists(StateFileName(project)));
 
     // With AutoSave the states of a stop come back at the next start; the first start without
     // a state file keeps the window's options.
-    window->Options.AutoSave = true;
-    window->Options.OpenBtn = true;
+    window->Options().AutoSave = true;
+    window->Options().OpenBtn = true;
     window->RunStarting(project);
-    EXPECT_TRUE(window->Options.AutoSave);
-    EXPECT_TRUE(window->Options.OpenBtn);
+    EXPECT_TRUE(window->Options().AutoSave);
+    EXPECT_TRUE(window->Options().OpenBtn);
     window->SetRunMode(true);
     s1->Status = 6;
     inner->Status = 7;
@@ -494,5 +495,5 @@ TEST_F(RecordTest, RunStartAndStopKeepStatesOnlyWithAutoSave)
     window->RunStarting(project);
     EXPECT_EQ(s1->Status, 6);
     EXPECT_EQ(inner->Status, 7);
-    EXPECT_TRUE(window->Options.AutoSave);
+    EXPECT_TRUE(window->Options().AutoSave);
 }

@@ -5,6 +5,7 @@
 #include "DesignTestSupport.h"
 #include "core/board/BoardHooks.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/WindowParts.h"
 #include "platform/Context.h"
 #include "shell/Composition.h"
 
@@ -40,7 +41,7 @@ protected:
     {
         window.reset();
         window = std::make_unique<TFrontplatte>();
-        root = window->RootDesign;
+        root = window->RootDesign();
     }
 
     QTemporaryDir dir;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (name == QStringLiteral("TDesign"))
                 continue;
             try {
-                if (TFP_Element* element = panel->RootDesign->AddElement(name))
+                if (TFP_Element* element = panel->RootDesign()->AddElement(name))
                     element->ElementName = name.mid(1);
             } catch (const std::exception&) {
             }

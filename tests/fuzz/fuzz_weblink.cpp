@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WebLinkConfig().LongestRetryMs = 1;
         LoadOrCreateWebLinkSecret(WebLinkSecretFile(WebLinkConfig().DataFolder), &secret);
         panel = new TFrontplatte();
-        panel->WebServerPath.clear();
-        panel->PublishMode = 2;
+        panel->SetWebServerPath(QString());
+        panel->SetPublishModeFlag(2);
         for (const char* name : {"TSchalter", "TNumEingabe", "TAuswahlliste"}) {
-            TFP_Element* element = panel->RootDesign->AddElement(QString::fromLatin1(name));
+            TFP_Element* element = panel->RootDesign()->AddElement(QString::fromLatin1(name));
             element->ElementName = QString::fromLatin1(name + 1);
             element->WebPublish = true;
             element->resize(8, 8);  // small pictures keep each page quick

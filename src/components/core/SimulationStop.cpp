@@ -210,7 +210,7 @@ void TBTJumpTarget::SimReset()
         return;
     Board->CollectJumps();
     const QString label = GetLabel();
-    for (TIOBauteil* jump : Board->Jumps) {
+    for (TIOBauteil* jump : Board->Jumps()) {
         auto* j = dynamic_cast<TBTJump*>(jump);
         if (j && j->GetLabel() == label)
             Source = j;
@@ -233,7 +233,7 @@ int TBTJumpTarget::EditProperties()
     QStringList labels;
     if (Board) {
         Board->CollectJumps();
-        for (TIOBauteil* jump : Board->Jumps)
+        for (TIOBauteil* jump : Board->Jumps())
             labels << jump->GetLabel();
     }
     TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), 18532);

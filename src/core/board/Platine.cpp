@@ -49,31 +49,31 @@ private:
 
 TPlatine::TPlatine()
 {
-    TopBoard = this;
+    m_topBoard = this;
 }
 
 TPlatine::~TPlatine()
 {
     m_destroying = true;
-    NoPaint = true;
-    ClockedItems.clear();
-    SimComponents.clear();
-    Macros.clear();
-    WireRun.clear();
-    WireWork.clear();
-    NetSegments.clear();
-    Jumps.clear();
-    LastSegment = nullptr;
+    m_noPaint = true;
+    m_clockedItems.clear();
+    m_simComponents.clear();
+    m_macros.clear();
+    m_wireRun.clear();
+    m_wireWork.clear();
+    m_netSegments.clear();
+    m_jumps.clear();
+    m_lastSegment = nullptr;
     // Last item first; every component is announced before it goes. Nothing is renumbered
     // and no reference list is searched, so a large board goes in linear time.
-    while (!Items.empty()) {
-        TBauteil* last = Items.back().get();
-        if (auto* component = dynamic_cast<TIOBauteil*>(last); component && OnEntferneBauteil) {
-            OnEntferneBauteil(this, component);
-            if (Items.empty() || Items.back().get() != last)
+    while (!m_items.empty()) {
+        TBauteil* last = m_items.back().get();
+        if (auto* component = dynamic_cast<TIOBauteil*>(last); component && m_events.OnEntferneBauteil) {
+            m_events.OnEntferneBauteil(this, component);
+            if (m_items.empty() || m_items.back().get() != last)
                 continue; // the handler took it out itself
         }
-        Items.pop_back();
+        m_items.pop_back();
     }
 }
 
@@ -84,7 +84,7 @@ TBauteil* TPlatine::AppendItem(std::unique_ptr<TBauteil> item)
     TBauteil* raw = item.get();
     if (!raw->Board)
         raw->Board = this;
-    Items.push_back(std::move(item));
+    m_items.push_back(std::move(item));
     return raw;
 }
 
@@ -95,7 +95,7 @@ TIOBauteil* TPlatine::AddComponent(std::unique_ptr<TIOBauteil> component)
     BindItem(raw);
     AttachPinSegments(raw);
     RenumberClass(raw->ClassName());
-    SetBoardName(BoardName);
+    SetBoardName(m_boardName);
     RegisterDdeServers();
     return raw;
 }
@@ -121,18 +121,21 @@ void TPlatine::BindItem(TBauteil* item)
 TPlatine* TPlatine::CreateInnerBoard(TMakro& macro)
 {
     auto inner = std::make_unique<TPlatine>();
-    inner->ParentBoard = this;
-    inner->OwnerMacro = &macro;
-    inner->TopBoard = Top();
-    inner->ClipboardStream = ClipboardStream;
-    inner->OnChange = OnChange;
-    inner->OnPopupRequest = OnPopupRequest;
-    inner->OnModeChange = OnModeChange;
-    inner->OnAktTools = OnAktTools;
-    inner->OnNeuesBauteil = OnNeuesBauteil;
-    inner->OnEntferneBauteil = OnEntferneBauteil;
-    inner->OnWriteFPDaten = OnWriteFPDaten;
-    inner->OnNeuesMakro = OnNeuesMakro;
+    inner->m_parentBoard = this;
+    inner->m_ownerMacro = &macro;
+    inner->m_topBoard = Top();
+    inner->m_clipboardStream = m_clipboardStream;
+    // The editor's and the streams' handlers; the redraw handlers come from the inner board's
+    // own view.
+    TPlatineEvents& events = inner->m_events;
+    events.OnChange = m_events.OnChange;
+    events.OnPopupRequest = m_events.OnPopupRequest;
+    events.OnModeChange = m_events.OnModeChange;
+    events.OnAktTools = m_events.OnAktTools;
+    events.OnNeuesBauteil = m_events.OnNeuesBauteil;
+    events.OnEntferneBauteil = m_events.OnEntferneBauteil;
+    events.OnWriteFPDaten = m_events.OnWriteFPDaten;
+    events.OnNeuesMakro = m_events.OnNeuesMakro;
     TPlatine* raw = inner.get();
     macro.SetInnerBoard(std::move(inner));
     return raw;
@@ -148,7 +151,7 @@ TSegment* TPlatine::AddSegment(QPoint p1, QPoint p2)
     segment->Normalize();
     TSegment* raw = segment.get();
     AppendItem(std::move(segment));
-    LastSegment = raw;
+    m_lastSegment = raw;
     InvalidateObject(raw);
     return raw;
 }
@@ -162,8 +165,8 @@ void TPlatine::RemoveObject(TBauteil* item)
     auto* component = dynamic_cast<TIOBauteil*>(item);
     std::string className;
     if (component) {
-        if (OnEntferneBauteil)
-            OnEntferneBauteil(this, component);
+        if (m_events.OnEntferneBauteil)
+            m_events.OnEntferneBauteil(this, component);
         className = component->ClassName();
     }
     const int index = IndexOfItem(item);  // the handler may have changed the list
@@ -172,14 +175,14 @@ void TPlatine::RemoveObject(TBauteil* item)
 
     // Takes an item out of the list, frees it and asks for its former area to be redrawn.
     auto takeOut = [this](size_t at) {
-        TBauteil* gone = Items[at].get();
-        const TRect bounds = NoPaint ? TRect{} : gone->GetBounds();
-        std::unique_ptr<TBauteil> owned = std::move(Items[at]);
-        Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(at));
+        TBauteil* gone = m_items[at].get();
+        const TRect bounds = m_noPaint ? TRect{} : gone->GetBounds();
+        std::unique_ptr<TBauteil> owned = std::move(m_items[at]);
+        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
         ForgetItems({gone});
         owned.reset();
-        if (!NoPaint && OnInvalidateRect)
-            OnInvalidateRect(bounds);
+        if (!m_noPaint && m_events.OnInvalidateRect)
+            m_events.OnInvalidateRect(bounds);
     };
 
     if (auto* segment = dynamic_cast<TSegment*>(item)) {
@@ -189,8 +192,8 @@ void TPlatine::RemoveObject(TBauteil* item)
     }
     if (component) {
         // A component takes its pin segments with it; they mean nothing without it.
-        for (size_t k = Items.size(); k-- > 0;) {
-            auto* segment = dynamic_cast<TSegment*>(Items[k].get());
+        for (size_t k = m_items.size(); k-- > 0;) {
+            auto* segment = dynamic_cast<TSegment*>(m_items[k].get());
             if (segment && segment->Owner == component)
                 takeOut(k);
         }
@@ -201,21 +204,21 @@ void TPlatine::RemoveObject(TBauteil* item)
         return;
     if (!className.empty())
         RenumberClass(className.c_str());
-    SetBoardName(BoardName);
+    SetBoardName(m_boardName);
     RegisterDdeServers();
 }
 
 void TPlatine::ForgetItems(const std::unordered_set<const TBauteil*>& gone)
 {
-    Forget(NetSegments, gone);
-    Forget(WireWork, gone);
-    Forget(ClockedItems, gone);
-    Forget(SimComponents, gone);
-    Forget(Macros, gone);
-    Forget(WireRun, gone);
-    Forget(Jumps, gone);
-    if (gone.count(LastSegment) != 0)
-        LastSegment = nullptr;
+    Forget(m_netSegments, gone);
+    Forget(m_wireWork, gone);
+    Forget(m_clockedItems, gone);
+    Forget(m_simComponents, gone);
+    Forget(m_macros, gone);
+    Forget(m_wireRun, gone);
+    Forget(m_jumps, gone);
+    if (gone.count(m_lastSegment) != 0)
+        m_lastSegment = nullptr;
 }
 
 void TPlatine::RemoveSegments(const std::vector<TSegment*>& segments)
@@ -228,38 +231,38 @@ void TPlatine::RemoveSegments(const std::vector<TSegment*>& segments)
             pin->Segment = nullptr;
     }
     ForgetItems(gone);
-    Items.erase(std::remove_if(Items.begin(), Items.end(),
+    m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
                                [&gone](const auto& item) { return gone.count(item.get()) != 0; }),
-                Items.end());
+                m_items.end());
     if (m_destroying)
         return;
-    SetBoardName(BoardName);
+    SetBoardName(m_boardName);
     RegisterDdeServers();
 }
 
 void TPlatine::DeleteSelection()
 {
-    if (Top()->Preparing)
+    if (Top()->m_preparing)
         return;  // the run being prepared holds references into the items
     FrontPanelHooks().StopWebServer();
-    if (!NoPaint)
+    if (!m_noPaint)
         DetachSelectedWires();
     bool wasNoPaint = false;
     {
-        TFlagGuard noPaint(NoPaint, true);
+        TFlagGuard noPaint(m_noPaint, true);
         wasNoPaint = noPaint.Old();
         // Pin segments go with their components, never alone.
         for (TBauteil* item : SelectedItems()) {
             if (IndexOfItem(item) < 0)
                 continue;
-            TFlagGuard pinFlag(DeletingMacroPin, dynamic_cast<TBTPin*>(item) != nullptr);
+            TFlagGuard pinFlag(m_deletingMacroPin, dynamic_cast<TBTPin*>(item) != nullptr);
             RemoveObject(item);
         }
     }
     if (!wasNoPaint)
         Repaint();
-    if (OnAktTools)
-        OnAktTools(this);
+    if (m_events.OnAktTools)
+        m_events.OnAktTools(this);
     FrontPanelHooks().StartWebServer();
 }
 
@@ -270,7 +273,7 @@ void TPlatine::RemovePinSegments(TIOBauteil* component)
     for (auto& pin : component->Outputs)
         pin->Segment = nullptr;
     std::vector<TBauteil*> segments;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         auto* segment = dynamic_cast<TSegment*>(item.get());
         if (segment && segment->Owner == component)
             segments.push_back(segment);
@@ -289,7 +292,7 @@ void TPlatine::RenumberClass(const char* className)
 std::vector<TIOBauteil*> TPlatine::NumberClass(const char* className)
 {
     std::vector<TIOBauteil*> members;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         if (!IsClass(*item, className))
             continue;
         if (auto* component = dynamic_cast<TIOBauteil*>(item.get())) {
@@ -316,10 +319,10 @@ void TPlatine::ShowNumber(TIOBauteil* component, int32_t number)
 
 void TPlatine::SetBoardName(const QString& name)
 {
-    BoardName = name;
-    for (const auto& item : Items)
+    m_boardName = name;
+    for (const auto& item : m_items)
         NameInnerBoard(item.get());
-    for (const auto& item : Items)
+    for (const auto& item : m_items)
         SetDdeTopic(item.get());
 }
 
@@ -327,7 +330,7 @@ void TPlatine::NameInnerBoard(TBauteil* item)
 {
     auto* macro = dynamic_cast<TMakro*>(item);
     if (macro && macro->InnerBoard())
-        macro->InnerBoard()->SetBoardName(BoardName + QLatin1Char('_') + macro->Designator());
+        macro->InnerBoard()->SetBoardName(m_boardName + QLatin1Char('_') + macro->Designator());
 }
 
 void TPlatine::SetDdeTopic(TBauteil* item)
@@ -335,20 +338,20 @@ void TPlatine::SetDdeTopic(TBauteil* item)
     const TBoardServiceHooks& services = BoardServiceHooks();
     auto* component = dynamic_cast<TIOBauteil*>(item);
     if (services.SetDdeServerTopic && component && component->HasRole(TItemRole::DdeServer))
-        services.SetDdeServerTopic(*component, BoardName);
+        services.SetDdeServerTopic(*component, m_boardName);
 }
 
 bool TPlatine::NamedForDde() const
 {
     // An inner board still named "MAIN" has not been named by its holder yet.
-    return !(IsInnerBoard() && BoardName == QLatin1String("MAIN"));
+    return !(IsInnerBoard() && m_boardName == QLatin1String("MAIN"));
 }
 
 void TPlatine::RegisterDdeServers()
 {
     if (!NamedForDde())
         return;
-    for (const auto& item : Items)
+    for (const auto& item : m_items)
         RegisterDdeServer(item.get());
 }
 
@@ -405,32 +408,32 @@ void TPlatine::PinsChanged(TIOBauteil* component)
 void TPlatine::MacroPinChanged(TBTPin* pin)
 {
     InvalidateObject(pin);
-    if (OwnerMacro)
-        OwnerMacro->SetPinName(pin->Number, pin->PinName());
+    if (m_ownerMacro)
+        m_ownerMacro->SetPinName(pin->Number, pin->PinName());
 }
 
 // --- Queries ---------------------------------------------------------------------------------
 
 void TPlatine::CollectJumps()
 {
-    Jumps.clear();
-    for (const auto& item : Items) {
+    m_jumps.clear();
+    for (const auto& item : m_items) {
         auto* component = dynamic_cast<TIOBauteil*>(item.get());
         if (component && component->HasRole(TItemRole::Jump))
-            Jumps.push_back(component);
+            m_jumps.push_back(component);
     }
 }
 
 int32_t TPlatine::MacroPinCount() const
 {
-    return int32_t(std::count_if(Items.begin(), Items.end(), [](const auto& item) {
+    return int32_t(std::count_if(m_items.begin(), m_items.end(), [](const auto& item) {
         return dynamic_cast<const TBTPin*>(item.get()) != nullptr;
     }));
 }
 
 QString TPlatine::MacroPinLabel(int32_t number) const
 {
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         const auto* pin = dynamic_cast<const TBTPin*>(item.get());
         if (pin && pin->Number == number)
             return pin->PinName();
@@ -440,8 +443,8 @@ QString TPlatine::MacroPinLabel(int32_t number) const
 
 int TPlatine::IndexOfItem(const TBauteil* item) const
 {
-    for (size_t k = 0; k < Items.size(); ++k) {
-        if (Items[k].get() == item)
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        if (m_items[k].get() == item)
             return int(k);
     }
     return -1;
@@ -451,9 +454,9 @@ int TPlatine::IndexOfItem(const TBauteil* item) const
 
 void TPlatine::InvalidateObject(TBauteil* item)
 {
-    if (NoPaint || !OnInvalidateRect || !item)
+    if (m_noPaint || !m_events.OnInvalidateRect || !item)
         return;
-    OnInvalidateRect(item->GetBounds());
+    m_events.OnInvalidateRect(item->GetBounds());
 }
 
 void TPlatine::InvalidateAndPaint(TBauteil* item)
@@ -463,6 +466,6 @@ void TPlatine::InvalidateAndPaint(TBauteil* item)
 
 void TPlatine::Repaint()
 {
-    if (!NoPaint && OnRepaint)
-        OnRepaint();
+    if (!m_noPaint && m_events.OnRepaint)
+        m_events.OnRepaint();
 }

@@ -59,20 +59,10 @@ struct TPrintSettings {
     QStringList Comments;
 };
 
-// The main window's "Bauteilhinweise anzeigen": item hints follow the mouse on the board.
-extern bool ShowComponentHints;
-
-class TPlatine final : public TCircuit {
-public:
-    TPlatine();
-    ~TPlatine();
-    TPlatine(const TPlatine&) = delete;
-    TPlatine& operator=(const TPlatine&) = delete;
-
-    // Deepest nesting of macros that a stream may hold.
-    static constexpr int kMaxMacroDepth = 64;
-
-    // --- Events ---------------------------------------------------------------------------
+// The handlers of a board, installed by the program shell, the board view and tests. An inner
+// board takes its holder's editor and stream handlers when it is made. Empty handlers are
+// skipped.
+struct TPlatineEvents {
     using TNotifyEvent = std::function<void(TPlatine* sender)>;
     // Fired by the board's editor (core/editing) for this board.
     TNotifyEvent OnChange;        // the editor changed Zoom or the view offset itself
@@ -94,48 +84,84 @@ public:
     // Redraw requests to the board view: an area in board units, or the whole board.
     std::function<void(const TRect& area)> OnInvalidateRect;
     std::function<void()> OnRepaint;
+    // Live painting during a run, supplied by the board view: runs the painter on a canvas with
+    // the board mapping set and shows the result at once.
+    std::function<void(const std::function<void(TCanvas&)>& painter)> OnLivePaint;
+};
 
-    // --- Items and lists ------------------------------------------------------------------
-    // Every item in paint order, which is also the file order. Owned.
-    std::vector<std::unique_ptr<TBauteil>> Items;
-    std::vector<TSegment*> NetSegments;    // segments gathered for net numbering
-    std::vector<TSegment*> WireWork;       // segments being normalised
-    // The run of this board: run lists, step, clock tick (the names below are its lists).
-    TEngine Engine;
-    std::vector<TBauteil*>& ClockedItems = Engine.ClockedItems;
-    std::vector<TIOBauteil*>& SimComponents = Engine.SimComponents;
-    std::vector<TMakro*>& Macros = Engine.Macros;
-    std::vector<TSegment*>& WireRun = Engine.WireRun;
-    std::vector<TIOBauteil*> Jumps;        // jump components (CollectJumps)
-    TSegment* LastSegment = nullptr;       // last added wire segment
+// The main window's "Bauteilhinweise anzeigen": item hints follow the mouse on the board.
+extern bool ShowComponentHints;
+
+class TPlatine final : public TCircuit {
+public:
+    TPlatine();
+    ~TPlatine();
+    TPlatine(const TPlatine&) = delete;
+    TPlatine& operator=(const TPlatine&) = delete;
+
+    // Deepest nesting of macros that a stream may hold.
+    static constexpr int kMaxMacroDepth = 64;
+
+    TPlatineEvents& Events() { return m_events; }
+    const TPlatineEvents& Events() const { return m_events; }
+
+    // --- Items and lists (every item in paint and file order: CircuitItems()) ---------------
+    // Jump components (CollectJumps).
+    const std::vector<TIOBauteil*>& Jumps() const { return m_jumps; }
+    // The segments a wire normalisation works on: empty between normalisations.
+    const std::vector<TSegment*>& WireWork() const { return m_wireWork; }
 
     // --- Hierarchy and names --------------------------------------------------------------
-    TPlatine* ParentBoard = nullptr;  // board holding this board's macro block
-    TMakro* OwnerMacro = nullptr;     // macro block whose inner board this is
-    TPlatine* TopBoard = nullptr;     // the top board (itself for the top board)
-    // TopBoard, or this board where it is not set.
-    TPlatine* Top() { return TopBoard ? TopBoard : this; }
-    const TPlatine* Top() const { return TopBoard ? TopBoard : this; }
-    TDesign* Design = nullptr;        // the front-panel design of this board, not owned
-    QString BoardName = QStringLiteral("MAIN");
-    QBuffer* ClipboardStream = nullptr;  // shared by every board, not owned
+    TPlatine* ParentBoard() const { return m_parentBoard; }  // holds this board's macro block
+    TMakro* OwnerMacro() const { return m_ownerMacro; }      // whose inner board this is
+    // The top board (this board unless SetTopBoard named another).
+    TPlatine* Top() { return m_topBoard ? m_topBoard : this; }
+    const TPlatine* Top() const { return m_topBoard ? m_topBoard : this; }
+    void SetTopBoard(TPlatine* top) { m_topBoard = top; }
+    // The front-panel design of this board, not owned.
+    TDesign* Design() const { return m_design; }
+    void SetDesign(TDesign* design) { m_design = design; }
+    const QString& BoardName() const { return m_boardName; }
+    // The stream cut, copied and pasted items go through; shared by every board, not owned.
+    QBuffer* ClipboardStream() const { return m_clipboardStream; }
+    void SetClipboardStream(QBuffer* stream) { m_clipboardStream = stream; }
 
     // --- Board size and grid (board units) -------------------------------------------------
-    int32_t GridStep = 20;
-    int32_t BoardHeight = 20000;
-    int32_t BoardWidth = 20000;
+    int32_t GridStep() const { return m_gridStep; }
+    int32_t BoardWidth() const { return m_boardWidth; }
+    int32_t BoardHeight() const { return m_boardHeight; }
+    void SetBoardSize(int32_t width, int32_t height)
+    {
+        m_boardWidth = width;
+        m_boardHeight = height;
+    }
 
     // --- Flags ----------------------------------------------------------------------------
-    bool LibraryMode = false;      // the stream writer leaves out front-panel data
-    int32_t StepCount = 0;         // steps since the last rate measurement
-    bool NoPaint = false;          // set while destroyed or while a selection is deleted
-    bool DeletingMacroPin = false; // set while DeleteSelection removes a macro pin
-    bool ShowWireStates = false;
-    bool ShowComponentStates = false;
-    bool MonochromePrint = false;
-    bool Running = false;
+    // The stream writer leaves out front-panel data.
+    void SetLibraryMode(bool flag) { m_libraryMode = flag; }
+    // Steps since the last rate measurement (the top board counts them).
+    int32_t StepCount() const { return m_stepCount; }
+    void ResetStepCount() { m_stepCount = 0; }
+    // Set while destroyed or while a selection is deleted: no redraw requests go out.
+    bool NoPaint() const { return m_noPaint; }
+    void SetNoPaint(bool flag) { m_noPaint = flag; }
+    // Set while DeleteSelection removes a macro pin.
+    bool DeletingMacroPin() const { return m_deletingMacroPin; }
+    // The run buttons' choice of live wire and component states (kept on the top board);
+    // SetShowWireStates and SetShowComponentStates below apply a choice to the items.
+    bool ShowWireStates() const { return m_showWireStates; }
+    bool ShowComponentStates() const { return m_showComponentStates; }
+    void SetShowWireStatesFlag(bool flag) { m_showWireStates = flag; }
+    void SetShowComponentStatesFlag(bool flag) { m_showComponentStates = flag; }
+    // Set while a print paints the board in black and white.
+    bool MonochromePrint() const { return m_monochromePrint; }
+    void SetMonochromePrint(bool flag) { m_monochromePrint = flag; }
+    // Set by the run control on the top board while a run goes on.
+    bool Running() const { return m_running; }
+    void SetRunning(bool flag) { m_running = flag; }
 
-    TPrintSettings PrintSettings;
+    TPrintSettings& PrintSettings() { return m_printSettings; }
+    const TPrintSettings& PrintSettings() const { return m_printSettings; }
 
     // --- Items ----------------------------------------------------------------------------
     // Appends an item as it is (no numbering, no pin segments) and makes this its board.
@@ -177,7 +203,7 @@ public:
     QString MacroPinLabel(int32_t number) const;  // empty when no macro pin has that number
 
     int IndexOfItem(const TBauteil* item) const;  // -1 when absent
-    bool IsInnerBoard() const { return OwnerMacro != nullptr || ParentBoard != nullptr; }
+    bool IsInnerBoard() const { return m_ownerMacro != nullptr || m_parentBoard != nullptr; }
 
     // Redraw requests (nothing while NoPaint is set).
     void InvalidateObject(TBauteil* item);
@@ -211,12 +237,9 @@ public:
     // --- Simulation (PlatineSim.cpp; the run itself is Engine) -------------------------------
     static constexpr int kMaxStepNesting = TEngine::kMaxStepNesting;
     // Set by the board view while it shows this board: live repaints happen only then.
-    bool Visible = false;
+    void SetVisible(bool flag) { m_visible = flag; }
     // Set on the top board while a run is prepared: editing and a second start do nothing.
-    bool Preparing = false;
-    // Live painting during a run, supplied by the board view: runs the painter on a canvas with
-    // the board mapping set and shows the result at once.
-    std::function<void(const std::function<void(TCanvas&)>& painter)> OnLivePaint;
+    bool Preparing() const { return m_preparing; }
 
     // Top board: prepares a run (run lists, nets, sources, shared outputs, DDE clients, reset).
     // Does nothing while a preparation is going on.
@@ -260,7 +283,7 @@ public:
     void SetShowWireStates(bool flag);
     void SetShowComponentStates(bool flag);
     // Steps of this board running at the moment (1 inside a step, more while nested).
-    int StepDepth() const { return Engine.Depth(); }
+    int StepDepth() const { return m_engine.Depth(); }
     // The callback that hardware interfaces get: one step of the top board while its run is
     // prepared, nothing before or after (or once the board is gone).
     TStepCallback MakeStepCallback();
@@ -356,16 +379,54 @@ public:
     QImage SelectionToImage(double zoom = kPictureZoom);
 
     // --- What the engine and the netlist builder see (TCircuit) -----------------------------
-    const std::vector<std::unique_ptr<TBauteil>>& CircuitItems() const override { return Items; }
-    TCircuit* ParentCircuit() const override { return ParentBoard; }
-    TMakro* OwnerBlock() const override { return OwnerMacro; }
-    TEngine& RunEngine() override { return Engine; }
+    const std::vector<std::unique_ptr<TBauteil>>& CircuitItems() const override { return m_items; }
+    TCircuit* ParentCircuit() const override { return m_parentBoard; }
+    TMakro* OwnerBlock() const override { return m_ownerMacro; }
+    TEngine& RunEngine() override { return m_engine; }
     bool IsTopCircuit() const override { return Top() == this; }
-    void CountStep() override { ++StepCount; }
-    bool WireStatesShown() const override { return Top()->ShowWireStates; }
+    void CountStep() override { ++m_stepCount; }
+    bool WireStatesShown() const override { return Top()->m_showWireStates; }
     TStepCallback StepCallback() override { return MakeStepCallback(); }
 
 private:
+    TPlatineEvents m_events;
+
+    std::vector<std::unique_ptr<TBauteil>> m_items;  // owned
+    std::vector<TSegment*> m_netSegments;  // segments gathered for net numbering
+    std::vector<TSegment*> m_wireWork;
+    // The run of this board: run lists, step, clock tick (the names below are its lists).
+    TEngine m_engine;
+    std::vector<TBauteil*>& m_clockedItems = m_engine.ClockedItems;
+    std::vector<TIOBauteil*>& m_simComponents = m_engine.SimComponents;
+    std::vector<TMakro*>& m_macros = m_engine.Macros;
+    std::vector<TSegment*>& m_wireRun = m_engine.WireRun;
+    std::vector<TIOBauteil*> m_jumps;
+    TSegment* m_lastSegment = nullptr;  // last added wire segment
+
+    TPlatine* m_parentBoard = nullptr;
+    TMakro* m_ownerMacro = nullptr;
+    TPlatine* m_topBoard = nullptr;
+    TDesign* m_design = nullptr;
+    QString m_boardName = QStringLiteral("MAIN");
+    QBuffer* m_clipboardStream = nullptr;
+
+    int32_t m_gridStep = 20;
+    int32_t m_boardHeight = 20000;
+    int32_t m_boardWidth = 20000;
+
+    bool m_libraryMode = false;
+    int32_t m_stepCount = 0;
+    bool m_noPaint = false;
+    bool m_deletingMacroPin = false;
+    bool m_showWireStates = false;
+    bool m_showComponentStates = false;
+    bool m_monochromePrint = false;
+    bool m_running = false;
+    bool m_visible = false;
+    bool m_preparing = false;
+
+    TPrintSettings m_printSettings;
+
     // Dots of one work-list segment's ends from the ends counted there.
     void UpdateDotsOf(TSegment& segment);
     // Takes wire segments out of the board and frees them, in one walk over the lists.

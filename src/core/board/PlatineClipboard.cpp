@@ -30,17 +30,17 @@ constexpr int kSvgUnitsPerInch = 127;
 
 void TPlatine::CopySelection(double pictureZoom)
 {
-    if (ClipboardStream) {
-        ClipboardStream->close();
-        ClipboardStream->setData(QByteArray());
-        ClipboardStream->open(QIODevice::ReadWrite);
-        TWriter writer(*ClipboardStream);
+    if (m_clipboardStream) {
+        m_clipboardStream->close();
+        m_clipboardStream->setData(QByteArray());
+        m_clipboardStream->open(QIODevice::ReadWrite);
+        TWriter writer(*m_clipboardStream);
         WriteCircuit(writer, true);
-        ClipboardStream->seek(0);
+        m_clipboardStream->seek(0);
     }
     CopyAsPicture(pictureZoom);
-    if (OnAktTools)
-        OnAktTools(this);
+    if (m_events.OnAktTools)
+        m_events.OnAktTools(this);
 }
 
 void TPlatine::CutSelection(double pictureZoom)

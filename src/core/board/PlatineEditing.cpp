@@ -89,13 +89,13 @@ void TPlatine::SyncElementSelection(TIOBauteil* component, bool flag)
 
 void TPlatine::SelectAll(bool flag)
 {
-    for (size_t k = 0; k < Items.size(); ++k)
-        SelectObject(Items[k].get(), flag);
+    for (size_t k = 0; k < m_items.size(); ++k)
+        SelectObject(m_items[k].get(), flag);
 }
 
 bool TPlatine::HasSelection() const
 {
-    return std::any_of(Items.begin(), Items.end(), [](const auto& item) {
+    return std::any_of(m_items.begin(), m_items.end(), [](const auto& item) {
         return item->Selected && !AsPinSegment(item.get());
     });
 }
@@ -103,7 +103,7 @@ bool TPlatine::HasSelection() const
 std::vector<TBauteil*> TPlatine::SelectedItems() const
 {
     std::vector<TBauteil*> selected;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         if (item->Selected && !AsPinSegment(item.get()))
             selected.push_back(item.get());
     }
@@ -112,7 +112,7 @@ std::vector<TBauteil*> TPlatine::SelectedItems() const
 
 int TPlatine::SelectedCount() const
 {
-    return int(std::count_if(Items.begin(), Items.end(), [](const auto& item) {
+    return int(std::count_if(m_items.begin(), m_items.end(), [](const auto& item) {
         return item->Selected && !dynamic_cast<const TSegment*>(item.get());
     }));
 }
@@ -121,7 +121,7 @@ TBauteil* TPlatine::SingleSelected() const
 {
     if (SelectedCount() != 1)
         return nullptr;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         if (item->Selected && !dynamic_cast<const TSegment*>(item.get()))
             return item.get();
     }
@@ -130,7 +130,7 @@ TBauteil* TPlatine::SingleSelected() const
 
 bool TPlatine::IsSingleComponent() const
 {
-    return std::count_if(Items.begin(), Items.end(), [](const auto& item) {
+    return std::count_if(m_items.begin(), m_items.end(), [](const auto& item) {
                return item->Selected && dynamic_cast<const TIOBauteil*>(item.get());
            })
         == 1;
@@ -140,25 +140,25 @@ bool TPlatine::IsSingleMacro() const
 {
     if (!IsSingleComponent())
         return false;
-    return std::any_of(Items.begin(), Items.end(), [](const auto& item) {
+    return std::any_of(m_items.begin(), m_items.end(), [](const auto& item) {
         return item->Selected && dynamic_cast<const TMakro*>(item.get());
     });
 }
 
 bool TPlatine::CanPaste() const
 {
-    return ClipboardStream && ClipboardStream->size() > 0;
+    return m_clipboardStream && m_clipboardStream->size() > 0;
 }
 
 bool TPlatine::CanEditProperties() const
 {
     const int count = SelectedCount();
     if (count == 1) {
-        return std::any_of(Items.begin(), Items.end(),
+        return std::any_of(m_items.begin(), m_items.end(),
                            [](const auto& item) { return item->Selected && item->Editable; });
     }
     const TBauteil* editable = nullptr;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         if (item->Selected && item->Editable)
             editable = item.get();
     }
@@ -166,7 +166,7 @@ bool TPlatine::CanEditProperties() const
         return false;
     if (count <= 1)
         return true;
-    return std::all_of(Items.begin(), Items.end(), [editable](const auto& item) {
+    return std::all_of(m_items.begin(), m_items.end(), [editable](const auto& item) {
         return !item->Selected || dynamic_cast<const TSegment*>(item.get())
             || std::strcmp(item->ClassName(), editable->ClassName()) == 0;
     });
@@ -174,8 +174,8 @@ bool TPlatine::CanEditProperties() const
 
 void TPlatine::SelectItemsIn(const TRect& area)
 {
-    for (size_t k = 0; k < Items.size(); ++k) {
-        TBauteil* item = Items[k].get();
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        TBauteil* item = m_items[k].get();
         if (!AsPinSegment(item) && area.Intersects(item->GetBounds()))
             SelectObject(item, true);
     }
@@ -184,8 +184,8 @@ void TPlatine::SelectItemsIn(const TRect& area)
 std::vector<TBauteil*> TPlatine::ItemsAt(QPoint screenPoint, TCanvas& mapping, bool firstOnly)
 {
     std::vector<TBauteil*> hits;
-    for (size_t k = 0; k < Items.size(); ++k) {
-        TBauteil* item = Items[k].get();
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        TBauteil* item = m_items[k].get();
         // Pin segments take their selection from their component.
         if (AsPinSegment(item) || !item->HitTest(screenPoint, mapping))
             continue;
@@ -202,7 +202,7 @@ TRect TPlatine::GetItemsBounds(bool selectedOnly) const
 {
     bool first = true;
     TRect bounds;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         if (selectedOnly && !item->Selected)
             continue;
         bounds = first ? item->GetBounds() : bounds.United(item->GetBounds());
@@ -213,17 +213,17 @@ TRect TPlatine::GetItemsBounds(bool selectedOnly) const
 
 void TPlatine::MoveSelectionBy(QPoint delta, const TRect& formerBounds)
 {
-    for (size_t k = 0; k < Items.size(); ++k) {
-        TBauteil* item = Items[k].get();
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        TBauteil* item = m_items[k].get();
         if (MovesWithSelection(item))
             item->MoveBy(delta.x(), delta.y());
     }
     const TRect oldArea = formerBounds.Inflated(50);
     const TRect newArea{oldArea.Left + delta.x(), oldArea.Top + delta.y(),
                         oldArea.Right + delta.x(), oldArea.Bottom + delta.y()};
-    if (!NoPaint && OnInvalidateRect) {
-        OnInvalidateRect(oldArea);
-        OnInvalidateRect(newArea);
+    if (!m_noPaint && m_events.OnInvalidateRect) {
+        m_events.OnInvalidateRect(oldArea);
+        m_events.OnInvalidateRect(newArea);
     }
 }
 
@@ -232,15 +232,15 @@ void TPlatine::MoveSelectionBy(QPoint delta, const TRect& formerBounds)
 void TPlatine::EditSelectedProperties()
 {
     int firstIndex = -1;
-    for (size_t k = 0; k < Items.size(); ++k) {
-        if (Items[k]->Selected && Items[k]->Editable) {
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        if (m_items[k]->Selected && m_items[k]->Editable) {
             firstIndex = int(k);
             break;
         }
     }
     if (firstIndex < 0)
         return;
-    TBauteil* first = Items[size_t(firstIndex)].get();
+    TBauteil* first = m_items[size_t(firstIndex)].get();
     if (first->EditProperties() == mrOk && SelectedCount() > 1
         && MessageBoxText(Translate(QStringLiteral("Sämtliche Eigenschaften für gewählte Objekte "
                                                    "übernehmen?")),
@@ -254,8 +254,8 @@ void TPlatine::EditSelectedProperties()
             first->WriteData(writer);
         }
         std::vector<TBauteil*> targets;
-        for (size_t k = size_t(firstIndex) + 1; k < Items.size(); ++k) {
-            TBauteil* item = Items[k].get();
+        for (size_t k = size_t(firstIndex) + 1; k < m_items.size(); ++k) {
+            TBauteil* item = m_items[k].get();
             // Only an item of the same class can read the record.
             if (item->Selected && !dynamic_cast<TSegment*>(item)
                 && std::strcmp(item->ClassName(), first->ClassName()) == 0)
@@ -296,7 +296,7 @@ void TPlatine::EditSelectedProperties()
 void TPlatine::MirrorSelected()
 {
     TIOBauteil* component = nullptr;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         component = dynamic_cast<TIOBauteil*>(item.get());
         if (component && component->Selected)
             break;
@@ -317,9 +317,9 @@ void TPlatine::MirrorSelected()
 
 void TPlatine::BringSelectionToFront()
 {
-    std::stable_partition(Items.begin(), Items.end(),
+    std::stable_partition(m_items.begin(), m_items.end(),
                           [](const auto& item) { return !item->Selected; });
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         if (item->Selected)
             InvalidateObject(item.get());
     }
@@ -328,15 +328,15 @@ void TPlatine::BringSelectionToFront()
 void TPlatine::SendSelectionToBack()
 {
     std::vector<std::unique_ptr<TBauteil>> selected, rest;
-    for (auto& item : Items)
+    for (auto& item : m_items)
         (item->Selected ? selected : rest).push_back(std::move(item));
-    Items.clear();
+    m_items.clear();
     // Each selected item in turn goes to the start: they end there in reverse order.
     for (auto it = selected.rbegin(); it != selected.rend(); ++it)
-        Items.push_back(std::move(*it));
+        m_items.push_back(std::move(*it));
     for (auto& item : rest)
-        Items.push_back(std::move(item));
-    for (const auto& item : Items) {
+        m_items.push_back(std::move(item));
+    for (const auto& item : m_items) {
         if (item->Selected)
             InvalidateObject(item.get());
     }
@@ -345,7 +345,7 @@ void TPlatine::SendSelectionToBack()
 void TPlatine::RemoveDegenerateSegments()
 {
     std::vector<TBauteil*> degenerate;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         auto* s = dynamic_cast<TSegment*>(item.get());
         if (s && !s->Owner && s->X1 == s->X2 && s->Y1 == s->Y2)
             degenerate.push_back(s);
@@ -358,7 +358,7 @@ bool TPlatine::SelectLooseSegment()
 {
     RemoveDegenerateSegments();
     std::vector<TSegment*> unselected;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         auto* s = dynamic_cast<TSegment*>(item.get());
         if (s && !s->Selected)
             unselected.push_back(s);
@@ -368,8 +368,8 @@ bool TPlatine::SelectLooseSegment()
             return u != s && (QPoint(u->X1, u->Y1) == p || QPoint(u->X2, u->Y2) == p);
         });
     };
-    for (size_t k = Items.size(); k-- > 0;) {
-        auto* s = dynamic_cast<TSegment*>(Items[k].get());
+    for (size_t k = m_items.size(); k-- > 0;) {
+        auto* s = dynamic_cast<TSegment*>(m_items[k].get());
         if (!s || s->Owner || s->Selected)
             continue;
         if (!meetsOther(s, QPoint(s->X1, s->Y1)) || !meetsOther(s, QPoint(s->X2, s->Y2))) {
@@ -383,14 +383,14 @@ bool TPlatine::SelectLooseSegment()
 
 bool TPlatine::WireEndAt(QPoint boardPoint)
 {
-    return std::any_of(Items.begin(), Items.end(), [boardPoint](const auto& item) {
+    return std::any_of(m_items.begin(), m_items.end(), [boardPoint](const auto& item) {
         return AsPinSegment(item.get()) && item->HitEndPoint(boardPoint) != nullptr;
     });
 }
 
 TSegment* TPlatine::WireAt(QPoint boardPoint) const
 {
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         auto* s = dynamic_cast<TSegment*>(item.get());
         if (!s || s->IsPinSegment())
             continue;
@@ -404,7 +404,7 @@ TSegment* TPlatine::WireAt(QPoint boardPoint) const
 TSegment* TPlatine::PinSegmentAt(QPoint boardPoint)
 {
     TSegment* found = nullptr;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         TSegment* s = AsPinSegment(item.get());
         if (s && s->HitAttachPoint(boardPoint))
             found = s;

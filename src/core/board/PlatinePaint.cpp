@@ -20,16 +20,16 @@ constexpr int32_t kGridColor = 0xE6E6E6;        // RGB 230, 230, 230
 
 void TPlatine::Paint(TCanvas& canvas, bool gridVisible)
 {
-    if (NoPaint)
+    if (m_noPaint)
         return;
     // The top board's flags count everywhere, so an inner board shown during a run looks like
     // the top board: run background and no grid.
     const TPlatine* top = Top();
     canvas.Pen.Mode = TPenMode::Copy;
-    canvas.Brush = TCanvasBrush{top->Running ? kRunBackground : kBoardBackground,
+    canvas.Brush = TCanvasBrush{top->m_running ? kRunBackground : kBoardBackground,
                                 Qt::SolidPattern};
-    canvas.FillRect(0, 0, BoardWidth, BoardHeight);
-    if (gridVisible && !top->Running)
+    canvas.FillRect(0, 0, m_boardWidth, m_boardHeight);
+    if (gridVisible && !top->m_running)
         PaintGrid(canvas);
     PaintItems(canvas);
 }
@@ -37,9 +37,9 @@ void TPlatine::Paint(TCanvas& canvas, bool gridVisible)
 void TPlatine::PaintItems(TCanvas& canvas)
 {
     const TRect clip = TRect::FromQRect(canvas.ClipRect()).Inflated(1);
-    for (size_t k = 0; k < Items.size(); ++k) {
-        TBauteil* item = Items[k].get();
-        item->MonochromePrint = MonochromePrint;
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        TBauteil* item = m_items[k].get();
+        item->MonochromePrint = m_monochromePrint;
         if (clip.Intersects(item->GetBounds()))
             item->Paint(canvas);
         item->MonochromePrint = false;
@@ -48,7 +48,7 @@ void TPlatine::PaintItems(TCanvas& canvas)
 
 int32_t TPlatine::GridSpacing(const TCanvas& canvas) const
 {
-    int32_t g = GridStep > 0 ? GridStep : 20;
+    int32_t g = m_gridStep > 0 ? m_gridStep : 20;
     while (g < (1 << 24)) {
         int span = canvas.LPtoDP(QPoint(g, 0)).x() - canvas.LPtoDP(QPoint(0, 0)).x();
         if (span <= 0)
@@ -68,15 +68,15 @@ void TPlatine::PaintGrid(TCanvas& canvas)
     const TRect clip = TRect::FromQRect(canvas.ClipRect()).Inflated(g);
     const int32_t left = std::max(0, clip.Left);
     const int32_t top = std::max(0, clip.Top);
-    const int32_t right = std::min(BoardWidth, clip.Right);
-    const int32_t bottom = std::min(BoardHeight, clip.Bottom);
+    const int32_t right = std::min(m_boardWidth, clip.Right);
+    const int32_t bottom = std::min(m_boardHeight, clip.Bottom);
     if (left > right || top > bottom)
         return;
-    for (int32_t k = top / g; k <= std::min(BoardHeight / g, bottom / g); ++k) {
+    for (int32_t k = top / g; k <= std::min(m_boardHeight / g, bottom / g); ++k) {
         canvas.MoveTo(left, k * g);
         canvas.LineTo(right, k * g);
     }
-    for (int32_t k = left / g; k <= std::min(BoardWidth / g, right / g); ++k) {
+    for (int32_t k = left / g; k <= std::min(m_boardWidth / g, right / g); ++k) {
         canvas.MoveTo(k * g, top);
         canvas.LineTo(k * g, bottom);
     }
@@ -84,8 +84,8 @@ void TPlatine::PaintGrid(TCanvas& canvas)
 
 void TPlatine::PaintSelected(TCanvas& canvas)
 {
-    for (size_t k = 0; k < Items.size(); ++k) {
-        TBauteil* item = Items[k].get();
+    for (size_t k = 0; k < m_items.size(); ++k) {
+        TBauteil* item = m_items[k].get();
         if (!item->Selected)
             continue;
         item->Selected = false;

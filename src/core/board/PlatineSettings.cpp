@@ -8,25 +8,25 @@
 
 void TPlatine::SaveComponentStates(TIniFile& ini)
 {
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         if (auto* macro = dynamic_cast<TMakro*>(item.get())) {
             if (TPlatine* inner = macro->InnerBoard())
                 inner->SaveComponentStates(ini);
             continue;
         }
-        item->SaveSettings(ini, BoardName);
+        item->SaveSettings(ini, m_boardName);
     }
 }
 
 int TPlatine::LoadComponentStates(TIniFile& ini, bool checkOnly)
 {
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         if (auto* macro = dynamic_cast<TMakro*>(item.get())) {
             if (TPlatine* inner = macro->InnerBoard())
                 inner->LoadComponentStates(ini, checkOnly);
             continue;
         }
-        item->LoadSettings(ini, BoardName, checkOnly);
+        item->LoadSettings(ini, m_boardName, checkOnly);
     }
     return 0;
 }

@@ -32,9 +32,9 @@ public:
 
 void TPlatine::StartSimulation()
 {
-    if (Preparing)
+    if (m_preparing)
         return;
-    const QScopedValueRollback preparing(Preparing, true);
+    const QScopedValueRollback preparing(m_preparing, true);
     TProgressGuard progress;
     TEventPump pump;
     SelectAll(false);
@@ -47,7 +47,7 @@ void TPlatine::StartSimulation()
     ConnectDdeClients();
     ClearOutputNets();
     netlist.ApplySharedOutputs();
-    Engine.Reset();
+    m_engine.Reset();
 }
 
 TStepCallback TPlatine::MakeStepCallback()
@@ -76,12 +76,12 @@ void TPlatine::PrepareRun(TEventPump& pump)
             m_runToken = std::make_shared<bool>(false);
         *m_runToken = true;
     }
-    Engine.Prepare(*this, pump);
+    m_engine.Prepare(*this, pump);
 }
 
 void TPlatine::CollectSegments()
 {
-    NetSegments = SortItems(*this).Segments;
+    m_netSegments = SortItems(*this).Segments;
 }
 
 // --- Nets ------------------------------------------------------------------------------------
@@ -121,11 +121,11 @@ void TPlatine::ConnectDdeClients()
 {
     const QScopedValueRollback connecting(m_ddeConnecting, true);
     TSimulationHooks& hooks = SimulationHooks();
-    for (TIOBauteil* component : SimComponents) {
+    for (TIOBauteil* component : m_simComponents) {
         if (component->HasRole(TItemRole::DdeClient) && hooks.ConnectDdeClient)
             hooks.ConnectDdeClient(*component, *this);
     }
-    for (TMakro* macro : Macros) {
+    for (TMakro* macro : m_macros) {
         if (TPlatine* inner = macro->InnerBoard())
             inner->ConnectDdeClients();
     }
@@ -138,7 +138,7 @@ void TPlatine::DdeConversationClosed(const void* conversation)
     TSimulationHooks& hooks = SimulationHooks();
     if (!hooks.DdeConversationClosed)
         return;
-    for (TIOBauteil* component : SimComponents) {
+    for (TIOBauteil* component : m_simComponents) {
         if (component->HasRole(TItemRole::DdeClient))
             hooks.DdeConversationClosed(*component, conversation);
     }
@@ -169,31 +169,31 @@ void TPlatine::LinkSharedOutputs()
 
 void TPlatine::SimResetAll()
 {
-    Engine.Reset();
+    m_engine.Reset();
 }
 
 // --- The run ---------------------------------------------------------------------------------
 
 void TPlatine::SimStep()
 {
-    Engine.Step(*this);
+    m_engine.Step(*this);
 }
 
 void TPlatine::TickClockedObjects()
 {
-    Engine.Tick();
+    m_engine.Tick();
 }
 
 void TPlatine::RepaintLiveStates()
 {
     const TPlatine* top = Top();
-    if (Visible) {
-        if (top->ShowWireStates)
+    if (m_visible) {
+        if (top->m_showWireStates)
             RefreshWires();
-        if (top->ShowComponentStates)
+        if (top->m_showComponentStates)
             RefreshLiveDisplays();
     }
-    for (TMakro* macro : Macros) {
+    for (TMakro* macro : m_macros) {
         if (TPlatine* inner = macro->InnerBoard())
             inner->RepaintLiveStates();
     }
@@ -208,7 +208,7 @@ bool TPlatine::WireLit(const TSegment& segment)
 void TPlatine::RefreshWires()
 {
     const auto paint = [this](TCanvas* canvas) {
-        for (TSegment* segment : WireRun) {
+        for (TSegment* segment : m_wireRun) {
             const bool state = WireLit(*segment);
             if (state == segment->Lit)
                 continue;
@@ -220,7 +220,7 @@ void TPlatine::RefreshWires()
                 segment->Owner->StateChanged = true;
             }
         }
-        for (TIOBauteil* component : SimComponents) {
+        for (TIOBauteil* component : m_simComponents) {
             if (!component->PinsChanged)
                 continue;
             if (canvas) {
@@ -232,8 +232,8 @@ void TPlatine::RefreshWires()
             component->PinsChanged = false;
         }
     };
-    if (OnLivePaint)
-        OnLivePaint([&paint](TCanvas& canvas) { paint(&canvas); });
+    if (m_events.OnLivePaint)
+        m_events.OnLivePaint([&paint](TCanvas& canvas) { paint(&canvas); });
     else
         paint(nullptr);
 }
@@ -241,7 +241,7 @@ void TPlatine::RefreshWires()
 void TPlatine::RefreshLiveDisplays()
 {
     const auto paint = [this](TCanvas* canvas) {
-        for (TIOBauteil* component : SimComponents) {
+        for (TIOBauteil* component : m_simComponents) {
             if (canvas) {
                 if (auto* symbol = dynamic_cast<TGrundBT*>(component))
                     symbol->PaintPinStates(*canvas);
@@ -251,8 +251,8 @@ void TPlatine::RefreshLiveDisplays()
             component->StateChanged = false;
         }
     };
-    if (OnLivePaint)
-        OnLivePaint([&paint](TCanvas& canvas) { paint(&canvas); });
+    if (m_events.OnLivePaint)
+        m_events.OnLivePaint([&paint](TCanvas& canvas) { paint(&canvas); });
     else
         paint(nullptr);
 }
@@ -262,7 +262,7 @@ void TPlatine::EndSimulation()
     TPlatine* top = Top();
     if (top == this && m_runToken)
         *m_runToken = false;
-    Engine.End(*this);
+    m_engine.End(*this);
     TSimulationHooks& hooks = SimulationHooks();
     if (top == this && hooks.ReleaseDdeConversations)
         hooks.ReleaseDdeConversations();
@@ -270,13 +270,13 @@ void TPlatine::EndSimulation()
 
 void TPlatine::SetShowWireStates(bool flag)
 {
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         item->ShowLineStates = flag;
         item->PinsChanged = false;
-        if (Visible)
+        if (m_visible)
             InvalidateObject(item.get());
     }
-    for (TMakro* macro : Macros) {
+    for (TMakro* macro : m_macros) {
         if (TPlatine* inner = macro->InnerBoard())
             inner->SetShowWireStates(flag);
     }
@@ -284,13 +284,13 @@ void TPlatine::SetShowWireStates(bool flag)
 
 void TPlatine::SetShowComponentStates(bool flag)
 {
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         item->ShowStates = flag;
         item->StateChanged = false;
-        if (Visible)
+        if (m_visible)
             InvalidateObject(item.get());
     }
-    for (TMakro* macro : Macros) {
+    for (TMakro* macro : m_macros) {
         if (TPlatine* inner = macro->InnerBoard())
             inner->SetShowComponentStates(flag);
     }

@@ -104,7 +104,7 @@ QString TPlatine::StoredClassName(const TBauteil& item)
 void TPlatine::WriteCircuit(TWriter& writer, bool selectionOnly)
 {
     std::vector<TBauteil*> toWrite;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         const auto* segment = dynamic_cast<const TSegment*>(item.get());
         if (segment && segment->Owner)
             continue;  // pin segments are rebuilt by the reader
@@ -117,13 +117,13 @@ void TPlatine::WriteCircuit(TWriter& writer, bool selectionOnly)
         writer.WriteString(StoredClassName(*item));
         item->WriteData(writer);
         auto* component = dynamic_cast<TIOBauteil*>(item);
-        if (!component || LibraryMode)
+        if (!component || m_libraryMode)
             continue;
         // Without a handler the element's data could not follow the flag.
-        const bool element = component->Link && OnWriteFPDaten;
+        const bool element = component->Link && m_events.OnWriteFPDaten;
         writer.WriteBoolean(element);
         if (element)
-            OnWriteFPDaten(this, component, writer);
+            m_events.OnWriteFPDaten(this, component, writer);
     }
     if (writer.IsFileStream())
         WritePrintSettings(writer);
@@ -169,7 +169,7 @@ void TPlatine::WriteMacroRecord(TMakro* macro, TWriter& writer)
 
 void TPlatine::WritePrintSettings(TWriter& writer) const
 {
-    WritePrintRecord(writer, PrintSettings, kPrintLayout);
+    WritePrintRecord(writer, m_printSettings, kPrintLayout);
 }
 
 // --- Reading ---------------------------------------------------------------------------------
@@ -182,7 +182,7 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
     if (topBoard)
         ProgressBegin(ReadingText(), reader.IsFileStream());
     else
-        ProgressSetCaption(ReadingText() + (OwnerMacro ? OwnerMacro->MacroName() : QString()));
+        ProgressSetCaption(ReadingText() + (m_ownerMacro ? m_ownerMacro->MacroName() : QString()));
 
     if (reader.Device().size() <= 1)
         return;  // an empty circuit
@@ -202,13 +202,13 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
         }
         created->ReadData(reader, version);
         TBauteil* item = created.get();
-        Items.push_back(std::move(created));
+        m_items.push_back(std::move(created));
 
         if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
             AttachPinSegments(component);
             NumberReadComponent(component, classRuns);
-            if (OnNeuesBauteil)
-                OnNeuesBauteil(this, component, reader, version);
+            if (m_events.OnNeuesBauteil)
+                m_events.OnNeuesBauteil(this, component, reader, version);
             else
                 ReadElementFlag(component, reader, version);
         }
@@ -229,7 +229,7 @@ void TPlatine::NumberReadComponent(TIOBauteil* component, TClassRuns& classRuns)
         // The first of its class in this read numbers the whole class, the board's own
         // components of the class included, and names the board's items anew.
         members = NumberClass(component->ClassName());
-        SetBoardName(BoardName);
+        SetBoardName(m_boardName);
         RegisterDdeServers();
         return;
     }
@@ -276,8 +276,8 @@ void TPlatine::ReadMacroGeometry(TMakro* macro, TReader& reader, uint8_t version
     if (first == -2)
         page = reader.ReadInteger();
 
-    if (OnNeuesMakro)
-        OnNeuesMakro(macro, reader, this, version);
+    if (m_events.OnNeuesMakro)
+        m_events.OnNeuesMakro(macro, reader, this, version);
     else
         LoadMacroContent(macro, reader, version);
 
@@ -307,7 +307,7 @@ void TPlatine::LoadMacroContent(TMakro* macro, TReader& reader, uint8_t version)
 
 void TPlatine::ReadPrintSettings(TReader& reader)
 {
-    TPrintSettings& p = PrintSettings;
+    TPrintSettings& p = m_printSettings;
     ReadPrintRecordHead(reader, p, kPrintLayout);
     const int32_t lines = CheckStoredCount(reader, reader.ReadInteger(), "comment lines");
     QStringList comments;

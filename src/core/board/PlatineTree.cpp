@@ -11,8 +11,8 @@ std::vector<TComponentTreeNode> CollectComponentTree(TPlatine& board,
 {
     std::vector<TComponentTreeNode> nodes;
     const bool running = Ctx().SimRunning;
-    for (size_t i = board.Items.size(); i-- > 0;) {
-        TBauteil* item = board.Items[i].get();
+    for (size_t i = board.CircuitItems().size(); i-- > 0;) {
+        TBauteil* item = board.CircuitItems()[i].get();
         if (auto* macro = dynamic_cast<TMakro*>(item)) {
             TComponentTreeNode node;
             node.Text = macro->MacroName() + QStringLiteral(" (") + macro->Designator() + u')';

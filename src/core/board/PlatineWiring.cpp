@@ -135,7 +135,7 @@ void KeysAfter(std::vector<uint32_t>& keys, uint32_t after)
 
 QPoint TPlatine::SnapToGrid(QPoint p) const
 {
-    const int32_t g = GridStep > 0 ? GridStep : 1;
+    const int32_t g = m_gridStep > 0 ? m_gridStep : 1;
     auto snap = [g](int v) {
         return int(RoundHalfEven(Extended(v) / Extended(g))) * g;
     };
@@ -146,10 +146,10 @@ QPoint TPlatine::SnapToGrid(QPoint p) const
 
 void TPlatine::AddWire(QPoint p1, QPoint p2)
 {
-    TWorkListScope scope(WireWork);
+    TWorkListScope scope(m_wireWork);
     TSegment* segment = AddSegment(p1, p2);
     CollectTouching({segment}, false);
-    AddUnique(WireWork, segment);
+    AddUnique(m_wireWork, segment);
     MergeWires();
     SplitWires();
     UpdateJunctionDots();
@@ -160,8 +160,8 @@ void TPlatine::AddWire(QPoint p1, QPoint p2)
 
 void TPlatine::NormaliseSelectedWires()
 {
-    TWorkListScope scope(WireWork);
-    CollectTouching(SelectedSegments(Items), true);
+    TWorkListScope scope(m_wireWork);
+    CollectTouching(SelectedSegments(m_items), true);
     MergeWires();
     SplitWires();
     UpdateJunctionDots();
@@ -170,10 +170,10 @@ void TPlatine::NormaliseSelectedWires()
 
 void TPlatine::NormaliseAllWires()
 {
-    TWorkListScope scope(WireWork);
-    for (const auto& item : Items) {
+    TWorkListScope scope(m_wireWork);
+    for (const auto& item : m_items) {
         if (auto* s = dynamic_cast<TSegment*>(item.get()))
-            WireWork.push_back(s);
+            m_wireWork.push_back(s);
     }
     MergeWires();
     UpdateJunctionDots();
@@ -183,8 +183,8 @@ void TPlatine::NormaliseAllWires()
 
 void TPlatine::DetachSelectedWires()
 {
-    TWorkListScope scope(WireWork);
-    const std::vector<TSegment*> selected = SelectedSegments(Items);
+    TWorkListScope scope(m_wireWork);
+    const std::vector<TSegment*> selected = SelectedSegments(m_items);
     CollectTouching(selected, false);
     for (TSegment* s : selected) {
         if (s->StartDot || s->EndDot) {
@@ -216,16 +216,16 @@ bool TPlatine::SegmentsTouch(const TSegment& a, const TSegment& b)
 void TPlatine::CollectTouching(const std::vector<TSegment*>& segments, bool withThemselves)
 {
     std::vector<TSegment*> unselected;
-    for (const auto& item : Items) {
+    for (const auto& item : m_items) {
         auto* other = dynamic_cast<TSegment*>(item.get());
         if (other && !other->Selected)
             unselected.push_back(other);
     }
     const TWireIndex index(unselected, TWireIndex::Full);
-    std::unordered_set<const TSegment*> listed(WireWork.begin(), WireWork.end());
+    std::unordered_set<const TSegment*> listed(m_wireWork.begin(), m_wireWork.end());
     auto add = [this, &listed](TSegment* s) {
         if (listed.insert(s).second)
-            WireWork.push_back(s);
+            m_wireWork.push_back(s);
     };
     std::vector<uint32_t> found;
     for (TSegment* segment : segments) {
@@ -248,7 +248,7 @@ int TPlatine::CountEndsAt(QPoint p) const
     if (m_wireIndex)
         return m_wireIndex->EndsAt(p);
     int count = 0;
-    for (const TSegment* s : WireWork) {
+    for (const TSegment* s : m_wireWork) {
         if (s && (StartOf(*s) == p || EndOf(*s) == p))
             ++count;
     }
@@ -307,10 +307,10 @@ void TPlatine::MergeSegments(TSegment* a, TSegment* b)
         m_wireIndex->Insert(a);
         const uint32_t key = m_wireIndex->KeyOf(b);
         m_wireIndex->Drop(b);
-        WireWork[key] = nullptr;
+        m_wireWork[key] = nullptr;
         m_mergedAway.push_back(b);
-        if (!NoPaint && OnInvalidateRect)
-            OnInvalidateRect(b->GetBounds());
+        if (!m_noPaint && m_events.OnInvalidateRect)
+            m_events.OnInvalidateRect(b->GetBounds());
     } else {
         RemoveObject(b);
     }
@@ -319,8 +319,8 @@ void TPlatine::MergeSegments(TSegment* a, TSegment* b)
 
 void TPlatine::MergeWires()
 {
-    Compact(WireWork);
-    TWireIndex index(WireWork, TWireIndex::Full);
+    Compact(m_wireWork);
+    TWireIndex index(m_wireWork, TWireIndex::Full);
     TIndexLoan loan(m_wireIndex, &index);
     m_mergedAway.clear();
     TPassOrder order(index);
@@ -363,7 +363,7 @@ void TPlatine::MergeWires()
         index.CollectEndsInside(*a, found);
         order.Queue(found);
     }
-    Compact(WireWork);
+    Compact(m_wireWork);
     std::vector<TSegment*> merged;
     merged.swap(m_mergedAway);
     RemoveSegments(merged);
@@ -386,7 +386,7 @@ void TPlatine::SplitSegment(TSegment* segment, QPoint p)
     InvalidateObject(segment);
     TSegment* rest = AddSegment(p, formerEnd);
     rest->EndDot = formerDot;
-    WireWork.push_back(rest);  // a new segment, never on the list yet
+    m_wireWork.push_back(rest);  // a new segment, never on the list yet
     if (m_wireIndex)
         m_wireIndex->Append(rest);
 }
@@ -409,11 +409,11 @@ void TPlatine::SplitWires()
         return Inside(a, StartOf(b)) || Inside(a, EndOf(b)) || Inside(b, StartOf(a))
             || Inside(b, EndOf(a));
     };
-    Compact(WireWork);
+    Compact(m_wireWork);
     // Two selected segments never split each other: a list of selected ones alone stays.
-    if (std::all_of(WireWork.begin(), WireWork.end(), [](const TSegment* s) { return s->Selected; }))
+    if (std::all_of(m_wireWork.begin(), m_wireWork.end(), [](const TSegment* s) { return s->Selected; }))
         return;
-    TWireIndex index(WireWork, TWireIndex::Full);
+    TWireIndex index(m_wireWork, TWireIndex::Full);
     TIndexLoan loan(m_wireIndex, &index);
     TPassOrder order(index);
     std::vector<uint32_t> found;
@@ -463,7 +463,7 @@ void TPlatine::UpdateDotsOf(TSegment& s)
 void TPlatine::UpdateJunctionDots()
 {
     auto update = [this] {
-        for (TSegment* s : WireWork) {
+        for (TSegment* s : m_wireWork) {
             if (s)
                 UpdateDotsOf(*s);
         }
@@ -473,17 +473,17 @@ void TPlatine::UpdateJunctionDots()
         update();
         return;
     }
-    Compact(WireWork);
-    TWireIndex counts(WireWork, TWireIndex::Ends);
+    Compact(m_wireWork);
+    TWireIndex counts(m_wireWork, TWireIndex::Ends);
     TIndexLoan loan(m_wireIndex, &counts);
     update();
 }
 
 void TPlatine::MarkConnectedPins()
 {
-    Compact(WireWork);
-    const TWireIndex counts(WireWork, TWireIndex::Ends);
-    for (TSegment* s : WireWork) {
+    Compact(m_wireWork);
+    const TWireIndex counts(m_wireWork, TWireIndex::Ends);
+    for (TSegment* s : m_wireWork) {
         TBauteilPin* pin = s->Pin();
         if (!pin || counts.EndsAt(StartOf(*s)) <= 1)
             continue;
@@ -494,9 +494,9 @@ void TPlatine::MarkConnectedPins()
 
 void TPlatine::UnmarkFreePins()
 {
-    Compact(WireWork);
-    const TWireIndex counts(WireWork, TWireIndex::Ends);
-    for (TSegment* s : WireWork) {
+    Compact(m_wireWork);
+    const TWireIndex counts(m_wireWork, TWireIndex::Ends);
+    for (TSegment* s : m_wireWork) {
         TBauteilPin* pin = s->Pin();
         if (!pin || counts.EndsAt(StartOf(*s)) >= 2)
             continue;

@@ -18,14 +18,14 @@ TBoardEditor::TBoardEditor(TPlatine& board)
 void TBoardEditor::ChangeMode(uint8_t mode)
 {
     Mode = mode;
-    if (Board.OnModeChange)
-        Board.OnModeChange(&Board);
+    if (Board.Events().OnModeChange)
+        Board.Events().OnModeChange(&Board);
 }
 
 void TBoardEditor::NotifyChange()
 {
-    if (Board.OnChange)
-        Board.OnChange(&Board);
+    if (Board.Events().OnChange)
+        Board.Events().OnChange(&Board);
 }
 
 // --- Mouse -----------------------------------------------------------------------------------
@@ -91,8 +91,8 @@ void TBoardEditor::Press(int button, uint8_t shift, int x, int y)
     } else if (button == kRightButton) {
         switch (Mode) {
         case kModeSelect:
-            if (Board.OnPopupRequest)
-                Board.OnPopupRequest(&Board);
+            if (Board.Events().OnPopupRequest)
+                Board.Events().OnPopupRequest(&Board);
             break;
         case kModeWiring:
             WireTool.WireClick(x, y, kRightButton);
@@ -124,8 +124,8 @@ void TBoardEditor::Release(int button, uint8_t, int x, int y)
                 SelectTool.EndDrag(kLeftButton);
         }
     }
-    if (Board.OnAktTools)
-        Board.OnAktTools(&Board);
+    if (Board.Events().OnAktTools)
+        Board.Events().OnAktTools(&Board);
 }
 
 void TBoardEditor::Move(uint8_t shift, int x, int y, QPoint devicePoint)

@@ -59,12 +59,12 @@ TRect TBoardViewState::BoardRectToScreen(const TRect& r) const
 
 int32_t TBoardViewState::ControlWidth() const
 {
-    return int32_t(int64_t(m_board.BoardWidth) * PixelsPer254(Zoom) / 254);
+    return int32_t(int64_t(m_board.BoardWidth()) * PixelsPer254(Zoom) / 254);
 }
 
 int32_t TBoardViewState::ControlHeight() const
 {
-    return int32_t(int64_t(m_board.BoardHeight) * PixelsPer254(Zoom) / 254);
+    return int32_t(int64_t(m_board.BoardHeight()) * PixelsPer254(Zoom) / 254);
 }
 
 int32_t TBoardViewState::GridSpacing() const

@@ -40,6 +40,6 @@ void TPlacingTool::DuplicateSelection(uint8_t version)
 {
     TPlatine& board = m_editor.Board;
     board.CopySelection(m_editor.View.Zoom);
-    if (board.ClipboardStream)
-        PasteFromStream(*board.ClipboardStream, version);
+    if (board.ClipboardStream())
+        PasteFromStream(*board.ClipboardStream(), version);
 }

@@ -70,7 +70,7 @@ void TSelectTool::CollectRubberPoints()
     std::unordered_map<uint64_t, size_t> firstUnselected;
     std::vector<const TSegment*> selected;
     size_t order = 0;
-    for (const auto& item : m_editor.Board.Items) {
+    for (const auto& item : m_editor.Board.CircuitItems()) {
         const auto* s = dynamic_cast<const TSegment*>(item.get());
         if (!s)
             continue;
@@ -106,7 +106,7 @@ void TSelectTool::DragSelection(int x, int y)
     TPlatine& board = e.Board;
     const QPoint mouse = e.View.ScreenToBoard(QPoint(x, y));
     const QPoint anchor = e.View.ScreenToBoard(e.DragAnchor);
-    const int32_t g = board.GridStep > 0 ? board.GridStep : 1;
+    const int32_t g = board.GridStep() > 0 ? board.GridStep() : 1;
     auto toGrid = [g](int d) { return int(RoundHalfEven(Extended(d) / Extended(g))) * g; };
     const QPoint delta(toGrid(mouse.x() - anchor.x()), toGrid(mouse.y() - anchor.y()));
 
@@ -116,8 +116,8 @@ void TSelectTool::DragSelection(int x, int y)
     const TRect bounds = board.GetItemsBounds(true);
     if ((delta.x() < 0 && bounds.Left + delta.x() < 0)
         || (delta.y() < 0 && bounds.Top + delta.y() < 0)
-        || (delta.x() > 0 && bounds.Right + delta.x() > board.BoardWidth)
-        || (delta.y() > 0 && bounds.Bottom + delta.y() > board.BoardHeight))
+        || (delta.x() > 0 && bounds.Right + delta.x() > board.BoardWidth())
+        || (delta.y() > 0 && bounds.Bottom + delta.y() > board.BoardHeight()))
         return;
     if (delta.isNull())
         return;
@@ -133,8 +133,8 @@ void TSelectTool::DragSelection(int x, int y)
             const TRect before = LineRect(p);
             p.EndX += delta.x();
             p.EndY += delta.y();
-            if (!board.NoPaint && board.OnInvalidateRect)
-                board.OnInvalidateRect(before.United(LineRect(p)));
+            if (!board.NoPaint() && board.Events().OnInvalidateRect)
+                board.Events().OnInvalidateRect(before.United(LineRect(p)));
         }
         if (!RubberPoints.empty() && !IsStraight(RubberPoints.front()))
             RubberBandActive = false;
@@ -170,7 +170,7 @@ void TSelectTool::EndDrag(int button)
         // A hardware component dropped from the palette opens its settings at once. Its pin
         // segments come after it on the board, so it is found among the placed items.
         if (e.PlacingTool.PlacingFromPalette && button == kLeftButton)
-            editHardware = std::any_of(board.Items.begin(), board.Items.end(), [](const auto& item) {
+            editHardware = std::any_of(board.CircuitItems().begin(), board.CircuitItems().end(), [](const auto& item) {
                 return item->Selected && item->IsHardware();
             });
     }

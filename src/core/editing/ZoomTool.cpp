@@ -16,8 +16,8 @@ void TZoomTool::ZoomToBoard()
 {
     TBoardViewState& v = m_editor.View;
     const TPlatine& board = m_editor.Board;
-    v.SetZoom(std::min(double(v.ViewWidth) * 15.0 / double(board.BoardWidth),
-                       double(v.ViewHeight) * 15.0 / double(board.BoardHeight)));
+    v.SetZoom(std::min(double(v.ViewWidth) * 15.0 / double(board.BoardWidth()),
+                       double(v.ViewHeight) * 15.0 / double(board.BoardHeight())));
     v.ViewOffsetX = 0;
     v.ViewOffsetY = 0;
     m_editor.Board.Repaint();
@@ -28,7 +28,7 @@ void TZoomTool::ZoomToObjects(bool selectedOnly)
 {
     TBoardViewState& v = m_editor.View;
     TPlatine& board = m_editor.Board;
-    const bool any = std::any_of(board.Items.begin(), board.Items.end(),
+    const bool any = std::any_of(board.CircuitItems().begin(), board.CircuitItems().end(),
                                  [selectedOnly](const auto& item) {
                                      return !selectedOnly || item->Selected;
                                  });

@@ -297,13 +297,13 @@ void TDesign::DispatchWebRequest(const QString& name, const QString& value, int3
 
 void TFrontplatte::WritePageHead(int32_t page, QStringList& lines)
 {
-    if (PublishMode == 0 || !RootDesign)
+    if (m_publishMode == 0 || !m_rootDesign)
         return;
-    const QString caption = HtmlText(windowTitle().isEmpty() ? Title : windowTitle());
+    const QString caption = HtmlText(windowTitle().isEmpty() ? m_title : windowTitle());
     const int tabs = TabControl1 ? TabControl1->count() : 1;
     lines << QStringLiteral("<BASEFONT SIZE=\"2\">");
-    const int32_t color = RootDesign->BackgroundFromPanel ? FPState().DesignPanelColor
-                                                          : RootDesign->HintergrundFarbe;
+    const int32_t color = m_rootDesign->BackgroundFromPanel ? FPState().DesignPanelColor
+                                                          : m_rootDesign->HintergrundFarbe;
     lines << QStringLiteral("<BODY BGCOLOR=") + ColorToHtml(color) + u'>';
     QString title = caption;
     if (tabs > 1 && page >= 0 && page < tabs)
@@ -321,8 +321,8 @@ void TFrontplatte::WritePageHead(int32_t page, QStringList& lines)
             lines << QStringLiteral("</span> | ");
         }
     }
-    if (Options.HelpBtn && !HelpFile.isEmpty()) {
-        QString name = HelpFile;
+    if (m_options.HelpBtn && !m_helpFile.isEmpty()) {
+        QString name = m_helpFile;
         name.replace(u'\\', u'/');
         lines << QStringLiteral("<a href=\"") +
                      HtmlText(WebTempFileUrl(QFileInfo(name).fileName())) +
@@ -333,10 +333,10 @@ void TFrontplatte::WritePageHead(int32_t page, QStringList& lines)
 
 void TFrontplatte::BuildWebPage(int32_t page, const QString& path, QStringList& lines)
 {
-    if (PublishMode == 0 || !RootDesign)
+    if (m_publishMode == 0 || !m_rootDesign)
         return;
-    FPState().RootDesignName = RootDesign->ElementName;
-    RootDesign->MatchQualifiedName(QStringLiteral("MainModul"), QString());
+    FPState().RootDesignName = m_rootDesign->ElementName;
+    m_rootDesign->MatchQualifiedName(QStringLiteral("MainModul"), QString());
     WritePageHead(page, lines);
-    RootDesign->WriteWebElements(page, path, lines);
+    m_rootDesign->WriteWebElements(page, path, lines);
 }

@@ -320,8 +320,8 @@ void TWebLink::HandleLine(const QString& line)
             break;
         m_expect = TExpect::Command;
         int32_t action = 0;
-        if (ParseWebNumber(line, action) && m_panel->RootDesign && m_panel->PublishMode != 0) {
-            m_panel->RootDesign->HandleWebRequest(m_request, action);
+        if (ParseWebNumber(line, action) && m_panel->RootDesign() && m_panel->PublishMode() != 0) {
+            m_panel->RootDesign()->HandleWebRequest(m_request, action);
             RefreshOnce = true;
         }
         break;
@@ -345,7 +345,7 @@ void TWebLink::HandleLine(const QString& line)
 void TWebLink::AnswerName(const QString&)
 {
     // The folder the server names is not taken: the pictures stay in the link's own folder.
-    SendLine(m_panel->windowTitle().isEmpty() ? m_panel->Title : m_panel->windowTitle());
+    SendLine(m_panel->windowTitle().isEmpty() ? m_panel->Title() : m_panel->windowTitle());
     SendLine(QString::number(WebState().ClientNumber));
 }
 
@@ -373,16 +373,16 @@ void TWebLink::AfterName()
                        picture, "JPG");
     }
     // The help file, copied once.
-    if (m_panel->Options.HelpBtn && !m_panel->HelpFile.isEmpty()) {
-        QString name = m_panel->HelpFile;
+    if (m_panel->Options().HelpBtn && !m_panel->HelpFile().isEmpty()) {
+        QString name = m_panel->HelpFile();
         name.replace(u'\\', u'/');
         const QString fileName = QFileInfo(name).fileName();
         const QString local = Ctx().ProgramFolder + fileName;
         if (QFileInfo::exists(local))
-            m_panel->HelpFile = local;
+            m_panel->SetHelpFile(local);
         const QString target = QDir(folder).filePath(fileName);
         if (!fileName.isEmpty() && !QFileInfo::exists(target))
-            CopyWholeFile(QString(m_panel->HelpFile).replace(u'\\', u'/'), target);
+            CopyWholeFile(QString(m_panel->HelpFile()).replace(u'\\', u'/'), target);
     }
 }
 
@@ -410,7 +410,7 @@ void TWebLink::AnswerPage(const QString& path)
 {
     QStringList lines;
     if (path.isEmpty())
-        WriteHtmlHead(lines, m_panel->WebRefreshSeconds);
+        WriteHtmlHead(lines, m_panel->WebRefreshSeconds());
     m_panel->BuildWebPage(m_page, path, lines);
     SendLine(QString::number(lines.size()));
     for (const QString& line : lines)

@@ -10,13 +10,13 @@ template <class Visit>
 void WalkBoards(TPlatine& board, int32_t& boardNumber, const Visit& visit)
 {
     const int32_t number = boardNumber;
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         auto* hardware = dynamic_cast<TBTHardware*>(item.get());
         if (hardware && hardware->Interface)
             visit(*hardware->Interface, QString::number(number) + QLatin1Char('.')
                                             + hardware->Designator());
     }
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         auto* macro = dynamic_cast<TMakro*>(item.get());
         if (!macro)
             continue;

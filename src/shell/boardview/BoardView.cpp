@@ -100,7 +100,7 @@ void TBoardView::SetEditor(TBoardEditor* editor)
     InstallHooks();
     m_editor->View.ViewWidth = viewport()->width();
     m_editor->View.ViewHeight = viewport()->height();
-    m_board->Visible = isVisible();
+    m_board->SetVisible(isVisible());
     SyncScrollBars();
     ApplyCursor();
     InvalidateAll();
@@ -108,10 +108,10 @@ void TBoardView::SetEditor(TBoardEditor* editor)
 
 void TBoardView::InstallHooks()
 {
-    m_board->OnInvalidateRect = [this](const TRect& area) {
+    m_board->Events().OnInvalidateRect = [this](const TRect& area) {
         InvalidateBoardRect(area.Left, area.Top, area.Right, area.Bottom);
     };
-    m_board->OnRepaint = [this] {
+    m_board->Events().OnRepaint = [this] {
         SyncScrollBars();
         InvalidateAll();
     };
@@ -120,7 +120,7 @@ void TBoardView::InstallHooks()
         const QPoint device = screenPoint - QPoint(v.ViewOffsetX, v.ViewOffsetY);
         QCursor::setPos(viewport()->mapToGlobal(device));
     };
-    m_board->OnLivePaint = [this](const std::function<void(TCanvas&)>& painter) {
+    m_board->Events().OnLivePaint = [this](const std::function<void(TCanvas&)>& painter) {
         LivePaint(painter);
     };
 }
@@ -130,11 +130,11 @@ void TBoardView::RemoveHooks()
     m_autoScroll.stop();
     if (!m_board)
         return;
-    m_board->OnInvalidateRect = nullptr;
-    m_board->OnRepaint = nullptr;
+    m_board->Events().OnInvalidateRect = nullptr;
+    m_board->Events().OnRepaint = nullptr;
     m_editor->View.OnMoveCursor = nullptr;
-    m_board->OnLivePaint = nullptr;
-    m_board->Visible = false;
+    m_board->Events().OnLivePaint = nullptr;
+    m_board->SetVisible(false);
 }
 
 // --- Scrolling -------------------------------------------------------------------------------
@@ -186,14 +186,14 @@ void TBoardView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
     if (m_board)
-        m_board->Visible = true;
+        m_board->SetVisible(true);
 }
 
 void TBoardView::hideEvent(QHideEvent* event)
 {
     QAbstractScrollArea::hideEvent(event);
     if (m_board)
-        m_board->Visible = false;
+        m_board->SetVisible(false);
 }
 
 // --- Painting --------------------------------------------------------------------------------
@@ -254,7 +254,7 @@ void TBoardView::paintEvent(QPaintEvent* event)
         return;
     }
     m_painting = true;
-    if (!m_board->NoPaint)
+    if (!m_board->NoPaint())
         RenderStale();
     if (!m_cache.isNull())
         painter.drawImage(event->rect(), m_cache, event->rect());

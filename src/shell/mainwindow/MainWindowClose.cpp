@@ -54,7 +54,7 @@ bool TForm1::FormCloseQuery()
     m_simulation->Closing = false;
 
     if (Ctx().RuntimeMode) {
-        if (panel && panel->Options.AutoSave) {
+        if (panel && panel->Options().AutoSave) {
             const bool compiled = m_projects->CompiledCopy;
             m_projects->CompiledCopy = true;
             Ctx().RuntimeMode = false;

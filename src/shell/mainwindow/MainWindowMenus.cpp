@@ -449,14 +449,14 @@ void TForm1::ShowBoardTab(int index)
         m_projects->CurrentBoard = m_currentBoard;
     // The front panel shows the group of the macro whose board this is (the root design for
     // the main board); new elements go there.
-    TMakro* owner = m_currentBoard->OwnerMacro;
+    TMakro* owner = m_currentBoard->OwnerMacro();
     TDesign* design = owner && owner->Design ? owner->Design : m_rootDesign;
     m_currentDesign = design;
     if (m_projects)
         m_projects->CurrentDesign = design == m_rootDesign ? nullptr : design;
     if (TFrontplatte* panel = Frontplatte(); panel && design) {
         panel->ActivateDesign(design);
-        panel->NewToolPanel->setVisible(design == m_rootDesign);
+        panel->ShowToolStrip(design == m_rootDesign);
         if (m_simulation && m_simulation->Running())
             panel->SetDesignEditing(false, m_rootDesign);
     }

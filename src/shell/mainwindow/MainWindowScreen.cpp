@@ -105,10 +105,10 @@ void TForm1::Timer10SecTimer()
     const TFrontplatte* panel = Frontplatte();
     // A link that exists reconnects by itself; one that was dropped is started again unless the
     // server has used up its allowance of wrong page tokens.
-    if (!panel || panel->WebLink() || panel->PublishMode == 0)
+    if (!panel || panel->WebLink() || panel->PublishMode() == 0)
         return;
-    if (panel->PublishMode == 1 && !m_simulation->Running())
+    if (panel->PublishMode() == 1 && !m_simulation->Running())
         return;
-    if (panel->TokenMisses > 0)
+    if (panel->TokenMisses() > 0)
         StartWebLink();
 }

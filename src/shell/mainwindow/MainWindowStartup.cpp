@@ -334,21 +334,21 @@ TPlatine* TForm1::CreatePlatine()
 {
     m_boards.push_back(std::make_unique<TPlatine>());
     TPlatine* board = m_boards.back().get();
-    board->ClipboardStream = m_clipboardStream.get();
-    board->OnChange = [this](TPlatine* sender) { PlatineChange(sender); };
-    board->OnModeChange = [this](TPlatine* sender) { PlatineModeChange(sender); };
-    board->OnAktTools = [this](TPlatine*) { UpdateTools(); };
-    board->OnPopupRequest = [this](TPlatine*) {
+    board->SetClipboardStream(m_clipboardStream.get());
+    board->Events().OnChange = [this](TPlatine* sender) { PlatineChange(sender); };
+    board->Events().OnModeChange = [this](TPlatine* sender) { PlatineModeChange(sender); };
+    board->Events().OnAktTools = [this](TPlatine*) { UpdateTools(); };
+    board->Events().OnPopupRequest = [this](TPlatine*) {
         if (!BauteilMenu)
             return;
         PlatinePopupRequest();
         BauteilMenu->popup(QCursor::pos());
     };
     m_projects->BindBoard(*board);
-    board->OnNeuesMakro = [this](TMakro* macro, TReader& reader, TPlatine* holder, uint8_t version) {
+    board->Events().OnNeuesMakro = [this](TMakro* macro, TReader& reader, TPlatine* holder, uint8_t version) {
         m_macros->ReadMacroContent(*macro, reader, version, *holder);
     };
-    board->TopBoard = m_mainBoard ? m_mainBoard : board;
+    board->SetTopBoard(m_mainBoard ? m_mainBoard : board);
     return board;
 }
 
@@ -432,12 +432,12 @@ void TForm1::FormShow()
     TFrontplatte* panel = Frontplatte();
 
     if (panel) {
-        panel->WebServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer/TvWebServer10");
-        panel->WebRefreshSeconds = 5;
+        panel->SetWebServerPath(Ctx().ProgramFolder + QStringLiteral("TvWebServer/TvWebServer10"));
+        panel->SetWebRefreshSeconds(5);
         panel->hide();
-        m_mainBoard->Design = panel->RootDesign;
+        m_mainBoard->SetDesign(panel->RootDesign());
         InstallFrontPanelWindowHooks(*panel, *this);
-        m_rootDesign = m_currentDesign = panel->RootDesign;
+        m_rootDesign = m_currentDesign = panel->RootDesign();
         m_projects->FrontPanel = panel;
         m_simulation->FrontPanel = panel;
     }
@@ -519,25 +519,10 @@ void TForm1::ApplyGridOptions()
     FPGrid = Settings->ReadInteger(kOptions, QStringLiteral("FPGrid"), 16);
     if (TFrontplatte* panel = Frontplatte()) {
         FPState().FPGridVisible = FPGridVisible;
-        panel->SB_ZeichneRaster->setChecked(FPGridVisible);
+        panel->ShowGrid(FPGridVisible);
         FPState().FPGridColor = FPGridColor;
         panel->ShowGridColor(FPGridColor);
-        QToolButton* step = nullptr;
-        switch (FPGrid) {
-        case 4: step = panel->SB_R4; break;
-        case 8: step = panel->SB_R8; break;
-        case 16: step = panel->SB_R16; break;
-        case 32: step = panel->SB_R32; break;
-        default: break;
-        }
-        if (step) {
-            step->setChecked(true);
-            panel->SetRaster(FPGrid);
-        } else {
-            // Any other step: grid snapping off.
-            panel->SB_Raster->setChecked(false);
-            panel->SB_RasterClick();
-        }
+        panel->ApplyGridStep(FPGrid);
     }
     m_updateInfo = Settings->ReadBool(kOptions, QStringLiteral("UpdateInfo"), false);
     cb_NurText->setChecked(Settings->ReadBool(kOptions, QStringLiteral("TextOnly"), false));

@@ -22,8 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QTabBar>
 
 #include <exception>
@@ -78,7 +78,7 @@ TFrontplatte* TProjectFiles::Panel() const
 TDesign* TProjectFiles::RootDesign() const
 {
     TFrontplatte* panel = Panel();
-    return panel ? panel->RootDesign : nullptr;
+    return panel ? panel->RootDesign() : nullptr;
 }
 
 TDesign* TProjectFiles::ActiveDesign() const
@@ -93,13 +93,13 @@ TPlatine* TProjectFiles::ActiveBoard() const
 
 void TProjectFiles::BindBoard(TPlatine& board)
 {
-    board.OnNeuesBauteil = [this](TPlatine* b, TIOBauteil* c, TReader& r, uint8_t v) {
+    board.Events().OnNeuesBauteil = [this](TPlatine* b, TIOBauteil* c, TReader& r, uint8_t v) {
         PlatineNeuesBauteil(b, c, r, v);
     };
-    board.OnWriteFPDaten = [this](TPlatine* b, TIOBauteil* c, TWriter& w) {
+    board.Events().OnWriteFPDaten = [this](TPlatine* b, TIOBauteil* c, TWriter& w) {
         PlatineWriteFPDaten(b, c, w);
     };
-    board.OnEntferneBauteil = [this](TPlatine* b, TIOBauteil* c) { PlatineEntferneBauteil(b, c); };
+    board.Events().OnEntferneBauteil = [this](TPlatine* b, TIOBauteil* c) { PlatineEntferneBauteil(b, c); };
 }
 
 // --- Header --------------------------------------------------------------------------------------
@@ -182,9 +182,13 @@ void TProjectFiles::ReadProjectBody(TReader& reader, uint8_t version)
     {
         // The tabs are the file's own (its window record): the elements' pages are checked
         // against them once it is read.
-        std::optional<QScopedValueRollback<bool>> reading;
+        const bool wasReading = panel && panel->ReadingProject();
         if (panel)
-            reading.emplace(panel->ReadingProject, true);
+            panel->SetReadingProject(true);
+        const auto reading = qScopeGuard([panel, wasReading] {
+            if (panel)
+                panel->SetReadingProject(wasReading);
+        });
         if (MainBoard)
             MainBoard->ReadCircuit(reader, version);
         if (TDesign* root = RootDesign()) {
@@ -220,7 +224,7 @@ void TProjectFiles::ReadProjectBytes(QByteArray& data)
 
 bool TProjectFiles::AskSaveChanges()
 {
-    if (!MainBoard || MainBoard->Items.empty() || Ctx().RuntimeMode)
+    if (!MainBoard || MainBoard->CircuitItems().empty() || Ctx().RuntimeMode)
         return true;
     const int answer = MessageBoxText(
         QString::fromUtf8(Lang3("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?",
@@ -244,7 +248,10 @@ void TProjectFiles::NewProject()
 
     if (MainBoard) {
         {
-            const QScopedValueRollback noPaint(MainBoard->NoPaint, true);
+            const auto paint = qScopeGuard([board = MainBoard, was = MainBoard->NoPaint()] {
+                board->SetNoPaint(was);
+            });
+            MainBoard->SetNoPaint(true);
             MainBoard->SelectAll(true);
             MainBoard->DeleteSelection();
         }
@@ -253,18 +260,14 @@ void TProjectFiles::NewProject()
 
     if (panel && root) {
         panel->DeleteAllElements();
-        panel->Title = Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle");
-        root->ElementName = panel->Title;
-        FPState().RootDesignName = panel->Title;
-        if (panel->TabControl1) {
-            const QSignalBlocker block(panel->TabControl1);
-            panel->TabControl1->SetTabs({root->GetPageCaption()});
-            panel->TabControl1->setCurrentIndex(0);
-        }
+        panel->SetTitle(Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle"));
+        root->ElementName = panel->Title();
+        FPState().RootDesignName = panel->Title();
+        panel->ResetPageTabs(root->GetPageCaption());
         panel->ActivateDesign(root);
         panel->TabControl1Change();
 
-        TFrontPanelOptions& o = panel->Options;
+        TFrontPanelOptions& o = panel->Options();
         o.DlgBtn = true;        // configuration at run time
         o.OpenBtn = true;       // "Einstellungen laden"
         o.SaveBtn = true;       // "Einstellungen speichern"
@@ -272,9 +275,9 @@ void TProjectFiles::NewProject()
         o.ToolTitel = false;    // "Kleine Titelzeile"
         o.Skalierbar = false;   // "Grösse einstellbar"
         o.AutoSave = true;      // "Letzte Einstellung merken"
-        panel->HelpFile.clear();
+        panel->SetHelpFile(QString());
         panel->SetRunMode(false);
-        panel->OpenDialogFileName.clear();
+        panel->SetOpenDialogFileName(QString());
 
         FPState().DesignPanelColor = 14215660;
         root->BorderWidth = 0;
@@ -287,8 +290,7 @@ void TProjectFiles::NewProject()
         root->SetisEditing(true);
         root->setEnabled(true);
         root->SetisVisible(true);
-        if (panel->NewToolPanel)
-            panel->NewToolPanel->setVisible(true);
+        panel->ShowToolStrip(true);
         panel->SetPublishMode(0);
         root->update();
     }
@@ -300,7 +302,7 @@ void TProjectFiles::NewProject()
 
 bool TProjectFiles::NewCommand()
 {
-    if (MainBoard && MainBoard->Preparing)
+    if (MainBoard && MainBoard->Preparing())
         return false;  // a run is being prepared on the current circuit
     if (!AskSaveChanges())
         return false;
@@ -312,7 +314,7 @@ bool TProjectFiles::NewCommand()
 
 bool TProjectFiles::OpenProject(const QString& fileName)
 {
-    if (MainBoard && MainBoard->Preparing)
+    if (MainBoard && MainBoard->Preparing())
         return false;  // a run is being prepared on the current circuit
     if (!AskSaveChanges())
         return false;
@@ -411,7 +413,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
     AddToHistory(name);
     if (TFrontplatte* panel = Panel(); panel && !Ctx().RuntimeMode) {
         panel->show();
-        if (TDesign* shown = panel->ActiveDesign)
+        if (TDesign* shown = panel->ActiveDesign())
             shown->RefreshTransparency(panel);
     }
     if (OnProjectLoaded)
@@ -425,7 +427,7 @@ bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* er
 {
     TFrontplatte* panel = Panel();
     TDesign* root = RootDesign();
-    TDesign* shownBefore = panel ? panel->ActiveDesign : nullptr;
+    TDesign* shownBefore = panel ? panel->ActiveDesign() : nullptr;
     if (!asMacro && panel && root) {
         if (shownBefore != root)
             panel->ActivateDesign(root);
@@ -441,7 +443,7 @@ bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* er
         if (error)
             *error = ErrorText(e);
     }
-    if (panel && shownBefore && panel->ActiveDesign != shownBefore)
+    if (panel && shownBefore && panel->ActiveDesign() != shownBefore)
         panel->ActivateDesign(shownBefore);
     if (!written)
         return false;
@@ -491,7 +493,7 @@ bool TProjectFiles::SaveAs()
     TFrontplatte* panel = Panel();
     // Both write the same state file: a failure is reported once.
     const bool stateFileWritten =
-        !(panel && panel->Options.AutoSave) || panel->SaveDefaultSettings(ProjectFileName);
+        !(panel && panel->Options().AutoSave) || panel->SaveDefaultSettings(ProjectFileName);
     if (MainBoard && stateFileWritten)
         SaveComponentStateFile(*MainBoard, ProjectFileName);
     if (OnSavedAs)
@@ -508,7 +510,7 @@ bool TProjectFiles::SaveBackup()
 {
     // A backup is a copy: the project keeps its name and the history stays as it is. An empty
     // board is never worth one: it would only replace the last good backup.
-    if (!MainBoard || MainBoard->Items.empty())
+    if (!MainBoard || MainBoard->CircuitItems().empty())
         return true;
     QString error;
     if (WriteFile(BackupFileName(), false, &error))
@@ -622,7 +624,7 @@ void TProjectFiles::PlatineNeuesBauteil(TPlatine* board, TIOBauteil* component, 
             design->PlaceWhereFree(element);
         }
         UpdateMacroGroupVisibility(board);
-        if (TFrontplatte* panel = Panel(); panel && design == panel->RootDesign)
+        if (TFrontplatte* panel = Panel(); panel && design == panel->RootDesign())
             panel->CheckeFrontplattenNummern();
     } else if (reader.ReadBoolean() && !component->ElementClass().isEmpty()) {
         // Element data without a page to read them into cannot be skipped.
@@ -632,8 +634,8 @@ void TProjectFiles::PlatineNeuesBauteil(TPlatine* board, TIOBauteil* component, 
                                  "Données de panneau sans panneau de contrôle"));
     }
 
-    if (auto* pin = dynamic_cast<TBTPin*>(component); pin && board && board->OwnerMacro) {
-        TMakro* macro = board->OwnerMacro;
+    if (auto* pin = dynamic_cast<TBTPin*>(component); pin && board && board->OwnerMacro()) {
+        TMakro* macro = board->OwnerMacro();
         macro->SetPinTotal(board->MacroPinCount());
         for (int32_t k = 1; k <= macro->PinTotal; ++k)
             macro->SetPinName(k, board->MacroPinLabel(k));
@@ -645,7 +647,7 @@ void TProjectFiles::DetachNestedMacroGroups(TMakro& macro)
     TPlatine* inner = macro.InnerBoard();
     if (!inner)
         return;
-    for (const auto& item : inner->Items)
+    for (const auto& item : inner->CircuitItems())
         if (auto* nested = dynamic_cast<TMakro*>(item.get())) {
             DetachNestedMacroGroups(*nested);
             nested->Design = nullptr;
@@ -655,8 +657,8 @@ void TProjectFiles::DetachNestedMacroGroups(TMakro& macro)
 
 void TProjectFiles::UpdateMacroGroupVisibility(TPlatine* board)
 {
-    for (; board && board->OwnerMacro; board = board->ParentBoard)
-        if (TDesign* group = board->OwnerMacro->Design)
+    for (; board && board->OwnerMacro(); board = board->ParentBoard())
+        if (TDesign* group = board->OwnerMacro()->Design)
             group->SetisVisible(!TDesign::ContainsOnlyDesigns(group));
 }
 
@@ -688,8 +690,8 @@ void TProjectFiles::PlatineEntferneBauteil(TPlatine* board, TIOBauteil* componen
     }
 
     if (auto* pin = dynamic_cast<TBTPin*>(component);
-        pin && board && board->DeletingMacroPin && board->OwnerMacro) {
-        TMakro* macro = board->OwnerMacro;
+        pin && board && board->DeletingMacroPin() && board->OwnerMacro()) {
+        TMakro* macro = board->OwnerMacro();
         macro->SetPinTotal(board->MacroPinCount() - 1);
         for (int32_t k = 1; k <= macro->PinTotal; ++k)
             macro->SetPinName(k, board->MacroPinLabel(k));

@@ -78,7 +78,7 @@ bool TSimulationControl::Running() const
 
 bool TSimulationControl::Preparing() const
 {
-    return MainBoard && MainBoard->Preparing;
+    return MainBoard && MainBoard->Preparing();
 }
 
 void TSimulationControl::SetSimTimer(bool on)
@@ -110,7 +110,7 @@ void TSimulationControl::StartSimulation()
     const bool running = Ctx().SimRunning;
     // The bounds to come back to are those of edit mode.
     if (panel && !running)
-        panel->SavedBounds = panel->WindowBounds();
+        panel->SetSavedBounds(panel->WindowBounds());
     // A failed backup is reported and does not hold up the run.
     if (!Ctx().RuntimeMode && Project)
         Project->SaveBackup();
@@ -142,7 +142,7 @@ void TSimulationControl::StartSimulation()
     }
     Ctx().SimFrequency = 0;
 
-    TDesign* design = Project ? Project->ActiveDesign() : (panel ? panel->RootDesign : nullptr);
+    TDesign* design = Project ? Project->ActiveDesign() : (panel ? panel->RootDesign() : nullptr);
     if (design) {
         design->Deselect(-1);
         design->RestoreZOrder();
@@ -154,31 +154,31 @@ void TSimulationControl::StartSimulation()
     if (OnShowFrontPanel)
         OnShowFrontPanel();
 
-    MainBoard->StepCount = 0;
+    MainBoard->ResetStepCount();
     RateTicks = 0;
     m_rateStart = Clock().PerformanceCounter();
     SetRateTimer(true);
     Ctx().SimRunning = true;
     SetSimTimer(true);
-    MainBoard->Running = true;
+    MainBoard->SetRunning(true);
     if (OnRunStateChanged)
         OnRunStateChanged(true);
 
     const QString project = ProjectFileName();
-    if (panel && panel->RootDesign) {
-        if (panel->Options.AutoSave)
+    if (panel && panel->RootDesign()) {
+        if (panel->Options().AutoSave)
             panel->LoadDefaultSettings(project);
         else
-            panel->RootDesign->ApplyStartValue();
+            panel->RootDesign()->ApplyStartValue();
     }
     if (OnShowFrontPanel)
         OnShowFrontPanel();
     LoadComponentStateFile(project);
     if (panel)
         panel->StartWebServer();
-    if (panel && panel->ActiveDesign) {
-        panel->ActiveDesign->RefreshTransparency(panel);
-        panel->ActiveDesign->update();
+    if (panel && panel->ActiveDesign()) {
+        panel->ActiveDesign()->RefreshTransparency(panel);
+        panel->ActiveDesign()->update();
     }
 
     if (SimFast && Ctx().SimRunning)
@@ -244,22 +244,22 @@ void TSimulationControl::StopSimulation()
     if (OnStatusText)
         OnStatusText(QStringLiteral("---"));
     if (MainBoard) {
-        if (MainBoard->ShowWireStates)
+        if (MainBoard->ShowWireStates())
             MainBoard->SetShowWireStates(false);
         try {
             MainBoard->EndSimulation();
         } catch (const std::exception& e) {
             MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
         }
-        MainBoard->Running = false;
+        MainBoard->SetRunning(false);
     }
     if (OnRunStateChanged)
         OnRunStateChanged(false);
     if (panel) {
-        panel->ActivateDesign(panel->ActiveDesign ? panel->ActiveDesign : panel->RootDesign);
-        panel->SetPublishMode(panel->PublishMode);
-        if (!panel->Options.AutoSave && panel->RootDesign)
-            panel->RootDesign->ApplyStartValue();
+        panel->ActivateDesign(panel->ActiveDesign() ? panel->ActiveDesign() : panel->RootDesign());
+        panel->SetPublishMode(panel->PublishMode());
+        if (!panel->Options().AutoSave && panel->RootDesign())
+            panel->RootDesign()->ApplyStartValue();
         if (panel->isVisible())
             panel->raise();
     }
@@ -294,10 +294,10 @@ bool TSimulationControl::StepOnce()
 
 void TSimulationControl::RepaintAfterStep()
 {
-    if (!MainBoard->ShowWireStates && !MainBoard->ShowComponentStates)
+    if (!MainBoard->ShowWireStates() && !MainBoard->ShowComponentStates())
         return;
     const int32_t frequency = Ctx().SimFrequency;
-    if (frequency > 60 && MainBoard->StepCount % (frequency / 57) == 0)
+    if (frequency > 60 && MainBoard->StepCount() % (frequency / 57) == 0)
         MainBoard->RepaintLiveStates();
 }
 
@@ -320,7 +320,7 @@ int TSimulationControl::RunSteps(int n)
         if (!StepOnce())
             return done + (Ctx().SimRunning ? 1 : 0);
         ++done;
-        if (MainBoard->StepCount % kEventInterval == 0)
+        if (MainBoard->StepCount() % kEventInterval == 0)
             ProcessEvents();
     }
     return done;
@@ -334,7 +334,7 @@ void TSimulationControl::RunFast()
     while (Ctx().SimRunning && SimFast && MainBoard) {
         if (!StepOnce())
             break;
-        if (MainBoard->StepCount % kEventInterval == 0)
+        if (MainBoard->StepCount() % kEventInterval == 0)
             ProcessEvents();
     }
 }
@@ -343,7 +343,7 @@ void TSimulationControl::SetShowWireStates(bool on)
 {
     if (!MainBoard)
         return;
-    MainBoard->ShowWireStates = on;
+    MainBoard->SetShowWireStatesFlag(on);
     if (Running()) {
         MainBoard->SetShowWireStates(on);
         if (on)
@@ -357,7 +357,7 @@ void TSimulationControl::SetShowComponentStates(bool on)
 {
     if (!MainBoard)
         return;
-    MainBoard->ShowComponentStates = on;
+    MainBoard->SetShowComponentStatesFlag(on);
     MainBoard->SetShowComponentStates(on);
     if (on && Running())
         MainBoard->RepaintLiveStates();
@@ -406,14 +406,14 @@ void TSimulationControl::RateTimerTimer()
         const int64_t now = Clock().PerformanceCounter();
         const int64_t elapsed = now - m_rateStart;
         const int64_t frequency = Clock().PerformanceFrequency();
-        int64_t rate = MainBoard->StepCount;
+        int64_t rate = MainBoard->StepCount();
         if (elapsed > 0 && frequency > 0)
             rate = int64_t(RoundHalfEven(Extended(rate) * Extended(frequency) / Extended(elapsed)));
         Ctx().SimFrequency = int32_t(std::min<int64_t>(rate, INT32_MAX));
         if (OnStatusText)
             OnStatusText(StepRateText(Ctx().SimFrequency));
         RateTicks = 0;
-        MainBoard->StepCount = 0;
+        MainBoard->ResetStepCount();
         m_rateStart = now;
     }
     try {
@@ -463,7 +463,7 @@ void TSimulationControl::SaveRunStates(QString* error)
     TFrontplatte* panel = Panel();
     const QString project = ProjectFileName();
     // Both write the same state file: a failure is reported once (the panel's by its INI file).
-    if (panel && panel->Options.AutoSave && !panel->SaveDefaultSettings(project))
+    if (panel && panel->Options().AutoSave && !panel->SaveDefaultSettings(project))
         return;
     if (MainBoard)
         ::SaveComponentStateFile(*MainBoard, project, error);

@@ -203,7 +203,7 @@ int PreviousPaletteRow(int row, const TPaletteMenu& menu)
 QByteArray BuildCategoryLibrary(int row)
 {
     TPlatine board;
-    board.LibraryMode = true;
+    board.SetLibraryMode(true);
     for (const TClassRegistry::TPaletteGroup& group : ClassRegistry().ComponentsByCategory()) {
         if (int(group.Category) != row)
             continue;

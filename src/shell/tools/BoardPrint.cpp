@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -44,14 +45,14 @@ double PrintScaleOf(int sliderPosition)
 
 double PrintZoom(QSize page, const TPlatine& board, double scale)
 {
-    const double width = std::max(1.0, board.BoardWidth * kPixelsPerUnit);
-    const double height = std::max(1.0, board.BoardHeight * kPixelsPerUnit);
+    const double width = std::max(1.0, board.BoardWidth() * kPixelsPerUnit);
+    const double height = std::max(1.0, board.BoardHeight() * kPixelsPerUnit);
     return std::min(page.width() / width, page.height() / height) * scale;
 }
 
 void RenderBoardPrint(TPlatine& board, QPainter& painter, QSize page, bool blackWhite)
 {
-    TPrintSettings& s = board.PrintSettings;
+    TPrintSettings& s = board.PrintSettings();
     const double zoom = PrintZoom(page, board, s.Scale);
     if (s.Centered) {
         const TRect r = board.GetItemsBounds(false);
@@ -61,7 +62,10 @@ void RenderBoardPrint(TPlatine& board, QPainter& painter, QSize page, bool black
     }
     TCanvas canvas(&painter);
     canvas.SetMapping(zoom, -s.Offset);
-    const QScopedValueRollback monochrome(board.MonochromePrint, blackWhite);
+    const auto monochrome = qScopeGuard([&board, was = board.MonochromePrint()] {
+        board.SetMonochromePrint(was);
+    });
+    board.SetMonochromePrint(blackWhite);
     const QScopedValueRollback colours(Ctx().ColorSymbols, !blackWhite);
     board.PaintItems(canvas);
 }
@@ -72,12 +76,12 @@ TBoardPrintDlg::TBoardPrintDlg(TPlatine& board, QWidget* parent)
     : QDialog(parent)
     , m_board(board)
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
-    , m_previewOffset(board.PrintSettings.Offset)
+    , m_previewOffset(board.PrintSettings().Offset)
 {
     setObjectName(QStringLiteral("TPreviewDlg"));
     setWindowTitle(Lang3Q("Druckvorschau", "Print preview", "Aperçu avant impression"));
     resize(720, 640);
-    const TPrintSettings& s = board.PrintSettings;
+    const TPrintSettings& s = board.PrintSettings();
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -140,7 +144,7 @@ TBoardPrintDlg::TBoardPrintDlg(TPlatine& board, QWidget* parent)
     connect(Preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         QPainter painter(printer);
         const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-        TPrintSettings& settings = m_board.PrintSettings;
+        TPrintSettings& settings = m_board.PrintSettings();
         const TPrintSettings kept = settings;
         settings.Centered = CB_Mitte->isChecked();
         settings.Scale = PrintScaleOf(ZoomScroller->value());
@@ -186,7 +190,7 @@ void TBoardPrintDlg::ApplyPrinter()
 
 void TBoardPrintDlg::StoreSettings()
 {
-    TPrintSettings& s = m_board.PrintSettings;
+    TPrintSettings& s = m_board.PrintSettings();
     s.PrinterIndex = QPrinterInfo::availablePrinters().isEmpty() ? -1 : PrinterBox->currentIndex();
     s.Orientation = OrientationBox->currentIndex();
     s.Centered = CB_Mitte->isChecked();
@@ -219,7 +223,7 @@ int PrintBoard(TPlatine& board, QWidget* parent)
         return result;
     }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    RenderBoardPrint(board, painter, page.size(), board.PrintSettings.BlackWhite);
+    RenderBoardPrint(board, painter, page.size(), board.PrintSettings().BlackWhite);
     painter.end();
     return result;
 }

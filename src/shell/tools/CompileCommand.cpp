@@ -226,7 +226,7 @@ void TCompileCommand::CopyDataFile(const QString& source, const QString& folder)
 
 void TCompileCommand::CopyBoardFiles(TPlatine& board, const QString& folder)
 {
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (auto* macro = dynamic_cast<TMakro*>(item.get())) {
             if (macro->InnerBoard())
                 CopyBoardFiles(*macro->InnerBoard(), folder);
@@ -279,13 +279,13 @@ bool TCompileCommand::CompileProject(const QString& program)
 
     CopyBoardFiles(m_mainBoard, folder);
     // A published front panel needs the web-server program beside the copy.
-    if (FrontPanel && FrontPanel->PublishMode != 0) {
+    if (FrontPanel && FrontPanel->PublishMode() != 0) {
         const QString server = ResolvePath(QStringLiteral("tvwebserver"), ProgramFolder);
         if (QFileInfo(server).isFile() && CopyCompileFile(server, folder + QStringLiteral("tvwebserver")))
             QFile(folder + QStringLiteral("tvwebserver")).setPermissions(QFile(server).permissions());
     }
     if (FrontPanel) {
-        for (const QString& file : {FrontPanel->HelpFile, FrontPanel->IconFile}) {
+        for (const QString& file : {FrontPanel->HelpFile(), FrontPanel->IconFile()}) {
             const QString source = file.isEmpty() ? QString() : ResolvePath(file);
             if (!source.isEmpty() && QFileInfo(source).isFile())
                 CopyDataFile(source, folder);
@@ -303,7 +303,7 @@ bool TCompileCommand::CompileProject(const QString& program)
         AppendToLine(QStringLiteral("OK"));
     }
 
-    if (FrontPanel && FrontPanel->Options.AutoSave) {
+    if (FrontPanel && FrontPanel->Options().AutoSave) {
         FrontPanel->SetRunMode(true);
         const bool saved = FrontPanel->SaveDefaultSettings(folder + QStringLiteral("comp.mod"));
         FrontPanel->SetRunMode(false);

@@ -106,7 +106,7 @@ void TPartsLister::ListBoardParts(TPlatine& board, int indent, QStringList& line
     const QString prefix(indent, u' ');
     std::vector<const TIOBauteil*> components;
     std::vector<TMakro*> macros;
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (auto* macro = dynamic_cast<TMakro*>(item.get()))
             macros.push_back(macro);
         else if (const auto* component = dynamic_cast<const TIOBauteil*>(item.get()))

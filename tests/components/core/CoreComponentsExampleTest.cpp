@@ -29,7 +29,7 @@ template <class T>
 std::vector<T*> ItemsOfClass(TPlatine& board)
 {
     std::vector<T*> list;
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (auto* c = dynamic_cast<T*>(item.get()))
             list.push_back(c);
     }

@@ -31,9 +31,9 @@ protected:
         InstallHooks();
         window = std::make_unique<TFrontplatte>();
         window->SetRunMode(true);
-        input = static_cast<TNumEingabe*>(window->RootDesign->AddElement(QStringLiteral("TNumEingabe")));
+        input = static_cast<TNumEingabe*>(window->RootDesign()->AddElement(QStringLiteral("TNumEingabe")));
         input->ElementName = QStringLiteral("NE1");
-        list = static_cast<TSetliste*>(window->RootDesign->AddElement(QStringLiteral("TSetliste")));
+        list = static_cast<TSetliste*>(window->RootDesign()->AddElement(QStringLiteral("TSetliste")));
         list->ElementName = QStringLiteral("SL1");
     }
     void TearDown() override

@@ -25,7 +25,7 @@ using OperatorRoadTest = MainWindowFixture;
 template <class T>
 T* Find(TPlatine& board)
 {
-    for (const auto& item : board.Items)
+    for (const auto& item : board.CircuitItems())
         if (auto* c = dynamic_cast<T*>(item.get()))
             return c;
     return nullptr;
@@ -61,7 +61,7 @@ TEST_F(OperatorRoadTest, PlacedAdjustorsRunFromTheirElementsAndComeBackFromThePr
     ASSERT_TRUE(slider && digit && wheel);
     EXPECT_TRUE(slider->BisteDigital);
     EXPECT_EQ(slider->ElementName, QStringLiteral("DSR1"));
-    EXPECT_EQ(digit->OwnerDesign, Frontplatte()->RootDesign);
+    EXPECT_EQ(digit->OwnerDesign, Frontplatte()->RootDesign());
 
     slider->Vorgabe = 255;
     digit->Vorgabe = 10;

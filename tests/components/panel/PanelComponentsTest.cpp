@@ -238,7 +238,7 @@ TEST_F(PanelRoadTest, ClickOnThePlacedSwitchLightsTheLamp)
     });
     TBTSchalter* sw = nullptr;
     TBTLampe* lampComponent = nullptr;
-    for (const auto& item : board.Items) {
+    for (const auto& item : board.CircuitItems()) {
         if (auto* s = dynamic_cast<TBTSchalter*>(item.get()))
             sw = s;
         if (auto* l = dynamic_cast<TBTLampe*>(item.get()))
@@ -252,7 +252,7 @@ TEST_F(PanelRoadTest, ClickOnThePlacedSwitchLightsTheLamp)
     EXPECT_EQ(element->ElementName, QStringLiteral("S1"));
     EXPECT_EQ(lamp->ElementName, QStringLiteral("LA1"));
     ASSERT_TRUE(Frontplatte());
-    EXPECT_EQ(element->OwnerDesign, Frontplatte()->RootDesign);
+    EXPECT_EQ(element->OwnerDesign, Frontplatte()->RootDesign());
 
     f.Simulation()->SimFast = false;
     f.Simulation()->StartSimulation();
@@ -273,10 +273,10 @@ TEST_F(PanelRoadTest, ClickOnThePlacedSwitchLightsTheLamp)
     f.Simulation()->StopSimulation();
 
     // Deleting the component deletes its element.
-    const size_t before = Frontplatte()->RootDesign->Elements.size();
+    const size_t before = Frontplatte()->RootDesign()->Elements.size();
     board.SelectAll(false);
     sw->SetSelected(true);
     board.DeleteSelection();
-    EXPECT_EQ(Frontplatte()->RootDesign->Elements.size(), before - 1);
+    EXPECT_EQ(Frontplatte()->RootDesign()->Elements.size(), before - 1);
     form.reset();
 }

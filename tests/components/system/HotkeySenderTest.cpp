@@ -10,12 +10,12 @@ using THotkeySenderTest = TComponentTest<RegisterSystemComponents, true>;
 TEST_F(THotkeySenderTest, HoldsTheKeyWhileTheInputIsLow)
 {
     auto panel = std::make_unique<TFrontplatte>();
-    panel->RunMode = true;
+    panel->SetRunModeFlag(true);
     std::vector<std::string> log;
-    panel->HotkeyReceiversDown = [&](uint16_t key, uint8_t shift) {
+    panel->Events().HotkeyReceiversDown = [&](uint16_t key, uint8_t shift) {
         log.push_back("down " + std::to_string(key) + " " + std::to_string(shift));
     };
-    panel->HotkeyReceiversUp = [&](uint16_t key) { log.push_back("up " + std::to_string(key)); };
+    panel->Events().HotkeyReceiversUp = [&](uint16_t key) { log.push_back("up " + std::to_string(key)); };
 
     auto c = Create<TBTHotkey_Senden>();
     c->Hotkey->Key = 'K';

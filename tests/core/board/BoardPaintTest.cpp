@@ -109,7 +109,7 @@ TEST_F(BoardPaintTest, BackgroundAndGridByRunState)
     EXPECT_EQ(image.pixelColor(5, 40), grid);
     EXPECT_EQ(image.pixelColor(10, 5), background);
 
-    board.Running = true;
+    board.SetRunning(true);
     image = Render(board, view, area);
     EXPECT_EQ(image.pixelColor(20, 5), running);
     EXPECT_EQ(image.pixelColor(10, 5), running);
@@ -119,15 +119,15 @@ TEST_F(BoardPaintTest, BackgroundAndGridByRunState)
     TBoardViewState innerView{inner};
     innerView.SetZoom(15.875);
     innerView.GridVisible = view.GridVisible;  // every tab gets the window's grid option
-    inner.TopBoard = &board;
+    inner.SetTopBoard(&board);
     image = Render(inner, innerView, area);
     EXPECT_EQ(image.pixelColor(20, 5), running);
-    board.Running = false;
+    board.SetRunning(false);
     image = Render(inner, innerView, area);
     EXPECT_EQ(image.pixelColor(20, 5), grid);
 
     // Nothing at all while painting is switched off.
-    board.NoPaint = true;
+    board.SetNoPaint(true);
     image = Render(board, view, area);
     EXPECT_EQ(image.pixelColor(20, 5), QColor(Qt::black));
 }
@@ -139,7 +139,7 @@ TEST_F(BoardPaintTest, OnlyItemsInTheClipArePainted)
     auto* outside = static_cast<TCountingItem*>(board.AppendItem(NewObject<TCountingItem>()));
     inside->Bounds = TRect{10, 10, 50, 50};
     outside->Bounds = TRect{500, 500, 540, 540};
-    board.MonochromePrint = true;
+    board.SetMonochromePrint(true);
 
     QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
@@ -159,8 +159,8 @@ TEST_F(BoardPaintTest, ZoomOperationsCentreThePoint)
     view.ViewHeight = 300;
     int changes = 0;
     int repaints = 0;
-    board.OnChange = [&](TPlatine*) { ++changes; };
-    board.OnRepaint = [&] { ++repaints; };
+    board.Events().OnChange = [&](TPlatine*) { ++changes; };
+    board.Events().OnRepaint = [&] { ++repaints; };
     auto centre = [this] {
         return view.ScreenToBoard(
             QPoint(view.ViewOffsetX + view.ViewWidth / 2, view.ViewOffsetY + view.ViewHeight / 2));

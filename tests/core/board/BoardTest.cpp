@@ -37,7 +37,7 @@ QStringList Designators(const TPlatine& board)
 
 void SelectOnly(TPlatine& board, const std::vector<TBauteil*>& items)
 {
-    for (auto& item : board.Items)
+    for (auto& item : board.CircuitItems())
         item->SetSelected(false);
     for (TBauteil* item : items)
         item->SetSelected(true);
@@ -61,7 +61,7 @@ TEST_F(BoardTest, NumbersAreDensePerClassAfterAdditionsAndRemovals)
 
     // Deleting LED2 turns LED3 into LED2, and its element bears the new name.
     panel.names.clear();
-    board.OnEntferneBauteil = [&](TPlatine* b, TIOBauteil* c) {
+    board.Events().OnEntferneBauteil = [&](TPlatine* b, TIOBauteil* c) {
         EXPECT_GE(b->IndexOfItem(c), 0);  // still on the board when the event fires
         removed << c->Prefix() + QString::number(c->Number);
     };
@@ -86,7 +86,7 @@ TEST_F(BoardTest, DestroyRemovesComponentsLastFirst)
         Add<TTestAnd>(board);
         board.AddSegment(QPoint(0, 0), QPoint(20, 0));
         Add<TTestLed>(board);
-        board.OnEntferneBauteil = [&](TPlatine*, TIOBauteil* c) {
+        board.Events().OnEntferneBauteil = [&](TPlatine*, TIOBauteil* c) {
             removed << c->Prefix() + QString::number(c->Number);
         };
     }
@@ -152,9 +152,9 @@ TEST_F(BoardTest, BoardNamesFollowTheMacroHierarchy)
     EXPECT_EQ(dde, QStringList{QStringLiteral("topic MAIN")});
 
     top.SetBoardName(QStringLiteral("MAIN"));
-    EXPECT_EQ(firstInner->BoardName, QStringLiteral("MAIN_MCR1"));
-    EXPECT_EQ(secondInner->BoardName, QStringLiteral("MAIN_MCR2"));
-    EXPECT_EQ(nestedInner->BoardName, QStringLiteral("MAIN_MCR2_MCR1"));
+    EXPECT_EQ(firstInner->BoardName(), QStringLiteral("MAIN_MCR1"));
+    EXPECT_EQ(secondInner->BoardName(), QStringLiteral("MAIN_MCR2"));
+    EXPECT_EQ(nestedInner->BoardName(), QStringLiteral("MAIN_MCR2_MCR1"));
     EXPECT_EQ(dde.last(), QStringLiteral("topic MAIN_MCR2_MCR1"));
 
     // Removing the first macro renumbers the second, and the names follow recursively.
@@ -162,8 +162,8 @@ TEST_F(BoardTest, BoardNamesFollowTheMacroHierarchy)
     SelectOnly(top, {first});
     top.DeleteSelection();
     EXPECT_EQ(second->Number, 1);
-    EXPECT_EQ(secondInner->BoardName, QStringLiteral("MAIN_MCR1"));
-    EXPECT_EQ(nestedInner->BoardName, QStringLiteral("MAIN_MCR1_MCR1"));
+    EXPECT_EQ(secondInner->BoardName(), QStringLiteral("MAIN_MCR1"));
+    EXPECT_EQ(nestedInner->BoardName(), QStringLiteral("MAIN_MCR1_MCR1"));
     EXPECT_TRUE(dde.contains(QStringLiteral("topic MAIN_MCR1_MCR1")));
     EXPECT_TRUE(dde.contains(QStringLiteral("items")));
 }
@@ -174,16 +174,16 @@ TEST_F(BoardTest, DeletingMacroPinFlagIsRaisedOnlyForMacroPins)
     TPlatine board;
     TBTPin* pin = Add<TBTPin>(board);
     TTestLed* led = Add<TTestLed>(board);
-    board.OnEntferneBauteil = [&](TPlatine* b, TIOBauteil* c) {
-        seen << QString::fromLatin1(c->ClassName()) + (b->DeletingMacroPin ? "+" : "-")
-                    + (b->NoPaint ? "n" : "");
+    board.Events().OnEntferneBauteil = [&](TPlatine* b, TIOBauteil* c) {
+        seen << QString::fromLatin1(c->ClassName()) + (b->DeletingMacroPin() ? "+" : "-")
+                    + (b->NoPaint() ? "n" : "");
     };
     SelectOnly(board, {led, pin});
     board.DeleteSelection();
     EXPECT_EQ(seen, (QStringList{"TBTPin+n", "TTestLed-n"}));
-    EXPECT_FALSE(board.DeletingMacroPin);
-    EXPECT_FALSE(board.NoPaint);
-    EXPECT_TRUE(board.Items.empty());
+    EXPECT_FALSE(board.DeletingMacroPin());
+    EXPECT_FALSE(board.NoPaint());
+    EXPECT_TRUE(board.CircuitItems().empty());
 }
 
 TEST_F(BoardTest, InnerMacroPinRenameReachesTheMacroBlock)
@@ -209,8 +209,8 @@ TEST_F(BoardTest, RedrawRequestsAreSkippedWhileNoPaint)
     TPlatine board;
     std::vector<TRect> areas;
     int repaints = 0;
-    board.OnInvalidateRect = [&](const TRect& r) { areas.push_back(r); };
-    board.OnRepaint = [&]() { ++repaints; };
+    board.Events().OnInvalidateRect = [&](const TRect& r) { areas.push_back(r); };
+    board.Events().OnRepaint = [&]() { ++repaints; };
     TSegment* wire = board.AddSegment(QPoint(0, 0), QPoint(100, 0));
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_EQ(areas[0], (TRect{-8, -8, 108, 8}));
@@ -234,9 +234,9 @@ TEST_F(BoardTest, JumpsAreCollectedInItemOrder)
     Add<TTestLed>(board);
     TIOBauteil* second = board.AddComponent(NewObject<TFakeJump>());
     board.CollectJumps();
-    EXPECT_EQ(board.Jumps, (std::vector<TIOBauteil*>{first, second}));
+    EXPECT_EQ(board.Jumps(), (std::vector<TIOBauteil*>{first, second}));
     board.RemoveObject(first);
-    EXPECT_EQ(board.Jumps, std::vector<TIOBauteil*>{second});  // no dangling reference
+    EXPECT_EQ(board.Jumps(), std::vector<TIOBauteil*>{second});  // no dangling reference
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(CircuitStreamTest, GoldenBytesOfBoardLevelCases)
          [](TPlatine& b) {
              Add<TTestLed>(b);
              b.AddSegment(QPoint(0, 0), QPoint(100, 0));
-             for (auto& item : b.Items)
+             for (auto& item : b.CircuitItems())
                  item->SetSelected(false);
          },
          false, true, B({0x02, 0x00})},
@@ -84,7 +84,7 @@ TEST_F(CircuitStreamTest, GoldenBytesOfBoardLevelCases)
         {"library mode: no element flag",
          [](TPlatine& b) {
              Add<TTestLed>(b);
-             b.LibraryMode = true;
+             b.SetLibraryMode(true);
          },
          true, false, B({0x02, 0x01}) + led + DefaultPrintSettings()},
         {"wire segment",
@@ -118,10 +118,10 @@ TEST_F(CircuitStreamTest, PrintSettingsAreReadFromVersion40OnFileStreamsOnly)
 {
     TPlatine source;
     source.AddSegment(QPoint(0, 0), QPoint(40, 0));
-    source.PrintSettings.Headline = QStringLiteral("Kopf");
-    source.PrintSettings.Comments = QStringList{QStringLiteral("eins"), QStringLiteral("zwei")};
-    source.PrintSettings.Scale = 0.75;
-    source.PrintSettings.Offset = QPoint(-300, 7);
+    source.PrintSettings().Headline = QStringLiteral("Kopf");
+    source.PrintSettings().Comments = QStringList{QStringLiteral("eins"), QStringLiteral("zwei")};
+    source.PrintSettings().Scale = 0.75;
+    source.PrintSettings().Offset = QPoint(-300, 7);
     const QByteArray file = WriteBoard(source, true);
     const qint64 settingsSize = file.size() - WriteBoard(source, false).size();
 
@@ -141,11 +141,11 @@ TEST_F(CircuitStreamTest, PrintSettingsAreReadFromVersion40OnFileStreamsOnly)
         TPlatine board;
         EXPECT_EQ(ReadBoard(board, file, c.version, c.fileStream), c.left);
         EXPECT_EQ(ItemsOf<TSegment>(board).size(), 1u);
-        EXPECT_EQ(board.PrintSettings.Headline, c.headline);
+        EXPECT_EQ(board.PrintSettings().Headline, c.headline);
         if (c.left == 0) {
-            EXPECT_EQ(board.PrintSettings.Comments, source.PrintSettings.Comments);
-            EXPECT_EQ(board.PrintSettings.Scale, 0.75);
-            EXPECT_EQ(board.PrintSettings.Offset, QPoint(-300, 7));
+            EXPECT_EQ(board.PrintSettings().Comments, source.PrintSettings().Comments);
+            EXPECT_EQ(board.PrintSettings().Scale, 0.75);
+            EXPECT_EQ(board.PrintSettings().Offset, QPoint(-300, 7));
         }
     }
 }
@@ -191,7 +191,7 @@ TEST_F(CircuitStreamTest, RichBoardRoundTripsByteForByte)
         SCOPED_TRACE(fileStream ? "file stream" : "memory stream");
         TPlatine source;
         BuildRichBoard(source);
-        source.PrintSettings.Headline = QStringLiteral("Überschrift");
+        source.PrintSettings().Headline = QStringLiteral("Überschrift");
         const QByteArray bytes = WriteBoard(source, fileStream);
 
         TPlatine copy;
@@ -199,7 +199,7 @@ TEST_F(CircuitStreamTest, RichBoardRoundTripsByteForByte)
         EXPECT_EQ(WriteBoard(copy, fileStream).toHex(' '), bytes.toHex(' '));
 
         // Every item read ends selected.
-        for (const auto& item : copy.Items)
+        for (const auto& item : copy.CircuitItems())
             EXPECT_TRUE(item->Selected) << item->ClassName();
 
         const auto macros = ItemsOf<TMakro>(copy);
@@ -208,9 +208,9 @@ TEST_F(CircuitStreamTest, RichBoardRoundTripsByteForByte)
         EXPECT_EQ(macro->MacroName(), QStringLiteral("Zähler"));
         ASSERT_NE(macro->InnerBoard(), nullptr);
         EXPECT_EQ(macro->Board, macro->InnerBoard());
-        EXPECT_EQ(macro->InnerBoard()->ParentBoard, &copy);
-        EXPECT_EQ(macro->InnerBoard()->OwnerMacro, macro);
-        EXPECT_EQ(macro->InnerBoard()->BoardName, QStringLiteral("MAIN_MCR1"));
+        EXPECT_EQ(macro->InnerBoard()->ParentBoard(), &copy);
+        EXPECT_EQ(macro->InnerBoard()->OwnerMacro(), macro);
+        EXPECT_EQ(macro->InnerBoard()->BoardName(), QStringLiteral("MAIN_MCR1"));
         // Three inner macro pins give four block pins; pin 4 has no inner pin.
         EXPECT_EQ(macro->PinTotal, 4);
         EXPECT_EQ(macro->Inputs[0]->Name(), QStringLiteral("EN"));
@@ -221,7 +221,7 @@ TEST_F(CircuitStreamTest, RichBoardRoundTripsByteForByte)
         const auto nested = ItemsOf<TMakro>(*macro->InnerBoard());
         ASSERT_EQ(nested.size(), 1u);
         ASSERT_NE(nested[0]->InnerBoard(), nullptr);
-        EXPECT_EQ(nested[0]->InnerBoard()->BoardName, QStringLiteral("MAIN_MCR1_MCR1"));
+        EXPECT_EQ(nested[0]->InnerBoard()->BoardName(), QStringLiteral("MAIN_MCR1_MCR1"));
         EXPECT_EQ(ItemsOf<TTestLed>(*nested[0]->InnerBoard()).size(), 1u);
 
         const auto texts = ItemsOf<TText>(copy);
@@ -304,8 +304,8 @@ TEST_F(CircuitStreamTest, PastedComponentsAreNumberedAndNamedAsAddedOneByOne)
         board.CreateInnerBoard(*Add<TMakro>(board));
     }
     board.SelectAll(false);
-    for (size_t k = board.Items.size() - 7; k < board.Items.size(); ++k)
-        board.Items[k]->SetSelected(true);  // the last three components and their pins
+    for (size_t k = board.CircuitItems().size() - 7; k < board.CircuitItems().size(); ++k)
+        board.CircuitItems()[k]->SetSelected(true);  // the last three components and their pins
     board.SendSelectionToBack();
     board.SelectAll(false);
 
@@ -319,7 +319,7 @@ TEST_F(CircuitStreamTest, PastedComponentsAreNumberedAndNamedAsAddedOneByOne)
         EXPECT_EQ(c->Number, ++next[QString::fromLatin1(c->ClassName())]) << c->ClassName();
         if (auto* macro = dynamic_cast<TMakro*>(c)) {
             ASSERT_NE(macro->InnerBoard(), nullptr);
-            EXPECT_EQ(macro->InnerBoard()->BoardName, QStringLiteral("MAIN_") + macro->Designator());
+            EXPECT_EQ(macro->InnerBoard()->BoardName(), QStringLiteral("MAIN_") + macro->Designator());
         }
     }
     EXPECT_EQ(next[QStringLiteral("TTestLed")], 3 + 2 * 3);
@@ -513,7 +513,7 @@ TEST_F(CircuitStreamTest, MacroRecordCarriesTheGroupGeometry)
         SCOPED_TRACE(c.file ? "file" : "clipboard");
         panel.groups[1] = TFakeFrontPanel::TGroup{};
         TPlatine board;
-        board.OnNeuesMakro = [&](TMakro* m, TReader& r, TPlatine* holder, uint8_t v) {
+        board.Events().OnNeuesMakro = [&](TMakro* m, TReader& r, TPlatine* holder, uint8_t v) {
             m->Design = panel.Design(1);
             m->ParentDesign = panel.Design(3);
             TPlatine* inner = holder->CreateInnerBoard(*m);
@@ -557,7 +557,7 @@ TEST_F(CircuitStreamTest, OlderMacroRecordsAreAccepted)
         panel.groups[1] = TFakeFrontPanel::TGroup{};
         panel.calls.clear();
         TPlatine board;
-        board.OnNeuesMakro = [&](TMakro* m, TReader& r, TPlatine* holder, uint8_t v) {
+        board.Events().OnNeuesMakro = [&](TMakro* m, TReader& r, TPlatine* holder, uint8_t v) {
             m->Design = panel.Design(1);
             m->ParentDesign = panel.Design(3);
             holder->CreateInnerBoard(*m)->ReadCircuit(r, v);
@@ -585,7 +585,7 @@ TEST_F(CircuitStreamTest, ElementFlagGoesThroughTheBoardEvents)
     Add<TTestLed>(source);
     int marker = 0;
     withElement->SetLink(reinterpret_cast<TFP_Element*>(&marker));
-    source.OnWriteFPDaten = [](TPlatine*, TIOBauteil*, TWriter& w) { w.WriteInteger(77); };
+    source.Events().OnWriteFPDaten = [](TPlatine*, TIOBauteil*, TWriter& w) { w.WriteInteger(77); };
     const QByteArray bytes = WriteBoard(source);
     const QByteArray led = ShortString("TTestLed") + ComponentRecord(1, 0, "LED");
     EXPECT_EQ(bytes.toHex(' '), (B({0x02, 0x02}) + led + B({0x09, 0x02, 77}) + led + B({0x08})).toHex(' '));
@@ -593,7 +593,7 @@ TEST_F(CircuitStreamTest, ElementFlagGoesThroughTheBoardEvents)
     // Reading: the handler sees each component added, numbered and named, and reads the flag.
     TPlatine board;
     QStringList seen;
-    board.OnNeuesBauteil = [&](TPlatine* b, TIOBauteil* c, TReader& r, uint8_t v) {
+    board.Events().OnNeuesBauteil = [&](TPlatine* b, TIOBauteil* c, TReader& r, uint8_t v) {
         EXPECT_EQ(b->IndexOfItem(c) >= 0, true);
         EXPECT_NE(c->Inputs[0]->Segment, nullptr);
         seen << c->Prefix() + QString::number(c->Number) + QLatin1Char('/') + QString::number(v);

@@ -20,7 +20,7 @@ protected:
             e->View.SetZoom(15.875);  // one pixel per board unit
             e->View.ViewWidth = 400;
             e->View.ViewHeight = 300;
-            e->Board.ClipboardStream = &clip;
+            e->Board.SetClipboardStream(&clip);
         }
     }
 
@@ -62,7 +62,7 @@ TEST_F(ClipboardTest, CopyAndPasteIntoAnotherBoard)
 {
     BuildCircuit(source);
     int aktTools = 0;
-    source.OnAktTools = [&](TPlatine*) { ++aktTools; };
+    source.Events().OnAktTools = [&](TPlatine*) { ++aktTools; };
     EXPECT_FALSE(target.CanPaste());
     source.CopySelection();
     EXPECT_EQ(aktTools, 1);
@@ -130,14 +130,14 @@ TEST_F(ClipboardTest, NothingIsPastedFromAnEmptyClipboardOrWhilePlacing)
 {
     targetEditor.PlacingTool.PasteFromStream(clip, 44);
     EXPECT_EQ(targetEditor.Mode, kModeSelect);
-    EXPECT_TRUE(target.Items.empty());
+    EXPECT_TRUE(target.CircuitItems().empty());
 
     BuildCircuit(source);
     source.CopySelection();
     targetEditor.PlacingTool.PasteFromStream(clip, 44);
-    const size_t afterFirst = target.Items.size();
+    const size_t afterFirst = target.CircuitItems().size();
     targetEditor.PlacingTool.PasteFromStream(clip, 44);
-    EXPECT_EQ(target.Items.size(), afterFirst);
+    EXPECT_EQ(target.CircuitItems().size(), afterFirst);
 }
 
 TEST_F(ClipboardTest, RightClickWhilePlacingRemovesTheGroup)
@@ -151,15 +151,15 @@ TEST_F(ClipboardTest, RightClickWhilePlacingRemovesTheGroup)
     targetEditor.SelectTool.EndDrag(kRightButton);
     EXPECT_EQ(targetEditor.Mode, kModeSelect);
     EXPECT_FALSE(targetEditor.Dragging);
-    ASSERT_EQ(target.Items.size(), 2u);  // the LED and its pin segment
-    EXPECT_EQ(target.Items[0].get(), kept);
+    ASSERT_EQ(target.CircuitItems().size(), 2u);  // the LED and its pin segment
+    EXPECT_EQ(target.CircuitItems()[0].get(), kept);
 }
 
 TEST_F(ClipboardTest, CutAndDuplicate)
 {
     BuildCircuit(source);
     source.CutSelection();
-    EXPECT_TRUE(source.Items.empty());
+    EXPECT_TRUE(source.CircuitItems().empty());
     targetEditor.PlacingTool.PasteFromStream(clip, 44);
     Place(targetEditor, 0, 0);
     EXPECT_EQ(ItemsOf<TTestAnd>(target).size(), 1u);
@@ -198,7 +198,7 @@ TEST_F(ClipboardTest, PictureOfTheSelection)
     }
     EXPECT_FALSE(red);
     EXPECT_TRUE(black);
-    EXPECT_TRUE(source.Items.front()->Selected);
+    EXPECT_TRUE(source.CircuitItems().front()->Selected);
 
     source.CopySelection();
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();

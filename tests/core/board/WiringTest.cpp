@@ -106,7 +106,7 @@ TEST_F(WiringTest, AddWireNormalises)
         for (const TLeg& leg : c.legs)
             b.AddWire(QPoint(leg.x1, leg.y1), QPoint(leg.x2, leg.y2));
         EXPECT_EQ(Wires(b), c.expected);
-        EXPECT_TRUE(b.WireWork.empty());
+        EXPECT_TRUE(b.WireWork().empty());
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(WiringTest, NormaliseAllWiresAfterLoading)
 TEST_F(WiringTest, WiringClicks)
 {
     int modeChanges = 0;
-    board.OnModeChange = [&](TPlatine*) { ++modeChanges; };
+    board.Events().OnModeChange = [&](TPlatine*) { ++modeChanges; };
     editor.Mode = kModeWiring;
 
     editor.WireTool.WireClick(3, -4, kLeftButton);  // snapped to (0, 0)
@@ -214,7 +214,7 @@ TEST_F(WiringTest, ALegThatReachesAPinOrAWireFinishesTheWire)
 {
     TTestAnd* gate = Add<TTestAnd>(board);  // inputs end at (260, 340) and (260, 380)
     int modeChanges = 0;
-    board.OnModeChange = [&](TPlatine*) { ++modeChanges; };
+    board.Events().OnModeChange = [&](TPlatine*) { ++modeChanges; };
     auto click = [this](int x, int y) {
         editor.Press(kLeftButton, 0, x, y);
         editor.Release(kLeftButton, 0, x, y);

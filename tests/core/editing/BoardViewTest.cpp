@@ -77,7 +77,7 @@ TEST_F(BoardViewTest, SelectAndDrag)
     TTestAnd* gate = Add<TTestAnd>(board);
     board.SelectAll(false);
     int aktTools = 0;
-    board.OnAktTools = [&](TPlatine*) { ++aktTools; };
+    board.Events().OnAktTools = [&](TPlatine*) { ++aktTools; };
 
     Press(QPoint(320, 320));
     EXPECT_TRUE(gate->Selected);
@@ -112,7 +112,7 @@ TEST_F(BoardViewTest, WiringFromAPin)
     TTestAnd* gate = Add<TTestAnd>(board);  // input 0 ends at (260, 340)
     board.SelectAll(false);
     int modeChanges = 0;
-    board.OnModeChange = [&](TPlatine*) { ++modeChanges; };
+    board.Events().OnModeChange = [&](TPlatine*) { ++modeChanges; };
 
     Move(QPoint(262, 338));
     EXPECT_EQ(editor.View.Cursor, kCursorPin);
@@ -160,7 +160,7 @@ TEST_F(BoardViewTest, TextMode)
     TScopedDialogResponder dialogs;
     dialogs.AnswerResult(mrOk);
     int modeChanges = 0;
-    board.OnModeChange = [&](TPlatine*) { ++modeChanges; };
+    board.Events().OnModeChange = [&](TPlatine*) { ++modeChanges; };
     editor.Mode = kModeText;
     Press(QPoint(103, 97));
     Release(QPoint(103, 97));
@@ -208,7 +208,7 @@ TEST_F(BoardViewTest, ZoomModeAndWheel)
 TEST_F(BoardViewTest, PastedItemsFollowTheMouse)
 {
     QBuffer clip;
-    board.ClipboardStream = &clip;
+    board.SetClipboardStream(&clip);
     TTestAnd* original = Add<TTestAnd>(board);
     board.SelectAll(true);
     board.CopySelection();
@@ -258,20 +258,20 @@ TEST_F(BoardViewTest, RedrawsAndLivePainting)
     EXPECT_EQ(image.pixelColor(10, 5), QColor(255, 255, 246));
 
     // Live painting draws into the shown picture at once ...
-    board.OnLivePaint([](TCanvas& canvas) {
+    board.Events().OnLivePaint([](TCanvas& canvas) {
         canvas.Brush = TCanvasBrush{0x0000FF, Qt::SolidPattern};
         canvas.FillRect(0, 0, 15, 15);
     });
     image = Picture();
     EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
     // ... until the board asks for that part to be drawn again.
-    board.OnInvalidateRect(TRect{0, 0, 15, 15});
+    board.Events().OnInvalidateRect(TRect{0, 0, 15, 15});
     image = Picture();
     EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 255, 246));
     // The live painter runs also when the picture is out of date (it updates live states).
     editor.View.SetZoom(5.0);
     bool ran = false;
-    board.OnLivePaint([&ran](TCanvas& canvas) { ran = canvas.IsMapped(); });
+    board.Events().OnLivePaint([&ran](TCanvas& canvas) { ran = canvas.IsMapped(); });
     EXPECT_TRUE(ran);
     editor.View.SetZoom(15.875);
     board.Repaint();

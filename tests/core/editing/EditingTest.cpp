@@ -241,7 +241,7 @@ TEST_F(EditingTest, FrontAndBackOrder)
         texts.push_back(board.AppendItem(NewObject<TText>()));
     auto order = [this] {
         std::vector<TBauteil*> out;
-        for (const auto& item : board.Items)
+        for (const auto& item : board.CircuitItems())
             out.push_back(item.get());
         return out;
     };

@@ -98,7 +98,7 @@ TEST_F(EngineRunTest, AWaitingDeviceRunsWholeStepsFromInsideItsStep)
     source->Value = 1.0L;
     board.SimStep();
     // The outer step and the three it ran while waiting.
-    EXPECT_EQ(board.StepCount, 4);
+    EXPECT_EQ(board.StepCount(), 4);
     EXPECT_EQ(waiter->Values.size(), 4u);
     EXPECT_EQ(probe->Values.size(), 4u);
     EXPECT_EQ(waiter->MaxDepth, 2);
@@ -117,13 +117,13 @@ TEST_F(EngineRunTest, NestedStepsStopAtTheDepthLimit)
     EXPECT_EQ(waiter->MaxDepth, TPlatine::kMaxStepNesting);
     EXPECT_EQ(int(waiter->Values.size()), TPlatine::kMaxStepNesting);
     EXPECT_EQ(int(probe->Values.size()), TPlatine::kMaxStepNesting);
-    EXPECT_EQ(board.StepCount, TPlatine::kMaxStepNesting);
+    EXPECT_EQ(board.StepCount(), TPlatine::kMaxStepNesting);
     EXPECT_EQ(board.StepDepth(), 0);
 
     // The board steps normally afterwards.
     waiter->Runaway = false;
     board.SimStep();
-    EXPECT_EQ(board.StepCount, TPlatine::kMaxStepNesting + 1);
+    EXPECT_EQ(board.StepCount(), TPlatine::kMaxStepNesting + 1);
 }
 
 TEST_F(EngineRunTest, HardwareInsideAMacroStepsTheTopBoard)
@@ -141,9 +141,9 @@ TEST_F(EngineRunTest, HardwareInsideAMacroStepsTheTopBoard)
     ASSERT_TRUE(outerWaiter->Step && innerWaiter->Step);
 
     top.SimStep();
-    EXPECT_EQ(top.StepCount, 3);
+    EXPECT_EQ(top.StepCount(), 3);
     EXPECT_EQ(outerProbe->Values.size(), 3u);
-    EXPECT_EQ(macro->InnerBoard()->StepCount, 0);
+    EXPECT_EQ(macro->InnerBoard()->StepCount(), 0);
 }
 
 TEST_F(EngineRunTest, EndingARunClearsEveryCallbackAndReleasesTheConversations)
@@ -162,7 +162,7 @@ TEST_F(EngineRunTest, EndingARunClearsEveryCallbackAndReleasesTheConversations)
     EXPECT_EQ(innerProbe->Resets, 1);
     const TStepCallback kept = waiter->Step;  // a device that kept a copy
     kept();
-    EXPECT_EQ(top.StepCount, 1);
+    EXPECT_EQ(top.StepCount(), 1);
 
     events.clear();
     top.EndSimulation();
@@ -176,13 +176,13 @@ TEST_F(EngineRunTest, EndingARunClearsEveryCallbackAndReleasesTheConversations)
     EXPECT_EQ(innerProbe->Resets, 2);
 
     kept();  // after the end the callback steps nothing
-    EXPECT_EQ(top.StepCount, 1);
+    EXPECT_EQ(top.StepCount(), 1);
     EXPECT_EQ(probe->Values.size(), 1u);
 
     top.StartSimulation();  // a new run brings the callbacks back
     ASSERT_TRUE(waiter->Step);
     waiter->Step();
-    EXPECT_EQ(top.StepCount, 2);
+    EXPECT_EQ(top.StepCount(), 2);
 }
 
 TEST_F(EngineRunTest, CallbackOfADestroyedBoardDoesNothing)
@@ -208,7 +208,7 @@ TEST_F(EngineRunTest, AFailingStepLeavesTheBoardSteppable)
     EXPECT_EQ(board.StepDepth(), 0);
     failing->Fail = false;
     board.SimStep();
-    EXPECT_EQ(board.StepCount, 2);
+    EXPECT_EQ(board.StepCount(), 2);
     EXPECT_EQ(probe->Values.size(), 1u);
 }
 
@@ -245,7 +245,7 @@ TEST_F(EngineRunTest, StateDisplaysFollowTheButtonsOnEveryBoard)
     TMakro* macro = PlaceMacro(top, 2, 1, 1);
     auto* innerProbe = Place<TSimProbe>(*macro->InnerBoard(), 0);
     int invalidated = 0;
-    top.OnInvalidateRect = [&invalidated](const TRect&) { ++invalidated; };
+    top.Events().OnInvalidateRect = [&invalidated](const TRect&) { ++invalidated; };
     top.PrepareSimulation();
     probe->PinsChanged = innerProbe->PinsChanged = true;
     probe->StateChanged = innerProbe->StateChanged = true;
@@ -257,12 +257,12 @@ TEST_F(EngineRunTest, StateDisplaysFollowTheButtonsOnEveryBoard)
     EXPECT_FALSE(innerProbe->PinsChanged);
     EXPECT_EQ(invalidated, 0);  // not shown: nothing to repaint
 
-    top.Visible = true;
+    top.SetVisible(true);
     top.SetShowComponentStates(true);
     EXPECT_TRUE(probe->ShowStates);
     EXPECT_TRUE(innerProbe->ShowStates);
     EXPECT_FALSE(innerProbe->StateChanged);
-    EXPECT_EQ(invalidated, int(top.Items.size()));
+    EXPECT_EQ(invalidated, int(top.CircuitItems().size()));
 
     top.SetShowWireStates(false);
     EXPECT_FALSE(innerProbe->ShowLineStates);

@@ -31,7 +31,7 @@ TEST_F(EngineTest, InputsTakeTheOutputOfTheirNetAndWiresTheirDriver)
 
     a->SetSelected(true);
     board.StartSimulation();
-    for (const auto& item : board.Items)
+    for (const auto& item : board.CircuitItems())
         EXPECT_FALSE(item->Selected);  // a run starts with nothing selected
 
     const TBauteilPin* out = source->Outputs[0].get();
@@ -181,7 +181,7 @@ TEST_F(EngineTest, ComponentsSeeEarlierOutputsOfThisStepAndLaterOnesOfTheLast)
         for (int k = 0; k < 3; ++k)
             board.SimStep();
         EXPECT_EQ(probe->Values, c.probeReads);
-        EXPECT_EQ(board.StepCount, 3);
+        EXPECT_EQ(board.StepCount(), 3);
     }
 }
 
@@ -249,7 +249,7 @@ struct TMacroCircuit {
 TEST_F(EngineTest, SignalsPassIntoAndOutOfMacros)
 {
     TMacroCircuit c;
-    EXPECT_EQ(c.inner->BoardName, QStringLiteral("MAIN_MCR1"));
+    EXPECT_EQ(c.inner->BoardName(), QStringLiteral("MAIN_MCR1"));
     c.top.StartSimulation();
 
     const TBauteilPin* in = c.source->Outputs[0].get();
@@ -280,8 +280,8 @@ TEST_F(EngineTest, SignalsPassIntoAndOutOfMacros)
     c.top.SimStep();
     EXPECT_EQ(c.probe->Values, (std::vector<Extended>{0.0L, 4.0L}));
     EXPECT_EQ(c.copy->Calls, 2);
-    EXPECT_EQ(c.top.StepCount, 2);
-    EXPECT_EQ(c.inner->StepCount, 0);  // only the top board counts
+    EXPECT_EQ(c.top.StepCount(), 2);
+    EXPECT_EQ(c.inner->StepCount(), 0);  // only the top board counts
 }
 
 TEST_F(EngineTest, NetSourceIsTheFirstOutputInDepthFirstLeafOrder)
@@ -386,25 +386,25 @@ TEST_F(EngineTest, PreparationBuildsTheRunListsOfEveryBoard)
     TMacroCircuit c;
     auto* clocked = Place<TSimClocked>(c.top, 6);
     auto* innerClocked = Place<TSimClocked>(*c.inner, 5);
-    c.top.ShowWireStates = true;
+    c.top.SetShowWireStatesFlag(true);
     c.macro->InputSources.assign(5, c.source->Outputs[0].get());  // left over from elsewhere
 
     c.top.PrepareSimulation();
 
     std::vector<TIOBauteil*> expected;
-    for (const auto& item : c.top.Items) {
+    for (const auto& item : c.top.CircuitItems()) {
         if (auto* component = dynamic_cast<TIOBauteil*>(item.get()))
             expected.push_back(component);
     }
-    EXPECT_EQ(c.top.SimComponents, expected);  // macro blocks included, in item order
-    EXPECT_EQ(c.top.Macros, std::vector<TMakro*>{c.macro});
-    EXPECT_EQ(c.top.ClockedItems, std::vector<TBauteil*>{clocked});
-    EXPECT_EQ(c.inner->ClockedItems, std::vector<TBauteil*>{innerClocked});
-    EXPECT_EQ(c.top.WireRun.size(), ItemsOf<TSegment>(c.top).size());
-    EXPECT_EQ(c.inner->SimComponents.size(), 4u);  // two macro pins, the copy, the clocked
+    EXPECT_EQ(c.top.RunEngine().SimComponents, expected);  // macro blocks included, in item order
+    EXPECT_EQ(c.top.RunEngine().Macros, std::vector<TMakro*>{c.macro});
+    EXPECT_EQ(c.top.RunEngine().ClockedItems, std::vector<TBauteil*>{clocked});
+    EXPECT_EQ(c.inner->RunEngine().ClockedItems, std::vector<TBauteil*>{innerClocked});
+    EXPECT_EQ(c.top.RunEngine().WireRun.size(), ItemsOf<TSegment>(c.top).size());
+    EXPECT_EQ(c.inner->RunEngine().SimComponents.size(), 4u);  // two macro pins, the copy, the clocked
     EXPECT_EQ(c.macro->InputSources, std::vector<TBauteilPin*>{nullptr});
     EXPECT_EQ(c.macro->OutputSources, std::vector<TBauteilPin*>{nullptr});
-    for (const auto& item : c.inner->Items)
+    for (const auto& item : c.inner->CircuitItems())
         EXPECT_TRUE(item->ShowLineStates);  // the top board's flag everywhere
 
     c.top.TickClockedObjects();

@@ -130,8 +130,8 @@ TEST_F(WebLinkTest, NameExchangeSetsFolderNumberPictureAndHelpFile)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("Hilfe");
     file.close();
-    window->Options.HelpBtn = true;
-    window->HelpFile = help;
+    window->Options().HelpBtn = true;
+    window->SetHelpFile(help);
     QPixmap icon(16, 16);
     icon.fill(Qt::blue);
     window->setWindowIcon(QIcon(icon));
@@ -157,7 +157,7 @@ TEST_F(WebLinkTest, NameExchangeSetsFolderNumberPictureAndHelpFile)
 TEST_F(WebLinkTest, PagesActionsAndRefreshLines)
 {
     TWebProbe* s1 = AddProbe(root, QStringLiteral("S1"));
-    window->WebRefreshSeconds = 7;
+    window->SetWebRefreshSeconds(7);
     Connect();
 
     // A whole page: the HTML head once, the page head, the element.
@@ -182,7 +182,7 @@ TEST_F(WebLinkTest, PagesActionsAndRefreshLines)
     EXPECT_TRUE(s1->On);
     EXPECT_EQ(RequestPage(QStringLiteral("FPL=0")).at(1), QStringLiteral("<meta http-equiv=\"refresh\" content=\"5\">"));
     EXPECT_EQ(RequestPage(QStringLiteral("FPL=0")).at(1), QStringLiteral("<meta http-equiv=\"refresh\" content=\"7\">"));
-    window->WebRefreshSeconds = 0;
+    window->SetWebRefreshSeconds(0);
     EXPECT_EQ(RequestPage(QStringLiteral("FPL=0")).at(1), QStringLiteral("<meta http-equiv=\"cache-control\" content=\"no-cache\">"));
 
     // Page 2 of a panel with one tab: the heads, no elements.
@@ -201,7 +201,7 @@ TEST_F(WebLinkTest, TwentyFiveWrongTokensAreToleratedTheNextDropsTheLink)
     QStringList page;
     for (int i = 0; i < 26; ++i)
         ASSERT_TRUE(fake.TakePage(page)) << i;
-    ASSERT_TRUE(WaitFor([&] { return window->TokenMisses == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return window->TokenMisses() == 0; }));
     EXPECT_TRUE(window->WebLink() && window->WebLink()->Connected());
 
     fake.Send({QStringLiteral("FPL=0"), QString()});
@@ -266,7 +266,7 @@ TEST_F(WebLinkTest, RefusedConnectionStartsTheServerProgramOnce)
     late.server.close();
     const QString program = dir.path() + QStringLiteral("/tvwebserver");
     QFile(program).open(QIODevice::WriteOnly);
-    window->WebServerPath = program;
+    window->SetWebServerPath(program);
     WebLinkConfig().Port = port;
     WebLinkConfig().FirstRetryMs = 10;
     QStringList launches;
@@ -299,7 +299,7 @@ TEST_F(WebLinkTest, ACompiledProgramStartsTheServerProgramBesideIt)
     for (const bool compiled : {false, true}) {
         SCOPED_TRACE(compiled);
         Ctx().RuntimeMode = compiled;
-        window->WebServerPath = editors;
+        window->SetWebServerPath(editors);
         QStringList launches;
         WebLinkConfig().Launch = [&](const QString& path, const QStringList&) {
             launches << path;
@@ -308,7 +308,7 @@ TEST_F(WebLinkTest, ACompiledProgramStartsTheServerProgramBesideIt)
         window->StartWebServer();
         ASSERT_TRUE(WaitFor([&] { return !launches.isEmpty(); }));
         EXPECT_EQ(launches.front(), compiled ? own : editors);
-        EXPECT_EQ(window->WebServerPath, editors) << "the project keeps its own";
+        EXPECT_EQ(window->WebServerPath(), editors) << "the project keeps its own";
         window->StopWebServer();
     }
     Ctx().RuntimeMode = false;
@@ -327,7 +327,7 @@ TEST_F(WebLinkTest, TheServerProgramItStartedEndsWithTheProgram)
         script.write("#!/bin/sh\nexec sleep 60\n");
     }
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    window->WebServerPath = program;
+    window->SetWebServerPath(program);
     WebLinkConfig().Port = port;
     WebLinkConfig().FirstRetryMs = 10;
     window->StartWebServer();

@@ -80,7 +80,7 @@ TEST_F(WebPageTest, PageHeadAndPlainElementBlock)
     EXPECT_EQ(From(Page(0), kTable).mid(0, 4),
               (QStringList{kTable, Cell(QString()), Cell(QString()),
                            Cell(QStringLiteral("Pumpe &lt;an&gt; &amp; &quot;aus&quot;"))}));
-    window->PublishMode = 0;
+    window->SetPublishModeFlag(0);
     EXPECT_TRUE(Page(0).isEmpty());
 }
 
@@ -88,23 +88,24 @@ TEST_F(WebPageTest, PageHeadListsTabsAndTheHelpLink)
 {
     window->NeueFrontplatte1Click();
     window->NeueFrontplatte1Click();
-    ASSERT_EQ(window->TabControl1->count(), 3);
-    window->HelpFile = QStringLiteral("C:\\Hilfe\\Anlage <1>.pdf");
+    ASSERT_EQ(PageTabs(*window)->count(), 3);
+    window->SetHelpFile(QStringLiteral("C:\\Hilfe\\Anlage <1>.pdf"));
 
     QStringList head = Page(1).mid(2);
-    EXPECT_EQ(head.takeFirst(), QStringLiteral("<TITLE>Frontplatte - %1</TITLE>").arg(window->TabControl1->tabText(1)));
+    EXPECT_EQ(head.takeFirst(),
+              QStringLiteral("<TITLE>Frontplatte - %1</TITLE>").arg(PageTabs(*window)->tabText(1)));
     EXPECT_EQ(head.takeFirst(), QStringLiteral("<FONT Size=\"5\">Frontplatte</FONT></BR></BR>"));
     QStringList tabs{QStringLiteral(" | ")};
     for (int i = 0; i < 3; ++i) {
         tabs << (i == 1 ? QStringLiteral("<span style=\"font-weight:bold\">")
                         : QStringLiteral("<span style=\"font-weight:normal\">"))
-             << QStringLiteral("<A HREF=\"/Front?ClientNo=0&amp;FPLNo=%1\">%2</A>").arg(i).arg(window->TabControl1->tabText(i))
+             << QStringLiteral("<A HREF=\"/Front?ClientNo=0&amp;FPLNo=%1\">%2</A>").arg(i).arg(PageTabs(*window)->tabText(i))
              << QStringLiteral("</span> | ");
     }
     EXPECT_EQ(head.mid(0, tabs.size()), tabs);
     EXPECT_EQ(head.mid(tabs.size()), QStringList{QStringLiteral("</BR>")}) << "no help link while the option is off";
 
-    window->Options.HelpBtn = true;
+    window->Options().HelpBtn = true;
     EXPECT_TRUE(Page(1).contains(QStringLiteral("<a href=\"/TempFiles/Anlage%20%3C1%3E.pdf\">Help</a>")));
 }
 

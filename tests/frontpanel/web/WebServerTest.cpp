@@ -360,7 +360,7 @@ TEST_F(WebServerTest, TheProgramStartsItsServerAndServesThePage)
         process.start(program, arguments + QStringList{QStringLiteral("--http-port"), QStringLiteral("0")});
         return true;
     };
-    window->WebServerPath = QStringLiteral(TVWEBSERVER_PROGRAM);
+    window->SetWebServerPath(QStringLiteral(TVWEBSERVER_PROGRAM));
     WebLinkConfig().DataFolder = dir.path() + QStringLiteral("/own/");
     WebState().DataFolder.clear();
     window->StartWebServer();

@@ -7,6 +7,7 @@
 
 #include "core/board/BoardHooks.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/WindowParts.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "shell/Composition.h"
@@ -91,12 +92,12 @@ protected:
         Ctx().ProgramFolder = dir.path() + QStringLiteral("/program/");
         InstallHooks();
         window = std::make_unique<TFrontplatte>();
-        window->Title = QStringLiteral("Frontplatte");
-        window->setWindowTitle(window->Title);
-        window->RootDesign->ElementName = window->Title;
-        window->WebServerPath.clear();
-        root = window->RootDesign;
-        window->PublishMode = 2;
+        window->SetTitle(QStringLiteral("Frontplatte"));
+        window->setWindowTitle(window->Title());
+        window->RootDesign()->ElementName = window->Title();
+        window->SetWebServerPath(QString());
+        root = window->RootDesign();
+        window->SetPublishModeFlag(2);
         WebState().DataFolder = dir.path() + QStringLiteral("/data/");
         WebLinkConfig().DataFolder = WebState().DataFolder;
     }

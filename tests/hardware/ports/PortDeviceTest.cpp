@@ -31,9 +31,9 @@ protected:
         made->LayoutPins();
         TPlatine scratch;
         scratch.AddComponent(std::move(made));
-        const int before = int(board.Items.size());
+        const int before = int(board.CircuitItems().size());
         EXPECT_EQ(ReadBoard(board, WriteBoard(scratch)), 0);
-        auto* placed = dynamic_cast<TBTHardware*>(board.Items[size_t(before)].get());
+        auto* placed = dynamic_cast<TBTHardware*>(board.CircuitItems()[size_t(before)].get());
         EXPECT_NE(placed, nullptr);
         return placed;
     }

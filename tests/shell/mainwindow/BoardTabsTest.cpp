@@ -17,8 +17,8 @@ protected:
     // A second board shown in a tab of its own, as a macro's inner board is.
     void OpenSecondTab(TForm1& f)
     {
-        second.TopBoard = f.MainBoard();
-        second.OnModeChange = f.MainBoard()->OnModeChange;  // what an inner board takes over
+        second.SetTopBoard(f.MainBoard());
+        second.Events().OnModeChange = f.MainBoard()->Events().OnModeChange;  // what an inner board takes over
         f.AddBoardTab(&second, QStringLiteral("MCR1"));
     }
     TPlatine second;  // outlives the window, which goes in TearDown

@@ -55,7 +55,7 @@ protected:
         InstallHooks();
         ElementRegistry().RegisterElement<TCompElement>();
         panel = std::make_unique<TFrontplatte>();
-        root = panel->RootDesign;
+        root = panel->RootDesign();
         component = Place<TCompFront>(300);
         element = root->AddElement(QStringLiteral("TCompElement"));
         element->Component = component;
@@ -154,14 +154,14 @@ TEST_F(CompositionTest, MainWindowStartInstallsEveryHook)
                                 {"pin editor hooks cleared", bool(pins.ClearPinEditorHooks)}});
     // The front panel window's hooks into the main window (its printer hook is for tests).
     hooks.insert(hooks.end(), {
-        {"front panel stop", bool(window.StopHook)},
-        {"front panel start", bool(window.StartHook)},
-        {"front panel close", bool(window.CloseHook)},
-        {"front panel hardware dialog", bool(window.HardwareHook)},
-        {"front panel program settings", bool(window.AppConfigHook)},
-        {"front panel project name", bool(window.ProjectFileNameHook)},
-        {"front panel hot keys down", bool(window.HotkeyReceiversDown)},
-        {"front panel hot keys up", bool(window.HotkeyReceiversUp)},
+        {"front panel stop", bool(window.Events().StopHook)},
+        {"front panel start", bool(window.Events().StartHook)},
+        {"front panel close", bool(window.Events().CloseHook)},
+        {"front panel hardware dialog", bool(window.Events().HardwareHook)},
+        {"front panel program settings", bool(window.Events().AppConfigHook)},
+        {"front panel project name", bool(window.Events().ProjectFileNameHook)},
+        {"front panel hot keys down", bool(window.Events().HotkeyReceiversDown)},
+        {"front panel hot keys up", bool(window.Events().HotkeyReceiversUp)},
     });
     // The run control's calls into the main window.
     const TSimulationControl& run = *f.Simulation();
@@ -186,8 +186,8 @@ TEST_F(CompositionTest, MainWindowStartInstallsEveryHook)
 
     // The window's end leaves the front panel no hook into it.
     form.reset();
-    EXPECT_FALSE(window.StopHook);
-    EXPECT_FALSE(window.ProjectFileNameHook);
+    EXPECT_FALSE(window.Events().StopHook);
+    EXPECT_FALSE(window.Events().ProjectFileNameHook);
 }
 
 TEST_F(ComposedBoardTest, BoardSelectionSelectsTheLinkedElementAndMacroGroup)
@@ -231,7 +231,7 @@ TEST_F(ComposedBoardTest, HintEndsWithTheElementHintInQuotes)
 TEST_F(ComposedBoardTest, SelectingAComponentRepaintsItsPinSegments)
 {
     std::vector<QRect> invalidated;
-    board.OnInvalidateRect = [&](const TRect& r) {
+    board.Events().OnInvalidateRect = [&](const TRect& r) {
         invalidated.push_back(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)));
     };
     auto repainted = [&](TBauteil* segment) {
@@ -248,7 +248,7 @@ TEST_F(ComposedBoardTest, SelectingAComponentRepaintsItsPinSegments)
     board.SelectObject(component, false);
     EXPECT_TRUE(repainted(component->Inputs[0]->Segment));
     EXPECT_FALSE(component->Inputs[0]->Segment->Selected);
-    board.OnInvalidateRect = nullptr;
+    board.Events().OnInvalidateRect = nullptr;
 }
 
 } // namespace

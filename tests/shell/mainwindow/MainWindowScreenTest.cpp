@@ -112,12 +112,12 @@ TEST_F(MainWindowScreenTest, BesideTheDrawnBoardTheMouseZoomsInEveryMode)
         ASSERT_FALSE(e.OutsideBoard(e.View.ControlWidth() - 10, 40));
 
         // A click: zoom in by 1.4 about the point; the selection stays, nothing is placed.
-        const size_t items = f.MainBoard()->Items.size();
+        const size_t items = f.MainBoard()->CircuitItems().size();
         e.Press(kLeftButton, 0, outsideX, 40);
         e.Release(kLeftButton, 0, outsideX, 40);
         EXPECT_NEAR(e.View.Zoom, 0.98, 1e-9);
         EXPECT_TRUE(gate->Selected);
-        EXPECT_EQ(f.MainBoard()->Items.size(), items);
+        EXPECT_EQ(f.MainBoard()->CircuitItems().size(), items);
         EXPECT_EQ(e.Mode, mode);
 
         // A right press zooms out by 1.4.
@@ -211,8 +211,8 @@ TEST_F(MainWindowScreenTest, TheTimerStartsADroppedWebLinkOnlyWhenThePanelPublis
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode * 100 + c.misses);
         panel->StopWebServer();
-        panel->PublishMode = c.mode;
-        panel->TokenMisses = c.misses;
+        panel->SetPublishModeFlag(c.mode);
+        panel->SetTokenMisses(c.misses);
         f.Timer10SecTimer();
         EXPECT_EQ(panel->WebLink() != nullptr, c.linked);
     }

@@ -10,6 +10,7 @@
 #include "shell/mainwindow/SimulationControl.h"
 #include "core/model/ClassRegistry.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/WindowParts.h"
 #include "platform/MessageBox.h"
 #include "widgets/BrowseEdit.h"
 
@@ -58,7 +59,7 @@ TEST_F(MainWindowStartup, WithoutSettingsFilesEverythingTakesItsDefault)
     EXPECT_EQ(f.CurrentBoard(), f.MainBoard());
     ASSERT_EQ(f.OpenBoards().size(), 1u);
     EXPECT_EQ(f.OpenBoards()[0], f.MainBoard());
-    EXPECT_EQ(f.MainBoard()->TopBoard, f.MainBoard());
+    EXPECT_EQ(f.MainBoard()->Top(), f.MainBoard());
     EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModeSelect);
     EXPECT_EQ(Control<TBoardView>(f, "PlatineScrollbox")->Board(), f.MainBoard());
     EXPECT_EQ(Control<QTabBar>(f, "TabSet")->count(), 1);
@@ -136,31 +137,31 @@ TEST_F(MainWindowStartup, FrontPanelGridStepFromSettings)
                   "[OPTIONS]\r\nFPGrid=" + QByteArray::number(c.grid) +
                       "\r\nFPGridVisible=1\r\nFPGridColor=255\r\n");
         TFrontplatte panel;
-        panel.SB_Raster->setChecked(true);
+        Part<QToolButton>(panel, "SB_Raster")->setChecked(true);
         TForm1& f = Make();
         f.FormShow();
-        EXPECT_TRUE(panel.SB_ZeichneRaster->isChecked());
+        EXPECT_TRUE(Part<QToolButton>(panel, "SB_ZeichneRaster")->isChecked());
         EXPECT_EQ(FPState().FPGridColor, 255);
         EXPECT_TRUE(FPState().FPGridVisible);
-        const std::pair<QToolButton*, int> steps[] = {
-            {panel.SB_R4, 4}, {panel.SB_R8, 8}, {panel.SB_R16, 16}, {panel.SB_R32, 32}};
+        const std::pair<const char*, int> steps[] = {
+            {"SB_R4", 4}, {"SB_R8", 8}, {"SB_R16", 16}, {"SB_R32", 32}};
         for (const auto& [button, step] : steps) {
             if (step == c.pressed) {
-                EXPECT_TRUE(button->isChecked()) << "FPGrid " << c.grid;
+                EXPECT_TRUE(Part<QToolButton>(panel, button)->isChecked()) << "FPGrid " << c.grid;
             }
         }
         if (c.pressed) {
             EXPECT_EQ(FPState().FPGrid, c.grid);
-            EXPECT_TRUE(panel.SB_Raster->isChecked());
+            EXPECT_TRUE(Part<QToolButton>(panel, "SB_Raster")->isChecked());
         } else {
-            EXPECT_FALSE(panel.SB_Raster->isChecked()) << "snapping off";
+            EXPECT_FALSE(Part<QToolButton>(panel, "SB_Raster")->isChecked()) << "snapping off";
             EXPECT_EQ(FPState().FPGrid, 1);
         }
         // The front panel's start and stop requests reach the window.
-        EXPECT_TRUE(bool(panel.StartHook));
-        EXPECT_TRUE(bool(panel.StopHook));
-        EXPECT_EQ(f.RootDesign(), panel.RootDesign);
-        EXPECT_EQ(f.MainBoard()->Design, panel.RootDesign);
+        EXPECT_TRUE(bool(panel.Events().StartHook));
+        EXPECT_TRUE(bool(panel.Events().StopHook));
+        EXPECT_EQ(f.RootDesign(), panel.RootDesign());
+        EXPECT_EQ(f.MainBoard()->Design(), panel.RootDesign());
         form.reset();
     }
 }
@@ -284,13 +285,13 @@ TEST_F(MainWindowStartup, FrontPanelRequestsStartAndStopTheRun)
     TFrontplatte panel;
     TForm1& f = Make();
     f.FormShow();
-    ASSERT_TRUE(bool(panel.StartHook));
-    panel.StartHook();
+    ASSERT_TRUE(bool(panel.Events().StartHook));
+    panel.Events().StartHook();
     EXPECT_TRUE(f.Simulation()->Running());
     EXPECT_TRUE(Control<QToolButton>(f, "SB_Start")->isChecked());
-    panel.StartHook();  // a second start while running changes nothing
+    panel.Events().StartHook();  // a second start while running changes nothing
     EXPECT_TRUE(f.Simulation()->Running());
-    panel.StopHook();
+    panel.Events().StopHook();
     EXPECT_FALSE(f.Simulation()->Running());
     EXPECT_TRUE(Control<QToolButton>(f, "SB_Stop")->isChecked());
 }
@@ -306,13 +307,13 @@ TEST_F(MainWindowStartup, AfterAStopTheBoardHasTheKeysAgain)
     f.FormShow();
     QWidget* board = Control<TBoardView>(f, "PlatineScrollbox")->viewport();
     for (int run = 0; run < 2; ++run) {
-        panel.StartHook();
+        panel.Events().StartHook();
         ASSERT_TRUE(f.Simulation()->Running());
         panel.show();
         panel.activateWindow();
         panel.setFocus();
         QApplication::processEvents();
-        panel.StopHook();
+        panel.Events().StopHook();
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), &f) << run;
         EXPECT_TRUE(board->hasFocus()) << run;  // the viewport, or the view it hands its focus to

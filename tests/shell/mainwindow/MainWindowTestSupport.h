@@ -25,7 +25,7 @@ inline void PasteAsPlaced(TPlatine& board, const std::function<void(TPlatine&)>&
 {
     TPlatine scratch;
     QBuffer stream;
-    scratch.ClipboardStream = &stream;
+    scratch.SetClipboardStream(&stream);
     build(scratch);
     scratch.SelectAll(true);
     scratch.CopySelection();

@@ -15,6 +15,7 @@
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/WindowParts.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
@@ -85,7 +86,7 @@ template <class T>
 std::vector<T*> Of(const TPlatine& board)
 {
     std::vector<T*> out;
-    for (const auto& item : board.Items)
+    for (const auto& item : board.CircuitItems())
         if (auto* t = dynamic_cast<T*>(item.get()))
             out.push_back(t);
     return out;
@@ -141,7 +142,7 @@ protected:
         Place<TPfGate>(*board, 100);
         Place<TPfGate>(*board, 400);
         TPfLamp* lamp = Place<TPfLamp>(*board, 700);
-        auto* element = window->RootDesign->AddElement(QStringLiteral("TPfLampElement"));
+        auto* element = window->RootDesign()->AddElement(QStringLiteral("TPfLampElement"));
         element->ElementName = QStringLiteral("L1");
         element->Component = lamp;
         lamp->SetLink(element);
@@ -173,8 +174,8 @@ TEST_F(ProjectFilesTest, SaveThenOpenRestoresCircuitElementsAndMacro)
     EXPECT_EQ(ReadAll(name).left(5), QByteArray("\x02\x00\x00\x2c\x00", 5));
 
     files.NewProject();
-    EXPECT_TRUE(board->Items.empty());
-    EXPECT_TRUE(window->RootDesign->Elements.empty());
+    EXPECT_TRUE(board->CircuitItems().empty());
+    EXPECT_TRUE(window->RootDesign()->Elements.empty());
     EXPECT_TRUE(files.ProjectFileName.isEmpty());
 
     ASSERT_TRUE(files.OpenProject(name));
@@ -186,9 +187,9 @@ TEST_F(ProjectFilesTest, SaveThenOpenRestoresCircuitElementsAndMacro)
     ASSERT_NE(lamps[0]->Link, nullptr);
     EXPECT_EQ(lamps[0]->Link->Component, lamps[0]);
     EXPECT_EQ(lamps[0]->Link->ElementName, QStringLiteral("L1"));
-    EXPECT_EQ(lamps[0]->Link->OwnerDesign, window->RootDesign);
+    EXPECT_EQ(lamps[0]->Link->OwnerDesign, window->RootDesign());
     EXPECT_EQ(lamps[0]->Link->pos(), QPoint(50, 60));
-    EXPECT_EQ(window->RootDesign->Elements.size(), 1u);
+    EXPECT_EQ(window->RootDesign()->Elements.size(), 1u);
     for (TPfGate* gate : Of<TPfGate>(*board))
         EXPECT_EQ(gate->Link, nullptr);  // stored false: no element
     const auto macros = Of<TMakro>(*board);
@@ -259,7 +260,7 @@ TEST_F(ProjectFilesTest, DamagedFileIsReportedAndThePreviousProjectStays)
         EXPECT_EQ(Of<TMakro>(*board).size(), 1u);
         ASSERT_EQ(Of<TPfLamp>(*board).size(), 1u);
         EXPECT_NE(Of<TPfLamp>(*board)[0]->Link, nullptr);
-        EXPECT_EQ(window->RootDesign->Elements.size(), 1u);
+        EXPECT_EQ(window->RootDesign()->Elements.size(), 1u);
         if (!c.bodyRead) {  // a bad header discards nothing at all
             EXPECT_EQ(Of<TPfGate>(*board).front(), gateBefore);
         }
@@ -388,14 +389,14 @@ TEST_F(ProjectFilesTest, MacroFilesAreKnownByTheirSuffixInAnyCase)
 TEST_F(ProjectFilesTest, ThePageShownBeforeASaveIsShownAfterIt)
 {
     BuildProject();
-    auto* group = static_cast<TDesign*>(window->RootDesign->AddElement(QStringLiteral("TDesign")));
+    auto* group = static_cast<TDesign*>(window->RootDesign()->AddElement(QStringLiteral("TDesign")));
     group->ElementName = QStringLiteral("M1");
     window->ActivateDesign(group);
-    ASSERT_EQ(window->ActiveDesign, group);
+    ASSERT_EQ(window->ActiveDesign(), group);
     ASSERT_TRUE(files.SaveProject(File("seite.prj")));
-    EXPECT_EQ(window->ActiveDesign, group);
+    EXPECT_EQ(window->ActiveDesign(), group);
     ASSERT_TRUE(files.SaveBackup());
-    EXPECT_EQ(window->ActiveDesign, group);
+    EXPECT_EQ(window->ActiveDesign(), group);
 }
 
 TEST_F(ProjectFilesTest, BackupOfAnEmptyBoardKeepsTheLastGoodBackup)
@@ -427,7 +428,8 @@ TEST_F(ProjectFilesTest, SaveQuestionCountsACancelledOrFailedSaveAsCancel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         files.SetProjectName(QString());
-        board->Items.clear();
+        board->SelectAll(true);
+        board->DeleteSelection();
         Place<TPfGate>(*board, 100);
         saveAsAnswer = c.saveAs.isEmpty() ? QString() : File(c.saveAs.toLatin1().constData());
         messages.Clear();
@@ -437,10 +439,11 @@ TEST_F(ProjectFilesTest, SaveQuestionCountsACancelledOrFailedSaveAsCancel)
         EXPECT_EQ(messages.Requests()[0].text,
                   QString::fromUtf8("Möchten Sie die aktuelle Schaltung speichern?"));
         // The circuit is discarded only when the answer allows it.
-        EXPECT_EQ(board->Items.empty(), c.expected);
+        EXPECT_EQ(board->CircuitItems().empty(), c.expected);
     }
     // An empty board asks nothing.
-    board->Items.clear();
+    board->SelectAll(true);
+    board->DeleteSelection();
     messages.Clear();
     EXPECT_TRUE(files.AskSaveChanges());
     EXPECT_TRUE(messages.Requests().empty());
@@ -486,9 +489,9 @@ TEST_F(ProjectFilesTest, RemovingAComponentDeletesItsElement)
 {
     BuildProject();
     TPfLamp* lamp = Of<TPfLamp>(*board).front();
-    ASSERT_EQ(window->RootDesign->Elements.size(), 1u);
+    ASSERT_EQ(window->RootDesign()->Elements.size(), 1u);
     board->RemoveObject(lamp);
-    EXPECT_TRUE(window->RootDesign->Elements.empty());
+    EXPECT_TRUE(window->RootDesign()->Elements.empty());
 }
 
 }  // namespace
@@ -498,16 +501,16 @@ TEST_F(ProjectFilesTest, RemovingAComponentDeletesItsElement)
 TEST_F(ProjectFilesTest, APageTheFileHoldsNoTabForGoesToTheLastTab)
 {
     BuildProject();
-    window->TabControl1->addTab(QStringLiteral("2"));
-    window->TabControl1->addTab(QStringLiteral("3"));
-    TFP_Element* lamp = window->RootDesign->Elements.front();
+    PageTabs(*window)->addTab(QStringLiteral("2"));
+    PageTabs(*window)->addTab(QStringLiteral("3"));
+    TFP_Element* lamp = window->RootDesign()->Elements.front();
     lamp->SetFrontplattenNR(1997);
     const QString name = File("anlage.prj");
     ASSERT_TRUE(files.SaveProject(name));
     files.NewProject();
     ASSERT_TRUE(files.OpenProject(name));
-    EXPECT_EQ(window->TabControl1->count(), 3);
-    ASSERT_FALSE(window->RootDesign->Elements.empty());
-    for (const TFP_Element* e : window->RootDesign->Elements)
+    EXPECT_EQ(PageTabs(*window)->count(), 3);
+    ASSERT_FALSE(window->RootDesign()->Elements.empty());
+    for (const TFP_Element* e : window->RootDesign()->Elements)
         EXPECT_LT(e->FrontplattenNR, 3) << qPrintable(e->ElementName);
 }

@@ -30,7 +30,7 @@ protected:
             EXPECT_TRUE(f.Simulation()->Running());
         }
         messages.Clear();
-        items = f.MainBoard()->Items.size();
+        items = f.MainBoard()->CircuitItems().size();
         return f;
     }
     QString Quorin() const { return dir.filePath(QStringLiteral("Settings/QUORIN.INI")); }
@@ -49,13 +49,13 @@ TEST_F(ShutdownTest, SaveQuestionDecidesTheClose)
     messages.Answer(mrCancel);
     EXPECT_FALSE(f.close());
     ASSERT_EQ(messages.Requests().size(), 1u);
-    EXPECT_EQ(f.MainBoard()->Items.size(), items);
+    EXPECT_EQ(f.MainBoard()->CircuitItems().size(), items);
     EXPECT_FALSE(TIniFile(Quorin()).SectionExists(QStringLiteral("HAUPTFENSTER")));
 
     messages.Answer(mrNo);
     EXPECT_TRUE(f.close());
     EXPECT_EQ(messages.Requests().size(), 2u);
-    EXPECT_TRUE(f.MainBoard()->Items.empty());
+    EXPECT_TRUE(f.MainBoard()->CircuitItems().empty());
     const TIniFile ini(Quorin());
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("OPTIONS"), QStringLiteral("RASTER")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("HAUPTFENSTER"), QStringLiteral("W")));
@@ -78,7 +78,7 @@ TEST_F(ShutdownTest, CloseDuringARunStopsFirstAndClosesAfterTheTimer)
     f.CloseTimerTimer();
     EXPECT_FALSE(Control<QTimer>(f, "CloseTimer")->isActive());
     EXPECT_EQ(messages.Requests().size(), 1u);
-    EXPECT_TRUE(f.MainBoard()->Items.empty());  // closed: the project was cleared
+    EXPECT_TRUE(f.MainBoard()->CircuitItems().empty());  // closed: the project was cleared
 }
 
 // A second request while the timer runs still asks: Cancel keeps the window and the circuit,
@@ -93,7 +93,7 @@ TEST_F(ShutdownTest, SecondRequestDuringTheTimerStillAsks)
     EXPECT_EQ(messages.Requests().size(), 1u);
     EXPECT_FALSE(Control<QTimer>(f, "CloseTimer")->isActive());
     EXPECT_FALSE(f.Simulation()->Closing);
-    EXPECT_EQ(f.MainBoard()->Items.size(), items);
+    EXPECT_EQ(f.MainBoard()->CircuitItems().size(), items);
 }
 
 // A compiled program writes its device settings at every close, and comp.mod only with the
@@ -124,7 +124,7 @@ TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
         f.show();
         f.FormShow();
         ASSERT_TRUE(f.Simulation()->Running());
-        panel.Options.AutoSave = autoSave;  // the option as the opened project has it
+        panel.Options().AutoSave = autoSave;  // the option as the opened project has it
         EXPECT_FALSE(f.close());
         f.CloseTimerTimer();
         EXPECT_TRUE(messages.Requests().empty());

@@ -159,17 +159,17 @@ TEST_F(SimulationControlTest, RunWritesTheStateFileAndReadsItAtTheNextStart)
     const QString stateFile = dir.filePath(QStringLiteral("UNSAVED_Default.set"));
     control.StartSimulation();
     ASSERT_TRUE(control.Running());
-    EXPECT_TRUE(board.Running);
+    EXPECT_TRUE(board.Running());
     EXPECT_TRUE(control.SimTimerOn());
     EXPECT_TRUE(control.RateTimerOn());
     EXPECT_EQ(counter->Loaded, -1);  // no state file yet
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Backup.prj"))));
 
     EXPECT_EQ(control.RunSteps(40), 40);
-    EXPECT_EQ(board.StepCount, 40);
+    EXPECT_EQ(board.StepCount(), 40);
     control.StopSimulation();
     EXPECT_FALSE(control.Running());
-    EXPECT_FALSE(board.Running);
+    EXPECT_FALSE(board.Running());
     EXPECT_FALSE(control.SimTimerOn());
     EXPECT_FALSE(control.RateTimerOn());
     EXPECT_EQ(status, QStringLiteral("---"));
@@ -220,7 +220,7 @@ TEST_F(SimulationControlTest, ErrorInAStepStopsTheRunWithAMessage)
             for (int i = 0; i < 10 && control.Running(); ++i)
                 control.SimTimerTimer();
         EXPECT_FALSE(control.Running());
-        EXPECT_FALSE(board.Running);
+        EXPECT_FALSE(board.Running());
         EXPECT_FALSE(control.SimTimerBusy);
         EXPECT_FALSE(control.SimTimerOn());
         EXPECT_FALSE(control.RateTimerOn());
@@ -248,11 +248,11 @@ TEST_F(SimulationControlTest, RateTickMeasuresOnceASecond)
         control.RateTimerTimer();
     }
     EXPECT_EQ(Ctx().SimFrequency, 0);
-    EXPECT_EQ(board.StepCount, 12000);
+    EXPECT_EQ(board.StepCount(), 12000);
     clock.clock.AdvanceMs(50);
     control.RateTimerTimer();
     EXPECT_EQ(Ctx().SimFrequency, 12000);
-    EXPECT_EQ(board.StepCount, 0);
+    EXPECT_EQ(board.StepCount(), 0);
     EXPECT_EQ(control.RateTicks, 0);
     EXPECT_EQ(status, TSimulationControl::StepRateText(12000));
 
@@ -328,7 +328,7 @@ TEST_F(SimulationControlTest, FailedBackupIsReportedAndTheRunStarts)
     control.RunSteps(2);
     control.StartSimulation();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Backup.prj"))));
-    EXPECT_EQ(board.StepCount, 2);
+    EXPECT_EQ(board.StepCount(), 2);
     EXPECT_TRUE(messages.Requests().empty());
 }
 
@@ -360,7 +360,7 @@ TEST_F(SimulationControlTest, StepsRepaintAtAboutFiftySevenPerSecond)
         {570, true, false, false, 0},
     };
     int paints = 0;
-    board.OnLivePaint = [&paints](const std::function<void(TCanvas&)>& painter) {
+    board.Events().OnLivePaint = [&paints](const std::function<void(TCanvas&)>& painter) {
         QImage image(200, 200, QImage::Format_RGB32);
         QPainter painter2(&image);
         TCanvas canvas(&painter2);
@@ -371,12 +371,12 @@ TEST_F(SimulationControlTest, StepsRepaintAtAboutFiftySevenPerSecond)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frequency << " Hz, visible " << c.visible
                                         << ", wires " << c.wires << ", states " << c.states);
-        board.Visible = c.visible;
-        board.ShowWireStates = c.wires;
-        board.ShowComponentStates = c.states;
+        board.SetVisible(c.visible);
+        board.SetShowWireStatesFlag(c.wires);
+        board.SetShowComponentStatesFlag(c.states);
         control.StartSimulation();
         Ctx().SimFrequency = c.frequency;
-        board.StepCount = 0;
+        board.ResetStepCount();
         paints = 0;
         control.RunSteps(30);
         EXPECT_EQ(paints, c.expectedPaints);
@@ -405,7 +405,7 @@ TEST_F(SimulationControlTest, CommandsDuringThePreparationDoNothing)
     impatient->Clock = &clock.clock;
     impatient->OpenName = files.ProjectFileName;
     board.AddComponent(NewObject<TScCounter>());  // the pump runs before this one's turn
-    const size_t items = board.Items.size();
+    const size_t items = board.CircuitItems().size();
     auto locks = std::make_shared<std::vector<bool>>();
     control.OnLockEditing = [locks](bool lock) { locks->push_back(lock); };
     messages.Clear();
@@ -417,7 +417,7 @@ TEST_F(SimulationControlTest, CommandsDuringThePreparationDoNothing)
     EXPECT_FALSE(control.Preparing());
     EXPECT_EQ(impatient->Prepared, 1);
     EXPECT_FALSE(impatient->Opened);
-    EXPECT_EQ(board.Items.size(), items);
+    EXPECT_EQ(board.CircuitItems().size(), items);
     EXPECT_EQ(files.ProjectFileName, dir.filePath(QStringLiteral("anlage.prj")));
     ASSERT_FALSE(locks->empty());
     EXPECT_TRUE(locks->front());  // locked before the preparation let any event through

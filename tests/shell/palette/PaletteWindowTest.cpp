@@ -74,7 +74,7 @@ protected:
     static std::vector<T*> Of(TPlatine& board)
     {
         std::vector<T*> found;
-        for (const auto& item : board.Items)
+        for (const auto& item : board.CircuitItems())
             if (auto* t = dynamic_cast<T*>(item.get()))
                 found.push_back(t);
         return found;
@@ -182,7 +182,7 @@ TEST_F(PaletteWindowTest, APaletteEntryIsPlacedThroughItsStreamWithTheNextFreeNu
         EXPECT_EQ(e.Mode, kModeSelect);
     }
     std::vector<TIOBauteil*> placed;
-    for (const auto& item : f.MainBoard()->Items)
+    for (const auto& item : f.MainBoard()->CircuitItems())
         if (QString::fromLatin1(item->ClassName()) == className)
             placed.push_back(static_cast<TIOBauteil*>(item.get()));
     ASSERT_EQ(placed.size(), 2u);
@@ -264,8 +264,8 @@ TEST_F(PaletteWindowTest, AHardwareComponentDroppedFromThePaletteOpensItsSetting
     Drop(f);
     EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModeSelect);
     EXPECT_EQ(dialogs.Count(), 1);
-    ASSERT_FALSE(f.MainBoard()->Items.empty());
-    EXPECT_FALSE(f.MainBoard()->Items.back()->IsHardware()) << "the case the drop must not miss";
+    ASSERT_FALSE(f.MainBoard()->CircuitItems().empty());
+    EXPECT_FALSE(f.MainBoard()->CircuitItems().back()->IsHardware()) << "the case the drop must not miss";
 }
 
 TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
@@ -440,7 +440,7 @@ TEST_F(PaletteWindowTest, WireAndComponentStatesFollowTheirButtons)
 
     // Component states follow at once, running or not.
     Control<QToolButton>(f, "SB_Status")->click();
-    EXPECT_TRUE(f.MainBoard()->ShowComponentStates);
+    EXPECT_TRUE(f.MainBoard()->ShowComponentStates());
     EXPECT_TRUE(a->ShowStates);
     Control<QToolButton>(f, "SB_Status")->click();
     EXPECT_FALSE(a->ShowStates);
@@ -456,7 +456,7 @@ TEST_F(PaletteWindowTest, WireAndComponentStatesFollowTheirButtons)
     // Wire states: the option is kept while idle and the wires follow it during a run.
     f.Simulation()->SimFast = false;
     Control<QToolButton>(f, "SB_HILO")->click();
-    EXPECT_TRUE(f.MainBoard()->ShowWireStates);
+    EXPECT_TRUE(f.MainBoard()->ShowWireStates());
     f.Simulation()->StartSimulation();
     ASSERT_TRUE(f.Simulation()->Running());
     EXPECT_NE(background(), editing);
@@ -732,18 +732,18 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
         EXPECT_TRUE(macro->Design->GetisVisible());
         ASSERT_EQ(macro->Design->Elements.size(), 1u);
         bool linked = false;
-        for (const auto& inner : macro->InnerBoard()->Items)
+        for (const auto& inner : macro->InnerBoard()->CircuitItems())
             if (auto* c = dynamic_cast<TIOBauteil*>(inner.get()); c && c->Link)
                 linked = c->Link->OwnerDesign == macro->Design;
         EXPECT_TRUE(linked);
         // The macro's tab shows its group on the front panel; the main circuit's the root.
         f.OpenMacroWindow(macro);
         EXPECT_EQ(f.CurrentDesign(), macro->Design);
-        EXPECT_EQ(panel.ActiveDesign, macro->Design);
+        EXPECT_EQ(panel.ActiveDesign(), macro->Design);
         EXPECT_EQ(f.Projects()->ActiveDesign(), macro->Design);
         f.ShowBoardTab(0);
         EXPECT_EQ(f.CurrentDesign(), root);
-        EXPECT_EQ(panel.ActiveDesign, root);
+        EXPECT_EQ(panel.ActiveDesign(), root);
     }
 
     // A macro without elements nested in another: both groups stay hidden until a component

@@ -24,8 +24,7 @@ TEST(BoardPrint, SliderPositionGivesScale)
 TEST(BoardPrint, PageFactorIsTheSmallerRatioTimesTheScale)
 {
     TPlatine board;
-    board.BoardWidth = 2540;   // 160 pixels at zoom 1
-    board.BoardHeight = 1270;  // 80 pixels
+    board.SetBoardSize(2540, 1270);  // 160 x 80 pixels at zoom 1
     // Twice as wide and three times as high as the board: the width decides.
     EXPECT_DOUBLE_EQ(PrintZoom(QSize(320, 240), board, 0.5), 2.0 * 0.5);
     EXPECT_DOUBLE_EQ(PrintZoom(QSize(640, 160), board, 1.0), 2.0);
@@ -36,14 +35,13 @@ TEST(BoardPrint, PageFactorIsTheSmallerRatioTimesTheScale)
 TEST(BoardPrint, CentredItemsSitInTheMiddleOfThePage)
 {
     TPlatine board;
-    board.BoardWidth = 20000;
-    board.BoardHeight = 20000;
+    board.SetBoardSize(20000, 20000);
     std::unique_ptr<TBTAnd> gate = NewObject<TBTAnd>();
     gate->MoveBy(5000, 7000);
     board.AddComponent(std::move(gate));
-    board.PrintSettings.Centered = true;
-    board.PrintSettings.Scale = 4.0;
-    board.PrintSettings.Offset = QPoint(-9999, 1234);
+    board.PrintSettings().Centered = true;
+    board.PrintSettings().Scale = 4.0;
+    board.PrintSettings().Offset = QPoint(-9999, 1234);
 
     QImage page(800, 600, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -53,7 +51,7 @@ TEST(BoardPrint, CentredItemsSitInTheMiddleOfThePage)
 
     const TRect r = board.GetItemsBounds(false);
     TCanvas mapping;
-    mapping.SetMapping(PrintZoom(page.size(), board, 4.0), -board.PrintSettings.Offset);
+    mapping.SetMapping(PrintZoom(page.size(), board, 4.0), -board.PrintSettings().Offset);
     const QPoint centre = mapping.LPtoDP(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     EXPECT_NEAR(centre.x(), 400, 2);
     EXPECT_NEAR(centre.y(), 300, 2);

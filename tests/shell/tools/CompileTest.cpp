@@ -158,14 +158,14 @@ TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
     reader.CompiledCopy = true;
     ASSERT_TRUE(reader.OpenProject(Target("dist/comp.mod")));
     TMakro* bell = nullptr;
-    for (const auto& item : loaded.Items)
+    for (const auto& item : loaded.CircuitItems())
         if (auto* m2 = dynamic_cast<TMakro*>(item.get()))
             bell = m2;
     ASSERT_NE(bell, nullptr);
     EXPECT_EQ(bell->MacroName(), QStringLiteral("Glocke"));
     ASSERT_NE(bell->InnerBoard(), nullptr);
     bool soundFound = false;
-    for (const auto& item : bell->InnerBoard()->Items)
+    for (const auto& item : bell->InnerBoard()->CircuitItems())
         if (auto* sound = dynamic_cast<TBTSound*>(item.get()))
             soundFound = sound->FileName.endsWith(QStringLiteral("ping.wav"));
     EXPECT_TRUE(soundFound);
@@ -247,7 +247,7 @@ TEST_F(CompileTest, APublishedFrontPanelTakesTheWebServerAlong)
     command->FrontPanel = &panel;
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        panel.PublishMode = mode;
+        panel.SetPublishModeFlag(mode);
         const QString folder = QStringLiteral("pub%1").arg(mode);
         ASSERT_TRUE(Compile(out.filePath(folder) + u'/', QStringLiteral("panel")));
         const QFileInfo server(out.filePath(folder + QStringLiteral("/tvwebserver")));

@@ -144,7 +144,7 @@ void TEditCommands::UpdateMenus()
 {
     const TPlatine* board = Window().CurrentBoard();
     const bool selected = board->HasSelection();
-    const bool items = !board->Items.empty();
+    const bool items = !board->CircuitItems().empty();
     for (TCommand command : {TCommand::Cut, TCommand::Duplicate, TCommand::Copy,
                              TCommand::Delete, TCommand::ToFront, TCommand::ToBack})
         Enable(command, selected);

@@ -38,7 +38,7 @@ void TFrontPanelCommands::Connect()
     onPanel(TCommand::NewPanel, &TFrontplatte::NeueFrontplatte1Click, true);
     OnItem(TCommand::DeletePanel, [] {
         TFrontplatte* panel = Frontplatte();
-        if (panel && panel->TabControl1->count() > 1)
+        if (panel && panel->PageCount() > 1)
             panel->Lschen1Click();
     });
     onPanel(TCommand::PanelProperties, &TFrontplatte::SetupBtnClick, false);
@@ -54,8 +54,8 @@ void TFrontPanelCommands::UpdateMenus()
 {
     // Pages are made and set up on the root design only.
     TFrontplatte* panel = Frontplatte();
-    const bool rootShown = !panel || panel->ActiveDesign == panel->RootDesign;
+    const bool rootShown = !panel || panel->ActiveDesign() == panel->RootDesign();
     Enable(TCommand::NewPanel, rootShown);
     Enable(TCommand::PanelProperties, rootShown);
-    Enable(TCommand::DeletePanel, panel && panel->TabControl1 && panel->TabControl1->count() > 1);
+    Enable(TCommand::DeletePanel, panel && panel->PageCount() > 1);
 }

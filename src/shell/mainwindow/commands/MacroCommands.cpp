@@ -209,8 +209,7 @@ bool TMacroCommands::SaveAsMacro()
         return false;
     }
     TFrontplatte* panel = Frontplatte();
-    if (panel && panel->ActiveDesign == panel->RootDesign && panel->TabControl1 &&
-        panel->TabControl1->count() >= 2) {
+    if (panel && panel->ActiveDesign() == panel->RootDesign() && panel->PageCount() >= 2) {
         MessageBoxText(Lang3Q("Diese Schaltung verwendet mehr als eine Frontplatte.\r"
                               "Dies ist für Makros nicht erlaubt. Setzen Sie alle Bedienungs-\r"
                               "elemente des Makros nur auf eine Frontplatte.",
@@ -256,7 +255,7 @@ void TMacroCommands::EditSelectedMacro()
     TForm1& w = Window();
     if (!w.CurrentBoard())
         return;
-    for (const auto& item : w.CurrentBoard()->Items)
+    for (const auto& item : w.CurrentBoard()->CircuitItems())
         if (auto* macro = dynamic_cast<TMakro*>(item.get()); macro && macro->Selected) {
             OpenMacroWindow(macro);
             return;

@@ -329,8 +329,8 @@ void TPaletteCommands::ShowMacroPalette()
     // are made in the root design, which is not painted meanwhile, and hidden; they go with
     // the holder.
     TPlatine holder;
-    holder.LibraryMode = true;
-    holder.ClipboardStream = w.ClipboardStream();
+    holder.SetLibraryMode(true);
+    holder.SetClipboardStream(w.ClipboardStream());
     w.Projects()->BindBoard(holder);
     const QScopedValueRollback design(w.Projects()->CurrentDesign, w.Projects()->RootDesign());
     TDesign* root = w.Projects()->RootDesign();

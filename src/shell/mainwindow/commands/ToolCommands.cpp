@@ -86,7 +86,7 @@ void TToolCommands::Connect()
 
 void TToolCommands::UpdateMenus()
 {
-    Enable(TCommand::Print, !Window().CurrentBoard()->Items.empty());
+    Enable(TCommand::Print, !Window().CurrentBoard()->CircuitItems().empty());
 }
 
 void TToolCommands::UpdatePopup()

@@ -139,5 +139,5 @@ void TViewCommands::UpdateButtons()
 {
     const TPlatine* board = Window().CurrentBoard();
     Button("tb_ZoomMarked")->setEnabled(board->HasSelection());
-    Button("tb_ZoomObjects")->setEnabled(!board->Items.empty());
+    Button("tb_ZoomObjects")->setEnabled(!board->CircuitItems().empty());
 }
