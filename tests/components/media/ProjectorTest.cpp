@@ -10,6 +10,7 @@
 #include "platform/ModalDialogs.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +68,13 @@ TEST_F(ProjectorTest, IndexChoosesThePictureAndTheElementTakesItsAspect)
     p->Pictures[1] = dir.filePath(QStringLiteral("gone.png"));
     p->SetPictureIndex(2);
     EXPECT_EQ(p->PictureIndex(), 2);
+    EXPECT_TRUE(p->Image->isHidden());
+    // Nor is a pipe read, which would block until a writer came.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    p->Pictures[0] = pipe;
+    p->SetPictureIndex(1);
+    EXPECT_EQ(p->PictureIndex(), 1);
     EXPECT_TRUE(p->Image->isHidden());
 }
 

@@ -9,6 +9,7 @@
 #include "ui/Formats.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,11 @@ void TProjektor::SetPictureIndex(int i)
         return;
     }
     const QString file = FindDataFile(Pictures[i - 1]);
+    // Only a plain file is read: a pipe or device named in the list would block the window.
+    if (!QFileInfo(file).isFile()) {
+        Image->hide();
+        return;
+    }
     QImageReader reader(file);
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
