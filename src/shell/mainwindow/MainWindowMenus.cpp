@@ -214,8 +214,9 @@ void TForm1::BuildToolBar()
             button->SetAllowAllUp(true);
         }
         if (def.Command) {
-            // The item's text stays off the button, which shows its picture only.
+            // The item's text stays off the button, which shows its own picture only.
             button->SetUseCaption(false);
+            button->ImageLocked = true;
             button->SetAction(Action(*def.Command));
         }
         QAction* holder = ToolBar1->addWidget(button);

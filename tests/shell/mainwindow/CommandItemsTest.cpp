@@ -52,5 +52,8 @@ TEST_F(CommandItemsTest, ButtonsAndPopupFollowTheEditItems)
     for (const TShared& s : kShared) {
         EXPECT_FALSE(f.ButtonByName(QString::fromLatin1(s.Button))->isEnabled()) << s.Button;
         EXPECT_FALSE(f.Action(s.Command)->isEnabled()) << s.Button;
+        // The button keeps its own picture through the item's changes.
+        auto* button = dynamic_cast<TWLXSpeedButton*>(f.ButtonByName(QString::fromLatin1(s.Button)));
+        EXPECT_FALSE(button->Glyph().isNull()) << s.Button;
     }
 }
