@@ -508,6 +508,14 @@ void TWLXBaseEdit::keyPressEvent(QKeyEvent* event)
     int key = event->key();
     ProcessKey(key);
     const bool consumed = event->key() != 0 && key == 0;
+    // Escape, and Enter the edit did not use, belong to the window: its cancel or default button
+    // acts, as with any other edit in a dialog.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape || (enter && !TabOnEnter)) {
+        m_blinkOn = true;
+        event->ignore();
+        return;
+    }
     const QString typed = event->text();
     if (!consumed && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !typed.isEmpty()) {
         for (const QChar c : typed)

@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <map>
+#include <utility>
 
 // ---- label ---------------------------------------------------------------------------------
 
@@ -299,6 +303,24 @@ TEST(SpinEditTest, EnterMovesTheFocusWithTabOnEnter)
     spin->TabOnEnter = true;
     QApplication::sendEvent(spin, &enter);
     EXPECT_TRUE(next->hasFocus());
+}
+
+TEST(SpinEditTest, EscapeAndEnterReachTheDialogsButtons)
+{
+    for (const auto& [key, accepted] : {std::pair{Qt::Key_Escape, false}, {Qt::Key_Return, true}}) {
+        QDialog dialog;
+        auto* spin = new TWLXSpinEdit(&dialog);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->move(0, 40);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        spin->setFocus();
+        QTest::keyClick(spin, key);
+        EXPECT_FALSE(dialog.isVisible()) << key;
+        EXPECT_EQ(dialog.result(), accepted ? QDialog::Accepted : QDialog::Rejected) << key;
+    }
 }
 
 // ---- system information --------------------------------------------------------------------

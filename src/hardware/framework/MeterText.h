@@ -53,6 +53,8 @@ std::string ReplaceFirst(std::string text, std::string_view from, std::string_vi
 
 inline constexpr std::string_view Degree = "\xC2\xB0"; // "°" in UTF-8
 inline constexpr std::string_view Micro = "\xC2\xB5";  // "µ" in UTF-8
+inline constexpr std::string_view DegreeC = "\xC2\xB0" "C";
+inline constexpr std::string_view DegreeF = "\xC2\xB0" "F";
 
 // The display character of a nibble-coded digit byte: its low four bits OR "0", so 10 to 15
 // give ":" to "?".

@@ -60,7 +60,9 @@ std::string LpsNumberText(double value)
         return {};
     const long long thousandths = std::llround(value * 1000.0);
     const long long magnitude = thousandths < 0 ? -thousandths : thousandths;
-    std::string text = (thousandths < 0 ? "-" : "") + std::to_string(magnitude / 1000);
+    std::string text = std::to_string(magnitude / 1000);
+    if (thousandths < 0)
+        text.insert(text.begin(), '-');
     std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
     while (!fraction.empty() && fraction.back() == '0')
         fraction.pop_back();

@@ -185,8 +185,10 @@ void TProjektor_Dlg::DeleteSelected()
         return;
     Pictures.removeAt(index);
     ShowList();
-    if (!Pictures.isEmpty())
-        Select(std::min(index, int(Pictures.size()) - 1));
+    if (!Pictures.isEmpty()) {
+        const int last = int(Pictures.size()) - 1;
+        Select(index < last ? index : last);
+    }
     Preview(Selected());
 }
 

@@ -97,27 +97,27 @@ std::optional<TMeterReading> DecodeVC850(std::string_view frame)
         overload ? std::string(OverloadText)
                  : Signed(WithPointOrBlank(digits, point), !Bit(frame, 0, 1));
 
-    std::string unit;
-    if (Bit(frame, 8, 1)) unit = "%";
-    if (Bit(frame, 7, 0)) unit = "V";
-    if (Bit(frame, 10, 6)) unit = "A";
-    if (Bit(frame, 10, 5)) unit = "Ohm";
-    if (Bit(frame, 10, 3)) unit = "Hz";
-    if (Bit(frame, 10, 2)) unit = "F";
-    if (Bit(frame, 9, 1)) unit = std::string(Degree) + "C";
-    if (Bit(frame, 9, 0)) unit = std::string(Degree) + "F";
+    std::string_view unitName;
+    if (Bit(frame, 8, 1)) unitName = "%";
+    if (Bit(frame, 7, 0)) unitName = "V";
+    if (Bit(frame, 10, 6)) unitName = "A";
+    if (Bit(frame, 10, 5)) unitName = "Ohm";
+    if (Bit(frame, 10, 3)) unitName = "Hz";
+    if (Bit(frame, 10, 2)) unitName = "F";
+    if (Bit(frame, 9, 1)) unitName = DegreeC;
+    if (Bit(frame, 9, 0)) unitName = DegreeF;
 
-    std::string prefix;
+    std::string_view prefix;
     switch (static_cast<unsigned char>(frame[9]) >> 4) {
     case 1: prefix = "M"; break;
     case 2: prefix = "K"; break;
     case 4: prefix = "m"; break;
-    case 8: prefix = std::string(Micro); break;
+    case 8: prefix = Micro; break;
     default: break;
     }
     if (Bit(frame, 10, 2) && Bit(frame, 8, 1))
         prefix = "n";
-    unit = prefix + unit;
+    const std::string unit = std::string(prefix) + std::string(unitName);
 
     TMeterReading reading{number + " " + unit, {ScaledValue(number, unit), 0.0}};
     if (overload) {

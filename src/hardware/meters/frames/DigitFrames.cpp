@@ -150,7 +150,7 @@ std::optional<TMeterReading> DecodeDPM8xx(std::string_view frame)
     if (!value)
         return std::nullopt;
     const bool negative = (Byte(frame, 6) & 0x04) != 0;
-    number.insert(0, negative ? "-" : " ");
+    number.insert(number.begin(), negative ? '-' : ' ');
     static constexpr double Scales[4][7] = {
         {1e-5, 1e-4, 1e-3, 0.01, 0.1, 1, 10},     // "9" mA
         {1e-4, 1e-3, 0.01, 0.1, 1, 10, 100},      // ";" V

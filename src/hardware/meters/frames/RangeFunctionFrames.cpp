@@ -179,7 +179,7 @@ int PointUT70D(unsigned f, unsigned r)
     }
 }
 
-std::string UnitUT70D(unsigned f, unsigned r)
+std::string_view UnitUT70D(unsigned f, unsigned r)
 {
     switch (f) {
     case 0xA8:
@@ -196,7 +196,7 @@ std::string UnitUT70D(unsigned f, unsigned r)
     }
 }
 
-std::string PrefixUT70D(unsigned f, unsigned r)
+std::string_view PrefixUT70D(unsigned f, unsigned r)
 {
     switch (f) {
     case 0xB0:
@@ -249,8 +249,8 @@ std::optional<TMeterReading> DecodeUT70D(std::string_view frame)
     for (size_t i = first; i <= 9; ++i)
         digits += NibbleChar(frame[i]);
     int point = PointUT70D(f, r);
-    std::string unit = UnitUT70D(f, r);
-    std::string prefix = PrefixUT70D(f, r);
+    std::string_view unit = UnitUT70D(f, r);
+    std::string_view prefix = PrefixUT70D(f, r);
     if (frequency) {
         unit = "Hz";
         if (r == 0x8C || r == 0xA4) point = 3;
@@ -265,5 +265,5 @@ std::optional<TMeterReading> DecodeUT70D(std::string_view frame)
         prefix = "";
     }
     return Finish(Signed(WithPointOrBlank(digits, point), (status & 0x10) != 0), overloadMark,
-                  overloadBit, prefix + unit);
+                  overloadBit, std::string(prefix) + std::string(unit));
 }

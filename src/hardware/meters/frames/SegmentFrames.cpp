@@ -156,12 +156,12 @@ std::optional<TMeterReading> DecodeVC8x0(std::string_view frame)
     if (number.front() != '-' && number.front() != ' ')
         number.insert(0, 1, ' ');
 
-    std::string unit = UnitText(bit, {{77, "u"}, {85, "m"}, {79, "K"}, {87, "M"}, {78, "n"}},
-                                {{101, "A"}, {102, "V"}, {103, "Hz"}, {94, "Ohm"}, {93, "F"}});
-    if (bit(86))
-        unit = "%";
-    if (end == 0xE1)
-        unit = std::string(Degree) + "C";
+    // A temperature frame shows degrees, the percent mark wins over the unit annunciators.
+    const std::string unit =
+        end == 0xE1 ? std::string(DegreeC)
+        : bit(86)   ? std::string("%")
+                    : UnitText(bit, {{77, "u"}, {85, "m"}, {79, "K"}, {87, "M"}, {78, "n"}},
+                               {{101, "A"}, {102, "V"}, {103, "Hz"}, {94, "Ohm"}, {93, "F"}});
     std::string display = number + " " + unit;
     if (end != 0xE1) {
         if (bit(5))
