@@ -143,8 +143,9 @@ TEST(PaletteCaptions, StayBesideTheHelpBoxAndInsideThePalette)
         }
         // The lower line ends above the separator, the upper one above the lower.
         EXPECT_GT(layout.Lines.back().Top, layout.FontHeight);
-        if (layout.Lines.size() == 2)
+        if (layout.Lines.size() == 2) {
             EXPECT_GE(layout.Lines[0].Top - layout.Lines[1].Top, layout.FontHeight);
+        }
     }
 }
 
