@@ -1,22 +1,16 @@
 #include "ui/ItemDialogs.h"
 
 #include "core/model/Translator.h"
-#include "platform/Colors.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
-#include "ui/ColorPicker.h"
+#include "ui/PropertySheet.h"
+#include "ui/SettingsDialog.h"
 #include "ui/WidgetHelpers.h"
 
-#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFontComboBox>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,81 +36,38 @@ QLineEdit* AddTextRow(QDialog& dialog, QFormLayout& form, const QString& label, 
     return edit;
 }
 
-void ShowColor(QPushButton& button, int32_t color)
-{
-    button.setStyleSheet(QStringLiteral("background-color: %1").arg(TColorToQColor(color).name()));
-}
-
 } // namespace
 
 int ShowTextLabelDialog(TTextLabelDialogValues& values)
 {
-    QDialog dialog;
-    dialog.setWindowTitle(Translate(QStringLiteral("Text")));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    QLineEdit* text = AddTextRow(dialog, *form, Translate(QStringLiteral("Text")), values.Text, 50,
-                                 190, "Text");
-
-    auto* group = new QGroupBox(Translate(QStringLiteral("Schriftart")), &dialog);
-    auto* groupForm = new QFormLayout(group);
-    auto* fontName = new QFontComboBox(group);
-    fontName->setObjectName(QStringLiteral("FontName"));
-    fontName->setCurrentFont(QFont(values.FontName));
-    fontName->setEditText(values.FontName);
-    auto* fontSize = new QSpinBox(group);
-    fontSize->setObjectName(QStringLiteral("FontSize"));
-    fontSize->setRange(1, 999);
-    fontSize->setValue(values.Size);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(fontName, 1);
-    nameRow->addWidget(fontSize);
-    groupForm->addRow(Translate(QStringLiteral("Name")), nameRow);
-
-    auto* styleRow = new QHBoxLayout;
-    const struct {
-        const char* word;
-        const char* objectName;
-    } styles[] = {{"Fett", "Bold"}, {"Kursiv", "Italic"}, {"Unterstrichen", "Underline"},
-                  {"Durchgestrichen", "StrikeOut"}};
-    QCheckBox* styleBoxes[4] = {};
-    for (int k = 0; k < 4; ++k) {
-        styleBoxes[k] = new QCheckBox(Tr(styles[k].word), group);
-        styleBoxes[k]->setObjectName(QLatin1String(styles[k].objectName));
-        styleBoxes[k]->setChecked(values.StyleBits & (1 << k));
-        styleRow->addWidget(styleBoxes[k]);
-    }
-    groupForm->addRow(Translate(QStringLiteral("Stil")), styleRow);
-    layout->addWidget(group);
-
+    // The shared settings dialog: text, the font's name, size and style, and its colour.
+    TDefault_Dlg& dlg = Default_Dlg(Tr("Text"), 0);
+    TPropScrollbox& sheet = *dlg.PropScrollbox;
+    QString text = values.Text.left(50);
+    sheet.AddEditProp(Tr("Text"), text, 50, 190);
+    QFont font(values.FontName);
+    if (values.Size >= 1)
+        font.setPointSize(values.Size);
+    font.setBold(values.StyleBits & 1);
+    font.setItalic(values.StyleBits & 2);
+    font.setUnderline(values.StyleBits & 4);
+    font.setStrikeOut(values.StyleBits & 8);
+    sheet.AddCaptionProp(Tr("Schriftart"));
+    sheet.AddFontNameProp(Tr("Name"), font);
+    sheet.AddFontStyleProp(Tr("Stil"), font);
     int32_t color = values.Color;
-    auto* colorButton = new QPushButton(&dialog);
-    colorButton->setObjectName(QStringLiteral("Color"));
-    colorButton->setProperty("colorValue", color);
-    ShowColor(*colorButton, color);
-    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [colorButton]() {
-        const int32_t picked = PickColor(colorButton->property("colorValue").toInt());
-        colorButton->setProperty("colorValue", picked);
-        ShowColor(*colorButton, picked);
-    });
-    auto* colorForm = new QFormLayout;
-    colorForm->addRow(Translate(QStringLiteral("Farbe")), colorButton);
-    layout->addLayout(colorForm);
-    AddButtons(dialog, *layout);
+    sheet.AddColorProp(Tr("Farbe"), color);
 
-    const int result = ShowModal(dialog);
+    const int result = dlg.Execute();
     if (result == mrOk) {
-        values.Text = text->text().left(50);
-        values.FontName = fontName->currentText();
-        values.Size = fontSize->value();
-        uint8_t bits = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (styleBoxes[k]->isChecked())
-                bits |= uint8_t(1 << k);
-        }
-        values.StyleBits = bits;
-        values.Color = colorButton->property("colorValue").toInt();
+        values.Text = text.left(50);
+        values.FontName = font.family();
+        // A size box left without a number keeps the size.
+        if (font.pointSize() >= 1)
+            values.Size = font.pointSize();
+        values.StyleBits = uint8_t((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0)
+                                   | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0));
+        values.Color = color;
     }
     return result;
 }

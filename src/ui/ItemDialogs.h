@@ -1,7 +1,6 @@
 #pragma once
-// The settings dialogs of text labels, macro blocks and macro pins. Controls carry object names
-// so that tests can fill them: "Text", "FontName", "FontSize", "Bold", "Italic", "Underline",
-// "StrikeOut", "Color", "Designation".
+// The settings dialogs of text labels (rows of the shared settings dialog), macro blocks and
+// macro pins (the edit "Designation", an object name tests fill it by).
 
 #include "core/circuit/ItemDialogs.h"
 

@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 #include <QValidator>

@@ -4,7 +4,6 @@
 #include "widgets/SpinEdit.h"
 
 #include <QFont>
-#include <QSpinBox>
 #include <QString>
 
 #include <functional>

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QtMath>
 
 namespace {
 
@@ -21,6 +22,50 @@ QString ToDocument(const QString& crlf)
 }
 
 } // namespace
+
+// The editor's plain-text layout with room below every row's text (the ruled line's pen width):
+// the rows of a block are moved apart and the block grows by that room per row. Every
+// question for a block's geometry passes here before the editor reads its rows, so the rows
+// are placed again each time from their heights.
+class TWLXMemoLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    int Extra() const { return m_extra; }
+    void SetExtra(int extra)
+    {
+        if (extra == m_extra)
+            return;
+        m_extra = extra;
+        // The editor measures its page and scroll range again, then repaints.
+        emit documentSizeChanged(documentSize());
+        requestUpdate();
+    }
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        QRectF box = QPlainTextDocumentLayout::blockBoundingRect(block);
+        QTextLayout* rows = block.layout();
+        if (!block.isVisible() || !rows || rows->lineCount() == 0)
+            return box;
+        qreal y = 0;
+        for (int i = 0; i < rows->lineCount(); ++i) {
+            QTextLine line = rows->lineAt(i);
+            line.setPosition(QPointF(line.x(), y));
+            y += line.height() + m_extra;
+            if (line.leading() < 0)
+                y += qCeil(line.leading());
+        }
+        if (m_extra > 0) {
+            const qreal margin = block.next().isValid() ? 0 : document()->documentMargin();
+            box.setBottom(rows->boundingRect().bottom() + m_extra + margin);
+        }
+        return box;
+    }
+
+private:
+    int m_extra = 0;
+};
 
 // The margin's own widget beside the viewport; the memo paints it.
 class TWLXMemoMarginArea : public QWidget {
@@ -140,6 +185,13 @@ TWLXCustomMemo::TWLXCustomMemo(QWidget* parent)
     , m_lines(this)
 {
     resize(185, 89);
+    // A document of its own, laid out with room for the ruled lines.
+    auto* doc = new QTextDocument(this);
+    m_layout = new TWLXMemoLayout(doc);
+    doc->setDocumentLayout(m_layout);
+    doc->setDefaultFont(font());
+    setDocument(doc);
+    m_layout->setPaintDevice(viewport());
     m_marginArea = new TWLXMemoMarginArea(this);
     m_marginArea->hide();
     m_margin.OnChange = [this](void*) {
@@ -445,22 +497,36 @@ void TWLXCustomMemo::SetLined(bool value)
     if (value == m_lined)
         return;
     m_lined = value;
-    viewport()->update();
+    ApplyLineRoom();
 }
 
 void TWLXCustomMemo::SetLineStyle(const TCanvasPen& value)
 {
     m_lineStyle = value;
+    ApplyLineRoom();
+}
+
+int TWLXCustomMemo::LinePenWidth() const
+{
+    return std::max(1, m_lineStyle.Width);
+}
+
+void TWLXCustomMemo::ApplyLineRoom()
+{
+    // With ruled lines every row grows by the pen's width, the band the line is drawn in.
+    m_layout->SetExtra(m_lined ? LinePenWidth() : 0);
     viewport()->update();
+    m_marginArea->update();
+    CountRowsChanged();
 }
 
 int TWLXCustomMemo::RowHeight() const
 {
-    // The editor lays every row out at the font's line spacing; ruled lines do not change it.
+    // The font's line spacing, and the ruled line's room below it.
     const QTextBlock first = document()->begin();
     if (first.layout() && first.layout()->lineCount() > 0)
-        return std::max(1, int(first.layout()->lineAt(0).height()));
-    return fontMetrics().lineSpacing();
+        return std::max(1, int(first.layout()->lineAt(0).height())) + m_layout->Extra();
+    return fontMetrics().lineSpacing() + m_layout->Extra();
 }
 
 std::vector<TWLXCustomMemo::TRow> TWLXCustomMemo::Rows(bool visibleOnly) const
@@ -488,7 +554,8 @@ std::vector<TWLXCustomMemo::TRow> TWLXCustomMemo::Rows(bool visibleOnly) const
             const int top = int(box.top() + line.y());
             if (visibleOnly && top >= bottom)
                 break;
-            rows.push_back({top, int(line.height()), start + line.textStart(), line.textLength()});
+            rows.push_back({top, int(line.height()) + m_layout->Extra(), start + line.textStart(),
+                            line.textLength()});
         }
     }
     return rows;
@@ -542,7 +609,7 @@ void TWLXCustomMemo::paintEvent(QPaintEvent* event)
     if (!m_lined)
         return;
     QPainter painter(viewport());
-    const int pen = std::max(1, m_lineStyle.Width);
+    const int pen = LinePenWidth();
     painter.setPen(QPen(TColorToQColor(m_lineStyle.Color), pen, m_lineStyle.Style));
     const int right = viewport()->width() - 1;
     // Each row ends on its line; below the text the lines go on at the row height.

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TWLXCustomMemo;
+class TWLXMemoLayout;
 
 // Stored in form data: keep the order.
 enum class TWLXMarginAlignment : uint8_t { maLeft, maRight };
@@ -118,12 +119,13 @@ public:
     TWLXMarginObject& Margin() { return m_margin; }
     // Where the margin is, in the memo's coordinates (empty without one).
     QRect MarginRect() const;
-    // Ruled lines along the bottom of the rows and on below the text, drawn with LineStyle.
+    // Ruled lines along the bottom of the rows and on below the text, drawn with LineStyle;
+    // each row grows by the pen's width for its line.
     bool Lined() const { return m_lined; }
     void SetLined(bool value);
     const TCanvasPen& LineStyle() const { return m_lineStyle; }
     void SetLineStyle(const TCanvasPen& value);
-    // The height of one row.
+    // The height of one row, its ruled line's room included.
     int RowHeight() const;
 
     // A multi-line edit message: rows are counted from 0 and characters from 0 in the CR LF
@@ -166,6 +168,8 @@ private:
     int RowOfPosition(int position) const;   // 0-based row of a 0-based CR LF position
     int DocumentPosition(int position) const; // CR LF position to the document's
     void PaintMargin(QPainter& painter, const QRect& area);
+    int LinePenWidth() const;
+    void ApplyLineRoom();
     void ScrollRows(int rows);
 
     void ApplyWrap();
@@ -174,6 +178,7 @@ private:
     TWLXScrollBar* MakeBar(TWLXScrollBarKind kind);
 
     TWLXMemoStrings m_lines;
+    TWLXMemoLayout* m_layout = nullptr;   // the document's layout
     bool m_wordWrap = true;
     bool m_wantTabs = false;
     int m_tabChars = 8;

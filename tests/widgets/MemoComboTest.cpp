@@ -44,6 +44,18 @@ void SetColumns(TWLXMemo& memo, int columns)
     memo.resize(columns * cw + 2 * margin + frame + cw / 2, 200);
 }
 
+// A memo in a shown window, laid out as on screen.
+struct TShownMemo {
+    TShownMemo()
+    {
+        Host.resize(400, 300);
+        Memo = new TWLXMemo(&Host);
+        Host.show();
+    }
+    QWidget Host;
+    TWLXMemo* Memo = nullptr;
+};
+
 } // namespace
 
 // ---- memo ----------------------------------------------------------------------------------
@@ -118,11 +130,8 @@ TEST(MemoTest, PutKeepsTheSelection)
 
 TEST(MemoTest, WordWrapBreaksAfterTheBlankOrInsideALongWord)
 {
-    QWidget host;
-    host.resize(400, 300);
-    auto* shown = new TWLXMemo(&host);
-    host.show();
-    TWLXMemo& memo = *shown;
+    TShownMemo shown;
+    TWLXMemo& memo = *shown.Memo;
     SetColumns(memo, 10);
     memo.SetText(QStringLiteral("abcd efgh ijkl"));
     const QTextLayout* layout = memo.document()->firstBlock().layout();
@@ -305,8 +314,6 @@ TEST(MemoTest, RuledLinesRunAlongTheRowsAndOnBelowTheText)
         memo.Perform(EM_POSFROMCHAR, reinterpret_cast<intptr_t>(&p), position);
         return p.y();
     };
-    const int row = rowTop(3) - rowTop(0);
-    EXPECT_NEAR(row, memo.RowHeight(), 1);
     TCanvasPen pen;
     pen.Color = 0x0000FF; // red
     pen.Width = 3;
@@ -322,6 +329,8 @@ TEST(MemoTest, RuledLinesRunAlongTheRowsAndOnBelowTheText)
     };
     EXPECT_TRUE(redRows().empty());
     memo.SetLined(true);
+    const int row = rowTop(3) - rowTop(0);
+    EXPECT_EQ(row, memo.RowHeight());
     const std::vector<int> lines = redRows();
     // The first row's line ends one pixel above the next row, raised by half the pen.
     ASSERT_FALSE(lines.empty());
@@ -331,6 +340,58 @@ TEST(MemoTest, RuledLinesRunAlongTheRowsAndOnBelowTheText)
     const int below = firstLine + 2 * row;
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](int y) { return std::abs(y - below) <= 1; }));
     EXPECT_FALSE(memo.document()->isModified());
+}
+
+TEST(MemoTest, RuledLinesMakeEveryRowTallerByThePenWidth)
+{
+    TShownMemo shown;
+    TWLXMemo& memo = *shown.Memo;
+    memo.Margin().SetWidth(16);
+    SetColumns(memo, 10);
+    // Two rows of the wrapped first line, one of the second.
+    memo.SetText(QStringLiteral("abcd efgh ijkl\r\nx"));
+    ASSERT_EQ(memo.RowCount(), 2);
+    const auto rowTops = [&memo] {
+        std::vector<int> tops;
+        for (int row = 0; row < 3; ++row) {
+            QPoint p;
+            memo.Perform(EM_POSFROMCHAR, reinterpret_cast<intptr_t>(&p), memo.Perform(EM_LINEINDEX, row));
+            tops.push_back(p.y());
+        }
+        return tops;
+    };
+    const std::vector<int> plain = rowTops();
+    const int spacing = plain[1] - plain[0];
+    ASSERT_EQ(plain[2] - plain[1], spacing);
+    ASSERT_EQ(memo.RowHeight(), spacing);
+    for (const int width : {1, 3}) {
+        TCanvasPen pen;
+        pen.Color = 0x0000FF; // red
+        pen.Width = width;
+        memo.SetLineStyle(pen);
+        memo.SetLined(true);
+        const int height = spacing + width;
+        EXPECT_EQ(memo.RowHeight(), height);
+        const std::vector<int> tops = rowTops();
+        EXPECT_EQ(tops, (std::vector<int>{plain[0], plain[0] + height, plain[0] + 2 * height})) << width;
+        // The margin's row bands and the ruled lines keep to the rows: each line fills the
+        // room below its row's text.
+        std::vector<int> bands;
+        memo.OnMarginRowPaint = [&](void*, TCanvas&, const TWLXRect& r, int, int) {
+            bands.push_back(r.Top + memo.MarginRect().top());
+            EXPECT_EQ(r.Bottom - r.Top, height);
+        };
+        const QImage image = memo.grab().toImage();
+        EXPECT_EQ(bands, tops) << width;
+        const int x = memo.viewport()->x() + 20;
+        for (const int top : tops) {
+            EXPECT_EQ(image.pixelColor(x, top + height - 1 - width / 2), QColor(255, 0, 0)) << width;
+            EXPECT_NE(image.pixelColor(x, top + height - 1 - width), QColor(255, 0, 0)) << width;
+        }
+        memo.OnMarginRowPaint = nullptr;
+        memo.SetLined(false);
+    }
+    EXPECT_EQ(rowTops(), plain);
 }
 
 TEST(MemoTest, EditMessagesCountRowsAndCharactersFromZero)

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
-#include <QSpinBox>
+#include <QComboBox>
 
 namespace {
 
@@ -86,6 +86,7 @@ TEST_F(TextlabelTest, SettingsDialogStoresTheSizeAsHeight)
 {
     TScopedDialogResponder responder;
     TText text;
+    text.Font.setFamily(QStringLiteral("DejaVu Sans")); // a face the size box knows
     int repaints = 0;
     text.OnNeuZeichnen = [&](TText*) { ++repaints; };
 
@@ -96,17 +97,27 @@ TEST_F(TextlabelTest, SettingsDialogStoresTheSizeAsHeight)
     EXPECT_EQ(text.Caption(), QStringLiteral("Text"));
     EXPECT_EQ(repaints, 1);
 
-    // OK: the edited text (at most 50 characters) and size are taken.
+    // OK: the edited text (at most 50 characters) and size are taken; the font-size box shows
+    // the height's magnitude.
     responder.Answer([](QDialog& d) {
-        EXPECT_EQ(d.findChild<QSpinBox*>(QStringLiteral("FontSize"))->value(), 27);
-        d.findChild<QLineEdit*>(QStringLiteral("Text"))->setText(QStringLiteral("Pumpe 1"));
-        d.findChild<QSpinBox*>(QStringLiteral("FontSize"))->setValue(40);
+        auto* size = d.findChild<QComboBox*>(QStringLiteral("SizeCombo"));
+        EXPECT_EQ(size->currentText(), QStringLiteral("27"));
+        d.findChild<QLineEdit*>(QStringLiteral("Edit"))->setText(QStringLiteral("Pumpe 1"));
+        size->setEditText(QStringLiteral("40"));
         return mrOk;
     });
     EXPECT_EQ(text.EditProperties(), mrOk);
     EXPECT_EQ(text.Caption(), QStringLiteral("Pumpe 1"));
     EXPECT_EQ(text.FontHeight, 40);
     EXPECT_EQ(repaints, 2);
+
+    // A size box without a number keeps the size.
+    responder.Answer([](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("SizeCombo"))->setEditText(QString());
+        return mrOk;
+    });
+    EXPECT_EQ(text.EditProperties(), mrOk);
+    EXPECT_EQ(text.FontHeight, 40);
     EXPECT_EQ(text.GetHint(), QStringLiteral("Text\r\"Pumpe 1\""));
     text.SetCaption(QString());
     EXPECT_EQ(text.GetHint(), QStringLiteral("Text"));

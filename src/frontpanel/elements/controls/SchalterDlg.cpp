@@ -14,11 +14,11 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/FontCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,7 +27,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -194,9 +193,10 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
         auto* caption = new QGroupBox(Lang3Q("Beschriftung", "Inscription", "Inscription"), GB_Button);
         auto* cg = new QGridLayout(caption);
         Text = new QLineEdit(caption);
-        cbFontName = new QFontComboBox(caption);
-        cbFontSize = new QSpinBox(caption);
-        cbFontSize->setRange(4, 72);
+        cbFontName = new TWLXFontComboBox(caption);
+        cbFontSize = new TWLXFontSizeComboBox(caption);
+        cbFontSize->SetFontCombo(cbFontName);
+        cbFontSize->DefaultSize = 8;
         BoldBtn = StyleButton(QStringLiteral("B"), caption);
         ItalicBtn = StyleButton(QStringLiteral("I"), caption);
         UnderlineBtn = StyleButton(QStringLiteral("U"), caption);
@@ -353,16 +353,22 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
     connect(cbVerlauf, &QComboBox::currentIndexChanged, this, [this](int i) {
         GradBtn1->SetGradientStyle(i != 0 ? gsVertical : gsHorizontal);
     });
-    connect(cbFontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
+    cbFontName->OnChange = [this](void*) {
+        if (cbFontName->currentIndex() < 0)
+            return;
         QFont font = GradBtn1->font();
-        font.setFamily(f.family());
+        font.setFamily(cbFontName->GetFontName());
         GradBtn1->setFont(font);
-    });
-    connect(cbFontSize, &QSpinBox::valueChanged, this, [this](int size) {
+    };
+    cbFontSize->OnChange = [this](void*) {
+        // A size box without a number keeps the size.
+        const int size = cbFontSize->GetFontSize();
+        if (size < 1)
+            return;
         QFont font = GradBtn1->font();
         font.setPointSize(size);
         GradBtn1->setFont(font);
-    });
+    };
     for (QToolButton* b : {BoldBtn, ItalicBtn, UnderlineBtn, StrikeoutBtn})
         connect(b, &QToolButton::toggled, this, [this] { ApplyFontStyle(); });
     connect(cbFontFX, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -497,8 +503,8 @@ void TSchalterDlg::showEvent(QShowEvent* event)
     ItalicBtn->setChecked(f.italic());
     UnderlineBtn->setChecked(f.underline());
     StrikeoutBtn->setChecked(f.strikeOut());
-    cbFontName->setCurrentFont(f);
-    cbFontSize->setValue(f.pointSize() > 0 ? f.pointSize() : 8);
+    cbFontName->SetFontName(f.family());
+    cbFontSize->SetFontSize(f.pointSize());
     cbFontFX->setCurrentIndex(GradBtn1->TextStyle());
     ShowPage(TypCombo->currentIndex());
 }

@@ -12,13 +12,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class TWLXFontComboBox;
+class TWLXFontSizeComboBox;
 class TWLXSpinEdit;
 class QStackedWidget;
 class QTimer;
@@ -79,8 +79,8 @@ public:
     QToolButton* BitBtn2;
     QGroupBox* GB_Button;
     QLineEdit* Text;
-    QFontComboBox* cbFontName;
-    QSpinBox* cbFontSize;
+    TWLXFontComboBox* cbFontName;
+    TWLXFontSizeComboBox* cbFontSize; // follows cbFontName
     QToolButton* BoldBtn;
     QToolButton* ItalicBtn;
     QToolButton* UnderlineBtn;

@@ -8,6 +8,7 @@
 #include "frontpanel/elements/indicators/LampWidget.h"
 #include "frontpanel/elements/controls/Schalter.h"
 #include "frontpanel/elements/controls/SchalterDlg.h"
+#include "widgets/FontCombo.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "widgets/SpinEdit.h"
@@ -105,6 +106,11 @@ TEST_F(SwitchDialogTest, ButtonLookTakesCaptionColoursAndStyle)
         d.bisColShape->SetColor(0x00FF00);
         d.cbVerlauf->setCurrentIndex(1);
         d.cbFontFX->setCurrentIndex(2);
+        // The size box follows the face box and offers its sizes.
+        d.cbFontName->SetFontName(QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(d.cbFontSize->FontName(), QStringLiteral("DejaVu Serif"));
+        EXPECT_GE(d.cbFontSize->findText(QStringLiteral("14")), 0);
+        d.cbFontSize->SetFontSize(14);
         EXPECT_EQ(d.GradBtn1->Caption(), QStringLiteral("Motor"));  // live preview
         EXPECT_EQ(d.GradBtn1->GradientStyle(), gsVertical);
     });
@@ -116,6 +122,8 @@ TEST_F(SwitchDialogTest, ButtonLookTakesCaptionColoursAndStyle)
     EXPECT_EQ(s->Schaltflaeche->TxtHiliteClr(), 0x0000FF);
     EXPECT_EQ(s->Schaltflaeche->GradientStyle(), gsVertical);
     EXPECT_EQ(s->Schaltflaeche->TextStyle(), tsInset);
+    EXPECT_EQ(s->Schaltflaeche->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(s->Schaltflaeche->font().pointSize(), 14);
     EXPECT_TRUE(s->GetBisteHSkalierbar());
 }
 
