@@ -1,9 +1,14 @@
 #include "widgets/FontFaces.h"
 
+#include "platform/Fonts.h"
+
 #include <QColor>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QRect>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -18,16 +23,28 @@ int FontTypeOf(const QString& family)
 
 QList<TWLXFontFace> ScreenFontFaces(bool trueTypeOnly)
 {
-    QStringList families = QFontDatabase::families();
-    families.sort(Qt::CaseInsensitive);
+    // The installed families, and the Windows names the program draws with their stand-ins
+    // ("Arial", "Courier New" ...), so that a project's face is found in the pickers. The
+    // lower-case generic names ("serif", "monospace") only steer the matching.
+    QList<std::pair<QString, QString>> names; // listed name, face that draws it
+    for (const QString& family : QFontDatabase::families())
+        names.append({family, family});
+    for (const TFontStandIn& standIn : FontStandIns()) {
+        const QString name = QString::fromLatin1(standIn.Name);
+        if (name != name.toLower())
+            names.append({name, QString::fromLatin1(standIn.Face)});
+    }
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
     QList<TWLXFontFace> faces;
-    for (const QString& family : families) {
-        if (!faces.isEmpty() && QString::compare(faces.last().Name, family, Qt::CaseInsensitive) == 0)
+    for (const auto& [name, face] : names) {
+        if (!faces.isEmpty() && QString::compare(faces.last().Name, name, Qt::CaseInsensitive) == 0)
             continue;
-        const int type = FontTypeOf(family);
+        const int type = FontTypeOf(face);
         if (trueTypeOnly && !(type & ftTrueType))
             continue;
-        faces.append({family, type});
+        faces.append({name, type});
     }
     return faces;
 }

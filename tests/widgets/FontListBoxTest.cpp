@@ -13,6 +13,14 @@ TEST(FontListBoxTest, ListsEveryFaceOnceAndSelectsIgnoringCase)
     sorted.removeDuplicates();
     EXPECT_EQ(items, sorted);
     ASSERT_TRUE(items.contains(QStringLiteral("DejaVu Sans")));
+    // The Windows faces that projects name are listed, as scalable faces, though drawn by
+    // their stand-ins; the generic matching names are not.
+    for (const char* name : {"Arial", "Courier New", "MS Sans Serif", "Times New Roman"}) {
+        const int at = int(items.indexOf(QLatin1String(name)));
+        ASSERT_GE(at, 0) << name;
+        EXPECT_EQ(box.FontTypeOf(at) & ftTrueType, ftTrueType) << name;
+    }
+    EXPECT_FALSE(items.contains(QStringLiteral("monospace")));
 
     int hooks = 0;
     box.FontChangeHook = [&] { ++hooks; };
