@@ -464,8 +464,7 @@ void TDesign::Paint(TCanvas& canvas)
     QWidget* parent = parentWidget();
     const bool nestedPlace =
         dynamic_cast<TDesign*>(parent) != nullptr || dynamic_cast<TSizer*>(parent) != nullptr;
-    if (state.FPGridVisible && g >= 2 && !nestedPlace && !Ctx().RuntimeMode
-        && !Ctx().SimRunning) {
+    if (EditGridDrawn() && !nestedPlace) {
         const QPoint o = GridOffset();
         canvas.Pen = TCanvasPen{state.FPGridColor, 0, Qt::SolidLine, TPenMode::Copy};
         for (int i = 0; i <= width() / g + 1; ++i) {

@@ -6,6 +6,7 @@
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
+#include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/ModalDialogs.h"
@@ -40,6 +41,13 @@ TFrontPanelState& FPState()
 void ResetFrontPanelState()
 {
     FPState() = TFrontPanelState();
+}
+
+bool EditGridDrawn()
+{
+    const TFrontPanelState& state = FPState();
+    return state.FPGridVisible && state.FPGrid > 1 && !state.TakingPicture && !Ctx().RuntimeMode
+           && !Ctx().SimRunning;
 }
 
 namespace {

@@ -39,6 +39,9 @@ struct TFrontPanelState {
     int32_t FPGrid = 16;                  // snapping step of the selection frames; 1 = none
     bool FPGridVisible = false;           // grid lines drawn on pages in edit mode
     int32_t FPGridColor = 0x808080;
+    // While the window's picture is taken (print, copy): pages draw no grid and selection
+    // frames nothing, so the picture shows only the elements.
+    bool TakingPicture = false;
     QPoint CascadePoint{32, 32};          // where the next new element is placed
     QString RootDesignName;
     // Parent of the elements that are not on the shown page number (never visible).
@@ -52,6 +55,9 @@ struct TFrontPanelState {
 };
 TFrontPanelState& FPState();
 void ResetFrontPanelState();
+// Whether pages and selection frames draw the edit mode's grid now: shown, a step above 1, no
+// run and no compiled program, no picture being taken.
+bool EditGridDrawn();
 
 // Bevel codes of the frame (stored as these numbers).
 enum TBevelCut : int32_t { bvNone = 0, bvLowered = 1, bvRaised = 2 };

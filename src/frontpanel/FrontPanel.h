@@ -204,7 +204,8 @@ public:
     void SetupBtnClick();
 
     // --- Picture, clipboard, printing (FrontPanelPrint.cpp) ----------------------------------
-    // The window's picture with the tool strip closed and the hidden panel out of the way.
+    // The window's picture with the tool strip closed, the hidden panel out of the way and
+    // nothing of the edit mode (grid, selection frames, the bar of grid and align buttons).
     QImage CapturePanelImage();
     void CopyBtnClick();
     void PrintBtnClick();

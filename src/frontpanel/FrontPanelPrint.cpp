@@ -19,6 +19,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,11 +160,19 @@ Extended PrintScaleForZoom(int32_t zoom)
 QImage TFrontplatte::CapturePanelImage()
 {
     SetToolStripHeight(2);
+    // The picture shows the panel as it runs: no grid, selection frames or edit-mode bar.
+    // They come back after it is taken.
+    const QScopedValueRollback picture(FPState().TakingPicture, true);
+    const auto bar = qScopeGuard([this, shown = !Statusbar->isHidden()] {
+        Statusbar->setVisible(shown);
+        if (layout())
+            layout()->activate();
+    });
+    Statusbar->hide();
     if (layout())
         layout()->activate();
     Panel1->hide();
-    const QImage image = grab().toImage();
-    return image;
+    return grab().toImage();
 }
 
 void TFrontplatte::CopyBtnClick()

@@ -3,7 +3,6 @@
 #include "frontpanel/FP_Element.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
-#include "platform/Context.h"
 #include "platform/Types.h"
 #include "ui/Hotkey.h"
 
@@ -156,12 +155,15 @@ void TSizer::paintEvent(QPaintEvent*)
 
 void TSizer::Paint(TCanvas& canvas)
 {
+    const TFrontPanelState& fp = FPState();
+    // In the window's picture the page shows through the frame.
+    if (fp.TakingPicture)
+        return;
     canvas.Brush = TCanvasBrush{Color, Qt::SolidPattern};
     canvas.FillRect(rect());
 
-    const TFrontPanelState& fp = FPState();
     const int g = fp.FPGrid;
-    if (fp.FPGridVisible && g > 1 && !Ctx().RuntimeMode && !Ctx().SimRunning) {
+    if (EditGridDrawn()) {
         const int ox = -(x() % g);
         const int oy = -(y() % g);
         canvas.Pen = TCanvasPen{fp.FPGridColor, 0, Qt::SolidLine, TPenMode::Copy};

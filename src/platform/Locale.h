@@ -1,9 +1,16 @@
 #pragma once
-// The user's locale as the system reads it.
+// The decimal separator the program writes numbers with.
 
 #include <QChar>
 
-// The decimal separator of the user's locale (asked once).
+class QLocale;
+
+// The separator of the user's locale (asked once). A process that runs without a locale of
+// the user's (the neutral "C" locale that services and bare X servers give) takes the one of
+// the program's language instead: a comma in German and French, a point in English. Every
+// window, the print preview and a compiled program ask here.
 QChar LocaleDecimalSeparator();
+// The same for a given user locale and language (0 German, 1 English, 2 French).
+QChar DecimalSeparatorFor(const QLocale& user, int language);
 // Tests fix a separator; a null QChar returns to the locale's.
 void SetDecimalSeparatorForTesting(QChar separator);

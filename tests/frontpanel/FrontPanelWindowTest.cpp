@@ -236,6 +236,45 @@ TEST_F(FrontPanelWindowTest, CopyPutsThePictureOnTheClipboard)
     EXPECT_TRUE(QApplication::clipboard()->image().isNull());
 }
 
+TEST_F(FrontPanelWindowTest, PictureShowsTheElementsWithoutTheEditModesMarks)
+{
+    window->resize(640, 480);
+    window->show();
+    QApplication::processEvents();
+    const int32_t magenta = 0xFF00FF;
+    FPState().FPGridColor = magenta;
+    window->ShowGrid(true);
+    window->SB_ZeichneRasterClick();
+    TTestSwitchElement* s = AddSwitch(QStringLiteral("S1"), QRect(96, 96, 40, 20));
+    root->SelectElement(0);
+    ASSERT_EQ(root->Sizers.size(), 1u);
+    TSizer* frame = root->Sizers.front();
+    QWidget* bar = Part<QWidget>(*window, "Statusbar");
+    ASSERT_TRUE(Shown(bar));
+
+    const QImage image = window->CapturePanelImage();
+    ASSERT_FALSE(image.isNull());
+    const QColor page = image.pixelColor(root->mapTo(window.get(), QPoint(300, 200)));
+    int gridPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            gridPixels += image.pixelColor(x, y) == TColorToQColor(magenta);
+    EXPECT_EQ(gridPixels, 0) << "no grid lines";
+    EXPECT_EQ(image.pixelColor(frame->mapTo(window.get(), frame->HandleRect(1).center())), page)
+        << "no grab handles";
+    EXPECT_EQ(image.pixelColor(bar->mapTo(window.get(), bar->rect().center())), page)
+        << "the page in place of the bar of grid and align buttons";
+
+    // The edit mode is as it was.
+    EXPECT_TRUE(Shown(bar));
+    EXPECT_EQ(bar->height(), 24);
+    EXPECT_TRUE(EditGridDrawn());
+    EXPECT_EQ(root->Sizers.size(), 1u);
+    EXPECT_EQ(s->parentWidget(), frame);
+    const QImage edit = window->grab().toImage();
+    EXPECT_NE(edit.pixelColor(frame->mapTo(window.get(), frame->HandleRect(1).center())), page);
+}
+
 TEST_F(FrontPanelWindowTest, DeletingPagesOnlyWhenEmpty)
 {
     MakeTabs(3);

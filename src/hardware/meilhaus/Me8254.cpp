@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -31,17 +32,25 @@ bool CntWrite(TMe8254Card card, int32_t board, int32_t counter, int32_t mode, ui
     return false;
 }
 
-bool CntRead(TMe8254Card card, int32_t board, int32_t counter, uint32_t& value)
+// The counter's count; nothing when the library could not be asked.
+std::optional<uint32_t> CntRead(TMe8254Card card, int32_t board, int32_t counter)
 {
+    uint32_t value = 0;
+    bool asked = false;
     switch (card) {
     case TMe8254Card::Me1400:
-        return bool(Me1400Lib().CntRead.Call(board, counter, &value));
+        asked = bool(Me1400Lib().CntRead.Call(board, counter, &value));
+        break;
     case TMe8254Card::Me4600:
-        return bool(Me4000Lib().CntRead.Call(board, counter, &value));
+        asked = bool(Me4000Lib().CntRead.Call(board, counter, &value));
+        break;
     case TMe8254Card::Me8100:
-        return bool(Me8100Lib().CntRead.Call(board, counter, &value));
+        asked = bool(Me8100Lib().CntRead.Call(board, counter, &value));
+        break;
     }
-    return false;
+    if (!asked)
+        return std::nullopt;
+    return value;
 }
 
 TVendorLibrary& LibraryOf(TMe8254Card card)
@@ -104,11 +113,12 @@ TME8254CounterRegister::TME8254CounterRegister()
 
 void TME8254CounterRegister::MachEsJetzt()
 {
-    uint32_t count = 0;
-    if (!CntRead(CounterCard, BaseAddress, CounterNo, count))
+    const std::optional<uint32_t> count = CntRead(CounterCard, BaseAddress, CounterNo);
+    if (!count)
         return;
+    const Extended value = Extended(int32_t(*count));
     if (!Pins.empty())
-        SetPinValue(*Pins[0], Extended(int32_t(count)));
+        SetPinValue(*Pins[0], value);
     Wait(10.0);
 }
 

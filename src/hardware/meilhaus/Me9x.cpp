@@ -32,12 +32,14 @@ void TME9xDIOPort::AddBitPins(char letter, bool input)
     SetInput(input);
 }
 
-bool TME9xDIOPort::ReadByte(int32_t port, int32_t& value)
+std::optional<int32_t> TME9xDIOPort::ReadByte(int32_t port)
 {
     TMe9xLibrary& lib = Me9xLib();
-    value = 0;
+    int32_t value = 0;
     const auto& read = CardType == TMe9xType::Me96 ? lib.Me96DIGetByte : lib.Me94DIGetByte;
-    return bool(read.Call(BaseAddress, port, &value));
+    if (!read.Call(BaseAddress, port, &value))
+        return std::nullopt;
+    return value;
 }
 
 void TME9xDIOPort::WriteByte(int32_t port)
@@ -59,10 +61,10 @@ TME9xAINPort::TME9xAINPort()
 
 void TME9xAINPort::MachEsJetzt()
 {
-    int32_t v = 0;
-    if (!ReadByte(0, v))
+    const std::optional<int32_t> v = ReadByte(0);
+    if (!v)
         return;
-    SetPinsFromWord(uint16_t(v & 0xFF));
+    SetPinsFromWord(uint16_t(*v & 0xFF));
     Wait(kPauseMs);
 }
 
@@ -73,10 +75,10 @@ TME9xBINPort::TME9xBINPort()
 
 void TME9xBINPort::MachEsJetzt()
 {
-    int32_t v = 0;
-    if (!ReadByte(1, v))
+    const std::optional<int32_t> v = ReadByte(1);
+    if (!v)
         return;
-    SetPinsFromWord(uint16_t(v & 0xFF));
+    SetPinsFromWord(uint16_t(*v & 0xFF));
     Wait(kPauseMs);
 }
 
@@ -90,12 +92,14 @@ TME9xCINPort::TME9xCINPort()
 
 void TME9xCINPort::MachEsJetzt()
 {
-    int32_t v = 0;
-    if (!ReadByte(2, v))
+    const std::optional<int32_t> v = ReadByte(2);
+    if (!v)
         return;
+    const bool c2 = *v & 0x04;
+    const bool c4 = *v & 0x10;
     if (Pins.size() >= 2) {
-        SetPinDigital(*Pins[0], v & 0x04);
-        SetPinDigital(*Pins[1], v & 0x10);
+        SetPinDigital(*Pins[0], c2);
+        SetPinDigital(*Pins[1], c4);
     }
     Wait(kPauseMs);
 }

@@ -5,6 +5,8 @@
 
 #include "hardware/transport/VendorLibraryDevice.h"
 
+#include <optional>
+
 enum class TMe9xType : uint8_t { Me94, Me95, Me96 };
 
 class TME9xDIOPort : public TIOPort {
@@ -17,8 +19,8 @@ public:
 protected:
     // The port's eight pins letter + n, "Port <letter>, Bit n".
     void AddBitPins(char letter, bool input);
-    // The input byte of library port 0..2 (A..C); false when the library could not be asked.
-    bool ReadByte(int32_t port, int32_t& value);
+    // The input byte of library port 0..2 (A..C); nothing when the library could not be asked.
+    std::optional<int32_t> ReadByte(int32_t port);
     // Writes the output byte of library port 0..1 when it changed.
     void WriteByte(int32_t port);
 };

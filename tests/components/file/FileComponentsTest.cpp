@@ -7,6 +7,7 @@
 #include "components/file/MeasurementRecorder.h"
 #include "components/file/RegisterFile.h"
 #include "components/file/Sampler.h"
+#include "platform/Locale.h"
 #include "platform/MessageBox.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -60,6 +62,8 @@ void Record(TIOBauteil& rec, TTextInputs& in, const QStringList& channels)
 
 TEST_F(FileComponentsTest, RecorderWritesItsLinesByteForByte)
 {
+    SetDecimalSeparatorForTesting(u'.');
+    const auto separator = qScopeGuard([] { SetDecimalSeparatorForTesting(QChar()); });
     auto rec = Create<TBTMesswertRecorder>();
     rec->SetInputCount(4);
     rec->Formats[1].Options = TFormatOptions{TFormatOption::Unformatted};

@@ -9,8 +9,10 @@
 #include "components/text/TextOperations.h"
 #include "platform/CpuLoad.h"
 #include "platform/IniFile.h"
+#include "platform/Locale.h"
 #include "platform/ValueText.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -281,6 +283,8 @@ private:
 
 TEST_F(TextComponentsTest, ProcessorItemsSampleOncePerSecond)
 {
+    SetDecimalSeparatorForTesting(u'.');
+    const auto separator = qScopeGuard([] { SetDecimalSeparatorForTesting(QChar()); });
     TScopedFakeClock clock;
     // Busy share of the second sample: cpu0 3.456 %, cpu1 50 %, total 20 %.
     TScriptedProbe probe({"cpu 0 0 0 0\ncpu0 0 0 0 0\ncpu1 0 0 0 0\n",
