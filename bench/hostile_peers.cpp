@@ -9,9 +9,12 @@
 //                           within 2 s of stepping.
 //   BM_SerialFloodingPeer   an armed COM string receiver (end-of-data sequence CR) while its
 //                           peer on a pty sends 10 MB without a CR. Counters: "longest step ms"
-//                           (goal: under 1), "bytes kept" (what the receiver holds at the end),
-//                           "bytes taken" and "seconds" until the 10 MB were taken (at most 60;
-//                           the peer stops with the receiver).
+//                           (goal: under 1), "p99.9 step ms", "steps", "steps over 1 ms" and of
+//                           those "waited" (the step slept in the kernel) and "preempted" (the
+//                           machine gave the core to another task), "longest cpu ms" (the most
+//                           processor time one step used), "bytes kept" (what the receiver
+//                           holds at the end), "bytes taken" and "seconds" until the 10 MB were
+//                           taken (at most 60; the peer stops with the receiver).
 //
 // Run (Release build):
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_SANITIZE=OFF
@@ -35,9 +38,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -62,6 +67,66 @@ double Ms(TSteady::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
+
+// The wall time of each step, and for the steps over 1 ms whether the thread slept inside
+// (a voluntary switch: the step waited for something) or was preempted (the machine's).
+class TStepTimes {
+public:
+    TStepTimes() { m_ms.reserve(1 << 20); }
+    template <class F>
+    void Time(F&& step)
+    {
+        const TSwitches before = Switches();
+        const double cpuBefore = CpuMs();
+        const auto start = TSteady::now();
+        step();
+        const double ms = Ms(TSteady::now() - start);
+        m_ms.push_back(ms);
+        m_longestCpu = std::max(m_longestCpu, CpuMs() - cpuBefore);
+        if (ms > 1.0) {
+            const TSwitches after = Switches();
+            m_waited += after.Voluntary > before.Voluntary;
+            m_preempted += after.Involuntary > before.Involuntary;
+        }
+    }
+    // The counters named at the top of this file.
+    void Report(benchmark::State& state)
+    {
+        std::sort(m_ms.begin(), m_ms.end());
+        const auto n = m_ms.size();
+        state.counters["steps"] = double(n);
+        state.counters["longest step ms"] = n ? m_ms.back() : 0.0;
+        state.counters["p99.9 step ms"] = n ? m_ms[std::min(n - 1, n * 999 / 1000)] : 0.0;
+        state.counters["steps over 1 ms"] =
+            double(m_ms.end() - std::upper_bound(m_ms.begin(), m_ms.end(), 1.0));
+        state.counters["longest cpu ms"] = m_longestCpu;
+        state.counters["waited"] = double(m_waited);
+        state.counters["preempted"] = double(m_preempted);
+    }
+
+private:
+    struct TSwitches {
+        long Voluntary = 0;
+        long Involuntary = 0;
+    };
+    static TSwitches Switches()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return {usage.ru_nvcsw, usage.ru_nivcsw};
+    }
+    // The thread's own processor time.
+    static double CpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    std::vector<double> m_ms;
+    double m_longestCpu = 0;
+    int64_t m_waited = 0;
+    int64_t m_preempted = 0;
+};
 
 void BM_ServerThousandPeers(benchmark::State& state)
 {
@@ -224,19 +289,25 @@ void BM_SerialFloodingPeer(benchmark::State& state)
                 }
             }
         });
-        TSteady::duration longest{};
+        TStepTimes steps;
         const auto begin = TSteady::now();
         const auto end = begin + std::chrono::seconds(60);
-        while (TSteady::now() < end
-               && (sent < kTotal || device.GetCate().InQueCount() > 0)) {
-            const auto start = TSteady::now();
-            device.MachEsJetzt();
-            longest = std::max(longest, TSteady::now() - start);
+        auto last = begin;
+        const auto drained = [&] { return sent == kTotal && device.GetCate().InQueCount() <= 0; };
+        while (TSteady::now() < end) {
+            // The last bytes may still be on their way through the tty layer.
+            if (drained()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (drained())
+                    break;
+            }
+            steps.Time([&] { device.MachEsJetzt(); });
+            last = TSteady::now();
         }
-        const double seconds = std::chrono::duration<double>(TSteady::now() - begin).count();
+        const double seconds = std::chrono::duration<double>(last - begin).count();
         readerDone = true;
         writer.join();
-        state.counters["longest step ms"] = Ms(longest);
+        steps.Report(state);
         state.counters["bytes kept"] = double(port.RxText.size());
         state.counters["seconds"] = seconds;
         state.counters["bytes taken"] = double(sent.load()) - std::max(device.GetCate().InQueCount(), 0);

@@ -52,6 +52,18 @@ tcflag_t BaudCode(int32_t baud)
     }
 }
 
+// The bytes the line discipline holds, or minus a result code (kSerialHungUp for a hung-up
+// line, which answers EIO). Does not wait for the tty layer: read() on an empty queue first
+// waits until the layer's worker has handed over what the driver took, which takes
+// milliseconds while a peer floods the line or the machine is busy.
+int64_t Waiting(int fd)
+{
+    int n = 0;
+    if (::ioctl(fd, FIONREAD, &n) != 0)
+        return errno == EIO ? -int64_t(kSerialHungUp) : -int64_t(errno);
+    return n;
+}
+
 } // namespace
 
 TTermiosSerialLine::~TTermiosSerialLine()
@@ -181,6 +193,9 @@ int64_t TTermiosSerialLine::Read(uint8_t* data, int64_t count)
         return -int64_t(kSerialNotOpen);
     if (count <= 0)
         return 0;
+    // Bytes still on their way through the tty layer come with a later read.
+    if (const int64_t waiting = Waiting(m_fd); waiting <= 0)
+        return waiting;
     for (;;) {
         const ssize_t n = ::read(m_fd, data, size_t(count));
         if (n > 0)

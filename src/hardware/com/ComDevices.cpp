@@ -13,6 +13,9 @@
 
 #include <QTableWidget>
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 // Receivers keep this many bytes while no end-of-data sequence came.
@@ -250,21 +253,50 @@ void TComSyncInPort::ResetReceive()
     RxText.clear();
 }
 
+void TComSyncInPort::KeepLast(const char* bytes, qsizetype count, qsizetype limit)
+{
+    const qsizetype fromBytes = std::min(count, limit);
+    const qsizetype fromKept = std::min(RxText.size(), limit - fromBytes);
+    RxText.remove(0, RxText.size() - fromKept);
+    RxText.append(bytes + count - fromBytes, fromBytes);
+}
+
 qsizetype TComSyncInPort::Take(const char* bytes, qsizetype count)
 {
-    for (qsizetype i = 0; i < count; ++i) {
-        RxText.append(bytes[i]);
-        // Checked after every byte, so a match can only end with the byte just taken.
-        if (!m_sync.isEmpty() && RxText.endsWith(m_sync)) {
-            Deliver(RxText.left(RxText.size() - m_sync.size()));
-            Armed = false;
-            RxText.clear();
-            return i + 1;
+    // As if taken byte by byte: the sequence is looked for at the end of the kept text after
+    // each byte, which then drops its oldest byte beyond 250. A match thus ends with a new byte
+    // and lies within the last 251 bytes, and the first such match counts.
+    const qsizetype length = m_sync.size();
+    qsizetype end = -1; // the index in bytes of the last byte of the first match
+    if (length > 0 && length <= kMaxPendingBytes + 1 && count > 0) {
+        const std::string_view sync(m_sync.constData(), size_t(length));
+        // A match that begins in the kept text: its tail and the first bytes side by side.
+        const qsizetype fromKept = std::min(RxText.size(), length - 1);
+        const qsizetype fromBytes = std::min(count, length - 1);
+        if (fromKept > 0) {
+            std::array<char, 2 * kMaxSequenceBytes> seam;
+            std::copy_n(RxText.constData() + RxText.size() - fromKept, fromKept, seam.data());
+            std::copy_n(bytes, fromBytes, seam.data() + fromKept);
+            const std::string_view joined(seam.data(), size_t(fromKept + fromBytes));
+            const size_t at = joined.find(sync);
+            if (at != std::string_view::npos)
+                end = qsizetype(at) + length - fromKept - 1;
         }
-        if (RxText.size() > kMaxPendingBytes)
-            RxText.remove(0, 1);
+        if (end < 0) {
+            const size_t at = std::string_view(bytes, size_t(count)).find(sync);
+            if (at != std::string_view::npos)
+                end = qsizetype(at) + length - 1;
+        }
     }
-    return count;
+    if (end < 0) {
+        KeepLast(bytes, count, kMaxPendingBytes);
+        return count;
+    }
+    KeepLast(bytes, end + 1, kMaxPendingBytes + 1);
+    Deliver(RxText.left(RxText.size() - length));
+    Armed = false;
+    RxText.clear();
+    return end + 1;
 }
 
 void TComSyncInPort::MachEsJetzt()

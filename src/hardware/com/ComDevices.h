@@ -109,6 +109,8 @@ protected:
 private:
     // Takes bytes into RxText up to a match of the sequence (delivered); the bytes taken.
     qsizetype Take(const char* bytes, qsizetype count);
+    // Makes RxText the last `limit` bytes of itself followed by the count bytes.
+    void KeepLast(const char* bytes, qsizetype count, qsizetype limit);
 
     QString m_syncString;
     QByteArray m_sync;

@@ -9,6 +9,7 @@
 #include <QBuffer>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -36,6 +37,16 @@ protected:
         Step(device);
     }
     std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+    // Starts a text receiver on COM com and arms it (the arming step does not receive).
+    static void StartArmed(TComStringEmpfangen& text, int32_t com)
+    {
+        text.SetComPort(com);
+        GetInputCount(text); // as the component counts its outputs
+        text.SimStart();
+        text.SetValue(0, 5.0L);
+        text.SetValue(0, 0.0L);
+        Step(text);
+    }
 };
 
 } // namespace
@@ -306,6 +317,61 @@ TEST_F(SerialDeviceTest, ABurstOfDataIsDeliveredOnePerArmingInOrder)
     text.SimStop();
 }
 
+// The end-of-data sequence is found wherever the reads split the data: its first end counts,
+// and only within the last 251 bytes (the 250 kept and the one just taken).
+TEST_F(SerialDeviceTest, TheSequenceEndsTheDatumWhereverTheReadsSplitIt)
+{
+    struct TCase {
+        QString sync;
+        std::vector<std::string> bursts; // each read in a step of its own
+        std::optional<std::string> delivered; // none: still waiting
+    };
+    const QString y251 = QStringLiteral("\"") + QString(250, QLatin1Char('y'))
+                         + QStringLiteral("\" 13");
+    const QString y252 = QStringLiteral("\"") + QString(251, QLatin1Char('y'))
+                         + QStringLiteral("\" 13");
+    const TCase cases[] = {
+        {QStringLiteral("13 10"), {"AB\r", "\nC"}, "AB"},
+        {QStringLiteral("13 10"), {std::string(300, 'x') + "\r", "\n"}, std::string(249, 'x')},
+        {QStringLiteral("\"aab\""), {"xaaab"}, "xa"},
+        {QStringLiteral("\"aab\""), {"xaa", "ab"}, "xa"},
+        {QStringLiteral("\"aab\""), {"xa", "a", "ab"}, "xa"},
+        {QStringLiteral("13"), {std::string(5000, 'z'), std::string(10, 'w') + "\r"},
+         std::string(240, 'z') + std::string(10, 'w')},
+        // The whole window is the sequence: an empty datum.
+        {y251, {std::string(300, 'y') + "\r"}, ""},
+        // A sequence longer than the window never matches.
+        {y252, {std::string(300, 'y') + "\r"}, std::nullopt},
+    };
+    TPtyPeer peer;
+    MapCom(5, peer.Node);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.sync.left(12).toStdString() + " / " + c.bursts.front().substr(0, 8));
+        TComStringEmpfangen text;
+        auto& port = static_cast<TComStringInPort&>(*text.Ports[0]);
+        port.SetSyncString(c.sync);
+        StartArmed(text, 5);
+        for (const std::string& burst : c.bursts) {
+            // A burst larger than the step's share takes several steps.
+            for (size_t sent = 0; sent < burst.size(); sent += 4000) {
+                const std::string piece = burst.substr(sent, 4000);
+                peer.Send(piece);
+                ASSERT_TRUE(WaitForQueue([&] { return text.GetCate().InQueCount(); },
+                                         int32_t(piece.size())));
+                Step(text);
+            }
+        }
+        if (c.delivered) {
+            EXPECT_EQ(text.GetInputValue(1), 0.0L);
+            EXPECT_EQ(text.GetInputText(0), QString::fromLatin1(*c.delivered));
+        } else {
+            EXPECT_EQ(text.GetInputValue(1), 5.0L);
+            EXPECT_EQ(port.RxText, QByteArray(249, 'y') + '\r');
+        }
+        text.SimStop();
+    }
+}
+
 // A peer that sends without end and never the end-of-data sequence: every step comes back
 // while it still sends, the receiver keeps only the last 250 bytes, and once the sequence comes
 // the text before it is delivered.
@@ -315,12 +381,7 @@ TEST_F(SerialDeviceTest, APeerThatSendsWithoutEndNeverHoldsTheStep)
     MapCom(6, peer.Node);
     TComStringEmpfangen text;
     auto& port = static_cast<TComStringInPort&>(*text.Ports[0]);
-    text.SetComPort(6);
-    GetInputCount(text); // as the component counts its outputs
-    text.SimStart();
-    text.SetValue(0, 5.0L);
-    text.SetValue(0, 0.0L);
-    Step(text); // the arming step
+    StartArmed(text, 6);
     std::atomic<bool> stop{false};
     std::atomic<bool> gaveUp{false};
     std::thread flood([&] {
