@@ -53,8 +53,10 @@ TEST_F(ValueLinkTest, AnalogValuesTravelBothWays)
     server.MachEsJetzt();
     EXPECT_EQ(Cn(server).Value, 0.0L);
     TTCP& client = Add(0, port, 7);
-    ASSERT_TRUE(StepUntil(All(), [&] { return Cn(server).Value == 5.0L; }));
-    EXPECT_EQ(Cn(client).Value, 5.0L);
+    // The server may take the connection a step before the client sees its connect complete.
+    ASSERT_TRUE(StepUntil(All(), [&] {
+        return Cn(server).Value == 5.0L && Cn(client).Value == 5.0L;
+    }));
 
     SetPinValue(Tx(client), 3.25L);
     SetPinValue(En(client), 5.0L);
