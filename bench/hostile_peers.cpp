@@ -15,6 +15,12 @@
 //                           processor time one step used), "bytes kept" (what the receiver
 //                           holds at the end), "bytes taken" and "seconds" until the 10 MB were
 //                           taken (at most 60; the peer stops with the receiver).
+//   BM_SerialLinesFloodingPeer  a thermometer that asks for a line once a second and in each
+//                           step reads what waits (asking the line how much first) while its
+//                           peer writes "23.4\r\n" line by line without pause for 2 s, so that
+//                           the queue is often empty while the tty layer's worker is busy.
+//                           Counters: those of the step times above, "lines sent" and "value"
+//                           (the temperature read at the end, 23.4).
 //
 // Run (Release build):
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_SANITIZE=OFF
@@ -25,6 +31,7 @@
 #include "comm/modbus/ModbusTcp.h"
 #include "comm/tcp/PureTcp.h"
 #include "hardware/com/ComDevices.h"
+#include "hardware/instruments/DostmannP500.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -244,21 +251,56 @@ void BM_ModbusFloodingPeer(benchmark::State& state)
 }
 BENCHMARK(BM_ModbusFloodingPeer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SerialFloodingPeer(benchmark::State& state)
-{
-    TDeviceEnvironment environment;
-    QTemporaryDir folder;
-    int master = -1, slave = -1;
-    char name[256] = {};
-    openpty(&master, &slave, name, nullptr, nullptr);
-    Ctx().ProgramFolder = folder.path() + QLatin1Char('/');
-    QDir().mkpath(folder.path() + QStringLiteral("/Settings"));
+// COM 1 of a fresh program folder is the device end of a pty; the peer writes to Master
+// (non-blocking).
+class TPtyCom {
+public:
+    TPtyCom()
     {
+        char name[256] = {};
+        openpty(&Master, &m_slave, name, nullptr, nullptr);
+        ::fcntl(Master, F_SETFL, ::fcntl(Master, F_GETFL) | O_NONBLOCK);
+        Ctx().ProgramFolder = m_folder.path() + QLatin1Char('/');
+        QDir().mkpath(m_folder.path() + QStringLiteral("/Settings"));
         TIniFile table(ProgramPath(QStringLiteral("Settings\\COMPORTS.INI")));
         table.WriteString(QStringLiteral("Ports"), QStringLiteral("COM1"),
                           QString::fromLatin1(name));
         table.UpdateFile();
     }
+    ~TPtyCom()
+    {
+        close(Master);
+        close(m_slave);
+    }
+    int Master = -1;
+
+private:
+    QTemporaryDir m_folder;
+    int m_slave = -1;
+};
+
+// Writes count bytes of data to a non-blocking pty master, waiting for room at most 10 ms at a
+// time; false when the pty failed.
+bool WriteToPty(int master, const char* data, size_t count, size_t& written)
+{
+    const ssize_t n = write(master, data, count);
+    if (n > 0) {
+        written = size_t(n);
+        return true;
+    }
+    written = 0;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        pollfd room{master, POLLOUT, 0};
+        ::poll(&room, 1, 10);
+        return true;
+    }
+    return false;
+}
+
+void BM_SerialFloodingPeer(benchmark::State& state)
+{
+    TDeviceEnvironment environment;
+    TPtyCom com;
     for (auto _ : state) {
         TComStringEmpfangen device;
         auto& port = static_cast<TComStringInPort&>(*device.Ports[0]);
@@ -273,21 +315,13 @@ void BM_SerialFloodingPeer(benchmark::State& state)
         // The writer never blocks on a full pty: it waits for room at most 10 ms at a time and
         // ends with the reader, whatever the reader took by its deadline.
         std::atomic<bool> readerDone{false};
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
         std::thread writer([&] {
             const std::vector<char> chunk(4096, 'x');
-            while (sent < kTotal && !readerDone) {
-                const ssize_t n = write(master, chunk.data(),
-                                        size_t(std::min<int64_t>(4096, kTotal - sent)));
-                if (n > 0) {
-                    sent += n;
-                } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-                    pollfd room{master, POLLOUT, 0};
-                    ::poll(&room, 1, 10);
-                } else {
-                    break;
-                }
-            }
+            size_t n = 0;
+            while (sent < kTotal && !readerDone
+                   && WriteToPty(com.Master, chunk.data(),
+                                 size_t(std::min<int64_t>(4096, kTotal - sent)), n))
+                sent += int64_t(n);
         });
         TStepTimes steps;
         const auto begin = TSteady::now();
@@ -313,10 +347,50 @@ void BM_SerialFloodingPeer(benchmark::State& state)
         state.counters["bytes taken"] = double(sent.load()) - std::max(device.GetCate().InQueCount(), 0);
         device.SimStop();
     }
-    close(master);
-    close(slave);
 }
 BENCHMARK(BM_SerialFloodingPeer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SerialLinesFloodingPeer(benchmark::State& state)
+{
+    TDeviceEnvironment environment;
+    TPtyCom com;
+    for (auto _ : state) {
+        TP500 device;
+        device.SetComPort(1);
+        device.PropagateAddress();
+        device.SimStart();
+        std::atomic<bool> stop{false};
+        std::atomic<int64_t> lines{0};
+        std::thread peer([&] {
+            static constexpr char kLine[] = "23.4\r\n";
+            constexpr size_t kLength = sizeof kLine - 1;
+            char requests[64];
+            size_t at = 0, n = 0;
+            while (!stop) {
+                while (read(com.Master, requests, sizeof requests) > 0) {
+                }
+                if (!WriteToPty(com.Master, kLine + at, kLength - at, n))
+                    break;
+                at += n;
+                if (at == kLength) {
+                    at = 0;
+                    ++lines;
+                }
+            }
+        });
+        TStepTimes steps;
+        const auto end = TSteady::now() + std::chrono::seconds(2);
+        while (TSteady::now() < end)
+            steps.Time([&] { device.MachEsJetzt(); });
+        stop = true;
+        peer.join();
+        steps.Report(state);
+        state.counters["lines sent"] = double(lines.load());
+        state.counters["value"] = double(device.GetInputValue(0));
+        device.SimStop();
+    }
+}
+BENCHMARK(BM_SerialLinesFloodingPeer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -53,9 +53,11 @@ tcflag_t BaudCode(int32_t baud)
 }
 
 // The bytes the line discipline holds, or minus a result code (kSerialHungUp for a hung-up
-// line, which answers EIO). Does not wait for the tty layer: read() on an empty queue first
-// waits until the layer's worker has handed over what the driver took, which takes
-// milliseconds while a peer floods the line or the machine is busy.
+// line). read() and poll() on an empty queue first wait until the tty layer's worker has handed
+// over all the driver took, which takes milliseconds while a peer floods the line or the
+// machine is busy; the count waits at most for the tty's lock, which the worker holds while it
+// hands over one piece. A hang-up (a USB adapter pulled, the far end of a pty closed: both hang
+// up every open file of the tty) turns every ioctl into EIO, so the count alone tells it.
 int64_t Waiting(int fd)
 {
     int n = 0;
@@ -212,18 +214,12 @@ int64_t TTermiosSerialLine::Read(uint8_t* data, int64_t count)
 
 int32_t TTermiosSerialLine::InQueue()
 {
-    int n = 0;
     if (m_fd < 0)
         return -1;
-    if (::ioctl(m_fd, FIONREAD, &n) != 0)
-        return errno == EIO ? -kSerialHungUp : -1; // a hung-up line answers EIO
-    if (n == 0) {
-        // Nothing waiting: perhaps because the other end is gone.
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)))
-            return -kSerialHungUp;
-    }
-    return n;
+    const int64_t n = Waiting(m_fd);
+    if (n == -int64_t(kSerialHungUp))
+        return -kSerialHungUp;
+    return n < 0 ? -1 : int32_t(n);
 }
 
 int32_t TTermiosSerialLine::OutQueue()

@@ -82,7 +82,8 @@ public:
             m_script.back().answers.push_back(TPiece{std::move(bytes), delayMs, 0});
         return *this;
     }
-    // Bytes the device sends of its own accord, delayMs from now.
+    // Bytes the device sends of its own accord, delayMs from now. The program's queue holds
+    // about 4 KB: send more in pieces, each read up before the next.
     void Send(std::vector<uint8_t> bytes, int32_t delayMs = 0)
     {
         m_due.push_back(TPiece{std::move(bytes), delayMs, Clock().TickCount() + uint32_t(delayMs)});
@@ -151,8 +152,13 @@ public:
         if (::write(m_master, out.data(), out.size()) != ssize_t(out.size()))
             ADD_FAILURE() << "the device could not send";
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Waiting(fd) < before + int(out.size()) && std::chrono::steady_clock::now() < end)
+        while (Waiting(fd) < before + int(out.size())) {
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "the device's bytes did not all arrive in the program's queue";
+                return;
+            }
             ::usleep(200);
+        }
     }
 
 private:

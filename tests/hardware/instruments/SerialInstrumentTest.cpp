@@ -64,10 +64,16 @@ TEST_F(SerialInstrumentTest, ThermometerAsksOnceASecondAndReadsItsLines)
         EXPECT_NEAR(double(Input(device, 0)), c.value, 1e-12) << c.answer;
     }
     // A device that streams without ever ending a line does not grow a buffer: the next line
-    // after the garbage is read.
-    instrument.Send(std::vector<uint8_t>(5000, '7'));
-    for (int i = 0; i < 100; ++i)
-        device.MachEsJetzt();
+    // after the garbage is read. The stream comes in pieces the line's queue holds at once, each
+    // read up before the next (a step sees only what has arrived).
+    const auto inQueue = [&] { return device.GetCate().InQueCount(); };
+    for (int piece = 0; piece < 5; ++piece) {
+        instrument.Send(std::vector<uint8_t>(1000, '7'));
+        ASSERT_TRUE(WaitForQueue(inQueue, 1000));
+        for (int step = 0; step < 100 && inQueue() > 0; ++step)
+            device.MachEsJetzt();
+        ASSERT_EQ(inQueue(), 0);
+    }
     instrument.Send(Bytes("\n19.0\r\n"));
     device.MachEsJetzt();
     EXPECT_NEAR(double(Input(device, 0)), 19.0, 1e-12);

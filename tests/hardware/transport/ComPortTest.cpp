@@ -266,20 +266,36 @@ TEST_F(ComPortTest, WriteThatNobodyTakesEndsAfterItsTimeout)
     EXPECT_TRUE(cate.Connected());
 }
 
+// Told by a read or by the queue count, whether or not bytes were waiting.
 TEST_F(ComPortTest, DeviceThatGoesAwayClosesThePortAndIsReportedOnce)
 {
-    TPtyPeer peer;
-    MapCom(10, peer.Node);
-    TCate cate;
-    cate.SetPort(10);
-    ASSERT_TRUE(cate.Connected());
-    peer.Vanish();
-    char b[4];
-    EXPECT_EQ(cate.Read(b, 4), 0);
-    EXPECT_FALSE(cate.Connected());
-    EXPECT_EQ(cate.Read(b, 4), 0);
-    EXPECT_EQ(cate.Write("x", 1), 0);
-    ASSERT_EQ(lost.size(), 1u);
-    EXPECT_TRUE(lost[0].startsWith(QStringLiteral("COM10: ")));
-    EXPECT_EQ(cate.LastError(), kSerialHungUp);
+    const struct {
+        bool byRead;
+        std::string waiting;
+    } cases[] = {{true, ""}, {false, ""}, {true, "abc"}, {false, "abc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.byRead ? "read" : "queue count") + ", waiting: " + c.waiting);
+        lost.clear();
+        TPtyPeer peer;
+        MapCom(10, peer.Node);
+        TCate cate;
+        cate.SetPort(10);
+        ASSERT_TRUE(cate.Connected());
+        if (!c.waiting.empty()) {
+            peer.Send(c.waiting);
+            ASSERT_TRUE(WaitForQueue([&] { return cate.InQueCount(); }, int32_t(c.waiting.size())));
+        }
+        peer.Vanish();
+        char b[4];
+        if (c.byRead)
+            EXPECT_EQ(cate.Read(b, 4), 0);
+        else
+            EXPECT_EQ(cate.InQueCount(), -1);
+        EXPECT_FALSE(cate.Connected());
+        EXPECT_EQ(cate.Read(b, 4), 0);
+        EXPECT_EQ(cate.Write("x", 1), 0);
+        ASSERT_EQ(lost.size(), 1u);
+        EXPECT_TRUE(lost[0].startsWith(QStringLiteral("COM10: ")));
+        EXPECT_EQ(cate.LastError(), kSerialHungUp);
+    }
 }

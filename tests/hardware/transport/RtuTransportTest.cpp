@@ -4,20 +4,9 @@
 
 #include "hardware/transport/SerialTransport.h"
 
-#include <chrono>
-
 namespace {
 
 using RtuTransportTest = SerialFixture;
-
-// Waits (at most 5 s) until the transport has count bytes waiting.
-bool WaitForBytes(IByteTransport& transport, int32_t count)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (transport.InQueCount() < count && std::chrono::steady_clock::now() < end)
-        QThread::msleep(5);
-    return transport.InQueCount() >= count;
-}
 
 TEST_F(RtuTransportTest, BytesGoBothWaysAndDevicesOnOneComShareThePort)
 {
@@ -37,14 +26,14 @@ TEST_F(RtuTransportTest, BytesGoBothWaysAndDevicesOnOneComShareThePort)
     std::shared_ptr<IByteTransport> second = OpenSerialTransport(3, line);
     ASSERT_TRUE(second);
     peer.Send(std::vector<uint8_t>{0x01, 0x03, 0x04});
-    ASSERT_TRUE(WaitForBytes(*second, 3));
+    ASSERT_TRUE(WaitForQueue([&] { return second->InQueCount(); }, 3));
     uint8_t answer[8] = {};
     EXPECT_EQ(first->Read(answer, 8), 3);  // one port: what one device reads is gone for both
     EXPECT_EQ(answer[2], 0x04);
     EXPECT_EQ(second->InQueCount(), 0);
 
     peer.Send(std::vector<uint8_t>{0xAA});
-    ASSERT_TRUE(WaitForBytes(*first, 1));
+    ASSERT_TRUE(WaitForQueue([&] { return first->InQueCount(); }, 1));
     first->PurgeIn();
     EXPECT_EQ(first->InQueCount(), 0);
 }
