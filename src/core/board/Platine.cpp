@@ -61,9 +61,7 @@ TPlatine::~TPlatine()
     m_macros.clear();
     m_wireRun.clear();
     m_wireWork.clear();
-    m_netSegments.clear();
     m_jumps.clear();
-    m_lastSegment = nullptr;
     // Last item first; every component is announced before it goes. Nothing is renumbered
     // and no reference list is searched, so a large board goes in linear time.
     while (!m_items.empty()) {
@@ -151,7 +149,6 @@ TSegment* TPlatine::AddSegment(QPoint p1, QPoint p2)
     segment->Normalize();
     TSegment* raw = segment.get();
     AppendItem(std::move(segment));
-    m_lastSegment = raw;
     InvalidateObject(raw);
     return raw;
 }
@@ -210,15 +207,12 @@ void TPlatine::RemoveObject(TBauteil* item)
 
 void TPlatine::ForgetItems(const std::unordered_set<const TBauteil*>& gone)
 {
-    Forget(m_netSegments, gone);
     Forget(m_wireWork, gone);
     Forget(m_clockedItems, gone);
     Forget(m_simComponents, gone);
     Forget(m_macros, gone);
     Forget(m_wireRun, gone);
     Forget(m_jumps, gone);
-    if (gone.count(m_lastSegment) != 0)
-        m_lastSegment = nullptr;
 }
 
 void TPlatine::RemoveSegments(const std::vector<TSegment*>& segments)

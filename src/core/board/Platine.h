@@ -189,8 +189,7 @@ public:
     // One zero-length pin segment per pin of a block-symbol component or macro block.
     void AttachPinSegments(TIOBauteil* component);
     void RemovePinSegments(TIOBauteil* component);
-    // A new wire segment from p1 to p2 (normal direction), appended and remembered as the
-    // last added segment.
+    // A new wire segment from p1 to p2 (normal direction), appended.
     TSegment* AddSegment(QPoint p1, QPoint p2);
 
     // Handlers installed on components.
@@ -246,8 +245,6 @@ public:
     void StartSimulation();
     // Run lists and SimPrepare of every component, recursively over the macro tree.
     void PrepareSimulation();
-    // NetSegments := every wire segment of Items, in order.
-    void CollectSegments();
     // Without a start segment: numbers every net of this board and of the boards below it,
     // counting on from counter. With one: floods the start segment's net with counter, across
     // macro boundaries.
@@ -392,7 +389,6 @@ private:
     TPlatineEvents m_events;
 
     std::vector<std::unique_ptr<TBauteil>> m_items;  // owned
-    std::vector<TSegment*> m_netSegments;  // segments gathered for net numbering
     std::vector<TSegment*> m_wireWork;
     // The run of this board: run lists, step, clock tick (the names below are its lists).
     TEngine m_engine;
@@ -401,7 +397,6 @@ private:
     std::vector<TMakro*>& m_macros = m_engine.Macros;
     std::vector<TSegment*>& m_wireRun = m_engine.WireRun;
     std::vector<TIOBauteil*> m_jumps;
-    TSegment* m_lastSegment = nullptr;  // last added wire segment
 
     TPlatine* m_parentBoard = nullptr;
     TMakro* m_ownerMacro = nullptr;

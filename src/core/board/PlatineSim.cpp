@@ -79,16 +79,10 @@ void TPlatine::PrepareRun(TEventPump& pump)
     m_engine.Prepare(*this, pump);
 }
 
-void TPlatine::CollectSegments()
-{
-    m_netSegments = SortItems(*this).Segments;
-}
-
 // --- Nets ------------------------------------------------------------------------------------
 
 void TPlatine::NumberNets(TSegment* startSegment, int32_t& counter)
 {
-    CollectSegments();
     TEventPump pump;
     TNetlistBuilder netlist(*this, pump);
     netlist.NumberNets(*this, startSegment, counter);
@@ -110,7 +104,6 @@ TBauteilPin* TPlatine::FindNetSource(int32_t net)
 
 void TPlatine::ResolveWireNets()
 {
-    CollectSegments();
     TEventPump pump;
     TNetlistBuilder(*this, pump).ApplySources(*this);
 }
