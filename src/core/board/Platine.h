@@ -127,7 +127,7 @@ public:
     void SetClipboardStream(QBuffer* stream) { m_clipboardStream = stream; }
 
     // --- Board size and grid (board units) -------------------------------------------------
-    int32_t GridStep() const { return m_gridStep; }
+    static constexpr int32_t kGridStep = 20;  // the distance of grid points
     int32_t BoardWidth() const { return m_boardWidth; }
     int32_t BoardHeight() const { return m_boardHeight; }
     void SetBoardSize(int32_t width, int32_t height)
@@ -405,7 +405,6 @@ private:
     QString m_boardName = QStringLiteral("MAIN");
     QBuffer* m_clipboardStream = nullptr;
 
-    int32_t m_gridStep = 20;
     int32_t m_boardHeight = 20000;
     int32_t m_boardWidth = 20000;
 

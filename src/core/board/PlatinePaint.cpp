@@ -48,7 +48,7 @@ void TPlatine::PaintItems(TCanvas& canvas)
 
 int32_t TPlatine::GridSpacing(const TCanvas& canvas) const
 {
-    int32_t g = m_gridStep > 0 ? m_gridStep : 20;
+    int32_t g = kGridStep;
     while (g < (1 << 24)) {
         int span = canvas.LPtoDP(QPoint(g, 0)).x() - canvas.LPtoDP(QPoint(0, 0)).x();
         if (span <= 0)

@@ -135,9 +135,8 @@ void KeysAfter(std::vector<uint32_t>& keys, uint32_t after)
 
 QPoint TPlatine::SnapToGrid(QPoint p) const
 {
-    const int32_t g = m_gridStep > 0 ? m_gridStep : 1;
-    auto snap = [g](int v) {
-        return int(RoundHalfEven(Extended(v) / Extended(g))) * g;
+    auto snap = [](int v) {
+        return int(RoundHalfEven(Extended(v) / Extended(kGridStep))) * kGridStep;
     };
     return QPoint(snap(p.x()), snap(p.y()));
 }

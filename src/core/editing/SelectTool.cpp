@@ -5,7 +5,6 @@
 #include "core/circuit/Segment.h"
 #include "core/editing/BoardEditor.h"
 #include "platform/Canvas.h"
-#include "platform/Types.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -106,9 +105,7 @@ void TSelectTool::DragSelection(int x, int y)
     TPlatine& board = e.Board;
     const QPoint mouse = e.View.ScreenToBoard(QPoint(x, y));
     const QPoint anchor = e.View.ScreenToBoard(e.DragAnchor);
-    const int32_t g = board.GridStep() > 0 ? board.GridStep() : 1;
-    auto toGrid = [g](int d) { return int(RoundHalfEven(Extended(d) / Extended(g))) * g; };
-    const QPoint delta(toGrid(mouse.x() - anchor.x()), toGrid(mouse.y() - anchor.y()));
+    const QPoint delta = board.SnapToGrid(mouse - anchor);
 
     // A move that would push the selection past an edge of the board is refused. Only the
     // direction of the move counts, so that items whose bounds already reach past an edge
