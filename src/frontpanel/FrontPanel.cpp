@@ -607,38 +607,37 @@ void TFrontplatte::ShowGrid(bool visible)
     SB_ZeichneRaster->setChecked(visible);
 }
 
+std::array<std::pair<QToolButton*, int>, 4> TFrontplatte::GridStepButtons() const
+{
+    return {{{SB_R4, 4}, {SB_R8, 8}, {SB_R16, 16}, {SB_R32, 32}}};
+}
+
 void TFrontplatte::ApplyGridStep(int32_t grid)
 {
-    QToolButton* step = nullptr;
-    switch (grid) {
-    case 4: step = SB_R4; break;
-    case 8: step = SB_R8; break;
-    case 16: step = SB_R16; break;
-    case 32: step = SB_R32; break;
-    default: break;
+    for (const auto& [button, step] : GridStepButtons()) {
+        if (step == grid) {
+            button->setChecked(true);
+            SetRaster(grid);
+            return;
+        }
     }
-    if (step) {
-        step->setChecked(true);
-        SetRaster(grid);
-    } else {
-        SB_Raster->setChecked(false);
-        SB_RasterClick();
-    }
+    SB_Raster->setChecked(false);
+    SB_RasterClick();
 }
 
 void TFrontplatte::SB_RasterClick()
 {
     const bool on = SB_Raster->isChecked();
-    for (QToolButton* b : {SB_R4, SB_R8, SB_R16, SB_R32, SB_ZeichneRaster})
-        b->setEnabled(on);
+    for (const auto& [button, step] : GridStepButtons())
+        button->setEnabled(on);
+    SB_ZeichneRaster->setEnabled(on);
     if (!on) {
         FPState().FPGrid = 1;
         return;
     }
-    const std::pair<QToolButton*, int> sizes[] = {{SB_R4, 4}, {SB_R8, 8}, {SB_R16, 16}, {SB_R32, 32}};
-    for (const auto& [button, tag] : sizes)
+    for (const auto& [button, step] : GridStepButtons())
         if (button->isChecked())
-            SetRaster(tag);
+            SetRaster(step);
 }
 
 void TFrontplatte::SB_ZeichneRasterClick()

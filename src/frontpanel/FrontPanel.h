@@ -15,8 +15,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QMenu;
 class QAction;
@@ -144,7 +146,6 @@ public:
     void ApplyModeLayout();
     // The border of the current mode.
     TBorderStyle BorderStyleForMode() const;
-    TBorderStyle CurrentBorderStyle() const { return m_border; }
     bool ToolbarHasButtons() const;
     bool EditLayout() const;  // not RunMode and not RuntimeMode
     // Adds tabs until every element of the root page has one for its page number (addTabs),
@@ -262,6 +263,8 @@ private:
     void MoveTabPage(int from, int to);
     void ShowPageInScrollBox(TDesign* page);
     void RestoreShownPage();
+    // The grid step buttons with their steps, smallest first.
+    std::array<std::pair<QToolButton*, int>, 4> GridStepButtons() const;
 
     TFrontPanelEvents m_events;
 

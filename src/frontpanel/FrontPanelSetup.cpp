@@ -62,8 +62,7 @@ void TFrontplatte::ApplyLanguage()
                                      "Ajouter nouveau panneau de contrôle"));
     Lschen1->setText(Lang3Q("Frontplatte löschen", "Remove front panel", "Enlever panneau decontrôle"));
     SB_Raster->setToolTip(Lang3Q("Rasterfang ein/aus", "Capture on/off", "Capture on/off"));
-    const std::pair<QToolButton*, int> sizes[] = {{SB_R4, 4}, {SB_R8, 8}, {SB_R16, 16}, {SB_R32, 32}};
-    for (const auto& [button, size] : sizes)
+    for (const auto& [button, size] : GridStepButtons())
         button->setToolTip(Lang3Q("Raster: %1 Pixel", "Grid: %1 pixels", "Grille: %1 pixels").arg(size));
     SB_ZeichneRaster->setToolTip(Lang3Q("Raster einblenden", "Show grid", "Montrer grille"));
     SB_Left->setToolTip(Lang3Q("Nach links verschieben", "Move left", "Déplacer à gauche"));
