@@ -9,6 +9,7 @@
 #include "frontpanel/Design.h"
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
+#include "platform/FileIO.h"
 #include "platform/Filer.h"
 #include "platform/Fonts.h"
 #include "shell/mainwindow/ProjectFiles.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <memory>
@@ -52,6 +52,17 @@ public:
         m_project.BindBoard(Board);
     }
 
+    // The window outlives the board: the elements' links go back first.
+    ~TProjectBuilder()
+    {
+        for (TIOBauteil* component : m_linked) {
+            component->Link->Component = nullptr;
+            component->SetLink(nullptr);
+        }
+    }
+    TProjectBuilder(const TProjectBuilder&) = delete;
+    TProjectBuilder& operator=(const TProjectBuilder&) = delete;
+
     std::unique_ptr<TFrontplatte> Panel;
     TPlatine Board;
 
@@ -65,6 +76,20 @@ public:
         c->Y = 1000 + row * m_rowHeight;
         c->LayoutPins();
         return static_cast<T*>(Board.AddComponent(std::move(c)));
+    }
+
+    // The front-panel element of a placed component, named as the program names it, set up by
+    // setup (place, texts) and then linked both ways.
+    template <class E, class C, class F>
+    E* AddElement(C* component, F&& setup)
+    {
+        auto* element = static_cast<E*>(Design().AddElement(component->ElementClass()));
+        element->ElementName = component->Prefix() + QString::number(component->Number);
+        element->Component = component;
+        setup(*element);
+        component->SetLink(element);
+        m_linked.push_back(component);
+        return element;
     }
 
     // A wire from an output to an input in a later column: out along the output's row to its
@@ -108,8 +133,7 @@ public:
             TWriter writer(buffer, true);
             m_project.WriteProject(writer);
         }
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (!WriteWholeFile(fileName, bytes)) {
             std::fprintf(stderr, "%s: cannot write %s\n", tool, qPrintable(fileName));
             return false;
         }
@@ -119,4 +143,5 @@ public:
 
 private:
     TProjectFiles m_project;
+    std::vector<TIOBauteil*> m_linked;  // components given an element by AddElement
 };

@@ -17,12 +17,10 @@ namespace {
 TBTLed* PlaceLed(TProjectBuilder& project, int column, int row, int left, int top, const QString& text)
 {
     auto* led = project.Place<TBTLed>(column, row);
-    auto* element = static_cast<TPLED*>(project.Design().AddElement(led->ElementClass()));
-    element->ElementName = led->Prefix() + QString::number(led->Number);
-    element->Component = led;
-    element->LEDText = text;
-    element->setGeometry(left, top, 40, 40);
-    led->SetLink(element);
+    project.AddElement<TPLED>(led, [&](TPLED& element) {
+        element.LEDText = text;
+        element.setGeometry(left, top, 40, 40);
+    });
     return led;
 }
 
@@ -98,12 +96,5 @@ int main(int argc, char** argv)
 
     // The panel opens at the right, clear of the main window's menu and palette.
     project.Panel->SetWindowBounds(QRect(760, 120, 600, 400));
-    if (!project.Save(fileName, "make_example"))
-        return 1;
-    // The window outlives the board: take the elements' links back first.
-    for (TBTLed* led : {led1, led2, led3, led4}) {
-        led->Link->Component = nullptr;
-        led->SetLink(nullptr);
-    }
-    return 0;
+    return project.Save(fileName, "make_example") ? 0 : 1;
 }

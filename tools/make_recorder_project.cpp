@@ -41,12 +41,10 @@ int main(int argc, char** argv)
     auto* again = project.Place<TBTInverter>(2, 13);
 
     auto* yt = project.Place<TBTGraf>(3, 0);
-    auto* element = static_cast<TFPGraf*>(project.Design().AddElement(yt->ElementClass()));
-    element->ElementName = yt->Prefix() + QString::number(yt->Number);
-    element->Component = yt;
-    element->FilePrefix = QStringLiteral("YT");
-    element->setGeometry(20, 20, 400, 250);
-    yt->SetLink(element);
+    project.AddElement<TFPGraf>(yt, [](TFPGraf& element) {
+        element.FilePrefix = QStringLiteral("YT");
+        element.setGeometry(20, 20, 400, 250);
+    });
     auto* rec = project.Place<TBTMesswertRecorder>(3, 4);
     rec->FilePrefix = QStringLiteral("MWR");
     auto* bytes = project.Place<TBTFileWrite>(3, 6);
@@ -89,10 +87,5 @@ int main(int argc, char** argv)
         return 1;
 
     project.Panel->SetWindowBounds(QRect(760, 120, 600, 400));
-    if (!project.Save(fileName, "make_recorder_project"))
-        return 1;
-    // The window outlives the board: take the element's link back first.
-    element->Component = nullptr;
-    yt->SetLink(nullptr);
-    return 0;
+    return project.Save(fileName, "make_recorder_project") ? 0 : 1;
 }
