@@ -587,12 +587,12 @@ int TFrontplatte::PageCount() const
     return TabControl1 ? TabControl1->count() : 0;
 }
 
-void TFrontplatte::ResetPageTabs(const QString& caption)
+void TFrontplatte::ResetPageTabs()
 {
     if (!TabControl1)
         return;
     const QSignalBlocker block(TabControl1);
-    TabControl1->SetTabs({caption});
+    TabControl1->SetTabs({TDesign::PageCaption(0)});
     TabControl1->setCurrentIndex(0);
 }
 

@@ -86,8 +86,8 @@ public:
 
     // --- Operations on the window's parts ------------------------------------------------------
     int PageCount() const;  // the page tabs
-    // One page tab with the caption, selected (a new project's row).
-    void ResetPageTabs(const QString& caption);
+    // The first page's tab alone, selected (a new project's row).
+    void ResetPageTabs();
     // The top strip (tabs and tool bar) shown or hidden.
     void ShowToolStrip(bool show);
     // The edit mode's grid shown, and its step: 4, 8, 16 or 32 snaps to that step; any other

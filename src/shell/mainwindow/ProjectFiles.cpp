@@ -263,7 +263,7 @@ void TProjectFiles::NewProject()
         panel->SetTitle(Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle"));
         root->ElementName = panel->Title();
         FPState().RootDesignName = panel->Title();
-        panel->ResetPageTabs(root->GetPageCaption());
+        panel->ResetPageTabs();
         panel->ActivateDesign(root);
         panel->TabControl1Change();
 

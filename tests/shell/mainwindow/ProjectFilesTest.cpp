@@ -514,3 +514,13 @@ TEST_F(ProjectFilesTest, APageTheFileHoldsNoTabForGoesToTheLastTab)
     for (const TFP_Element* e : window->RootDesign()->Elements)
         EXPECT_LT(e->FrontplattenNR, 3) << qPrintable(e->ElementName);
 }
+
+TEST_F(ProjectFilesTest, ANewProjectHasTheFirstPageTabAlone)
+{
+    BuildProject();
+    PageTabs(*window)->addTab(QStringLiteral("2"));
+    PageTabs(*window)->addTab(QStringLiteral("3"));
+    files.NewProject();
+    ASSERT_EQ(PageTabs(*window)->count(), 1);
+    EXPECT_EQ(PageTabs(*window)->tabText(0), QStringLiteral("Frontplatte 1"));
+}
