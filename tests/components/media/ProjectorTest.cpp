@@ -197,6 +197,11 @@ TEST_F(ProjectorTest, EmptyListDialogSaysSoAndCancelKeepsTheList)
         EXPECT_TRUE(dlg.Image1->isHidden());
         EXPECT_TRUE(dlg.cb_Editierbar->isHidden());  // run mode
         dlg.AddPicture(QStringLiteral("/x/y.png"));
+        // The preview reads no pipe either: it would wait for a writer.
+        const QString pipe = dir.filePath(QStringLiteral("preview.png"));
+        EXPECT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        dlg.AddPicture(pipe);
+        EXPECT_TRUE(dlg.Image1->pixmap().isNull());
         return 2;
     });
     EXPECT_EQ(p->EditProperties(), 2);

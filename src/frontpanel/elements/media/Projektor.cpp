@@ -35,6 +35,15 @@ TProjektor::TProjektor(QWidget* owner)
 
 TProjektor::~TProjektor() = default;
 
+QImage ReadProjectorPicture(const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return {};
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
 void TProjektor::SetPictureIndex(int i)
 {
     if (i == m_pictureIndex)
@@ -50,15 +59,7 @@ void TProjektor::SetPictureIndex(int i)
         Image->hide();
         return;
     }
-    const QString file = FindDataFile(Pictures[i - 1]);
-    // Only a plain file is read: a pipe or device named in the list would block the window.
-    if (!QFileInfo(file).isFile()) {
-        Image->hide();
-        return;
-    }
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    const QImage picture = ReadProjectorPicture(FindDataFile(Pictures[i - 1]));
     if (picture.isNull() || picture.height() <= 0) {
         Image->hide();
         return;

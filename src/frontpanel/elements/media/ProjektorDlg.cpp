@@ -1,5 +1,7 @@
 #include "frontpanel/elements/media/ProjektorDlg.h"
 
+#include "frontpanel/elements/media/Projektor.h"
+
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "ui/Formats.h"
@@ -13,7 +15,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,9 +162,7 @@ void TProjektor_Dlg::Preview(int index)
         Image1->clear();
         return;
     }
-    QImageReader reader(Pictures[index]);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    const QImage picture = ReadProjectorPicture(Pictures[index]);
     if (picture.isNull())
         Image1->clear();
     else
