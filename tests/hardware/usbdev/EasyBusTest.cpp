@@ -147,8 +147,8 @@ TEST_F(EasyBusTest, IdleDevicePassesItsTurnWithinOneStepAndAPendingOneWaitsForIt
     EXPECT_EQ(first.GetInputValue(Bsy), 5.0L);
     EXPECT_EQ(Transmits(), 1u);
 
+    bus.Set("answer", 1); // before the release: the held exchange reads it as it ends
     Hold(false);
-    bus.Set("answer", 1);
     ASSERT_TRUE(StepUntilAnswer(second, 1.0L, &first));
     ASSERT_TRUE(StepUntilAnswer(first, 1.0L, &second));
     const auto calls = bus.Calls();
