@@ -166,7 +166,7 @@ struct TRow {
     int Size = 0;
     size_t StoredSegments = 0;
     size_t Segments = 0;
-    TTime Read, Normalise, SelectAll, Drag;
+    TTime Read, Normalise, SelectAll, Drag, Delete;
     TTime Open() const { return Read + Normalise; }
 };
 
@@ -208,6 +208,11 @@ TRow Measure(int n)
     board.MoveSelectionBy(QPoint(40, 20), board.GetItemsBounds(true));
     board.NormaliseSelectedWires();
     row.Drag = Since(t);
+
+    // Deleting everything, as a new project or the Delete key on a full selection does.
+    t = TClock();
+    board.DeleteSelection();
+    row.Delete = Since(t);
     return row;
 }
 
@@ -241,18 +246,19 @@ int main(int argc, char** argv)
     ClassRegistry().RegisterClass<TOneInput>();
 
     std::printf("Seconds, wall clock (processor time)\n");
-    std::printf("%6s %7s %6s %17s %17s %17s %17s %17s\n", "gates", "stored", "wires", "read",
-                "normalise", "open", "select all", "drag");
+    std::printf("%6s %7s %6s %17s %17s %17s %17s %17s %17s\n", "gates", "stored", "wires", "read",
+                "normalise", "open", "select all", "drag", "delete all");
     std::vector<TRow> rows;
     for (int n : sizes) {
         const TRow row = Measure(n);
         rows.push_back(row);
         std::printf("%6d %7zu %6zu", row.Size, row.StoredSegments, row.Segments);
-        for (const TTime& time : {row.Read, row.Normalise, row.Open(), row.SelectAll, row.Drag})
+        for (const TTime& time :
+             {row.Read, row.Normalise, row.Open(), row.SelectAll, row.Drag, row.Delete})
             std::printf(" %8.4f (%6.4f)", time.Wall, time.Cpu);
         std::printf("\n");
         std::fflush(stdout);
-        if (row.Open().Wall > budget || row.Drag.Wall > budget) {
+        if (row.Open().Wall > budget || row.Drag.Wall > budget || row.Delete.Wall > budget) {
             std::printf("(larger sizes left out: a phase took over %.0f s)\n", budget);
             break;
         }
@@ -264,6 +270,7 @@ int main(int argc, char** argv)
         PrintGrowth("open", a.Open(), b.Open());
         PrintGrowth("select", a.SelectAll, b.SelectAll);
         PrintGrowth("drag", a.Drag, b.Drag);
+        PrintGrowth("delete", a.Delete, b.Delete);
         std::printf("\n");
     }
     return 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -215,21 +216,92 @@ void TPlatine::ForgetItems(const std::unordered_set<const TBauteil*>& gone)
     Forget(m_jumps, gone);
 }
 
+std::vector<std::unique_ptr<TBauteil>> TPlatine::TakeOutItems(
+    const std::unordered_set<const TBauteil*>& gone)
+{
+    ForgetItems(gone);
+    std::vector<std::unique_ptr<TBauteil>> removed;
+    removed.reserve(gone.size());
+    auto kept = m_items.begin();
+    for (auto& item : m_items) {
+        if (gone.count(item.get()))
+            removed.push_back(std::move(item));
+        else
+            *kept++ = std::move(item);
+    }
+    m_items.erase(kept, m_items.end());
+    return removed;
+}
+
 void TPlatine::RemoveSegments(const std::vector<TSegment*>& segments)
 {
     if (segments.empty())
         return;
-    const std::unordered_set<const TBauteil*> gone(segments.begin(), segments.end());
     for (TSegment* segment : segments) {
         if (TBauteilPin* pin = segment->Pin(); pin && pin->Segment == segment)
             pin->Segment = nullptr;
     }
-    ForgetItems(gone);
-    m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
-                               [&gone](const auto& item) { return gone.count(item.get()) != 0; }),
-                m_items.end());
+    TakeOutItems(std::unordered_set<const TBauteil*>(segments.begin(), segments.end()));
     if (m_destroying)
         return;
+    SetBoardName(m_boardName);
+    RegisterDdeServers();
+}
+
+void TPlatine::RemoveItems(const std::vector<TBauteil*>& items)
+{
+    std::unordered_set<const TBauteil*> gone;
+    std::unordered_set<std::string> classes;
+    for (TBauteil* item : items) {
+        if (dynamic_cast<TBTPin*>(item)) {
+            // A macro pin's handler counts the pins still on the board: it goes at once.
+            TFlagGuard pinFlag(m_deletingMacroPin, true);
+            RemoveObject(item);
+            continue;
+        }
+        if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
+            if (m_events.OnEntferneBauteil)
+                m_events.OnEntferneBauteil(this, component);
+            classes.insert(component->ClassName());
+        } else if (auto* segment = dynamic_cast<TSegment*>(item)) {
+            if (TBauteilPin* pin = segment->Pin(); pin && pin->Segment == segment)
+                pin->Segment = nullptr;
+        }
+        gone.insert(item);
+    }
+    if (gone.empty())
+        return;
+    // A component takes its pin segments with it; they mean nothing without it.
+    for (const auto& item : m_items) {
+        auto* segment = dynamic_cast<TSegment*>(item.get());
+        if (segment && segment->Owner && gone.count(segment->Owner))
+            gone.insert(segment);
+    }
+    std::vector<std::unique_ptr<TBauteil>> removed = TakeOutItems(gone);
+    if (!m_noPaint && m_events.OnInvalidateRect) {
+        for (const auto& item : removed)
+            m_events.OnInvalidateRect(item->GetBounds());
+    }
+    // Pin segments go before the components they belong to.
+    for (auto& item : removed) {
+        if (dynamic_cast<TSegment*>(item.get()))
+            item.reset();
+    }
+    removed.clear();
+
+    if (m_destroying)
+        return;
+    // Each class touched is numbered anew in one walk, as RenumberClass numbers one.
+    std::unordered_map<std::string, int32_t> numbers;
+    for (const std::string& name : classes)
+        numbers.emplace(name, 0);
+    for (const auto& item : m_items) {
+        auto* component = dynamic_cast<TIOBauteil*>(item.get());
+        if (!component)
+            continue;
+        if (auto number = numbers.find(component->ClassName()); number != numbers.end())
+            ShowNumber(component, ++number->second);
+    }
     SetBoardName(m_boardName);
     RegisterDdeServers();
 }
@@ -246,12 +318,7 @@ void TPlatine::DeleteSelection()
         TFlagGuard noPaint(m_noPaint, true);
         wasNoPaint = noPaint.Old();
         // Pin segments go with their components, never alone.
-        for (TBauteil* item : SelectedItems()) {
-            if (IndexOfItem(item) < 0)
-                continue;
-            TFlagGuard pinFlag(m_deletingMacroPin, dynamic_cast<TBTPin*>(item) != nullptr);
-            RemoveObject(item);
-        }
+        RemoveItems(SelectedItems());
     }
     if (!wasNoPaint)
         Repaint();

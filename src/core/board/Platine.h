@@ -425,6 +425,13 @@ private:
     void UpdateDotsOf(TSegment& segment);
     // Takes wire segments out of the board and frees them, in one walk over the lists.
     void RemoveSegments(const std::vector<TSegment*>& segments);
+    // Takes many items out as RemoveObject takes one, in a few walks over the board: every
+    // component is announced in the given order, then all go at once and each class touched
+    // is numbered anew.
+    void RemoveItems(const std::vector<TBauteil*>& items);
+    // Takes the items out of the board and off every list; hands them back in item order.
+    std::vector<std::unique_ptr<TBauteil>> TakeOutItems(
+        const std::unordered_set<const TBauteil*>& gone);
     // Takes removed items off every list that refers to items.
     void ForgetItems(const std::unordered_set<const TBauteil*>& gone);
     // RenumberClass, giving the components of the class in item order.

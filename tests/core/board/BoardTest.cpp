@@ -72,9 +72,19 @@ TEST_F(BoardTest, NumbersAreDensePerClassAfterAdditionsAndRemovals)
     EXPECT_EQ(panel.names, (QStringList{"101=LED1", "103=LED2"}));
     EXPECT_EQ(panel.web, (QStringList{"stop", "start"}));
 
+    // Several at once: announced in board order, and each class numbered as one by one would.
+    removed.clear();
+    panel.names.clear();
+    const auto items = ItemsOf<TIOBauteil>(board);  // LED1, G1, G2, LED2, G3
+    SelectOnly(board, {items[4], items[0], items[1]});
+    board.DeleteSelection();
+    EXPECT_EQ(removed, (QStringList{"LED1", "G1", "G3"}));
+    EXPECT_EQ(Designators(board), (QStringList{"G1", "LED1"}));
+    EXPECT_EQ(panel.names, QStringList{"103=LED1"});
+
     // A new component takes the next number of its class only.
     Add<TTestAnd>(board);
-    EXPECT_EQ(Designators(board).last(), QStringLiteral("G4"));
+    EXPECT_EQ(Designators(board).last(), QStringLiteral("G2"));
 }
 
 TEST_F(BoardTest, DestroyRemovesComponentsLastFirst)
