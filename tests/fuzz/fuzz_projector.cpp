@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <exception>
@@ -36,9 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;  // refused as damaged: what the input should get
     }
     const int shown = int(std::min<qsizetype>(projector.Pictures.size(), 8));
-    for (int k = 1; k <= shown + 1; ++k)
+    // Each picture is read when the events are handled after its step.
+    for (int k = 1; k <= shown + 1; ++k) {
         projector.SetPictureIndex(k);
+        QCoreApplication::processEvents();
+    }
     projector.SetPictureIndex(0);
+    QCoreApplication::processEvents();
     boxes.Clear();
     return 0;
 }

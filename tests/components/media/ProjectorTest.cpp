@@ -10,6 +10,7 @@
 #include "platform/ModalDialogs.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,34 +47,49 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Sets the index as the step does and lets the window handle its events.
+void Show(TProjektor& p, int index)
+{
+    p.SetPictureIndex(index);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
 TEST_F(ProjectorTest, IndexChoosesThePictureAndTheElementTakesItsAspect)
 {
     auto p = Loaded();
     ASSERT_EQ(p->size(), QSize(128, 96));
     EXPECT_TRUE(p->Image->isHidden());
+    // The step only sets the index: the file is read afterwards, once for all changes.
+    p->SetPictureIndex(3);
     p->SetPictureIndex(1);
+    EXPECT_TRUE(p->Image->isHidden());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(p->Image->isHidden());
     EXPECT_EQ(p->width(), 128);  // 400 x 300 at 96 high
     EXPECT_EQ(p->Image->geometry(), p->rect());
-    p->SetPictureIndex(3);
+    Show(*p, 3);
     EXPECT_EQ(p->width(), 48);
     // Above the list: the last picture.
-    p->SetPictureIndex(2);
-    p->SetPictureIndex(7);
+    Show(*p, 2);
+    Show(*p, 7);
     EXPECT_EQ(p->PictureIndex(), 3);
     EXPECT_EQ(p->width(), 48);
-    p->SetPictureIndex(0);
+    Show(*p, 0);
     EXPECT_TRUE(p->Image->isHidden());
     // A file that is gone hides the picture without a message.
     p->Pictures[1] = dir.filePath(QStringLiteral("gone.png"));
-    p->SetPictureIndex(2);
+    Show(*p, 2);
     EXPECT_EQ(p->PictureIndex(), 2);
     EXPECT_TRUE(p->Image->isHidden());
     // Nor is a pipe read, which would block until a writer came.
     const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     p->Pictures[0] = pipe;
-    p->SetPictureIndex(1);
+    Show(*p, 1);
     EXPECT_EQ(p->PictureIndex(), 1);
     EXPECT_TRUE(p->Image->isHidden());
 }
@@ -146,7 +162,7 @@ TEST_F(ProjectorTest, DialogEditsTheListAndOkReloadsThePictureShown)
 {
     auto p = Loaded();
     p->userEdit = true;
-    p->SetPictureIndex(2);
+    Show(*p, 2);
     const QString d = Picture("d.png", 300, 100);
     TScopedDialogResponder dialogs;
     dialogs.Answer([&](QDialog& dialog) {

@@ -55,7 +55,19 @@ void TProjektor::SetPictureIndex(int i)
             return;
     }
     m_pictureIndex = i;
-    if (i <= 0) {
+    // The file is read after the step, once for all changes until then.
+    if (m_showPending)
+        return;
+    m_showPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { if (m_showPending) ShowPicture(); }, Qt::QueuedConnection);
+}
+
+void TProjektor::ShowPicture()
+{
+    m_showPending = false;
+    const int i = m_pictureIndex;
+    if (i <= 0 || i > int(Pictures.size())) {
         Image->hide();
         return;
     }
@@ -123,10 +135,9 @@ int TProjektor::EditProperties()
         LaufzeitEinstellbar = dlg.cb_Editierbar->isChecked();
         Pictures = dlg.Pictures;
     }
-    // The picture shown is loaded anew (its file may have changed).
-    const int shown = m_pictureIndex;
-    SetPictureIndex(-1);
-    SetPictureIndex(shown);
+    // The picture shown is loaded anew (its list or its file may have changed).
+    m_pictureIndex = std::min(m_pictureIndex, int(Pictures.size()));
+    ShowPicture();
     update();
     return result;
 }

@@ -27,7 +27,8 @@ public:
 
     int PictureIndex() const { return m_pictureIndex; }
     // i-th picture (from 1) of the list; 0 or less: none. Above the list's length: the last.
-    // A file that cannot be read hides the picture without a message.
+    // Called from the step: the picture is read and shown when the window next handles its
+    // events. A file that cannot be read hides the picture without a message.
     void SetPictureIndex(int i);
 
     void Paint(TCanvas& canvas) override;
@@ -39,5 +40,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Reads and shows the picture of the index (hides it for none or an unreadable file).
+    void ShowPicture();
+
     int m_pictureIndex = 0;
+    bool m_showPending = false;
 };
