@@ -158,52 +158,8 @@ TSegment* TPlatine::AddSegment(QPoint p1, QPoint p2)
 
 void TPlatine::RemoveObject(TBauteil* item)
 {
-    if (IndexOfItem(item) < 0)
-        return;
-    auto* component = dynamic_cast<TIOBauteil*>(item);
-    std::string className;
-    if (component) {
-        if (m_events.OnEntferneBauteil)
-            m_events.OnEntferneBauteil(this, component);
-        className = component->ClassName();
-    }
-    const int index = IndexOfItem(item);  // the handler may have changed the list
-    if (index < 0)
-        return;
-
-    // Takes an item out of the list, frees it and asks for its former area to be redrawn.
-    auto takeOut = [this](size_t at) {
-        TBauteil* gone = m_items[at].get();
-        const TRect bounds = m_noPaint ? TRect{} : gone->GetBounds();
-        std::unique_ptr<TBauteil> owned = std::move(m_items[at]);
-        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
-        ForgetItems({gone});
-        owned.reset();
-        if (!m_noPaint && m_events.OnInvalidateRect)
-            m_events.OnInvalidateRect(bounds);
-    };
-
-    if (auto* segment = dynamic_cast<TSegment*>(item)) {
-        // A pin segment going alone: its pin must not keep pointing at it.
-        if (TBauteilPin* pin = segment->Pin(); pin && pin->Segment == segment)
-            pin->Segment = nullptr;
-    }
-    if (component) {
-        // A component takes its pin segments with it; they mean nothing without it.
-        for (size_t k = m_items.size(); k-- > 0;) {
-            auto* segment = dynamic_cast<TSegment*>(m_items[k].get());
-            if (segment && segment->Owner == component)
-                takeOut(k);
-        }
-    }
-    takeOut(size_t(IndexOfItem(item)));
-
-    if (m_destroying)
-        return;
-    if (!className.empty())
-        RenumberClass(className.c_str());
-    SetBoardName(m_boardName);
-    RegisterDdeServers();
+    if (IndexOfItem(item) >= 0)
+        RemoveItems({item}, false);
 }
 
 void TPlatine::ForgetItems(const std::unordered_set<const TBauteil*>& gone)
@@ -216,9 +172,16 @@ void TPlatine::ForgetItems(const std::unordered_set<const TBauteil*>& gone)
     Forget(m_jumps, gone);
 }
 
-std::vector<std::unique_ptr<TBauteil>> TPlatine::TakeOutItems(
-    const std::unordered_set<const TBauteil*>& gone)
+void TPlatine::TakeOutAndFree(std::unordered_set<const TBauteil*>& gone, bool withPinSegments)
 {
+    // A component takes its pin segments with it; they mean nothing without it.
+    if (withPinSegments) {
+        for (const auto& item : m_items) {
+            auto* segment = dynamic_cast<TSegment*>(item.get());
+            if (segment && segment->Owner && gone.count(segment->Owner))
+                gone.insert(segment);
+        }
+    }
     ForgetItems(gone);
     std::vector<std::unique_ptr<TBauteil>> removed;
     removed.reserve(gone.size());
@@ -230,54 +193,6 @@ std::vector<std::unique_ptr<TBauteil>> TPlatine::TakeOutItems(
             *kept++ = std::move(item);
     }
     m_items.erase(kept, m_items.end());
-    return removed;
-}
-
-void TPlatine::RemoveSegments(const std::vector<TSegment*>& segments)
-{
-    if (segments.empty())
-        return;
-    for (TSegment* segment : segments) {
-        if (TBauteilPin* pin = segment->Pin(); pin && pin->Segment == segment)
-            pin->Segment = nullptr;
-    }
-    TakeOutItems(std::unordered_set<const TBauteil*>(segments.begin(), segments.end()));
-    if (m_destroying)
-        return;
-    SetBoardName(m_boardName);
-    RegisterDdeServers();
-}
-
-void TPlatine::RemoveItems(const std::vector<TBauteil*>& items)
-{
-    std::unordered_set<const TBauteil*> gone;
-    std::unordered_set<std::string> classes;
-    for (TBauteil* item : items) {
-        if (dynamic_cast<TBTPin*>(item)) {
-            // A macro pin's handler counts the pins still on the board: it goes at once.
-            TFlagGuard pinFlag(m_deletingMacroPin, true);
-            RemoveObject(item);
-            continue;
-        }
-        if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
-            if (m_events.OnEntferneBauteil)
-                m_events.OnEntferneBauteil(this, component);
-            classes.insert(component->ClassName());
-        } else if (auto* segment = dynamic_cast<TSegment*>(item)) {
-            if (TBauteilPin* pin = segment->Pin(); pin && pin->Segment == segment)
-                pin->Segment = nullptr;
-        }
-        gone.insert(item);
-    }
-    if (gone.empty())
-        return;
-    // A component takes its pin segments with it; they mean nothing without it.
-    for (const auto& item : m_items) {
-        auto* segment = dynamic_cast<TSegment*>(item.get());
-        if (segment && segment->Owner && gone.count(segment->Owner))
-            gone.insert(segment);
-    }
-    std::vector<std::unique_ptr<TBauteil>> removed = TakeOutItems(gone);
     if (!m_noPaint && m_events.OnInvalidateRect) {
         for (const auto& item : removed)
             m_events.OnInvalidateRect(item->GetBounds());
@@ -287,20 +202,52 @@ void TPlatine::RemoveItems(const std::vector<TBauteil*>& items)
         if (dynamic_cast<TSegment*>(item.get()))
             item.reset();
     }
-    removed.clear();
+}
+
+void TPlatine::RemoveItems(const std::vector<TBauteil*>& items, bool macroPinsLeave)
+{
+    if (items.empty())
+        return;
+    std::unordered_set<const TBauteil*> gone;
+    std::unordered_set<std::string> classes;
+    for (TBauteil* item : items) {
+        if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
+            const bool macroPin = macroPinsLeave && dynamic_cast<TBTPin*>(item);
+            if (m_events.OnEntferneBauteil) {
+                TFlagGuard pinFlag(m_deletingMacroPin, macroPin);
+                m_events.OnEntferneBauteil(this, component);
+            }
+            classes.insert(component->ClassName());
+            if (macroPin) {
+                // The next macro pin's handler counts the pins still on the board.
+                std::unordered_set<const TBauteil*> pin{item};
+                TakeOutAndFree(pin, true);
+                continue;
+            }
+        } else if (auto* segment = dynamic_cast<TSegment*>(item)) {
+            // A pin segment going alone: its pin must not keep pointing at it.
+            if (TBauteilPin* pin = segment->Pin(); pin && pin->Segment == segment)
+                pin->Segment = nullptr;
+        }
+        gone.insert(item);
+    }
+    if (!gone.empty())
+        TakeOutAndFree(gone, !classes.empty());
 
     if (m_destroying)
         return;
     // Each class touched is numbered anew in one walk, as RenumberClass numbers one.
-    std::unordered_map<std::string, int32_t> numbers;
-    for (const std::string& name : classes)
-        numbers.emplace(name, 0);
-    for (const auto& item : m_items) {
-        auto* component = dynamic_cast<TIOBauteil*>(item.get());
-        if (!component)
-            continue;
-        if (auto number = numbers.find(component->ClassName()); number != numbers.end())
-            ShowNumber(component, ++number->second);
+    if (!classes.empty()) {
+        std::unordered_map<std::string, int32_t> numbers;
+        for (const std::string& name : classes)
+            numbers.emplace(name, 0);
+        for (const auto& item : m_items) {
+            auto* component = dynamic_cast<TIOBauteil*>(item.get());
+            if (!component)
+                continue;
+            if (auto number = numbers.find(component->ClassName()); number != numbers.end())
+                ShowNumber(component, ++number->second);
+        }
     }
     SetBoardName(m_boardName);
     RegisterDdeServers();
@@ -318,7 +265,7 @@ void TPlatine::DeleteSelection()
         TFlagGuard noPaint(m_noPaint, true);
         wasNoPaint = noPaint.Old();
         // Pin segments go with their components, never alone.
-        RemoveItems(SelectedItems());
+        RemoveItems(SelectedItems(), true);
     }
     if (!wasNoPaint)
         Repaint();
@@ -339,8 +286,7 @@ void TPlatine::RemovePinSegments(TIOBauteil* component)
         if (segment && segment->Owner == component)
             segments.push_back(segment);
     }
-    for (TBauteil* segment : segments)
-        RemoveObject(segment);
+    RemoveItems(segments, false);
 }
 
 // --- Numbers and names -----------------------------------------------------------------------

@@ -423,15 +423,14 @@ private:
 
     // Dots of one work-list segment's ends from the ends counted there.
     void UpdateDotsOf(TSegment& segment);
-    // Takes wire segments out of the board and frees them, in one walk over the lists.
-    void RemoveSegments(const std::vector<TSegment*>& segments);
-    // Takes many items out as RemoveObject takes one, in a few walks over the board: every
+    // Takes items out as RemoveObject takes one, in a few walks over the board: every
     // component is announced in the given order, then all go at once and each class touched
-    // is numbered anew.
-    void RemoveItems(const std::vector<TBauteil*>& items);
-    // Takes the items out of the board and off every list; hands them back in item order.
-    std::vector<std::unique_ptr<TBauteil>> TakeOutItems(
-        const std::unordered_set<const TBauteil*>& gone);
+    // is numbered anew. With macroPinsLeave, a macro pin's announcement says so
+    // (DeletingMacroPin) and the pin goes at once, before the next is announced.
+    void RemoveItems(const std::vector<TBauteil*>& items, bool macroPinsLeave);
+    // Takes the items (and, asked to, the pin segments of the components among them) out of
+    // the board and off every list, asks for their areas to be redrawn and frees them.
+    void TakeOutAndFree(std::unordered_set<const TBauteil*>& gone, bool withPinSegments);
     // Takes removed items off every list that refers to items.
     void ForgetItems(const std::unordered_set<const TBauteil*>& gone);
     // RenumberClass, giving the components of the class in item order.

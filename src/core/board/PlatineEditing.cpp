@@ -350,8 +350,7 @@ void TPlatine::RemoveDegenerateSegments()
         if (s && !s->Owner && s->X1 == s->X2 && s->Y1 == s->Y2)
             degenerate.push_back(s);
     }
-    for (TBauteil* s : degenerate)
-        RemoveObject(s);
+    RemoveItems(degenerate, false);
 }
 
 bool TPlatine::SelectLooseSegment()

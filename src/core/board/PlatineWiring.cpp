@@ -363,9 +363,9 @@ void TPlatine::MergeWires()
         order.Queue(found);
     }
     Compact(m_wireWork);
-    std::vector<TSegment*> merged;
-    merged.swap(m_mergedAway);
-    RemoveSegments(merged);
+    std::vector<TBauteil*> merged(m_mergedAway.begin(), m_mergedAway.end());
+    m_mergedAway.clear();
+    RemoveItems(merged, false);
 }
 
 void TPlatine::SplitSegment(TSegment* segment, QPoint p)

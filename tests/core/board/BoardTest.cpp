@@ -184,13 +184,16 @@ TEST_F(BoardTest, DeletingMacroPinFlagIsRaisedOnlyForMacroPins)
     TPlatine board;
     TBTPin* pin = Add<TBTPin>(board);
     TTestLed* led = Add<TTestLed>(board);
+    TBTPin* second = Add<TBTPin>(board);
+    // Each announcement also sees how many macro pins are still on the board: a macro pin
+    // leaves before the next item is announced.
     board.Events().OnEntferneBauteil = [&](TPlatine* b, TIOBauteil* c) {
         seen << QString::fromLatin1(c->ClassName()) + (b->DeletingMacroPin() ? "+" : "-")
-                    + (b->NoPaint() ? "n" : "");
+                    + (b->NoPaint() ? "n" : "") + QString::number(b->MacroPinCount());
     };
-    SelectOnly(board, {led, pin});
+    SelectOnly(board, {led, pin, second});
     board.DeleteSelection();
-    EXPECT_EQ(seen, (QStringList{"TBTPin+n", "TTestLed-n"}));
+    EXPECT_EQ(seen, (QStringList{"TBTPin+n2", "TTestLed-n1", "TBTPin+n1"}));
     EXPECT_FALSE(board.DeletingMacroPin());
     EXPECT_FALSE(board.NoPaint());
     EXPECT_TRUE(board.CircuitItems().empty());
