@@ -156,9 +156,6 @@ public:
     // Set while a print paints the board in black and white.
     bool MonochromePrint() const { return m_monochromePrint; }
     void SetMonochromePrint(bool flag) { m_monochromePrint = flag; }
-    // Set by the run control on the top board while a run goes on.
-    bool Running() const { return m_running; }
-    void SetRunning(bool flag) { m_running = flag; }
 
     TPrintSettings& PrintSettings() { return m_printSettings; }
     const TPrintSettings& PrintSettings() const { return m_printSettings; }
@@ -415,7 +412,6 @@ private:
     bool m_showWireStates = false;
     bool m_showComponentStates = false;
     bool m_monochromePrint = false;
-    bool m_running = false;
     bool m_visible = false;
     bool m_preparing = false;
 
@@ -445,7 +441,7 @@ private:
     void RegisterDdeServer(TBauteil* item);
     // The lookup of the pass running now (merge or split), which also counts the ends.
     TWireIndex* m_wireIndex = nullptr;
-    std::vector<TSegment*> m_mergedAway;  // merged in this pass, leaving the board at its end
+    std::vector<TBauteil*> m_mergedAway;  // merged in this pass, leaving the board at its end
 
     void LoadMacroContent(TMakro* macro, TReader& reader, uint8_t version);
     // The components of each class read so far in one circuit read, in item order.

@@ -5,6 +5,7 @@
 
 #include "core/model/Bauteil.h"
 #include "platform/Canvas.h"
+#include "platform/Context.h"
 
 #include <algorithm>
 
@@ -22,14 +23,12 @@ void TPlatine::Paint(TCanvas& canvas, bool gridVisible)
 {
     if (m_noPaint)
         return;
-    // The top board's flags count everywhere, so an inner board shown during a run looks like
-    // the top board: run background and no grid.
-    const TPlatine* top = Top();
+    // Every board of a running program, inner boards included: run background and no grid.
+    const bool running = Ctx().SimRunning;
     canvas.Pen.Mode = TPenMode::Copy;
-    canvas.Brush = TCanvasBrush{top->m_running ? kRunBackground : kBoardBackground,
-                                Qt::SolidPattern};
+    canvas.Brush = TCanvasBrush{running ? kRunBackground : kBoardBackground, Qt::SolidPattern};
     canvas.FillRect(0, 0, m_boardWidth, m_boardHeight);
-    if (gridVisible && !top->m_running)
+    if (gridVisible && !running)
         PaintGrid(canvas);
     PaintItems(canvas);
 }

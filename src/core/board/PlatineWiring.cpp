@@ -363,8 +363,8 @@ void TPlatine::MergeWires()
         order.Queue(found);
     }
     Compact(m_wireWork);
-    std::vector<TBauteil*> merged(m_mergedAway.begin(), m_mergedAway.end());
-    m_mergedAway.clear();
+    std::vector<TBauteil*> merged;
+    merged.swap(m_mergedAway);
     RemoveItems(merged, false);
 }
 

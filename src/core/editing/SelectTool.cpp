@@ -167,9 +167,9 @@ void TSelectTool::EndDrag(int button)
         // A hardware component dropped from the palette opens its settings at once. Its pin
         // segments come after it on the board, so it is found among the placed items.
         if (e.PlacingTool.PlacingFromPalette && button == kLeftButton)
-            editHardware = std::any_of(board.CircuitItems().begin(), board.CircuitItems().end(), [](const auto& item) {
-                return item->Selected && item->IsHardware();
-            });
+            editHardware = std::any_of(
+                board.CircuitItems().begin(), board.CircuitItems().end(),
+                [](const auto& item) { return item->Selected && item->IsHardware(); });
     }
     e.Dragging = false;
     e.ReleaseCursor();

@@ -160,7 +160,6 @@ void TSimulationControl::StartSimulation()
     SetRateTimer(true);
     Ctx().SimRunning = true;
     SetSimTimer(true);
-    MainBoard->SetRunning(true);
     if (OnRunStateChanged)
         OnRunStateChanged(true);
 
@@ -251,7 +250,6 @@ void TSimulationControl::StopSimulation()
         } catch (const std::exception& e) {
             MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
         }
-        MainBoard->SetRunning(false);
     }
     if (OnRunStateChanged)
         OnRunStateChanged(false);

@@ -3,9 +3,11 @@
 #include "core/BoardTestSupport.h"
 #include "core/editing/BoardEditor.h"
 #include "platform/Canvas.h"
+#include "platform/Context.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -109,12 +111,12 @@ TEST_F(BoardPaintTest, BackgroundAndGridByRunState)
     EXPECT_EQ(image.pixelColor(5, 40), grid);
     EXPECT_EQ(image.pixelColor(10, 5), background);
 
-    board.SetRunning(true);
+    const QScopedValueRollback run(Ctx().SimRunning, true);
     image = Render(board, view, area);
     EXPECT_EQ(image.pixelColor(20, 5), running);
     EXPECT_EQ(image.pixelColor(10, 5), running);
 
-    // An inner board follows the top board's flags: no grid while the top board runs.
+    // An inner board looks the same: no grid while the program runs.
     TPlatine inner;
     TBoardViewState innerView{inner};
     innerView.SetZoom(15.875);
@@ -122,7 +124,7 @@ TEST_F(BoardPaintTest, BackgroundAndGridByRunState)
     inner.SetTopBoard(&board);
     image = Render(inner, innerView, area);
     EXPECT_EQ(image.pixelColor(20, 5), running);
-    board.SetRunning(false);
+    Ctx().SimRunning = false;
     image = Render(inner, innerView, area);
     EXPECT_EQ(image.pixelColor(20, 5), grid);
 

@@ -159,7 +159,6 @@ TEST_F(SimulationControlTest, RunWritesTheStateFileAndReadsItAtTheNextStart)
     const QString stateFile = dir.filePath(QStringLiteral("UNSAVED_Default.set"));
     control.StartSimulation();
     ASSERT_TRUE(control.Running());
-    EXPECT_TRUE(board.Running());
     EXPECT_TRUE(control.SimTimerOn());
     EXPECT_TRUE(control.RateTimerOn());
     EXPECT_EQ(counter->Loaded, -1);  // no state file yet
@@ -169,7 +168,6 @@ TEST_F(SimulationControlTest, RunWritesTheStateFileAndReadsItAtTheNextStart)
     EXPECT_EQ(board.StepCount(), 40);
     control.StopSimulation();
     EXPECT_FALSE(control.Running());
-    EXPECT_FALSE(board.Running());
     EXPECT_FALSE(control.SimTimerOn());
     EXPECT_FALSE(control.RateTimerOn());
     EXPECT_EQ(status, QStringLiteral("---"));
@@ -220,7 +218,6 @@ TEST_F(SimulationControlTest, ErrorInAStepStopsTheRunWithAMessage)
             for (int i = 0; i < 10 && control.Running(); ++i)
                 control.SimTimerTimer();
         EXPECT_FALSE(control.Running());
-        EXPECT_FALSE(board.Running());
         EXPECT_FALSE(control.SimTimerBusy);
         EXPECT_FALSE(control.SimTimerOn());
         EXPECT_FALSE(control.RateTimerOn());
