@@ -7,7 +7,11 @@
 #include "ui/PropertySheet.h"
 
 #include <algorithm>
+#include <optional>
 
+namespace {
+
+// Reads a port text: a decimal number 1..65535, else nothing.
 std::optional<uint16_t> ParsePortText(const QString& text)
 {
     bool ok = false;
@@ -16,6 +20,18 @@ std::optional<uint16_t> ParsePortText(const QString& text)
         return std::nullopt;
     return uint16_t(value);
 }
+
+// Reports a port text that is no port; the stored port stays.
+void ReportBadPort(const QString& text)
+{
+    MessageBoxText(Lang3Q("\"%1\" ist kein TCP-Port (1 bis 65535); der Port bleibt.",
+                            "\"%1\" is no TCP port (1 to 65535); the port stays.",
+                            "\"%1\" n'est pas un port TCP (1 à 65535) ; le port reste.")
+                       .arg(text),
+                   QStringLiteral("TCP"), mbOK, mtWarning);
+}
+
+} // namespace
 
 void ReportPortNotBound(uint16_t port, const QString& address, TTcpListener::TFailure why,
                         const QString& caption)
@@ -55,35 +71,6 @@ void ReportPortNotBound(uint16_t port, const QString& address, TTcpListener::TFa
         break;
     }
     MessageBoxText(text, caption, mbOK, mtWarning);
-}
-
-void ReportReplacedPeers(const TTcpListener& listener, uint16_t port, int& seen,
-                         const QString& caption)
-{
-    if (seen < 0 || listener.ReplacedCount() == seen)
-        return;
-    seen = -1; // told once per run
-    MessageBoxAfterStep(Lang3Q("Am TCP-Port %1 sind %2 Gegenstellen verbunden; für jede weitere "
-                               "wird die am längsten stille Verbindung der Adresse mit den "
-                               "meisten Verbindungen getrennt.",
-                               "TCP port %1 has %2 peers connected; for each further one the "
-                               "connection silent longest of the address with the most "
-                               "connections is closed.",
-                               "Le port TCP %1 a %2 correspondants connectés ; pour chaque "
-                               "nouveau, la connexion muette depuis le plus longtemps de "
-                               "l'adresse qui en a le plus est fermée.")
-                            .arg(port)
-                            .arg(TTcpListener::TLimits().MostConnections),
-                        caption, mtWarning);
-}
-
-void ReportBadPort(const QString& text)
-{
-    MessageBoxText(Lang3Q("\"%1\" ist kein TCP-Port (1 bis 65535); der Port bleibt.",
-                            "\"%1\" is no TCP port (1 to 65535); the port stays.",
-                            "\"%1\" n'est pas un port TCP (1 à 65535) ; le port reste.")
-                       .arg(text),
-                   QStringLiteral("TCP"), mbOK, mtWarning);
 }
 
 // --- Device --------------------------------------------------------------------------------------
@@ -158,5 +145,19 @@ void TTcpDevice::CountReplacedPeers(const TTcpListener& listener)
 
 void TTcpDevice::TellReplacedPeers(const TTcpListener& listener, const QString& caption)
 {
-    ReportReplacedPeers(listener, Port, m_replacedSeen, caption);
+    if (m_replacedSeen < 0 || listener.ReplacedCount() == m_replacedSeen)
+        return;
+    m_replacedSeen = -1; // told once per run
+    MessageBoxAfterStep(Lang3Q("Am TCP-Port %1 sind %2 Gegenstellen verbunden; für jede weitere "
+                               "wird die am längsten stille Verbindung der Adresse mit den "
+                               "meisten Verbindungen getrennt.",
+                               "TCP port %1 has %2 peers connected; for each further one the "
+                               "connection silent longest of the address with the most "
+                               "connections is closed.",
+                               "Le port TCP %1 a %2 correspondants connectés ; pour chaque "
+                               "nouveau, la connexion muette depuis le plus longtemps de "
+                               "l'adresse qui en a le plus est fermée.")
+                            .arg(Port)
+                            .arg(TTcpListener::TLimits().MostConnections),
+                        caption, mtWarning);
 }

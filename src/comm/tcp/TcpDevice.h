@@ -10,21 +10,12 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class TPropScrollbox;
 
-// Reads a port text: a decimal number 1..65535, else nothing.
-std::optional<uint16_t> ParsePortText(const QString& text);
 // Reports a listening port that cannot be bound.
 void ReportPortNotBound(uint16_t port, const QString& address, TTcpListener::TFailure why,
                         const QString& caption);
-// Tells the user, once per run (seen becomes -1), that the listener closed connections to make
-// room for newer peers beyond its most connections; seen is the count known at run start.
-void ReportReplacedPeers(const TTcpListener& listener, uint16_t port, int& seen,
-                         const QString& caption);
-// Reports a port text that is no port; the stored port stays.
-void ReportBadPort(const QString& text);
 
 // The server of the port in pool; a new one listens on the address ("*" for every interface),
 // and a port that cannot be bound is reported under caption.
@@ -73,7 +64,9 @@ protected:
     // The type and the port of the dialog taken; a port text that is no port is reported and
     // the port stays.
     void ApplyTypeAndPort();
-    // The server's replaced peers: counted at run start, told once in the run's steps.
+    // The server's replaced peers: counted at run start. Once more are replaced in the run,
+    // the user is told once that the listener closes connections to make room for newer peers
+    // beyond its most connections.
     void CountReplacedPeers(const TTcpListener& listener);
     void TellReplacedPeers(const TTcpListener& listener, const QString& caption);
 
