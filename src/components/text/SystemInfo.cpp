@@ -160,8 +160,8 @@ QString ProgramValue(int item)
     case 67: return panel ? panel->windowTitle() : QString();
     case 68: return QString::number(Ctx().SimFrequency);
     case 69:
-        return QString::number(panel && panel->RootDesign() ? panel->RootDesign()->AktiveFrontplatte + 1
-                                                          : 1);
+        return QString::number(
+            panel && panel->RootDesign() ? panel->RootDesign()->AktiveFrontplatte + 1 : 1);
     case 70: return Bool(Ctx().RuntimeMode);
     default: return Bool(panel && panel->WebLink() && panel->WebLink()->Connected());
     }
