@@ -461,6 +461,6 @@ void TForm1::ShowBoardTab(int index)
         if (m_simulation && m_simulation->Running())
             panel->SetDesignEditing(false, m_rootDesign);
     }
+    // The file commands' states follow the tab: saving starts from the main circuit.
     UpdateTools();
-    Action(TCommand::Save)->setEnabled(index == 0);
 }
