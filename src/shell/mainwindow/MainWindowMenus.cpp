@@ -159,6 +159,9 @@ void TForm1::BuildMenus()
     items(BauteilMenu, {C::Cut, C::Copy, C::Paste, C::Duplicate, C::Delete});
     BauteilMenu->addSeparator();
     items(BauteilMenu, {C::ToFront, C::ToBack, C::Mirror, C::EditMacro});
+    // The pop-up lists its items without their keys, which the edit menu shows.
+    for (QAction* action : BauteilMenu->actions())
+        action->setShortcutVisibleInContextMenu(false);
 }
 
 void TForm1::BuildToolBar()
