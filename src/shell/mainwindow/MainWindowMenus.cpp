@@ -92,10 +92,8 @@ void TForm1::BuildMenus()
     items(Datei1, {C::Compile});
     HistoryTrenner = Datei1->addSeparator();
     HistoryTrenner->setObjectName(QStringLiteral("HistoryTrenner"));
-    for (size_t i = 0; i < HistoryItems.size(); ++i) {
-        HistoryItems[i] = Action(kHistoryCommands[i]);
-        Datei1->addAction(HistoryItems[i]);
-    }
+    for (TCommand history : kHistoryCommands)
+        Datei1->addAction(Action(history));
     HistoryTrenner->setVisible(false);
     Datei1->addSeparator();
     items(Datei1, {C::Quit});
@@ -147,8 +145,7 @@ void TForm1::BuildMenus()
     BiboMenu->addSeparator();
     items(BiboMenu, {C::MacroPalette});
     BiboMenu->addSeparator();
-    Del1 = Action(C::DeleteMacro);
-    BiboMenu->addAction(Del1);
+    items(BiboMenu, {C::DeleteMacro});
     auto* searchMenu = Named(new QMenu(this), "SearchMenu");
     items(searchMenu, {C::SearchAdd});
 
