@@ -16,7 +16,6 @@
 #include "shell/mainwindow/RegisterClasses.h"
 
 #include <QApplication>
-#include <QBuffer>
 
 #include <cstdio>
 #include <memory>
@@ -126,13 +125,7 @@ public:
     // Writes the project (tool is the name in the messages); false when it cannot be written.
     bool Save(const QString& fileName, const char* tool)
     {
-        QByteArray bytes;
-        {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            TWriter writer(buffer, true);
-            m_project.WriteProject(writer);
-        }
+        const QByteArray bytes = m_project.ProjectBytes();
         if (!WriteWholeFile(fileName, bytes)) {
             std::fprintf(stderr, "%s: cannot write %s\n", tool, qPrintable(fileName));
             return false;

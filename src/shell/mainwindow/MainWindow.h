@@ -292,7 +292,6 @@ private:
 
     // Controls (names as the window's published fields; tests find them by object name).
     QMenu* Datei1 = nullptr;
-    std::array<QAction*, 4> HistoryItems{};
     QAction* HistoryTrenner = nullptr;
     QAction* N3 = nullptr;
     QComboBox* cbSpeed = nullptr;
@@ -342,7 +341,6 @@ private:
     QToolButton* CloseBibo = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* P_Bibo = nullptr;
-    QAction* Del1 = nullptr;
     QWidget* Panel4 = nullptr;
 
     // The command groups reach the window through its public accessors and these parts.

@@ -31,7 +31,7 @@ void TForm1::ComposeCommands()
         .LineBtn = LineBtn, .ZoomBtn = ZoomBtn, .SB_Start = SB_Start, .SB_Stop = SB_Stop,
         .SB_HILO = SB_HILO, .SB_Status = SB_Status, .HintBtn = HintBtn, .SB_Raster = SB_Raster,
         .cbSpeed = cbSpeed, .P_Bibo = P_Bibo, .Bibo = Bibo, .BiboButton = BiboButton,
-        .BiboMenu = BiboMenu, .Del1 = Del1, .SB_Bibliothek = SB_Bibliothek,
+        .BiboMenu = BiboMenu, .SB_Bibliothek = SB_Bibliothek,
         .ProgressBar1 = ProgressBar1, .MakroPathEdit = MakroPathEdit, .SearchPanel = SearchPanel,
         .SearchResultListbox = SearchResultListbox, .SearchEdit = SearchEdit,
         .SearchBtn = SearchBtn, .cb_NurText = cb_NurText, .CloseBibo = CloseBibo,

@@ -92,10 +92,8 @@ void TForm1::BuildMenus()
     items(Datei1, {C::Compile});
     HistoryTrenner = Datei1->addSeparator();
     HistoryTrenner->setObjectName(QStringLiteral("HistoryTrenner"));
-    for (size_t i = 0; i < HistoryItems.size(); ++i) {
-        HistoryItems[i] = Action(kHistoryCommands[i]);
-        Datei1->addAction(HistoryItems[i]);
-    }
+    for (TCommand history : kHistoryCommands)
+        Datei1->addAction(Action(history));
     HistoryTrenner->setVisible(false);
     Datei1->addSeparator();
     items(Datei1, {C::Quit});
@@ -147,8 +145,7 @@ void TForm1::BuildMenus()
     BiboMenu->addSeparator();
     items(BiboMenu, {C::MacroPalette});
     BiboMenu->addSeparator();
-    Del1 = Action(C::DeleteMacro);
-    BiboMenu->addAction(Del1);
+    items(BiboMenu, {C::DeleteMacro});
     auto* searchMenu = Named(new QMenu(this), "SearchMenu");
     items(searchMenu, {C::SearchAdd});
 
@@ -159,6 +156,9 @@ void TForm1::BuildMenus()
     items(BauteilMenu, {C::Cut, C::Copy, C::Paste, C::Duplicate, C::Delete});
     BauteilMenu->addSeparator();
     items(BauteilMenu, {C::ToFront, C::ToBack, C::Mirror, C::EditMacro});
+    // The pop-up lists its items without their keys, which the edit menu shows.
+    for (QAction* action : BauteilMenu->actions())
+        action->setShortcutVisibleInContextMenu(false);
 }
 
 void TForm1::BuildToolBar()
@@ -461,6 +461,6 @@ void TForm1::ShowBoardTab(int index)
         if (m_simulation && m_simulation->Running())
             panel->SetDesignEditing(false, m_rootDesign);
     }
+    // The file commands' states follow the tab: saving starts from the main circuit.
     UpdateTools();
-    Action(TCommand::Save)->setEnabled(index == 0);
 }

@@ -383,10 +383,11 @@ void TForm1::ShowHistory()
 {
     for (int i = 0; i < 4; ++i) {
         const QString& name = m_projects->History[size_t(i)];
-        HistoryItems[size_t(i)]->setText(QStringLiteral("&%1 ").arg(i + 1) + name);
-        HistoryItems[size_t(i)]->setVisible(name.size() > 1);
+        QAction* item = Action(kHistoryCommands[size_t(i)]);
+        item->setText(QStringLiteral("&%1 ").arg(i + 1) + name);
+        item->setVisible(name.size() > 1);
     }
-    HistoryTrenner->setVisible(HistoryItems[0]->isVisible());
+    HistoryTrenner->setVisible(Action(TCommand::History1)->isVisible());
 }
 
 void TForm1::AddToHistory(const QString& fileName)

@@ -101,6 +101,8 @@ public:
     // Header, main board's circuit, root design's element list and the window record; a macro
     // file (asMacro) writes the current board and the current design instead.
     void WriteProject(TWriter& writer, bool asMacro = false);
+    // The same as the bytes of a file; throws what the writer throws.
+    QByteArray ProjectBytes(bool asMacro = false);
     // Reads the parts after the header into the current (fresh) project.
     void ReadProjectBody(TReader& reader, uint8_t version);
 
@@ -149,8 +151,6 @@ public:
     TPlatine* ActiveBoard() const;  // CurrentBoard, else MainBoard
 
 private:
-    // The whole project (WriteProject) as bytes; throws what the writer throws.
-    QByteArray ProjectBytes(bool asMacro);
     // Header and body from bytes into the current (fresh) project, LoadingProject set meanwhile.
     void ReadProjectBytes(QByteArray& data);
     bool WriteFile(const QString& fileName, bool asMacro, QString* error);

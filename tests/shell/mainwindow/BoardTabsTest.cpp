@@ -75,4 +75,27 @@ TEST_F(BoardTabsTest, ModeButtonsAndGridReachEveryTab)
     EXPECT_TRUE(f.EditorOf(&second).View.GridVisible);
 }
 
+// Saving starts from the main circuit: the menu items and the tool button follow the tab shown,
+// also when a macro tab is closed.
+TEST_F(BoardTabsTest, SavingIsOfferedOnTheMainTabOnly)
+{
+    TForm1& f = Make();
+    OpenSecondTab(f);
+    auto saveOffered = [&f] {
+        const bool button = f.ButtonByName(QStringLiteral("ToolButton3"))->isEnabled();
+        EXPECT_EQ(f.ActionByName(QStringLiteral("Speichern1"))->isEnabled(), button);
+        EXPECT_EQ(f.ActionByName(QStringLiteral("Speichernals1"))->isEnabled(), button);
+        return button;
+    };
+    EXPECT_TRUE(saveOffered());
+    f.ShowBoardTab(1);
+    EXPECT_FALSE(saveOffered());
+    f.ShowBoardTab(0);
+    EXPECT_TRUE(saveOffered());
+    f.ShowBoardTab(1);
+    f.CloseMacroTab();
+    EXPECT_EQ(f.CurrentBoard(), f.MainBoard());
+    EXPECT_TRUE(saveOffered());
+}
+
 } // namespace

@@ -35,6 +35,9 @@ TEST_F(CommandItemsTest, ButtonsAndPopupFollowTheEditItems)
     for (const TShared& s : kShared) {
         SCOPED_TRACE(s.Button);
         EXPECT_TRUE(popup.contains(f.Action(s.Command)));
+        // The edit menu shows the item's key; the pop-up lists the item without it.
+        EXPECT_FALSE(f.Action(s.Command)->shortcut().isEmpty());
+        EXPECT_FALSE(f.Action(s.Command)->isShortcutVisibleInContextMenu());
         auto* button = dynamic_cast<TWLXSpeedButton*>(f.ButtonByName(QString::fromLatin1(s.Button)));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->Action(), f.Action(s.Command));

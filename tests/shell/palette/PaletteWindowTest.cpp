@@ -57,9 +57,14 @@ protected:
         return f;
     }
     // Presses the left button on palette entry k.
+    // A point on the palette's entry k.
+    static QPoint EntryPoint(TForm1& f, size_t k)
+    {
+        return Control<TBibo>(f, "Bibo")->PaletteToDevice(QPoint(250, Control<TBibo>(f, "Bibo")->Rows[k] - 20));
+    }
     void PressEntry(TForm1& f, size_t k)
     {
-        const QPoint p = Control<TBibo>(f, "Bibo")->PaletteToDevice(QPoint(250, Control<TBibo>(f, "Bibo")->Rows[k] - 20));
+        const QPoint p = EntryPoint(f, k);
         SendMouse(Control<TBibo>(f, "Bibo"), QEvent::MouseButtonPress, Qt::LeftButton, p);
         SendMouse(Control<TBibo>(f, "Bibo"), QEvent::MouseButtonRelease, Qt::LeftButton, p);
     }
@@ -672,6 +677,14 @@ TEST_F(MacroWindowTest, TheMacroPaletteShowsTheFolder)
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->MacroName(), QStringLiteral("Langer Mak"));
     EXPECT_EQ(entry->PinTotal, 2);
+
+    // The palette's pop-up over the entry offers to delete its file; the item goes with the menu.
+    QAction* deleteItem = f.ActionByName(QStringLiteral("Del1"));
+    emit Control<TBibo>(f, "Bibo")->customContextMenuRequested(EntryPoint(f, 0));
+    EXPECT_TRUE(deleteItem->isVisible());
+    EXPECT_EQ(deleteItem->text(), QString::fromUtf8("Makro löschen: ") + entry->GetTypeName());
+    Control<QMenu>(f, "BiboMenu")->hide();
+    EXPECT_FALSE(deleteItem->isVisible());
 
     // A press on the entry imports the macro and lets it hang at the mouse.
     f.Projects()->NewProject();

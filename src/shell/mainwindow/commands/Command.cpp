@@ -1,11 +1,11 @@
 #include "shell/mainwindow/commands/Command.h"
 
-#include <array>
+#include <iterator>
 
 namespace {
 
-// In the order of TCommand.
-constexpr std::array<const char*, kCommandCount> kNames = {
+// In the order of TCommand, one for each.
+constexpr const char* kNames[] = {
     "DateiNeuBtn", "ffnen2", "Speichern1", "Speichernals1", "Beispiele1", "Makroimportieren1",
     "MakroSpeichern1", "Drucken1", "Compilieren", "History1", "History2", "History3", "History4",
     "Beenden1",
@@ -20,6 +20,7 @@ constexpr std::array<const char*, kCommandCount> kNames = {
     "Makros1", "Del1", "SearchAdd",
     "Eigenschaften", "Hilfe2", "HerstellerDatenblattVertrieb1", "Tauschen", "Bearbeiten2",
 };
+static_assert(std::size(kNames) == kCommandCount, "every command has its item's name");
 
 } // namespace
 

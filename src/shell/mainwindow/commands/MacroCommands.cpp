@@ -292,5 +292,4 @@ void TMacroCommands::CloseMacroTab()
     for (size_t k = 0; k < p.OpenBoards.size(); ++k)
         if (p.OpenBoards[k] == w.CurrentBoard())
             p.TabSet->setCurrentIndex(int(k));
-    Enable(TCommand::Save, p.TabSet->currentIndex() == 0);
 }

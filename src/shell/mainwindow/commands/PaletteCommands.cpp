@@ -80,7 +80,7 @@ void TPaletteCommands::Connect()
     OnItem(TCommand::MacroPalette, [this] { ShowMacroPalette(); });
     OnItem(TCommand::DeleteMacro, [this] { DeleteMacro(); });
     QObject::connect(p.BiboMenu, &QMenu::aboutToHide, &w,
-                     [this] { Parts().Del1->setVisible(false); });
+                     [this] { Item(TCommand::DeleteMacro)->setVisible(false); });
     OnButton("sb_BiboPlus", [this] { NextCategory(); });
     OnButton("sb_BiboMinus", [this] { PreviousCategory(); });
     OnButton("cb_NurText", [this] { ApplyTextOnly(); });
@@ -398,9 +398,10 @@ void TPaletteCommands::PreparePopup(QPoint palettePoint)
     if (ShownRow() == kMacroPaletteTag)
         macro = dynamic_cast<TMakro*>(p.Bibo->EntryAt(palettePoint));
     m_deleteMacro = macro ? macro->MacroFile : QString();
-    p.Del1->setVisible(macro != nullptr);
+    QAction* deleteItem = Item(TCommand::DeleteMacro);
+    deleteItem->setVisible(macro != nullptr);
     if (macro)
-        p.Del1->setText(w.DeleteMacroPrefix() + macro->GetTypeName());
+        deleteItem->setText(w.DeleteMacroPrefix() + macro->GetTypeName());
     p.Bibo->DraggedMacro = nullptr;
 }
 

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class QAction;
 class QComboBox;
 class QLineEdit;
 class QMenu;
@@ -49,7 +48,6 @@ struct TWindowParts {
     TBibo*& Bibo;
     QToolButton*& BiboButton;
     QMenu*& BiboMenu;
-    QAction*& Del1;
     QScrollArea*& SB_Bibliothek;
     QProgressBar*& ProgressBar1;
     TWLXBrowseEdit*& MakroPathEdit;
