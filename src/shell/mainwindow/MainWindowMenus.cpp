@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSplitter>
@@ -444,8 +445,11 @@ void TForm1::ShowBoardTab(int index)
     // Each tab's editor keeps its own zoom and scroll position.
     m_currentBoard = m_openBoards[size_t(index)];
     PlatineScrollbox->SetEditor(&EditorOf(m_currentBoard));
-    if (TabSet->currentIndex() != index)
+    if (TabSet->currentIndex() != index) {
+        // The tab bar's own signal would run this switch a second time.
+        const QSignalBlocker quiet(TabSet);
         TabSet->setCurrentIndex(index);
+    }
     if (m_projects)
         m_projects->CurrentBoard = m_currentBoard;
     // The front panel shows the group of the macro whose board this is (the root design for
