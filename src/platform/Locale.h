@@ -5,10 +5,10 @@
 
 class QLocale;
 
-// The separator of the user's locale (asked once). A process that runs without a locale of
-// the user's (the neutral "C" locale that services and bare X servers give) takes the one of
-// the program's language instead: a comma in German and French, a point in English. Every
-// window, the print preview and a compiled program ask here.
+// The separator of the locale formats in use (LocaleFormats): the user's locale, or without
+// one (the neutral "C" locale that services and bare X servers give) the program's language: a
+// comma in German and French, a point in English. Every window, the print preview and a
+// compiled program ask here.
 QChar LocaleDecimalSeparator();
 // The same for a given user locale and language (0 German, 1 English, 2 French).
 QChar DecimalSeparatorFor(const QLocale& user, int language);

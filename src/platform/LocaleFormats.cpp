@@ -1,5 +1,7 @@
 #include "platform/LocaleFormats.h"
 
+#include "platform/Context.h"
+
 #include <QLocale>
 
 namespace {
@@ -126,14 +128,28 @@ TLocaleFormats FromQt(const QLocale& l)
     return f;
 }
 
+TLocaleFormats FormatsOf(const QLocale& l)
+{
+    if (const TLocaleFormats* table = BuiltInLocaleFormats(l.name()))
+        return *table;
+    return FromQt(l);
+}
+
+// The table of the program's language (0 German, 1 English, 2 French).
+const TLocaleFormats& LanguageFormats(int language)
+{
+    const char* name = language == 1 ? "en_GB" : language == 2 ? "fr_FR" : "de_DE";
+    return *BuiltInLocaleFormats(QLatin1String(name));
+}
+
 const TLocaleFormats& SystemFormats()
 {
-    static const TLocaleFormats formats = [] {
-        const QLocale system = QLocale::system();
-        if (const TLocaleFormats* table = BuiltInLocaleFormats(system.name()))
-            return *table;
-        return FromQt(system);
-    }();
+    // The locale does not change while the program runs; ask it once. Without one of the
+    // user's the language is read each time: it is set when the main window reads its settings.
+    static const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C)
+        return LanguageFormats(Ctx().CurrentLanguage);
+    static const TLocaleFormats formats = FormatsOf(system);
     return formats;
 }
 
@@ -147,6 +163,11 @@ const TLocaleFormats* BuiltInLocaleFormats(const QString& name)
         if (f.name == name)
             return &f;
     return nullptr;
+}
+
+TLocaleFormats LocaleFormatsFor(const QLocale& user, int language)
+{
+    return user.language() == QLocale::C ? LanguageFormats(language) : FormatsOf(user);
 }
 
 const TLocaleFormats& LocaleFormats()

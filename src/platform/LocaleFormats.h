@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QLocale;
+
 struct TLocaleFormats {
     QString name;                    // e.g. "de_DE"
     QString shortDateFormat;         // letters d, M, y; e.g. "dd.MM.yyyy"
@@ -26,8 +28,12 @@ struct TLocaleFormats {
     QChar monetaryThousandSeparator;
 };
 
-// The locale in use: a test's, else the user's (read once).
+// The locale in use: a test's, else the user's (read once). A process without a locale of the
+// user's (the neutral "C" locale that services and bare X servers give) takes the table of the
+// program's language, so every window writes numbers and dates alike.
 const TLocaleFormats& LocaleFormats();
+// The same for a given user locale and language (0 German, 1 English, 2 French).
+TLocaleFormats LocaleFormatsFor(const QLocale& user, int language);
 // The built-in table of a locale name ("de_DE", "en_US", "en_GB", "fr_FR"); nullptr when there
 // is none.
 const TLocaleFormats* BuiltInLocaleFormats(const QString& name);

@@ -172,9 +172,12 @@ void TWLXSpinButton::mouseMoveEvent(QMouseEvent* event)
 
 void TWLXSpinButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    Q_UNUSED(event);
     m_leftDown = false;
     m_timer.reset();
+    // The end of the mouse capture counts as a move without the button: the pressed part turns
+    // hot, so a second click on the same spot fires again.
+    if (Recompute(event->position().toPoint(), false, true))
+        update();
 }
 
 void TWLXSpinButton::leaveEvent(QEvent* event)

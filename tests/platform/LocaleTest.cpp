@@ -3,6 +3,7 @@
 
 #include "platform/Context.h"
 #include "platform/Locale.h"
+#include "platform/LocaleFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,15 @@ TEST(Locale, SeparatorOfTheUsersLocaleElseOfTheProgramsLanguage)
 
 TEST(Locale, LanguageReadAfterTheFirstNumberStillCounts)
 {
-    // The separator may be asked before the main window reads the language.
+    // The separator may be asked before the main window reads the language. The edits and
+    // the meter texts, which read the locale formats, write the same separator.
     ResetContext();
     Ctx().CurrentLanguage = 1;
     EXPECT_EQ(LocaleDecimalSeparator(), DecimalSeparatorFor(QLocale::system(), 1));
+    EXPECT_EQ(LocaleFormats().decimalSeparator, LocaleDecimalSeparator());
     Ctx().CurrentLanguage = 0;
     EXPECT_EQ(LocaleDecimalSeparator(), DecimalSeparatorFor(QLocale::system(), 0));
+    EXPECT_EQ(LocaleFormats().decimalSeparator, LocaleDecimalSeparator());
     ResetContext();
 }
 

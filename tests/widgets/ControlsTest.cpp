@@ -448,6 +448,11 @@ TEST(SpinButtonTest, DiagonalPartsAndRepeat)
     EXPECT_EQ(up, 3);
     EXPECT_EQ(down, 1);
     Mouse(&spin, QEvent::MouseButtonRelease, {3, 3}, Qt::NoButton);
+    // The release leaves the part hot, so a second click on the same spot counts too.
+    EXPECT_EQ(spin.PartState(TWLXSpinButton::Up), TWLXSpinButton::HotPart);
+    Mouse(&spin, QEvent::MouseButtonPress, {3, 3});
+    EXPECT_EQ(up, 4);
+    Mouse(&spin, QEvent::MouseButtonRelease, {3, 3}, Qt::NoButton);
     spin.setEnabled(false);
     EXPECT_EQ(spin.PartState(TWLXSpinButton::Up), TWLXSpinButton::DisabledPart);
 }

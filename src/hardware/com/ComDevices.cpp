@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace {
@@ -293,7 +294,8 @@ qsizetype TComSyncInPort::Take(const char* bytes, qsizetype count)
         return count;
     }
     KeepLast(bytes, end + 1, kMaxPendingBytes + 1);
-    Deliver(RxText.left(RxText.size() - length));
+    RxText.chop(length); // the datum in place, without a copy in the step
+    Deliver(RxText);
     Armed = false;
     RxText.clear();
     return end + 1;
