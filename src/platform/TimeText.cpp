@@ -1,5 +1,7 @@
 #include "platform/TimeText.h"
 
+#include "platform/LocaleFormats.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -19,5 +21,7 @@ QString SystemTimeText(const QTime& time)
 
 QString SystemDateText(const QDate& date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    // The short date format of the locale in use; the system locale names months where a
+    // format asks for names.
+    return QLocale::system().toString(date, LocaleFormats().shortDateFormat);
 }

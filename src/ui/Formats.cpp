@@ -5,6 +5,7 @@
 #include "platform/Filer.h"
 #include "platform/Help.h"
 #include "platform/Paths.h"
+#include "platform/TimeText.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -374,7 +375,7 @@ QString DateToText(double seconds, double baseDate)
         return QString();
     const int64_t days = TruncSeconds(seconds) / 3600 / 24;
     const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(baseDate)) + days);
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return SystemDateText(date);
 }
 
 QString DurationToText(double seconds)

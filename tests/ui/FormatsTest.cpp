@@ -3,6 +3,7 @@
 #include "platform/Filer.h"
 #include "platform/Help.h"
 #include "platform/Locale.h"
+#include "platform/LocaleFormats.h"
 #include "ui/Formats.h"
 
 #include "UiTestSupport.h"
@@ -433,13 +434,15 @@ TEST_F(FormatsTest, TimeToTextMs)
 
 TEST_F(FormatsTest, DateToTextCountsWholeDaysFromTheBaseDate)
 {
-    const QLocale system = QLocale::system();
+    // In the short date format of the locale in use.
+    const TScopedLocaleFormats german(QStringLiteral("de_DE"));
     // Day 45000 after 1899-12-30 is 2023-03-15.
-    EXPECT_EQ(DateToText(0.0, 45000.0), system.toString(QDate(2023, 3, 15), QLocale::ShortFormat));
-    EXPECT_EQ(DateToText(86399.0, 45000.0), system.toString(QDate(2023, 3, 15), QLocale::ShortFormat));
-    EXPECT_EQ(DateToText(2 * 86400.0 + 5, 45000.0),
-              system.toString(QDate(2023, 3, 17), QLocale::ShortFormat));
+    EXPECT_EQ(DateToText(0.0, 45000.0), "15.03.2023");
+    EXPECT_EQ(DateToText(86399.0, 45000.0), "15.03.2023");
+    EXPECT_EQ(DateToText(2 * 86400.0 + 5, 45000.0), "17.03.2023");
     EXPECT_EQ(DateToText(-0.5, 45000.0), "");
+    const TScopedLocaleFormats american(QStringLiteral("en_US"));
+    EXPECT_EQ(DateToText(0.0, 45000.0), "3/15/2023");
 }
 
 TEST_F(FormatsTest, SafeFileNameReplacesOnlyForbiddenCharacters)

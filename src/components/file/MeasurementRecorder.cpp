@@ -6,6 +6,7 @@
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/Filer.h"
+#include "platform/TimeText.h"
 #include "ui/PropertySheet.h"
 
 #include <QFileInfo>
@@ -128,7 +129,7 @@ QString TBTMesswertRecorder::Line() const
     if (RecordTime)
         fields << QLocale::system().toString(now.time(), QStringLiteral("HH:mm:ss"));
     if (RecordDate)
-        fields << QLocale::system().toString(now.date(), QLocale::ShortFormat);
+        fields << SystemDateText(now.date());
     return fields.join(QLatin1Char(';'));
 }
 

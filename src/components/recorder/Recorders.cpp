@@ -11,6 +11,7 @@
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
+#include "platform/TimeText.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -495,7 +496,7 @@ void TBTTabelle::AddRow()
     const QDateTime now = Clock().LocalTime();
     const QLocale locale = QLocale::system();
     table->SetCell(table->Kanal, row, locale.toString(now.time(), QStringLiteral("HH:mm:ss")));
-    table->SetCell(table->Kanal + 1, row, locale.toString(now.date(), QLocale::ShortFormat));
+    table->SetCell(table->Kanal + 1, row, SystemDateText(now.date()));
     table->ShowLastRow();
 }
 

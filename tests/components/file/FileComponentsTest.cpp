@@ -8,6 +8,7 @@
 #include "components/file/RegisterFile.h"
 #include "components/file/Sampler.h"
 #include "platform/Locale.h"
+#include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
 
 #include <QBuffer>
@@ -64,6 +65,7 @@ TEST_F(FileComponentsTest, RecorderWritesItsLinesByteForByte)
 {
     SetDecimalSeparatorForTesting(u'.');
     const auto separator = qScopeGuard([] { SetDecimalSeparatorForTesting(QChar()); });
+    const TScopedLocaleFormats german(QStringLiteral("de_DE"));
     auto rec = Create<TBTMesswertRecorder>();
     rec->SetInputCount(4);
     rec->Formats[1].Options = TFormatOptions{TFormatOption::Unformatted};
@@ -79,8 +81,7 @@ TEST_F(FileComponentsTest, RecorderWritesItsLinesByteForByte)
     in.Set(2, QStringLiteral("n:5"));
     rec->Calculate();
     rec->Calculate();
-    const QByteArray date =
-        QLocale::system().toString(QDate(2026, 1, 1), QLocale::ShortFormat).toLatin1();
+    const QByteArray date = "01.01.2026"; // the short date format of the locale in use
     const QByteArray expected = " 0001.50;a;b;00:00:00;" + date + "\r\n"
                                 + "-0012.35;Gr\xFC\xDF" "e;00:01:01;" + date + "\r\n";
     EXPECT_EQ(Contents(Data(QStringLiteral("Datei.TXT"))), expected);

@@ -3,10 +3,10 @@
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
 #include "platform/MessageBox.h"
+#include "platform/TimeText.h"
 #include "widgets/ToolGlyphs.h"
 
 #include <QFileDialog>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -156,8 +156,7 @@ double DateTimeToDays(const QDateTime& time)
 
 QString TimeStampedName(const QString& prefix, const QDateTime& now)
 {
-    const QLocale locale = QLocale::system();
-    QString name = prefix + u' ' + SafeFileName(locale.toString(now.date(), QLocale::ShortFormat)) + u' ' +
+    QString name = prefix + u' ' + SafeFileName(SystemDateText(now.date())) + u' ' +
                    SafeFileName(now.time().toString(QStringLiteral("HH:mm:ss")));
     name.replace(u':', u'.');
     return name;

@@ -7,6 +7,7 @@
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/TimeText.h"
 #include "ui/Formats.h"
 #include "ui/WidgetHelpers.h"
 
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -181,7 +181,7 @@ void TWochenUhr_Dlg::RefreshPreview()
 void TWochenUhr_Dlg::showEvent(QShowEvent* event)
 {
     const QDateTime now = Clock().LocalTime();
-    L_Vorschau->setText(QLocale::system().toString(now.date(), QLocale::ShortFormat));
+    L_Vorschau->setText(SystemDateText(now.date()));
     L_Vorschau2->setText(LongTimeText(now.time()));
     m_ignoreChanges = true;
     TagCombo->setCurrentIndex(0);

@@ -11,12 +11,12 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/TimeText.h"
 
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPainter>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -129,7 +129,7 @@ void TTimeSwitchElement::Paint(TCanvas& canvas)
     canvas.TransparentText = true;
     const QDateTime now = Clock().LocalTime();
     const int x = f + h / 6 + 2;
-    canvas.TextOut(x, f + 2, QLocale::system().toString(now.date(), QLocale::ShortFormat));
+    canvas.TextOut(x, f + 2, SystemDateText(now.date()));
     canvas.TextOut(x, h / 2, LongTimeText(now.time()));
     painter->restore();
 }
