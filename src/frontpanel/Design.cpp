@@ -290,6 +290,17 @@ QString TDesign::PageCaption(int index)
     return Lang3Q("Frontplatte ", "Front panel ", "Panneau de contrôle ") + QString::number(index + 1);
 }
 
+QString TDesign::PageCaptionOf(const TFP_Element& element)
+{
+    const TDesign* root = element.OwnerDesign;
+    while (root && root->OwnerDesign)
+        root = root->OwnerDesign;
+    const int page = std::max(element.FrontplattenNR, 0);
+    if (root && root->PageTabs && page < root->PageTabs->count())
+        return root->PageTabs->tabText(page);
+    return PageCaption(page);
+}
+
 void TDesign::MoveSelectionToPage(int32_t page)
 {
     for (TFP_Element* e : SelectedElements())

@@ -81,6 +81,9 @@ public:
     QString GetPageCaption() const;
     // The caption of a new page tab at index ("Frontplatte 1" for the first).
     static QString PageCaption(int index);
+    // The caption of the page tab the element stands on (an element of a group stands on its
+    // group's page).
+    static QString PageCaptionOf(const TFP_Element& element);
     // True when every element is a page that itself holds only pages (an empty page too).
     static bool ContainsOnlyDesigns(const TDesign* page);
     static bool IsDecorElement(const TFP_Element* element);

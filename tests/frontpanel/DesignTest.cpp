@@ -208,9 +208,16 @@ TEST_F(DesignFixture, EmptyPageHasNoBoundsAndPageCaptionsCountTheTabs)
     EXPECT_EQ(page->GetPageCaption(), QStringLiteral("Frontplatte 3"));
     Ctx().CurrentLanguage = 2;
     EXPECT_EQ(page->GetPageCaption(), QString::fromUtf8("Panneau de contrôle 3"));
+    // An element's page is the tab it stands on, also inside a group (the configuration
+    // window names it so).
+    auto* group = static_cast<TDesign*>(page->AddElement(QStringLiteral("TDesign")));
+    TFP_Element* inner = group->AddElement(QStringLiteral("TTestSwitchElement"));
+    group->SetFrontplattenNR(1);
+    EXPECT_EQ(TDesign::PageCaptionOf(*inner), QStringLiteral("y"));
     page->PageTabs = nullptr;
     Ctx().CurrentLanguage = 1;
     EXPECT_EQ(page->GetPageCaption(), QStringLiteral("Front panel 1"));
+    EXPECT_EQ(TDesign::PageCaptionOf(*inner), QStringLiteral("Front panel 2"));
 }
 
 TEST_F(DesignFixture, EditModeSwitchesInputOffWithoutGreying)

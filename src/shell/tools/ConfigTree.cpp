@@ -78,8 +78,7 @@ void TObjektliste::Fill(TPlatine* board)
         return;
     TComponentTreeElementInfo elements;
     elements.Place = [](TFP_Element* element) {
-        return (element->OwnerDesign ? element->OwnerDesign->GetPageCaption() : QString()) +
-               QStringLiteral("->") + element->ElementName;
+        return TDesign::PageCaptionOf(*element) + QStringLiteral("->") + element->ElementName;
     };
     elements.RunTimeAdjustable = [](TFP_Element* element) { return element->LaufzeitEinstellbar; };
     FillComponentTree(*board, *VTree, nullptr, [](TBauteil*) { return true; }, elements);
