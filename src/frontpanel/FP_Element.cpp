@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QRadioButton>
 #include <QToolTip>
 
@@ -589,6 +590,16 @@ Extended TFP_Element::TextToFloat(const QString& text)
 void TFP_Element::WriteExtent(TWriter& writer, int extent)
 {
     writer.WriteRawInt16(int16_t(std::clamp(extent, -32768, 32767)));
+}
+
+void TFP_Element::SetControlColours(QWidget& control, const QColor& text, const QColor& background)
+{
+    QPalette colours = control.palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
+        colours.setColor(role, background);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        colours.setColor(role, text);
+    control.setPalette(colours);
 }
 
 int32_t TFP_Element::FontHeightOf(const QFont& font)

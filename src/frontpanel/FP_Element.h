@@ -237,6 +237,9 @@ public:
     static void SetFontHeight(QFont& font, int32_t height);
     // A width or height the way element records store it: a 16-bit value, clamped to its range.
     static void WriteExtent(TWriter& writer, int extent);
+    // A control of an element in one text colour on one background, through its palette: the
+    // list, edit and button roles alike.
+    static void SetControlColours(QWidget& control, const QColor& text, const QColor& background);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
