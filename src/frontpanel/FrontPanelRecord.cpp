@@ -67,9 +67,7 @@ bool& EstKeepWindow()
 
 QString StateFileName(const QString& projectFile)
 {
-    QString name = ComponentStateFileName(projectFile);
-    name.replace(u'\\', u'/');
-    return ResolvePath(name);
+    return ResolvePath(ComponentStateFileName(projectFile));
 }
 
 // --- Window state ---------------------------------------------------------------------------------
