@@ -207,10 +207,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     state.RootDesignName = m_title;
     m_activeDesign = m_rootDesign;
 
-    {
-        const QSignalBlocker block(TabControl1);
-        TabControl1->SetTabs({TDesign::PageCaption(0)});
-    }
+    ResetPageTabs();
 
     m_shownDesign = nullptr;
     HintBox = new THintBox(this);

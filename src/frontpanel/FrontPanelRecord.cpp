@@ -146,7 +146,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
     const QSignalBlocker block(TabControl1);
     int32_t tabIndex = 0;
     if (version < 3) {
-        TabControl1->SetTabs({TDesign::PageCaption(0)});
+        ResetPageTabs();
         m_options.DlgBtn = m_options.OpenBtn = m_options.SaveBtn = m_options.HelpBtn = false;
         m_options.ToolTitel = false;
         m_toolbarMode = 0;
