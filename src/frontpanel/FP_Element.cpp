@@ -51,6 +51,21 @@ bool EditGridDrawn()
            && !Ctx().SimRunning;
 }
 
+void PaintEditGrid(TCanvas& canvas, QSize size, QPoint offset)
+{
+    const TFrontPanelState& state = FPState();
+    const int g = state.FPGrid;
+    canvas.Pen = TCanvasPen{state.FPGridColor, 0, Qt::SolidLine, TPenMode::Copy};
+    for (int i = 0; i <= size.width() / g + 1; ++i) {
+        canvas.MoveTo(i * g + offset.x(), 0);
+        canvas.LineTo(i * g + offset.x(), size.height());
+    }
+    for (int i = 0; i <= size.height() / g + 1; ++i) {
+        canvas.MoveTo(0, i * g + offset.y());
+        canvas.LineTo(size.width(), i * g + offset.y());
+    }
+}
+
 namespace {
 
 TBevelCut BevelFromCode(int32_t code)

@@ -58,6 +58,9 @@ void ResetFrontPanelState();
 // Whether pages and selection frames draw the edit mode's grid now: shown, a step above 1, no
 // run and no compiled program, no picture being taken.
 bool EditGridDrawn();
+// The grid's lines over a place of size, shifted by offset so that they meet the page's grid
+// (while EditGridDrawn()).
+void PaintEditGrid(TCanvas& canvas, QSize size, QPoint offset);
 
 // Bevel codes of the frame (stored as these numbers).
 enum TBevelCut : int32_t { bvNone = 0, bvLowered = 1, bvRaised = 2 };
