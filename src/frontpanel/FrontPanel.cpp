@@ -581,13 +581,11 @@ void TFrontplatte::SetRaster(int grid)
 
 int TFrontplatte::PageCount() const
 {
-    return TabControl1 ? TabControl1->count() : 0;
+    return TabControl1->count();
 }
 
 void TFrontplatte::ResetPageTabs()
 {
-    if (!TabControl1)
-        return;
     const QSignalBlocker block(TabControl1);
     TabControl1->SetTabs({TDesign::PageCaption(0)});
     TabControl1->setCurrentIndex(0);
@@ -595,8 +593,7 @@ void TFrontplatte::ResetPageTabs()
 
 void TFrontplatte::ShowToolStrip(bool show)
 {
-    if (NewToolPanel)
-        NewToolPanel->setVisible(show);
+    NewToolPanel->setVisible(show);
 }
 
 void TFrontplatte::ShowGrid(bool visible)
