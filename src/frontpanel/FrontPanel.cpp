@@ -187,7 +187,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     ApplyLanguage();
     m_options = TFrontPanelOptions();
     m_showHints = true;
-    m_webServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
+    m_webServerPath = DefaultWebServerPath();
 
     RegisterFrontPanelElements(ElementRegistry());
     ElementRegistry().RegisterElement<TDesign>();
@@ -729,6 +729,11 @@ void TFrontplatte::SetIcon(const QString& file)
 }
 
 // --- Web link -------------------------------------------------------------------------------------
+
+QString TFrontplatte::DefaultWebServerPath()
+{
+    return Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
+}
 
 void TFrontplatte::StartWebServer()
 {

@@ -2,6 +2,7 @@
 // "*.EST" and the front panel's part of the component state file.
 
 #include "frontpanel/FrontPanelRecord.h"
+
 #include "core/board/StateFile.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
@@ -194,7 +195,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
                 m_print.Comment << reader.ReadString();
             m_toolbarMode = reader.ReadInteger();
             if (version < 43) {
-                m_webServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
+                m_webServerPath = DefaultWebServerPath();
                 SetPublishMode(0);
                 m_webRefreshSeconds = 5;
             } else {
