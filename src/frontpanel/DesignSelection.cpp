@@ -459,23 +459,11 @@ QPoint TDesign::GridOffset() const
 void TDesign::Paint(TCanvas& canvas)
 {
     TFP_Element::Paint(canvas);
-    const TFrontPanelState& state = FPState();
-    const int g = state.FPGrid;
     QWidget* parent = parentWidget();
     const bool nestedPlace =
         dynamic_cast<TDesign*>(parent) != nullptr || dynamic_cast<TSizer*>(parent) != nullptr;
-    if (EditGridDrawn() && !nestedPlace) {
-        const QPoint o = GridOffset();
-        canvas.Pen = TCanvasPen{state.FPGridColor, 0, Qt::SolidLine, TPenMode::Copy};
-        for (int i = 0; i <= width() / g + 1; ++i) {
-            canvas.MoveTo(i * g + o.x(), 0);
-            canvas.LineTo(i * g + o.x(), height());
-        }
-        for (int i = 0; i <= height() / g + 1; ++i) {
-            canvas.MoveTo(0, i * g + o.y());
-            canvas.LineTo(width(), i * g + o.y());
-        }
-    }
+    if (EditGridDrawn() && !nestedPlace)
+        PaintEditGrid(canvas, size(), GridOffset());
     if (RubberBandShown) {
         const QRect band = BandRect(RubberBand);
         canvas.Pen = TCanvasPen{0, 1, Qt::DotLine, TPenMode::Copy};

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QRadioButton>
 #include <QToolTip>
 
@@ -48,6 +49,21 @@ bool EditGridDrawn()
     const TFrontPanelState& state = FPState();
     return state.FPGridVisible && state.FPGrid > 1 && !state.TakingPicture && !Ctx().RuntimeMode
            && !Ctx().SimRunning;
+}
+
+void PaintEditGrid(TCanvas& canvas, QSize size, QPoint offset)
+{
+    const TFrontPanelState& state = FPState();
+    const int g = state.FPGrid;
+    canvas.Pen = TCanvasPen{state.FPGridColor, 0, Qt::SolidLine, TPenMode::Copy};
+    for (int i = 0; i <= size.width() / g + 1; ++i) {
+        canvas.MoveTo(i * g + offset.x(), 0);
+        canvas.LineTo(i * g + offset.x(), size.height());
+    }
+    for (int i = 0; i <= size.height() / g + 1; ++i) {
+        canvas.MoveTo(0, i * g + offset.y());
+        canvas.LineTo(size.width(), i * g + offset.y());
+    }
 }
 
 namespace {
@@ -589,6 +605,16 @@ Extended TFP_Element::TextToFloat(const QString& text)
 void TFP_Element::WriteExtent(TWriter& writer, int extent)
 {
     writer.WriteRawInt16(int16_t(std::clamp(extent, -32768, 32767)));
+}
+
+void TFP_Element::SetControlColours(QWidget& control, const QColor& text, const QColor& background)
+{
+    QPalette colours = control.palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
+        colours.setColor(role, background);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        colours.setColor(role, text);
+    control.setPalette(colours);
 }
 
 int32_t TFP_Element::FontHeightOf(const QFont& font)

@@ -58,6 +58,9 @@ void ResetFrontPanelState();
 // Whether pages and selection frames draw the edit mode's grid now: shown, a step above 1, no
 // run and no compiled program, no picture being taken.
 bool EditGridDrawn();
+// The grid's lines over a place of size, shifted by offset so that they meet the page's grid
+// (while EditGridDrawn()).
+void PaintEditGrid(TCanvas& canvas, QSize size, QPoint offset);
 
 // Bevel codes of the frame (stored as these numbers).
 enum TBevelCut : int32_t { bvNone = 0, bvLowered = 1, bvRaised = 2 };
@@ -237,6 +240,9 @@ public:
     static void SetFontHeight(QFont& font, int32_t height);
     // A width or height the way element records store it: a 16-bit value, clamped to its range.
     static void WriteExtent(TWriter& writer, int extent);
+    // A control of an element in one text colour on one background, through its palette: the
+    // list, edit and button roles alike.
+    static void SetControlColours(QWidget& control, const QColor& text, const QColor& background);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

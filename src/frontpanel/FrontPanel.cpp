@@ -187,7 +187,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     ApplyLanguage();
     m_options = TFrontPanelOptions();
     m_showHints = true;
-    m_webServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
+    m_webServerPath = DefaultWebServerPath();
 
     RegisterFrontPanelElements(ElementRegistry());
     ElementRegistry().RegisterElement<TDesign>();
@@ -207,10 +207,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     state.RootDesignName = m_title;
     m_activeDesign = m_rootDesign;
 
-    {
-        const QSignalBlocker block(TabControl1);
-        TabControl1->SetTabs({TDesign::PageCaption(0)});
-    }
+    ResetPageTabs();
 
     m_shownDesign = nullptr;
     HintBox = new THintBox(this);
@@ -584,13 +581,11 @@ void TFrontplatte::SetRaster(int grid)
 
 int TFrontplatte::PageCount() const
 {
-    return TabControl1 ? TabControl1->count() : 0;
+    return TabControl1->count();
 }
 
 void TFrontplatte::ResetPageTabs()
 {
-    if (!TabControl1)
-        return;
     const QSignalBlocker block(TabControl1);
     TabControl1->SetTabs({TDesign::PageCaption(0)});
     TabControl1->setCurrentIndex(0);
@@ -598,8 +593,7 @@ void TFrontplatte::ResetPageTabs()
 
 void TFrontplatte::ShowToolStrip(bool show)
 {
-    if (NewToolPanel)
-        NewToolPanel->setVisible(show);
+    NewToolPanel->setVisible(show);
 }
 
 void TFrontplatte::ShowGrid(bool visible)
@@ -735,6 +729,11 @@ void TFrontplatte::SetIcon(const QString& file)
 }
 
 // --- Web link -------------------------------------------------------------------------------------
+
+QString TFrontplatte::DefaultWebServerPath()
+{
+    return Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
+}
 
 void TFrontplatte::StartWebServer()
 {

@@ -128,6 +128,9 @@ public:
     int32_t TokenMisses() const { return m_tokenMisses; }
     void SetTokenMisses(int32_t misses) { m_tokenMisses = misses; }
     const QString& WebServerPath() const { return m_webServerPath; }
+    // The server program of a new window and of a project that stores none (before version
+    // 43): the one beside this program, as the project's path spells it.
+    static QString DefaultWebServerPath();
     void SetWebServerPath(const QString& path) { m_webServerPath = path; }
     int32_t WebRefreshSeconds() const { return m_webRefreshSeconds; }
     void SetWebRefreshSeconds(int32_t seconds) { m_webRefreshSeconds = seconds; }

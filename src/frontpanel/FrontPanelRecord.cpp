@@ -2,6 +2,7 @@
 // "*.EST" and the front panel's part of the component state file.
 
 #include "frontpanel/FrontPanelRecord.h"
+
 #include "core/board/StateFile.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
@@ -67,9 +68,7 @@ bool& EstKeepWindow()
 
 QString StateFileName(const QString& projectFile)
 {
-    QString name = ComponentStateFileName(projectFile);
-    name.replace(u'\\', u'/');
-    return ResolvePath(name);
+    return ResolvePath(ComponentStateFileName(projectFile));
 }
 
 // --- Window state ---------------------------------------------------------------------------------
@@ -148,7 +147,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
     const QSignalBlocker block(TabControl1);
     int32_t tabIndex = 0;
     if (version < 3) {
-        TabControl1->SetTabs({TDesign::PageCaption(0)});
+        ResetPageTabs();
         m_options.DlgBtn = m_options.OpenBtn = m_options.SaveBtn = m_options.HelpBtn = false;
         m_options.ToolTitel = false;
         m_toolbarMode = 0;
@@ -196,7 +195,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
                 m_print.Comment << reader.ReadString();
             m_toolbarMode = reader.ReadInteger();
             if (version < 43) {
-                m_webServerPath = Ctx().ProgramFolder + QStringLiteral("TvWebServer\\TvWebServer10.exe");
+                m_webServerPath = DefaultWebServerPath();
                 SetPublishMode(0);
                 m_webRefreshSeconds = 5;
             } else {

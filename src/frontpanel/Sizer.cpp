@@ -155,26 +155,15 @@ void TSizer::paintEvent(QPaintEvent*)
 
 void TSizer::Paint(TCanvas& canvas)
 {
-    const TFrontPanelState& fp = FPState();
     // In the window's picture the page shows through the frame.
-    if (fp.TakingPicture)
+    if (FPState().TakingPicture)
         return;
     canvas.Brush = TCanvasBrush{Color, Qt::SolidPattern};
     canvas.FillRect(rect());
 
-    const int g = fp.FPGrid;
     if (EditGridDrawn()) {
-        const int ox = -(x() % g);
-        const int oy = -(y() % g);
-        canvas.Pen = TCanvasPen{fp.FPGridColor, 0, Qt::SolidLine, TPenMode::Copy};
-        for (int i = 0; i <= width() / g + 1; ++i) {
-            canvas.MoveTo(i * g + ox, 0);
-            canvas.LineTo(i * g + ox, height());
-        }
-        for (int i = 0; i <= height() / g + 1; ++i) {
-            canvas.MoveTo(0, i * g + oy);
-            canvas.LineTo(width(), i * g + oy);
-        }
+        const int g = FPState().FPGrid;
+        PaintEditGrid(canvas, size(), QPoint(-(x() % g), -(y() % g)));
     }
 
     if (Moving)

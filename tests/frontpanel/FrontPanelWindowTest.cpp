@@ -273,6 +273,17 @@ TEST_F(FrontPanelWindowTest, PictureShowsTheElementsWithoutTheEditModesMarks)
     EXPECT_EQ(s->parentWidget(), frame);
     const QImage edit = window->grab().toImage();
     EXPECT_NE(edit.pixelColor(frame->mapTo(window.get(), frame->HandleRect(1).center())), page);
+    // The grid is back, and the frame draws its lines where the page has them (every 16 pixels
+    // of the page): x = 128 lies in the frame's band above the element, x = 127 does not.
+    const auto grid = [&](QPoint onPage) {
+        return edit.pixelColor(root->mapTo(window.get(), onPage)) == TColorToQColor(magenta);
+    };
+    ASSERT_EQ(frame->parentWidget(), root);
+    ASSERT_LT(frame->y(), 96);
+    EXPECT_TRUE(grid(QPoint(320, 201)));
+    EXPECT_FALSE(grid(QPoint(319, 201)));
+    EXPECT_TRUE(grid(QPoint(128, frame->y())));
+    EXPECT_FALSE(grid(QPoint(127, frame->y())));
 }
 
 TEST_F(FrontPanelWindowTest, DeletingPagesOnlyWhenEmpty)

@@ -1,6 +1,6 @@
 #pragma once
 // A part of the front-panel window found by its object name, as the window names its tool
-// buttons, tabs, bars and boxes (nullptr when the window has none of that name).
+// buttons, tabs, bars and boxes (nullptr when the window has no part of that name and type).
 
 #include "frontpanel/FrontPanel.h"
 
@@ -10,7 +10,7 @@
 template <class T>
 T* Part(const TFrontplatte& window, const char* name)
 {
-    return static_cast<T*>(window.findChild<QObject*>(QString::fromLatin1(name)));
+    return dynamic_cast<T*>(window.findChild<QObject*>(QString::fromLatin1(name)));
 }
 
 inline TPageTabBar* PageTabs(const TFrontplatte& window)

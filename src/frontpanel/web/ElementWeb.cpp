@@ -300,7 +300,7 @@ void TFrontplatte::WritePageHead(int32_t page, QStringList& lines)
     if (m_publishMode == 0 || !m_rootDesign)
         return;
     const QString caption = HtmlText(windowTitle().isEmpty() ? m_title : windowTitle());
-    const int tabs = TabControl1 ? TabControl1->count() : 1;
+    const int tabs = PageCount();
     lines << QStringLiteral("<BASEFONT SIZE=\"2\">");
     const int32_t color = m_rootDesign->BackgroundFromPanel ? FPState().DesignPanelColor
                                                           : m_rootDesign->HintergrundFarbe;

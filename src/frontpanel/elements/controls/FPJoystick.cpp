@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kDetent = 5;
 constexpr uint32_t kWebHoldMs = 251;
+// The published image map: five rows of five cells, row by row from the top left.
+constexpr int kWebRows = 5;
 
 QColor Rgb(int32_t c)
 {
@@ -349,26 +351,27 @@ void TFPJoystick::WriteWebSnapshot(QStringList& lines)
 
 void TFPJoystick::WriteWebImageMap(QStringList& lines)
 {
-    WriteWebImageMapHead(*this, lines);
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c) {
-            const QPoint a(Round(c * width() / 5.0), Round(r * height() / 5.0));
-            const QPoint b(Round((c + 1) * width() / 5.0), Round((r + 1) * height() / 5.0));
-            lines << WriteWebAreaRect(100 + 5 * r + c, QRect(a, QSize(b.x() - a.x(), b.y() - a.y())), QString());
-        }
-    lines << QStringLiteral("</map>");
+    WriteStepImageMap(*this, lines, kWebRows * kWebRows, [this](int i, int number) {
+        const int r = i / kWebRows;
+        const int c = i % kWebRows;
+        const double n = kWebRows;
+        const QPoint a(Round(c * width() / n), Round(r * height() / n));
+        const QPoint b(Round((c + 1) * width() / n), Round((r + 1) * height() / n));
+        return WriteWebAreaRect(number, QRect(a, QSize(b.x() - a.x(), b.y() - a.y())), QString());
+    });
 }
 
 void TFPJoystick::WebAction(int32_t action)
 {
-    if (action < 100 || action > 124) {
+    const std::optional<int> cell = StepImageMapArea(action, kWebRows * kWebRows);
+    if (!cell) {
         TFP_Element::WebAction(action);
         return;
     }
     WebTime = Clock().TickCount();
     if (WebTime == 0)
         WebTime = 1;
-    const int r = (action - 100) / 5 - 2;
-    const int c = (action - 100) % 5 - 2;
+    const int r = *cell / kWebRows - 2;
+    const int c = *cell % kWebRows - 2;
     SetPositionValue(Round(c / 2.0 * 100), -Round(r / 2.0 * 100));
 }

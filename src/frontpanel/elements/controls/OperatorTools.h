@@ -44,8 +44,8 @@ bool MoveByKey(const QKeyEvent& event, const TStepMoves& moves);
 // A wheel turn moves the element a step up or down.
 void MoveByWheel(QWheelEvent& event, const TStepMoves& moves);
 
-// The image map of a knob or a slider: count areas, numbered from 100, between the map's head and
-// its end; area(i, number) gives the line of area i.
+// The image map of a knob, a slider or a joystick: count areas, numbered from 100, between the
+// map's head and its end; area(i, number) gives the line of area i.
 void WriteStepImageMap(TFP_Element& element, QStringList& lines, int count,
                        const std::function<QString(int i, int number)>& area);
 // The area (0 .. count - 1) of an image map's action; nothing for another action.

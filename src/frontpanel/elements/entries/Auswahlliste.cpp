@@ -10,7 +10,6 @@
 #include "widgets/ComboBox.h"
 
 #include <QEvent>
-#include <QPalette>
 
 #include <algorithm>
 
@@ -80,14 +79,7 @@ void TAuswahlliste::ApplyListColors()
 {
     if (!Liste)
         return;
-    QPalette pal = Liste->palette();
-    const QColor back = TColorToQColor(HintergrundFarbe);
-    const QColor text = TColorToQColor(ZeichenFarbe);
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
-        pal.setColor(role, back);
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-        pal.setColor(role, text);
-    Liste->setPalette(pal);
+    SetControlColours(*Liste, TColorToQColor(ZeichenFarbe), TColorToQColor(HintergrundFarbe));
 }
 
 void TAuswahlliste::SaveSettings(TIniFile& ini, const QString& path)

@@ -193,12 +193,7 @@ void TFPGraf::BuildToolBar()
     // Aqua on black through the palette: with a style sheet every paint of the box made a
     // palette of its own, under which the style rendered and cached the box afresh, and the
     // heap grew for as long as the recorder ran.
-    QPalette colours = TB_Combo->palette();
-    for (const QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
-        colours.setColor(role, Qt::black);
-    for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
-        colours.setColor(role, QColor(0, 255, 255));
-    TB_Combo->setPalette(colours);
+    SetControlColours(*TB_Combo, QColor(0, 255, 255), Qt::black);
     connect(TB_Combo, &QComboBox::activated, this, [this](int index) { TimeBaseChanged(index); });
     QFont small = font();
     small.setPixelSize(11);

@@ -67,8 +67,8 @@ QRect WatchInnerRect(const TFP_Element& e)
 
 void WriteWatchHead(TWriter& writer, const TFP_Element& e, int32_t textColor)
 {
-    writer.WriteRawInt16(int16_t(std::min(e.width(), 32767)));
-    writer.WriteRawInt16(int16_t(std::min(e.height(), 32767)));
+    TFP_Element::WriteExtent(writer, e.width());
+    TFP_Element::WriteExtent(writer, e.height());
     writer.WriteRawInt32(textColor);
     writer.WriteRawInt32(e.HintergrundFarbe);
 }
