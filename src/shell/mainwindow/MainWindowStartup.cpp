@@ -433,8 +433,6 @@ void TForm1::FormShow()
     TFrontplatte* panel = Frontplatte();
 
     if (panel) {
-        panel->SetWebServerPath(Ctx().ProgramFolder + QStringLiteral("TvWebServer/TvWebServer10"));
-        panel->SetWebRefreshSeconds(5);
         panel->hide();
         m_mainBoard->SetDesign(panel->RootDesign());
         InstallFrontPanelWindowHooks(*panel, *this);
