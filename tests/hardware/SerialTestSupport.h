@@ -43,9 +43,21 @@ public:
     QString Node;
 
     void Send(const std::string& bytes) { Send(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
+    // Waits up to 5 s for room: a flood sent before may still fill the pty's buffer.
     void Send(const std::vector<uint8_t>& bytes)
     {
-        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        size_t sent = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (sent < bytes.size() && std::chrono::steady_clock::now() < end) {
+            const ssize_t n = ::write(m_master, bytes.data() + sent, bytes.size() - sent);
+            if (n > 0) {
+                sent += size_t(n);
+                continue;
+            }
+            pollfd p{m_master, POLLOUT, 0};
+            ::poll(&p, 1, 20);
+        }
+        ASSERT_EQ(sent, bytes.size()) << "the pty took no more bytes";
     }
     // As much of bytes as the pty takes now, without waiting; the count written (0 when full).
     size_t SendSome(const std::vector<uint8_t>& bytes)

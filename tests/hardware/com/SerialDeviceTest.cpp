@@ -403,11 +403,14 @@ TEST_F(SerialDeviceTest, APeerThatSendsWithoutEndNeverHoldsTheStep)
     EXPECT_FALSE(heldTheStep) << "a step waited until the peer gave up";
     EXPECT_EQ(text.GetInputValue(1), 5.0L); // still waiting for the sequence
     EXPECT_LE(port.RxText.size(), 250);
-    // The flood is worked off over the next steps; then the sequence ends the text.
+    // The flood is worked off over the next steps; the tail goes out as the pty makes room
+    // (its buffers may still hold some of the flood when the port's queue looks empty).
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (text.GetCate().InQueCount() > 0 && std::chrono::steady_clock::now() < end)
+    const std::vector<uint8_t> tail{'T', 'A', 'I', 'L', '\r'};
+    for (size_t sent = 0; sent < tail.size() && std::chrono::steady_clock::now() < end;) {
         Step(text);
-    peer.Send("TAIL\r");
+        sent += peer.SendSome(std::vector<uint8_t>(tail.begin() + long(sent), tail.end()));
+    }
     while (text.GetInputValue(1) != 0.0L && std::chrono::steady_clock::now() < end) {
         Step(text);
         QThread::usleep(100);
