@@ -7,6 +7,7 @@
 #include "platform/OpcClient.h"
 #include "ui/Formats.h"
 #include "widgets/BrowseDlg.h"
+#include "widgets/SpinEdit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 TOPCclientDlg::TOPCclientDlg(QWidget* parent) : QDialog(parent)
@@ -47,10 +47,12 @@ TOPCclientDlg::TOPCclientDlg(QWidget* parent) : QDialog(parent)
     serverColumn->addWidget(lbNoServers);
 
     m_rateGroup = new QGroupBox(this);
-    seUpdateRate = new QSpinBox(m_rateGroup);
-    seUpdateRate->setRange(10, 100000);
-    seUpdateRate->setSingleStep(50);
-    seUpdateRate->setValue(500);
+    seUpdateRate = new TWLXSpinEdit(m_rateGroup);
+    seUpdateRate->SetMaxValue(100000);
+    seUpdateRate->SetMinValue(10);
+    seUpdateRate->SetLineSize(50);
+    seUpdateRate->SetValue(500);
+    seUpdateRate->setMinimumWidth(90);
     auto* rateRow = new QHBoxLayout(m_rateGroup);
     rateRow->addWidget(seUpdateRate);
     rateRow->addWidget(new QLabel(QStringLiteral("ms"), m_rateGroup));
@@ -191,12 +193,12 @@ void TOPCclientDlg::SetServer(const QString& progId)
 
 int TOPCclientDlg::UpdateRate() const
 {
-    return seUpdateRate->value();
+    return seUpdateRate->Value();
 }
 
 void TOPCclientDlg::SetUpdateRate(int ms)
 {
-    seUpdateRate->setValue(ms);
+    seUpdateRate->SetValue(ms);
 }
 
 QStringList TOPCclientDlg::SelectedItems() const

@@ -16,8 +16,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
 class TOPCServerList;
+class TWLXSpinEdit;
 
 class TOPCclientDlg : public QDialog {
 public:
@@ -56,7 +56,7 @@ public:
     QLineEdit* edHost = nullptr;
     QPushButton* BrowseBtn = nullptr;
     QComboBox* cbServers = nullptr;
-    QSpinBox* seUpdateRate = nullptr;
+    TWLXSpinEdit* seUpdateRate = nullptr;
     QListWidget* lbItems = nullptr;
     QListWidget* lbUsedItems = nullptr;
     QPushButton* AddBtn = nullptr;

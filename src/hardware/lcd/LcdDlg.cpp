@@ -9,6 +9,7 @@
 #include "platform/ModalDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Formats.h"
+#include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -139,11 +139,13 @@ TLCDDlg::TLCDDlg(QWidget* parent) : QDialog(parent), Screens(256)
     AddBtn->setMaximumWidth(32);
     DelBtn->setMaximumWidth(32);
     ZeileLabel = new QLabel(gbProgramm);
-    seZeile = new QSpinBox(gbProgramm);
-    seZeile->setRange(1, 4);
+    seZeile = new TWLXSpinEdit(gbProgramm);
+    seZeile->SetMaxValue(4);
+    seZeile->SetMinValue(1);
     SpalteLabel = new QLabel(gbProgramm);
-    seSpalte = new QSpinBox(gbProgramm);
-    seSpalte->setRange(1, 40);
+    seSpalte = new TWLXSpinEdit(gbProgramm);
+    seSpalte->SetMaxValue(40);
+    seSpalte->SetMinValue(1);
     ParamLabel = new QLabel(gbProgramm);
     TextEdit = new QLineEdit(gbProgramm);
     TextEdit->setMaxLength(kMaxTextLength);
@@ -237,13 +239,13 @@ TLCDDlg::TLCDDlg(QWidget* parent) : QDialog(parent), Screens(256)
         if (m_showing)
             return;
         if (TInsert* insert = SelectedInsert()) {
-            insert->Line = seZeile->value();
-            insert->Column = seSpalte->value();
+            insert->Line = seZeile->Value();
+            insert->Column = seSpalte->Value();
             Refresh();
         }
     };
-    connect(seZeile, &QSpinBox::valueChanged, this, placeChanged);
-    connect(seSpalte, &QSpinBox::valueChanged, this, placeChanged);
+    seZeile->OnChange = [placeChanged](void*) { placeChanged(); };
+    seSpalte->OnChange = [placeChanged](void*) { placeChanged(); };
     connect(TextEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (TInsert* insert = SelectedInsert()) {
             insert->Text = text;
@@ -416,8 +418,8 @@ void TLCDDlg::ShowSelectedInsert()
     m_showing = true;
     if (TextEdit->text() != insert->Text)
         TextEdit->setText(insert->Text);
-    seZeile->setValue(insert->Line);
-    seSpalte->setValue(insert->Column);
+    seZeile->SetValue(insert->Line);
+    seSpalte->SetValue(insert->Column);
     const bool input = UsesInput(insert->Type);
     cbKanal->setVisible(input);
     TextEdit->setVisible(!input);

@@ -20,8 +20,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
 class TLCDDlg;
+class TWLXSpinEdit;
 
 // The display as the working type shows it, with the selected screen's sample values.
 class TLcdPreview : public QWidget {
@@ -87,9 +87,9 @@ public:
     QPushButton* AddBtn = nullptr;
     QPushButton* DelBtn = nullptr;
     QLabel* ZeileLabel = nullptr;
-    QSpinBox* seZeile = nullptr;
+    TWLXSpinEdit* seZeile = nullptr;
     QLabel* SpalteLabel = nullptr;
-    QSpinBox* seSpalte = nullptr;
+    TWLXSpinEdit* seSpalte = nullptr;
     QLabel* ParamLabel = nullptr;
     QLineEdit* TextEdit = nullptr;
     QComboBox* cbKanal = nullptr;

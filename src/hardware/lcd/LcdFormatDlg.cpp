@@ -2,6 +2,7 @@
 
 #include "hardware/lcd/LcdScreen.h"
 #include "platform/Context.h"
+#include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,10 +31,12 @@ TLCDFormatDLG::TLCDFormatDLG(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("LCDFORMATDLG"));
     gbFormat = new QGroupBox(QStringLiteral("Format"), this);
-    seDigits = new QSpinBox(gbFormat);
-    seDigits->setRange(1, 8);
-    seDecimals = new QSpinBox(gbFormat);
-    seDecimals->setRange(1, 8);
+    seDigits = new TWLXSpinEdit(gbFormat);
+    seDigits->SetMaxValue(8);
+    seDigits->SetMinValue(1);
+    seDecimals = new TWLXSpinEdit(gbFormat);
+    seDecimals->SetMaxValue(8);
+    seDecimals->SetMinValue(1);
     cbSign = new QCheckBox(gbFormat);
     cbNoZero = new QCheckBox(gbFormat);
     cbRight = new QCheckBox(gbFormat);
@@ -86,7 +88,7 @@ void TLCDFormatDLG::Load(const TInsert& insert, int maxDigits)
 {
     using T = TInsertType;
     const int32_t type = insert.Type;
-    seDigits->setMaximum(std::max(1, maxDigits));
+    seDigits->SetMaxValue(std::max(1, maxDigits));
     seDigits->setEnabled(
         OneOf(type, {T::Int, T::Fixed, T::Float, T::Exp, T::Hex, T::Bin, T::Bar, T::String}));
     seDecimals->setEnabled(OneOf(type, {T::Fixed}));
@@ -98,8 +100,8 @@ void TLCDFormatDLG::Load(const TInsert& insert, int maxDigits)
     cbRight->setEnabled(OneOf(type, {T::Int, T::Fixed, T::Float, T::Exp, T::Bar}));
 
     setWindowTitle(InsertSourceText(insert));
-    seDigits->setValue(insert.Digits);
-    seDecimals->setValue(insert.Decimals);
+    seDigits->SetValue(insert.Digits);
+    seDecimals->SetValue(insert.Decimals);
     cbSign->setChecked(insert.Sign);
     cbNoZero->setChecked(!insert.LeadingZeros);
     cbRight->setChecked(insert.RightAligned);
@@ -109,8 +111,8 @@ void TLCDFormatDLG::Load(const TInsert& insert, int maxDigits)
 
 void TLCDFormatDLG::Store(TInsert& insert) const
 {
-    insert.Digits = seDigits->value();
-    insert.Decimals = seDecimals->value();
+    insert.Digits = seDigits->Value();
+    insert.Decimals = seDecimals->Value();
     insert.Sign = cbSign->isChecked();
     insert.LeadingZeros = !cbNoZero->isChecked();
     insert.RightAligned = cbRight->isChecked();

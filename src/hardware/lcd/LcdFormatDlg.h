@@ -9,8 +9,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class TInsert;
+class TWLXSpinEdit;
 
 class TLCDFormatDLG : public QDialog {
 public:
@@ -18,9 +18,9 @@ public:
 
     QGroupBox* gbFormat = nullptr;
     QLabel* DigitsLabel = nullptr;
-    QSpinBox* seDigits = nullptr;
+    TWLXSpinEdit* seDigits = nullptr;
     QLabel* DecimalsLabel = nullptr;
-    QSpinBox* seDecimals = nullptr;
+    TWLXSpinEdit* seDecimals = nullptr;
     QCheckBox* cbSign = nullptr;
     QCheckBox* cbNoZero = nullptr;
     QCheckBox* cbRight = nullptr;

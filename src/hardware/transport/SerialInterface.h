@@ -26,7 +26,7 @@ struct TSerialDialogValues {
     int32_t Stopbits = 0;
 };
 TSerialDialogValues& SerialDialogValues();
-// "Kein", then "COM 1" .. "COM 99".
+// "Kein", then COM 1 .. COM 99, each with the device it stands for ("COM 5 (/dev/ttyUSB0)").
 QStringList ComList();
 
 // A port whose pins talk through the shared object of its device.

@@ -8,6 +8,7 @@
 #include "hardware/lcd/LcdFormatDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST_F(LcdDlgTest, EditsReachTheDeviceOnlyWithOk)
         EXPECT_EQ(form.CurrentScreen()->Lines[0].left(8), QStringLiteral("-99999  "));
         form.cbKanal->setCurrentIndex(4);
         emit form.cbKanal->activated(4);
-        form.seSpalte->setValue(7);
+        form.seSpalte->SetValue(7);
         EXPECT_EQ(form.lbProgramm->currentItem()->text(), QStringLiteral("INT(IN4)"));
         EXPECT_EQ(form.CurrentScreen()->Lines[0].left(12), QStringLiteral("[#3]  -99999"));
         form.cb_clearOnStop->setChecked(true);
@@ -162,11 +162,11 @@ TEST_F(LcdDlgTest, FormatDialogOpensTheFieldsOfTheType)
                 EXPECT_NE(format, nullptr);
                 if (!format)
                     return int(mrCancel);
-                EXPECT_EQ(format->seDigits->maximum(), c.maxDigits) << int(c.type);
+                EXPECT_EQ(format->seDigits->MaxValue(), c.maxDigits) << int(c.type);
                 EXPECT_EQ(format->seDecimals->isEnabled(), c.decimals) << int(c.type);
                 EXPECT_EQ(format->edHigh->isEnabled(), c.levels) << int(c.type);
                 EXPECT_EQ(format->cbSign->isEnabled(), c.sign) << int(c.type);
-                format->seDigits->setValue(3);
+                format->seDigits->SetValue(3);
                 format->cbNoZero->setChecked(false);
                 return int(mrOk);
             });
