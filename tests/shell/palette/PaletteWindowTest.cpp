@@ -14,6 +14,7 @@
 #include "frontpanel/Design.h"
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
+#include "hardware/framework/BtHardware.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
@@ -319,6 +320,18 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
               QStringLiteral("TBTNand"));
     EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModePlacing);
     EXPECT_EQ(f.ClipboardStream()->data(), clipboard);
+    Drop(f);
+
+    // A hardware entry brings its device along, not a bare hardware box.
+    Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("opc read"));
+    ASSERT_EQ(Control<TWLXImageListBox>(f, "SearchResultListbox")->count(), 1);
+    Control<TWLXImageListBox>(f, "SearchResultListbox")->setCurrentRow(0);
+    f.SearchAddClick();
+    ASSERT_EQ(Of<TIOBauteil>(*f.MainBoard()).size(), 3u);
+    auto* hardware = dynamic_cast<TBTHardware*>(Of<TIOBauteil>(*f.MainBoard()).back());
+    ASSERT_TRUE(hardware && hardware->Interface);
+    EXPECT_EQ(QString::fromLatin1(hardware->Interface->ClassName()),
+              QStringLiteral("TOPC_DA2_ReadClient"));
     Drop(f);
 }
 

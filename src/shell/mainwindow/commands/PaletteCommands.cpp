@@ -10,6 +10,7 @@
 #include "core/editing/BoardEditor.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
+#include "hardware/framework/BtHardware.h"
 #include "hardware/framework/HerstellerDlg.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -448,9 +449,13 @@ void TPaletteCommands::BuildSearchIndex()
             const QString name = TBibo::OneLineCaption(*entry);
             if (m_searchNames.contains(name))
                 continue;
+            // A hardware entry is found again by its device's class: the component class alone
+            // would make a bare box without the device.
+            const auto* hardware = dynamic_cast<const TBTHardware*>(entry.get());
             m_searchNames << name;
-            m_searchClasses << (entry->IsHardware()
-                                  ? QStringLiteral("Hardware") + QString::fromLatin1(entry->ClassName())
+            m_searchClasses << (hardware && hardware->Interface
+                                  ? QStringLiteral("Hardware")
+                                        + QString::fromLatin1(hardware->Interface->ClassName())
                                   : QString::fromLatin1(entry->ClassName()));
         }
     }
@@ -489,10 +494,16 @@ void TPaletteCommands::PlaceSearchResult()
     const int index = m_searchNames.indexOf(selected->text());
     if (index < 0)
         return;
-    QString className = m_searchClasses[index];
-    if (className.startsWith(QStringLiteral("Hardware")))
-        className = className.mid(8);
-    std::unique_ptr<TBauteil> item = TPlatine::CreateStoredItem(className);
+    const QString className = m_searchClasses[index];
+    std::unique_ptr<TBauteil> item;
+    try {
+        if (className.startsWith(QStringLiteral("Hardware")))
+            item = CreateHardwareComponent(className.mid(8));
+        else
+            item = TPlatine::CreateStoredItem(className);
+    } catch (const std::exception&) {
+        return;  // a class this build does not have
+    }
     auto* component = dynamic_cast<TIOBauteil*>(item.get());
     if (!component)
         return;
