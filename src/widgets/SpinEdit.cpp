@@ -97,6 +97,45 @@ int TWLXCustomSpinEdit::GetIntegerProp(int index) const
     }
 }
 
+int TWLXCustomSpinEdit::Interval() const
+{
+    return m_spin->Interval;
+}
+
+void TWLXCustomSpinEdit::SetInterval(int value)
+{
+    m_spin->Interval = value;
+}
+
+int32_t TWLXCustomSpinEdit::SpinBtnColor(int index) const
+{
+    switch (index) {
+    case 0: return m_spin->Color();
+    case 1: return m_spin->HotColor;
+    default: return clNone;
+    }
+}
+
+void TWLXCustomSpinEdit::SetSpinBtnColor(int index, int32_t value)
+{
+    if (index == 0) {
+        m_spin->SetColor(value);
+    } else if (index == 1) {
+        m_spin->HotColor = value;
+        m_spin->update();
+    }
+}
+
+bool TWLXCustomSpinEdit::SpinBtnDiag() const
+{
+    return m_spin->Diagonal();
+}
+
+void TWLXCustomSpinEdit::SetSpinBtnDiag(bool value)
+{
+    m_spin->SetDiagonal(value);
+}
+
 void TWLXCustomSpinEdit::SetIntegerProp(int index, int value)
 {
     switch (index) {

@@ -41,6 +41,14 @@ public:
     int SpinBtnWidth() const { return m_spinBtnWidth; }
     void SetSpinBtnWidth(int value);   // -1: as wide as the text area is high
     TWLXSpinButton* SpinButton() const { return m_spin; }
+    // Passed through to the spin button: its repeat interval, its face (index 0) and hot arrow
+    // colour (1; any other index reads clNone), and its diagonal split.
+    int Interval() const;
+    void SetInterval(int value);
+    int32_t SpinBtnColor(int index) const;
+    void SetSpinBtnColor(int index, int32_t value);
+    bool SpinBtnDiag() const;
+    void SetSpinBtnDiag(bool value);
 
     TNotifyEvent OnSpinBtnUpClick, OnSpinBtnDownClick;
 

@@ -618,6 +618,22 @@ TEST(SpinEditTest, SpinButtonAndWheelStepAndFocusTheField)
     QApplication::sendEvent(edit, &wheel);
     QApplication::sendEvent(edit, &wheel);
     EXPECT_EQ(edit->Text(), QStringLiteral("0")) << "the wheel steps down and stops at the minimum";
+
+    // The button's settings reached through the edit.
+    EXPECT_EQ(edit->SpinBtnColor(0), clBtnFace);
+    EXPECT_EQ(edit->SpinBtnColor(1), clTeal);
+    EXPECT_EQ(edit->SpinBtnColor(2), clNone);
+    EXPECT_TRUE(edit->SpinBtnDiag());
+    edit->SetInterval(40);
+    edit->SetSpinBtnColor(0, clRed);
+    edit->SetSpinBtnColor(1, clBlue);
+    edit->SetSpinBtnColor(2, clGreen);
+    edit->SetSpinBtnDiag(false);
+    EXPECT_EQ(spin->Interval, 40);
+    EXPECT_EQ(spin->Color(), clRed);
+    EXPECT_EQ(spin->HotColor, clBlue);
+    EXPECT_FALSE(spin->Diagonal());
+    EXPECT_EQ(edit->Interval(), 40);
 }
 
 TEST(SpinEditTest, InALayoutTheFieldIsAsHighAsItsFontNeeds)
