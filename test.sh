@@ -13,14 +13,17 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/common/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRINOL_SANITIZE=ON >/dev/null
+# Line tables only: the sanitizers' traces keep their files and lines, the build is lighter.
+# The benchmarks are built and run by the Release configuration, not here.
+phase() { echo "test.sh: $1 took $((SECONDS - phase_start)) s"; phase_start=$SECONDS; }
+phase_start=$SECONDS
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DTAVRINOL_SANITIZE=ON -DTAVRINOL_BENCH=OFF >/dev/null
+phase configure
 cmake --build build/test -j "$(nproc)"
+phase build
+# The tests, a few processes per test binary, and every reader of stored data driven over its
+# fuzz corpus (tests/fuzz) for a fixed number of inputs.
 cd build/test
 ctest --output-on-failure --no-tests=error -j "$(nproc)"
-cd ../..
-# Every reader of stored data, fuzzed for a fixed number of inputs from its corpus (clang only).
-if command -v clang++ >/dev/null 2>&1; then
-  FUZZ_JOBS="$(nproc)" ./scripts/fuzz.sh -n "${FUZZ_RUNS:-1000}"
-else
-  echo "fuzz targets skipped: clang++ is missing"
-fi
+phase tests

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   qt6-multimedia-dev libqt6multimedia6 qt6-translations-l10n
   libgl-dev libfontconfig-dev

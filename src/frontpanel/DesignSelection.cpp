@@ -36,7 +36,7 @@ void ShowElementOnPage(TFP_Element* e)
     e->setVisible(!nested || nested->GetisVisible());
 }
 
-TFrontplatte* WindowOf(const QWidget* w)
+TFrontplatte* SelectionWindowOf(const QWidget* w)
 {
     for (const QWidget* p = w; p; p = p->parentWidget())
         if (auto* window = dynamic_cast<TFrontplatte*>(const_cast<QWidget*>(p)))
@@ -401,7 +401,7 @@ void TDesign::PageMouseUp(Qt::MouseButton button, QPoint)
 
 void TDesign::ShowHoverHint(QPoint p)
 {
-    TFrontplatte* window = WindowOf(this);
+    TFrontplatte* window = SelectionWindowOf(this);
     if (!window)
         return;
     const bool busy = std::any_of(Sizers.begin(), Sizers.end(), [](const TSizer* s) {

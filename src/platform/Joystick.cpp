@@ -11,7 +11,7 @@
 
 namespace {
 
-IJoystickSystem* g_system = nullptr;
+IJoystickSystem* g_joystickSystem = nullptr;
 
 constexpr int32_t kSlots = 16;
 
@@ -116,10 +116,10 @@ private:
 IJoystickSystem& JoystickSystem()
 {
     static TLinuxJoysticks real;
-    return g_system ? *g_system : real;
+    return g_joystickSystem ? *g_joystickSystem : real;
 }
 
 void SetJoystickSystem(IJoystickSystem* system)
 {
-    g_system = system;
+    g_joystickSystem = system;
 }

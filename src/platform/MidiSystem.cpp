@@ -286,17 +286,17 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-IMidiSystem* g_installed = nullptr;
+IMidiSystem* g_midiSystem = nullptr;
 
 } // namespace
 
 IMidiSystem& MidiSystem()
 {
     static TAlsaMidiSystem alsa;
-    return g_installed ? *g_installed : alsa;
+    return g_midiSystem ? *g_midiSystem : alsa;
 }
 
 void SetMidiSystem(IMidiSystem* system)
 {
-    g_installed = system;
+    g_midiSystem = system;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-TDialogResponder g_responder;
+TDialogResponder g_dialogResponder;
 const char* const kResultProperty = "tavrinolModalResult";
 
 } // namespace
@@ -21,8 +21,8 @@ void SetModalResult(QDialog& dialog, int result)
 int ShowModal(QDialog& dialog)
 {
     dialog.setProperty(kResultProperty, QVariant());
-    if (g_responder)
-        return g_responder(dialog);
+    if (g_dialogResponder)
+        return g_dialogResponder(dialog);
     if (IsHeadlessSession()) {
         std::fprintf(stderr, "[dialog] %s: cancelled (no one to answer)\n",
                      qPrintable(dialog.windowTitle()));
@@ -37,18 +37,18 @@ int ShowModal(QDialog& dialog)
 
 void SetDialogResponder(TDialogResponder responder)
 {
-    g_responder = std::move(responder);
+    g_dialogResponder = std::move(responder);
 }
 
 TScopedDialogResponder::TScopedDialogResponder()
-    : m_previous(g_responder)
+    : m_previous(g_dialogResponder)
 {
-    g_responder = [this](QDialog& d) { return Respond(d); };
+    g_dialogResponder = [this](QDialog& d) { return Respond(d); };
 }
 
 TScopedDialogResponder::~TScopedDialogResponder()
 {
-    g_responder = m_previous;
+    g_dialogResponder = m_previous;
 }
 
 void TScopedDialogResponder::Answer(std::function<int(QDialog&)> handler)

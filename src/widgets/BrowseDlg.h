@@ -46,8 +46,8 @@ enum TWLXBrowseDlgOption : uint16_t {
 };
 using TWLXBrowseDlgOptions = uint16_t;
 
-enum class TWLXDlgPosRel : uint8_t { brActiveWindow, brMainForm, brScreen, brScreenWorkArea };
-enum class TWLXDlgPosition : uint8_t { bpDefault, bpCenter, bpTopLeft, bpTopRight, bpBottomLeft, bpBottomRight };
+enum class TWLXBrowseDlgPosRel : uint8_t { brActiveWindow, brMainForm, brScreen, brScreenWorkArea };
+enum class TWLXBrowseDlgPosition : uint8_t { bpDefault, bpCenter, bpTopLeft, bpTopRight, bpBottomLeft, bpBottomRight };
 
 // The folder a special folder stands for here; empty when it names none (the whole file system).
 QString SpecialFolderPath(TWLXSystemFolders folder);
@@ -89,8 +89,8 @@ public:
     void SetStatusText(const QString& value);
     TWLXBrowseDlgOptions Options = doReturnFileSysDirs | doShowPath;
     TWLXSystemFolders StartFolder = TWLXSystemFolders::bfoDesktopExpanded;
-    TWLXDlgPosRel RelatePos = TWLXDlgPosRel::brActiveWindow;
-    TWLXDlgPosition Position = TWLXDlgPosition::bpCenter;
+    TWLXBrowseDlgPosRel RelatePos = TWLXBrowseDlgPosRel::brActiveWindow;
+    TWLXBrowseDlgPosition Position = TWLXBrowseDlgPosition::bpCenter;
     // The open dialog's window; nullptr when none is open.
     QWidget* DialogWindow() const { return m_window; }
 

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kRetryConnectTimeoutMs = 3000;
-enum { kPortControl = 0, kPortStatus = 1, kPortData = 2 };
+enum { kTcpPortControl = 0, kTcpPortStatus = 1, kTcpPortData = 2 };
 
 QString TimeoutText()
 {
@@ -41,12 +41,12 @@ TModbusTCP::TModbusTCP()
     ReadTimeout = 1000;
     FramingMode = 2;
     Name = QStringLiteral("Modbus/TCP");
-    TIOPort& control = *Ports[kPortControl];
+    TIOPort& control = *Ports[kTcpPortControl];
     control.Name = QStringLiteral("Control");
     control.ClearPins();
     control.AddPin(QStringLiteral("Send Clock"), QStringLiteral("|CLK"), 0.0L, 5.0L, false);
     control.SetInput(false);
-    TIOPort& status = *Ports[kPortStatus];
+    TIOPort& status = *Ports[kTcpPortStatus];
     status.Name = QStringLiteral("Status");
     status.Pins[0]->PinName = QStringLiteral("ERR");
     status.Pins[0]->Description = QStringLiteral("Error");
@@ -71,12 +71,12 @@ void TModbusTCP::SetFunction(uint8_t code)
 
 TModbusTCPDataPort& TModbusTCP::DataPort() const
 {
-    return static_cast<TModbusTCPDataPort&>(*Ports[kPortData]);
+    return static_cast<TModbusTCPDataPort&>(*Ports[kTcpPortData]);
 }
 
 modbus::TStatusPins TModbusTCP::Status() const
 {
-    return modbus::StatusPinsOf(*Ports[kPortStatus]);
+    return modbus::StatusPinsOf(*Ports[kTcpPortStatus]);
 }
 
 void TModbusTCP::getKonfigData()
@@ -201,8 +201,8 @@ void TModbusTCP::MachEsJetzt()
             if (ModbusTcpInFlight() == this && !m_client->Socket.Connected())
                 return;
         }
-        if (FallingEdge(Ports[kPortControl]->Pins.empty() ? nullptr
-                                                          : Ports[kPortControl]->Pins[0].get(),
+        if (FallingEdge(Ports[kTcpPortControl]->Pins.empty() ? nullptr
+                                                          : Ports[kTcpPortControl]->Pins[0].get(),
                         m_lastClock))
             Pending = true;
         status.SetCn(m_client->Socket.Connected());

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 20000;
 constexpr int kReadPollMs = 100;
-enum { kPortTransmit = 0, kPortReceive = 1 };
+enum { kLinkPortTransmit = 0, kLinkPortReceive = 1 };
 
 // Takes every whole frame out of pending.
 template <class TApply>
@@ -217,12 +217,12 @@ TTCP::~TTCP() = default;
 
 TTCPOutPort& TTCP::Transmit() const
 {
-    return static_cast<TTCPOutPort&>(*Ports[kPortTransmit]);
+    return static_cast<TTCPOutPort&>(*Ports[kLinkPortTransmit]);
 }
 
 TTCPInPort& TTCP::Receive() const
 {
-    return static_cast<TTCPInPort&>(*Ports[kPortReceive]);
+    return static_cast<TTCPInPort&>(*Ports[kLinkPortReceive]);
 }
 
 void TTCP::SetSignalKind(int32_t kind)

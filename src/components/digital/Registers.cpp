@@ -7,9 +7,9 @@
 namespace {
 
 constexpr int32_t RegisterHelp = 25000;
-constexpr int ResetIn = 0;
-constexpr int ClockIn = 1;
-constexpr int FirstDataIn = 2;
+constexpr int RegResetIn = 0;
+constexpr int RegClockIn = 1;
+constexpr int RegFirstDataIn = 2;
 
 } // namespace
 
@@ -24,7 +24,7 @@ void TBTRegisterBase::Paint(TCanvas& canvas)
 {
     TGrundBT::Paint(canvas);
     if (m_edgeTriggered)
-        DrawClockMarker(canvas, ClockIn);
+        DrawClockMarker(canvas, RegClockIn);
     DrawSymbolCaption(canvas, SymbolCaption(), 0);
 }
 
@@ -39,13 +39,13 @@ void TBTEdgeRegister::SimReset()
 
 void TBTEdgeRegister::Calculate()
 {
-    const bool run = GetInputDigital(ResetIn);
-    const bool clock = GetInputDigital(ClockIn);
+    const bool run = GetInputDigital(RegResetIn);
+    const bool clock = GetInputDigital(RegClockIn);
     int32_t next = Value;
     if (!run)
         next = 0; // nothing is sampled while reset is active
     else if (clock && !PrevClock)
-        Sampled = ReadWord(FirstDataIn, m_width);
+        Sampled = ReadWord(RegFirstDataIn, m_width);
     else if (!clock && PrevClock)
         next = Sampled;
     if (next != Value) {
@@ -82,10 +82,10 @@ void TBTLatch::SimReset()
 void TBTLatch::Calculate()
 {
     int32_t next = Value;
-    if (!GetInputDigital(ResetIn))
+    if (!GetInputDigital(RegResetIn))
         next = 0;
-    else if (GetInputDigital(ClockIn))
-        next = ReadWord(FirstDataIn, m_width);
+    else if (GetInputDigital(RegClockIn))
+        next = ReadWord(RegFirstDataIn, m_width);
     if (next != Value) {
         WriteWord(0, m_width, next);
         Value = next;

@@ -9,25 +9,25 @@
 namespace {
 
 constexpr int32_t ShiftRegisterHelp = 26000;
-constexpr int ClockIn = 0;
-constexpr int ResetIn = 1;
+constexpr int ShiftClockIn = 0;
+constexpr int ShiftResetIn = 1;
 constexpr int LeftIn = 2; // "L/R": high shifts towards the most significant bit
 constexpr int DlIn = 3;
 constexpr int DrIn = 4;
-constexpr int LoadIn = 5;
-constexpr int FirstDataIn = 6;
+constexpr int ShiftLoadIn = 5;
+constexpr int ShiftFirstDataIn = 6;
 
 } // namespace
 
 TBTShiftRegisterBase::TBTShiftRegisterBase(const TComponentDescription& description)
-    : TBTSequential(description), m_width(OutputCount), m_loadable(InputCount > LoadIn)
+    : TBTSequential(description), m_width(OutputCount), m_loadable(InputCount > ShiftLoadIn)
 {
 }
 
 void TBTShiftRegisterBase::Paint(TCanvas& canvas)
 {
     TGrundBT::Paint(canvas);
-    DrawClockMarker(canvas, ClockIn);
+    DrawClockMarker(canvas, ShiftClockIn);
     DrawSymbolCaption(canvas, SymbolCaption(), 0);
 }
 
@@ -42,12 +42,12 @@ void TBTShiftRegisterBase::SimReset()
 
 void TBTShiftRegisterBase::Calculate()
 {
-    const bool clock = GetInputDigital(ClockIn);
-    const bool run = GetInputDigital(ResetIn);
+    const bool clock = GetInputDigital(ShiftClockIn);
+    const bool run = GetInputDigital(ShiftResetIn);
     const bool left = GetInputDigital(LeftIn);
     const bool dl = GetInputDigital(DlIn);
     const bool dr = GetInputDigital(DrIn);
-    const bool load = m_loadable && !GetInputDigital(LoadIn);
+    const bool load = m_loadable && !GetInputDigital(ShiftLoadIn);
     const int n = m_width;
 
     int32_t next = Contents;
@@ -57,7 +57,7 @@ void TBTShiftRegisterBase::Calculate()
         SampleL = dl;
         SampleR = dr;
         if (m_loadable)
-            ParallelSample = ReadWord(FirstDataIn, n);
+            ParallelSample = ReadWord(ShiftFirstDataIn, n);
     } else if (left) {
         const uint32_t mask = (uint32_t(1) << n) - 1u;
         next = int32_t(((uint32_t(Contents) << 1) & mask) | (SampleL ? 1u : 0u));

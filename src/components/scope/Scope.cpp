@@ -60,7 +60,7 @@ void TBT_Scope::SetupWindow()
     w->TriggerVoltage = double(s.TriggerVoltage);
     select(w->RangeACombo, s.RangeAIndex);
     select(w->RangeBCombo, s.RangeBIndex);
-    w->SetFarbStil(TFarbStil(std::clamp(s.FarbStil, 0, 2)));
+    w->SetFarbStil(TScopeFarbStil(std::clamp(s.FarbStil, 0, 2)));
     w->SetRangeA(TOscillograph::VoltsPerDivision(w->RangeACombo->currentIndex()));
     w->SetRangeB(TOscillograph::VoltsPerDivision(w->RangeBCombo->currentIndex()));
     w->Print.Origin = QPoint(s.OriginX, s.OriginY);

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int32_t kHelp = 35010;
-constexpr auto kCategory = TPaletteCategory::Strings;
+constexpr int32_t kBuffersHelp = 35010;
+constexpr auto kBuffersCategory = TPaletteCategory::Strings;
 // Inputs of the multiplexer sizes: "EN", the select inputs and the data inputs.
 constexpr std::array<int32_t, 4> kMuxInputs = {4, 7, 12, 21};
 
@@ -21,9 +21,9 @@ constexpr std::array<int32_t, 4> kMuxInputs = {4, 7, 12, 21};
 // --- TBTStrBuffer ----------------------------------------------------------------------------
 
 const TComponentDescription TBTStrBuffer::Description{
-    .Name = "TBTStrBuffer", .Prefix = {"$BUF"}, .HelpContext = kHelp, .TypeName = {"$Buffer"},
+    .Name = "TBTStrBuffer", .Prefix = {"$BUF"}, .HelpContext = kBuffersHelp, .TypeName = {"$Buffer"},
     .Caption = {"BUFFER"}, .Inputs = {5}, .Outputs = {2}, .InputNames = "$ |W |R /CLR N",
-    .OutputNames = "$Buf $Data", .Category = kCategory};
+    .OutputNames = "$Buf $Data", .Category = kBuffersCategory};
 
 TBTStrBuffer::TBTStrBuffer() : TBTTextBlock(Description, false) {}
 
@@ -80,10 +80,10 @@ void TBTStrBuffer::SimReset()
 // --- TBTStrMux -------------------------------------------------------------------------------
 
 const TComponentDescription TBTStrMux::Description{
-    .Name = "TBTStrMux", .Prefix = {"$MUX"}, .HelpContext = kHelp,
+    .Name = "TBTStrMux", .Prefix = {"$MUX"}, .HelpContext = kBuffersHelp,
     .TypeName = {"$Multiplexer", "$Multiplexer", "$Multipléxeur"}, .Caption = {"MUX"},
     .Inputs = {4, 4, 21}, .Outputs = {1}, .InputNames = "EN S0 $0 $1", .OutputNames = "$",
-    .Category = kCategory};
+    .Category = kBuffersCategory};
 
 TBTStrMux::TBTStrMux() : TBTTextBlock(Description, true) {}
 
@@ -154,9 +154,9 @@ void TBTStrMux::SimReset()
 // --- TBTStrHold ------------------------------------------------------------------------------
 
 const TComponentDescription TBTStrHold::Description{
-    .Name = "TBTStrHold", .Prefix = {"$HLD"}, .HelpContext = kHelp, .TypeName = {"$Hold"},
+    .Name = "TBTStrHold", .Prefix = {"$HLD"}, .HelpContext = kBuffersHelp, .TypeName = {"$Hold"},
     .Caption = {"HOLD"}, .Inputs = {2}, .Outputs = {1}, .InputNames = "$ /Hld",
-    .OutputNames = "$", .Category = kCategory};
+    .OutputNames = "$", .Category = kBuffersCategory};
 
 TBTStrHold::TBTStrHold() : TBTTextBlock(Description, false) {}
 

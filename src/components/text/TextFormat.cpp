@@ -11,14 +11,14 @@ using namespace TextRules;
 
 namespace {
 
-constexpr int32_t kHelp = 35010;
+constexpr int32_t kFormatHelp = 35010;
 
 } // namespace
 
 // --- TBTStrFormat ----------------------------------------------------------------------------
 
 const TComponentDescription TBTStrFormat::Description{
-    .Name = "TBTStrFormat", .Prefix = {"$FMT"}, .HelpContext = kHelp, .TypeName = {"$Format"},
+    .Name = "TBTStrFormat", .Prefix = {"$FMT"}, .HelpContext = kFormatHelp, .TypeName = {"$Format"},
     .Caption = {"FMT"}, .Inputs = {1}, .Outputs = {1}, .InputNames = "V", .OutputNames = "$",
     .Category = TPaletteCategory::Strings};
 
@@ -59,7 +59,7 @@ void TBTStrFormat::Evaluate()
 // --- TBTStrParts -----------------------------------------------------------------------------
 
 const TComponentDescription TBTStrParts::Description{
-    .Name = "TBTStrParts", .Prefix = {"$Part"}, .HelpContext = kHelp, .TypeName = {"$Part"},
+    .Name = "TBTStrParts", .Prefix = {"$Part"}, .HelpContext = kFormatHelp, .TypeName = {"$Part"},
     .Caption = {"PART"}, .Inputs = {1}, .Outputs = {4, 2, 16}, .InputNames = "$",
     .OutputNames = "$4 $3 $2 $1", .Category = TPaletteCategory::Strings};
 

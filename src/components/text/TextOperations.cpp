@@ -11,17 +11,17 @@ using namespace TextRules;
 
 namespace {
 
-constexpr int32_t kHelp = 35010;
-constexpr auto kCategory = TPaletteCategory::Strings;
+constexpr int32_t kOperationsHelp = 35010;
+constexpr auto kOperationsCategory = TPaletteCategory::Strings;
 
 } // namespace
 
 // --- TBT_Str_Fest ----------------------------------------------------------------------------
 
 const TComponentDescription TBT_Str_Fest::Description{
-    .Name = "TBT_Str_Fest", .Prefix = {"$CNST"}, .HelpContext = kHelp, .TypeName = {"$Const"},
+    .Name = "TBT_Str_Fest", .Prefix = {"$CNST"}, .HelpContext = kOperationsHelp, .TypeName = {"$Const"},
     .Caption = {"CNST"}, .Inputs = {0}, .Outputs = {1}, .OutputNames = "$",
-    .Category = kCategory};
+    .Category = kOperationsCategory};
 
 TBT_Str_Fest::TBT_Str_Fest() : TBTTextBlock(Description, true) {}
 
@@ -57,9 +57,9 @@ void TBT_Str_Fest::SimReset()
 // --- TBTStrPlus ------------------------------------------------------------------------------
 
 const TComponentDescription TBTStrPlus::Description{
-    .Name = "TBTStrPlus", .Prefix = {"$ADD"}, .HelpContext = kHelp, .TypeName = {"$Add"},
+    .Name = "TBTStrPlus", .Prefix = {"$ADD"}, .HelpContext = kOperationsHelp, .TypeName = {"$Add"},
     .Caption = {"ADD"}, .Inputs = {2, 2, 16}, .Outputs = {1}, .InputNames = "$1 $2",
-    .OutputNames = "$", .Category = kCategory};
+    .OutputNames = "$", .Category = kOperationsCategory};
 
 TBTStrPlus::TBTStrPlus() : TBTTextBlock(Description, true) {}
 
@@ -86,9 +86,9 @@ void TBTStrPlus::Evaluate()
 
 #define TV_DESCRIBE(Class, prefix, typeName, caption, inputs, outputs, inNames, outNames)      \
     const TComponentDescription Class::Description{                                            \
-        .Name = #Class, .Prefix = {prefix}, .HelpContext = kHelp, .TypeName = typeName,       \
+        .Name = #Class, .Prefix = {prefix}, .HelpContext = kOperationsHelp, .TypeName = typeName,       \
         .Caption = {caption}, .Inputs = {inputs}, .Outputs = {outputs},                        \
-        .InputNames = inNames, .OutputNames = outNames, .Category = kCategory};                \
+        .InputNames = inNames, .OutputNames = outNames, .Category = kOperationsCategory};                \
     Class::Class() : TBTTextBlock(Description, false) {}
 
 TV_DESCRIBE(TBT_Str_Value, "$VAL", {"$Value"}, "VAL", 1, 1, "$", "V")

@@ -62,7 +62,7 @@ QFont ArialPixels(int height, bool bold = false)
     return f;
 }
 
-QColor Col(int32_t c)
+QColor PrintColor(int32_t c)
 {
     return TColorToQColor(c);
 }
@@ -142,10 +142,10 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
         };
         if (fill)
             painter.fillRect(QRect(QPoint(0, Y(YScale.YMax)), QPoint(Trunc(w * f), Trunc(h * f))),
-                             Col(PlotColor));
+                             PrintColor(PlotColor));
         const QFont font = ArialPixels(Round(10 * f));
         painter.setFont(font);
-        painter.setPen(blackWhite ? black : Col(ScaleFontColor));
+        painter.setPen(blackWhite ? black : PrintColor(ScaleFontColor));
         const QFontMetrics fm(font);
         Multiples(YScale.YMin, YScale.YMax, double(YTickStep), true, [&](double y) {
             const int py = Y(y);
@@ -168,10 +168,10 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
         };
         if (fill)
             painter.fillRect(QRect(QPoint(X(XScale.XMin), 0), QPoint(X(XScale.XMax), Trunc(h * f))),
-                             Col(PlotColor));
+                             PrintColor(PlotColor));
         const QFont font = ArialPixels(Round(11 * f));
         painter.setFont(font);
-        painter.setPen(blackWhite ? black : Col(ScaleFontColor));
+        painter.setPen(blackWhite ? black : PrintColor(ScaleFontColor));
         const QFontMetrics fm(font);
         Multiples(XScale.XMin, XScale.XMax, double(XTickStep), true, [&](double x) {
             const int px = X(x);
@@ -206,8 +206,8 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
         if (fill)
             painter.fillRect(QRect(QPoint(X(double(m.XMin)), Y(double(m.YMax))),
                                    QPoint(X(double(m.XMax)), Y(double(m.YMin)))),
-                             Col(PlotColor));
-        painter.setPen(QPen(blackWhite ? black : Col(GridColor), 0));
+                             PrintColor(PlotColor));
+        painter.setPen(QPen(blackWhite ? black : PrintColor(GridColor), 0));
         Multiples(double(m.XMin), double(m.XMax), double(m.XStep), false, [&](double x) {
             const int px = X(x);
             if (px > 0)
@@ -217,7 +217,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             const int py = Y(y);
             painter.drawLine(0, py, clip.width(), py);
         });
-        painter.setPen(QPen(blackWhite ? black : Col(AxisColor), 0));
+        painter.setPen(QPen(blackWhite ? black : PrintColor(AxisColor), 0));
         if (m.XMin <= 0 && m.XMax >= 0)
             painter.drawLine(X(0), 0, X(0), clip.height());
         if (m.YMin <= 0 && m.YMax >= 0)
@@ -238,7 +238,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             painter.drawText(box.left() + 1, box.top() + fm.ascent(), c->text());
         }
         painter.restore();
-        painter.setPen(QPen(blackWhite ? black : Col(GridColor), 0));
+        painter.setPen(QPen(blackWhite ? black : PrintColor(GridColor), 0));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRect(QPoint(X(double(m.XMin)), Y(double(m.YMax))),
                                QPoint(X(double(m.XMax)), Y(double(m.YMin)))));
@@ -282,7 +282,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             continue;
         painter.save();
         painter.setClipRect(clip);
-        painter.setPen(QPen(blackWhite ? black : Col(curve->CurveColor), Round((curve->PenWidth + 1) * f)));
+        painter.setPen(QPen(blackWhite ? black : PrintColor(curve->CurveColor), Round((curve->PenWidth + 1) * f)));
         const auto CX = [&](double x) { return Trunc(gw * f / (curve->XMax - curve->XMin) * (x - curve->XMin)); };
         const auto CY = [&](double y) {
             return Trunc(gh * f - gh * f / (curve->YMax - curve->YMin) * (y - curve->YMin));
@@ -299,7 +299,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
     }
     // unit labels
     {
-        const QColor text = blackWhite ? black : Col(UnitColor);
+        const QColor text = blackWhite ? black : PrintColor(UnitColor);
         QFont font = UnitFont();
         font.setPixelSize(std::max(1, Round(font.pixelSize() * f)));
         painter.setFont(font);
@@ -307,7 +307,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
         auto label = [&](const QString& s, QPoint topLeft) {
             const QRect box(topLeft, QSize(fm.horizontalAdvance(s), fm.height()));
             if (fill)
-                painter.fillRect(box, Col(PlotColor));
+                painter.fillRect(box, PrintColor(PlotColor));
             painter.setPen(text);
             painter.drawText(box.left(), box.top() + fm.ascent(), s);
         };

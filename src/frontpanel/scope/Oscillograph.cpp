@@ -133,7 +133,7 @@ int RoundInt(double x)
 
 } // namespace
 
-TScopeColors ScopeColors(TFarbStil style)
+TScopeColors ScopeColors(TScopeFarbStil style)
 {
     switch (style) {
     case fsGreen: return {0x646400, 0x00FF00, 0x008000};
@@ -424,7 +424,7 @@ void TOscillograph::SetRangeB(double volts)
     RepaintDisplay();
 }
 
-void TOscillograph::SetFarbStil(TFarbStil style)
+void TOscillograph::SetFarbStil(TScopeFarbStil style)
 {
     FarbStil = style >= fsBlue && style <= fsYellow ? style : fsBlue;
     PB_Display->update();

@@ -18,13 +18,14 @@ class QGroupBox;
 class QPainter;
 class QToolButton;
 
-enum TFarbStil : int32_t { fsBlue = 0, fsGreen = 1, fsYellow = 2 };
+// The scope's colour scheme (the meter has a colour style of its own, TFarbStil).
+enum TScopeFarbStil : int32_t { fsBlue = 0, fsGreen = 1, fsYellow = 2 };
 
 // Screen background, trace on screen (and in print with background), trace on white paper.
 struct TScopeColors {
     int32_t Background, Trace, PaperTrace;
 };
-TScopeColors ScopeColors(TFarbStil style);
+TScopeColors ScopeColors(TScopeFarbStil style);
 
 // The screen of the oscilloscope element.
 class TOscillograph : public QWidget {
@@ -48,7 +49,7 @@ public:
     std::array<std::array<float, kPoints>, 2> Samples{};
     int WritePos = 0;
     double RangeA = 10.0, RangeB = 10.0;
-    TFarbStil FarbStil = fsBlue;
+    TScopeFarbStil FarbStil = fsBlue;
     bool Aufnahme = false;
     bool StartRequest = false;
     bool TriggerPositiv = true;
@@ -96,7 +97,7 @@ public:
     int GetTriggerIndex() const;
     void SetRangeA(double volts);
     void SetRangeB(double volts);
-    void SetFarbStil(TFarbStil style);
+    void SetFarbStil(TScopeFarbStil style);
     void SetToolsVisible(bool visible);
     // Places display, tool panel and controls for the current size.
     void LayoutControls();

@@ -126,7 +126,7 @@ int TFP_Scope::EditProperties()
     AddOptionRows(*this, sheet, nullptr, 200);
     const int result = dlg.Execute();
     if (result == 1)
-        Window->SetFarbStil(TFarbStil(std::clamp(style, 0, 2)));
+        Window->SetFarbStil(TScopeFarbStil(std::clamp(style, 0, 2)));
     return result;
 }
 

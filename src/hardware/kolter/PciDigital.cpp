@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint16_t kSpan = 5;
+constexpr uint16_t kDigitalSpan = 5;
 constexpr uint16_t kInputLow = 4;
 constexpr uint16_t kInputHigh = 5;
 
@@ -154,7 +154,7 @@ void TPCIDigitalkarte::BuildPorts(int32_t type)
 
 int32_t TPCIDigitalkarte::GrantPortAccess()
 {
-    return portcard::GrantRange(BaseAddress, kSpan);
+    return portcard::GrantRange(BaseAddress, kDigitalSpan);
 }
 
 void TPCIDigitalkarte::getKonfigData()

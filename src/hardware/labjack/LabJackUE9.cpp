@@ -12,7 +12,7 @@
 #include <algorithm>
 
 namespace {
-constexpr double kNotSent = -99.0;
+constexpr double kUe9NotSent = -99.0;
 } // namespace
 
 const QStringList& UE9ClockBaseNames()
@@ -133,7 +133,7 @@ TLabJack_UE9AOutPort::TLabJack_UE9AOutPort()
 void TLabJack_UE9AOutPort::SimStart()
 {
     for (auto& pin : Pins)
-        pin->SentValue = kNotSent;
+        pin->SentValue = kUe9NotSent;
     TLJDigitalPort::SimStart();
 }
 

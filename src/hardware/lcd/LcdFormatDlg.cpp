@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kMaxTextLength = 40;
+constexpr int kFormatMaxTextLength = 40;
 
 bool OneOf(int32_t type, std::initializer_list<TInsertType> types)
 {
@@ -41,9 +41,9 @@ TLCDFormatDLG::TLCDFormatDLG(QWidget* parent) : QDialog(parent)
     cbNoZero = new QCheckBox(gbFormat);
     cbRight = new QCheckBox(gbFormat);
     edHigh = new QLineEdit(gbFormat);
-    edHigh->setMaxLength(kMaxTextLength);
+    edHigh->setMaxLength(kFormatMaxTextLength);
     edLow = new QLineEdit(gbFormat);
-    edLow->setMaxLength(kMaxTextLength);
+    edLow->setMaxLength(kFormatMaxTextLength);
     DigitsLabel = new QLabel(gbFormat);
     DecimalsLabel = new QLabel(gbFormat);
     HighLabel = new QLabel(QStringLiteral("High:"), gbFormat);

@@ -15,7 +15,7 @@
 namespace {
 
 // The board is exchanged with at most this often.
-constexpr int64_t kExchangeGapMs = 500;
+constexpr int64_t kK8000ExchangeGapMs = 500;
 
 struct TPrinterPort {
     const char* name;
@@ -231,7 +231,7 @@ void TK8000::MachEsJetzt()
     if (!m_started)
         return;
     const uint32_t now = Clock().TickCount();
-    if (std::abs(int64_t(int32_t(now - m_lastExchange))) < kExchangeGapMs)
+    if (std::abs(int64_t(int32_t(now - m_lastExchange))) < kK8000ExchangeGapMs)
         return;
     m_lastExchange = now;
     TVendorLibraryDevice::MachEsJetzt();

@@ -62,9 +62,9 @@ namespace {
 
 TForm1* g_form = nullptr;
 
-const QString kOptions = QStringLiteral("OPTIONS");
-const QString kMainWindow = QStringLiteral("HAUPTFENSTER");
-const QString kDirectories = QStringLiteral("DIRECTORIES");
+const QString kStartOptions = QStringLiteral("OPTIONS");
+const QString kStartMainWindow = QStringLiteral("HAUPTFENSTER");
+const QString kStartDirectories = QStringLiteral("DIRECTORIES");
 
 } // namespace
 
@@ -445,8 +445,8 @@ void TForm1::FormShow()
     const QString ttl = ProgramPath(QStringLiteral("MAKROS\\TTL"));
     if (QFileInfo(ttl).isDir())
         m_macroFolder = ttl + u'/';
-    m_macroFolder = Settings->ReadString(kDirectories, QStringLiteral("MACROS"), m_macroFolder);
-    Ctx().ProjectFolder = Settings->ReadString(kDirectories, QStringLiteral("PROJECTS"), Ctx().ProjectFolder);
+    m_macroFolder = Settings->ReadString(kStartDirectories, QStringLiteral("MACROS"), m_macroFolder);
+    Ctx().ProjectFolder = Settings->ReadString(kStartDirectories, QStringLiteral("PROJECTS"), Ctx().ProjectFolder);
     MakroPathEdit->SetPath(m_macroFolder);
 
     if (compiled) {
@@ -505,7 +505,7 @@ void TForm1::FormShow()
 
 void TForm1::ApplyGridOptions()
 {
-    GridVisible = Settings->ReadBool(kOptions, QStringLiteral("RASTER"), false);
+    GridVisible = Settings->ReadBool(kStartOptions, QStringLiteral("RASTER"), false);
     for (auto& [board, editor] : m_editors)
         editor->View.GridVisible = GridVisible;
     if (GridVisible) {
@@ -513,9 +513,9 @@ void TForm1::ApplyGridOptions()
         SB_Raster->setChecked(true);
         Action(TCommand::Grid)->setChecked(true);
     }
-    FPGridVisible = Settings->ReadBool(kOptions, QStringLiteral("FPGridVisible"), false);
-    FPGridColor = Settings->ReadInteger(kOptions, QStringLiteral("FPGridColor"), 0xC0C0C0);
-    FPGrid = Settings->ReadInteger(kOptions, QStringLiteral("FPGrid"), 16);
+    FPGridVisible = Settings->ReadBool(kStartOptions, QStringLiteral("FPGridVisible"), false);
+    FPGridColor = Settings->ReadInteger(kStartOptions, QStringLiteral("FPGridColor"), 0xC0C0C0);
+    FPGrid = Settings->ReadInteger(kStartOptions, QStringLiteral("FPGrid"), 16);
     if (TFrontplatte* panel = Frontplatte()) {
         FPState().FPGridVisible = FPGridVisible;
         panel->ShowGrid(FPGridVisible);
@@ -523,28 +523,28 @@ void TForm1::ApplyGridOptions()
         panel->ShowGridColor(FPGridColor);
         panel->ApplyGridStep(FPGrid);
     }
-    m_updateInfo = Settings->ReadBool(kOptions, QStringLiteral("UpdateInfo"), false);
-    cb_NurText->setChecked(Settings->ReadBool(kOptions, QStringLiteral("TextOnly"), false));
+    m_updateInfo = Settings->ReadBool(kStartOptions, QStringLiteral("UpdateInfo"), false);
+    cb_NurText->setChecked(Settings->ReadBool(kStartOptions, QStringLiteral("TextOnly"), false));
     m_palette->ApplyTextOnly();
-    ShowComponentHints = Settings->ReadBool(kOptions, QStringLiteral("COMPONENTHINT"), true);
+    ShowComponentHints = Settings->ReadBool(kStartOptions, QStringLiteral("COMPONENTHINT"), true);
     HintBtn->setChecked(ShowComponentHints);
-    m_showHints = Settings->ReadBool(kOptions, QStringLiteral("HINT"), true);
+    m_showHints = Settings->ReadBool(kStartOptions, QStringLiteral("HINT"), true);
     Action(TCommand::Hints)->setChecked(m_showHints);
 }
 
 void TForm1::ApplyWindowBounds()
 {
-    if (Settings->ReadBool(kMainWindow, QStringLiteral("MAX"), true)) {
+    if (Settings->ReadBool(kStartMainWindow, QStringLiteral("MAX"), true)) {
         // Fitted first: without a window manager nothing maximises the window.
         setGeometry(FitToScreen(geometry()));
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
     const QRect r(pos(), size());
-    const QRect stored(Settings->ReadInteger(kMainWindow, QStringLiteral("X"), r.x()),
-                       Settings->ReadInteger(kMainWindow, QStringLiteral("Y"), r.y()),
-                       Settings->ReadInteger(kMainWindow, QStringLiteral("W"), r.width()),
-                       Settings->ReadInteger(kMainWindow, QStringLiteral("H"), r.height()));
+    const QRect stored(Settings->ReadInteger(kStartMainWindow, QStringLiteral("X"), r.x()),
+                       Settings->ReadInteger(kStartMainWindow, QStringLiteral("Y"), r.y()),
+                       Settings->ReadInteger(kStartMainWindow, QStringLiteral("W"), r.width()),
+                       Settings->ReadInteger(kStartMainWindow, QStringLiteral("H"), r.height()));
     // The position places the frame, so that the title bar stays on the screen.
     const QRect fitted = FitToScreen(stored);
     resize(fitted.size());

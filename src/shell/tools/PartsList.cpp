@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kHelpContext = 12000;
+constexpr int kPartsListHelpContext = 12000;
 
 bool CountsByInputs(const QString& className)
 {
@@ -334,7 +334,7 @@ void TSList::SB_PrintClick()
 bool TSList::event(QEvent* event)
 {
     if (IsHelpRequest(event)) {
-        OpenHelpTopic(kHelpContext);
+        OpenHelpTopic(kPartsListHelpContext);
         return true;
     }
     return QDialog::event(event);

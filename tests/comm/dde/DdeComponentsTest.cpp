@@ -403,6 +403,9 @@ TEST_F(DdeTest, ClientReadsAServerComponentOfAnotherProcess)
     env.insert(QStringLiteral("TAVRINOL_DDE_PEER"), peerService);
     env.insert(QStringLiteral("TAVRINOL_DDE_TEXT"), QStringLiteral("from the other side"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    // The partner runs its one test whatever shard of the tests this process runs.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     peer.setProcessEnvironment(env);
     peer.start(QCoreApplication::applicationFilePath(),
                {QStringLiteral("--gtest_also_run_disabled_tests"),

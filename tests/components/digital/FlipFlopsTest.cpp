@@ -19,7 +19,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+// A named namespace: these helpers share a unity batch with other tests of theirs.
+namespace flip_flops_test {
 
 // A component whose inputs are driven by pins of our own (all high to begin with).
 struct TBench : TDrivenComponent {
@@ -556,4 +557,4 @@ TEST_F(SequentialFamilyTest, ClockWedgeAtTheClockInput)
     }
 }
 
-} // namespace
+} // namespace flip_flops_test

@@ -17,7 +17,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+// A named namespace: these helpers share a unity batch with other tests of theirs.
+namespace gates_test {
 
 class GatesTest : public TComponentTest<RegisterGateComponents> {};
 
@@ -379,4 +380,4 @@ TEST_F(GatesTest, SymbolMarkAndNegationStroke)
     }
 }
 
-} // namespace
+} // namespace gates_test

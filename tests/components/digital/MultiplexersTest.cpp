@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+// A named namespace: these helpers share a unity batch with other tests of theirs.
+namespace multiplexers_test {
 
 class MultiplexersTest : public TComponentTest<RegisterCombinationalComponents> {};
 
@@ -326,4 +327,4 @@ TEST_F(MultiplexersTest, CaptionIsDrawnInsideTheBody)
     }
 }
 
-} // namespace
+} // namespace multiplexers_test

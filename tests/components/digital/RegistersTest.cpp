@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A named namespace: these helpers share a unity batch with other tests of theirs.
+namespace registers_test {
 
 enum { RST = 0, CK = 1, D0 = 2 };
 
@@ -253,4 +254,4 @@ TEST_F(RegisterTest, ClockLevelCarriesAcrossRuns)
     EXPECT_EQ(fresh.Q(), 0);
 }
 
-} // namespace
+} // namespace registers_test

@@ -14,7 +14,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+// A named namespace: these helpers share a unity batch with other tests of theirs.
+namespace shift_registers_test {
 
 enum { CK = 0, RST = 1, LR = 2, DL = 3, DR = 4, LD = 5, D0 = 6 };
 
@@ -333,4 +334,4 @@ TEST_F(ShiftRegisterTest, ContentsOutsideTheWidth)
     EXPECT_EQ(big.Q(), 0xFFFE);
 }
 
-} // namespace
+} // namespace shift_registers_test

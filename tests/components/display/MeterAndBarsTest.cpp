@@ -39,7 +39,7 @@ constexpr double kRight = 3 * kPi / 4;
 
 // The editor of the first dialog row with this caption.
 template <class T>
-T* RowNamed(QDialog& d, const QString& caption)
+T* MeterRowNamed(QDialog& d, const QString& caption)
 {
     for (const auto& row : static_cast<TDefault_Dlg&>(d).PropScrollbox->Rows())
         if (row->Editor->NameLabel->text() == caption)
@@ -222,7 +222,7 @@ TEST_F(MeterAndBarsTest, MeterDialogFitsTheSizeToTheTypeAndKeepsTheInertia)
     for (const auto& c : cases) {
         TScopedDialogResponder responder;
         responder.Answer([&](QDialog& d) {
-            RowNamed<TComboPropEditor>(d, QStringLiteral("Typ"))->Combo->setCurrentIndex(0);
+            MeterRowNamed<TComboPropEditor>(d, QStringLiteral("Typ"))->Combo->setCurrentIndex(0);
             return mrOk;
         });
         TMeter m;
@@ -393,10 +393,10 @@ TEST_F(MeterAndBarsTest, BarDialogsTurnTheBarAndRefuseAnEmptyRange)
             SCOPED_TRACE(testing::Message() << c.from << ".." << c.to << " light bar " << lightBar);
             TScopedDialogResponder responder;
             responder.Answer([&](QDialog& d) {
-                auto* range = RowNamed<TRangePropEditor>(d, QStringLiteral("Bereich"));
+                auto* range = MeterRowNamed<TRangePropEditor>(d, QStringLiteral("Bereich"));
                 range->MinEdit->setText(QString::fromLatin1(c.from));
                 range->MaxEdit->setText(QString::fromLatin1(c.to));
-                RowNamed<TComboPropEditor>(d, QStringLiteral("Orientierung"))->Combo->setCurrentIndex(LBrechts);
+                MeterRowNamed<TComboPropEditor>(d, QStringLiteral("Orientierung"))->Combo->setCurrentIndex(LBrechts);
                 return mrOk;
             });
             std::unique_ptr<TBarElement> bar;

@@ -366,7 +366,7 @@ TEST_F(ScopePaint, RunningSweepLeavesAGapAfterTheWritePosition)
 TEST_F(ScopePaint, ColourStylesPaintBackgroundAndTrace)
 {
     scope.c->SimReset();
-    for (TFarbStil style : {fsBlue, fsGreen, fsYellow}) {
+    for (TScopeFarbStil style : {fsBlue, fsGreen, fsYellow}) {
         w().SetFarbStil(style);
         const QImage image = Screen(false);
         EXPECT_EQ(At(image, 5, 5), ScopeColors(style).Background);

@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr Extended Open = std::numeric_limits<Extended>::quiet_NaN(); // unconnected input
+constexpr Extended OpenInput = std::numeric_limits<Extended>::quiet_NaN(); // unconnected input
 
 class ValueBlocksTest : public TComponentTest<RegisterSignalBlocks, true> {};
 
-// Connects the inputs to the values (Open leaves one unconnected).
+// Connects the inputs to the values (OpenInput leaves one unconnected).
 void Drive(TInputs& in, const std::vector<Extended>& values)
 {
     for (size_t i = 0; i < values.size(); ++i) {
@@ -48,14 +48,14 @@ TEST_F(ValueBlocksTest, StepsOfComparatorRelaysSampleAndTrigger)
         {"TBTAnalogVgl", {1, 2}, {5, 0, 0}},
         {"TBTAnalogVgl", {2, 2}, {0, 5, 0}},
         {"TBTAnalogVgl", {justAbove, 1}, {0, 0, 5}},  // the last digit counts
-        {"TBTAnalogVgl", {Open, -1}, {0, 0, 5}},
+        {"TBTAnalogVgl", {OpenInput, -1}, {0, 0, 5}},
         {"TBTRelais", {1, 2, 0}, {1}},
         {"TBTRelais", {1, 2, 5}, {2}},
-        {"TBTRelais", {1, 2, Open}, {2}},               // open "SEL" reads high
+        {"TBTRelais", {1, 2, OpenInput}, {2}},               // open "SEL" reads high
         {"TBTRelais_2", {7, 0}, {0, 7}},                // "A1", "A0"
         {"TBTRelais_2", {7, 2.5L}, {7, 0}},
-        {"TBTRelais_2", {7, Open}, {7, 0}},
-        {"TBTSample", {3, Open}, {3}},                  // open "/Hld" follows
+        {"TBTRelais_2", {7, OpenInput}, {7, 0}},
+        {"TBTSample", {3, OpenInput}, {3}},                  // open "/Hld" follows
         {"TBTSample", {3, 0}, {0}},                     // holds the reset value
         {"TBTTrigger", {0.0001L}, {5}},                 // threshold 0
         {"TBTTrigger", {0}, {0}},

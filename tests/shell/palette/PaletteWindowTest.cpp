@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int kGatter = 2;
+constexpr int kGatesGroup = 2;
 
 class PaletteWindowTest : public MainWindowFixture {
 protected:
@@ -106,12 +106,12 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
     ASSERT_NE(logic, nullptr);
     QAction* gates = nullptr;
     for (QAction* a : logic->actions())
-        if (a->data().toInt() == kGatter && !a->isSeparator())
+        if (a->data().toInt() == kGatesGroup && !a->isSeparator())
             gates = a;
     ASSERT_NE(gates, nullptr);
     EXPECT_EQ(gates->text(), QStringLiteral("Gatter"));
     gates->trigger();
-    EXPECT_EQ(f.ShownPaletteRow(), kGatter);
+    EXPECT_EQ(f.ShownPaletteRow(), kGatesGroup);
     EXPECT_EQ(Control<QToolButton>(f, "BiboButton")->text(), QStringLiteral("Gatter"));
     EXPECT_FALSE(Control<TBibo>(f, "Bibo")->Entries.empty());
     // The button shows the picture of the category's group, as the group's menu item does.
@@ -122,12 +122,12 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
     EXPECT_NE(picture(f.ActionByName(QStringLiteral("Frontplattenelemente2"))->icon()), logicPicture);
     f.MakroClick();
     EXPECT_EQ(picture(Control<QToolButton>(f, "BiboButton")->icon()), picture(f.ActionByName(QStringLiteral("Makros1"))->icon()));
-    f.LoadPaletteCategory(kGatter);
+    f.LoadPaletteCategory(kGatesGroup);
 
     Control<QToolButton>(f, "sb_BiboPlus")->click();
-    EXPECT_EQ(f.ShownPaletteRow(), NextPaletteRow(kGatter, f.PaletteMenuShown()));
+    EXPECT_EQ(f.ShownPaletteRow(), NextPaletteRow(kGatesGroup, f.PaletteMenuShown()));
     Control<QToolButton>(f, "sb_BiboMinus")->click();
-    EXPECT_EQ(f.ShownPaletteRow(), kGatter);
+    EXPECT_EQ(f.ShownPaletteRow(), kGatesGroup);
 
     // The wheel with the middle button held steps too, from the last category to the first.
     auto wheel = [&f](int delta, Qt::MouseButtons buttons) {
@@ -167,7 +167,7 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
     Ctx().CurrentLanguage = 0;
 
     // Text only follows its button.
-    f.LoadPaletteCategory(kGatter);
+    f.LoadPaletteCategory(kGatesGroup);
     Control<QToolButton>(f, "cb_NurText")->click();
     EXPECT_TRUE(Control<TBibo>(f, "Bibo")->TextOnly);
     EXPECT_EQ(Control<TBibo>(f, "Bibo")->Rows.front(), 99);
@@ -176,7 +176,7 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
 TEST_F(PaletteWindowTest, APaletteEntryIsPlacedThroughItsStreamWithTheNextFreeNumber)
 {
     TForm1& f = Shown();
-    f.LoadPaletteCategory(kGatter);
+    f.LoadPaletteCategory(kGatesGroup);
     TIOBauteil* entry = Control<TBibo>(f, "Bibo")->Entries[1].get();
     const QString className = QString::fromLatin1(entry->ClassName());
 
@@ -203,7 +203,7 @@ TEST_F(PaletteWindowTest, APaletteEntryIsPlacedThroughItsStreamWithTheNextFreeNu
 TEST_F(PaletteWindowTest, AClickOnThePaletteAndOneOnTheBoardPlaceTheComponentThere)
 {
     TForm1& f = Shown();
-    f.LoadPaletteCategory(kGatter);
+    f.LoadPaletteCategory(kGatesGroup);
     TBibo* palette = Control<TBibo>(f, "Bibo");
     QWidget* board = Control<TBoardView>(f, "PlatineScrollbox")->viewport();
     TBoardEditor& e = f.EditorOf(f.MainBoard());
@@ -522,7 +522,7 @@ TEST_F(PaletteWindowTest, HelpFromTheMenuThePaletteAndTheForum)
                                    QStringLiteral("hardware.html")}));
 
     // The palette's "?" box opens the entry's page and places nothing.
-    f.LoadPaletteCategory(kGatter);
+    f.LoadPaletteCategory(kGatesGroup);
     size_t k = 0;
     while (k < Control<TBibo>(f, "Bibo")->Entries.size() && QString::fromLatin1(Control<TBibo>(f, "Bibo")->Entries[k]->ClassName()) != "TBTAnd")
         ++k;

@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kScaleStart = M_PI + 2.4;  // angle of tick 0 (lower left)
 
-QColor Rgb(int32_t c)
+QColor PotiRgb(int32_t c)
 {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
@@ -301,7 +301,7 @@ void TPoti::Paint(TCanvas& canvas)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(Rgb(ZeigerFarbe));
+    painter->setBrush(PotiRgb(ZeigerFarbe));
     const QRectF dot(c.x() - r, c.y() - r, 2 * r, 2 * r);
     painter->drawEllipse(dot);
     painter->setBrush(Qt::NoBrush);

@@ -4,6 +4,7 @@
 #include "widgets/Bitmaps.h"
 #include "frontpanel/elements/BitmapRotate.h"
 #include "frontpanel/elements/controls/GradBtn.h"
+#include "frontpanel/elements/controls/OperatorTools.h"
 #include "frontpanel/elements/indicators/LampWidget.h"
 #include "frontpanel/elements/controls/SchalterDlg.h"
 #include "frontpanel/elements/controls/SwitchPictures.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kHotkeyCount = 10;
 constexpr uint32_t kPulseMs = 250;
 
 // Virtual keys that operate a focused switch.

@@ -13,7 +13,7 @@
 #include <limits>
 
 namespace {
-constexpr int kHotkeys = 5;
+constexpr int kNumHotkeys = 5;
 } // namespace
 
 TNumEingabe::TNumEingabe(QWidget* owner)
@@ -21,7 +21,7 @@ TNumEingabe::TNumEingabe(QWidget* owner)
 {
     resize(96, 21);
     Hint = Lang3Q("Numerische Eingabe", "Numeric input", "Entrée numérique");
-    AddActionHotkeys(*this, kHotkeys, [this](int32_t action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kNumHotkeys, [this](int32_t action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= NUL"), QStringLiteral("= RST")};
     SetEditText(ShownText(Vorgabe));
 }

@@ -8,7 +8,7 @@
 #include "ui/PropertySheet.h"
 
 namespace {
-constexpr int kHotkeys = 5;
+constexpr int kStrHotkeys = 5;
 } // namespace
 
 TFP_Str_Edit::TFP_Str_Edit(QWidget* owner)
@@ -16,7 +16,7 @@ TFP_Str_Edit::TFP_Str_Edit(QWidget* owner)
 {
     resize(160, 21);
     Hint = Lang3Q("Texteingabe", "Text input", "Entrée texte");
-    AddActionHotkeys(*this, kHotkeys, [this](int32_t action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, kStrHotkeys, [this](int32_t action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= CLR"), QStringLiteral("= RST")};
     SetEditText(Vorgabe);
 }

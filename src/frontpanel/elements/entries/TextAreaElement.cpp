@@ -15,7 +15,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kHotkeys = 5;
+constexpr int kTextAreaHotkeys = 5;
 } // namespace
 
 TTextAreaElement::TTextAreaElement(QWidget* owner)
@@ -29,7 +29,7 @@ void TTextAreaElement::SetArea(QPlainTextEdit* area)
     m_area = area;
     m_area->setFrameShape(QFrame::NoFrame);
     m_area->viewport()->installEventFilter(this);
-    AddActionHotkeys(*this, kHotkeys, [this](int32_t action) {
+    AddActionHotkeys(*this, kTextAreaHotkeys, [this](int32_t action) {
         if (action == 1)
             ClearText();
     });

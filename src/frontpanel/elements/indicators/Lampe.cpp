@@ -13,7 +13,7 @@
 
 namespace {
 
-int Channel(int32_t color, int shift)
+int LampChannel(int32_t color, int shift)
 {
     return (color >> shift) & 0xFF;
 }
@@ -50,9 +50,9 @@ int32_t TPLampe::ColorAt(Extended x) const
         x = 2 * n;
     if (!(x >= 0))
         x = 0;
-    const int r = Channel(GrundFarbe, 0);
-    const int g = Channel(GrundFarbe, 8);
-    const int b = Channel(GrundFarbe, 16);
+    const int r = LampChannel(GrundFarbe, 0);
+    const int g = LampChannel(GrundFarbe, 8);
+    const int b = LampChannel(GrundFarbe, 16);
     // A lamp without a nominal voltage shows its base colour.
     if (!(n > 0))
         return GrundFarbe & 0xFFFFFF;

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kLeftEnd = 5 * kPi / 4;
-constexpr double kRightEnd = 3 * kPi / 4;
+constexpr double kMeterPi = std::numbers::pi;
+constexpr double kLeftEnd = 5 * kMeterPi / 4;
+constexpr double kRightEnd = 3 * kMeterPi / 4;
 
 int Round(double x)
 {
@@ -85,8 +85,8 @@ QPoint tmesswerk::PointerTip(double angle) const
     const int w = width();
     const int h = height();
     const QPoint p = Pivot();
-    const double d = (angle - kPi) / (kPi / 2);
-    const double c = angle - kPi / 4;
+    const double d = (angle - kMeterPi) / (kMeterPi / 2);
+    const double c = angle - kMeterPi / 4;
     const int r4 = Round(8.0 * h / 10);
     switch (Typ) {
     case 0: {
@@ -108,8 +108,8 @@ QPoint tmesswerk::ScalePoint(int r, double angle) const
     const int w = width();
     const int h = height();
     const QPoint p = Pivot();
-    const double d = (angle - kPi) / (kPi / 2);
-    const double c = angle - kPi / 4;
+    const double d = (angle - kMeterPi) / (kMeterPi / 2);
+    const double c = angle - kMeterPi / 4;
     const double rho = 6.0 * r / 10;
     switch (Typ) {
     case 0: return {p.x() + Trunc(std::sin(angle) * r), p.y() + Trunc(std::cos(angle) * r)};
@@ -242,7 +242,7 @@ void tmesswerk::DrawScale(TCanvas& canvas)
         const QPoint s = ScalePoint(r, kRightEnd);
         canvas.MoveTo(s.x(), s.y());
         for (int k = 1; k <= segments; ++k) {
-            const QPoint q = ScalePoint(r, kRightEnd + k * (kPi / 2) / segments);
+            const QPoint q = ScalePoint(r, kRightEnd + k * (kMeterPi / 2) / segments);
             canvas.LineTo(q.x(), q.y());
         }
     };
@@ -264,8 +264,8 @@ void tmesswerk::DrawScale(TCanvas& canvas)
     int k = 0;
     for (int i = 0; i <= n; ++i) {
         ++k;
-        const double lg = std::log10(9.0 * i / n + 1) * kPi / 2;
-        double angle = kLeftEnd - (kPi / 2) * i / n;
+        const double lg = std::log10(9.0 * i / n + 1) * kMeterPi / 2;
+        double angle = kLeftEnd - (kMeterPi / 2) * i / n;
         if (SkalenModus == 1)
             angle = mirrored ? kRightEnd + lg : kLeftEnd - lg;
         else if (SkalenModus == 2)
@@ -381,16 +381,16 @@ double TMeter::AngleFor(double& value) const
             value = r;
         const double d = r - l;
         switch (MCharakteristik) {
-        case 1: return kLeftEnd - std::log10((value - l) * 9 / d + 1) * kPi / 2;
-        case 2: return kRightEnd + std::log10((r - value) * 9 / d + 1) * kPi / 2;
-        default: return kLeftEnd - (value - l) * (kPi / 2) / d;
+        case 1: return kLeftEnd - std::log10((value - l) * 9 / d + 1) * kMeterPi / 2;
+        case 2: return kRightEnd + std::log10((r - value) * 9 / d + 1) * kMeterPi / 2;
+        default: return kLeftEnd - (value - l) * (kMeterPi / 2) / d;
         }
     }
     if (value >= l)
         value = l;
     if (!(value > r))
         value = r;
-    return kRightEnd + (value - r) / (l - r) * kPi / 2;
+    return kRightEnd + (value - r) / (l - r) * kMeterPi / 2;
 }
 
 void TMeter::SetMWert(double x)

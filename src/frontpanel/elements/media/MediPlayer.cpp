@@ -11,6 +11,8 @@
 #include "ui/Formats.h"
 
 #include <QAudioOutput>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QUrl>
@@ -50,8 +52,12 @@ void TMediPlayer::MakePlayer()
     if (m_player)
         return;
     m_player = new QMediaPlayer;
-    m_audio = new QAudioOutput(m_player);
-    m_player->setAudioOutput(m_audio);
+    // Sound only where the system has an output: without one, Qt's player thread writes the
+    // sound into a sink that never opened and crashes; the picture and the position run on.
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        m_audio = new QAudioOutput(m_player);
+        m_player->setAudioOutput(m_audio);
+    }
     m_sink = new QVideoSink(m_player);
     m_player->setVideoSink(m_sink);
     QObject::connect(m_sink, &QVideoSink::videoFrameChanged, m_player, [this](const QVideoFrame& frame) {

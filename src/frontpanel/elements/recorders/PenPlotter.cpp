@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr int kHotkeyCount = 10;
-enum : int { cmCopy = 1, cmReset = 2, cmSave = 3, cmPrint = 4 };
+constexpr int kPlotHotkeyCount = 10;
+enum : int { cmPlotCopy = 1, cmPlotReset = 2, cmPlotSave = 3, cmPlotPrint = 4 };
 
 int Round(double v)
 {
@@ -116,12 +116,12 @@ TStiftplotter::TStiftplotter(QWidget* owner)
     PenMarker->move(1, 1);
     PenMarker->hide();
     Popup = BuildRecorderMenu(this,
-                              {{cmCopy, Translate(QStringLiteral("Kopieren"))},
-                               {cmReset, QStringLiteral("Reset")},
-                               {cmSave, Lang3Q("Speichern als...", "Save as...", "Sauvegarder...")},
-                               {cmPrint, Translate(QStringLiteral("Drucken")) + QStringLiteral("...")}},
+                              {{cmPlotCopy, Translate(QStringLiteral("Kopieren"))},
+                               {cmPlotReset, QStringLiteral("Reset")},
+                               {cmPlotSave, Lang3Q("Speichern als...", "Save as...", "Sauvegarder...")},
+                               {cmPlotPrint, Translate(QStringLiteral("Drucken")) + QStringLiteral("...")}},
                               [this](int tag) { Command(tag); });
-    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+    AddActionHotkeys(*this, kPlotHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
                      [this](int32_t action) { HotkeyReleased(action); });
     resize(192, 192);
     FitPaintBox();
@@ -376,10 +376,10 @@ void TStiftplotter::SaveAs()
 void TStiftplotter::Command(int tag)
 {
     switch (tag) {
-    case cmCopy: CopyToClipboard(); break;
-    case cmReset: ClearPlot(); break;
-    case cmSave: SaveAs(); break;
-    case cmPrint: PrintPreview(); break;
+    case cmPlotCopy: CopyToClipboard(); break;
+    case cmPlotReset: ClearPlot(); break;
+    case cmPlotSave: SaveAs(); break;
+    case cmPlotPrint: PrintPreview(); break;
     default: break;
     }
 }

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int kHotkeyCount = 10;
-enum : int { cmExport = 1, cmCopy = 2, cmExcel = 3, cmWord = 4, cmNotepad = 5 };
+constexpr int kTableHotkeyCount = 10;
+enum : int { cmTableExport = 1, cmTableCopy = 2, cmTableExcel = 3, cmTableWord = 4, cmTableNotepad = 5 };
 
 QString TimeHeading()
 {
@@ -173,19 +173,19 @@ TTabelle::TTabelle(QWidget* owner)
         QAction* a = menu->addAction(caption);
         connect(a, &QAction::triggered, this, [this, tag] { Command(tag); });
     };
-    add(Popup, cmExport, Lang3Q("Exportieren", "Export", "Exporter"));
-    add(Popup, cmCopy, Lang3Q("Kopieren", "Copy", "Copier"));
+    add(Popup, cmTableExport, Lang3Q("Exportieren", "Export", "Exporter"));
+    add(Popup, cmTableCopy, Lang3Q("Kopieren", "Copy", "Copier"));
     QMenu* create = Popup->addMenu(Translate(QStringLiteral("Erzeugen")) + QStringLiteral("..."));
-    add(create, cmExcel, QStringLiteral("Excel"));
-    add(create, cmWord, QStringLiteral("Word"));
-    add(create, cmNotepad, QStringLiteral("Notepad"));
+    add(create, cmTableExcel, QStringLiteral("Excel"));
+    add(create, cmTableWord, QStringLiteral("Word"));
+    add(create, cmTableNotepad, QStringLiteral("Notepad"));
     resize(192, 160);
     BackgroundFromPanel = false;
     TTabelle::SetHintergrundFarbe(0xFFFFFF);
     SetKanal(1);
     ClearRows();
     Hint = Lang3Q("Tabelle", "Table", "Table");
-    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+    AddActionHotkeys(*this, kTableHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
                      [this](int32_t action) { HotkeyReleased(action); });
 }
 
@@ -315,7 +315,7 @@ void TTabelle::CopyToClipboard()
 void TTabelle::Command(int tag)
 {
     switch (tag) {
-    case cmExport: {
+    case cmTableExport: {
         const QString file = AskRecorderFile(
             this, true, Lang3Q("Textdateien (*.txt)", "Text files (*.txt)", "Fichier texte (*.txt)"),
             QStringLiteral("TXT"));
@@ -326,10 +326,10 @@ void TTabelle::Command(int tag)
     }
     // The office programs and the text editor the table once handed its rows to do not
     // exist here; the rows go to the clipboard, from where any program takes them.
-    case cmCopy:
-    case cmExcel:
-    case cmWord:
-    case cmNotepad: CopyToClipboard(); break;
+    case cmTableCopy:
+    case cmTableExcel:
+    case cmTableWord:
+    case cmTableNotepad: CopyToClipboard(); break;
     default: break;
     }
 }

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kHotkeyCount = 10;
-enum : int { cmReset = 1, cmPrint = 2, cmClipboard = 3, cmProperties = 4 };
+constexpr int kXyHotkeyCount = 10;
+enum : int { cmXyReset = 1, cmXyPrint = 2, cmXyClipboard = 3, cmXyProperties = 4 };
 
 // The yellow circle that shows where the inputs point.
 class TPenMarker : public QWidget {
@@ -52,12 +52,12 @@ TFPXY::TFPXY(QWidget* owner)
 {
     BevelOuter = bvLowered;
     BevelWidth = 1;
-    Popup = BuildRecorderMenu(this, {{cmReset, QStringLiteral("Reset")},
+    Popup = BuildRecorderMenu(this, {{cmXyReset, QStringLiteral("Reset")},
                                      {0, QString()},
-                                     {cmProperties, Translate(QStringLiteral("Eigenschaften")) + QStringLiteral("...")},
+                                     {cmXyProperties, Translate(QStringLiteral("Eigenschaften")) + QStringLiteral("...")},
                                      {0, QString()},
-                                     {cmPrint, Lang3Q("Drucken...", "Print...", "Imprimer...")},
-                                     {cmClipboard, Lang3Q("Zwischenablage", "Clipboard", "Presse-papiers")}},
+                                     {cmXyPrint, Lang3Q("Drucken...", "Print...", "Imprimer...")},
+                                     {cmXyClipboard, Lang3Q("Zwischenablage", "Clipboard", "Presse-papiers")}},
                               [this](int tag) { Command(tag); });
     Chart = new TGraf(this);
     Chart->SetTimeMode(tmNone);
@@ -83,7 +83,7 @@ TFPXY::TFPXY(QWidget* owner)
     Hint = Lang3Q("XY-Schreiber", "XY-Plotter", "Plotteur-XY");
     BackgroundFromPanel = false;
     TFPXY::SetHintergrundFarbe(0xFFFFFF);
-    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+    AddActionHotkeys(*this, kXyHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
                      [this](int32_t action) { HotkeyReleased(action); });
     ApplyRanges();
     ClearPlot();
@@ -186,10 +186,10 @@ void TFPXY::ApplyRanges()
 void TFPXY::Command(int tag)
 {
     switch (tag) {
-    case cmReset: ClearPlot(); break;
-    case cmPrint: Chart->PrintPreview(); break;
-    case cmClipboard: Chart->CopyToClipboard(); break;
-    case cmProperties: EditProperties(); break;
+    case cmXyReset: ClearPlot(); break;
+    case cmXyPrint: Chart->PrintPreview(); break;
+    case cmXyClipboard: Chart->CopyToClipboard(); break;
+    case cmXyProperties: EditProperties(); break;
     default: break;
     }
 }

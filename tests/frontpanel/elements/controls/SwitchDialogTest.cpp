@@ -28,7 +28,7 @@ namespace {
 
 using SwitchDialogTest = FrontPanelTest;
 
-std::unique_ptr<TSchalter> NewSwitch()
+std::unique_ptr<TSchalter> NewDialogSwitch()
 {
     return std::unique_ptr<TSchalter>(NewElement<TSchalter>(nullptr));
 }
@@ -48,7 +48,7 @@ int Edit(TSchalter& s, const std::function<void(TSchalterDlg&)>& edit, int resul
 
 TEST_F(SwitchDialogTest, FilledFromTheElement)
 {
-    auto s = NewSwitch();
+    auto s = NewDialogSwitch();
     s->Hint = QStringLiteral("Licht");
     s->Vorgabe = true;
     s->SetTyp(Drehschalter);
@@ -75,7 +75,7 @@ TEST_F(SwitchDialogTest, FilledFromTheElement)
 
 TEST_F(SwitchDialogTest, PictureSetRowsAndTurnsAreWrittenBack)
 {
-    auto s = NewSwitch();
+    auto s = NewDialogSwitch();
     EXPECT_EQ(Edit(*s, [](TSchalterDlg& d) {
         d.Typ->setCurrentIndex(Wippschalter);
         d.Farbe->setCurrentIndex(rot);
@@ -98,7 +98,7 @@ TEST_F(SwitchDialogTest, PictureSetRowsAndTurnsAreWrittenBack)
 
 TEST_F(SwitchDialogTest, ButtonLookTakesCaptionColoursAndStyle)
 {
-    auto s = NewSwitch();
+    auto s = NewDialogSwitch();
     Edit(*s, [](TSchalterDlg& d) {
         d.TypCombo->setCurrentIndex(1);
         d.Text->setText(QStringLiteral("Motor"));
@@ -129,7 +129,7 @@ TEST_F(SwitchDialogTest, ButtonLookTakesCaptionColoursAndStyle)
 
 TEST_F(SwitchDialogTest, LampAngle270IsShownAgain)
 {
-    auto s = NewSwitch();
+    auto s = NewDialogSwitch();
     Edit(*s, [](TSchalterDlg& d) {
         d.TypCombo->setCurrentIndex(3);
         d.cbWinkel->setCurrentIndex(3);
@@ -154,7 +154,7 @@ TEST_F(SwitchDialogTest, LampAngle270IsShownAgain)
 
 TEST_F(SwitchDialogTest, PushButtonAlwaysStartsOff)
 {
-    auto s = NewSwitch();
+    auto s = NewDialogSwitch();
     s->SetTaster(true);
     Edit(*s, [](TSchalterDlg& d) {
         EXPECT_FALSE(d.DefaultBox->isEnabled());
@@ -167,7 +167,7 @@ TEST_F(SwitchDialogTest, PushButtonAlwaysStartsOff)
 
 TEST_F(SwitchDialogTest, CancelLeavesTheElementUnchanged)
 {
-    auto s = NewSwitch();
+    auto s = NewDialogSwitch();
     EXPECT_EQ(Edit(*s, [](TSchalterDlg& d) {
         d.TypCombo->setCurrentIndex(3);
         d.Typ->setCurrentIndex(Drucktaster);
@@ -185,7 +185,7 @@ TEST_F(SwitchDialogTest, UserPicturesLoadTurnAndDrawOnlyWhatIsLoaded)
     QImage picture(10, 4, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(file, "BMP"));
-    auto s = NewSwitch();
+    auto s = NewDialogSwitch();
     s->BildAus = QImage();
     Edit(*s, [&](TSchalterDlg& d) {
         d.TypCombo->setCurrentIndex(2);
@@ -212,7 +212,7 @@ TEST_F(SwitchDialogTest, UserPicturesLoadTurnAndDrawOnlyWhatIsLoaded)
 TEST_F(SwitchDialogTest, EnglishTexts)
 {
     Ctx().CurrentLanguage = 1;
-    auto s = NewSwitch();
+    auto s = NewDialogSwitch();
     EXPECT_EQ(s->Hint, QStringLiteral("Switch"));
     Edit(*s, [](TSchalterDlg& d) {
         EXPECT_EQ(d.TypCombo->itemText(3), QStringLiteral("Plastic lamp switch"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-const double keep = Unchanged;
+const double keepText = Unchanged;
 
 // One display line: mode (2), number (7), unit (4), CR.
 std::string Line(const char* mode, const char* number, const char* unit)
@@ -34,7 +34,7 @@ TEST(TextFramesTest, MetexLines)
          "TE   21.5\xC2\xB0" "C  \r", {21.5, 0.0}},
         {"decibels", Line("DB", "-3.2", "DB"), "dB   -3.2dB  \r", {-3.2, 0.0}},
         {"overload keeps the readings", Line("DC", "O.L", "V"), Line("DC", "O.L", "V"),
-         {keep, 5.0}},
+         {keepText, 5.0}},
     };
     for (const auto& c : cases)
         ExpectReading(DecodeMetex(c.frame, int(c.values.size()) - 1), c);
@@ -55,7 +55,7 @@ TEST(TextFramesTest, FreeFormLines)
         // line's last character
         {"blank before the unit", "DC 12.5 x mV\r", " 12.5  mV", {12.5, 0.0}},
         {"degrees", "TE 21.5 ^C", " 21.5 \xC2\xB0" "C", {21.5, 0.0}},
-        {"overload keeps the reading", "DC O.L V", " O.L V", {keep, 5.0}},
+        {"overload keeps the reading", "DC O.L V", " O.L V", {keepText, 5.0}},
     };
     for (const auto& c : protek)
         ExpectReading(DecodePR506(c.frame), c);
@@ -70,7 +70,7 @@ TEST(TextFramesTest, FreeFormLines)
         {"kilohm", "   1.234k\xEA \r", "   1.234kOhm", {1234.0, 0.0}},
         {"hertz", "   50.00 Hz\r", "   50.00 Hz", {50.0, 0.0}},
         {"degrees", "    21.5\xF8" "C \r", "    21.5\xC2\xB0" "C ", {21.5, 0.0}},
-        {"overload", "     O.L V \r", std::nullopt, {keep, 5.0}},
+        {"overload", "     O.L V \r", std::nullopt, {keepText, 5.0}},
     };
     for (const auto& c : vc350)
         ExpectReading(DecodeVC350(c.frame), c);

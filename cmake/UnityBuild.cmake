@@ -1,0 +1,34 @@
+# Unity builds: a target's sources are compiled in batches, each batch the files of one folder
+# (at most TAVRINOL_UNITY_BATCH of them), so that the headers and the inline code they share are
+# parsed and generated once per batch instead of once per file. File-local names must therefore
+# be unique within a folder.
+option(TAVRINOL_UNITY "Compile the sources in batches by folder (unity build)" ON)
+set(TAVRINOL_UNITY_BATCH 12 CACHE STRING "Most source files in one unity batch")
+
+function(tavrinol_unity target)
+  if(NOT TAVRINOL_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(keys)
+  foreach(src ${sources})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(dir ${src} DIRECTORY)
+    file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${TAVRINOL_UNITY_BATCH}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_property(SOURCE ${src} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP "${key}_${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes every source of a batch for a header and warns when a class there uses a
+    # file-local type, which is what a source file's own classes may do.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
