@@ -8,9 +8,11 @@
 #include "frontpanel/elements/controls/SwitchPictures.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/ColorPicker.h"
+#include "ui/Formats.h"
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -404,9 +406,21 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
     });
 
     Fill();
+    // A compiled program has no help pages.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, !Ctx().RuntimeMode);
+    setFixedSize(375, 394);
 }
 
 TSchalterDlg::~TSchalterDlg() = default;
+
+bool TSchalterDlg::event(QEvent* event)
+{
+    if (!Ctx().RuntimeMode && IsHelpRequest(event)) {
+        ShowHelp(kHelpContext);
+        return true;
+    }
+    return QDialog::event(event);
+}
 
 int TSchalterDlg::FormIndexOfShape(int shape)
 {
