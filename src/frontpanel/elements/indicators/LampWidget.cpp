@@ -132,7 +132,20 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // Made again only when what it shows changed: switching the lamp on and off reuses it.
+    void Take(QSize size, int emboSize, int intensity, int32_t color)
+    {
+        const std::array<int, 5> key{size.width(), size.height(), emboSize, intensity, color};
+        if (key == m_key && !Picture.isNull())
+            return;
+        m_key = key;
+        Picture = TITemboLED::GlowPicture(size, emboSize, intensity, color);
+        update();
+    }
     QImage Picture;
+
+private:
+    std::array<int, 5> m_key{};
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -192,11 +205,10 @@ void TITemboLED::UpdateGlow()
         m_glow = glow;
     }
     const QRect area = geometry().adjusted(-m_emboSize, -m_emboSize, m_emboSize, m_emboSize);
-    glow->Picture = GlowPicture(size(), m_emboSize, m_emboIntensity, ColorToRGB(m_plasticColor));
+    glow->Take(size(), m_emboSize, m_emboIntensity, ColorToRGB(m_plasticColor));
     glow->setGeometry(area);
     glow->stackUnder(this);
     glow->show();
-    glow->update();
 }
 
 void TITemboLED::hideEvent(QHideEvent* event)
