@@ -286,11 +286,7 @@ TEST_F(ElementTest, ColoursFollowingThePanelAreAdoptedWhenPainted)
 TEST_F(ElementTest, TransparentElementShowsWhatLiesBeneath)
 {
     QWidget page;
-    page.resize(100, 100);
-    page.setAutoFillBackground(true);
-    QPalette palette = page.palette();
-    palette.setColor(QPalette::Window, QColor(0, 200, 0));
-    page.setPalette(palette);
+    PlainPage(page, QSize(100, 100), QColor(0, 200, 0));
     auto* e = new TTestElement(&page);
     e->setGeometry(10, 10, 40, 40);
     e->HintergrundFarbe = clBlue;

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QPalette>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +48,16 @@ inline void OldBase(TWriter& w, uint8_t version)
         w.WriteString(QStringLiteral("hint"));
         w.WriteBoolean(false);
     }
+}
+
+// A page of `size` in one plain colour, for what an element shows of what lies beneath it.
+inline void PlainPage(QWidget& page, QSize size, QColor colour)
+{
+    page.resize(size);
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, colour);
+    page.setPalette(palette);
 }
 
 // The widget painted into an image of its size.

@@ -62,7 +62,7 @@ void TBTBrowser::Calculate()
             PrevHome = home;
             if (!home) {
                 SetOutputDigital(0, true);
-                view->Navigate(e->HomeURL);
+                view->Navigate(e->HomeAddress());
             }
         }
         // One command per step, in this order; a command ends the step, and the inputs after

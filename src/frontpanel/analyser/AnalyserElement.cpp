@@ -3,6 +3,7 @@
 #include "core/model/Translator.h"
 #include "frontpanel/analyser/AnalyserWindow.h"
 #include "frontpanel/ElementRows.h"
+#include "frontpanel/WindowDock.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
@@ -65,20 +66,21 @@ QStringList TFP_Analyser::ActionNames()
 
 void TFP_Analyser::SetWindow(TMyAnalyser* window)
 {
+    if (window != m_window)
+        delete m_dock;
     m_window = window;
     if (!window)
         return;
-    window->setParent(this);
-    // Docked, the window takes whatever size the element has.
-    window->setMinimumSize(0, 0);
+    if (!m_dock)
+        m_dock = new TWindowDock(*window, *window->Panel2, *this, [this] { FitWindow(); },
+                                 QSize(TMyAnalyser::kMinWidth, TMyAnalyser::kMinHeight));
     window->SetDisplayColor(HintergrundFarbe);
-    FitWindow();
-    window->show();
+    m_dock->Dock();
 }
 
 void TFP_Analyser::FitWindow()
 {
-    if (!m_window)
+    if (!m_window || (m_dock && !m_dock->Docked()))
         return;
     const int f = FrameWidth();
     m_window->setGeometry(rect().adjusted(f, f, -f, -f));
@@ -132,9 +134,8 @@ void TFP_Analyser::SetHintergrundFarbe(int32_t color)
 void TFP_Analyser::WriteElementData(TWriter& writer)
 {
     TFP_Element::WriteElementData(writer);
-    const int f = FrameWidth();
-    WriteExtent(writer, width() - 2 * f);
-    WriteExtent(writer, height() - 2 * f);
+    WriteExtent(writer, width());
+    WriteExtent(writer, height());
 }
 
 void TFP_Analyser::ReadElementData(TReader& reader, uint8_t version)
@@ -145,8 +146,7 @@ void TFP_Analyser::ReadElementData(TReader& reader, uint8_t version)
         w = reader.ReadRawInt16();
         h = reader.ReadRawInt16();
     }
-    const int f = FrameWidth();
-    setGeometry(x(), y(), std::max(0, w) + 2 * f, std::max(0, h) + 2 * f);
+    setGeometry(x(), y(), std::max(0, w), std::max(0, h));
     FitWindow();
 }
 

@@ -5,6 +5,9 @@
 // own size. Its background colour is the display's colour.
 
 #include "frontpanel/FP_Element.h"
+#include "frontpanel/WindowDock.h"
+
+#include <QPointer>
 
 class TMyAnalyser;
 
@@ -16,8 +19,10 @@ public:
     ~TFP_Analyser() override;
 
     // Docks a window into the element (it becomes a child that fills it); nullptr undocks.
+    // The user can drag the window out to float and back in; it ends with the element.
     void SetWindow(TMyAnalyser* window);
     TMyAnalyser* Window() const { return m_window; }
+    TWindowDock* Dock() const { return m_dock; }
 
     // Hotkey actions: 1 "= T+", 2 "= T-", 3 "= SYS", 4 "= TME", 5 "= EXT", 6 "= TGD",
     // 7 "= TGS", 8 "= TRG" on press; 9 "= PRT" on release.
@@ -41,6 +46,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Fits the docked window into the frame (a floating one keeps its place).
     void FitWindow();
     TMyAnalyser* m_window = nullptr;
+    QPointer<TWindowDock> m_dock;
 };

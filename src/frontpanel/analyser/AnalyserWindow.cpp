@@ -245,7 +245,7 @@ TMyAnalyser::TMyAnalyser(QWidget* parent)
     : QWidget(parent)
 {
     setWindowTitle(Lang3Q("Logikanalyser", "Logic analyser", "Analyseur logique"));
-    setMinimumSize(300, 165);
+    setMinimumSize(kMinWidth, kMinHeight);
     resize(470, 310);
 
     P_Display = new QWidget(this);
@@ -609,7 +609,8 @@ bool TMyAnalyser::PrintNow()
 
 void TMyAnalyser::PaintPrintPage(QPainter& painter, const TPageOptions& o)
 {
-    if (!BeginInstrumentPage(painter, o, size(), Print.Origin))
+    // Scaled by the whole window, centred on the display.
+    if (!BeginInstrumentPage(painter, o, size(), Print.Origin, P_Display->size()))
         return;
     const int dw = P_Display->width(), dh = P_Display->height();
     // Headline, narrowed to the display's width.

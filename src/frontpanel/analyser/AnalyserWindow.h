@@ -62,6 +62,9 @@ public:
     explicit TMyAnalyser(QWidget* parent = nullptr);
     ~TMyAnalyser() override;
 
+    // The smallest window; docked, it takes the element's size instead.
+    static constexpr int kMinWidth = 300, kMinHeight = 165;
+
     // --- Controls --------------------------------------------------------------------------
     QWidget* Panel2 = nullptr;        // tool panel on the right
     QToolButton* ToolBtn = nullptr;

@@ -723,7 +723,10 @@ void TGraf::PaintGrid(QPainter& p, const QRect& r)
     p.setClipRect(r, Qt::IntersectClip);
     p.translate(r.topLeft());
     const TRasterMap& m = Raster;
+    // The frame first: zero lines on the grid's edge are drawn over it.
     p.setPen(Col(GridColor));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, m.W - 1, m.H - 1);
     ForMultiples(m.XMin, m.XMax, m.XStep, false, [&](Extended x) {
         const int px = m.XToPixel(x);
         p.drawLine(px, 0, px, m.H);
@@ -746,9 +749,6 @@ void TGraf::PaintGrid(QPainter& p, const QRect& r)
     for (const TKommentar* c : Comments)
         p.drawLine(m.XToPixel(c->PointX), m.YToPixel(c->PointY),
                    m.XToPixel(c->AnchorX) + c->width() / 2, m.YToPixel(c->AnchorY) + c->height() / 2);
-    p.setPen(Col(GridColor));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, m.W - 1, m.H - 1);
     p.restore();
 }
 

@@ -158,25 +158,30 @@ struct TPrintJob {
     QStringList& Comments;
     std::function<void(QPainter&, const TPageOptions&)> PaintPage;
     std::function<void(QPrinter&)> OnSetupPrinter;
+    // The print job's name in the printer queue.
+    QString DocName = QStringLiteral("Plot");
 };
 
 // The shared print preview: for any result but Cancel the settings and texts are kept, for
 // "Drucken" the page is printed.
 void RunPrintPreview(QWidget* owner, TPrintJob& job);
-// Prints at once with the stored settings (document "Plot"); false (with a message) when no
-// printer takes it.
+// Prints at once with the stored settings (as the job's DocName); false (with a message) when
+// no printer takes it.
 bool PrintPageDirect(TPrintJob& job);
 // Scale and origin of a content of `content` pixels with `commentLines` lines below it: on
 // the printer the page width fits (or the height with the lines) and the stored origin stays;
 // in the preview the box fits, the origin follows the drag offset or the centre (which
-// updates the offset); a bitmap is 1:1 at (0, 0). Returns the scale (0: nothing to paint).
-double PlacePage(const TPageOptions& options, QSize content, int commentLines, QPoint& origin);
+// updates the offset); a bitmap is 1:1 at (0, 0). Centring centres the part `centred` of the
+// content that starts at its origin (the whole content when empty). Returns the scale (0:
+// nothing to paint).
+double PlacePage(const TPageOptions& options, QSize content, int commentLines, QPoint& origin,
+                 QSize centred = QSize());
 // Starts the page of an instrument window of `content` pixels: a white preview, the content
 // placed from `storedOrigin` (which keeps where the preview moved it), and the painter saved,
 // scaled and moved there; the caller restores it. False (painter untouched) when there is
 // nothing to paint.
 bool BeginInstrumentPage(QPainter& painter, const TPageOptions& options, QSize content,
-                         QPoint& storedOrigin);
+                         QPoint& storedOrigin, QSize centred = QSize());
 
 class TGraf : public QWidget {
 public:

@@ -271,7 +271,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             }
             painter.setFont(font);
             const QFontMetrics fm(font);
-            painter.drawText(Round((yRect.left() - grid.left()) * f),
+            painter.drawText(Round(yRect.left() * f),
                              Round((i + 1) * fm.height() + f * plot.height()) + fm.ascent(),
                              CommentLines.at(i));
         }
@@ -398,7 +398,7 @@ bool PrintPageDirect(TPrintJob& job)
 {
     QPrinter printer(QPrinter::HighResolution);
     SelectPrinter(printer, job.Print);
-    printer.setDocName(QStringLiteral("Plot"));
+    printer.setDocName(job.DocName);
     if (job.OnSetupPrinter)
         job.OnSetupPrinter(printer);
     QPainter painter;
@@ -415,8 +415,10 @@ bool PrintPageDirect(TPrintJob& job)
     return painter.end();
 }
 
-double PlacePage(const TPageOptions& options, QSize content, int commentLines, QPoint& origin)
+double PlacePage(const TPageOptions& options, QSize content, int commentLines, QPoint& origin, QSize centred)
 {
+    if (centred.isEmpty())
+        centred = content;
     const double w = std::max(1, content.width());
     const double h = std::max(1, content.height());
     const double pw = options.Page.width(), ph = options.Page.height();
@@ -436,7 +438,7 @@ double PlacePage(const TPageOptions& options, QSize content, int commentLines, Q
     const QPoint o = options.Offset ? *options.Offset : QPoint();
     origin = QPoint(Round(o.x() / p), Round(o.y() / p));
     if (options.Centred) {
-        origin = QPoint(Round(pw / 2 / p - w / 2), Round(ph / 2 / p - h / 2));
+        origin = QPoint(Round(pw / 2 / p - centred.width() / 2.0), Round(ph / 2 / p - centred.height() / 2.0));
         if (options.Offset)
             *options.Offset = QPoint(Round(origin.x() * p), Round(origin.y() * p));
     }
@@ -444,12 +446,12 @@ double PlacePage(const TPageOptions& options, QSize content, int commentLines, Q
 }
 
 bool BeginInstrumentPage(QPainter& painter, const TPageOptions& options, QSize content,
-                         QPoint& storedOrigin)
+                         QPoint& storedOrigin, QSize centred)
 {
     if (options.Target == TPaintTarget::Preview)
         painter.fillRect(QRect(QPoint(0, 0), options.Page), Qt::white);
     QPoint origin = storedOrigin;
-    const double scale = PlacePage(options, content, int(options.Comments.size()), origin);
+    const double scale = PlacePage(options, content, int(options.Comments.size()), origin, centred);
     if (!(scale > 0))
         return false;
     if (options.Target == TPaintTarget::Preview)

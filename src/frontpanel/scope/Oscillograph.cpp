@@ -186,7 +186,7 @@ TOscillograph::TOscillograph(QWidget* parent)
     setWindowTitle(Lang3Q("Oszillogramm", "Oscillograph", "Oscillogramme"));
     BuildControls();
     resize(470, 310);
-    setMinimumSize(kToolWidthHidden + 40, 40);
+    setMinimumSize(kFloatingMinWidth, kFloatingMinHeight);
     Print.Zoom = 1.0;
     SetFarbStil(fsBlue);
     SetTriggerPositiv(true);
@@ -500,6 +500,7 @@ TPrintJob TOscillograph::PrintJob()
 {
     TPrintJob job{Print, Headline, CommentLines, {}, OnSetupPrinter};
     job.PaintPage = [this](QPainter& painter, const TPageOptions& options) { PaintPrintPage(painter, options); };
+    job.DocName = QStringLiteral("OSC");
     return job;
 }
 
@@ -517,7 +518,8 @@ bool TOscillograph::PrintNow()
 
 void TOscillograph::PaintPrintPage(QPainter& painter, const TPageOptions& o)
 {
-    if (!BeginInstrumentPage(painter, o, size(), Print.Origin))
+    // Scaled by the whole window, centred on the display.
+    if (!BeginInstrumentPage(painter, o, size(), Print.Origin, PB_Display->size()))
         return;
     const int dw = PB_Display->width(), dh = PB_Display->height();
     QFont font(QStringLiteral("Arial"));

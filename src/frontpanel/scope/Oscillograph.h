@@ -35,6 +35,8 @@ public:
 
     static constexpr int kPoints = 101;  // points 0 to 100 of a trace
     static constexpr int kToolWidth = 112, kToolWidthHidden = 27;
+    // The smallest window; docked, it takes the element's size instead.
+    static constexpr int kFloatingMinWidth = 300, kFloatingMinHeight = 165;
 
     // Milliseconds per division of a time-base index (1 for no entry); volts per division of
     // a range index (5 for no entry).

@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
+#include "frontpanel/WindowDock.h"
 #include "frontpanel/scope/Oscillograph.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Context.h"
@@ -50,7 +51,9 @@ TFP_Scope::TFP_Scope(QWidget* owner)
     AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
                      [this](int32_t action) { HotkeyReleased(action); });
     resize(320, 192);
-    DockWindow();
+    Dock = new TWindowDock(*Window, *Window->Panel2, *this, [this] { DockWindow(); },
+                           QSize(TOscillograph::kFloatingMinWidth, TOscillograph::kFloatingMinHeight));
+    Dock->Dock();
 }
 
 TFP_Scope::~TFP_Scope() = default;
@@ -63,6 +66,8 @@ void TFP_Scope::resizeEvent(QResizeEvent* event)
 
 void TFP_Scope::DockWindow()
 {
+    if (Dock && !Dock->Docked())
+        return;
     const int f = FrameWidth();
     Window->setGeometry(rect().adjusted(f, f, -f, -f));
     Window->LayoutControls();

@@ -6,6 +6,7 @@
 #include "frontpanel/FP_Element.h"
 
 class TOscillograph;
+class TWindowDock;
 
 class TFP_Scope : public TFP_Element {
 public:
@@ -17,10 +18,12 @@ public:
     static constexpr int kHotkeyCount = 10;
     static QStringList HotkeyActions();
 
-    // The docked window; it fills the element inside the frame and ends with it.
+    // The window; docked, it fills the element inside the frame. The user can drag it out to
+    // float and back in; it ends with the element either way.
     TOscillograph* Window = nullptr;
+    TWindowDock* Dock = nullptr;
 
-    // Fits the window into the frame.
+    // Fits the docked window into the frame (a floating one keeps its place).
     void DockWindow();
     void HotkeyPressed(int32_t action);
     void HotkeyReleased(int32_t action);

@@ -13,6 +13,8 @@
 #include "shell/Composition.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
@@ -46,6 +48,26 @@ TEST_F(AnalyserTest, WindowIsDockedIntoTheElementAndCaptioned)
     a.c->SetNumber(3);
     a.c->UpdateWindowCaption();
     EXPECT_EQ(a.w().windowTitle(), QStringLiteral("8-Kanal-Analyser [3]"));
+
+    // Dragged by its tool panel it floats; dropped on its element it docks again.
+    QWidget& grip = *a.w().Panel2;
+    const auto drag = [&](QPoint to) {
+        const QPoint from = grip.mapToGlobal(QPoint(5, grip.height() - 5));
+        for (const auto& [type, at] : {std::pair{QEvent::MouseButtonPress, from},
+                                        std::pair{QEvent::MouseMove, to},
+                                        std::pair{QEvent::MouseButtonRelease, to}}) {
+            const QPointF local = grip.mapFromGlobal(QPointF(at));
+            QMouseEvent event(type, local, local, QPointF(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&grip, &event);
+        }
+    };
+    drag(a.e->mapToGlobal(QPoint(700, 500)));
+    EXPECT_TRUE(a.w().isWindow());
+    EXPECT_EQ(a.w().minimumSize(), QSize(300, 165));
+    drag(a.e->mapToGlobal(QPoint(20, 20)));
+    EXPECT_FALSE(a.w().isWindow());
+    EXPECT_EQ(a.w().geometry(), a.e->rect().adjusted(1, 1, -1, -1));
 }
 
 // Step at which a recording starts, for trigger sources and edges over a sequence of levels
@@ -502,13 +524,15 @@ TEST_F(AnalyserTest, ElementDataKeepsTheSizeAndOldProjectsGet400By300)
     TAnalyser a;
     a.e->resize(502, 281);
     const QByteArray bytes = BytesOf([&](TWriter& w) { a.e->WriteElementData(w); });
+    // The size itself closes the record: 502 and 281 as two raw 16-bit numbers.
+    EXPECT_EQ(bytes.right(4).toHex(), QByteArray("f6011901"));
     TAnalyser b;
     EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { b.e->ReadElementData(r, 44); }));
     EXPECT_EQ(b.e->size(), QSize(502, 281));
     // A version-2 record has no size: the frame's base data only.
     TAnalyser c;
     ReadsWhole(bytes, [&](TReader& r) { c.e->ReadElementData(r, 2); });
-    EXPECT_EQ(c.e->size(), QSize(402, 302));
+    EXPECT_EQ(c.e->size(), QSize(400, 300));
 }
 
 // --- Component stream ------------------------------------------------------------------------

@@ -90,6 +90,25 @@ TEST_F(PenPlotterTest, OutsideTheRangesLiftsThePenAndTheBorderIsDrawn)
     EXPECT_FALSE(p->Connected);
 }
 
+TEST_F(PenPlotterTest, MarkerFollowsThePenWhileItsPageIsNotShown)
+{
+    auto p = Plotter();
+    p->SetMarkerVisible(true);
+    QWidget page;  // a page that is not the one shown
+    p->setParent(&page);
+    MoveTo(*p, 5, 5, true);
+    EXPECT_EQ(p->PenMarker->geometry(), QRect(147, 47, 7, 7));
+    p->PenGreen = 255;
+    MoveTo(*p, -5, -5, true);
+    EXPECT_EQ(p->PenMarker->geometry(), QRect(47, 147, 7, 7));
+    // Switched off and on again while not shown: the flag is the marker's own.
+    p->SetMarkerVisible(false);
+    EXPECT_TRUE(p->PenMarker->isHidden());
+    p->SetMarkerVisible(true);
+    EXPECT_FALSE(p->PenMarker->isHidden());
+    p->setParent(nullptr);
+}
+
 TEST_F(PenPlotterTest, RangeChangeClearsOnlyWithoutAfterglow)
 {
     for (int fade : {0, 100}) {

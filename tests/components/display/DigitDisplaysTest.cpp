@@ -356,6 +356,8 @@ TEST_F(DigitDisplaysTest, NumDisplayStreamRoundTripAndSystemColours)
     a.Zahlenformat.Options = TFormatOptions{TFormatOption::Fixed};
     a.Zahlenformat.Digits = 5;
     a.Zahlenformat.Decimals = 1;
+    a.SetNDVorKomma(3);  // digit counts of their own, apart from the format's
+    a.SetNDNachKomma(2);
     a.Alignment = TNumDisplay::Right;
     a.LedLabel->LED().SetThickness(3);
     a.LedLabel->LED().SetInActiveColor(0x202020);
@@ -372,6 +374,8 @@ TEST_F(DigitDisplaysTest, NumDisplayStreamRoundTripAndSystemColours)
     EXPECT_TRUE(b.Zahlenformat.Options.Contains(TFormatOption::Fixed));
     EXPECT_EQ(b.Zahlenformat.Digits, 5);
     EXPECT_EQ(b.Zahlenformat.Decimals, 1);
+    EXPECT_EQ(b.NDVorKomma, 3);
+    EXPECT_EQ(b.NDNachKomma, 2);
     EXPECT_EQ(b.Alignment, TNumDisplay::Right);
     EXPECT_EQ(b.LedLabel->LED().Thickness(), 3);
     EXPECT_EQ(b.LedLabel->LED().InActiveColor(), 0x202020);

@@ -10,6 +10,7 @@
 #include "platform/ModalDialogs.h"
 
 #include <QLineEdit>
+#include <QUrl>
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST_F(BrowserTest, TheViewIsMadeOnAShownPageAtTheAddressShown)
     ASSERT_NE(e->Control(), nullptr);
     EXPECT_EQ(e->CurrentURL, e->HomeURL);
     EXPECT_TRUE(views.last->silent);
-    EXPECT_EQ(views.log, QStringList({QStringLiteral("go ") + e->HomeURL}));
+    EXPECT_EQ(views.log, QStringList({QStringLiteral("go ") + e->HomeAddress()}));
     // Its page hidden: the view goes; shown again: a new view at the address shown.
     e->CurrentURL = QStringLiteral("http://shown/");
     e->setParent(FPState().HiddenPanel);
@@ -75,6 +76,31 @@ TEST_F(BrowserTest, TheViewIsMadeOnAShownPageAtTheAddressShown)
     EXPECT_EQ(views.made, 2);
     EXPECT_EQ(views.log.last(), QStringLiteral("go http://shown/"));
     FPState().HiddenPanel = nullptr;
+}
+
+TEST_F(BrowserTest, ANewBrowserShowsTheStartPageInItsLanguageUntilAHomeIsNamed)
+{
+    TFakeBrowsers views;
+    QWidget page;
+    const char* words[3] = {"Startadresse", "home address", "adresse de départ"};
+    for (uint8_t lang = 0; lang < 3; ++lang) {
+        SCOPED_TRACE(int(lang));
+        Ctx().CurrentLanguage = lang;
+        std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
+        EXPECT_TRUE(e->HomeURL.isEmpty());
+        ASSERT_FALSE(views.log.isEmpty());
+        const QString address = views.log.last().mid(3);
+        EXPECT_EQ(address, TFP_Browser::StartPageURL());
+        // A page in itself: no network, no file.
+        const QUrl url(address);
+        ASSERT_EQ(url.scheme(), QStringLiteral("data"));
+        EXPECT_TRUE(QUrl::fromPercentEncoding(address.toUtf8()).contains(QString::fromUtf8(words[lang])));
+        QStringList lines;
+        e->WriteWebSnapshot(lines);
+        EXPECT_TRUE(lines.join(QString()).startsWith(QStringLiteral("<A HREF=\"data:")));
+        e->HomeURL = QStringLiteral("http://named/");
+        EXPECT_EQ(e->HomeAddress(), e->HomeURL);
+    }
 }
 
 TEST_F(BrowserTest, TheDialogsHomeIsShownWhenTheViewIsNextMade)

@@ -112,6 +112,19 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
     // The home page, its script dialog kept back.
     EXPECT_TRUE(shows("/", "Erste Seite")) << c->Outputs[2]->GetPinText().toStdString();
     EXPECT_EQ(e->CurrentURL, server.Url("/"));
+    // The element's picture (printing, the published page) shows the page: its text is dark
+    // on the page's white.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QImage picture;
+            e->PaintToBitmap(picture);
+            for (int y = 4; y < picture.height() - 4; ++y)
+                for (int x = 4; x < picture.width() - 4; ++x)
+                    if (qGray(picture.pixel(x, y)) < 64)
+                        return true;
+            return false;
+        },
+        10000));
     // A page that follows its own link: the page it leads to is reported.
     address->SetPinText(server.Url("/klick"));
     EXPECT_TRUE(shows("/zwei", "Zweite Seite")) << c->Outputs[2]->GetPinText().toStdString();

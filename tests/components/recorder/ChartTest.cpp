@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <cmath>
 #include <functional>
@@ -329,4 +330,42 @@ TEST_F(ChartTest, CurveLineMatchesTheSampleBySampleMapping)
             points.push_back(&s);
         EXPECT_EQ(CurvePolyline(points, c.map), reference(points, c.map)) << c.name;
     }
+}
+
+TEST_F(ChartTest, ZeroLinesOnTheGridEdgeLieOverTheFrame)
+{
+    auto chart = MakeChart(200, 100);
+    chart->SetTimeMode(tmNone);
+    chart->SetRange(0, 10, 0, 10);  // x = 0 is the left edge, y = 0 the bottom edge
+    QImage image(chart->size(), QImage::Format_RGB32);
+    chart->render(&image);
+    const QPoint g = chart->GridRect().topLeft();
+    const int32_t axis = chart->AxisColor;
+    EXPECT_EQ(QColorToTColor(image.pixelColor(g.x(), g.y() + 50)), axis);
+    EXPECT_EQ(QColorToTColor(image.pixelColor(g.x() + 100, g.y() + chart->Raster.YToPixel(0))), axis);
+    // The frame stays where no zero line runs: the top edge.
+    EXPECT_EQ(QColorToTColor(image.pixelColor(g.x() + 100, g.y())), chart->GridColor);
+}
+
+TEST_F(ChartTest, PrintedCommentLinesStartUnderTheGrid)
+{
+    auto chart = MakeChart(200, 100);
+    const auto paint = [&](const QStringList& comments) {
+        chart->CommentLines = comments;
+        QImage page(chart->width() * 2, chart->height() * 2, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        chart->PaintChart(painter, TGraf::TPaintTarget::Bitmap, page.size(), true, false);
+        return page;
+    };
+    const QImage without = paint({});
+    const QImage with = paint({QStringLiteral("WWWW")});
+    int left = with.width();
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < left; ++x)
+            if (with.pixel(x, y) != without.pixel(x, y))
+                left = x;
+    const int gridLeft = chart->GridRect().left();
+    EXPECT_GE(left, gridLeft);
+    EXPECT_LT(left, gridLeft + 5);
 }

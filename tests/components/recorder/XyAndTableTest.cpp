@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -157,6 +158,26 @@ TEST_F(ValueTableTest, OldestRowGoesAtTheLimit)
     EXPECT_EQ(tab.e->RowCount(), TBTTabelle::kMaxRows);
     EXPECT_EQ(tab.e->Cell(0, TBTTabelle::kMaxRows - 1), tab.e->Formats[0].FormatValue(30004));
     EXPECT_EQ(tab.e->Cell(0, 1), tab.e->Formats[0].FormatValue(6));
+}
+
+TEST_F(ValueTableTest, RowsAddedWhileThePageIsNotShownEndAtTheLastRow)
+{
+    QWidget page;  // a page that is not the one shown
+    TTab tab;
+    tab.e->setParent(&page);
+    tab.e->setGeometry(0, 0, 300, 120);
+    TDrive in(*tab.c);
+    tab.c->SimReset();
+    for (int i = 0; i < 60; ++i) {
+        in.Set(0, i);
+        tab.c->AddRow();
+    }
+    page.show();
+    QCoreApplication::processEvents();
+    const QScrollBar* bar = tab.e->Grid->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    tab.e->setParent(nullptr);
 }
 
 TEST_F(ValueTableTest, HeadingsFollowTheChannelCount)

@@ -439,3 +439,25 @@ TEST_F(YtRecorderTest, PaintingTheTimeBaseBoxLeavesTheHeapAsItWas)
     paint(400);
     EXPECT_LT(HeapInUse() - before, 256 * 1024);
 }
+
+TEST_F(YtRecorderTest, PublishedButtonsDoNotDependOnThePageBeingShown)
+{
+    const auto areas = [](TFPGraf& e) {
+        QStringList lines;
+        e.WriteWebImageMap(lines);
+        return int(lines.filter(QStringLiteral("<area ")).size());
+    };
+    QWidget page;  // a page that is not the one shown
+    TYt yt;
+    yt.e->setParent(&page);
+    EXPECT_EQ(areas(*yt.e), 13);  // eleven buttons, the toggle and the whole picture
+    yt.e->SetPlayVisible(false);
+    EXPECT_EQ(areas(*yt.e), 12);
+    yt.e->SetBedienteilSichtbar(false);
+    EXPECT_EQ(areas(*yt.e), 2);
+    page.show();
+    yt.e->SetBedienteilSichtbar(true);
+    yt.e->SetPlayVisible(true);
+    EXPECT_EQ(areas(*yt.e), 13);
+    yt.e->setParent(nullptr);
+}

@@ -6,6 +6,7 @@
 #include "components/scope/Scope.h"
 #include "frontpanel/scope/Oscillograph.h"
 #include "frontpanel/scope/ScopeElement.h"
+#include "frontpanel/WindowDock.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/IniFile.h"
@@ -16,6 +17,9 @@
 #include "ui/SettingsDialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QGroupBox>
@@ -432,6 +436,31 @@ TEST_F(ScopePaint, PrintoutDrawsPointsUpTo99InThePaperColours)
     EXPECT_EQ(w().InfoLine(), QStringLiteral("T: 50 ms/div    A: 10 V/div    B: 10 V/div    "));
 }
 
+TEST_F(ScopePaint, CentredPrintoutCentresTheDisplayNotTheWindow)
+{
+    scope.e->show();
+    scope.e->resize(302, 202);  // window 300 x 200, display 188 x 200 beside the tools
+    const QString headline;
+    const QStringList comments;
+    QImage image(600, 400, QImage::Format_RGB32);
+    QPainter p(&image);
+    QPoint offset;
+    const TPageOptions o{TPaintTarget::Preview, image.size(), false, false, &offset, true, 1.0,
+                         headline, comments};
+    w().PaintPrintPage(p, o);
+    p.end();
+    // The display's black frame on the middle row: its two sides lie evenly about the centre.
+    int left = -1, right = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (At(image, x, 200) == 0x000000) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR((left + right) / 2.0, 300.0, 2.0);
+}
+
 // --- Window layout -------------------------------------------------------------------------------
 
 TEST_F(ScopeTest, HidingTheToolsNarrowsThePanelAndKeepsTheButtonsAtItsRightEdge)
@@ -500,14 +529,17 @@ TEST_F(ScopeTest, PrintHotkeyPrintsOnReleaseNotOnPress)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("scope.pdf"));
+    QString job;
     w().OnSetupPrinter = [&](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
+        job = printer.docName();
     };
     scope.e->HotkeyPressed(10);
     EXPECT_FALSE(QFileInfo::exists(pdf));
     scope.e->HotkeyReleased(10);
     EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_EQ(job, QStringLiteral("OSC"));
 }
 
 TEST_F(ScopeTest, TriggerVoltageDialogTakesTheTypedValueOnlyOnOk)
@@ -717,3 +749,86 @@ TEST_F(ScopeTest, ElementStreamKeepsItsSize)
 }
 
 } // namespace
+
+// --- Docking -------------------------------------------------------------------------------------
+
+namespace {
+
+void GripMouse(QWidget& grip, QEvent::Type type, QPoint global)
+{
+    const QPointF local = grip.mapFromGlobal(QPointF(global));
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, local, QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&grip, &event);
+}
+
+// Drags the window by its tool panel from a point of the panel by `by` and lets go.
+void DragBy(QWidget& grip, QPoint by)
+{
+    const QPoint from = grip.mapToGlobal(QPoint(grip.width() / 2, grip.height() - 5));
+    GripMouse(grip, QEvent::MouseButtonPress, from);
+    GripMouse(grip, QEvent::MouseMove, from + by / 2);
+    GripMouse(grip, QEvent::MouseMove, from + by);
+    GripMouse(grip, QEvent::MouseButtonRelease, from + by);
+}
+
+} // namespace
+
+TEST_F(ScopeTest, WindowIsDraggedOutToFloatAndBackIntoItsElement)
+{
+    QWidget page;
+    page.resize(900, 700);
+    auto* e = new TFP_Scope(&page);
+    e->setGeometry(40, 40, 320, 192);
+    page.show();
+    QPointer<TOscillograph> window = e->Window;
+    QWidget& grip = *window->Panel2;
+    const QRect docked = e->rect().adjusted(1, 1, -1, -1);
+    ASSERT_EQ(window->geometry(), docked);
+
+    // A click without moving leaves it docked.
+    const QPoint at = grip.mapToGlobal(QPoint(10, grip.height() - 5));
+    GripMouse(grip, QEvent::MouseButtonPress, at);
+    GripMouse(grip, QEvent::MouseMove, at + QPoint(1, 0));
+    GripMouse(grip, QEvent::MouseButtonRelease, at + QPoint(1, 0));
+    EXPECT_TRUE(e->Dock->Docked());
+
+    // Out: a window of its own at the place it was dropped, no smaller than its minimum.
+    const QPoint before = window->mapToGlobal(QPoint(0, 0));
+    DragBy(grip, QPoint(400, 300));
+    EXPECT_FALSE(e->Dock->Docked());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->parentWidget(), e);
+    EXPECT_EQ(window->pos(), before + QPoint(400, 300));
+    EXPECT_GE(window->width(), 300);
+    EXPECT_GE(window->height(), 165);
+    EXPECT_EQ(window->minimumSize(), QSize(300, 165));
+    e->resize(400, 300);  // the floating window keeps its size
+    EXPECT_GE(window->height(), 165);
+    EXPECT_NE(window->size(), e->rect().adjusted(1, 1, -1, -1).size());
+
+    // Dropped over its element: docked again, filling it.
+    const QPoint target = e->mapToGlobal(e->rect().center());
+    DragBy(grip, target - grip.mapToGlobal(QPoint(grip.width() / 2, grip.height() - 5)));
+    EXPECT_TRUE(e->Dock->Docked());
+    EXPECT_FALSE(window->isWindow());
+    EXPECT_EQ(window->geometry(), e->rect().adjusted(1, 1, -1, -1));
+    EXPECT_EQ(window->minimumSize(), QSize(0, 0));
+
+    // Floating, it hides with its element and cannot be closed: closing docks it.
+    DragBy(grip, QPoint(500, 0));
+    ASSERT_FALSE(e->Dock->Docked());
+    page.hide();
+    EXPECT_FALSE(window->isVisible());
+    page.show();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(e->Dock->Docked());
+    EXPECT_TRUE(window->isVisible());
+
+    // It ends with its element, floating or not.
+    DragBy(grip, QPoint(500, 0));
+    ASSERT_FALSE(e->Dock->Docked());
+    delete e;
+    EXPECT_TRUE(window.isNull());
+}

@@ -4,6 +4,8 @@
 
 #include "TimeSwitchTestSupport.h"
 
+#include "common/HelpPages.h"
+
 #include "frontpanel/elements/time/SwitchTimeDlg.h"
 #include "frontpanel/elements/time/TimeSwitch.h"
 #include "platform/Filer.h"
@@ -14,6 +16,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -248,13 +251,13 @@ TEST_F(TimeSwitchTest, StreamAndSettingsKeepTheProgramme)
     a.ZeichenFarbe = 0x123456;
     a.Tag = 7;
     a.SwitchTimes.push_back(Entry(2, 17, 0, 0, false));
-    a.SwitchTimes.push_back(Entry(2, 8, 0, 0, true));  // read back in stored order, not sorted
+    a.SwitchTimes.push_back(Entry(2, 8, 0, 0, true));  // stored out of order: read back sorted
     TWochenSchaltuhr b;
     ReadElement(b, WriteElement(a));
     EXPECT_EQ(b.size(), QSize(150, 60));
     EXPECT_EQ(b.ZeichenFarbe, 0x123456);
     EXPECT_EQ(b.Tag, 7);
-    EXPECT_EQ(Describe(b.SwitchTimes), Describe(a.SwitchTimes));
+    EXPECT_EQ(Describe(b.SwitchTimes), QStringLiteral("2 8:00:00 on, 2 17:00:00 off"));
 
     QTemporaryDir dir;
     TIniFile ini(dir.filePath(QStringLiteral("state.ini")));
@@ -265,7 +268,7 @@ TEST_F(TimeSwitchTest, StreamAndSettingsKeepTheProgramme)
     c.ElementName = a.ElementName;
     EXPECT_TRUE(c.LoadSettings(ini, QStringLiteral("Main"), true));
     EXPECT_TRUE(c.LoadSettings(ini, QStringLiteral("Main"), false));
-    EXPECT_EQ(Describe(c.SwitchTimes), Describe(a.SwitchTimes));
+    EXPECT_EQ(Describe(c.SwitchTimes), Describe(b.SwitchTimes));
     EXPECT_TRUE(c.Output);  // resynchronised: Monday noon
 
     // A daily switch stores no days; a missing key fails the check; entries outside a time of
@@ -283,6 +286,30 @@ TEST_F(TimeSwitchTest, StreamAndSettingsKeepTheProgramme)
     EXPECT_TRUE(d.LoadSettings(ini, QStringLiteral("Main"), true));
     EXPECT_TRUE(d.LoadSettings(ini, QStringLiteral("Main"), false));
     EXPECT_EQ(Describe(d.SwitchTimes), QStringLiteral("0 6:00:00 on"));
+}
+
+TEST_F(TimeSwitchTest, ProgrammeLoadedInReverseOrderStillSwitches)
+{
+    // A daily programme listed evening first, loaded in the morning: the evening's switching
+    // off must still happen.
+    TFakeClock& clock = StartAt(QDateTime(QDate(2026, 3, 2), QTime(7, 0, 0)));
+    QTemporaryDir dir;
+    TIniFile ini(dir.filePath(QStringLiteral("state.ini")));
+    const QString section = QStringLiteral("Main.DTi1");
+    ini.WriteInteger(section, QStringLiteral("ActionCount"), 2);
+    const int times[2][2] = {{22, 0}, {6, 1}};  // hour, on
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i + 1);
+        ini.WriteInteger(section, QStringLiteral("Hour") + n, times[i][0]);
+        ini.WriteInteger(section, QStringLiteral("Minute") + n, 0);
+        ini.WriteInteger(section, QStringLiteral("Second") + n, 0);
+        ini.WriteBool(section, QStringLiteral("Action") + n, times[i][1] != 0);
+    }
+    TTagesSchaltuhr e;
+    e.ElementName = QStringLiteral("DTi1");
+    ASSERT_TRUE(e.LoadSettings(ini, QStringLiteral("Main"), false));
+    EXPECT_TRUE(e.Output);
+    EXPECT_EQ(Walk(e, clock, 24 * 3600, 1), (QStringList{"2 22:00:01 off", "3 06:00:01 on"}));
 }
 
 TEST_F(TimeSwitchTest, PublishedProgrammeAndItsSubmission)
@@ -419,4 +446,20 @@ TEST_F(TimeSwitchTest, ElementTakesTheDialogsValuesOnlyOnOk)
     EXPECT_EQ(e.SwitchTimes.size(), 3u);
     EXPECT_EQ(e.EditProperties(), mrCancel);
     EXPECT_EQ(e.SwitchTimes.size(), 3u);
+}
+
+TEST_F(TimeSwitchTest, DialogHelpExceptInACompiledProgram)
+{
+    TScopedHelpPages help({18210});
+    for (const bool compiled : {false, true}) {
+        SCOPED_TRACE(compiled);
+        Ctx().RuntimeMode = compiled;
+        help.Opened.clear();
+        TWochenUhr_Dlg dlg(false);
+        dlg.HelpContext = 18210;
+        EXPECT_EQ(dlg.windowFlags().testFlag(Qt::WindowContextHelpButtonHint), !compiled);
+        QEvent request(QEvent::EnterWhatsThisMode);
+        QCoreApplication::sendEvent(&dlg, &request);
+        EXPECT_EQ(help.Opened.size(), compiled ? 0 : 1);
+    }
 }

@@ -8,9 +8,11 @@
 #include "frontpanel/elements/controls/SwitchPictures.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/ColorPicker.h"
+#include "ui/Formats.h"
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -284,6 +286,8 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
              QStringLiteral("Triangle"), QStringLiteral("Trapezium"), QStringLiteral("Rhomb")},
             {QStringLiteral("Rectangle"), QStringLiteral("Cercle"), QStringLiteral("Demi-cercle"),
              QStringLiteral("Triangle"), QStringLiteral("Trapèze"), QStringLiteral("Losange")}));
+        // The fixed dialog width leaves the list little room: it keeps its longest entry.
+        CB_Form->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         cbWinkel = new QComboBox(design);
         cbWinkel->addItems({QStringLiteral("0°"), QStringLiteral("90°"), QStringLiteral("180°"),
                             QStringLiteral("270°")});
@@ -300,9 +304,10 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
         dg->addWidget(SE_Rand, 3, 1);
         layout->addWidget(design, 1);
         auto* preview = new QGroupBox(Lang3Q("Vorschau", "Preview", "Vue préliminaire"), GB_Plastik);
-        preview->setMinimumSize(150, 130);
+        preview->setMinimumSize(120, 130);
+        // Room for the 95 x 61 lamp, also turned upright.
         auto* holder = new QWidget(preview);
-        holder->setFixedSize(130, 100);
+        holder->setFixedSize(100, 100);
         auto* pl = new QVBoxLayout(preview);
         pl->addWidget(holder, 0, Qt::AlignCenter);
         Lampe = new TITemboLED(holder);
@@ -404,9 +409,21 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
     });
 
     Fill();
+    // A compiled program has no help pages.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, !Ctx().RuntimeMode);
+    setFixedSize(375, 394);
 }
 
 TSchalterDlg::~TSchalterDlg() = default;
+
+bool TSchalterDlg::event(QEvent* event)
+{
+    if (!Ctx().RuntimeMode && IsHelpRequest(event)) {
+        ShowHelp(kHelpContext);
+        return true;
+    }
+    return QDialog::event(event);
+}
 
 int TSchalterDlg::FormIndexOfShape(int shape)
 {

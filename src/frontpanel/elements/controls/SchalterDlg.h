@@ -118,8 +118,11 @@ public:
     static int FormIndexOfShape(int shape);
     static int ShapeOfFormIndex(int index);
 
+    static constexpr int kHelpContext = 17900;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void Fill();

@@ -4,6 +4,7 @@
 #include "platform/Types.h"
 #include "widgets/ImageList.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -120,11 +121,115 @@ QPolygonF Quad(const std::vector<QPointF>& inner, const std::vector<QPointF>& ou
 
 } // namespace
 
+namespace LampGlowDetail {
+
+// The glow around a lamp: a layer under it in its parent that adds its picture to what the
+// parent and the siblings below painted.
+class TLampGlowLayer : public QWidget {
+public:
+    explicit TLampGlowLayer(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // Made again only when what it shows changed: switching the lamp on and off reuses it.
+    void Take(QSize size, int emboSize, int intensity, int32_t color)
+    {
+        const std::array<int, 5> key{size.width(), size.height(), emboSize, intensity, color};
+        if (key == m_key && !Picture.isNull())
+            return;
+        m_key = key;
+        Picture = TITemboLED::GlowPicture(size, emboSize, intensity, color);
+        update();
+    }
+    QImage Picture;
+
+private:
+    std::array<int, 5> m_key{};
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Plus);
+        painter.drawImage(0, 0, Picture);
+    }
+};
+
+} // namespace LampGlowDetail
+
 TITemboLED::TITemboLED(QWidget* parent)
     : QWidget(parent)
 {
     resize(24, 14);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TITemboLED::~TITemboLED()
+{
+    delete m_glow;
+}
+
+QImage TITemboLED::GlowPicture(QSize size, int emboSize, int intensity, int32_t color)
+{
+    const int w = size.width() + 2 * emboSize;
+    const int h = size.height() + 2 * emboSize;
+    QImage picture(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+    const int red = Channel(color, 0), green = Channel(color, 8), blue = Channel(color, 16);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const double v = 2.0 * y / picture.height() - 1;
+        for (int x = 0; x < picture.width(); ++x) {
+            const double u = 2.0 * x / picture.width() - 1;
+            const int o = std::clamp(RoundEven((255 - 255 * std::sqrt(u * u + v * v)) * intensity / 10.0), 0, 255);
+            const int r = o * red / 255, g = o * green / 255, b = o * blue / 255;
+            line[x] = qRgba(r, g, b, std::max({r, g, b}));
+        }
+    }
+    return picture;
+}
+
+void TITemboLED::UpdateGlow()
+{
+    QWidget* parent = parentWidget();
+    const bool wanted = m_emboOn && m_on && m_emboSize > 0 && parent && !isHidden();
+    if (!wanted) {
+        if (m_glow)
+            m_glow->hide();
+        return;
+    }
+    auto* glow = static_cast<LampGlowDetail::TLampGlowLayer*>(m_glow.data());
+    if (!glow || glow->parentWidget() != parent) {
+        delete m_glow;
+        glow = new LampGlowDetail::TLampGlowLayer(parent);
+        m_glow = glow;
+    }
+    const QRect area = geometry().adjusted(-m_emboSize, -m_emboSize, m_emboSize, m_emboSize);
+    glow->Take(size(), m_emboSize, m_emboIntensity, ColorToRGB(m_plasticColor));
+    glow->setGeometry(area);
+    glow->stackUnder(this);
+    glow->show();
+}
+
+void TITemboLED::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    UpdateGlow();
+}
+
+void TITemboLED::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_glow && !m_glow->isHidden())
+        UpdateGlow();
+}
+
+bool TITemboLED::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        UpdateGlow();
+    return result;
 }
 
 int TITemboLED::Margin() const
@@ -207,6 +312,8 @@ void TITemboLED::resizeEvent(QResizeEvent* event)
     Layout();
     Render();
     update();
+    if (m_glow && !m_glow->isHidden())
+        UpdateGlow();
 }
 
 void TITemboLED::showEvent(QShowEvent* event)
@@ -216,6 +323,7 @@ void TITemboLED::showEvent(QShowEvent* event)
         Layout();
         Render();
     }
+    UpdateGlow();
 }
 
 void TITemboLED::Changed(bool relayout)
@@ -390,6 +498,7 @@ void TITemboLED::SetLedPlasticColor(int32_t value)
         return;
     m_plasticColor = value;
     Changed(false);
+    UpdateGlow();
 }
 
 void TITemboLED::SetLedPlasticDepth(int value)
@@ -407,6 +516,7 @@ void TITemboLED::SetLedOn(bool value)
     m_on = value;
     // Both pictures exist already: switching only shows the other one.
     update();
+    UpdateGlow();
 }
 
 void TITemboLED::SetGap(int value)
@@ -483,6 +593,7 @@ void TITemboLED::SetEmboON(bool value)
         return;
     m_emboOn = value;
     update();
+    UpdateGlow();
 }
 
 void TITemboLED::SetEmboSize(int value)
@@ -491,6 +602,7 @@ void TITemboLED::SetEmboSize(int value)
         return;
     m_emboSize = value;
     update();
+    UpdateGlow();
 }
 
 void TITemboLED::SetBorderSubstance(const QImage& picture)
@@ -539,4 +651,5 @@ void TITemboLED::SetEmboIntensity(int value)
         return;
     m_emboIntensity = value;
     update();
+    UpdateGlow();
 }

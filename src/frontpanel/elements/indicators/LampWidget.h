@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -29,6 +30,7 @@ class TWLXCustomImageList;
 class TITemboLED : public QWidget {
 public:
     explicit TITemboLED(QWidget* parent = nullptr);
+    ~TITemboLED() override;
 
     // Setters ignore unchanged and out-of-range values (negative sizes, depths and gap;
     // plastic depth outside 1..10, glow size outside 0..49, glow strength outside 1..10).
@@ -99,12 +101,26 @@ public:
     // pixels.
     const std::vector<QPointF>& Outline(int ring) const { return m_outlines[size_t(ring)]; }
 
+    // The glow of a lit lamp with EmboON: EmboSize pixels around the widget, added to what
+    // lies beneath (the plastic colour, strongest at the centre). A widget cannot paint
+    // outside itself, so the glow is a layer of its own in the parent, under the lamp; null
+    // while no glow shows.
+    const QWidget* GlowLayer() const { return m_glow; }
+    // The light added at each pixel of the glow's area (premultiplied), for a widget of
+    // `size`.
+    static QImage GlowPicture(QSize size, int emboSize, int intensity, int32_t color);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Shows, places or hides the glow layer as the lamp's state asks.
+    void UpdateGlow();
     // Marks both pictures for rendering; EnsureRendered renders them when they are needed.
     void Render();
     void EnsureRendered() const;
@@ -141,4 +157,5 @@ private:
     mutable bool m_dirty = true;
     mutable QImage m_lit;
     mutable QImage m_unlit;
+    QPointer<QWidget> m_glow;
 };

@@ -320,8 +320,9 @@ void TNumDisplay::WriteElementData(TWriter& writer)
     writer.WriteRawByte(AutoRange ? 1 : 0);
     writer.WriteRawShortString(NDEinheit, 255);
     writer.WriteRawByte(Zahlenformat.Options.ToByte());
-    writer.WriteRawInt16(int16_t(Zahlenformat.Digits));
-    writer.WriteRawInt16(int16_t(Zahlenformat.Decimals));
+    // The digit counts of their own; the format's follow in its record.
+    writer.WriteRawInt16(int16_t(NDVorKomma));
+    writer.WriteRawInt16(int16_t(NDNachKomma));
     writer.WriteRawInt16(int16_t(width()));
     writer.WriteRawInt16(int16_t(height()));
     Zahlenformat.WriteData(writer);

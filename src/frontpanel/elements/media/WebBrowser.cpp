@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -21,8 +22,28 @@ TFP_Browser::TFP_Browser(QWidget* owner)
     resize(200, 200);
     setMinimumSize(16, 16);
     Hint = QStringLiteral("Browser");
-    HomeURL = Ctx().CurrentLanguage == 0 ? QStringLiteral("https://tavrinol.example/")
-                                         : QStringLiteral("https://tavrinol.example/en/");
+}
+
+QString TFP_Browser::StartPageURL()
+{
+    const QString title = Lang3Q("Browser", "Browser", "Navigateur");
+    const QString text = Lang3Q(
+        "Dieser Browser hat noch keine Startadresse. Sie wird in den Eigenschaften des Elements "
+        "eingetragen (im Bearbeitungsmodus Doppelklick auf das Element, Zeile \"URL\").",
+        "This browser has no home address yet. Enter it in the element's properties (in edit "
+        "mode double-click the element, row \"URL\").",
+        "Ce navigateur n'a pas encore d'adresse de départ. Saisissez-la dans les propriétés de "
+        "l'élément (en mode édition, double-cliquez sur l'élément, ligne \"URL\").");
+    const QString page = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + title +
+                         QStringLiteral("</title></head><body style=\"font-family:sans-serif;margin:1em\"><h3>") +
+                         title + QStringLiteral("</h3><p>") + text.toHtmlEscaped() +
+                         QStringLiteral("</p></body></html>");
+    return QStringLiteral("data:text/html;charset=utf-8,") + QString::fromLatin1(QUrl::toPercentEncoding(page));
+}
+
+QString TFP_Browser::HomeAddress() const
+{
+    return HomeURL.isEmpty() ? StartPageURL() : HomeURL;
 }
 
 TFP_Browser::~TFP_Browser() = default;
@@ -60,7 +81,7 @@ void TFP_Browser::RecreateControl()
     view->setAttribute(Qt::WA_TransparentForMouseEvents, !ElementEnabled());
     view->show();
     m_control->SetSilent(true);
-    m_control->Navigate(CurrentURL);
+    m_control->Navigate(CurrentURL.isEmpty() ? HomeAddress() : CurrentURL);
 }
 
 void TFP_Browser::Paint(TCanvas& canvas)
@@ -116,7 +137,8 @@ int TFP_Browser::EditProperties()
 
 void TFP_Browser::WriteWebSnapshot(QStringList& lines)
 {
+    const QString address = CurrentURL.isEmpty() ? HomeAddress() : CurrentURL;
     const QString title = m_control ? m_control->LocationName() : QString();
-    lines << QStringLiteral("<A HREF=\"") + CurrentURL.toHtmlEscaped() + QStringLiteral("\">") +
-                 (title.isEmpty() ? CurrentURL : title).toHtmlEscaped() + QStringLiteral("</A>");
+    lines << QStringLiteral("<A HREF=\"") + address.toHtmlEscaped() + QStringLiteral("\">") +
+                 (title.isEmpty() ? address : title).toHtmlEscaped() + QStringLiteral("</A>");
 }

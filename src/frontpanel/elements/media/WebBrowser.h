@@ -18,12 +18,19 @@ public:
     explicit TFP_Browser(QWidget* owner = nullptr);
     ~TFP_Browser() override;
 
+    // Empty while the user has named no home: the view then shows the start page.
     QString HomeURL;
     QString CurrentURL;
+    // The home address, or the start page while none is named.
+    QString HomeAddress() const;
+    // A page of the program's own, in its language, that says how to name the home address;
+    // it needs no network and no file.
+    static QString StartPageURL();
 
     // The view; nullptr while the element's page is not shown or the browser is missing.
     TBrowserControl* Control() const { return m_control.get(); }
-    // Drops the view and, on a shown page, makes a new one at CurrentURL (HomeURL when empty).
+    // Drops the view and, on a shown page, makes a new one at CurrentURL (the home address
+    // when empty).
     void RecreateControl();
 
     void AfterConstruction() override;

@@ -178,12 +178,13 @@ void TStiftplotter::MovePen()
                     RequestRepaintChanged(*PaintBox, *this);
                 }
             }
-            if (PenMarker->isVisible())
+            // The marker's own flag: on a page not shown it still follows the pen.
+            if (!PenMarker->isHidden())
                 PenMarker->setGeometry(p.x() - 3, p.y() - 3, 7, 7);
             LastPixel = p;
             Connected = true;
         }
-        if (PenMarker->isVisible() && static_cast<TPenDot*>(PenMarker)->Fill != QColor(colour)) {
+        if (!PenMarker->isHidden() && static_cast<TPenDot*>(PenMarker)->Fill != QColor(colour)) {
             static_cast<TPenDot*>(PenMarker)->Fill = QColor(colour);
             RequestRepaint(*PenMarker);
         }
@@ -246,7 +247,7 @@ const QImage& TStiftplotter::Plot()
 
 void TStiftplotter::SetMarkerVisible(bool visible)
 {
-    if (PenMarker->isVisible() != visible)
+    if (PenMarker->isHidden() == visible)
         PenMarker->setVisible(visible);
 }
 

@@ -253,7 +253,7 @@ void TTabelle::DeleteRow(int row)
 
 void TTabelle::ShowLastRow()
 {
-    if (!m_model->Rows.empty() && Grid->isVisible())
+    if (!m_model->Rows.empty() && !Grid->isHidden())
         Grid->scrollTo(m_model->index(int(m_model->Rows.size()) - 1, 0), QAbstractItemView::PositionAtBottom);
 }
 

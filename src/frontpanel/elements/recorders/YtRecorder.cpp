@@ -916,8 +916,9 @@ void TFPGraf::WriteWebImageMap(QStringList& lines)
                                              {cmZoomYIn, 4},   {cmZoomYOut, 5},  {cmZoomReset, 3},
                                              {cmZoomAll, 11},  {cmPageForward, 10}, {cmPageBack, 9},
                                              {cmZoomXIn, 14},  {cmZoomXOut, 15}};
+        // The button's own flag: on a page not shown every widget reads as not visible.
         for (const auto& [tag, action] : areas)
-            if (QToolButton* b = Button(tag); b && b->isVisible())
+            if (QToolButton* b = Button(tag); b && !b->isHidden())
                 lines << WriteWebAreaRect(action, ControlRectInElement(b), b->toolTip());
     }
     lines << WriteWebAreaRect(16, ControlRectInElement(ToggleButton), Hint);

@@ -46,6 +46,8 @@ TWochenUhr_Dlg::TWochenUhr_Dlg(bool withWeekday, QWidget* parent)
     : QDialog(parent), m_withWeekday(withWeekday)
 {
     setWindowTitle(Lang3Q("Wochenschaltuhr", "Week timer", "Timer semaine"));
+    // A compiled program has no help pages.
+    setWindowFlag(Qt::WindowContextHelpButtonHint, !Ctx().RuntimeMode);
     auto* top = new QHBoxLayout(this);
 
     // Left: the entry being made and the programme.

@@ -158,6 +158,9 @@ void TTimeSwitchElement::ReadElementData(TReader& reader, uint8_t version)
         entry->ReadFromReader(reader);
         read.push_back(std::move(entry));
     }
+    // The check walks the programme in week order; a file written elsewhere may hold it in
+    // any order.
+    SortSwitchTimes(read);
     SwitchTimes = std::move(read);
     resize(size);
     update();
@@ -224,6 +227,8 @@ bool TTimeSwitchElement::LoadSettings(TIniFile& ini, const QString& path, bool c
         entry->SwitchOn = ini.ReadBool(section, Numbered("Action", size_t(i)), false);
         SwitchTimes.push_back(std::move(entry));
     }
+    // A hand-edited file may list the entries in any order; the check needs week order.
+    SortSwitchTimes(SwitchTimes);
     SyncToNow();
     update();
     return true;

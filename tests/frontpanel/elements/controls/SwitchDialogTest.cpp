@@ -4,6 +4,8 @@
 
 #include "frontpanel/ElementTestSupport.h"
 
+#include "common/HelpPages.h"
+
 #include "frontpanel/elements/controls/GradBtn.h"
 #include "frontpanel/elements/indicators/LampWidget.h"
 #include "frontpanel/elements/controls/Schalter.h"
@@ -15,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -222,4 +225,24 @@ TEST_F(SwitchDialogTest, EnglishTexts)
         EXPECT_EQ(d.cbFontFX->itemText(1), QStringLiteral("Raised"));
         EXPECT_EQ(d.GB_Bitmap->title(), QStringLiteral("Properties"));
     }, mrCancel);
+}
+
+TEST_F(SwitchDialogTest, FixedSizeAndHelpExceptInACompiledProgram)
+{
+    TScopedHelpPages help({17900});
+    auto s = NewSwitch();
+    for (const bool compiled : {false, true}) {
+        SCOPED_TRACE(compiled);
+        Ctx().RuntimeMode = compiled;
+        help.Opened.clear();
+        TSchalterDlg dlg(*s);
+        EXPECT_EQ(dlg.size(), QSize(375, 394));
+        EXPECT_EQ(dlg.windowFlags().testFlag(Qt::WindowContextHelpButtonHint), !compiled);
+        QEvent request(QEvent::EnterWhatsThisMode);
+        QCoreApplication::sendEvent(&dlg, &request);
+        ASSERT_EQ(help.Opened.size(), compiled ? 0 : 1);
+        if (!compiled) {
+            EXPECT_TRUE(help.Opened.front().toLocalFile().endsWith(QStringLiteral("help/17900.html")));
+        }
+    }
 }

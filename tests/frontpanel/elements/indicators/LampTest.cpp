@@ -175,6 +175,42 @@ TEST_F(LampTest, TexturesFromAnImageList)
 
 // --- Gradient button and picture turns ------------------------------------------------------
 
+TEST_F(LampTest, GlowAddsThePlasticColourAroundALitLamp)
+{
+    QWidget parent;
+    PlainPage(parent, QSize(120, 80), QColor(64, 64, 64));
+    TITemboLED lamp(&parent);
+    lamp.move(48, 32);
+    lamp.SetEmboSize(12);
+    lamp.SetEmboIntensity(10);
+    parent.show();
+    lamp.Layout();
+    const QPoint beside(lamp.x() - 2, lamp.y() + lamp.height() / 2);  // just left of the lamp
+    const QPoint far(2, 2);                                             // beyond the glow
+    struct Case {
+        bool glow, on;
+    } cases[] = {{false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.glow << c.on);
+        lamp.SetEmboON(c.glow);
+        lamp.SetLedOn(c.on);
+        const QImage image = Picture(parent);
+        const bool glowing = c.glow && c.on;
+        EXPECT_EQ(image.pixelColor(beside).red() > 64, glowing);
+        EXPECT_EQ(image.pixelColor(beside).green(), 64);  // only the lamp's red is added
+        EXPECT_EQ(image.pixelColor(far), QColor(64, 64, 64));
+        EXPECT_EQ(lamp.GlowLayer() && lamp.GlowLayer()->isVisible(), glowing);
+    }
+    // The glow follows the lamp.
+    lamp.move(10, 10);
+    EXPECT_EQ(lamp.GlowLayer()->geometry(), lamp.geometry().adjusted(-12, -12, 12, 12));
+    // Strongest at the centre, nothing at the corners of its square.
+    const QImage glow = TITemboLED::GlowPicture(QSize(20, 20), 10, 10, 0x0000FF);
+    EXPECT_EQ(qRed(glow.pixel(20, 20)), 255);
+    EXPECT_EQ(qRed(glow.pixel(0, 0)), 0);
+    EXPECT_EQ(qGreen(glow.pixel(20, 20)), 0);
+}
+
 TEST_F(LampTest, GradientButtonFrameCaptionAndDown)
 {
     TGradBtn b;
