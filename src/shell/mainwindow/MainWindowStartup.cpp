@@ -259,15 +259,7 @@ void TForm1::FormCreate()
                 PlatineScrollbox->viewport()->setFocus(Qt::OtherFocusReason);
             });
     };
-    m_simulation->OnLockEditing = [this](bool lock) {
-        Bearbeiten1->setEnabled(!lock);
-        // A button that gives an item's command takes the item's state again.
-        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton6", "ToolButton8",
-                                 "ToolButton9", "ToolButton12", "ToolButton15"}) {
-            auto* button = static_cast<TWLXSpeedButton*>(m_buttons.value(QString::fromLatin1(name)));
-            button->setEnabled(!lock && (!button->Action() || button->Action()->isEnabled()));
-        }
-    };
+    m_simulation->OnLockEditing = [this](bool lock) { LockEditing(lock); };
     m_simulation->OnShowFrontPanel = [] {
         if (TFrontplatte* panel = Frontplatte())
             panel->show();

@@ -221,6 +221,8 @@ TEST_F(MainWindowStartup, CompiledProgramShowsOnlyItsFrontPanel)
     EXPECT_TRUE(panel.isVisible());
     EXPECT_TRUE(f.Simulation()->Running());
     f.Simulation()->StopSimulation();
+    // A compiled program is never edited: the stop keeps the lock.
+    EXPECT_TRUE(f.EditingLocked());
 }
 
 // The project named on the command line is opened and " /RUN" starts it; Esc stops it.
