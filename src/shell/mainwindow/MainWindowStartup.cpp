@@ -242,7 +242,10 @@ void TForm1::FormCreate()
     };
     m_simulation->MainBoard = m_mainBoard;
     m_simulation->Project = m_projects.get();
-    m_simulation->OnStatusText = [this](const QString& text) { Status->setText(text); };
+    m_simulation->OnStatusText = [this](const QString& text) {
+        Status->setText(text);
+        Status->repaint();
+    };
     m_simulation->OnRunStateChanged = [this](bool running) {
         (running ? SB_Start : SB_Stop)->setChecked(true);
         UpdateTools();
