@@ -32,6 +32,7 @@
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ProgramFolder.h"
@@ -161,6 +162,8 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
+    // Boxes without a caption of their own carry the program's title.
+    ApplicationTitleSetting() = QStringLiteral("Tavrinol 4.0");
     InstallHooks();
     BuildTranslationTable();
     Ctx().ColorSymbols = true;
