@@ -38,21 +38,21 @@ void GetOutputName(int32_t channel, char* name)
 }
 
 // User[0] counts the steps of a run, User[1] the presses of the settings button.
-void InitValues(long double* outputs, long double* user)
+void InitValues(TvExtended* outputs, TvExtended* user)
 {
-    outputs[0] = 0.0L;
-    user[0] = 0.0L;
+    TvSetExtended(outputs, 0, 0.0L);
+    TvSetExtended(user, 0, 0.0L);
 }
 
-void SimStart(long double*, long double* outputs, long double* user)
+void SimStart(TvExtended*, TvExtended* outputs, TvExtended* user)
 {
-    outputs[0] = 0.0L;
-    user[0] = 0.0L;
+    TvSetExtended(outputs, 0, 0.0L);
+    TvSetExtended(user, 0, 0.0L);
 }
 
-void Configure(long double* user)
+void Configure(TvExtended* user)
 {
-    user[1] += 1.0L;
+    TvSetExtended(user, 1, TvGetExtended(user, 1) + 1.0L);
 }
 
 void CCalculateEx(double* inputs, double* outputs, double* user, char** texts)

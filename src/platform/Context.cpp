@@ -1,7 +1,15 @@
 #include "platform/Context.h"
 
+#include "platform/ApplicationTitle.h"
+
 namespace {
 TProgramContext g_context;
+QString g_applicationTitle;
+}
+
+QString& ApplicationTitleSetting()
+{
+    return g_applicationTitle;
 }
 
 TProgramContext& Ctx()
@@ -12,6 +20,7 @@ TProgramContext& Ctx()
 void ResetContext()
 {
     g_context = TProgramContext();
+    g_applicationTitle.clear();
 }
 
 const char* Lang3(const char* german, const char* english, const char* french)

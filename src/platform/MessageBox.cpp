@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include "platform/ApplicationTitle.h"
 #include "platform/Context.h"
 
 #include <QApplication>
@@ -150,6 +151,8 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
 
 QString ApplicationTitle()
 {
+    if (!ApplicationTitleSetting().isEmpty())
+        return ApplicationTitleSetting();
     const QString title = QGuiApplication::applicationDisplayName();
     return title.isEmpty() ? QStringLiteral("Tavrinol") : title;
 }

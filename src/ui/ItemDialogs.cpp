@@ -2,41 +2,9 @@
 
 #include "core/model/Translator.h"
 #include "platform/MessageBox.h"
-#include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
-#include "ui/WidgetHelpers.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
-#include <QVBoxLayout>
-
-namespace {
-
-QDialogButtonBox* AddButtons(QDialog& dialog, QLayout& layout)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout.addWidget(buttons);
-    return buttons;
-}
-
-QLineEdit* AddTextRow(QDialog& dialog, QFormLayout& form, const QString& label, const QString& text,
-                      int maxLength, int width, const char* objectName)
-{
-    auto* edit = new QLineEdit(&dialog);
-    edit->setObjectName(QLatin1String(objectName));
-    edit->setMaxLength(maxLength);
-    edit->setText(text.left(maxLength));
-    edit->setMinimumWidth(width);
-    form.addRow(label, edit);
-    return edit;
-}
-
-} // namespace
 
 int ShowTextLabelDialog(TTextLabelDialogValues& values)
 {
@@ -75,18 +43,14 @@ int ShowTextLabelDialog(TTextLabelDialogValues& values)
 int ShowDesignationDialog(const QString& caption, int32_t helpContext, QString& text, int maxLength,
                           int width)
 {
-    QDialog dialog;
-    dialog.setWindowTitle(caption);
-    dialog.setProperty("helpContext", helpContext);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    layout->addLayout(form);
-    QLineEdit* edit = AddTextRow(dialog, *form, Translate(QStringLiteral("Bezeichnung")), text,
-                                 maxLength, width, "Designation");
-    AddButtons(dialog, *layout);
-    const int result = ShowModal(dialog);
+    // The shared settings dialog: its "&OK" and "&Abbrechen" and the item's help topic.
+    TDefault_Dlg& dlg = Default_Dlg(caption, helpContext);
+    QString edited = text.left(maxLength);
+    dlg.PropScrollbox->AddEditProp(Translate(QStringLiteral("Bezeichnung")), edited, maxLength,
+                                   width);
+    const int result = dlg.Execute();
     if (result == mrOk)
-        text = edit->text().left(maxLength);
+        text = edited.left(maxLength);
     return result;
 }
 

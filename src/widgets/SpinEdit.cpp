@@ -204,6 +204,13 @@ void TWLXCustomSpinEdit::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown: StepDown(m_pageStep); break;
     case Qt::Key_Up: StepUp(m_lineStep); break;
     case Qt::Key_Down: StepDown(m_lineStep); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter may press the dialog's default button, which reads the value at once: clamp
+        // what was typed first, as leaving the field does.
+        SetClampedValue(TextNumber());
+        TWLXCustomMaskEdit::keyPressEvent(event);
+        return;
     default: TWLXCustomMaskEdit::keyPressEvent(event); return;
     }
     event->accept();

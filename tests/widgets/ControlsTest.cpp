@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -560,6 +562,30 @@ TEST(SpinEditTest, TypedTextIsClampedWhenTheFieldIsLeft)
         EXPECT_EQ(edit->Text(), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_EQ(edit->Value(), QString::fromLatin1(c.shown).toInt());
     }
+}
+
+// Enter presses the dialog's default button while the field keeps the focus: the button must
+// read the clamped number, not the typed one.
+TEST(SpinEditTest, EnterClampsBeforeTheDefaultButtonReads)
+{
+    QDialog dialog;
+    auto* hour = new TWLXSpinEdit(&dialog);
+    hour->SetMinValue(0);
+    hour->SetMaxValue(23);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), &dialog);
+    ok->move(0, 40);
+    ok->setDefault(true);
+    int taken = -1;
+    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] { taken = hour->Value(); });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    hour->setFocus();
+    hour->SelectAll();
+    for (const QChar ch : QStringLiteral("99"))
+        Key(hour, 0, QString(ch));
+    Key(hour, Qt::Key_Return);
+    EXPECT_EQ(taken, 23);
+    EXPECT_EQ(hour->Text(), QStringLiteral("23"));
 }
 
 TEST(SpinEditTest, FloatKindsStepByFractionsAndKeepTheirSuffix)

@@ -2,6 +2,7 @@
 
 #include "core/board/Platine.h"
 #include "components/core/CoreComponents.h"
+#include "components/signal/SignalSupport.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
@@ -98,7 +99,7 @@ TRect TBTTestpunkt::GetBounds() const
 QString TBTTestpunkt::DisplayText() const
 {
     if (ShowStates && Ctx().SimRunning)
-        return LocalizeDecimal(QString::number(double(Value), 'g', 3));
+        return SignalSupport::ShortValueText(Value);  // as the value symbols write it: "1.23E4"
     return QStringLiteral("TEST");
 }
 

@@ -127,7 +127,7 @@ QString TBTMesswertRecorder::Line() const
     }
     const QDateTime now = Clock().LocalTime();
     if (RecordTime)
-        fields << QLocale::system().toString(now.time(), QStringLiteral("HH:mm:ss"));
+        fields << LongTimeText(now.time());
     if (RecordDate)
         fields << SystemDateText(now.date());
     return fields.join(QLatin1Char(';'));

@@ -87,7 +87,7 @@ void TBTDLL::DblUserFromExt()
 void TBTDLL::ExtUserFromDbl()
 {
     for (int i = 0; i < kValues; ++i)
-        ExtUser[size_t(i)] = DblUser[size_t(i)];
+        ExtUser.Set(size_t(i), DblUser[size_t(i)]);
 }
 
 QString TBTDLL::Text(int i) const
@@ -180,8 +180,8 @@ void TBTDLL::WriteData(TWriter& writer)
 {
     TGrundBT::WriteData(writer);
     writer.WriteString(LibraryFile);
-    for (long double v : ExtUser)
-        writer.WriteFloat(v);
+    for (size_t i = 0; i < ExtUser.size(); ++i)
+        writer.WriteFloat(ExtUser[i]);
 }
 
 void TBTDLL::ReadData(TReader& reader, uint8_t version)
@@ -191,8 +191,8 @@ void TBTDLL::ReadData(TReader& reader, uint8_t version)
     DataVersion = 5;
     Load(FindDataFile(reader.ReadString()));
     if (stored >= 5) {
-        for (long double& v : ExtUser)
-            v = reader.ReadFloat();
+        for (size_t i = 0; i < ExtUser.size(); ++i)
+            ExtUser.Set(i, reader.ReadFloat());
         DblUserFromExt();
         UpdatePins();
     }
@@ -200,7 +200,7 @@ void TBTDLL::ReadData(TReader& reader, uint8_t version)
 
 int TBTDLL::EditProperties()
 {
-    ExtUser[100] = Number;
+    ExtUser.Set(100, Number);
     DblUserFromExt();
     TDLLDlg dialog(*this);
     const int result = ShowModal(dialog);
@@ -222,8 +222,9 @@ QString TBTDLL::GetHint() const
 void TBTDLL::PrepareInputs(bool texts)
 {
     for (int i = 0; i < InputCount; ++i) {
-        ExtInputs[size_t(i)] = GetInputLevel(i);
-        DblInputs[size_t(i)] = static_cast<double>(ExtInputs[size_t(i)]);
+        const Extended level = GetInputLevel(i);
+        ExtInputs.Set(size_t(i), level);
+        DblInputs[size_t(i)] = static_cast<double>(level);
         if (texts) {
             // Texts longer than a buffer are cut to its 1000 characters.
             const QByteArray bytes = ToCp1252(GetInputText(i)).left(TAVRINOL_TEXT_SIZE - 1);
@@ -232,11 +233,11 @@ void TBTDLL::PrepareInputs(bool texts)
             buffer[size_t(bytes.size())] = 0;
         }
     }
-    ExtUser[100] = Number;
+    ExtUser.Set(100, Number);
 }
 
-template <class T>
-void TBTDLL::Deliver(const std::array<T, kValues>& outputs, bool texts)
+template <class Values>
+void TBTDLL::Deliver(const Values& outputs, bool texts)
 {
     for (int j = 0; j < OutputCount; ++j) {
         const int pin = OutputCount - 1 - j;

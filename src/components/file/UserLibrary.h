@@ -44,6 +44,19 @@ private:
     QString m_error;
 };
 
+// The 101 80-bit values of one array as the library reads them: 10 bytes apart, packed.
+class TExtendedValues {
+public:
+    Extended operator[](size_t i) const { return TvGetExtended(m_values.data(), int(i)); }
+    void Set(size_t i, Extended value) { TvSetExtended(m_values.data(), int(i), value); }
+    TvExtended* data() { return m_values.data(); }
+    static constexpr size_t size() { return TAVRINOL_USER_VALUES; }
+
+private:
+    std::array<TvExtended, TAVRINOL_USER_VALUES> m_values{};
+};
+static_assert(sizeof(TvExtended) == 10 && sizeof(TExtendedValues) == 10 * TAVRINOL_USER_VALUES);
+
 class TBTDLL : public TGrundBT {
 public:
     TV_CLASS_NAME(TBTDLL)
@@ -54,7 +67,7 @@ public:
 
     QString LibraryFile;
     TUserLibrary Library;
-    std::array<long double, kValues> ExtInputs{}, ExtOutputs{}, ExtUser{};
+    TExtendedValues ExtInputs, ExtOutputs, ExtUser;
     std::array<double, kValues> DblInputs{}, DblOutputs{}, DblUser{};
     std::array<char*, kValues> TextPointers{};
 
@@ -81,8 +94,9 @@ public:
 
 private:
     void PrepareInputs(bool texts);
-    template <class T>
-    void Deliver(const std::array<T, kValues>& outputs, bool texts);
+    // Output j from the top takes value(j).
+    template <class Values>
+    void Deliver(const Values& outputs, bool texts);
     // The start and end calls: register form, then standard form.
     void CallAround(TUserLibrary::TEntry ext, TUserLibrary::TEntry dbl);
     void NamePinsFrom(std::vector<std::unique_ptr<TBauteilPin>>& pins, TUserLibrary::TEntry prefixed,

@@ -494,8 +494,7 @@ void TBTTabelle::AddRow()
                            : format.FormatValue(double(GetInputValue(c))));
     }
     const QDateTime now = Clock().LocalTime();
-    const QLocale locale = QLocale::system();
-    table->SetCell(table->Kanal, row, locale.toString(now.time(), QStringLiteral("HH:mm:ss")));
+    table->SetCell(table->Kanal, row, LongTimeText(now.time()));
     table->SetCell(table->Kanal + 1, row, SystemDateText(now.date()));
     table->ShowLastRow();
 }

@@ -25,11 +25,14 @@ QString FoundOrAsWritten(const QString& name)
     return QFileInfo::exists(found) ? found : name;
 }
 
-void CarryOut(const TLaunchRequest& request, const QString& caption)
+void CarryOutLaunch(const TLaunchRequest& request, const QString& caption, bool& failureTold)
 {
     const TLaunchResult result = Launch(request);
-    if (result != TLaunchResult::Done)
-        MessageBoxText(LaunchFailureText(result, request), caption, mbOK, mtWarning);
+    if (result == TLaunchResult::Done || failureTold)
+        return;
+    // Told once per run: a trigger that fires again and again must not bury the run in boxes.
+    failureTold = true;
+    MessageBoxText(LaunchFailureText(result, request), caption, mbOK, mtWarning);
 }
 
 } // namespace
@@ -62,13 +65,18 @@ void TBTProgramStart::StartLater(TLaunchRequest request) const
     caption.replace(QLatin1Char('\r'), QLatin1Char(' '));
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
-        CarryOut(request, caption);
+        CarryOutLaunch(request, caption, *m_failureTold);
         return;
     }
     // Starting a program or a viewer is no work for the step; it waits for the event loop.
-    QTimer::singleShot(0, app, [request = std::move(request), caption = std::move(caption)] {
-        CarryOut(request, caption);
-    });
+    QTimer::singleShot(0, app, [request = std::move(request), caption = std::move(caption),
+                                told = m_failureTold] { CarryOutLaunch(request, caption, *told); });
+}
+
+void TBTProgramStart::ResetRun()
+{
+    m_lastTrigger = false;
+    m_failureTold = std::make_shared<bool>(false);
 }
 
 // --- TBTEXE ----------------------------------------------------------------------------------
@@ -156,7 +164,7 @@ void TBTEXE::Calculate()
 
 void TBTEXE::SimReset()
 {
-    m_lastTrigger = false;
+    ResetRun();
 }
 
 // --- TBTEXEPARAM -----------------------------------------------------------------------------
@@ -177,5 +185,5 @@ void TBTEXEPARAM::Calculate()
 
 void TBTEXEPARAM::SimReset()
 {
-    m_lastTrigger = false;
+    ResetRun();
 }

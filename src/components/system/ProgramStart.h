@@ -2,10 +2,12 @@
 // Program start: on a falling "|E" a program is started, or a document, folder or address
 // opened, printed or explored. TBTEXE keeps file, parameters, window state and action in its
 // settings; TBTEXEPARAM takes them from its inputs. The start itself runs after the step; a
-// file that cannot be started is told to the user once per edge, and the run goes on.
+// file that cannot be started is told to the user once per run, and the run goes on.
 
 #include "core/model/GrundBT.h"
 #include "platform/ShellLaunch.h"
+
+#include <memory>
 
 class TBTProgramStart : public TGrundBT {
 public:
@@ -16,10 +18,14 @@ protected:
     explicit TBTProgramStart(const TComponentDescription& description);
     // True on a falling edge of the trigger input; remembers its level.
     bool FallingEdge(int trigger);
-    // Carries the request out once the step is over, and reports a failure.
+    // Carries the request out once the step is over, and reports the run's first failure.
     void StartLater(TLaunchRequest request) const;
+    // A new run: the trigger reads low, and no failure has been told yet.
+    void ResetRun();
 
     bool m_lastTrigger = false;
+    // Shared with the starts still waiting for the event loop, which may outlive the component.
+    std::shared_ptr<bool> m_failureTold = std::make_shared<bool>(false);
 };
 
 class TBTEXE : public TBTProgramStart {

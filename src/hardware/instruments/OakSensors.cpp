@@ -217,6 +217,12 @@ void TOAK_DIOPort::SimStart()
 
 // --- The device ----------------------------------------------------------------------------------
 
+const TDeviceDescription THID_OAK::Description{
+    .Name = "THID_OAK", .Prefix = {"OAK"}, .PaletteName = {"Toradex Oak"}, .Caption = {"OAK"},
+    .Category = TPaletteCategory::Toradex};
+
+THID_OAK::THID_OAK() : THID_OAK(Description, 0) {}
+
 THID_OAK::THID_OAK(const TDeviceDescription& description, uint16_t productId)
 {
     Describe(description);

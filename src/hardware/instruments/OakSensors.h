@@ -80,6 +80,9 @@ private:
 class THID_OAK : public THIDInterface {
 public:
     TV_CLASS_NAME(THID_OAK)
+    static const TDeviceDescription Description;
+    // The family itself, as a stored name may give it: no sensor chosen, no ports.
+    THID_OAK();
 
     uint16_t VendorId() const { return m_vendor; }
     uint16_t ProductId() const { return m_product; }

@@ -38,6 +38,8 @@ void RegisterInstrumentDevices(TClassRegistry& registry)
     RegisterDevice<THTronic_HB628>(registry);
     RegisterDevice<TELV_SLA1>(registry);
     RegisterDevice<TUDA7>(registry);
+    // The family's base is known by name but has no palette entry of its own.
+    registry.RegisterClass<THID_OAK>();
     RegisterDevice<TOak_Feuchte>(registry);
     RegisterDevice<TOak_Pressure>(registry);
     RegisterDevice<TOak_Lux>(registry);

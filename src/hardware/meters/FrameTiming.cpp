@@ -12,7 +12,6 @@ void TSerialFrameTiming::Received(std::string_view bytes)
 {
     if (bytes.empty())
         return;
-    BytesArrived();
     if (!m_collecting) {
         m_frame.clear();
         m_collecting = true;
@@ -20,12 +19,6 @@ void TSerialFrameTiming::Received(std::string_view bytes)
     }
     const size_t room = MaxFrame - m_frame.size();
     m_frame.append(bytes.substr(0, room));
-}
-
-void TSerialFrameTiming::BytesArrived()
-{
-    if (m_rule.ReceivingOnBytes)
-        m_receiving = true;
 }
 
 void TSerialFrameTiming::FrameCut(bool decoded)
@@ -43,8 +36,7 @@ void TSerialFrameTiming::Poll()
         m_collecting = false;
         if (OnFrame && OnFrame(m_frame)) {
             m_frameSeen = true;
-            if (!m_rule.ReceivingOnBytes)
-                m_receiving = true;
+            m_receiving = true;
         }
         if (OnRequest)
             OnRequest();

@@ -12,13 +12,13 @@
 
 // How a silent meter is treated. The usual rule: every silent period clears "receiving", and the
 // values go to 0 from the second one on. Meters read by polling clear "receiving" and zero their
-// values only after a number of silent periods.
+// values only after a number of silent periods. "Receiving" is set by decoded frames only: bytes
+// that never decode (wrong model, wrong baud rate) must read as no data.
 struct TWatchdogRule {
     int64_t PeriodMs = 2000;
     int SilentLimit = 2;        // silent periods until the values go to 0
     bool ZeroValues = true;     // false: the values stay, only "receiving" ends
     bool ClearAtLimit = false;  // "receiving" ends at the limit, not at the first silent period
-    bool ReceivingOnBytes = true; // any byte sets "receiving", not only a decoded frame
 };
 
 // The program's clock in milliseconds (the meters' timers run on it).
@@ -38,9 +38,7 @@ public:
 
     // Bytes from the line, zero bytes included, collected in the frame window.
     void Received(std::string_view bytes);
-    // For meters that cut their frames themselves: bytes arrived (no window opens), and a frame
-    // was cut (decoded when `decoded`).
-    void BytesArrived();
+    // For meters that cut their frames themselves: a frame was cut (decoded when `decoded`).
     void FrameCut(bool decoded);
     // The meter reports that it lost its frames (the values stay until the watchdog).
     void Lost() { m_receiving = false; }

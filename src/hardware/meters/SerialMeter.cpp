@@ -83,7 +83,6 @@ void TSerialMeter::Poll()
             m_timing.Received(bytes);
             continue;
         }
-        m_timing.BytesArrived();
         m_cut.clear();
         m_kind.Cut(bytes, m_cut);
         for (const std::string& frame : m_cut)

@@ -78,12 +78,11 @@ using S = TStopBits;
 
 constexpr char UT70DRequestBytes[] = {UT70DRequest};
 
-// Meters read by polling: "receiving" only with decoded frames, and it ends, with the values
-// going to 0, after `limit` silent periods of 300 ms.
+// Meters read by polling: "receiving" ends, with the values going to 0, after `limit` silent
+// periods of 300 ms.
 constexpr TWatchdogRule Polled(int limit)
 {
-    return {.PeriodMs = 300, .SilentLimit = limit, .ZeroValues = true, .ClearAtLimit = true,
-            .ReceivingOnBytes = false};
+    return {.PeriodMs = 300, .SilentLimit = limit, .ZeroValues = true, .ClearAtLimit = true};
 }
 
 // The table; the COM list names the meters in its order. The Metex text meters and their kin
@@ -107,12 +106,12 @@ std::span<const TSerialMeterModel> SerialMeterModels()
         {.Type = 3, .Names = {"GDM 703", "GDM 705", "GDM 704"},  // powered from RTS
          .Baud = B::Baud9600, .RtsPowered = true, .Channels = 2,
          .Watchdog = {.PeriodMs = 1000, .SilentLimit = 1, .ZeroValues = false,
-                      .ClearAtLimit = true, .ReceivingOnBytes = false},
+                      .ClearAtLimit = true},
          .Cutter = CutBy<TStxCutter>, .Decoder = DecodeBy<DecodeGDM70x>},
         {.Type = 19, .Names = {"DMM 750"},
          .Baud = B::Baud9600, .Channels = 2,
          .Watchdog = {.PeriodMs = 1000, .SilentLimit = 1, .ZeroValues = false,
-                      .ClearAtLimit = true, .ReceivingOnBytes = false},
+                      .ClearAtLimit = true},
          .Cutter = CutBy<TStxCutter>, .Decoder = DecodeBy<DecodeGDM70x>},
         // Slow Metex meters: the request goes out later; the slower ones with a longer window.
         {.Type = 4, .Names = {"ME-22"},
@@ -144,8 +143,7 @@ std::span<const TSerialMeterModel> SerialMeterModels()
          .Watchdog = {.PeriodMs = 3000}, .Decoder = DecodeBy<DecodeHygrometer8711>},
         // Lines up to LF.
         {.Type = 13, .Names = {"VC 635", "VC 655", "VC 675"},
-         .Baud = B::Baud2400, .Watchdog = {.ReceivingOnBytes = false},
-         .Cutter = CutBy<TLineFeedCutter>, .Decoder = DecodeBy<DecodeVC6x5>},
+         .Baud = B::Baud2400, .Cutter = CutBy<TLineFeedCutter>, .Decoder = DecodeBy<DecodeVC6x5>},
         {.Type = 14, .Names = {"VC 820", "VC 840", "UT60E"},
          .Baud = B::Baud2400, .Decoder = DecodeBy<DecodeVC8x0>},
         // Hexadecimal pairs in brackets.
@@ -166,7 +164,7 @@ std::span<const TSerialMeterModel> SerialMeterModels()
         // Manometer and the other meters that send one number.
         {.Type = 17, .Names = {}, .Baud = B::Baud2400, .Decoder = DecodeBy<DecodeManometer82xxx>},
         {.Type = 20, .Names = {"DT 4000 ZC"},
-         .Baud = B::Baud2400, .Watchdog = {.PeriodMs = 3000, .ReceivingOnBytes = false},
+         .Baud = B::Baud2400, .Watchdog = {.PeriodMs = 3000},
          .Cutter = CutBy<TSyncNibbleCutter, true>, .Decoder = DecodeBy<DecodeDT4000ZC>},
         {.Type = 21, .Names = {"VC 920", "VC 960", "VC 940"},
          .Baud = B::Baud2400, .Decoder = DecodeBy<DecodeVC9x0>},

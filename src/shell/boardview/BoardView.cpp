@@ -351,10 +351,21 @@ void TBoardView::TakePalettePress()
         viewport()->grabMouse();
 }
 
+void TBoardView::SetInputLocked(bool locked)
+{
+    m_inputLocked = locked;
+    if (locked) {
+        m_autoScroll.stop();
+        ShowHint(QString(), QPoint());
+    }
+    ApplyCursor();
+    viewport()->update();
+}
+
 void TBoardView::mousePressEvent(QMouseEvent* event)
 {
     const int button = ButtonNumber(event->button());
-    if (!m_board || button < 0)
+    if (!m_board || button < 0 || m_inputLocked)
         return;
     // A new press: the release of the palette press has gone elsewhere.
     m_palettePress = false;
@@ -368,7 +379,7 @@ void TBoardView::mousePressEvent(QMouseEvent* event)
 void TBoardView::mouseReleaseEvent(QMouseEvent* event)
 {
     const int button = ButtonNumber(event->button());
-    if (!m_board || button < 0)
+    if (!m_board || button < 0 || m_inputLocked)
         return;
     // A palette press hands the mouse to the board until the button is released.
     if (QWidget::mouseGrabber() == viewport())
@@ -394,6 +405,11 @@ void TBoardView::mouseMoveEvent(QMouseEvent* event)
     if (!m_board)
         return;
     const QPoint device = event->position().toPoint();
+    if (m_inputLocked) {
+        if (OnHover)
+            OnHover(ScreenPoint(device), device);
+        return;
+    }
     if (m_palettePress && (event->buttons() & Qt::LeftButton)
         && (device - m_palettePressAt).manhattanLength() >= QApplication::startDragDistance())
         m_paletteDragged = true;
@@ -427,7 +443,7 @@ bool TBoardView::viewportEvent(QEvent* event)
 
 void TBoardView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!m_board)
+    if (!m_board || m_inputLocked)
         return;
     if (event->button() == Qt::LeftButton)
         m_editor->DoubleClick();
@@ -470,7 +486,9 @@ void TBoardView::AutoScrollStep()
 
 void TBoardView::ApplyCursor()
 {
-    if (m_editor)
+    if (m_inputLocked)
+        viewport()->setCursor(CursorShape(kCursorZoom));
+    else if (m_editor)
         viewport()->setCursor(CursorShape(m_editor->View.Cursor));
 }
 

@@ -39,8 +39,11 @@ public:
     // Scroll bar ranges and positions from the view state's zoom and view offset; the offset
     // is read back as the scroll bars clamp it.
     void SyncScrollBars();
-    // Shows the editor's cursor number as the mouse cursor.
+    // Shows the editor's cursor number as the mouse cursor (the magnifier while locked).
     void ApplyCursor();
+    // While a run goes on the board takes no clicks: the mouse only shows pin values.
+    void SetInputLocked(bool locked);
+    bool InputLocked() const { return m_inputLocked; }
     // A press on the palette started placing: the board takes the mouse while the button is
     // held. The release of that press drops the items only after a drag over the board; after
     // a plain click they follow the mouse until the next click on the board.
@@ -90,6 +93,7 @@ private:
     bool m_syncing = false;
     bool m_painting = false;
     QString m_hint;
+    bool m_inputLocked = false;
     bool m_palettePress = false;  // the release of a palette press is still to come
     bool m_paletteDragged = false;  // the mouse was dragged since that press
     QPoint m_palettePressAt;        // where the press left the mouse, device point

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -137,6 +138,10 @@ public:
     void ZoomCommand(int which);
     // Enabled and ticked states of the menus, computed when a menu opens.
     void UpdateMenuStates();
+    // A run locks editing: the menus, the tool bar (but the speed box), the palette area, the
+    // mode buttons and the board's input. Unlocking gives back what the lock took.
+    void LockEditing(bool lock);
+    bool EditingLocked() const { return m_editingLocked; }
     // Fills the component pop-up's states for the current selection.
     void PlatinePopupRequest();
 
@@ -265,6 +270,8 @@ private:
     void SetCaption(const QString& name, int kind, const QString& text);
     // The hint of a tool button; one that gives an item's command takes it through the item.
     void SetButtonHint(QToolButton& button, const QString& text);
+    // Disables what the editing lock covers, noting what was enabled before.
+    void ApplyEditingLock();
 
     // State and controls that only the window and its command groups use.
     TPlatine* m_mainBoard = nullptr;
@@ -359,6 +366,9 @@ private:
     QHash<QString, QToolButton*> m_buttons;
     TInfoDlg* m_splash = nullptr;      // the about box as the start-up splash
     QAction* m_compileTool = nullptr;  // tb_Compile's place in the tool bar
+    bool m_editingLocked = false;
+    std::vector<QPointer<QAction>> m_lockedActions;  // enabled before the lock took them
+    std::vector<QPointer<QWidget>> m_lockedWidgets;
 };
 
 // The main window of the running program (nullptr before it is made and after it is gone).

@@ -5,6 +5,9 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include "core/board/Platine.h"
+#include "shell/boardview/BoardView.h"
+#include "shell/palette/Bibo.h"
+#include "widgets/BrowseEdit.h"
 #include "shell/mainwindow/commands/EditCommands.h"
 #include "shell/mainwindow/commands/FileCommands.h"
 #include "shell/mainwindow/commands/FrontPanelCommands.h"
@@ -18,6 +21,14 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <utility>
 
 void TForm1::ComposeCommands()
 {
@@ -106,6 +117,76 @@ void TForm1::UpdateMenuStates()
 {
     for (const auto& group : m_commandGroups)
         group->UpdateMenus();
+    // The groups compute the editing states; a run keeps them off.
+    if (m_editingLocked)
+        ApplyEditingLock();
+}
+
+void TForm1::LockEditing(bool lock)
+{
+    if (lock == m_editingLocked)
+        return;
+    m_editingLocked = lock;
+    PlatineScrollbox->SetInputLocked(lock);
+    if (lock) {
+        ApplyEditingLock();
+    } else {
+        for (const QPointer<QAction>& action : std::exchange(m_lockedActions, {}))
+            if (action)
+                action->setEnabled(true);
+        for (const QPointer<QWidget>& widget : std::exchange(m_lockedWidgets, {}))
+            if (widget)
+                widget->setEnabled(true);
+        // What depends on the selection and the board follows them again.
+        UpdateTools();
+    }
+    if (Bibo)
+        Bibo->update();
+}
+
+void TForm1::ApplyEditingLock()
+{
+    auto lockAction = [this](QAction* action) {
+        if (!action->isEnabled())
+            return;
+        action->setEnabled(false);
+        m_lockedActions.emplace_back(action);
+    };
+    auto lockWidget = [this](QWidget* widget) {
+        if (!widget || widget->testAttribute(Qt::WA_ForceDisabled))
+            return;
+        widget->setEnabled(false);
+        m_lockedWidgets.emplace_back(widget);
+    };
+    // Every item of the main menu, down to the items, so that their keys are off too (a
+    // disabled menu alone still lets its items' shortcuts through). The run's own keys (F9,
+    // Esc) are shortcuts of the window, not menu items.
+    std::vector<QMenu*> menus;
+    for (QAction* top : menuBar()->actions()) {
+        lockAction(top);
+        if (top->menu())
+            menus.push_back(top->menu());
+    }
+    while (!menus.empty()) {
+        QMenu* menu = menus.back();
+        menus.pop_back();
+        for (QAction* item : menu->actions()) {
+            lockAction(item);
+            if (item->menu())
+                menus.push_back(item->menu());
+        }
+    }
+    // The tool bar, but the speed box and the step rate, which belong to the run.
+    for (QWidget* child : ToolBar1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != cbSpeed && child != Status && !child->inherits("QToolBarExtension"))
+            lockWidget(child);
+    // The palette area and the mode buttons.
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{Bibo, P_Bibo, SB_Bibliothek, BiboButton, cb_NurText,
+                                         SearchBtn, ButtonByName(QStringLiteral("sb_BiboPlus")),
+                                         ButtonByName(QStringLiteral("sb_BiboMinus")),
+                                         MakroPathEdit, StandardBtn, LineBtn, ZoomBtn})
+        lockWidget(widget);
 }
 
 void TForm1::PlatinePopupRequest()

@@ -32,6 +32,7 @@
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ProgramFolder.h"
@@ -161,6 +162,8 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
+    // Boxes without a caption of their own carry the program's title.
+    ApplicationTitleSetting() = QStringLiteral("Tavrinol 4.0");
     InstallHooks();
     BuildTranslationTable();
     Ctx().ColorSymbols = true;
@@ -242,7 +245,10 @@ void TForm1::FormCreate()
     };
     m_simulation->MainBoard = m_mainBoard;
     m_simulation->Project = m_projects.get();
-    m_simulation->OnStatusText = [this](const QString& text) { Status->setText(text); };
+    m_simulation->OnStatusText = [this](const QString& text) {
+        Status->setText(text);
+        Status->repaint();
+    };
     m_simulation->OnRunStateChanged = [this](bool running) {
         (running ? SB_Start : SB_Stop)->setChecked(true);
         UpdateTools();
@@ -259,15 +265,7 @@ void TForm1::FormCreate()
                 PlatineScrollbox->viewport()->setFocus(Qt::OtherFocusReason);
             });
     };
-    m_simulation->OnLockEditing = [this](bool lock) {
-        Bearbeiten1->setEnabled(!lock);
-        // A button that gives an item's command takes the item's state again.
-        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton6", "ToolButton8",
-                                 "ToolButton9", "ToolButton12", "ToolButton15"}) {
-            auto* button = static_cast<TWLXSpeedButton*>(m_buttons.value(QString::fromLatin1(name)));
-            button->setEnabled(!lock && (!button->Action() || button->Action()->isEnabled()));
-        }
-    };
+    m_simulation->OnLockEditing = [this](bool lock) { LockEditing(lock); };
     m_simulation->OnShowFrontPanel = [] {
         if (TFrontplatte* panel = Frontplatte())
             panel->show();

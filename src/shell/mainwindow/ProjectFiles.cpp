@@ -13,6 +13,7 @@
 #include "platform/FileIO.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "shell/mainwindow/FileNameDialog.h"
@@ -411,6 +412,9 @@ bool TProjectFiles::OpenProject(const QString& fileName)
         MainBoard->SelectAll(false);
     }
     AddToHistory(name);
+    // A compiled program goes by its front panel's name.
+    if (TFrontplatte* panel = Panel(); panel && Ctx().RuntimeMode)
+        ApplicationTitleSetting() = panel->windowTitle();
     if (TFrontplatte* panel = Panel(); panel && !Ctx().RuntimeMode) {
         panel->show();
         if (TDesign* shown = panel->ActiveDesign())

@@ -1,5 +1,8 @@
 #include "shell/tools/CompileCommand.h"
 
+#include "components/file/FileComponents.h"
+#include "components/file/Sampler.h"
+#include "components/file/UserLibrary.h"
 #include "components/media/Browser.h"
 #include "components/media/MediaPlayer.h"
 #include "components/media/Projector.h"
@@ -7,7 +10,11 @@
 #include "components/timing/Memory.h"
 #include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
+#include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/elements/decor/Decor.h"
+#include "frontpanel/elements/recorders/Tabelle.h"
+#include "frontpanel/elements/recorders/YtRecorder.h"
 #include "hardware/framework/BtHardware.h"
 #include "hardware/framework/HardwareSettings.h"
 #include "platform/Context.h"
@@ -59,6 +66,18 @@ QStringList CompileDataFiles(const TIOBauteil& component)
     } else if (const auto* media = dynamic_cast<const TBTMediaPlayer*>(&component)) {
         if (!media->GetMediaFileName().isEmpty())
             files << media->GetMediaFileName();
+    } else if (const auto* library = dynamic_cast<const TBTDLL*>(&component)) {
+        if (!library->LibraryFile.isEmpty())
+            files << library->LibraryFile;
+    } else if (dynamic_cast<const TBTFileRead*>(&component)
+               || dynamic_cast<const TBTFileReadLine*>(&component)) {
+        const auto& reader = static_cast<const TBTFileAccess&>(component);
+        if (!reader.FileName.isEmpty())
+            files << reader.FileName;
+    } else if (const auto* sampler = dynamic_cast<const TBTSampler*>(&component)) {
+        // The default sample file exists only once something was saved to it.
+        if (!sampler->SampleFile.isEmpty() && QFileInfo(FindDataFile(sampler->SampleFile)).isFile())
+            files << sampler->SampleFile;
     } else if (const auto* projector = dynamic_cast<const TBTProjektor*>(&component)) {
         files << projector->PictureFiles();
     } else if (dynamic_cast<const TBTBrowser*>(&component)) {
@@ -75,6 +94,19 @@ QStringList CompileDataFiles(const TIOBauteil& component)
                     files << path;
             }
     }
+    return files;
+}
+
+QStringList CompileElementFiles(const TFP_Element& element)
+{
+    QStringList files;
+    if (const auto* logo = dynamic_cast<const TLogo*>(&element))
+        files << logo->BildDatei;
+    else if (const auto* chart = dynamic_cast<const TFPGraf*>(&element))
+        files << chart->StartFile;
+    else if (const auto* table = dynamic_cast<const TTabelle*>(&element))
+        files << table->WordTemplate << table->ExcelTemplate;
+    files.removeAll(QString());
     return files;
 }
 
@@ -238,11 +270,29 @@ void TCompileCommand::CopyBoardFiles(TPlatine& board, const QString& folder)
     }
 }
 
+void TCompileCommand::CopyDesignFiles(const TDesign& design, const QString& folder)
+{
+    for (const TFP_Element* element : design.Elements) {
+        if (const auto* page = dynamic_cast<const TDesign*>(element)) {
+            CopyDesignFiles(*page, folder);
+            continue;
+        }
+        for (const QString& file : CompileElementFiles(*element))
+            CopyDataFile(file, folder);
+    }
+}
+
 bool TCompileCommand::CompileProject(const QString& program)
 {
     const QString folder = WithSeparator(QFileInfo(program).absolutePath());
+    if (OnStatusText)
+        OnStatusText(QStringLiteral("Compilation..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const auto cursor = qScopeGuard([this] {
+        QApplication::restoreOverrideCursor();
+        if (OnStatusText)
+            OnStatusText(QStringLiteral("---"));
+    });
     m_copied.clear();
     m_collisions.clear();
 
@@ -278,6 +328,8 @@ bool TCompileCommand::CompileProject(const QString& program)
     }
 
     CopyBoardFiles(m_mainBoard, folder);
+    if (FrontPanel && FrontPanel->RootDesign())
+        CopyDesignFiles(*FrontPanel->RootDesign(), folder);
     // A published front panel needs the web-server program beside the copy.
     if (FrontPanel && FrontPanel->PublishMode() != 0) {
         const QString server = ResolvePath(QStringLiteral("tvwebserver"), ProgramFolder);

@@ -15,6 +15,8 @@
 #include <functional>
 
 class TCompiler;
+class TDesign;
+class TFP_Element;
 class TFrontplatte;
 class TIOBauteil;
 class TPlatine;
@@ -23,6 +25,8 @@ class TProjectFiles;
 // The data files a component names that a compiled program needs beside it; for a hardware
 // component the maker's files of its device found in the program folder.
 QStringList CompileDataFiles(const TIOBauteil& component);
+// The files a front-panel element names that a compiled program needs beside it.
+QStringList CompileElementFiles(const TFP_Element& element);
 
 // Writes the device settings of the board's hardware anew into fileName (sections of an older
 // file go); the older file stays whole when the new one cannot be written. False with *error.
@@ -38,6 +42,8 @@ public:
     TFrontplatte* FrontPanel = nullptr;
     // Starts the compiled program; empty: started as a detached process.
     std::function<bool(const QString& program)> StartProgram;
+    // The main window's status label ("Compilation..." while it works, "---" after it).
+    std::function<void(const QString& text)> OnStatusText;
 
     // Fills the window for the open project: folder and program name.
     void Prepare();
@@ -51,6 +57,8 @@ public:
     // copy that cannot be written is told at the end and makes the compile fail.
     bool CopyCompileFile(const QString& source, const QString& destination);
     void CopyBoardFiles(TPlatine& board, const QString& folder);
+    // The element files of a front-panel page and of every page nested in it.
+    void CopyDesignFiles(const TDesign& design, const QString& folder);
 
     // The status lines (the window's list).
     QStringList StatusLines() const;

@@ -81,7 +81,10 @@ void TObjektliste::Fill(TPlatine* board)
         return TDesign::PageCaptionOf(*element) + QStringLiteral("->") + element->ElementName;
     };
     elements.RunTimeAdjustable = [](TFP_Element* element) { return element->LaufzeitEinstellbar; };
-    FillComponentTree(*board, *VTree, nullptr, [](TBauteil*) { return true; }, elements);
+    // Components only: text labels have settings too, but are no part of the configuration.
+    FillComponentTree(*board, *VTree, nullptr,
+                      [](TBauteil* item) { return dynamic_cast<TIOBauteil*>(item) != nullptr; },
+                      elements);
     for (int i = 0; i < VTree->topLevelItemCount(); ++i)
         MarkAdjustable(*VTree->topLevelItem(i));
     VTree->expandAll();

@@ -247,6 +247,13 @@ TEST_F(SimulationStopTest, TestPointShowsItsValueOnlyWhileRunning)
             EXPECT_EQ(text, QStringLiteral("TEST"));
         }
     }
+    // A large value as the fixed value, gain and offset symbols write it.
+    tp->ShowStates = true;
+    Ctx().SimRunning = true;
+    source.Value = 12345.0L;
+    tp->Calculate();
+    EXPECT_EQ(tp->DisplayText().replace(u',', u'.'), QStringLiteral("1.23E4"));  // any separator
+    Ctx().SimRunning = false;
     const TRect full = tp->TGrundBT::GetBounds();
     EXPECT_EQ(tp->GetBounds().Top, full.Top + 20);
     EXPECT_EQ(tp->GetBounds().Bottom, full.Bottom - 20);

@@ -114,7 +114,7 @@ uint8_t Three()
 {
     return 3;
 }
-uint8_t FiveEx(long double*)
+uint8_t FiveEx(TvExtended*)
 {
     return 5;
 }
@@ -129,18 +129,35 @@ void LongName(int32_t channel, char* name)
     memcpy(name, text, sizeof text);
     name[12] = char('0' + channel);
 }
-void BigText(long double*, long double* out, long double*, char** texts)
+void BigText(TvExtended*, TvExtended* out, TvExtended*, char** texts)
 {
-    out[0] = 1.0L;
+    TvSetExtended(out, 0, 1.0L);
     memset(texts[0], 'x', 1000);  // a full buffer: the terminator stays the component's
     texts[0][1000] = 0;
 }
 std::vector<std::string> g_calls;
-void ExtCalc(long double*, long double* out, long double* user)
+void ExtCalc(TvExtended*, TvExtended* out, TvExtended* user)
 {
     g_calls.push_back("Calculate");
-    out[0] = 1.0L;
-    user[5] = 7.0L;
+    TvSetExtended(out, 0, 1.0L);
+    TvSetExtended(user, 5, 7.0L);
+}
+// A library that knows only the layout: element i of an 80-bit array at byte offset 10 * i.
+long double RawGet(const void* array, int i)
+{
+    long double value = 0;
+    memcpy(&value, static_cast<const uint8_t*>(array) + 10 * i, 10);
+    return value;
+}
+void RawSet(void* array, int i, long double value)
+{
+    memcpy(static_cast<uint8_t*>(array) + 10 * i, &value, 10);
+}
+void PackedCalc(TvExtended* in, TvExtended* out, TvExtended* user)
+{
+    for (int j = 0; j < 3; ++j)
+        RawSet(out, j, RawGet(in, j) * 2 + RawGet(user, 100));
+    RawSet(user, 5, RawGet(user, 5) + 0.5L);
 }
 void DblCalc(double* in, double* out, double* user)
 {
@@ -173,6 +190,23 @@ TEST_F(UserLibraryTest, BothCalculationsRunInOrderAndTheStandardOneWins)
     dll->Calculate();
     EXPECT_EQ(g_calls, std::vector<std::string>({"Calculate", "CCalculate"}));
     EXPECT_EQ(OutFromTop(*dll, 0), QStringLiteral("9"));  // 2 + the user value set before
+}
+
+// The 80-bit arrays are packed 10 bytes apart both ways: inputs and the component's number in,
+// outputs and user values back.
+TEST_F(UserLibraryTest, ExtendedArraysArePackedTenBytesApart)
+{
+    UseFake({{"NumInputs", Fn(&Three)}, {"NumOutputs", Fn(&Three)}, {"Calculate", Fn(&PackedCalc)}});
+    auto dll = Create<TBTDLL>();
+    dll->SetNumber(7);
+    ASSERT_TRUE(dll->Load(QStringLiteral("fake")));
+    dll->ExtUser.Set(5, 1.0L);
+    TTextInputs in(*dll);
+    in.SetAll({"n:1", "n:2.5", "n:-3"});
+    dll->SimReset();
+    dll->Calculate();
+    EXPECT_EQ(OutputsFromTop(*dll), QStringList({"9", "12", "1"}));
+    EXPECT_EQ(dll->ExtUser[5], 1.5L);
 }
 
 TEST_F(UserLibraryTest, TextsAreCutToTheirBuffers)
@@ -210,8 +244,8 @@ TEST_F(UserLibraryTest, UserValuesSurviveTheRecord)
 {
     auto dll = Create<TBTDLL>();
     ASSERT_TRUE(dll->Load(QStringLiteral(EXAMPLE_LIBRARY)));
-    dll->ExtUser[7] = 1.5L;
-    dll->ExtUser[1] = 4.0L;
+    dll->ExtUser.Set(7, 1.5L);
+    dll->ExtUser.Set(1, 4.0L);
     auto copy = Create<TBTDLL>();
     ASSERT_TRUE(Read(*copy, Write(*dll)));
     EXPECT_EQ(copy->LibraryFile, dll->LibraryFile);
@@ -224,7 +258,7 @@ TEST_F(UserLibraryTest, UserValuesSurviveTheRecord)
     QByteArray old = Write(*dll);
     old.chop(101 * 11);  // the extended values, tag and 10 bytes each
     auto older = Create<TBTDLL>();
-    older->ExtUser[7] = 3.0L;
+    older->ExtUser.Set(7, 3.0L);
     ASSERT_TRUE(Read(*older, old));
     EXPECT_EQ(older->ExtUser[7], 3.0L);
     EXPECT_EQ(older->DataVersion, 5);

@@ -95,7 +95,8 @@ TEST_F(TProgramStartTest, SettingsAndInputsMakeTheRequest)
     EXPECT_EQ(r.Operation, QStringLiteral("EXPLORE"));
 }
 
-TEST_F(TProgramStartTest, AFailedStartIsToldOncePerEdgeInTheCurrentLanguage)
+// Every edge tries again, but only the run's first failure is told.
+TEST_F(TProgramStartTest, AFailedStartIsToldOncePerRunInTheCurrentLanguage)
 {
     Ctx().CurrentLanguage = 1;
     TRecordingLauncher launcher;
@@ -103,11 +104,16 @@ TEST_F(TProgramStartTest, AFailedStartIsToldOncePerEdgeInTheCurrentLanguage)
     TScopedMessageResponder boxes;
     auto exe = Create<TBTEXE>();
     exe->File = QStringLiteral("no-such-program");
-    RunTrigger(*exe, 0, "HLLLL");
+    RunTrigger(*exe, 0, "HLHLHL");
+    EXPECT_EQ(launcher.requests.size(), 3u);
     ASSERT_EQ(boxes.Requests().size(), 1u);
     EXPECT_EQ(boxes.Requests()[0].text, QStringLiteral("\"no-such-program\" was not found."));
-    RunTrigger(*exe, 0, "HLHL");
-    EXPECT_EQ(boxes.Requests().size(), 3u);
+    RunTrigger(*exe, 0, "HLHL");  // the next run tells it again, once
+    EXPECT_EQ(boxes.Requests().size(), 2u);
+    Ctx().CurrentLanguage = 0;
+    RunTrigger(*exe, 0, "HL");
+    ASSERT_EQ(boxes.Requests().size(), 3u);
+    EXPECT_EQ(boxes.Requests()[2].text, QStringLiteral("\"no-such-program\" wurde nicht gefunden."));
 }
 
 TEST_F(TProgramStartTest, SystemLauncherResults)

@@ -1,6 +1,7 @@
 // Macro blocks and macro pins: pin mapping, names, type names, hints and records.
 #include "core/BoardTestSupport.h"
 #include "ui/ItemDialogs.h"
+#include "ui/SettingsDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 
@@ -85,9 +87,15 @@ TEST_F(MakroTest, NamesAndTypeNames)
 TEST_F(MakroTest, SettingsDialogsCutNamesAndFireEvents)
 {
     TScopedDialogResponder responder;
+    // The shared settings dialog with the item's help topic and the program's own buttons.
+    int32_t help = 0;
+    QString buttons;
     auto answer = [&](const QString& text) {
-        responder.Answer([text](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("Designation"))->setText(text);
+        responder.Answer([text, &help, &buttons](QDialog& d) {
+            auto& dlg = static_cast<TDefault_Dlg&>(d);
+            help = dlg.HelpContext;
+            buttons = dlg.OKBtn->text() + u' ' + dlg.Button1->text();
+            d.findChildren<QLineEdit*>(QStringLiteral("Edit")).value(0)->setText(text);
             return mrOk;
         });
     };
@@ -99,6 +107,8 @@ TEST_F(MakroTest, SettingsDialogsCutNamesAndFireEvents)
     EXPECT_EQ(pin.EditProperties(), mrOk);
     EXPECT_EQ(pin.PinName(), QStringLiteral("Sechs"));
     EXPECT_EQ(renamed, 1);
+    EXPECT_EQ(help, 18520);
+    EXPECT_EQ(buttons, QStringLiteral("&OK &Abbrechen"));
     EXPECT_TRUE(pin.GetHint().endsWith(QStringLiteral("\rSechs")));
 
     TMakro macro;
@@ -108,6 +118,7 @@ TEST_F(MakroTest, SettingsDialogsCutNamesAndFireEvents)
     EXPECT_EQ(macro.EditProperties(), mrOk);
     EXPECT_EQ(macro.MacroName(), QStringLiteral("Regelkreis"));
     EXPECT_EQ(edited, 1);
+    EXPECT_EQ(help, 13010);
 }
 
 TEST_F(MakroTest, PinNameRecordIsCutToFiveCharacters)

@@ -4,6 +4,7 @@
 
 #include "hardware/instruments/OakProtocol.h"
 #include "hardware/instruments/OakSensors.h"
+#include "hardware/instruments/RegisterInstruments.h"
 #include "hardware/meters/FakeHidCable.h"
 #include "platform/MessageBox.h"
 
@@ -196,4 +197,16 @@ TEST_F(OakTest, MissingModuleIsToldOnceAndOptoInputsFallLow)
     pressure.MachEsJetzt();
     EXPECT_EQ(pressure.GetInputValue(0), 100000.0L);
     pressure.SimStop();
+}
+
+// A project may name the family's base class: it is found and reads as a module without ports.
+TEST_F(OakTest, TheFamilyBaseIsRegisteredByName)
+{
+    TClassRegistry registry;
+    RegisterInstrumentDevices(registry);
+    const auto object = registry.CreateByName(QStringLiteral("THID_OAK"));
+    const auto* oak = dynamic_cast<const THID_OAK*>(object.get());
+    ASSERT_NE(oak, nullptr);
+    EXPECT_TRUE(oak->Ports.empty());
+    EXPECT_EQ(registry.DeviceDescriptionOf(QStringLiteral("THID_OAK")), nullptr);  // no palette entry
 }

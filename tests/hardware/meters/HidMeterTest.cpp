@@ -231,10 +231,17 @@ TEST_F(HidMeterTest, MetexAsksEveryTickAndReadsThreeDisplays)
     EXPECT_EQ(dmm.GetInputValue(0), 0.0L);
     EXPECT_EQ(dmm.GetInputValue(3), 5.0L);
 
-    first[3] = 0xB0; // an impossible digit: nothing changes
+    // A digit of 11 in display 1 reads as 0 there; the other displays and the text still
+    // follow the frame.
+    first[3] = 0xB0;
+    second[3] = 0x56;
     Queue(cable, {first, second});
     Run(dmm, 200);
-    EXPECT_EQ(dmm.GetInputValue(3), 5.0L);
+    EXPECT_EQ(dmm.GetInputValue(0), 0.0L);
+    EXPECT_NEAR(double(dmm.GetInputValue(1)), 50.0, 1e-12);
+    EXPECT_NEAR(double(dmm.GetInputValue(2)), 56.34, 1e-12);
+    EXPECT_EQ(dmm.GetInputValue(3), 0.0L);
+    EXPECT_EQ(dmm.Meter().Channels().DisplayText(), QStringLiteral("-;.034 V"));
     EXPECT_EQ(DecodeMetexHid(std::string(17, '\0')), std::nullopt);
     dmm.SimStop();
 }

@@ -104,3 +104,31 @@ TEST_F(SerialMeterFixture, MissingPortStaysClosedAndReadsAsError)
     EXPECT_EQ(meter.ErrorValue(), 5.0);
     EXPECT_EQ(meter.Channels().Value(1), 0.0);
 }
+
+// Bytes that never decode (another model, another baud rate) are no data: the error channel
+// says so all along, for a framing by time window, by line end, by sync nibble, and for a meter
+// that is asked.
+TEST_F(SerialMeterFixture, BytesThatNeverDecodeReadAsNoData)
+{
+    const struct {
+        int Type;
+        const char* Framing;
+    } kinds[] = {{21, "time window"}, {13, "line feed"}, {24, "sync nibble, polled"},
+                 {0, "asked, time window"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Framing);
+        TSerialMeter meter(SerialMeterKind(kind.Type));
+        meter.SetComPort(7);
+        ASSERT_TRUE(meter.Port().Connected());
+        meter.Start();
+        int readAsFine = 0;
+        for (int t = 0; t < 6000; t += 100) {
+            device.Send(Bytes("\x13\xfe wrong rate\r\n\x81\x7f"));
+            Run(meter, time.clock, 100);
+            readAsFine += meter.ErrorValue() == 0.0;
+        }
+        EXPECT_EQ(readAsFine, 0);
+        EXPECT_EQ(meter.Channels().Value(1), 0.0);
+        meter.Stop();
+    }
+}

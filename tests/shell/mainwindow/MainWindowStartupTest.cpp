@@ -11,6 +11,7 @@
 #include "core/model/ClassRegistry.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/WindowParts.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/MessageBox.h"
 #include "widgets/BrowseEdit.h"
 
@@ -48,6 +49,12 @@ TEST_F(MainWindowStartup, WithoutSettingsFilesEverythingTakesItsDefault)
     EXPECT_EQ(Ctx().ProjectFolder, Ctx().ProgramFolder);
     EXPECT_TRUE(Control<QToolButton>(f, "StandardBtn")->isChecked());
     EXPECT_TRUE(Control<QToolButton>(f, "SB_Stop")->isChecked());
+    {
+        TScopedMessageResponder boxes;
+        ShowMessage(QStringLiteral("Hallo"));
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].caption, QStringLiteral("Tavrinol 4.0"));
+    }
 
     // Class registry: base classes and the component families.
     for (const char* name : {"TBauteil", "TIOBauteil", "TSegment", "TGrundBT"})
@@ -221,6 +228,10 @@ TEST_F(MainWindowStartup, CompiledProgramShowsOnlyItsFrontPanel)
     EXPECT_TRUE(panel.isVisible());
     EXPECT_TRUE(f.Simulation()->Running());
     f.Simulation()->StopSimulation();
+    // A compiled program is never edited: the stop keeps the lock.
+    EXPECT_TRUE(f.EditingLocked());
+    // Its boxes go by its front panel's name.
+    EXPECT_EQ(ApplicationTitleSetting(), panel.windowTitle());
 }
 
 // The project named on the command line is opened and " /RUN" starts it; Esc stops it.

@@ -11,10 +11,17 @@
 
 #include "components/core/SimulationStop.h"
 #include "components/digital/Gates.h"
+#include "components/file/FileComponents.h"
+#include "components/file/Sampler.h"
+#include "components/file/UserLibrary.h"
 #include "components/signal/Sound.h"
 #include "components/signal/ValueBlocks.h"
 #include "core/circuit/Makro.h"
+#include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/elements/decor/Decor.h"
+#include "frontpanel/elements/recorders/Tabelle.h"
+#include "frontpanel/elements/recorders/YtRecorder.h"
 #include "hardware/framework/BtHardware.h"
 #include "platform/MessageBox.h"
 #include "shell/mainwindow/ProjectFiles.h"
@@ -234,6 +241,59 @@ TEST_F(CompileTest, FailedProjectWriteStopsTheCompile)
     EXPECT_EQ(messages.Requests()[1].type, mtError);
     EXPECT_EQ(f->Projects()->ProjectFileName, project);
     EXPECT_FALSE(f->Projects()->CompiledCopy);
+}
+
+// Every file that a component or a front-panel element reads goes along, those of a nested
+// page too; the status label tells the compile while it runs.
+TEST_F(CompileTest, TheFilesOfComponentsAndElementsGoAlong)
+{
+    for (const char* file : {"lib/libuser.so", "in/bytes.bin", "in/lines.txt", "in/take.smp",
+                             "pic/logo.png", "rec/start.grf", "tpl/brief.dot", "tpl/blatt.xlt"})
+        WriteFile(QString::fromLatin1(file), file);
+    TPlatine& board = *f->MainBoard();
+    auto library = NewObject<TBTDLL>();
+    library->LibraryFile = dir.filePath(QStringLiteral("lib/libuser.so"));
+    board.AddComponent(std::move(library));
+    auto bytes = NewObject<TBTFileRead>();
+    bytes->FileName = dir.filePath(QStringLiteral("in/bytes.bin"));
+    board.AddComponent(std::move(bytes))->MoveBy(500, 0);
+    auto lines = NewObject<TBTFileReadLine>();
+    lines->FileName = dir.filePath(QStringLiteral("in/lines.txt"));
+    board.AddComponent(std::move(lines))->MoveBy(1000, 0);
+    auto sampler = NewObject<TBTSampler>();
+    sampler->SampleFile = dir.filePath(QStringLiteral("in/take.smp"));
+    board.AddComponent(std::move(sampler))->MoveBy(1500, 0);
+    // A sampler whose default sample file was never written names nothing.
+    board.AddComponent(NewObject<TBTSampler>())->MoveBy(2000, 0);
+
+    TFrontplatte panel;
+    command->FrontPanel = &panel;
+    auto* logo = static_cast<TLogo*>(panel.RootDesign()->AddElement(QStringLiteral("TLogo")));
+    logo->BildDatei = dir.filePath(QStringLiteral("pic/logo.png"));
+    auto* page = static_cast<TDesign*>(panel.RootDesign()->AddElement(QStringLiteral("TDesign")));
+    auto* chart = static_cast<TFPGraf*>(page->AddElement(QStringLiteral("TFPGraf")));
+    chart->StartFile = dir.filePath(QStringLiteral("rec/start.grf"));
+    auto* table = static_cast<TTabelle*>(page->AddElement(QStringLiteral("TTabelle")));
+    table->WordTemplate = dir.filePath(QStringLiteral("tpl/brief.dot"));
+    table->ExcelTemplate = dir.filePath(QStringLiteral("tpl/blatt.xlt"));
+    page->AddElement(QStringLiteral("TTabelle"));  // no templates: nothing to copy
+
+    QStringList statusTexts;
+    command->OnStatusText = [&statusTexts](const QString& text) { statusTexts << text; };
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
+    const QStringList status = command->StatusLines();
+    EXPECT_FALSE(HasError(status)) << qPrintable(status.join(u'\n'));
+    for (const char* file : {"libuser.so", "bytes.bin", "lines.txt", "take.smp", "logo.png",
+                             "start.grf", "brief.dot", "blatt.xlt"}) {
+        QFile copy(out.filePath(QStringLiteral("dist/") + QString::fromLatin1(file)));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << file;
+        EXPECT_TRUE(copy.readAll().endsWith(file)) << file;
+        EXPECT_EQ(status.filter(QString::fromLatin1(file) + QStringLiteral(" ... OK")).size(), 1)
+            << file;
+    }
+    EXPECT_FALSE(QFile::exists(Target("dist/SAMPLE.SMP")));
+    EXPECT_EQ(statusTexts, QStringList({QStringLiteral("Compilation..."), QStringLiteral("---")}));
+    command->FrontPanel = nullptr;
 }
 
 // A front panel published on the web takes the web-server program along; one that is not

@@ -72,10 +72,7 @@ std::optional<TMeterReading> DecodeMetexHid(std::string_view frame)
 {
     if (frame.size() < 18)
         return std::nullopt;
-    for (size_t i : {size_t(3), size_t(4)})
-        for (int nibble : {static_cast<unsigned char>(frame[i]) >> 4, frame[i] & 0x0F})
-            if (nibble >= 10 && nibble <= 14)
-                return std::nullopt;
+    // A nibble of 10 to 14 shows as ":" to ">": that display reads 0, the others still count.
 
     const auto unitCode = static_cast<unsigned char>(frame[6]);
     TMeterReading reading;

@@ -139,6 +139,7 @@ void TToolCommands::Compile()
         m_compiler = new TCompiler(&w);
     TCompileCommand command(*m_compiler, *w.Projects(), *w.MainBoard());
     command.FrontPanel = Frontplatte();
+    command.OnStatusText = w.Simulation()->OnStatusText;
     command.Prepare();
     // The window's buttons act through this command while it is shown.
     const auto compile = QObject::connect(m_compiler->CompileBtn, &QPushButton::clicked, m_compiler,
