@@ -23,11 +23,11 @@ int main(int argc, char** argv)
 
     // Closing the main window ends the program, also while the front panel is open.
     form->SetOnClosed([] { QCoreApplication::exit(0); });
-    // SIGTERM and SIGINT close the program as its window's close does (a run is stopped, the
-    // settings are written); a second one ends it without waiting for that.
+    // SIGTERM and SIGINT end the program without a question and without writing the project
+    // (a run is stopped, the circuit goes to the backup); a second one ends it at once.
     OnEndSignal([&form](int requests) {
         if (requests == 1)
-            form->close();
+            form->EndOnSignal();
         else
             QCoreApplication::exit(0);
     });
