@@ -442,21 +442,27 @@ TBorderStyle TFrontplatte::BorderStyleForMode() const
 void TFrontplatte::ApplyBorderStyle(const TBorderStyle& border)
 {
     m_border = border;
-    if (parentWidget())
+    if (!isWindow())
         return;  // embedded (tests may place the window inside another widget)
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (border.Style == bsToolWindow || border.Style == bsSizeToolWin)
-        flags |= Qt::Tool;
+    // A tool window of its owner stays above it; otherwise only a small caption makes one.
+    const bool tool = border.Style == bsToolWindow || border.Style == bsSizeToolWin || m_owner;
+    Qt::WindowFlags flags = (tool ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint
+                            | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint;
     if (border.Style == bsNone)
-        flags = Qt::Window | Qt::FramelessWindowHint;
+        flags = (tool ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint;
     if (border.MinMaxButtons && border.Style != bsNone)
         flags |= Qt::WindowMinMaxButtonsHint;
     if (flags != windowFlags()) {
-        const bool wasVisible = isVisible();
-        setWindowFlags(flags);
-        if (wasVisible)
-            show();
+        if (QWindow* window = windowHandle()) {
+            // Changed on the window as it is: a window made anew is placed again by the window
+            // manager, which puts its client area where its frame was, a title bar higher at
+            // each run start.
+            overrideWindowFlags(flags);
+            window->setFlags(flags);
+        } else {
+            setWindowFlags(flags);
+        }
     }
     const bool sizeable = border.Style == bsSizeable || border.Style == bsSizeToolWin
                           || border.Style == bsNone;
@@ -476,7 +482,7 @@ void TFrontplatte::SetWindowBounds(const QRect& bounds)
     // the window system knows it: the widget's own idea of the frame is stale for a while
     // after the border style changed, and the window would land a title bar off each time.
     resize(bounds.size());
-    if (QWindow* window = windowHandle(); window && isVisible() && !parentWidget())
+    if (QWindow* window = windowHandle(); window && isVisible() && isWindow())
         window->setFramePosition(bounds.topLeft());
     else
         move(bounds.topLeft());
@@ -486,7 +492,7 @@ void TFrontplatte::SetWindowBounds(const QRect& bounds)
 
 QRect TFrontplatte::WindowBounds() const
 {
-    if (const QWindow* window = windowHandle(); window && isVisible() && !parentWidget())
+    if (const QWindow* window = windowHandle(); window && isVisible() && isWindow())
         return QRect(window->framePosition(), size());
     return QRect(pos(), size());
 }
@@ -498,6 +504,19 @@ void TFrontplatte::BringToFront()
     show();
     raise();
     activateWindow();
+}
+
+void TFrontplatte::SetToolWindowOf(QWidget* owner)
+{
+    m_owner = owner;
+    ApplyBorderStyle(m_border);
+    if (!owner || !isWindow())
+        return;
+    // The relation reaches the window system as the window is shown: both must exist by then.
+    owner->winId();
+    winId();
+    if (windowHandle() && owner->windowHandle())
+        windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void TFrontplatte::ApplyModeLayout()

@@ -10,6 +10,7 @@
 #include "frontpanel/PageTabBar.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -249,6 +250,9 @@ public:
     QRect WindowBounds() const;
     // Shows the window in front, also when it was minimised.
     void BringToFront();
+    // Makes the window a tool window of `owner`: the window system keeps it above the owner,
+    // and it keeps its own caption buttons. The editor's main window is the owner.
+    void SetToolWindowOf(QWidget* owner);
     QString ProjectFileName() const;
 
 protected:
@@ -339,6 +343,7 @@ private:
     QWidget* m_shownParent = nullptr;
     QRect m_shownBounds;
     TBorderStyle m_border;
+    QPointer<QWidget> m_owner;      // the window this one is a tool window of
     TWebLink* m_webLink = nullptr;  // owned; exists while the link is up
 };
 
