@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -271,6 +272,13 @@ void TFrontplatte::BuildToolStrip()
     TabControl1->setContextMenuPolicy(Qt::CustomContextMenu);
     row->addWidget(TabControl1);
     row->addStretch(1);
+    WebAddress = new QLabel(NewToolPanel);
+    WebAddress->setObjectName(QStringLiteral("WebAddress"));
+    WebAddress->setTextFormat(Qt::RichText);
+    WebAddress->setOpenExternalLinks(true);
+    WebAddress->hide();
+    row->addWidget(WebAddress);
+    row->addSpacing(6);
     ToolBar1 = new QWidget(NewToolPanel);
     auto* tools = new QHBoxLayout(ToolBar1);
     tools->setContentsMargins(0, 0, 0, 0);
@@ -776,8 +784,22 @@ void TFrontplatte::StartWebServer()
     m_webLink->Start();
 }
 
+void TFrontplatte::ShowWebAddress(const QString& url)
+{
+    WebAddress->setVisible(!url.isEmpty());
+    if (url.isEmpty())
+        return;
+    const QString link = url.toHtmlEscaped();
+    WebAddress->setText(Lang3Q("Im Browser:", "In the browser:", "Dans le navigateur :") +
+                        QStringLiteral(" <a href=\"%1\">%1</a>").arg(link));
+    WebAddress->setToolTip(Lang3Q("Die veröffentlichte Frontplatte im Browser öffnen",
+                                  "Open the published front panel in the browser",
+                                  "Ouvrir le panneau publié dans le navigateur"));
+}
+
 void TFrontplatte::StopWebServer()
 {
+    ShowWebAddress(QString());
     if (!m_webLink)
         return;
     m_webLink->Close();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <utility>
 
+class QLabel;
 class QMenu;
 class QAction;
 class QPainter;
@@ -197,6 +198,9 @@ public:
     void StartWebServer();
     void StopWebServer();
     void SetPublishMode(int32_t mode);
+    // Where browsers find the published pages, shown on the tool strip as a link while the
+    // server is linked; empty hides it.
+    void ShowWebAddress(const QString& url);
     // A page mismatch token: counts down TokenMisses, and past it stops the link.
     void CheckToken(const QString& line);
     // The published page n (frontpanel/web/ElementWeb.cpp): nothing with PublishMode 0; the
@@ -297,6 +301,7 @@ private:
     THintBox* HintBox = nullptr;
 
     QWidget* ToolBar1 = nullptr;
+    QLabel* WebAddress = nullptr;       // the published pages' address, while linked
     QToolButton* SaveBtn = nullptr;
     QToolButton* CopyBtn = nullptr;
     QToolButton* InternalBtn = nullptr;
