@@ -3,6 +3,7 @@
 #include "shell/mainwindow/MainWindow.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/web/WebLink.h"
+#include "platform/Context.h"
 #include "platform/EndSignals.h"
 #include "platform/Fonts.h"
 #include "platform/ProgramFolder.h"
@@ -20,14 +21,18 @@ int main(int argc, char** argv)
     // The main window first, then the shared windows; all live until the program ends.
     auto form = std::make_unique<TForm1>();
     auto frontPanel = std::make_unique<TFrontplatte>();
+    // In the editor the front panel stays above the main window; a compiled program shows
+    // only the front panel.
+    if (!Ctx().RuntimeMode)
+        frontPanel->SetToolWindowOf(form.get());
 
     // Closing the main window ends the program, also while the front panel is open.
     form->SetOnClosed([] { QCoreApplication::exit(0); });
-    // SIGTERM and SIGINT close the program as its window's close does (a run is stopped, the
-    // settings are written); a second one ends it without waiting for that.
+    // SIGTERM and SIGINT end the program without a question and without writing the project
+    // (a run is stopped, the circuit goes to the backup); a second one ends it at once.
     OnEndSignal([&form](int requests) {
         if (requests == 1)
-            form->close();
+            form->EndOnSignal();
         else
             QCoreApplication::exit(0);
     });

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -271,6 +272,13 @@ void TFrontplatte::BuildToolStrip()
     TabControl1->setContextMenuPolicy(Qt::CustomContextMenu);
     row->addWidget(TabControl1);
     row->addStretch(1);
+    WebAddress = new QLabel(NewToolPanel);
+    WebAddress->setObjectName(QStringLiteral("WebAddress"));
+    WebAddress->setTextFormat(Qt::RichText);
+    WebAddress->setOpenExternalLinks(true);
+    WebAddress->hide();
+    row->addWidget(WebAddress);
+    row->addSpacing(6);
     ToolBar1 = new QWidget(NewToolPanel);
     auto* tools = new QHBoxLayout(ToolBar1);
     tools->setContentsMargins(0, 0, 0, 0);
@@ -442,21 +450,27 @@ TBorderStyle TFrontplatte::BorderStyleForMode() const
 void TFrontplatte::ApplyBorderStyle(const TBorderStyle& border)
 {
     m_border = border;
-    if (parentWidget())
+    if (!isWindow())
         return;  // embedded (tests may place the window inside another widget)
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (border.Style == bsToolWindow || border.Style == bsSizeToolWin)
-        flags |= Qt::Tool;
+    // A tool window of its owner stays above it; otherwise only a small caption makes one.
+    const bool tool = border.Style == bsToolWindow || border.Style == bsSizeToolWin || m_owner;
+    Qt::WindowFlags flags = (tool ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint
+                            | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint;
     if (border.Style == bsNone)
-        flags = Qt::Window | Qt::FramelessWindowHint;
+        flags = (tool ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint;
     if (border.MinMaxButtons && border.Style != bsNone)
         flags |= Qt::WindowMinMaxButtonsHint;
     if (flags != windowFlags()) {
-        const bool wasVisible = isVisible();
-        setWindowFlags(flags);
-        if (wasVisible)
-            show();
+        if (QWindow* window = windowHandle()) {
+            // Changed on the window as it is: a window made anew is placed again by the window
+            // manager, which puts its client area where its frame was, a title bar higher at
+            // each run start.
+            overrideWindowFlags(flags);
+            window->setFlags(flags);
+        } else {
+            setWindowFlags(flags);
+        }
     }
     const bool sizeable = border.Style == bsSizeable || border.Style == bsSizeToolWin
                           || border.Style == bsNone;
@@ -476,7 +490,7 @@ void TFrontplatte::SetWindowBounds(const QRect& bounds)
     // the window system knows it: the widget's own idea of the frame is stale for a while
     // after the border style changed, and the window would land a title bar off each time.
     resize(bounds.size());
-    if (QWindow* window = windowHandle(); window && isVisible() && !parentWidget())
+    if (QWindow* window = windowHandle(); window && isVisible() && isWindow())
         window->setFramePosition(bounds.topLeft());
     else
         move(bounds.topLeft());
@@ -486,7 +500,7 @@ void TFrontplatte::SetWindowBounds(const QRect& bounds)
 
 QRect TFrontplatte::WindowBounds() const
 {
-    if (const QWindow* window = windowHandle(); window && isVisible() && !parentWidget())
+    if (const QWindow* window = windowHandle(); window && isVisible() && isWindow())
         return QRect(window->framePosition(), size());
     return QRect(pos(), size());
 }
@@ -498,6 +512,19 @@ void TFrontplatte::BringToFront()
     show();
     raise();
     activateWindow();
+}
+
+void TFrontplatte::SetToolWindowOf(QWidget* owner)
+{
+    m_owner = owner;
+    ApplyBorderStyle(m_border);
+    if (!owner || !isWindow())
+        return;
+    // The relation reaches the window system as the window is shown: both must exist by then.
+    owner->winId();
+    winId();
+    if (windowHandle() && owner->windowHandle())
+        windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void TFrontplatte::ApplyModeLayout()
@@ -757,8 +784,22 @@ void TFrontplatte::StartWebServer()
     m_webLink->Start();
 }
 
+void TFrontplatte::ShowWebAddress(const QString& url)
+{
+    WebAddress->setVisible(!url.isEmpty());
+    if (url.isEmpty())
+        return;
+    const QString link = url.toHtmlEscaped();
+    WebAddress->setText(Lang3Q("Im Browser:", "In the browser:", "Dans le navigateur :") +
+                        QStringLiteral(" <a href=\"%1\">%1</a>").arg(link));
+    WebAddress->setToolTip(Lang3Q("Die veröffentlichte Frontplatte im Browser öffnen",
+                                  "Open the published front panel in the browser",
+                                  "Ouvrir le panneau publié dans le navigateur"));
+}
+
 void TFrontplatte::StopWebServer()
 {
+    ShowWebAddress(QString());
     if (!m_webLink)
         return;
     m_webLink->Close();

@@ -10,6 +10,7 @@
 #include "frontpanel/PageTabBar.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <utility>
 
+class QLabel;
 class QMenu;
 class QAction;
 class QPainter;
@@ -196,6 +198,9 @@ public:
     void StartWebServer();
     void StopWebServer();
     void SetPublishMode(int32_t mode);
+    // Where browsers find the published pages, shown on the tool strip as a link while the
+    // server is linked; empty hides it.
+    void ShowWebAddress(const QString& url);
     // A page mismatch token: counts down TokenMisses, and past it stops the link.
     void CheckToken(const QString& line);
     // The published page n (frontpanel/web/ElementWeb.cpp): nothing with PublishMode 0; the
@@ -249,6 +254,9 @@ public:
     QRect WindowBounds() const;
     // Shows the window in front, also when it was minimised.
     void BringToFront();
+    // Makes the window a tool window of `owner`: the window system keeps it above the owner,
+    // and it keeps its own caption buttons. The editor's main window is the owner.
+    void SetToolWindowOf(QWidget* owner);
     QString ProjectFileName() const;
 
 protected:
@@ -293,6 +301,7 @@ private:
     THintBox* HintBox = nullptr;
 
     QWidget* ToolBar1 = nullptr;
+    QLabel* WebAddress = nullptr;       // the published pages' address, while linked
     QToolButton* SaveBtn = nullptr;
     QToolButton* CopyBtn = nullptr;
     QToolButton* InternalBtn = nullptr;
@@ -339,6 +348,7 @@ private:
     QWidget* m_shownParent = nullptr;
     QRect m_shownBounds;
     TBorderStyle m_border;
+    QPointer<QWidget> m_owner;      // the window this one is a tool window of
     TWebLink* m_webLink = nullptr;  // owned; exists while the link is up
 };
 

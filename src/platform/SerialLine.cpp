@@ -5,6 +5,8 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 // termios2 (any baud rate) comes from the kernel's headers; <termios.h> would clash with it.
 #include <asm/termbits.h>
@@ -314,9 +316,27 @@ bool SetComDeviceNode(int32_t n, const QString& node, QString* error)
     return false;
 }
 
+bool SerialDevicePresent(const QString& node, const QString& sysClassTty)
+{
+    const QFileInfo info(node);
+    if (!info.exists() || info.isDir())
+        return false;
+    QFile type(sysClassTty + u'/' + QFileInfo(info.canonicalFilePath()).fileName() +
+               QStringLiteral("/type"));
+    if (!type.open(QIODevice::ReadOnly))
+        return true;  // no port of the serial driver (USB adapters, ptys): the node is the device
+    bool number = false;
+    const int uart = type.readAll().trimmed().toInt(&number);
+    return !number || uart != 0;
+}
+
 QString ComChoiceText(int32_t n)
 {
-    return QStringLiteral("COM %1 (%2)").arg(n).arg(ComDeviceNode(n));
+    const QString node = ComDeviceNode(n);
+    QString text = QStringLiteral("COM %1 (%2)").arg(n).arg(node);
+    if (SerialDevicePresent(node))
+        text += QStringLiteral(" – ") + Lang3Q("vorhanden", "present", "présent");
+    return text;
 }
 
 QStringList ComChoices(int32_t count, const QString& none)

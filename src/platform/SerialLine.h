@@ -109,7 +109,13 @@ QString ComPortTableFile();
 // Points COM n at a device node in that table; an empty node gives COM n its default back.
 // False with the reason in *error when the file cannot be written.
 bool SetComDeviceNode(int32_t n, const QString& node, QString* error = nullptr);
-// "COM n (device node)", as a COM number is offered for choice.
+// Whether a device node is a serial device of this machine: the node (or what its link names)
+// exists, and a port of the kernel's serial driver has a UART behind it (the kernel makes
+// ttyS0 to ttyS3 with or without one; its "type" under sysClassTty is 0 when there is none).
+bool SerialDevicePresent(const QString& node,
+                         const QString& sysClassTty = QStringLiteral("/sys/class/tty"));
+// "COM n (device node)", as a COM number is offered for choice; " – vorhanden" ("present")
+// follows when SerialDevicePresent.
 QString ComChoiceText(int32_t n);
 // The entries of a COM choice: `none` first (left out when empty), then COM 1 to COM count
 // as ComChoiceText gives them.

@@ -27,8 +27,26 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
+
+// Counts the events of one type that reach a widget.
+class TEventCounter : public QObject {
+public:
+    TEventCounter(QWidget* widget, QEvent::Type type) : m_type(type) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Count += event->type() == m_type ? 1 : 0;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
 
 class FrontPanelWindowTest : public FrontPanelWindowFixture {
 protected:
@@ -104,6 +122,46 @@ TEST_F(FrontPanelWindowTest, RunModeWorksTheElementsAndEditModeArrangesThem)
     EXPECT_TRUE(s->testAttribute(Qt::WA_TransparentForMouseEvents)) << "but the mouse reaches the page";
     EXPECT_TRUE(root->ElementEnabled()) << "the shown page takes the mouse";
     EXPECT_EQ(window->geometry(), QRect(20, 30, 500, 350)) << "leaving run mode restores the bounds";
+}
+
+// Thirty runs and stops of a shown window, alone and as the tool window of another: the run
+// keeps the place, and each stop gives back exactly the place before, frame and client area.
+// The window is never hidden on the way: a window manager places a window shown again anew,
+// its client area where the frame was.
+TEST_F(FrontPanelWindowTest, RunsAndStopsKeepTheWindowsPlace)
+{
+    for (const bool owned : {false, true}) {
+        SCOPED_TRACE(owned);
+        NewWindow();
+        QWidget owner;
+        if (owned) {
+            owner.show();
+            window->SetToolWindowOf(&owner);
+        }
+        window->show();
+        window->SetWindowBounds(QRect(300, 160, 500, 350));
+        QCoreApplication::processEvents();
+        const QRect bounds = window->WindowBounds();
+        const QRect client = window->geometry();
+        TEventCounter hides(window.get(), QEvent::Hide);
+        ASSERT_EQ(bounds, QRect(300, 160, 500, 350));
+        for (int k = 0; k < 30; ++k) {
+            window->SetSavedBounds(window->WindowBounds());
+            window->SetRunMode(true);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(window->WindowBounds().topLeft(), bounds.topLeft()) << "run " << k;
+            ASSERT_EQ(hides.Count, 0) << "run " << k;
+            window->SetRunMode(false);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(window->WindowBounds(), bounds) << "stop " << k;
+            ASSERT_EQ(window->geometry(), client) << "stop " << k;
+            ASSERT_EQ(hides.Count, 0) << "stop " << k;
+        }
+        EXPECT_EQ(window->windowType() == Qt::Tool, owned);
+        if (owned) {
+            EXPECT_EQ(window->windowHandle()->transientParent(), owner.windowHandle());
+        }
+    }
 }
 
 TEST_F(FrontPanelWindowTest, BringingToFrontRestoresAMinimisedWindow)

@@ -4,6 +4,7 @@
 // own finds its palette group's page.
 
 #include "core/model/ClassRegistry.h"
+#include "core/model/DeviceDescription.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
 #include "shell/Composition.h"
@@ -98,6 +99,24 @@ TEST(HelpPages, AComponentsTopicFallsBackToItsGroupsPage)
     EXPECT_EQ(HelpGroupPage(18440), QStringLiteral("group-analog"));  // fixed value
     EXPECT_EQ(HelpGroupPage(18005), QStringLiteral("group-panel"));   // LED
     EXPECT_EQ(HelpGroupPage(1), QString()) << "no component has that topic";
+}
+
+// Every Modbus device (and so its palette entry's "?") leads to the Modbus page.
+TEST(HelpPages, ModbusDevicesLeadToTheModbusPage)
+{
+    ResetContext();
+    RegisterComponentClasses(ClassRegistry());
+    const TIniFile topics(HelpFolder().filePath(QStringLiteral("topics.ini")));
+    int devices = 0;
+    for (const TDeviceDescription* device : ClassRegistry().Devices()) {
+        if (!QString::fromLatin1(device->Name).startsWith(QLatin1String("TModbus")))
+            continue;
+        ++devices;
+        EXPECT_EQ(topics.ReadString(QStringLiteral("Topics"), QString::number(device->HelpContext), QString()),
+                  QStringLiteral("modbus"))
+            << device->Name;
+    }
+    EXPECT_GE(devices, 16) << "eight functions over TCP and over RTU";
 }
 
 } // namespace

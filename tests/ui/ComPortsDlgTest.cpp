@@ -67,9 +67,13 @@ TEST_F(ComPortsDlgTest, RowsShowTheDevicesAndOnlyOkWritesTheChanges)
         EXPECT_EQ(ComDeviceNode(5), ok ? QStringLiteral("/dev/pts/3") : QStringLiteral("/dev/ttyS4"));
         EXPECT_EQ(ComDeviceNode(2), ok ? QStringLiteral("/dev/ttyS1") : QStringLiteral("/dev/ttyUSB0"));
     }
-    EXPECT_EQ(ComChoices(3, QStringLiteral("Kein")),
-              (QStringList{QStringLiteral("Kein"), QStringLiteral("COM 1 (/dev/ttyS0)"),
-                           QStringLiteral("COM 2 (/dev/ttyS1)"), QStringLiteral("COM 3 (/dev/ttyS2)")}));
+    // The entries name each number's device (marked when this machine has it).
+    const QStringList choices = ComChoices(3, QStringLiteral("Kein"));
+    ASSERT_EQ(choices.size(), 4);
+    EXPECT_EQ(choices[0], QStringLiteral("Kein"));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(choices[n].startsWith(QStringLiteral("COM %1 (/dev/ttyS%2)").arg(n).arg(n - 1)))
+            << choices[n].toStdString();
 }
 
 TEST_F(ComPortsDlgTest, ATableThatCannotBeWrittenKeepsTheDialogOpenAndSaysWhy)

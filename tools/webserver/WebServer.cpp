@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -140,6 +141,21 @@ bool TWebServer::PanelConnected() const
     return m_panel && m_panel->state() == QAbstractSocket::ConnectedState;
 }
 
+QString TWebServer::PageAddress() const
+{
+    QHostAddress host = m_options.Bind;
+    if (host == QHostAddress(QHostAddress::Any) || host == QHostAddress(QHostAddress::AnyIPv4))
+        host = QHostAddress(QHostAddress::LocalHost);
+    else if (host == QHostAddress(QHostAddress::AnyIPv6))
+        host = QHostAddress(QHostAddress::LocalHostIPv6);
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host.toString());
+    url.setPort(HttpPort());
+    url.setPath(QStringLiteral("/"));
+    return url.toString();
+}
+
 void TWebServer::SendShutDown()
 {
     if (PanelConnected())
@@ -227,6 +243,8 @@ void TWebServer::AdoptPanel(QTcpSocket* socket, const QByteArray& rest)
             DropPanel();
         socket->deleteLater();
     });
+    // The front panel tells its user where the pages are.
+    SendLine(QByteArray(kWebAddressCommand) + PageAddress().toUtf8());
     TExchange name;
     name.kind = TExchange::Name;
     Queue(std::move(name));

@@ -55,6 +55,9 @@ public:
     bool Listen(QString* error = nullptr);
     quint16 LinkPort() const;
     quint16 HttpPort() const;
+    // The address browsers reach the pages at ("http://127.0.0.1:8080/"); a server bound to
+    // every address names the local machine's.
+    QString PageAddress() const;
     QString DataFolder() const { return m_options.DataFolder; }
 
     bool PanelConnected() const;

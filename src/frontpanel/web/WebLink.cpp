@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -109,8 +110,10 @@ TWebLink::TWebLink(TFrontplatte* panel, const QString& serverProgram)
         m_handshake->start(WebLinkConfig().HandshakeTimeoutMs);
     });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        if (!m_closed)
-            ScheduleRetry();
+        if (m_closed)
+            return;
+        m_panel->ShowWebAddress(QString());
+        ScheduleRetry();
     });
 }
 
@@ -250,6 +253,15 @@ void TWebLink::ConnectionFailed()
     ScheduleRetry();
 }
 
+void TWebLink::ShowAddress(const QString& text)
+{
+    // Only a plain web address is shown: the window makes a link of it.
+    const QUrl url(text, QUrl::StrictMode);
+    const bool web = url.isValid() && !url.host().isEmpty() &&
+                     (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    m_panel->ShowWebAddress(web ? url.toString() : QString());
+}
+
 void TWebLink::ScheduleRetry()
 {
     if (m_closed || m_retry->isActive())
@@ -298,6 +310,8 @@ void TWebLink::HandleLine(const QString& line)
         } else if (line.startsWith(QStringLiteral("FPL="))) {
             if (ParseWebNumber(line.mid(4, 20), m_page) && m_page >= 0)
                 m_expect = TExpect::PagePath;
+        } else if (line.startsWith(QLatin1String(kWebAddressCommand))) {
+            ShowAddress(line.mid(qsizetype(qstrlen(kWebAddressCommand))));
         }
         break;
     case TExpect::NameFolder:

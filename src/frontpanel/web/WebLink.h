@@ -10,6 +10,7 @@
 //   "Name?"      + data folder line   -> caption, client number; then reads the new number
 //   "Action!"    + request + action   -> the root page dispatches the request
 //   "ShutDown!"                       -> the link stops
+//   "Address=<url>"                   -> the window shows where browsers find the pages
 //   "FPL=<n>"    + element path line  -> line count and the page's HTML lines; then reads
 //                                        the page token
 //
@@ -89,6 +90,8 @@ private:
     void AnswerName(const QString& folder);
     void AfterName();
     void AnswerPage(const QString& path);
+    // The address browsers reach the pages at, as the server told it, shown on the window.
+    void ShowAddress(const QString& text);
     void ConnectionFailed();
     void ScheduleRetry();
 

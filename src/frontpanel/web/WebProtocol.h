@@ -8,6 +8,9 @@
 #include <cstdint>
 
 inline constexpr uint16_t kWebLinkPort = 31234;
+// Sent by the server once the front panel proved itself: the command followed by the address
+// browsers reach the published pages at, e.g. "Address=http://127.0.0.1:8080/".
+inline constexpr const char* kWebAddressCommand = "Address=";
 // The fixed text the server sends after each page.
 inline constexpr const char* kWebPageToken = "5d3f07a62";
 // Longest line taken from the other end; a longer one is cut there into several.

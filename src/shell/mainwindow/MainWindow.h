@@ -191,6 +191,10 @@ public:
     // cleared. False refuses the close.
     bool FormCloseQuery();
     void CloseTimerTimer();
+    // The end asked for by SIGTERM or SIGINT: a run is stopped, nothing is asked and the
+    // project file is never written; the circuit goes to the backup as at a run start, the
+    // options are written back, and the window reports itself closed.
+    void EndOnSignal();
 
     // --- State others read -----------------------------------------------------------------
     // The main board (owned, with every board made by CreatePlatine) and the board of the tab
@@ -263,8 +267,10 @@ private:
     void ConnectCommands();
     // Options, window bounds and folders into the settings file.
     void WriteOptions();
-    // Reads the device settings of a compiled program at each run start.
+    // Reads the device settings of a compiled program at each run start, and writes them at
+    // its end.
     void LoadCompiledHardwareSettings();
+    void SaveCompiledHardwareSettings();
     void SetStoredCaptions();
     void ApplyCaptions(int column);
     void SetCaption(const QString& name, int kind, const QString& text);

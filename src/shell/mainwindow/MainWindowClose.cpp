@@ -1,5 +1,6 @@
 // The close of the main window: a run is stopped first and the window closes a second later;
-// otherwise the save question, the options written back and the project cleared. A compiled
+// otherwise the save question, the options written back and the project cleared. The end on
+// a signal asks nothing and leaves the project file alone. A compiled
 // program keeps its device settings in a file of its own, read at each run start and written
 // at the close.
 
@@ -17,9 +18,12 @@
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/tools/CompileCommand.h"
 
+#include <QDir>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cstdio>
 
 namespace {
 
@@ -64,9 +68,7 @@ bool TForm1::FormCloseQuery()
             });
             m_projects->SaveProject(ProgramPath(QStringLiteral("comp.mod")));
         }
-        // A failure here does not hold up the end of the program.
-        WriteHardwareSettingsFile(*m_mainBoard, ProgramPath(QStringLiteral("Settings\\HARDWARE.INI")),
-                                  nullptr);
+        SaveCompiledHardwareSettings();
     }
     m_currentDesign = m_rootDesign;
 
@@ -76,6 +78,38 @@ bool TForm1::FormCloseQuery()
     }
     FreeVendorLibraries();  // the makers' libraries that have an unload routine
     return true;
+}
+
+void TForm1::EndOnSignal()
+{
+    TFrontplatte* panel = Frontplatte();
+    if (panel)
+        panel->StopWebServer();
+    CloseTimer->stop();
+    m_simulation->Closing = false;
+    if (m_simulation->Running()) {
+        m_simulation->StopSimulation();
+        // Asked from inside a step, the stop waits for the step's end: come back after it.
+        if (m_simulation->Running()) {
+            QTimer::singleShot(10, this, [this] { EndOnSignal(); });
+            return;
+        }
+    }
+    if (Ctx().RuntimeMode) {
+        SaveCompiledHardwareSettings();
+    } else {
+        // A script's signal must never change the user's project: what is unsaved is kept in
+        // the backup, and a backup that cannot be written is only told on stderr.
+        QString error;
+        if (!m_projects->SaveBackup(&error))
+            std::fprintf(stderr, "tavrinol40: %s: %s\n",
+                         qPrintable(QDir::toNativeSeparators(m_projects->BackupFileName())),
+                         qPrintable(error));
+        WriteOptions();
+    }
+    FreeVendorLibraries();
+    if (m_onClosed)
+        m_onClosed();
 }
 
 void TForm1::CloseTimerTimer()
@@ -116,6 +150,13 @@ void TForm1::WriteOptions()
 }
 
 // --- A compiled program's device settings ---------------------------------------------------
+
+void TForm1::SaveCompiledHardwareSettings()
+{
+    // A failure here does not hold up the end of the program.
+    WriteHardwareSettingsFile(*m_mainBoard, ProgramPath(QStringLiteral("Settings\\HARDWARE.INI")),
+                              nullptr);
+}
 
 void TForm1::LoadCompiledHardwareSettings()
 {

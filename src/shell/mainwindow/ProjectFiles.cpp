@@ -510,7 +510,7 @@ QString TProjectFiles::BackupFileName() const
     return Ctx().ProgramFolder + QStringLiteral("Backup.prj");
 }
 
-bool TProjectFiles::SaveBackup()
+bool TProjectFiles::SaveBackup(QString* errorOut)
 {
     // A backup is a copy: the project keeps its name and the history stays as it is. An empty
     // board is never worth one: it would only replace the last good backup.
@@ -519,6 +519,10 @@ bool TProjectFiles::SaveBackup()
     QString error;
     if (WriteFile(BackupFileName(), false, &error))
         return true;
+    if (errorOut) {
+        *errorOut = error;
+        return false;
+    }
     ReportError(Lang3Q("Die Sicherungskopie konnte nicht gespeichert werden:\n",
                        "The backup copy could not be saved:\n",
                        "La copie de sauvegarde n'a pas pu être enregistrée :\n") +

@@ -124,8 +124,9 @@ public:
     bool ExamplesCommand();
     bool OpenHistory(int tag);  // 1 .. 4
     // ProgramFolder + "Backup.prj" without touching ProjectFileName or the history; a failure
-    // is reported and returns false. An empty main board writes nothing.
-    bool SaveBackup();
+    // returns false and is reported, or with `error` given only left there. An empty main
+    // board writes nothing.
+    bool SaveBackup(QString* error = nullptr);
     QString BackupFileName() const;
 
     void SetProjectName(const QString& fileName);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -152,6 +153,44 @@ TEST_F(WebLinkTest, NameExchangeSetsFolderNumberPictureAndHelpFile)
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/TempFiles/Anleitung.txt")); }));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/TempFiles/7.jpg")));
     EXPECT_FALSE(QFileInfo::exists(named));
+}
+
+// The address the server names is shown as a link on the tool strip while the link is up;
+// anything but a plain web address is not shown, and a dropped link or a stop hides it.
+TEST_F(WebLinkTest, TheServersAddressIsShownWhileLinked)
+{
+    const auto* label = window->findChild<QLabel*>(QStringLiteral("WebAddress"));
+    ASSERT_NE(label, nullptr);
+    Connect();
+    EXPECT_FALSE(label->isVisibleTo(window.get())) << "nothing before the server names it";
+    struct Case {
+        const char* sent;
+        const char* shown;  // nullptr: hidden
+    };
+    // Each case turns the shown state over, so that waiting for it sees the line taken.
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/"},
+        {"javascript:alert(1)", nullptr},
+        {"http://[::1]:8081/", "http://[::1]:8081/"},
+        {"http://x\"><b>/", nullptr},
+        {"http://127.0.0.1:8080/", "http://127.0.0.1:8080/"},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        fake.Send({QStringLiteral("Address=") + QString::fromUtf8(c.sent)});
+        ASSERT_TRUE(WaitFor([&] { return label->isVisibleTo(window.get()) == (c.shown != nullptr); }));
+        if (c.shown) {
+            EXPECT_TRUE(label->text().contains(QStringLiteral("<a href=\"%1\">").arg(QString::fromUtf8(c.shown))));
+            EXPECT_TRUE(label->openExternalLinks());
+        }
+    }
+    fake.Send({QStringLiteral("Address=http://127.0.0.1:8080/")});
+    ASSERT_TRUE(WaitFor([&] { return label->isVisibleTo(window.get()); }));
+    fake.peer->abort();
+    EXPECT_TRUE(WaitFor([&] { return !label->isVisibleTo(window.get()); })) << "the link dropped";
+    window->StopWebServer();
+    EXPECT_FALSE(label->isVisibleTo(window.get()));
 }
 
 TEST_F(WebLinkTest, PagesActionsAndRefreshLines)

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QLabel>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -372,6 +373,10 @@ TEST_F(WebServerTest, TheProgramStartsItsServerAndServesThePage)
     THttpReply reply = Get(http, "/Front?FPLNo=0");
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(reply.body.contains("MainModul.S1"));
+    // The window tells where the pages are: the address the server really took.
+    const auto* address = window->findChild<QLabel*>(QStringLiteral("WebAddress"));
+    ASSERT_TRUE(WaitFor([&] { return address->isVisibleTo(window.get()); }));
+    EXPECT_TRUE(address->text().contains(QStringLiteral("http://127.0.0.1:%1/").arg(http)));
     window->StopWebServer();
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(30000));

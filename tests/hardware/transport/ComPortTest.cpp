@@ -70,6 +70,45 @@ TEST_F(ComPortTest, ComNumbersShowTheirDeviceAndTakeAnyOfTheSystem)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A COM choice marks the numbers whose device this machine has: a node that is there (a USB
+// adapter's, a pty's), not one that is missing, and of the kernel's serial ports only those
+// with a UART behind them, also when reached through a link.
+TEST_F(ComPortTest, ComChoicesMarkTheDevicesThatExist)
+{
+    const QString dev = folder.path() + QStringLiteral("/dev");
+    const QString sys = folder.path() + QStringLiteral("/sys");
+    QDir().mkpath(dev + QStringLiteral("/serial/by-id"));
+    for (const char* name : {"ttyUSB0", "ttyS1", "ttyS2"}) {
+        QFile f(dev + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const auto& [port, uart] : {std::pair{"ttyS1", "0\n"}, std::pair{"ttyS2", "4\n"}}) {
+        QDir().mkpath(sys + u'/' + QString::fromLatin1(port));
+        QFile f(sys + u'/' + QString::fromLatin1(port) + QStringLiteral("/type"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(uart);
+    }
+    ASSERT_TRUE(QFile::link(dev + QStringLiteral("/ttyS1"), dev + QStringLiteral("/serial/by-id/usb-none")));
+    struct Case {
+        const char* node;
+        bool present;
+    };
+    const Case cases[] = {
+        {"ttyUSB0", true}, {"ttyUSB1", false}, {"ttyS1", false},
+        {"ttyS2", true},   {"serial/by-id/usb-none", false}, {"serial", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SerialDevicePresent(dev + u'/' + QString::fromLatin1(c.node), sys), c.present) << c.node;
+
+    Ctx().CurrentLanguage = 0;
+    MapCom(7, dev + QStringLiteral("/ttyUSB0"));
+    MapCom(8, dev + QStringLiteral("/ttyUSB1"));
+    EXPECT_EQ(ComChoiceText(7), QStringLiteral("COM 7 (%1/ttyUSB0) – vorhanden").arg(dev));
+    EXPECT_EQ(ComChoiceText(8), QStringLiteral("COM 8 (%1/ttyUSB1)").arg(dev));
+    Ctx().CurrentLanguage = 1;
+    EXPECT_TRUE(ComChoiceText(7).endsWith(QStringLiteral(" – present")));
+}
+
 TEST_F(ComPortTest, WritesReadsAndKeepsWhatWasNotAskedFor)
 {
     TPtyPeer peer;

@@ -134,3 +134,47 @@ TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
         form.reset();
     }
 }
+
+// SIGTERM and SIGINT end the program without a question, idle or running: the run stops, the
+// project file stays as it was, the circuit with its unsaved change is in the backup, the
+// options are written, and the window reports itself closed.
+TEST_F(ShutdownTest, EndOnSignalAsksNothingAndLeavesTheProjectFile)
+{
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running);
+        form.reset();
+        QFile::remove(Quorin());
+        const QString project = dir.filePath(QStringLiteral("Anlage.prj"));
+        const QString backup = dir.filePath(QStringLiteral("Backup.prj"));
+        QFile::remove(backup);
+        TForm1& f = Window(false);
+        ASSERT_TRUE(f.Projects()->SaveProject(project));
+        QFile before(project);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray saved = before.readAll();
+        before.close();
+        f.MainBoard()->AddComponent(NewObject<TBTAnd>());  // unsaved work
+        if (running) {
+            f.Simulation()->StartSimulation();
+            ASSERT_TRUE(f.Simulation()->Running());
+            QFile::remove(backup);  // the one the start wrote: the end must write its own
+        }
+        int closed = 0;
+        f.SetOnClosed([&closed] { ++closed; });
+        messages.Clear();
+
+        f.EndOnSignal();
+        EXPECT_EQ(closed, 1);
+        EXPECT_FALSE(f.Simulation()->Running());
+        EXPECT_TRUE(messages.Requests().empty());
+        QFile after(project);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), saved);
+
+        form.reset();
+        TForm1& reader = Make();
+        ASSERT_TRUE(reader.Projects()->OpenProject(backup));
+        EXPECT_EQ(reader.MainBoard()->CircuitItems().size(), 2 * items);  // both gates
+        EXPECT_TRUE(TIniFile(Quorin()).ValueExists(QStringLiteral("HAUPTFENSTER"), QStringLiteral("W")));
+    }
+}
