@@ -18,12 +18,10 @@
 
 #include <set>
 
-// The window system's way into the shortcuts (exported by Qt GUI, used by Qt's own test
-// library): the key goes through the shortcut map as a key from the keyboard would.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(),
-                                               bool autorep = false, ushort count = 1);
+// Qt's test library declares the window system's way into the shortcuts
+// (qt_sendShortcutOverrideEvent): the key goes through the shortcut map as a key from the
+// keyboard would.
+#include <QTest>
 
 namespace {
 

@@ -230,7 +230,7 @@ TEST_F(SwitchDialogTest, EnglishTexts)
 TEST_F(SwitchDialogTest, FixedSizeAndHelpExceptInACompiledProgram)
 {
     TScopedHelpPages help({17900});
-    auto s = NewSwitch();
+    auto s = NewDialogSwitch();
     for (const bool compiled : {false, true}) {
         SCOPED_TRACE(compiled);
         Ctx().RuntimeMode = compiled;
