@@ -91,7 +91,7 @@ void TWireIndex::Remove(const TSegment* segment)
     auto removeEnd = [&](QPoint p) {
         const auto found = m_ends.find(PointKey(p));
         if (found != m_ends.end()) {
-            std::vector<uint32_t>& keys = found->second;
+            auto& keys = found->second;
             keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
             if (keys.empty())
                 m_ends.erase(found);
@@ -141,7 +141,7 @@ void TWireIndex::EnterInterior(TInteriors& interiors, int32_t line, int32_t from
         const auto found = interiors.Stretches.find(at);
         if (found == interiors.Stretches.end())
             continue;
-        std::vector<uint32_t>& keys = found->second;
+        auto& keys = found->second;
         const auto gone = std::remove(keys.begin(), keys.end(), key);
         if (gone == keys.end())
             continue;

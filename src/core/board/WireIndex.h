@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -53,11 +54,13 @@ private:
     static uint64_t PointKey(QPoint p);
 
     TKind m_kind;
+    // The lookup's many small nodes come from a pool of its own, freed with it at once.
+    std::pmr::unsynchronized_pool_resource m_pool;
     std::vector<TSegment*> m_segments;                       // by key; null once dropped
-    std::unordered_map<const TSegment*, uint32_t> m_keys;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> m_ends;  // end point -> keys
-    std::set<TKeyed> m_endsByRow;      // (y, x, key) of every end
-    std::set<TKeyed> m_endsByColumn;   // (x, y, key) of every end
+    std::pmr::unordered_map<const TSegment*, uint32_t> m_keys{&m_pool};
+    std::pmr::unordered_map<uint64_t, std::pmr::vector<uint32_t>> m_ends{&m_pool};  // end -> keys
+    std::pmr::set<TKeyed> m_endsByRow{&m_pool};     // (y, x, key) of every end
+    std::pmr::set<TKeyed> m_endsByColumn{&m_pool};  // (x, y, key) of every end
     // Interiors by stretch of line. Level L cuts every row and column into stretches of
     // 2^(8 + 2L) units; an interior is entered at the lowest level where it reaches into at
     // most kMostStretches stretches. A stretch of a level above 0 holds only interiors longer
@@ -68,8 +71,9 @@ private:
     static constexpr int kLevels = 12;  // the last one's stretches are 2^30 units
     static constexpr int32_t kMostStretches = 8;
     struct TInteriors {
+        explicit TInteriors(std::pmr::memory_resource* pool) : Stretches(pool) {}
         // (line, level, stretch) -> keys of the segments whose interior reaches into it
-        std::unordered_map<uint64_t, std::vector<uint32_t>> Stretches;
+        std::pmr::unordered_map<uint64_t, std::pmr::vector<uint32_t>> Stretches;
         uint32_t LevelsInUse = 0;  // bit L: level L holds entries
         std::array<uint32_t, kLevels> PerLevel{};  // entries per level
     };
@@ -78,5 +82,5 @@ private:
                        uint32_t key, bool enter);
     void CollectInteriors(const TInteriors& interiors, int32_t line, int32_t at, QPoint p,
                           std::vector<uint32_t>& out) const;
-    TInteriors m_rows, m_columns;
+    TInteriors m_rows{&m_pool}, m_columns{&m_pool};
 };
