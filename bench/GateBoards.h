@@ -17,7 +17,8 @@
 
 namespace gate_boards {
 
-constexpr int kColumns = 50;
+constexpr int kColumns = 50;        // short wires
+constexpr int kLongBusColumns = 10;  // long buses: a tall board, as one grows by adding below
 constexpr int kPitch = 200;
 constexpr int kGrid = 20;
 constexpr int kPieces = 4;  // most pieces a stored wire leg is cut into
@@ -43,7 +44,8 @@ inline void AddLeg(TPlatine& board, QPoint a, QPoint b)
 
 enum class TLayout { Short, LongBus };
 
-// n gates in rows of kColumns; every gate's inputs are fed by the previous gate's output.
+// n gates in rows (of kColumns, or kLongBusColumns for long buses); every gate's inputs are
+// fed by the previous gate's output.
 // Short: a leg to the right, a vertical trunk on the grid left of the gate, and a branch to
 // each input (T junctions on the trunk); a horizontal line per row crosses the trunks without
 // joining. LongBus: a leg to the right, down to the net's bus row below all gates, across and
@@ -54,12 +56,13 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
 {
     std::vector<TIOBauteil*> gates;
     std::set<std::string> classes;
-    const int rows = (n + kColumns - 1) / kColumns;
-    const int pitchX = layout == TLayout::Short ? kPitch : kPitch + (2 * rows + 19) / 20 * 20;
+    const int columns = layout == TLayout::Short ? kColumns : kLongBusColumns;
+    const int rows = (n + columns - 1) / columns;
+    const int pitchX = layout == TLayout::Short ? kPitch : kPitch + (2 * rows + 59) / 20 * 20;
     for (int k = 0; k < n; ++k) {
         std::unique_ptr<TIOBauteil> gate = makeGate(k);
-        gate->X = 100 + (k % kColumns) * pitchX;
-        gate->Y = 100 + (k / kColumns) * kPitch;
+        gate->X = 100 + (k % columns) * pitchX;
+        gate->Y = 100 + (k / columns) * kPitch;
         gate->LayoutPins();
         TIOBauteil* raw = gate.get();
         board.AppendItem(std::move(gate));
@@ -74,8 +77,8 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
     for (int k = 1; k < n && layout == TLayout::LongBus; ++k) {
         const TBauteilPin& out = *gates[size_t(k - 1)]->Outputs[0];
         TIOBauteil& sink = *gates[size_t(k)];
-        const int sourceRow = (k - 1) / kColumns;
-        const int sinkRow = k / kColumns;
+        const int sourceRow = (k - 1) / columns;
+        const int sinkRow = k / columns;
         const bool wraps = sinkRow != sourceRow;
         const QPoint from(out.X, out.Y);
         const QPoint corner(from.x() + 20 + sourceRow, from.y());

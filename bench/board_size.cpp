@@ -1,10 +1,11 @@
 // Board operations against board size: a saved board of 100, 1 000 and 10 000 gates whose
 // wires are stored in collinear pieces (as boards are after editing) is opened (stream
 // read, wire normalisation), then every item is selected, copied and pasted onto the board
-// (the paste is timed, the copy and taking the pasted items out again are not), dragged (wires detached, moved,
-// normalised again) and deleted. Prints the time of each phase and its growth per tenfold
-// size. Two layouts: short wires from gate to gate, and long buses, where every net runs
-// down to a row of its own below all gates and back up (long wires crossing many others).
+// (the paste is timed; the copy and taking the pasted items out again are not), dragged
+// (wires detached, moved, normalised again) and deleted; last, the gates are added one by one
+// to an empty board. Prints the time of each phase and its growth per tenfold size. Two
+// layouts: short wires from gate to gate, and long buses, where every net runs down to a row
+// of its own below all gates and back up (long wires crossing many others).
 //
 // A phase that took longer than the budget (--budget=<seconds>, default 60) stops the larger
 // sizes, so that a slow build still reports the sizes it can do.
@@ -109,7 +110,7 @@ struct TRow {
     int Size = 0;
     size_t StoredSegments = 0;
     size_t Segments = 0;
-    TTime Read, Normalise, SelectAll, Paste, Drag, Delete;
+    TTime Read, Normalise, SelectAll, Paste, Drag, Delete, Add;
     TTime Open() const { return Read + Normalise; }
 };
 
@@ -175,6 +176,15 @@ TRow Measure(int n, TLayout layout)
     t = TClock();
     board.DeleteSelection();
     row.Delete = Since(t);
+
+    // The gates added one by one to an empty board, as building or importing a board does.
+    {
+        TPlatine built;
+        t = TClock();
+        for (int k = 0; k < n; ++k)
+            built.AddComponent(MakeGate(k));
+        row.Add = Since(t);
+    }
     return row;
 }
 
@@ -189,15 +199,16 @@ void RunLayout(TLayout layout, const std::vector<int>& sizes, double budget)
 {
     std::printf("%s wires. Seconds, wall clock (processor time)\n",
                 layout == TLayout::Short ? "Short" : "Long-bus");
-    std::printf("%6s %7s %6s %17s %17s %17s %17s %17s %17s %17s\n", "gates", "stored", "wires",
-                "read", "normalise", "open", "select all", "paste", "drag", "delete all");
+    std::printf("%6s %7s %6s %17s %17s %17s %17s %17s %17s %17s %17s\n", "gates", "stored",
+                "wires", "read", "normalise", "open", "select all", "paste", "drag", "delete all",
+                "add one by one");
     std::vector<TRow> rows;
     for (int n : sizes) {
         const TRow row = Measure(n, layout);
         rows.push_back(row);
         std::printf("%6d %7zu %6zu", row.Size, row.StoredSegments, row.Segments);
         for (const TTime& time : {row.Read, row.Normalise, row.Open(), row.SelectAll, row.Paste,
-                                  row.Drag, row.Delete})
+                                  row.Drag, row.Delete, row.Add})
             std::printf(" %8.4f (%6.4f)", time.Wall, time.Cpu);
         std::printf("\n");
         std::fflush(stdout);
@@ -216,6 +227,7 @@ void RunLayout(TLayout layout, const std::vector<int>& sizes, double budget)
         PrintGrowth("paste", a.Paste, b.Paste);
         PrintGrowth("drag", a.Drag, b.Drag);
         PrintGrowth("delete", a.Delete, b.Delete);
+        PrintGrowth("add", a.Add, b.Add);
         std::printf("\n");
     }
     std::printf("\n");
