@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <bit>
 
-namespace {
+// Named, not anonymous: the helpers of PlatineWiring.cpp bear the same names.
+namespace wire_index {
 
 QPoint StartOf(const TSegment& s)
 {
@@ -27,7 +28,7 @@ bool HasColumnInterior(const TSegment& s)
     return s.IsVertical() && s.Y1 < s.Y2;
 }
 
-} // namespace
+} // namespace wire_index
 
 TWireIndex::TWireIndex(const std::vector<TSegment*>& segments, TKind kind) : m_kind(kind)
 {
@@ -73,14 +74,14 @@ void TWireIndex::Insert(const TSegment* segment)
         m_endsByRow.emplace(p.y(), p.x(), key);
         m_endsByColumn.emplace(p.x(), p.y(), key);
     };
-    addEnd(StartOf(s));
-    if (EndOf(s) != StartOf(s))
-        addEnd(EndOf(s));
+    addEnd(wire_index::StartOf(s));
+    if (wire_index::EndOf(s) != wire_index::StartOf(s))
+        addEnd(wire_index::EndOf(s));
     if (m_kind == Ends)
         return;
-    if (HasRowInterior(s))
+    if (wire_index::HasRowInterior(s))
         EnterInterior(m_rows, s.Y1, s.X1, s.X2, key, true);
-    else if (HasColumnInterior(s))
+    else if (wire_index::HasColumnInterior(s))
         EnterInterior(m_columns, s.X1, s.Y1, s.Y2, key, true);
 }
 
@@ -99,14 +100,14 @@ void TWireIndex::Remove(const TSegment* segment)
         m_endsByRow.erase(TKeyed{p.y(), p.x(), key});
         m_endsByColumn.erase(TKeyed{p.x(), p.y(), key});
     };
-    removeEnd(StartOf(s));
-    if (EndOf(s) != StartOf(s))
-        removeEnd(EndOf(s));
+    removeEnd(wire_index::StartOf(s));
+    if (wire_index::EndOf(s) != wire_index::StartOf(s))
+        removeEnd(wire_index::EndOf(s));
     if (m_kind == Ends)
         return;
-    if (HasRowInterior(s))
+    if (wire_index::HasRowInterior(s))
         EnterInterior(m_rows, s.Y1, s.X1, s.X2, key, false);
-    else if (HasColumnInterior(s))
+    else if (wire_index::HasColumnInterior(s))
         EnterInterior(m_columns, s.X1, s.Y1, s.Y2, key, false);
 }
 
@@ -195,11 +196,11 @@ void TWireIndex::CollectEndsAt(QPoint p, std::vector<uint32_t>& out) const
 
 void TWireIndex::CollectEndsInside(const TSegment& s, std::vector<uint32_t>& out) const
 {
-    if (HasRowInterior(s)) {
+    if (wire_index::HasRowInterior(s)) {
         for (auto it = m_endsByRow.lower_bound(TKeyed{s.Y1, s.X1 + 1, 0});
              it != m_endsByRow.end() && std::get<0>(*it) == s.Y1 && std::get<1>(*it) < s.X2; ++it)
             out.push_back(std::get<2>(*it));
-    } else if (HasColumnInterior(s)) {
+    } else if (wire_index::HasColumnInterior(s)) {
         for (auto it = m_endsByColumn.lower_bound(TKeyed{s.X1, s.Y1 + 1, 0});
              it != m_endsByColumn.end() && std::get<0>(*it) == s.X1 && std::get<1>(*it) < s.Y2;
              ++it)
@@ -217,8 +218,8 @@ void TWireIndex::CollectContaining(QPoint p, std::vector<uint32_t>& out) const
 
 void TWireIndex::CollectTouching(const TSegment& segment, std::vector<uint32_t>& out) const
 {
-    const QPoint start = StartOf(segment);
-    const QPoint end = EndOf(segment);
+    const QPoint start = wire_index::StartOf(segment);
+    const QPoint end = wire_index::EndOf(segment);
     CollectEndsAt(start, out);
     CollectContaining(start, out);
     if (end != start) {

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace wire_index_test {
 
 using TKeys = std::vector<uint32_t>;
 
@@ -135,4 +135,4 @@ TEST(WireIndexTest, LookupsMatchAScanForWiresOfEveryLength)
     check("changed");
 }
 
-} // namespace
+} // namespace wire_index_test
