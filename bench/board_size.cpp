@@ -1,10 +1,16 @@
 // Board operations against board size: a saved board of 100, 1 000 and 10 000 gates whose
 // wires are stored in collinear pieces (as boards are after editing) is opened (stream
-// read, wire normalisation), then every item is selected and dragged (wires detached, moved,
-// normalised again). Prints the time of each phase and its growth per tenfold size.
+// read, wire normalisation), then every item is selected, copied and pasted onto the board
+// (the paste is timed; the copy and taking the pasted items out again are not), dragged
+// (wires detached, moved, normalised again) and deleted; last, the gates are added one by one
+// to an empty board. Prints the time of each phase and its growth per tenfold size. Two
+// layouts: short wires from gate to gate, and long buses, where every net runs down to a row
+// of its own below all gates and back up (long wires crossing many others).
 //
 // A phase that took longer than the budget (--budget=<seconds>, default 60) stops the larger
 // sizes, so that a slow build still reports the sizes it can do.
+
+#include "GateBoards.h"
 
 #include "core/board/BoardClasses.h"
 #include "core/board/Platine.h"
@@ -32,12 +38,9 @@
 
 namespace {
 
-constexpr uint8_t kVersion = 44;
-constexpr int kColumns = 50;
-constexpr int kPitch = 200;
-constexpr int kGrid = 20;
-constexpr int kPieces = 4;  // most pieces a stored wire leg is cut into
+using namespace gate_boards;
 
+constexpr uint8_t kVersion = 44;
 // Block-symbol components of two shapes; the board operations measured here do not depend on
 // what a component computes.
 class TTwoInputs : public TGrundBT {
@@ -69,69 +72,10 @@ std::unique_ptr<TIOBauteil> MakeGate(int k)
     return NewObject<TTwoInputs>();
 }
 
-// An axis-parallel wire leg from a to b, stored in up to kPieces pieces on the grid (at least
-// kGrid long each).
-void AddLeg(TPlatine& board, QPoint a, QPoint b)
-{
-    const int length = std::abs(b.x() - a.x()) + std::abs(b.y() - a.y());
-    const int piece = std::max(kGrid, (length / kPieces + kGrid - 1) / kGrid * kGrid);
-    const QPoint step = a.x() == b.x() ? QPoint(0, b.y() > a.y() ? piece : -piece)
-                                       : QPoint(b.x() > a.x() ? piece : -piece, 0);
-    QPoint p = a;
-    while (p != b) {
-        QPoint q = p + step;
-        if ((step.x() > 0 && q.x() > b.x()) || (step.x() < 0 && q.x() < b.x())
-            || (step.y() > 0 && q.y() > b.y()) || (step.y() < 0 && q.y() < b.y()))
-            q = b;
-        board.AddSegment(p, q);
-        p = q;
-    }
-}
-
-// n gates in rows of kColumns; every gate's inputs are fed by the previous gate's output: a
-// leg to the right, a vertical trunk on the grid left of the gate, and a branch to each input
-// (T junctions on the trunk); a horizontal line per row crosses the trunks without joining.
-QByteArray SavedBoard(int n)
+QByteArray SavedBoard(int n, TLayout layout)
 {
     TPlatine board;
-    std::vector<TIOBauteil*> gates;
-    for (int k = 0; k < n; ++k) {
-        std::unique_ptr<TIOBauteil> gate = MakeGate(k);
-        gate->X = 100 + (k % kColumns) * kPitch;
-        gate->Y = 100 + (k / kColumns) * kPitch;
-        gate->LayoutPins();
-        TIOBauteil* raw = gate.get();
-        board.AppendItem(std::move(gate));
-        board.BindItem(raw);
-        board.AttachPinSegments(raw);
-        gates.push_back(raw);
-    }
-    for (const char* cls : {"TTwoInputs", "TOneInput"})
-        board.RenumberClass(cls);
-    for (int k = 1; k < n; ++k) {
-        const TBauteilPin& out = *gates[size_t(k - 1)]->Outputs[0];
-        TIOBauteil& sink = *gates[size_t(k)];
-        const QPoint from(out.X, out.Y);
-        const int trunkX = sink.Inputs[0]->X - 40;
-        const QPoint corner(from.x() + 40, from.y());
-        AddLeg(board, from, corner);
-        int low = from.y(), high = from.y();
-        for (const auto& pin : sink.Inputs) {
-            low = std::min(low, pin->Y);
-            high = std::max(high, pin->Y);
-        }
-        // Down from the corner to the trunk's row, across to the trunk, along the trunk.
-        const int rowY = sink.Y - 60;
-        AddLeg(board, corner, QPoint(corner.x(), rowY));
-        AddLeg(board, QPoint(corner.x(), rowY), QPoint(trunkX, rowY));
-        AddLeg(board, QPoint(trunkX, std::min(low, rowY)), QPoint(trunkX, std::max(high, rowY)));
-        for (const auto& pin : sink.Inputs)
-            AddLeg(board, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
-    }
-    for (int row = 0; row * kColumns < n; ++row) {
-        const int y = 100 + row * kPitch + 80;
-        AddLeg(board, QPoint(0, y), QPoint(kColumns * kPitch + 100, y));
-    }
+    BuildGateBoard(board, n, layout, MakeGate);
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -166,15 +110,15 @@ struct TRow {
     int Size = 0;
     size_t StoredSegments = 0;
     size_t Segments = 0;
-    TTime Read, Normalise, SelectAll, Drag, Delete;
+    TTime Read, Normalise, SelectAll, Paste, Drag, Delete, Add;
     TTime Open() const { return Read + Normalise; }
 };
 
-TRow Measure(int n)
+TRow Measure(int n, TLayout layout)
 {
     TRow row;
     row.Size = n;
-    QByteArray data = SavedBoard(n);
+    QByteArray data = SavedBoard(n, layout);
     TPlatine board;
     TClock t;
     {
@@ -201,6 +145,25 @@ TRow Measure(int n)
     board.SelectAll(true);
     row.SelectAll = Since(t);
 
+    // The whole board copied and pasted onto itself: the paste reads the copy and selects it.
+    // The pasted copy goes again, so that the later phases see the board as opened.
+    {
+        QByteArray copy;
+        QBuffer out(&copy);
+        out.open(QIODevice::WriteOnly);
+        {
+            TWriter writer(out);
+            board.WriteCircuit(writer, true);
+        }
+        QBuffer in(&copy);
+        in.open(QIODevice::ReadOnly);
+        t = TClock();
+        board.PasteFromStream(in, kVersion);
+        row.Paste = Since(t);
+        board.DeleteSelection();
+    }
+    board.SelectAll(true);
+
     // A drag as the select tool does it: wires detached at the start, the selection moved,
     // the wires normalised when the button is released.
     t = TClock();
@@ -213,6 +176,15 @@ TRow Measure(int n)
     t = TClock();
     board.DeleteSelection();
     row.Delete = Since(t);
+
+    // The gates added one by one to an empty board, as building or importing a board does.
+    {
+        TPlatine built;
+        t = TClock();
+        for (int k = 0; k < n; ++k)
+            built.AddComponent(MakeGate(k));
+        row.Add = Since(t);
+    }
     return row;
 }
 
@@ -220,6 +192,45 @@ void PrintGrowth(const char* name, TTime small, TTime large)
 {
     if (small.Cpu > 0)
         std::printf("  %s x%.1f", name, large.Cpu / small.Cpu);
+}
+
+// One layout's table: the sizes in turn, until a phase takes longer than the budget.
+void RunLayout(TLayout layout, const std::vector<int>& sizes, double budget)
+{
+    std::printf("%s wires. Seconds, wall clock (processor time)\n",
+                layout == TLayout::Short ? "Short" : "Long-bus");
+    std::printf("%6s %7s %6s %17s %17s %17s %17s %17s %17s %17s %17s\n", "gates", "stored",
+                "wires", "read", "normalise", "open", "select all", "paste", "drag", "delete all",
+                "add one by one");
+    std::vector<TRow> rows;
+    for (int n : sizes) {
+        const TRow row = Measure(n, layout);
+        rows.push_back(row);
+        std::printf("%6d %7zu %6zu", row.Size, row.StoredSegments, row.Segments);
+        for (const TTime& time : {row.Read, row.Normalise, row.Open(), row.SelectAll, row.Paste,
+                                  row.Drag, row.Delete, row.Add})
+            std::printf(" %8.4f (%6.4f)", time.Wall, time.Cpu);
+        std::printf("\n");
+        std::fflush(stdout);
+        if (row.Open().Wall > budget || row.Paste.Wall > budget || row.Drag.Wall > budget
+            || row.Delete.Wall > budget) {
+            std::printf("(larger sizes left out: a phase took over %.0f s)\n", budget);
+            break;
+        }
+    }
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const TRow& a = rows[i - 1];
+        const TRow& b = rows[i];
+        std::printf("growth of processor time %d -> %d:", a.Size, b.Size);
+        PrintGrowth("open", a.Open(), b.Open());
+        PrintGrowth("select", a.SelectAll, b.SelectAll);
+        PrintGrowth("paste", a.Paste, b.Paste);
+        PrintGrowth("drag", a.Drag, b.Drag);
+        PrintGrowth("delete", a.Delete, b.Delete);
+        PrintGrowth("add", a.Add, b.Add);
+        std::printf("\n");
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -245,33 +256,7 @@ int main(int argc, char** argv)
     ClassRegistry().RegisterClass<TTwoInputs>();
     ClassRegistry().RegisterClass<TOneInput>();
 
-    std::printf("Seconds, wall clock (processor time)\n");
-    std::printf("%6s %7s %6s %17s %17s %17s %17s %17s %17s\n", "gates", "stored", "wires", "read",
-                "normalise", "open", "select all", "drag", "delete all");
-    std::vector<TRow> rows;
-    for (int n : sizes) {
-        const TRow row = Measure(n);
-        rows.push_back(row);
-        std::printf("%6d %7zu %6zu", row.Size, row.StoredSegments, row.Segments);
-        for (const TTime& time :
-             {row.Read, row.Normalise, row.Open(), row.SelectAll, row.Drag, row.Delete})
-            std::printf(" %8.4f (%6.4f)", time.Wall, time.Cpu);
-        std::printf("\n");
-        std::fflush(stdout);
-        if (row.Open().Wall > budget || row.Drag.Wall > budget || row.Delete.Wall > budget) {
-            std::printf("(larger sizes left out: a phase took over %.0f s)\n", budget);
-            break;
-        }
-    }
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const TRow& a = rows[i - 1];
-        const TRow& b = rows[i];
-        std::printf("growth of processor time %d -> %d:", a.Size, b.Size);
-        PrintGrowth("open", a.Open(), b.Open());
-        PrintGrowth("select", a.SelectAll, b.SelectAll);
-        PrintGrowth("drag", a.Drag, b.Drag);
-        PrintGrowth("delete", a.Delete, b.Delete);
-        std::printf("\n");
-    }
+    for (TLayout layout : {TLayout::Short, TLayout::LongBus})
+        RunLayout(layout, sizes, budget);
     return 0;
 }

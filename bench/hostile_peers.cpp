@@ -88,8 +88,10 @@ public:
         const auto start = TSteady::now();
         step();
         const double ms = Ms(TSteady::now() - start);
-        m_ms.push_back(ms);
+        // Both read before the step's time is stored: growing the list copies it, which is
+        // no part of the step.
         m_longestCpu = std::max(m_longestCpu, CpuMs() - cpuBefore);
+        m_ms.push_back(ms);
         if (ms > 1.0) {
             const TSwitches after = Switches();
             m_waited += after.Voluntary > before.Voluntary;

@@ -12,6 +12,8 @@
 //   BM_Counters16       100 16-bit counters clocked by one inverter that feeds itself.
 //   BM_FlipFlopCounter  30 synchronous 16-bit counters of JK flip-flops, each stage's J and K
 //                       from an AND of the stage before and its Q, clocked by one inverter.
+//   BM_Counter16        one 16-bit counter clocked by one inverter (a board of two).
+//   BM_FlipFlopCounter1 one counter of 16 JK flip-flops and 14 ANDs, clocked by one inverter.
 //
 // The counter "steps/s" is the step rate. The figures are meant as ratios: run two builds one
 // after another in the same rounds on the same machine and compare.
@@ -187,22 +189,22 @@ std::unique_ptr<TPlatine> BusyGateMesh()
     });
 }
 
-std::unique_ptr<TPlatine> Counters16()
+std::unique_ptr<TPlatine> Counters16(int count)
 {
     TBuilder b;
     TIOBauteil* clock = Oscillator(b);
-    for (int k = 0; k < 100; ++k) {
+    for (int k = 0; k < count; ++k) {
         auto* counter = b.Add<TBTCNT16>();
         b.Connect(*clock->Outputs[0], *counter->Inputs[0]);
     }
     return b.Start();
 }
 
-std::unique_ptr<TPlatine> FlipFlopCounter()
+std::unique_ptr<TPlatine> FlipFlopCounter(int count)
 {
     TBuilder b;
     TIOBauteil* clock = Oscillator(b);
-    for (int c = 0; c < 30; ++c) {
+    for (int c = 0; c < count; ++c) {
         const TBauteilPin* toggle = nullptr; // the first stage toggles on every edge (open J, K)
         for (int bit = 0; bit < 16; ++bit) {
             auto* ff = b.Add<TBTJKFF>();
@@ -240,14 +242,18 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<TPlatine>(
 void BM_NotChain(benchmark::State& state) { Run(state, NotChain); }
 void BM_GateMesh(benchmark::State& state) { Run(state, GateMesh); }
 void BM_BusyGateMesh(benchmark::State& state) { Run(state, BusyGateMesh); }
-void BM_Counters16(benchmark::State& state) { Run(state, Counters16); }
-void BM_FlipFlopCounter(benchmark::State& state) { Run(state, FlipFlopCounter); }
+void BM_Counters16(benchmark::State& state) { Run(state, [] { return Counters16(100); }); }
+void BM_FlipFlopCounter(benchmark::State& state) { Run(state, [] { return FlipFlopCounter(30); }); }
+void BM_Counter16(benchmark::State& state) { Run(state, [] { return Counters16(1); }); }
+void BM_FlipFlopCounter1(benchmark::State& state) { Run(state, [] { return FlipFlopCounter(1); }); }
 
 BENCHMARK(BM_NotChain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GateMesh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyGateMesh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Counters16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlipFlopCounter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Counter16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlipFlopCounter1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

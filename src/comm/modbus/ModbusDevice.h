@@ -41,9 +41,10 @@ struct TStatusPins {
     TPin* Err = nullptr;
     TPin* Cn = nullptr;
     TPin* Bsy = nullptr;
-    void SetErr(int32_t code) const { if (Err) SetPinValue(*Err, Extended(code)); }
-    void SetCn(bool on) const { if (Cn) SetPinValue(*Cn, on ? 5.0L : 0.0L); }
-    void SetBsy(bool on) const { if (Bsy) SetPinValue(*Bsy, on ? 5.0L : 0.0L); }
+    // Written only on a change: an idle device sets them in every step.
+    void SetErr(int32_t code) const { SetStatusPin(Err, Extended(code)); }
+    void SetCn(bool on) const { SetStatusPin(Cn, on ? 5.0L : 0.0L); }
+    void SetBsy(bool on) const { SetStatusPin(Bsy, on ? 5.0L : 0.0L); }
 };
 // Those of a status port: its first three pins.
 TStatusPins StatusPinsOf(const TIOPort& port);

@@ -8,6 +8,7 @@
 #include "core/model/ChangeCount.h"
 #include "core/model/GrundBT.h"
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -60,9 +61,10 @@ protected:
         const uint32_t bits = static_cast<uint32_t>(value);
         const uint32_t write = ((static_cast<uint32_t>(shown) ^ bits) | word.sharedBits)
                                & (width >= 32 ? ~0u : (1u << width) - 1u);
-        for (int k = 0; k < width; ++k) {
-            if ((write >> k) & 1u)
-                SetOutputDigital(first + width - 1 - k, ((bits >> k) & 1u) != 0);
+        // Only the bits to write: a counting step changes one or two of them mostly.
+        for (uint32_t left = write; left != 0; left &= left - 1) {
+            const int k = std::countr_zero(left);
+            SetOutputDigital(first + width - 1 - k, ((bits >> k) & 1u) != 0);
         }
     }
 

@@ -57,6 +57,7 @@ TPlatine::~TPlatine()
 {
     m_destroying = true;
     m_noPaint = true;
+    m_classRuns.clear();
     m_clockedItems.clear();
     m_simComponents.clear();
     m_macros.clear();
@@ -78,7 +79,7 @@ TPlatine::~TPlatine()
 
 // --- Adding items ----------------------------------------------------------------------------
 
-TBauteil* TPlatine::AppendItem(std::unique_ptr<TBauteil> item)
+TBauteil* TPlatine::PushItem(std::unique_ptr<TBauteil> item)
 {
     TBauteil* raw = item.get();
     if (!raw->Board)
@@ -87,16 +88,46 @@ TBauteil* TPlatine::AppendItem(std::unique_ptr<TBauteil> item)
     return raw;
 }
 
+TBauteil* TPlatine::AppendItem(std::unique_ptr<TBauteil> item)
+{
+    // A component appended without a number leaves its class numbered out of step.
+    if (const auto* component = dynamic_cast<const TIOBauteil*>(item.get()))
+        m_classRuns.erase(component->ClassName());
+    return PushItem(std::move(item));
+}
+
 TIOBauteil* TPlatine::AddComponent(std::unique_ptr<TIOBauteil> component)
 {
     TIOBauteil* raw = component.get();
-    AppendItem(std::move(component));
+    PushItem(std::move(component));
     BindItem(raw);
     AttachPinSegments(raw);
-    RenumberClass(raw->ClassName());
-    SetBoardName(m_boardName);
-    RegisterDdeServers();
+    NumberAppendedComponent(raw);
     return raw;
+}
+
+void TPlatine::NumberAppendedComponent(TIOBauteil* component)
+{
+    const auto run = m_classRuns.find(component->ClassName());
+    if (run == m_classRuns.end()) {
+        // The first of its class since the items changed otherwise: the whole class is
+        // numbered, and the board's items are named anew.
+        NumberClass(component->ClassName());
+        SetBoardName(m_boardName);
+        RegisterDdeServers();
+        return;
+    }
+    // The class is numbered 1 .. n in item order and the new component comes last: numbering
+    // the class again would change nothing but show the number of the component before it,
+    // which a read has given its element since.
+    std::vector<TIOBauteil*>& members = run->second;
+    ShowNumber(members.back(), int32_t(members.size()));
+    members.push_back(component);
+    ShowNumber(component, int32_t(members.size()));
+    NameInnerBoard(component);
+    SetDdeTopic(component);
+    if (NamedForDde())
+        RegisterDdeServer(component);
 }
 
 void TPlatine::BindItem(TBauteil* item)
@@ -183,6 +214,7 @@ void TPlatine::TakeOutAndFree(std::unordered_set<const TBauteil*>& gone, bool wi
         }
     }
     ForgetItems(gone);
+    m_classRuns.clear();
     std::vector<std::unique_ptr<TBauteil>> removed;
     removed.reserve(gone.size());
     auto kept = m_items.begin();
@@ -307,6 +339,10 @@ std::vector<TIOBauteil*> TPlatine::NumberClass(const char* className)
             ShowNumber(component, int32_t(members.size()));
         }
     }
+    if (members.empty())
+        m_classRuns.erase(className);
+    else
+        m_classRuns[className] = members;
     return members;
 }
 

@@ -444,11 +444,17 @@ private:
     std::vector<TBauteil*> m_mergedAway;  // merged in this pass, leaving the board at its end
 
     void LoadMacroContent(TMakro* macro, TReader& reader, uint8_t version);
-    // The components of each class read so far in one circuit read, in item order.
+    // The components of a class in item order, kept for the classes numbered 1 .. n in item
+    // order since the items last changed other than by a component appended through
+    // AddComponent or a read: a component appended to such a class is numbered without a walk
+    // over the board. Any other change of the items forgets them.
     using TClassRuns = std::unordered_map<std::string, std::vector<TIOBauteil*>>;
-    // Numbering, board names and DDE registration of a component just read, as adding it
-    // requires, in time independent of the board's size after the first of its class.
-    void NumberReadComponent(TIOBauteil* component, TClassRuns& classRuns);
+    TClassRuns m_classRuns;
+    // Numbering, board names and DDE registration of a component just appended, in time
+    // independent of the board's size after the first of its class.
+    void NumberAppendedComponent(TIOBauteil* component);
+    // Appends an item and makes this its board, leaving the class runs as they are.
+    TBauteil* PushItem(std::unique_ptr<TBauteil> item);
     void ReadElementFlag(TIOBauteil* component, TReader& reader, uint8_t version);
     bool m_destroying = false;
 

@@ -317,6 +317,7 @@ void TPlatine::MirrorSelected()
 
 void TPlatine::BringSelectionToFront()
 {
+    m_classRuns.clear();  // the classes' numbers no longer follow the item order
     std::stable_partition(m_items.begin(), m_items.end(),
                           [](const auto& item) { return !item->Selected; });
     for (const auto& item : m_items) {
@@ -327,6 +328,7 @@ void TPlatine::BringSelectionToFront()
 
 void TPlatine::SendSelectionToBack()
 {
+    m_classRuns.clear();  // the classes' numbers no longer follow the item order
     std::vector<std::unique_ptr<TBauteil>> selected, rest;
     for (auto& item : m_items)
         (item->Selected ? selected : rest).push_back(std::move(item));

@@ -188,7 +188,6 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
         return;  // an empty circuit
 
     const int32_t count = CheckStoredCount(reader, reader.ReadInteger(), "items");
-    TClassRuns classRuns;
     for (int32_t i = 1; i <= count; ++i) {
         if (topBoard)
             ProgressSetPosition(int(RoundHalfEven(Extended(i) / Extended(count) * 100.0L)));
@@ -206,7 +205,7 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
 
         if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
             AttachPinSegments(component);
-            NumberReadComponent(component, classRuns);
+            NumberAppendedComponent(component);
             if (m_events.OnNeuesBauteil)
                 m_events.OnNeuesBauteil(this, component, reader, version);
             else
@@ -219,30 +218,6 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
     }
     if (version >= 40 && reader.IsFileStream())
         ReadPrintSettings(reader);
-}
-
-void TPlatine::NumberReadComponent(TIOBauteil* component, TClassRuns& classRuns)
-{
-    auto [run, first] = classRuns.try_emplace(component->ClassName());
-    std::vector<TIOBauteil*>& members = run->second;
-    if (first) {
-        // The first of its class in this read numbers the whole class, the board's own
-        // components of the class included, and names the board's items anew.
-        members = NumberClass(component->ClassName());
-        SetBoardName(m_boardName);
-        RegisterDdeServers();
-        return;
-    }
-    // The class is numbered 1 .. n in item order and the new component comes last: numbering
-    // the class again would change nothing but show the number of the component read before
-    // it, which has got its element since.
-    ShowNumber(members.back(), int32_t(members.size()));
-    members.push_back(component);
-    ShowNumber(component, int32_t(members.size()));
-    NameInnerBoard(component);
-    SetDdeTopic(component);
-    if (NamedForDde())
-        RegisterDdeServer(component);
 }
 
 void TPlatine::ReadElementFlag(TIOBauteil*, TReader& reader, uint8_t)

@@ -3,8 +3,10 @@
 #include "core/circuit/Segment.h"
 
 #include <algorithm>
+#include <bit>
 
-namespace {
+// Named, not anonymous: the helpers of PlatineWiring.cpp bear the same names.
+namespace wire_index {
 
 QPoint StartOf(const TSegment& s)
 {
@@ -26,7 +28,7 @@ bool HasColumnInterior(const TSegment& s)
     return s.IsVertical() && s.Y1 < s.Y2;
 }
 
-} // namespace
+} // namespace wire_index
 
 TWireIndex::TWireIndex(const std::vector<TSegment*>& segments, TKind kind) : m_kind(kind)
 {
@@ -34,8 +36,8 @@ TWireIndex::TWireIndex(const std::vector<TSegment*>& segments, TKind kind) : m_k
     m_keys.reserve(segments.size());
     m_ends.reserve(segments.size() * 2);
     if (kind == Full) {
-        m_rowStretches.reserve(segments.size());
-        m_columnStretches.reserve(segments.size());
+        m_rows.Stretches.reserve(segments.size());
+        m_columns.Stretches.reserve(segments.size());
     }
     for (TSegment* s : segments)
         Append(s);
@@ -72,15 +74,15 @@ void TWireIndex::Insert(const TSegment* segment)
         m_endsByRow.emplace(p.y(), p.x(), key);
         m_endsByColumn.emplace(p.x(), p.y(), key);
     };
-    addEnd(StartOf(s));
-    if (EndOf(s) != StartOf(s))
-        addEnd(EndOf(s));
+    addEnd(wire_index::StartOf(s));
+    if (wire_index::EndOf(s) != wire_index::StartOf(s))
+        addEnd(wire_index::EndOf(s));
     if (m_kind == Ends)
         return;
-    if (HasRowInterior(s))
-        EnterInterior(m_rowStretches, m_longRows, s.Y1, s.X1, s.X2, key, true);
-    else if (HasColumnInterior(s))
-        EnterInterior(m_columnStretches, m_longColumns, s.X1, s.Y1, s.Y2, key, true);
+    if (wire_index::HasRowInterior(s))
+        EnterInterior(m_rows, s.Y1, s.X1, s.X2, key, true);
+    else if (wire_index::HasColumnInterior(s))
+        EnterInterior(m_columns, s.X1, s.Y1, s.Y2, key, true);
 }
 
 void TWireIndex::Remove(const TSegment* segment)
@@ -90,7 +92,7 @@ void TWireIndex::Remove(const TSegment* segment)
     auto removeEnd = [&](QPoint p) {
         const auto found = m_ends.find(PointKey(p));
         if (found != m_ends.end()) {
-            std::vector<uint32_t>& keys = found->second;
+            auto& keys = found->second;
             keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
             if (keys.empty())
                 m_ends.erase(found);
@@ -98,59 +100,76 @@ void TWireIndex::Remove(const TSegment* segment)
         m_endsByRow.erase(TKeyed{p.y(), p.x(), key});
         m_endsByColumn.erase(TKeyed{p.x(), p.y(), key});
     };
-    removeEnd(StartOf(s));
-    if (EndOf(s) != StartOf(s))
-        removeEnd(EndOf(s));
+    removeEnd(wire_index::StartOf(s));
+    if (wire_index::EndOf(s) != wire_index::StartOf(s))
+        removeEnd(wire_index::EndOf(s));
     if (m_kind == Ends)
         return;
-    if (HasRowInterior(s))
-        EnterInterior(m_rowStretches, m_longRows, s.Y1, s.X1, s.X2, key, false);
-    else if (HasColumnInterior(s))
-        EnterInterior(m_columnStretches, m_longColumns, s.X1, s.Y1, s.Y2, key, false);
+    if (wire_index::HasRowInterior(s))
+        EnterInterior(m_rows, s.Y1, s.X1, s.X2, key, false);
+    else if (wire_index::HasColumnInterior(s))
+        EnterInterior(m_columns, s.X1, s.Y1, s.Y2, key, false);
 }
 
-void TWireIndex::EnterInterior(TInteriors& stretches, TInteriors& longOnes, int32_t line,
-                               int32_t from, int32_t to, uint32_t key, bool enter)
+uint64_t TWireIndex::StretchKey(int32_t line, int level, int32_t stretch)
+{
+    // A stretch number of level L fits in 24 - 2L bits with its sign; 27 bits keep it apart
+    // from the level's bits.
+    return (uint64_t(uint32_t(line)) << 32) | (uint64_t(level) << 27)
+           | (uint32_t(stretch) & 0x7FFFFFFu);
+}
+
+void TWireIndex::EnterInterior(TInteriors& interiors, int32_t line, int32_t from, int32_t to,
+                               uint32_t key, bool enter)
 {
     // The interior is from + 1 .. to - 1.
-    const int32_t first = (from + 1) >> kStretchShift;
-    const int32_t last = (to - 1) >> kStretchShift;
-    auto place = [&](uint64_t at, TInteriors& map) {
-        if (enter) {
-            map[at].push_back(key);
-            return;
-        }
-        const auto found = map.find(at);
-        if (found == map.end())
-            return;
-        std::vector<uint32_t>& keys = found->second;
-        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
-        if (keys.empty())
-            map.erase(found);
-    };
-    if (int64_t(last) - first >= kMostStretches) {
-        place(uint32_t(line), longOnes);
-        return;
+    int level = 0;
+    int shift = kStretchShift;
+    while (level + 1 < kLevels && ((to - 1) >> shift) - ((from + 1) >> shift) >= kMostStretches) {
+        ++level;
+        shift += kLevelShift;
     }
-    for (int32_t k = first; k <= last; ++k)
-        place((uint64_t(uint32_t(line)) << 32) | uint32_t(k), stretches);
+    const int32_t first = (from + 1) >> shift;
+    const int32_t last = (to - 1) >> shift;
+    for (int32_t k = first; k <= last; ++k) {
+        const uint64_t at = StretchKey(line, level, k);
+        if (enter) {
+            interiors.Stretches[at].push_back(key);
+            interiors.LevelsInUse |= 1u << level;
+            ++interiors.PerLevel[size_t(level)];
+            continue;
+        }
+        const auto found = interiors.Stretches.find(at);
+        if (found == interiors.Stretches.end())
+            continue;
+        auto& keys = found->second;
+        const auto gone = std::remove(keys.begin(), keys.end(), key);
+        if (gone == keys.end())
+            continue;
+        uint32_t& entries = interiors.PerLevel[size_t(level)];
+        entries -= uint32_t(keys.end() - gone);
+        keys.erase(gone, keys.end());
+        if (keys.empty())
+            interiors.Stretches.erase(found);
+        if (entries == 0)
+            interiors.LevelsInUse &= ~(1u << level);
+    }
 }
 
-void TWireIndex::CollectInteriors(const TInteriors& stretches, const TInteriors& longOnes,
-                                  int32_t line, int32_t at, QPoint p,
-                                  std::vector<uint32_t>& out) const
+void TWireIndex::CollectInteriors(const TInteriors& interiors, int32_t line, int32_t at,
+                                  QPoint p, std::vector<uint32_t>& out) const
 {
-    auto collect = [&](const TInteriors& map, uint64_t where) {
-        const auto found = map.find(where);
-        if (found == map.end())
-            return;
+    for (uint32_t levels = interiors.LevelsInUse; levels != 0; levels &= levels - 1) {
+        const int level = std::countr_zero(levels);
+        const int shift = kStretchShift + level * kLevelShift;
+        const auto found = interiors.Stretches.find(StretchKey(line, level, at >> shift));
+        if (found == interiors.Stretches.end())
+            continue;
         for (uint32_t key : found->second) {
             if (m_segments[key]->ContainsInnerPoint(p.x(), p.y()))
                 out.push_back(key);
         }
-    };
-    collect(stretches, (uint64_t(uint32_t(line)) << 32) | uint32_t(at >> kStretchShift));
-    collect(longOnes, uint32_t(line));
+    }
 }
 
 void TWireIndex::Drop(const TSegment* segment)
@@ -177,11 +196,11 @@ void TWireIndex::CollectEndsAt(QPoint p, std::vector<uint32_t>& out) const
 
 void TWireIndex::CollectEndsInside(const TSegment& s, std::vector<uint32_t>& out) const
 {
-    if (HasRowInterior(s)) {
+    if (wire_index::HasRowInterior(s)) {
         for (auto it = m_endsByRow.lower_bound(TKeyed{s.Y1, s.X1 + 1, 0});
              it != m_endsByRow.end() && std::get<0>(*it) == s.Y1 && std::get<1>(*it) < s.X2; ++it)
             out.push_back(std::get<2>(*it));
-    } else if (HasColumnInterior(s)) {
+    } else if (wire_index::HasColumnInterior(s)) {
         for (auto it = m_endsByColumn.lower_bound(TKeyed{s.X1, s.Y1 + 1, 0});
              it != m_endsByColumn.end() && std::get<0>(*it) == s.X1 && std::get<1>(*it) < s.Y2;
              ++it)
@@ -193,14 +212,14 @@ void TWireIndex::CollectContaining(QPoint p, std::vector<uint32_t>& out) const
 {
     if (m_kind == Ends)
         return;
-    CollectInteriors(m_rowStretches, m_longRows, p.y(), p.x(), p, out);
-    CollectInteriors(m_columnStretches, m_longColumns, p.x(), p.y(), p, out);
+    CollectInteriors(m_rows, p.y(), p.x(), p, out);
+    CollectInteriors(m_columns, p.x(), p.y(), p, out);
 }
 
 void TWireIndex::CollectTouching(const TSegment& segment, std::vector<uint32_t>& out) const
 {
-    const QPoint start = StartOf(segment);
-    const QPoint end = EndOf(segment);
+    const QPoint start = wire_index::StartOf(segment);
+    const QPoint end = wire_index::EndOf(segment);
     CollectEndsAt(start, out);
     CollectContaining(start, out);
     if (end != start) {

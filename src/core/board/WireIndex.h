@@ -7,7 +7,9 @@
 
 #include <QPoint>
 
+#include <array>
 #include <cstdint>
+#include <memory_resource>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -52,21 +54,33 @@ private:
     static uint64_t PointKey(QPoint p);
 
     TKind m_kind;
+    // The lookup's many small nodes come from a pool of its own, freed with it at once.
+    std::pmr::unsynchronized_pool_resource m_pool;
     std::vector<TSegment*> m_segments;                       // by key; null once dropped
-    std::unordered_map<const TSegment*, uint32_t> m_keys;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> m_ends;  // end point -> keys
-    std::set<TKeyed> m_endsByRow;      // (y, x, key) of every end
-    std::set<TKeyed> m_endsByColumn;   // (x, y, key) of every end
-    // Interiors by stretch of line: row or column and a stretch of kStretch units on it ->
-    // the keys of the segments whose interior reaches into that stretch. An interior over more
-    // than kMostStretches stretches is kept per line instead.
+    std::pmr::unordered_map<const TSegment*, uint32_t> m_keys{&m_pool};
+    std::pmr::unordered_map<uint64_t, std::pmr::vector<uint32_t>> m_ends{&m_pool};  // end -> keys
+    std::pmr::set<TKeyed> m_endsByRow{&m_pool};     // (y, x, key) of every end
+    std::pmr::set<TKeyed> m_endsByColumn{&m_pool};  // (x, y, key) of every end
+    // Interiors by stretch of line. Level L cuts every row and column into stretches of
+    // 2^(8 + 2L) units; an interior is entered at the lowest level where it reaches into at
+    // most kMostStretches stretches. A stretch of a level above 0 holds only interiors longer
+    // than its own length (and, on a line, these seldom overlap), so a lookup asks one stretch
+    // per level in use and tests a handful of segments, however long the wires are.
     static constexpr int kStretchShift = 8;
-    static constexpr int64_t kMostStretches = 1024;
-    using TInteriors = std::unordered_map<uint64_t, std::vector<uint32_t>>;
-    void EnterInterior(TInteriors& stretches, TInteriors& longOnes, int32_t line, int32_t from,
-                       int32_t to, uint32_t key, bool enter);
-    void CollectInteriors(const TInteriors& stretches, const TInteriors& longOnes, int32_t line,
-                          int32_t at, QPoint p, std::vector<uint32_t>& out) const;
-    TInteriors m_rowStretches, m_longRows;
-    TInteriors m_columnStretches, m_longColumns;
+    static constexpr int kLevelShift = 2;
+    static constexpr int kLevels = 12;  // the last one's stretches are 2^30 units
+    static constexpr int32_t kMostStretches = 8;
+    struct TInteriors {
+        explicit TInteriors(std::pmr::memory_resource* pool) : Stretches(pool) {}
+        // (line, level, stretch) -> keys of the segments whose interior reaches into it
+        std::pmr::unordered_map<uint64_t, std::pmr::vector<uint32_t>> Stretches;
+        uint32_t LevelsInUse = 0;  // bit L: level L holds entries
+        std::array<uint32_t, kLevels> PerLevel{};  // entries per level
+    };
+    static uint64_t StretchKey(int32_t line, int level, int32_t stretch);
+    void EnterInterior(TInteriors& interiors, int32_t line, int32_t from, int32_t to,
+                       uint32_t key, bool enter);
+    void CollectInteriors(const TInteriors& interiors, int32_t line, int32_t at, QPoint p,
+                          std::vector<uint32_t>& out) const;
+    TInteriors m_rows{&m_pool}, m_columns{&m_pool};
 };

@@ -87,6 +87,35 @@ TEST_F(BoardTest, NumbersAreDensePerClassAfterAdditionsAndRemovals)
     EXPECT_EQ(Designators(board).last(), QStringLiteral("G2"));
 }
 
+// Adding numbers the class in item order also when the order or the numbers went out of step
+// in between: the board remembers a class's numbering only while items are only appended.
+TEST_F(BoardTest, AddingAfterOtherChangesNumbersTheClassInItemOrder)
+{
+    TPlatine board;
+    TTestLed* first = Add<TTestLed>(board);
+    Add<TTestAnd>(board);
+    TTestLed* second = Add<TTestLed>(board);
+    Add<TTestLed>(board);
+    EXPECT_EQ(Designators(board), (QStringList{"LED1", "G1", "LED2", "LED3"}));
+
+    SelectOnly(board, {second});
+    board.SendSelectionToBack();
+    Add<TTestLed>(board);
+    EXPECT_EQ(Designators(board), (QStringList{"LED1", "LED2", "G1", "LED3", "LED4"}));
+
+    SelectOnly(board, {first});
+    board.BringSelectionToFront();
+    Add<TTestAnd>(board);
+    Add<TTestLed>(board);
+    EXPECT_EQ(Designators(board),
+              (QStringList{"LED1", "G1", "LED2", "LED3", "LED4", "G2", "LED5"}));
+
+    // Appended as it is, the component has no number until its class is numbered.
+    board.AppendItem(NewObject<TTestLed>());
+    Add<TTestLed>(board);
+    EXPECT_EQ(Designators(board).mid(7), (QStringList{"LED6", "LED7"}));
+}
+
 TEST_F(BoardTest, DestroyRemovesComponentsLastFirst)
 {
     QStringList removed;
