@@ -166,6 +166,7 @@ struct TIniFile::Data {
     std::vector<TIniSection> sections; // sections[0] holds the lines before the first header
     bool modified = false;
     bool unreadable = false; // the file exists but could not be read: never overwrite it
+    bool inMemory = false;   // no file behind it
     QString lastError;
 
     const TIniSection* Find(const QString& section) const
@@ -286,6 +287,17 @@ TIniFile::TIniFile(const QString& fileName)
     }
     d->Parse(FromCp1252(bytes));
     RememberParsed(d->fileName, bytes, d->sections);
+}
+
+TIniFile::TIniFile() : d(std::make_unique<Data>())
+{
+    d->sections.emplace_back();
+    d->inMemory = true;
+}
+
+TIniFile TIniFile::InMemory()
+{
+    return TIniFile();
 }
 
 TIniFile::~TIniFile()
@@ -453,8 +465,10 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 
 bool TIniFile::UpdateFile()
 {
-    if (!d->modified)
+    if (!d->modified || d->inMemory) {
+        d->modified = false;
         return true;
+    }
     auto fail = [&](const QString& reason) {
         d->lastError = CannotWriteText(d->fileName, reason);
         return false;

@@ -17,6 +17,9 @@ public:
     static constexpr qint64 kMaxIniFileSize = 8 * 1024 * 1024;
 
     explicit TIniFile(const QString& fileName);
+    // Sections and keys held in memory only, for settings passed between two parts of the
+    // program: nothing is read, and UpdateFile() writes nothing and succeeds.
+    static TIniFile InMemory();
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
@@ -53,6 +56,7 @@ public:
     QString LastError() const;
 
 private:
+    TIniFile();
     struct Data;
     std::unique_ptr<Data> d;
 };
