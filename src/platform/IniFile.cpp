@@ -167,6 +167,7 @@ struct TIniFile::Data {
     bool modified = false;
     bool unreadable = false; // the file exists but could not be read: never overwrite it
     bool inMemory = false;   // no file behind it
+    TLinkPolicy links = TLinkPolicy::Follow;
     QString lastError;
 
     const TIniSection* Find(const QString& section) const
@@ -260,9 +261,10 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
 
 } // namespace
 
-TIniFile::TIniFile(const QString& fileName)
+TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     : d(std::make_unique<Data>())
 {
+    d->links = links;
     d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName);
     d->sections.emplace_back();
     if (d->fileName.isEmpty())
@@ -483,7 +485,7 @@ bool TIniFile::UpdateFile()
         return fail(folderError);
     QString reason;
     const QByteArray bytes = ToCp1252(d->Text());
-    if (!WriteWholeFile(d->fileName, bytes, &reason))
+    if (!WriteWholeFile(d->fileName, bytes, &reason, d->links))
         return fail(reason);
     RememberParsed(d->fileName, bytes, d->sections);
     d->modified = false;
