@@ -4,6 +4,8 @@
 
 #include "frontpanel/Design.h"
 
+#include "core/model/ClassRegistry.h"
+#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/Sizer.h"
 #include "platform/Filer.h"
 
@@ -70,7 +72,7 @@ void TDesign::LoadElements(TReader& reader, uint8_t version)
     // Every record holds at least a class name, two integers and the element data.
     const int32_t n = reader.ReadCount("elements", 4);
     for (int32_t i = 0; i < n; ++i) {
-        const QString className = reader.ReadString();
+        const QString className = ReadClassName(reader, ElementRegistry().LongestName());
         TFP_Element* element = AddElement(className);
         ReadElement(element, reader, version);
     }

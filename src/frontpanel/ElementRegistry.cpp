@@ -19,9 +19,12 @@
 #include "frontpanel/elements/time/Watches.h"
 #include "frontpanel/scope/ScopeElement.h"
 
+#include <algorithm>
+
 void TElementRegistry::Register(const QString& name, Factory factory)
 {
     m_entries.insert(name.toUpper(), Entry{name, std::move(factory)});
+    m_longestName = std::max(m_longestName, int(name.size()));
 }
 
 bool TElementRegistry::IsRegistered(const QString& name) const

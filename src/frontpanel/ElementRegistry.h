@@ -34,6 +34,8 @@ public:
 
     bool IsRegistered(const QString& name) const;
     int Count() const;
+    // The length of the longest registered name.
+    int LongestName() const { return m_longestName; }
     // Every registered name, sorted.
     QStringList Names() const;
     // The name as registered (its case), or empty for a name that is not registered.
@@ -49,6 +51,7 @@ private:
         Factory factory;
     };
     QHash<QString, Entry> m_entries;  // key: the name in upper case
+    int m_longestName = 0;
 };
 
 // The registry of the running program.

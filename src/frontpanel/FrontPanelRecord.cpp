@@ -392,7 +392,7 @@ void TFrontplatte::LoadEstFile(const QString& fileName)
 
 bool TFrontplatte::SaveDefaultSettings(const QString& projectFile)
 {
-    TIniFile ini(StateFileName(projectFile));
+    TIniFile ini(StateFileName(projectFile), TLinkPolicy::Refuse);
     WriteWindowOptions(ini);
     m_rootDesign->SaveSettings(ini, kRootPath);
     return ini.UpdateFile();
@@ -431,7 +431,7 @@ void TFrontplatte::RunStopped(const QString& projectFile)
 
 bool TFrontplatte::SaveDefaultWindowOptions(const QString& projectFile)
 {
-    TIniFile ini(StateFileName(projectFile));
+    TIniFile ini(StateFileName(projectFile), TLinkPolicy::Refuse);
     WriteWindowOptions(ini);
     return ini.UpdateFile();
 }

@@ -9,8 +9,13 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <unistd.h>
 
 bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason)
 {
@@ -66,10 +71,48 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
     return true;
 }
 
+// Writes through an exclusively created temporary file beside fileName and renames it onto
+// the name: the rename replaces whatever entry stands there, a link included, and never
+// writes into another file.
+bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& bytes, QString* error)
+{
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QFileInfo target(fileName);
+    if (target.isSymLink())
+        return fail(Lang3Q("der Name ist eine symbolische Verknüpfung",
+                           "the name is a symbolic link", "le nom est un lien symbolique"));
+    QTemporaryFile file(target.absolutePath() + QLatin1Char('/') + target.fileName()
+                        + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return fail(file.errorString());
+    QString reason;
+    if (!WriteAllBytes(file, bytes.constData(), bytes.size(), &reason))
+        return fail(reason);
+    if (!file.flush() || ::fsync(file.handle()) != 0)
+        return fail(file.error() != QFileDevice::NoError ? file.errorString()
+                                                         : QString::fromLocal8Bit(std::strerror(errno)));
+    // The temporary file is the owner's only; the file keeps the permissions it had.
+    file.setPermissions(target.isFile() ? target.permissions()
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+    return true;
+}
+
 } // namespace
 
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error)
+bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,
+                    TLinkPolicy links)
 {
+    if (links == TLinkPolicy::Refuse)
+        return WriteWholeFileNotThroughLinks(fileName, bytes, error);
     return WriteThroughSaveFile(fileName, error, [&](QSaveFile& file, QString* reason) {
         return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
     });

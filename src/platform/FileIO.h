@@ -18,9 +18,19 @@ class QImage;
 // stays; the caller cuts it back where it must.
 bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason = nullptr);
 
+// What a write does when the name is a symbolic link.
+enum class TLinkPolicy {
+    Follow, // the link's target is replaced (a settings file the user linked elsewhere)
+    Refuse, // nothing is written, false with the reason: for files in folders others may
+            // write to, whose link could point at any file of ours
+};
+
 // Replaces fileName by bytes. False with *error (the cause, in the current language where the
 // system gives one) when the file could not be written completely; the old file then stays.
-bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
+// With TLinkPolicy::Refuse a link there is refused, and one put there meanwhile is replaced
+// itself, never its target.
+bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
+                    TLinkPolicy links = TLinkPolicy::Follow);
 
 // Replaces target by a copy of source, the same way; the source is read in pieces.
 bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr);

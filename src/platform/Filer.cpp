@@ -409,6 +409,52 @@ QString TReader::ReadString()
     }
 }
 
+QString TReader::ReadString(qint64 maxChars, bool* tooLong)
+{
+    // Only as many bytes as maxChars characters can take are read; a negative length fails
+    // in ReadBytes as in ReadString.
+    const auto readHead = [&](qint64 stored, qint64 bytesPerChar) {
+        return ReadBytes(stored < 0 ? stored : std::min(stored, maxChars) * bytesPerChar);
+    };
+    QString text;
+    qint64 stored = 0; // characters, or for UTF-8 bytes
+    switch (static_cast<TValueType>(readTag())) {
+    case TValueType::String:
+        stored = ReadRawByte();
+        text = FromCp1252(readHead(stored, 1));
+        break;
+    case TValueType::LString:
+        stored = ReadRawInt32();
+        text = FromCp1252(readHead(stored, 1));
+        break;
+    case TValueType::Utf8String: {
+        // A character takes one to four bytes: the head of a longer string is within the
+        // first 4 * maxChars bytes.
+        stored = ReadRawInt32();
+        const qint64 bytes = stored < 0 ? stored : std::min(stored, maxChars * 4);
+        text = QString::fromUtf8(ReadBytes(bytes));
+        if (bytes < stored)
+            stored = maxChars + 1;
+        else
+            stored = text.size();
+        break;
+    }
+    case TValueType::WString: {
+        stored = ReadRawInt32();
+        const QByteArray bytes = readHead(stored, 2);
+        text.resize(bytes.size() / 2);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+        break;
+    }
+    default:
+        throw EFilerError::invalidPropertyValue();
+    }
+    *tooLong = stored > maxChars;
+    text.truncate(maxChars);
+    return text;
+}
+
 int32_t TReader::ReadCount(const char* what, int bytesEach)
 {
     const int32_t value = ReadInteger();

@@ -98,6 +98,10 @@ public:
     Extended ReadFloat();    // tag 5, or an integer tag
     bool ReadBoolean();      // consumes the tag byte; true only for tag 9
     QString ReadString();    // tags 6, 12, 18, 20
+    // As ReadString for a string that must not be longer than maxChars characters. A longer
+    // one is not read whole: the result is its first maxChars characters, *tooLong is set and
+    // the stream stands inside the string (the caller gives up reading).
+    QString ReadString(qint64 maxChars, bool* tooLong);
 
     // Raw access; every read that would pass the end throws "Stream-Lesefehler".
     void ReadBuffer(void* data, qint64 size);

@@ -166,6 +166,8 @@ struct TIniFile::Data {
     std::vector<TIniSection> sections; // sections[0] holds the lines before the first header
     bool modified = false;
     bool unreadable = false; // the file exists but could not be read: never overwrite it
+    bool inMemory = false;   // no file behind it
+    TLinkPolicy links = TLinkPolicy::Follow;
     QString lastError;
 
     const TIniSection* Find(const QString& section) const
@@ -259,9 +261,10 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
 
 } // namespace
 
-TIniFile::TIniFile(const QString& fileName)
+TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     : d(std::make_unique<Data>())
 {
+    d->links = links;
     d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName);
     d->sections.emplace_back();
     if (d->fileName.isEmpty())
@@ -286,6 +289,17 @@ TIniFile::TIniFile(const QString& fileName)
     }
     d->Parse(FromCp1252(bytes));
     RememberParsed(d->fileName, bytes, d->sections);
+}
+
+TIniFile::TIniFile() : d(std::make_unique<Data>())
+{
+    d->sections.emplace_back();
+    d->inMemory = true;
+}
+
+TIniFile TIniFile::InMemory()
+{
+    return TIniFile();
 }
 
 TIniFile::~TIniFile()
@@ -453,8 +467,10 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 
 bool TIniFile::UpdateFile()
 {
-    if (!d->modified)
+    if (!d->modified || d->inMemory) {
+        d->modified = false;
         return true;
+    }
     auto fail = [&](const QString& reason) {
         d->lastError = CannotWriteText(d->fileName, reason);
         return false;
@@ -469,7 +485,7 @@ bool TIniFile::UpdateFile()
         return fail(folderError);
     QString reason;
     const QByteArray bytes = ToCp1252(d->Text());
-    if (!WriteWholeFile(d->fileName, bytes, &reason))
+    if (!WriteWholeFile(d->fileName, bytes, &reason, d->links))
         return fail(reason);
     RememberParsed(d->fileName, bytes, d->sections);
     d->modified = false;

@@ -6,6 +6,8 @@
 // changed) through a temporary file and a rename. A file larger than kMaxIniFileSize, or one
 // that is not a regular file, counts as unreadable: it reads as empty and is never overwritten.
 
+#include "platform/FileIO.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <QStringList>
@@ -16,7 +18,11 @@ class TIniFile {
 public:
     static constexpr qint64 kMaxIniFileSize = 8 * 1024 * 1024;
 
-    explicit TIniFile(const QString& fileName);
+    // links: what UpdateFile() does when the file's name is a symbolic link.
+    explicit TIniFile(const QString& fileName, TLinkPolicy links = TLinkPolicy::Follow);
+    // Sections and keys held in memory only, for settings passed between two parts of the
+    // program: nothing is read, and UpdateFile() writes nothing and succeeds.
+    static TIniFile InMemory();
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
@@ -53,6 +59,7 @@ public:
     QString LastError() const;
 
 private:
+    TIniFile();
     struct Data;
     std::unique_ptr<Data> d;
 };

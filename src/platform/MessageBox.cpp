@@ -130,8 +130,8 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
     if ((buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry | mbIgnore)) == 0)
         buttons = mbOK;
     TMessageRequest request;
-    request.text = text;
-    request.caption = caption;
+    request.text = text.size() > kMaxMessageChars ? text.left(kMaxMessageChars) + u'…' : text;
+    request.caption = caption.size() > kQuotedHeadChars ? QuotedHead(caption) : caption;
     request.type = type;
     request.buttons = buttons;
     request.defaultResult = ResultAllowed(buttons, defaultResult) ? defaultResult
@@ -158,6 +158,16 @@ QString ApplicationTitle()
 }
 
 } // namespace
+
+QString QuotedHead(const QString& text)
+{
+    if (text.size() <= kQuotedHeadChars)
+        return text;
+    qsizetype cut = kQuotedHeadChars;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut; // never half a character
+    return text.left(cut) + u'…';
+}
 
 QString MessageCaption(TMsgDlgType type)
 {

@@ -48,6 +48,15 @@ struct TMessageRequest {
 
 using TMessageResponder = std::function<int(const TMessageRequest&)>;
 
+// The head of a text taken from a file or a peer, short enough to quote in a message: at most
+// kQuotedHeadChars characters, followed by "…" when it was longer.
+constexpr int kQuotedHeadChars = 80;
+QString QuotedHead(const QString& text);
+
+// A box's text is cut to this many characters (and "…"): a box lays a long word out slowly,
+// and no message is meant to be that long.
+constexpr int kMaxMessageChars = 2000;
+
 // A box with a caption by type in the current language. Returns the chosen mr* result.
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0,
                int defaultResult = mrNone);

@@ -28,13 +28,14 @@ bool IsOwnerOnlyFolder(const QString& path, uid_t uid)
     return S_ISDIR(info.st_mode) && info.st_uid == uid && (info.st_mode & 077) == 0;
 }
 
-QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const QString& tempFolder, uid_t uid)
+namespace {
+
+// parent/name, made owner-only when missing; empty when it is not a folder only uid may use.
+QString OwnerOnlyFolderIn(const QString& parent, const QString& name, uid_t uid)
 {
-    if (IsOwnerOnlyFolder(xdgRuntimeDir, uid))
-        return xdgRuntimeDir;
-    if (tempFolder.isEmpty())
+    if (parent.isEmpty())
         return QString();
-    const QString own = QDir(tempFolder).filePath(QStringLiteral("tavrinol-%1").arg(uid));
+    const QString own = QDir(parent).filePath(name);
     // Made here or found: either way it is checked, so a folder another user made first (or a
     // link he put in its place) is never used.
     if (mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)
@@ -42,10 +43,25 @@ QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const QString& tempFol
     return IsOwnerOnlyFolder(own, uid) ? own : QString();
 }
 
+} // namespace
+
+QString ChooseRuntimeFolder(const QString& xdgRuntimeDir, const QString& tempFolder,
+                            const QString& homeFolder, uid_t uid)
+{
+    if (IsOwnerOnlyFolder(xdgRuntimeDir, uid))
+        return xdgRuntimeDir;
+    const QString temp = OwnerOnlyFolderIn(tempFolder, QStringLiteral("tavrinol-%1").arg(uid), uid);
+    if (!temp.isEmpty())
+        return temp;
+    // Anybody may take a name in the shared temporary folder first; nobody else can in the
+    // user's home.
+    return OwnerOnlyFolderIn(homeFolder, QStringLiteral(".tavrinol-run"), uid);
+}
+
 QString UserRuntimeFolder()
 {
     return ChooseRuntimeFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(),
-                               geteuid());
+                               QDir::homePath(), geteuid());
 }
 
 uid_t LocalPeerUid()

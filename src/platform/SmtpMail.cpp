@@ -1,5 +1,7 @@
 #include "platform/SmtpMail.h"
 
+#include "platform/FileIO.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -117,7 +119,8 @@ QByteArray EncodeHeaderText(const QString& text)
     return out;
 }
 
-QByteArray ComposeMail(const TMail& mail, const QDateTime& date, const QByteArray& boundary)
+QByteArray ComposeMail(const TMail& mail, const QDateTime& date, const QByteArray& boundary,
+                       QString* error)
 {
     QByteArray head;
     const QByteArray name = EncodeHeaderText(mail.SenderName);
@@ -145,14 +148,20 @@ QByteArray ComposeMail(const TMail& mail, const QDateTime& date, const QByteArra
                                 + Base64Lines(mail.BodyLines.join(QStringLiteral("\r\n")).toUtf8());
     QByteArrayList files;
     for (const QString& path : mail.Attachments) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!QFileInfo::exists(path))
             continue;
+        QByteArray bytes;
+        QString reason;
+        if (!ReadWholeFile(path, kMaxAttachmentBytes, &bytes, &reason)) {
+            if (error)
+                *error = reason;
+            return QByteArray();
+        }
         files << "Content-Type: application/octet-stream\r\n"
                  "Content-Transfer-Encoding: base64\r\n"
                  "Content-Disposition: attachment; filename="
                      + QuotedParameter(QFileInfo(path).fileName()) + "\r\n\r\n"
-                     + Base64Lines(file.readAll());
+                     + Base64Lines(bytes);
     }
     if (files.isEmpty())
         return head + textPart;
@@ -170,13 +179,16 @@ QString SendMail(const TMailServer& server, const TMail& mail, const std::atomic
         return QStringLiteral("no server");
     if (mail.Recipients.isEmpty())
         return QStringLiteral("no recipient");
+    const QByteArray boundary =
+        "=_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    QString composeError;
+    TUpload upload{ComposeMail(mail, QDateTime::currentDateTime(), boundary, &composeError)};
+    if (!composeError.isEmpty())
+        return composeError;
     InitCurlOnce();
     CURL* curl = curl_easy_init();
     if (!curl)
         return QStringLiteral("out of memory");
-    const QByteArray boundary =
-        "=_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    TUpload upload{ComposeMail(mail, QDateTime::currentDateTime(), boundary)};
     const QByteArray scheme = server.Port == 465 ? "smtps://" : "smtp://";
     const QByteArray url = scheme + HeaderSafe(server.Host).trimmed().toUtf8() + ':'
                            + QByteArray::number(server.Port);

@@ -31,9 +31,14 @@ struct TMail {
 QString HeaderSafe(const QString& text);
 // The text as it may stand in a header: ASCII as it is, anything else as UTF-8 encoded words.
 QByteArray EncodeHeaderText(const QString& text);
+// An attachment is read whole into the message: a larger file is refused.
+constexpr qint64 kMaxAttachmentBytes = 64 * 1024 * 1024;
+
 // The whole message: headers, the body as UTF-8 text and the attachments, MIME multipart when
-// there are attachments. Attachments that cannot be read are left out.
-QByteArray ComposeMail(const TMail& mail, const QDateTime& date, const QByteArray& boundary);
+// there are attachments. A missing attachment is left out; one that is larger than
+// kMaxAttachmentBytes or cannot be read makes an empty result with *error naming the file.
+QByteArray ComposeMail(const TMail& mail, const QDateTime& date, const QByteArray& boundary,
+                       QString* error = nullptr);
 
 // Sends the mail; empty on success, else what went wrong (the SMTP library's words). A set
 // cancel flag ends the exchange early.

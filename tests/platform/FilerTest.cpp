@@ -174,6 +174,49 @@ TEST_F(FilerTest, ReaderAcceptsEveryTagOfItsKind)
     EXPECT_FALSE(b.reader.ReadBoolean());
 }
 
+TEST_F(FilerTest, BoundedStringReadsNoMoreThanItsHead)
+{
+    struct Case {
+        QByteArray bytes;
+        QString head;
+        bool tooLong;
+    };
+    const Case cases[] = {
+        {Hex("0603414243"), QStringLiteral("ABC"), false},
+        {Hex("060441424344"), QStringLiteral("ABC"), true},
+        {Hex("0C03000000") + "a\x80\xE4", QString::fromUtf8("a€ä"), false},
+        {Hex("0C04000000") + "ABCD", QStringLiteral("ABC"), true},
+        {Hex("1406000000C384C384C384"), QString::fromUtf8("ÄÄÄ"), false},
+        {Hex("1407000000C384C384C38441"), QString::fromUtf8("ÄÄÄ"), true},
+        {Hex("120300000041004200C400"), QString::fromUtf8("ABÄ"), false},
+        {Hex("12040000004100420043004400"), QStringLiteral("ABC"), true},
+    };
+    for (const Case& c : cases) {
+        TReaderOver r(c.bytes);
+        bool tooLong = !c.tooLong;
+        EXPECT_EQ(r.reader.ReadString(3, &tooLong), c.head) << c.bytes.toHex().constData();
+        EXPECT_EQ(tooLong, c.tooLong) << c.bytes.toHex().constData();
+        if (!c.tooLong) {
+            EXPECT_TRUE(r.reader.AtEnd()) << c.bytes.toHex().constData();
+        }
+    }
+
+    // A length claiming a whole file's worth is answered from the head alone.
+    for (const char* tag : {"0C", "14", "12"}) {
+        const QByteArray head = Hex(tag) + Hex("00000004") + QByteArray(16, 'A');
+        TShortDevice device(head, 64 * 1024 * 1024 + 64, 0);
+        device.open(QIODevice::ReadOnly);
+        TReader reader(device);
+        bool tooLong = false;
+        EXPECT_EQ(reader.ReadString(3, &tooLong).size(), 3) << tag;
+        EXPECT_TRUE(tooLong) << tag;
+    }
+    TReaderOver negative(Hex("0CFFFFFFFF"));
+    bool tooLong = false;
+    EXPECT_EQ(Thrown([&] { negative.reader.ReadString(3, &tooLong); }).message(),
+              QStringLiteral("Stream-Lesefehler"));
+}
+
 TEST_F(FilerTest, ReadBooleanConsumesOnlyTheTag)
 {
     TReaderOver r(Hex("0205" "09"));

@@ -329,6 +329,46 @@ TEST_F(IniFileTest, AFileChangedBetweenTwoObjectsIsReadAgain)
     changed.DiscardChanges();
 }
 
+// A file that refuses links is never written through one: the link stays, its target keeps
+// its bytes, the failure names the cause; in place of a plain file it writes as ever.
+TEST_F(IniFileTest, RefusingLinksNeverWritesThroughOne)
+{
+    Put(QStringLiteral("victim.txt"), "keep me\r\n");
+    const QString link = Path(QStringLiteral("state.set"));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("victim.txt")), link));
+    {
+        TIniFile ini(link, TLinkPolicy::Refuse);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_TRUE(ini.LastError().contains(QStringLiteral("symbolische Verknüpfung")))
+            << ini.LastError().toStdString();
+        ini.DiscardChanges();
+    }
+    EXPECT_EQ(Get(QStringLiteral("victim.txt")), "keep me\r\n");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    ASSERT_TRUE(QFile::remove(link));
+    Put(QStringLiteral("state.set"), "[S]\r\nK=old\r\n");
+    ASSERT_TRUE(QFile::setPermissions(link, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    {
+        TIniFile ini(link, TLinkPolicy::Refuse);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
+        EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+    }
+    EXPECT_EQ(Get(QStringLiteral("state.set")), "[S]\r\nK=new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(link).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("state.set"), QStringLiteral("victim.txt")}));
+
+    // Settings held in memory write nowhere.
+    TIniFile memory = TIniFile::InMemory();
+    memory.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+    EXPECT_TRUE(memory.UpdateFile());
+    EXPECT_EQ(memory.ReadString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("v"));
+}
+
 TEST_F(IniFileTest, AFullDiskKeepsTheOldFiles)
 {
     TFullDisk disk;

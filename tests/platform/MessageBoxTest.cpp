@@ -47,6 +47,25 @@ TEST_F(MessageBoxTest, ResponderAnswersFromItsQueueAndRecords)
     EXPECT_FALSE(r[3].caption.isEmpty());
 }
 
+// Stored text quoted in a box is cut to a short head, and no box text is long enough to keep
+// its layout busy.
+TEST_F(MessageBoxTest, LongTextsAreCut)
+{
+    const QString head(kQuotedHeadChars, u'n');
+    EXPECT_EQ(QuotedHead(head), head);
+    EXPECT_EQ(QuotedHead(head + u'x'), head + u'…');
+    // A character outside the basic plane is never split.
+    const QString surrogate = QString(kQuotedHeadChars - 1, u'n') + QString::fromUtf8("😀") + u'x';
+    EXPECT_EQ(QuotedHead(surrogate), QString(kQuotedHeadChars - 1, u'n') + u'…');
+
+    TScopedMessageResponder responder;
+    const QString word(1024 * 1024, u'w');
+    MessageBoxText(word, word, mbOK, mtError);
+    ASSERT_EQ(responder.Requests().size(), 1u);
+    EXPECT_EQ(responder.Requests()[0].text, word.left(kMaxMessageChars) + u'…');
+    EXPECT_EQ(responder.Requests()[0].caption, QuotedHead(word));
+}
+
 TEST_F(MessageBoxTest, DefaultResultFollowsTheButtons)
 {
     struct Case {

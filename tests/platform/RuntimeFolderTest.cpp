@@ -67,29 +67,39 @@ TEST(RuntimeFolderTest, TheRuntimeFolderElseAPerUserFolderThatIsCheckedBeforeUse
     const QString runtime = MakeFolder(base, "run", 0700);
     const QString badRuntime = MakeFolder(base, "badrun", 0755);
     const QString temp = MakeFolder(base, "tmp", 0777);
+    const QString home = MakeFolder(base, "home", 0755);
     const QString perUser = QDir(temp).filePath(QStringLiteral("tavrinol-%1").arg(me));
+    const QString inHome = QDir(home).filePath(QStringLiteral(".tavrinol-run"));
+    const auto ownerOnly = [](const QString& path) {
+        const QFileInfo made(path);
+        return made.isDir()
+               && (made.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                         | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther))
+                      == QFile::Permissions();
+    };
 
-    EXPECT_EQ(ChooseRuntimeFolder(runtime, temp, me), runtime);
+    EXPECT_EQ(ChooseRuntimeFolder(runtime, temp, home, me), runtime);
     // No runtime folder, or one open to others: the per-user folder, made owner-only.
     for (const QString& xdg : {QString(), badRuntime}) {
-        EXPECT_EQ(ChooseRuntimeFolder(xdg, temp, me), perUser);
-        QFileInfo made(perUser);
-        EXPECT_TRUE(made.isDir());
-        EXPECT_EQ(made.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
-                  QFile::Permissions());
+        EXPECT_EQ(ChooseRuntimeFolder(xdg, temp, home, me), perUser);
+        EXPECT_TRUE(ownerOnly(perUser));
     }
+    EXPECT_FALSE(QFileInfo::exists(inHome));
 
-    // A per-user folder that is not as it must be is refused, never mended or followed.
+    // A per-user folder that is not as it must be (open to others, a link, another user's) is
+    // never mended or followed: the owner-only folder in the home takes its place.
     EXPECT_EQ(chmod(Native(perUser).constData(), 0777), 0);
-    EXPECT_EQ(ChooseRuntimeFolder(QString(), temp, me), QString());
+    EXPECT_EQ(ChooseRuntimeFolder(QString(), temp, home, me), inHome);
+    EXPECT_TRUE(ownerOnly(inHome));
+    EXPECT_EQ(QFileInfo(perUser).permissions() & QFile::WriteOther, QFile::WriteOther);
     EXPECT_EQ(rmdir(Native(perUser).constData()), 0);
     ASSERT_EQ(symlink(Native(runtime).constData(), Native(perUser).constData()), 0);
-    EXPECT_EQ(ChooseRuntimeFolder(QString(), temp, me), QString());
+    EXPECT_EQ(ChooseRuntimeFolder(QString(), temp, home, me), inHome);
     EXPECT_EQ(unlink(Native(perUser).constData()), 0);
-    // Made by someone else first: its owner is not the user asked for.
-    EXPECT_EQ(ChooseRuntimeFolder(QString(), temp, me + 1), QString());
-    EXPECT_EQ(ChooseRuntimeFolder(QString(), temp, me), perUser);
+    // Made by someone else first: its owner is not the user asked for, nor is the home's.
+    EXPECT_EQ(ChooseRuntimeFolder(QString(), temp, home, me + 1), QString());
+    EXPECT_EQ(ChooseRuntimeFolder(QString(), temp, QString(), me + 1), QString());
+    EXPECT_EQ(ChooseRuntimeFolder(QString(), temp, home, me), perUser);
 }
 
 TEST(RuntimeFolderTest, DdeAndWindowMessageSocketsLieInTheOwnerOnlyFolder)

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -164,6 +166,19 @@ void TWebServer::SendShutDown()
 
 // --- The front panel's link ----------------------------------------------------------------------
 
+QList<QTcpSocket*> TWebServer::LinkCandidates() const
+{
+    QList<QTcpSocket*> candidates;
+    for (QTcpSocket* socket : m_linkServer->findChildren<QTcpSocket*>())
+        if (socket != m_panel && socket->property("tvNonce").isValid()
+            && socket->state() == QAbstractSocket::ConnectedState)
+            candidates << socket;
+    std::sort(candidates.begin(), candidates.end(), [](QTcpSocket* a, QTcpSocket* b) {
+        return a->property("tvSince").toLongLong() < b->property("tvSince").toLongLong();
+    });
+    return candidates;
+}
+
 void TWebServer::NewPanel()
 {
     while (QTcpSocket* socket = m_linkServer->nextPendingConnection()) {
@@ -172,23 +187,22 @@ void TWebServer::NewPanel()
                 DropPanel();
             socket->deleteLater();
         });
-        int candidates = 0;
-        for (QTcpSocket* other : m_linkServer->findChildren<QTcpSocket*>())
-            if (other != m_panel && other != socket && other->property("tvNonce").isValid())
-                ++candidates;
-        if (candidates >= m_options.MostLinkCandidates) {
-            socket->abort();
-            continue;
+        // Room for the newcomer: the candidates that have waited longest go.
+        const QList<QTcpSocket*> candidates = LinkCandidates();
+        for (qsizetype k = 0; k <= candidates.size() - qMax(1, m_options.MostLinkCandidates); ++k) {
+            candidates[k]->setProperty("tvNonce", QVariant());
+            candidates[k]->abort();
         }
         // It proves that it knows the secret, or it goes; the linked panel stays meanwhile.
         const QByteArray nonce = NewWebLinkNonce();
         socket->setProperty("tvNonce", nonce);
+        socket->setProperty("tvSince", m_nextCandidate++);
         socket->setProperty("tvBuffer", QByteArray());
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { CandidateData(socket); });
         auto* deadline = new QTimer(socket);
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
-        deadline->start(m_options.ExchangeTimeoutMs);
+        deadline->start(m_options.HandshakeTimeoutMs);
         socket->write(QByteArray(kWebHelloServer) + ' ' + nonce + '\n');
     }
 }

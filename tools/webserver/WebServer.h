@@ -8,6 +8,8 @@
 //
 // A front panel takes the link only once it proved that it knows the link's secret
 // (WebLinkSecurity.h); until then it gets nothing and the panel linked before keeps the link.
+// A candidate has HandshakeTimeoutMs for its line; when every candidate place is taken, the
+// one that has waited longest makes room, so that idle connections cannot lock the panel out.
 // Browsers: a request head must arrive whole within RequestTimeoutMs and an answer be taken
 // within ResponseTimeoutMs; when every connection is taken, the one that has waited longest
 // for its request head makes room for the newcomer.
@@ -33,7 +35,8 @@ struct TWebServerOptions {
     quint16 HttpPort = 8080;   // browsers; 0 = any
     QString DataFolder;        // pictures in its "TempFiles" subfolder
     QByteArray Secret;         // the link's secret; a front panel must prove it knows it
-    int ExchangeTimeoutMs = 10000;  // also the time a front panel has to prove itself
+    int ExchangeTimeoutMs = 10000;
+    int HandshakeTimeoutMs = 2000;  // the time a front panel has to prove itself
     int RequestTimeoutMs = 10000;   // for a browser's whole request head
     int ResponseTimeoutMs = 30000;  // for a browser to take its answer
     int MostConnections = 64;
@@ -85,6 +88,8 @@ private:
     };
 
     void NewPanel();
+    // The connections still to prove themselves, longest waiting first.
+    QList<QTcpSocket*> LinkCandidates() const;
     // A connection that has not proved itself yet: its handshake line.
     void CandidateData(QTcpSocket* socket);
     void AdoptPanel(QTcpSocket* socket, const QByteArray& rest);
@@ -116,6 +121,7 @@ private:
     int m_clientNumber = 0;
     int m_nextClient = 1;
     qint64 m_nextBrowser = 0;   // arrival order of browser connections
+    qint64 m_nextCandidate = 0; // arrival order of link connections
 
     std::deque<TExchange> m_queue;
     bool m_busy = false;

@@ -3,13 +3,17 @@
 #include "components/analog/Integrators.h"
 #include "core/model/Translator.h"
 #include "platform/Cp1252.h"
+#include "platform/FileIO.h"
 #include "platform/Filer.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 using namespace FileWrites;
 
@@ -187,10 +191,18 @@ TBTFileReadLine::TBTFileReadLine()
 void TBTFileReadLine::Load()
 {
     Lines.clear();
-    QFile file(FindDataFile(FileName));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString fileName = FindDataFile(FileName);
+    if (!QFileInfo::exists(fileName))
         return;
-    QString text = FromCp1252(file.readAll());
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(fileName, kMaxFileBytes, &bytes, &error)) {
+        if (!std::exchange(m_loadReported, true))
+            MessageBoxAfterStep(error, QString(GetLabel()).replace(QLatin1Char('\r'), QLatin1Char(' ')),
+                                mtWarning);
+        return;
+    }
+    QString text = FromCp1252(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Lines = text.split(QLatin1Char('\n'));
@@ -216,5 +228,6 @@ void TBTFileReadLine::Calculate()
 
 void TBTFileReadLine::SimReset()
 {
+    m_loadReported = false;
     Load();
 }

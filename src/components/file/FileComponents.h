@@ -77,6 +77,8 @@ public:
     static const TComponentDescription Description;
     enum { InIndex, InReset };
     enum { OutEof, OutLine };  // drawn "$LN" on top
+    // A larger file is not loaded (the list stays empty) and is reported once per run.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
     QStringList Lines;
 
@@ -87,4 +89,5 @@ private:
     void Load();
 
     bool m_lastReset = false;
+    bool m_loadReported = false;
 };

@@ -191,7 +191,8 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
     for (int32_t i = 1; i <= count; ++i) {
         if (topBoard)
             ProgressSetPosition(int(RoundHalfEven(Extended(i) / Extended(count) * 100.0L)));
-        std::unique_ptr<TBauteil> created = CreateStoredItem(reader.ReadString());
+        std::unique_ptr<TBauteil> created =
+            CreateStoredItem(ReadClassName(reader, ClassRegistry().LongestName()));
         created->Board = this;
         if (auto* macro = dynamic_cast<TMakro*>(created.get())) {
             macro->OnReadData = [this](TMakro* m, TReader& r, uint8_t v) {

@@ -24,7 +24,8 @@ QString ComponentStateFileName(const QString& projectFileName)
 
 bool SaveComponentStateFile(TPlatine& topBoard, const QString& projectFileName, QString* error)
 {
-    TIniFile ini(ComponentStateFileName(projectFileName));
+    // The project's folder may be shared: a link there is refused, never written through.
+    TIniFile ini(ComponentStateFileName(projectFileName), TLinkPolicy::Refuse);
     topBoard.SaveComponentStates(ini);
     if (ini.UpdateFile())
         return true;

@@ -2,14 +2,27 @@
 
 #include "core/model/Iobt.h"
 #include "platform/Context.h"
+#include "platform/Filer.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
 
 namespace {
 QString NotFoundMessage(const QString& className)
 {
     QString text = Lang3Q("Klasse %s nicht gefunden", "Class %s not found", "Classe %s introuvable");
-    return text.replace(QLatin1String("%s"), className);
+    return text.replace(QLatin1String("%s"), QuotedHead(className));
 }
 } // namespace
+
+QString ReadClassName(TReader& reader, int longest)
+{
+    bool tooLong = false;
+    const QString name = reader.ReadString(longest, &tooLong);
+    if (tooLong)
+        throw EClassNotFound(name + u'…');
+    return name;
+}
 
 EClassNotFound::EClassNotFound(const QString& className)
     : std::runtime_error(NotFoundMessage(className).toStdString()), m_className(className)
@@ -27,6 +40,7 @@ bool TClassRegistry::Add(const char* name, Factory factory, std::type_index type
         throw std::logic_error(std::string("class name registered twice: ") + name);
     }
     m_entries.insert(key, Entry{factory, type, description});
+    m_longestName = std::max(m_longestName, int(key.size()));
     return true;
 }
 
@@ -57,8 +71,11 @@ void TClassRegistry::AddDevice(const TDeviceDescription& description, const TCla
         return;
     entry.device = &description;
     m_devices.push_back(&description);
-    for (const char* stored : description.LegacyNames)
-        m_storedNames.insert(QString::fromLatin1(stored).toUpper(), QString::fromLatin1(device.Name));
+    for (const char* stored : description.LegacyNames) {
+        const QString key = QString::fromLatin1(stored).toUpper();
+        m_storedNames.insert(key, QString::fromLatin1(device.Name));
+        m_longestName = std::max(m_longestName, int(key.size()));
+    }
 }
 
 const TDeviceDescription* TClassRegistry::DeviceDescriptionOf(const QString& name) const

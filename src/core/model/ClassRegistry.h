@@ -16,7 +16,10 @@
 #include <typeinfo>
 #include <vector>
 
-// A name that no registered class carries. The message is in the current language.
+class TReader;
+
+// A name that no registered class carries. The message is in the current language and quotes
+// only the head of a long name.
 class EClassNotFound : public std::runtime_error {
 public:
     explicit EClassNotFound(const QString& className);
@@ -84,6 +87,8 @@ public:
 
     bool IsRegistered(const QString& name) const;
     int Count() const;
+    // The length of the longest name a stored class name can match (older device names too).
+    int LongestName() const { return m_longestName; }
     // Every registered name, sorted.
     QStringList Names() const;
 
@@ -116,7 +121,12 @@ private:
     std::vector<const TComponentDescription*> m_components;
     std::vector<const TDeviceDescription*> m_devices;
     QHash<QString, QString> m_storedNames; // upper-case stored name -> device class
+    int m_longestName = 0;
 };
+
+// Reads a stored class name. One longer than longest characters (the longest registered name)
+// names no class: it is not read beyond that, and EClassNotFound quotes its head.
+QString ReadClassName(TReader& reader, int longest);
 
 // The registry of the running program.
 TClassRegistry& ClassRegistry();

@@ -2,6 +2,7 @@
 
 #include "core/model/ClassRegistry.h"
 #include "platform/Filer.h"
+#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -79,7 +80,7 @@ void TFrontPanelHooks::LoadElements(TDesign*, TReader& reader, uint8_t version)
 {
     const int32_t count = TReader::CheckCount(reader.ReadInteger(), 0, INT32_MAX, "elements");
     if (count > 0) // decor elements need the front panel's classes
-        throw EClassNotFound(reader.ReadString());
+        throw EClassNotFound(ReadClassName(reader, kQuotedHeadChars));
     if (version >= 40) {
         for (int k = 0; k < 6; ++k) // border, bevel width, inner and outer bevel, two colours
             reader.ReadInteger();

@@ -113,6 +113,8 @@ TWebLink::TWebLink(TFrontplatte* panel, const QString& serverProgram)
         if (m_closed)
             return;
         m_panel->ShowWebAddress(QString());
+        if (m_expect == TExpect::Hello || m_expect == TExpect::HelloProof)
+            DroppedBeforeLink();
         ScheduleRetry();
     });
 }
@@ -231,6 +233,7 @@ bool TWebLink::HandleHello(const QByteArray& line)
         return false;
     m_handshake->stop();
     m_retryMs = 0;
+    m_dropsBeforeLink = 0;
     m_expect = TExpect::Command;
     return true;
 }
@@ -260,6 +263,22 @@ void TWebLink::ShowAddress(const QString& text)
     const bool web = url.isValid() && !url.host().isEmpty() &&
                      (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
     m_panel->ShowWebAddress(web ? url.toString() : QString());
+}
+
+void TWebLink::DroppedBeforeLink()
+{
+    if (++m_dropsBeforeLink < kDropsBeforeReport)
+        return;
+    ReportOnce(Lang3Q("Die Frontplatte kann sich nicht mit dem Web-Server an Port %1 verbinden: "
+                      "Die Verbindung endet, bevor sie steht. Solange das so bleibt, wird die "
+                      "Frontplatte nicht veröffentlicht.",
+                      "The front panel cannot link to the web server on port %1: the connection "
+                      "ends before the link stands. While this lasts, the front panel is not "
+                      "published.",
+                      "Le panneau ne peut pas se lier au serveur web sur le port %1 : la "
+                      "connexion se termine avant que la liaison soit établie. Tant que cela "
+                      "dure, le panneau n'est pas publié.")
+                   .arg(WebLinkConfig().Port));
 }
 
 void TWebLink::ScheduleRetry()

@@ -94,6 +94,9 @@ private:
     void ShowAddress(const QString& text);
     void ConnectionFailed();
     void ScheduleRetry();
+    // A connection ended before the link stood; after a few in a row the user is told.
+    void DroppedBeforeLink();
+    static constexpr int kDropsBeforeReport = 3;
 
     TFrontplatte* m_panel;
     QString m_program;
@@ -105,6 +108,7 @@ private:
     QByteArray m_panelNonce;
     bool m_reported = false;
     int m_retryMs = 0;
+    int m_dropsBeforeLink = 0;
     bool m_launched = false;
     bool m_closed = false;
     TExpect m_expect = TExpect::Command;

@@ -17,8 +17,6 @@
 #include "widgets/ColumnListBox.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
@@ -123,10 +121,9 @@ bool THardware_Dlg::event(QEvent* e)
     return QDialog::event(e);
 }
 
-void THardware_Dlg::LoadHardwareIni(const QString& fileName)
+void THardware_Dlg::LoadHardwareIni(const TIniFile& ini)
 {
     TranslateCaptions();
-    TIniFile ini(fileName);
     const QStringList sections = ini.ReadSections();
     Grid.clear();
     m_noHardware = sections.isEmpty();
@@ -150,16 +147,13 @@ void THardware_Dlg::LoadHardwareIni(const QString& fileName)
     FillList();
 }
 
-void THardware_Dlg::SaveHardwareIni(const QString& fileName)
+void THardware_Dlg::SaveHardwareIni(TIniFile& ini) const
 {
-    TIniFile ini(fileName);
     for (const TRow& row : Grid) {
         if (row.Key.isEmpty() || !ini.ValueExists(row.Section, row.Key))
             continue;
         ini.WriteString(row.Section, row.Key, row.Value);
     }
-    if (!ini.UpdateFile())
-        MessageDlg(ini.LastError(), mtError, mbOK);
 }
 
 void THardware_Dlg::FillList()
@@ -301,27 +295,19 @@ THardware_Dlg& Hardware_Dlg()
 
 int EditHardwareConnections(TPlatine& topBoard)
 {
-    const QString fileName = QDir(QDir::tempPath()).filePath(QStringLiteral("TEMP.INI"));
-    QFile::remove(fileName);
-    {
-        TIniFile ini(fileName);
-        int32_t number = 1;
-        SaveHardwareSettings(topBoard, ini, number);
-        if (!ini.UpdateFile()) {
-            MessageDlg(ini.LastError(), mtError, mbOK);
-            return mrCancel;
-        }
-    }
+    // The sections go from the devices to the dialog and back in memory: a file under a fixed
+    // name in the shared temporary folder could be another user's link or squatted file.
+    TIniFile ini = TIniFile::InMemory();
+    int32_t number = 1;
+    SaveHardwareSettings(topBoard, ini, number);
     THardware_Dlg& dialog = Hardware_Dlg();
-    dialog.LoadHardwareIni(fileName);
+    dialog.LoadHardwareIni(ini);
     dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, !Ctx().RuntimeMode);
     const int result = ShowModal(dialog);
     if (result == mrOk) {
-        dialog.SaveHardwareIni(fileName);
-        TIniFile ini(fileName);
-        int32_t number = 1;
+        dialog.SaveHardwareIni(ini);
+        number = 1;
         LoadHardwareSettings(topBoard, ini, number);
     }
-    QFile::remove(fileName);
     return result;
 }

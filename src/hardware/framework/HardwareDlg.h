@@ -1,7 +1,7 @@
 #pragma once
 // The connection settings of every device of a project in one list: port addresses, COM and
 // LPT numbers, device numbers and indexes, joysticks, MIDI devices, network addresses. The
-// dialog works on a hardware settings file (one section per hardware component, written by
+// dialog works on hardware settings (one section per hardware component, written by
 // HardwareSettings.h) and changes only the values of the keys the sections hold.
 
 #include <QDialog>
@@ -13,6 +13,7 @@
 
 class QPushButton;
 class TWLXListBox;
+class TIniFile;
 class TPlatine;
 
 // What the dialog lists for the kinds whose values are chosen from devices of this computer.
@@ -45,9 +46,9 @@ public:
     int SelectedRow = -1;
     int HelpContext = 5600;
 
-    void LoadHardwareIni(const QString& fileName);
+    void LoadHardwareIni(const TIniFile& ini);
     // Writes each row's value into its own key of its section (keys that exist only).
-    void SaveHardwareIni(const QString& fileName);
+    void SaveHardwareIni(TIniFile& ini) const;
     void FillList();
     void UpdateChangeButton();
     void ChangeSelected();
@@ -65,6 +66,7 @@ private:
 // The one hardware dialog, created on first use.
 THardware_Dlg& Hardware_Dlg();
 
-// The main window's hardware command: every device's section into a temporary file, the
-// dialog on it, and on OK the edited file read back into the devices. Returns the modal result.
+// The main window's hardware command: every device's section into settings held in memory,
+// the dialog on them, and on OK the edited sections read back into the devices. Returns the
+// modal result.
 int EditHardwareConnections(TPlatine& topBoard);

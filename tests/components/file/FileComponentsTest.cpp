@@ -458,6 +458,34 @@ TEST_F(FileComponentsTest, LineReaderGivesTheIndexedLine)
     EXPECT_EQ(OutFromTop(*r, 0), QStringLiteral("other"));
 }
 
+// A file beyond the line reader's limit is refused by its size, before it is read: the list
+// stays empty and the user is told once a run, with the file's name.
+TEST_F(FileComponentsTest, LineReaderRefusesAnOversizedFile)
+{
+    const QString name = Data(QStringLiteral("huge.txt"));
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(TBTFileReadLine::kMaxFileBytes + 1)); // sparse
+    }
+    TScopedMessageResponder messages;
+    auto r = Create<TBTFileReadLine>();
+    r->FileName = QStringLiteral("huge.txt");
+    TTextInputs in(*r);
+    for (int run = 1; run <= 2; ++run) {
+        r->SimReset();
+        for (const char* reset : {"-", "n:0", "-"}) { // and a load at the falling "|RST"
+            in.SetAll({"n:0", QString::fromLatin1(reset)});
+            r->Calculate();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(r->Lines.isEmpty());
+        EXPECT_EQ(OutputsFromTop(*r), (QStringList{"", "5"}));
+        ASSERT_EQ(messages.Requests().size(), size_t(run));
+        EXPECT_TRUE(messages.Requests().back().text.contains(QStringLiteral("huge.txt")));
+    }
+}
+
 TEST_F(FileComponentsTest, SettingsSurviveTheRecord)
 {
     auto rec = Create<TBTMesswertRecorder>();

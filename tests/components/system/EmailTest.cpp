@@ -53,6 +53,38 @@ TEST_F(TEmailTest, PlaceholdersRecipientsAndAttachments)
     EXPECT_TRUE(few.Recipients.isEmpty());
 }
 
+// An attachment is read whole into the message: one beyond the limit is refused by its size,
+// before anything is read, and the mail fails naming the file; a small one goes in whole.
+TEST_F(TEmailTest, AnOversizedAttachmentFailsTheMailNamingIt)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("small.txt"));
+    const QString huge = dir.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile file(small);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("hello");
+        QFile big(huge);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(kMaxAttachmentBytes + 1)); // sparse: takes no room on the disk
+    }
+    TMail mail;
+    mail.Recipients = {QStringLiteral("a@example.org")};
+    mail.Attachments = {small};
+    QString error;
+    EXPECT_TRUE(ComposeMail(mail, QDateTime::currentDateTime(), "b", &error)
+                    .contains(QByteArray("hello").toBase64()));
+    EXPECT_TRUE(error.isEmpty());
+
+    mail.Attachments = {small, huge};
+    EXPECT_TRUE(ComposeMail(mail, QDateTime::currentDateTime(), "b", &error).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("huge.bin"))) << error.toStdString();
+    TMailServer server;
+    server.Host = QStringLiteral("127.0.0.1");
+    server.Port = 1; // never reached: the mail fails before it is sent
+    EXPECT_EQ(SendMail(server, mail), error);
+}
+
 TEST_F(TEmailTest, HeadersCannotBeInjected)
 {
     TMail mail;

@@ -341,6 +341,28 @@ TEST_F(CircuitStreamTest, UnknownClassStopsWithItemsReadSoFar)
     EXPECT_EQ(PinSegments(board).size(), 1u);
 }
 
+// A class name longer than any registered one is refused after its head: the rest is never
+// read (the stream claims far more than it holds) and the message quotes a short head only.
+TEST_F(CircuitStreamTest, OverlongClassNameIsRefusedAfterItsHead)
+{
+    const int longest = ClassRegistry().LongestName();
+    const QByteArray name(1000, 'X');
+    for (const qint32 stored : {longest + 1, 64 * 1024 * 1024}) {
+        QByteArray bytes = B({0x02, 0x01, 0x0C});
+        bytes += QByteArray(reinterpret_cast<const char*>(&stored), 4);
+        bytes += name.left(std::min<qsizetype>(stored, name.size()));
+        TPlatine board;
+        try {
+            ReadBoard(board, bytes);
+            FAIL() << "no error for " << stored;
+        } catch (const EClassNotFound& e) {
+            const QString expected = QStringLiteral("Klasse ") + QString(longest, u'X')
+                                     + QStringLiteral("… nicht gefunden");
+            EXPECT_EQ(QString::fromUtf8(e.what()), expected) << stored;
+        }
+    }
+}
+
 TEST_F(CircuitStreamTest, EveryTruncationGivesStreamReadError)
 {
     TPlatine source;

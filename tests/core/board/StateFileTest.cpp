@@ -95,4 +95,27 @@ TEST_F(StateFileTest, UnnamedProjectUsesTheProgramFolder)
     EXPECT_EQ(other.LoadComponentStates(empty, false), 0);
 }
 
+// A state file name that is a link (anyone who may write into the project's folder can put
+// one there) is refused with a message, and the link's target stays as it was.
+TEST_F(StateFileTest, ALinkInPlaceOfTheFileIsRefused)
+{
+    TPlatine top;
+    Place<TSimState>(top, 0)->State = 7;
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("important.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QString project = folder.path() + QStringLiteral("/Anlage.prj");
+    ASSERT_TRUE(QFile::link(victim, ComponentStateFileName(project)));
+    QString error;
+    EXPECT_FALSE(SaveComponentStateFile(top, project, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("symbolische Verknüpfung"))) << error.toStdString();
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("precious"));
+}
+
 } // namespace

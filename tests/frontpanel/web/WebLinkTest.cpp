@@ -413,6 +413,35 @@ TEST_F(WebLinkTest, APeerWithoutTheSecretGetsNothing)
     }
 }
 
+// A server that drops every connection before the link stands keeps the panel unpublished:
+// the user is told once, after a few attempts, and the panel keeps trying.
+TEST_F(WebLinkTest, APanelThatCannotLinkSaysSoOnce)
+{
+    TScopedMessageResponder messages;
+    QTcpServer dropping;
+    int accepted = 0;
+    QObject::connect(&dropping, &QTcpServer::newConnection, &dropping, [&] {
+        while (QTcpSocket* peer = dropping.nextPendingConnection()) {
+            ++accepted;
+            peer->abort();
+            peer->deleteLater();
+        }
+    });
+    ASSERT_TRUE(dropping.listen(QHostAddress(QHostAddress::LocalHost), 0));
+    WebLinkConfig().Port = dropping.serverPort();
+    WebLinkConfig().FirstRetryMs = 10;
+    WebLinkConfig().LongestRetryMs = 20;
+    window->StartWebServer();
+    ASSERT_TRUE(WaitFor([&] { return !messages.Requests().empty(); }));
+    EXPECT_GE(accepted, 3);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QString::number(dropping.serverPort())));
+    const int before = accepted;
+    ASSERT_TRUE(WaitFor([&] { return accepted >= before + 5; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.Requests().size(), 1u);
+    EXPECT_FALSE(window->WebLink()->Connected());
+}
+
 // The secret's file is the user's alone; one that others may read is refused, and so is a
 // symbolic link in its place.
 TEST_F(WebLinkTest, TheSecretFileIsTheUsersAlone)

@@ -281,6 +281,37 @@ TEST_F(WebServerTest, AFrontPanelWithoutTheSecretIsRefused)
     EXPECT_TRUE(reply.body.contains("MainModul.S1"));
 }
 
+// Connections that never prove themselves cannot keep the front panel from linking: a newcomer
+// pushes out the candidate that has waited longest, and a silent one goes after the handshake
+// time, far sooner than an exchange's.
+TEST_F(WebServerTest, IdleLinkConnectionsDoNotLockThePanelOut)
+{
+    TWebServerOptions options = Options();
+    options.HandshakeTimeoutMs = 60000; // only making room can let the panel in
+    ASSERT_TRUE(Start(options));
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int k = 0; k < options.MostLinkCandidates; ++k) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket* s = idle.back().get();
+        s->connectToHost(QHostAddress(QHostAddress::LocalHost), server->LinkPort());
+        ASSERT_TRUE(WaitFor([s] { return s->canReadLine(); })) << k; // the server's hello
+    }
+    Link();
+    EXPECT_TRUE(server->PanelConnected());
+    EXPECT_TRUE(WaitFor([&] { return idle.front()->state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_EQ(idle.back()->state(), QAbstractSocket::ConnectedState);
+
+    options.HandshakeTimeoutMs = 200;
+    ASSERT_TRUE(Start(options));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTcpSocket mute;
+    mute.connectToHost(QHostAddress(QHostAddress::LocalHost), server->LinkPort());
+    ASSERT_TRUE(WaitFor([&] { return mute.canReadLine(); }));
+    EXPECT_TRUE(WaitFor([&] { return mute.state() != QAbstractSocket::ConnectedState; }, 5000));
+    EXPECT_LT(elapsed.elapsed(), options.ExchangeTimeoutMs);
+}
+
 // A picture file swapped for a link to a file outside the pictures' folder, or that folder
 // swapped for a link, is never served; idle and slow browsers make room for others in time.
 TEST_F(WebServerTest, LinksOutOfThePictureFolderAndIdleBrowsersAreNotServed)

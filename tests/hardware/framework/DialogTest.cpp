@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,20 +227,15 @@ TEST_F(DialogTest, SettingsFileNumbersBoardsDepthFirst)
 
 TEST_F(DialogTest, HardwareDialogChangesValuesOfOneKind)
 {
-    QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("TEMP.INI"));
-    {
-        TIniFile ini(fileName);
-        ini.WriteString(QStringLiteral("1.HW1"), QStringLiteral("Name"), QStringLiteral("Card"));
-        ini.WriteString(QStringLiteral("1.HW1"), QStringLiteral("Basisadresse"), QStringLiteral("0300"));
-        ini.WriteString(QStringLiteral("2.COM1"), QStringLiteral("Name"), QStringLiteral("Relay"));
-        ini.WriteString(QStringLiteral("2.COM1"), QStringLiteral("COM"), QStringLiteral("1"));
-        ini.WriteString(QStringLiteral("2.COM2"), QStringLiteral("Name"), QStringLiteral("Meter"));
-        ini.WriteString(QStringLiteral("2.COM2"), QStringLiteral("COM"), QStringLiteral("x"));
-        ASSERT_TRUE(ini.UpdateFile());
-    }
+    TIniFile ini = TIniFile::InMemory();
+    ini.WriteString(QStringLiteral("1.HW1"), QStringLiteral("Name"), QStringLiteral("Card"));
+    ini.WriteString(QStringLiteral("1.HW1"), QStringLiteral("Basisadresse"), QStringLiteral("0300"));
+    ini.WriteString(QStringLiteral("2.COM1"), QStringLiteral("Name"), QStringLiteral("Relay"));
+    ini.WriteString(QStringLiteral("2.COM1"), QStringLiteral("COM"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("2.COM2"), QStringLiteral("Name"), QStringLiteral("Meter"));
+    ini.WriteString(QStringLiteral("2.COM2"), QStringLiteral("COM"), QStringLiteral("x"));
     THardware_Dlg& dialog = Hardware_Dlg();
-    dialog.LoadHardwareIni(fileName);
+    dialog.LoadHardwareIni(ini);
     const auto field = [&](int row, int column) {
         return TWLXListBox::SplitFields(dialog.NewGrid->List().Item(row), dialog.NewGrid->Delimiter()).value(column);
     };
@@ -285,17 +281,15 @@ TEST_F(DialogTest, HardwareDialogChangesValuesOfOneKind)
     dialog.ChangeSelected();
     EXPECT_EQ(dialog.Grid[0].Value, QStringLiteral("0378"));
 
-    dialog.SaveHardwareIni(fileName);
-    TIniFile saved(fileName);
-    EXPECT_EQ(saved.ReadString(QStringLiteral("1.HW1"), QStringLiteral("Basisadresse"), {}),
+    dialog.SaveHardwareIni(ini);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("1.HW1"), QStringLiteral("Basisadresse"), {}),
               QStringLiteral("0378"));
-    EXPECT_EQ(saved.ReadString(QStringLiteral("2.COM2"), QStringLiteral("COM"), {}),
+    EXPECT_EQ(ini.ReadString(QStringLiteral("2.COM2"), QStringLiteral("COM"), {}),
               QStringLiteral("3"));
-    EXPECT_FALSE(saved.ValueExists(QStringLiteral("1.HW1"), QStringLiteral("COM")));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("1.HW1"), QStringLiteral("COM")));
 
     // A project without hardware shows one row and no list to choose from.
-    const QString empty = dir.filePath(QStringLiteral("EMPTY.INI"));
-    dialog.LoadHardwareIni(empty);
+    dialog.LoadHardwareIni(TIniFile::InMemory());
     ASSERT_EQ(dialog.NewGrid->List().Count(), 1);
     EXPECT_EQ(field(0, 1), QStringLiteral("Projekt verwendet keine Hardware"));
     EXPECT_FALSE(dialog.NewGrid->isEnabled());
@@ -326,4 +320,56 @@ TEST_F(DialogTest, HardwareCommandWritesTheEditedAddressesBack)
     });
     EXPECT_EQ(EditHardwareConnections(top), mrCancel);
     EXPECT_EQ(lpt->Interface->BaseAddress, 0x0278);
+}
+
+// Another user's link or squatted entry under the old working-file name in the shared
+// temporary folder is never written through and does not keep the dialog from opening.
+TEST_F(DialogTest, HardwareCommandLeavesTheTemporaryFolderAlone)
+{
+    QTemporaryDir temp;
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    const QByteArray victimBytes("the user's own data\n");
+    struct TTmpDirScope {
+        QByteArray old = qgetenv("TMPDIR");
+        ~TTmpDirScope() { old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old); }
+    } tmpDirScope;
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    TPlatine top;
+    auto* lpt = static_cast<TBTHardware*>(
+        top.AddComponent(CreateHardwareComponent(QStringLiteral("TLPTInterface"))));
+    top.RenumberClass(lpt->ClassName());
+    const QString planted = temp.filePath(QStringLiteral("TEMP.INI"));
+    for (const char* kind : {"link", "folder"}) {
+        SCOPED_TRACE(kind);
+        QFile::remove(planted);
+        QDir(planted).removeRecursively();
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(victimBytes);
+        file.close();
+        if (QByteArray(kind) == "link")
+            ASSERT_TRUE(QFile::link(victim, planted));
+        else
+            ASSERT_TRUE(QDir().mkpath(planted + QStringLiteral("/x")));
+        int shown = 0;
+        TScopedDialogResponder dialogs;
+        dialogs.Answer([&shown](QDialog& d) {
+            auto& hw = dynamic_cast<THardware_Dlg&>(d);
+            ++shown;
+            if (!hw.Grid.empty())
+                hw.Grid[0].Value = QStringLiteral("0278");
+            return int(mrOk);
+        });
+        EXPECT_EQ(EditHardwareConnections(top), mrOk);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(lpt->Interface->BaseAddress, 0x0278);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), victimBytes);
+        file.close();
+        EXPECT_EQ(QFileInfo(planted).isSymLink(), QByteArray(kind) == "link");
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                  QStringList{QStringLiteral("TEMP.INI")});
+        lpt->Interface->BaseAddress = 0x0378;
+    }
 }
