@@ -110,7 +110,7 @@ TSchalter::TSchalter(QWidget* owner)
     Hint = Lang3Q("Schalter", "Switch", "Interrupteur");
     setFocusPolicy(Qt::StrongFocus);
 
-    AddActionHotkeys(*this, kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
+    AddActionHotkeys(*this, operator_tools::kHotkeyCount, [this](int32_t action) { HotkeyPressed(action); },
                      [this](int32_t action) { HotkeyReleased(action); });
     SetTaster(false);
 }
