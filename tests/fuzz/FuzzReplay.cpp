@@ -32,6 +32,12 @@ constexpr uint32_t kInteresting[] = {0, 1, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x80
 Bytes Mutate(const std::vector<Bytes>& corpus, std::mt19937& random)
 {
     auto pick = [&](size_t n) { return n == 0 ? size_t(0) : size_t(random() % n); };
+    // A stretch of at most `longest` bytes of a non-empty block, as its first and end iterators.
+    auto stretch = [&](const Bytes& block, size_t longest) {
+        const size_t at = pick(block.size());
+        const size_t n = std::min(block.size() - at, 1 + pick(longest));
+        return std::pair(block.begin() + std::ptrdiff_t(at), block.begin() + std::ptrdiff_t(at + n));
+    };
     Bytes input = corpus[pick(corpus.size())];
     const int changes = 1 + int(random() % 4);
     for (int c = 0; c < changes; ++c) {
@@ -61,9 +67,8 @@ Bytes Mutate(const std::vector<Bytes>& corpus, std::mt19937& random)
         case 4: { // erase a stretch
             if (input.empty())
                 break;
-            const size_t at = pick(input.size());
-            const size_t n = std::min(input.size() - at, 1 + pick(16));
-            input.erase(input.begin() + std::ptrdiff_t(at), input.begin() + std::ptrdiff_t(at + n));
+            const auto [first, end] = stretch(input, 16);
+            input.erase(first, end);
             break;
         }
         case 5: // cut the end off
@@ -72,9 +77,8 @@ Bytes Mutate(const std::vector<Bytes>& corpus, std::mt19937& random)
         case 6: { // repeat a stretch
             if (input.empty())
                 break;
-            const size_t at = pick(input.size());
-            const size_t n = std::min(input.size() - at, 1 + pick(64));
-            const Bytes piece(input.begin() + std::ptrdiff_t(at), input.begin() + std::ptrdiff_t(at + n));
+            const auto [first, end] = stretch(input, 64);
+            const Bytes piece(first, end);
             input.insert(input.begin() + std::ptrdiff_t(pick(input.size() + 1)), piece.begin(), piece.end());
             break;
         }
@@ -82,12 +86,9 @@ Bytes Mutate(const std::vector<Bytes>& corpus, std::mt19937& random)
             const Bytes& other = corpus[pick(corpus.size())];
             if (other.empty())
                 break;
-            const size_t from = pick(other.size());
-            const size_t n = std::min(other.size() - from, 1 + pick(256));
-            const size_t at = pick(input.size() + 1);
-            input.resize(at);
-            input.insert(input.end(), other.begin() + std::ptrdiff_t(from),
-                         other.begin() + std::ptrdiff_t(from + n));
+            const auto [first, end] = stretch(other, 256);
+            input.resize(pick(input.size() + 1));
+            input.insert(input.end(), first, end);
             break;
         }
         }
