@@ -249,9 +249,10 @@ int main(int argc, char** argv)
     QString text;
     text += QStringLiteral(
         "# Stored class names\n\n"
-        "<!-- Written by tools/make_class_table.cpp; do not edit. After adding or renaming a "
-        "class run `make_class_table src docs/class-names.md` from the build folder's tool; "
-        "the test `class_names_table` fails until this file matches. -->\n\n"
+        "<!-- Written by tools/make_class_table.cpp; do not edit. After a stored class is "
+        "added or its description changed, write it anew from the repository's folder with "
+        "`build/test/make_class_table src docs/class-names.md` (any build folder); the test "
+        "`class_names_table` fails until then. -->\n\n"
         "Every class name that a project, macro or library file stores, in alphabetical order, "
         "with its meaning in English as the class gives it: a component's or device's type name, "
         "an element's hint (or, without one, the type of the component that owns it), the "
