@@ -5,7 +5,7 @@
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "platform/Context.h"
 #include "platform/PortIo.h"
 #include "shell/Composition.h"

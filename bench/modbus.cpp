@@ -21,7 +21,7 @@
 #include "comm/modbus/ModbusTcp.h"
 #include "components/digital/Gates.h"
 #include "core/board/Platine.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 
 #include "BenchDevices.h"
 #include "BenchWire.h"

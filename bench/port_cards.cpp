@@ -29,7 +29,7 @@
 #include "BenchBoard.h"
 
 #include "core/model/ClassRegistry.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "platform/Context.h"
 #include "platform/PortIo.h"
 #include "shell/Composition.h"

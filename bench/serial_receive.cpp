@@ -21,7 +21,7 @@
 #include "core/model/ClassRegistry.h"
 #include "core/model/Iobt.h"
 #include "hardware/RegisterHardware.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/com/ComDevices.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"

@@ -1,13 +1,17 @@
 # Checks that every include under SOURCE_DIR points to the same layer or one below it:
 #   platform <- widgets <- core (core/model <- core/circuit <- core/board, core/engine,
-#   core/editing) <- ui <- components, frontpanel, hardware, comm <- shell <- app
+#   core/editing) <- ui <- the parts <- shell <- app
+# The parts stand in two columns side by side that include nothing of each other: the front
+# panel below the components (frontpanel <- components) and the hardware below the
+# communication devices (hardware <- comm).
 # The core includes no widget header, and its precompiled header (CORE_PCH) carries none.
 # The engine lies below the board: it sees a board only through the circuit interface
 # (core/circuit/Circuit.h) and includes nothing of core/board or core/editing; within the core
 # only the board includes the engine.
 # A hardware family (hardware/<family>/, one maker or kind of device) includes no other family:
 # what several families share lies in hardware/framework or hardware/transport, which include
-# no family themselves.
+# no family themselves. Within the framework the device pattern (framework/device) lies below
+# the kit of shared pieces (framework/kit) and includes nothing of it.
 # cmake -DSOURCE_DIR=<src> [-DCORE_PCH=<headers>] [-DWIDGET_HEADERS_DIR=<QtWidgets folder>]
 #       -P CheckLayers.cmake
 
@@ -23,12 +27,17 @@ set(RANK_core/model 2)
 set(RANK_core/circuit 3)
 set(RANK_core 4)          # core/board, core/engine, core/editing
 set(RANK_ui 5)
-set(RANK_components 6)
 set(RANK_frontpanel 6)
+set(RANK_components 7)
 set(RANK_hardware 6)
-set(RANK_comm 6)
-set(RANK_shell 7)
-set(RANK_app 8)
+set(RANK_comm 7)
+set(RANK_shell 8)
+set(RANK_app 9)
+# The two columns of the parts; a layer in a column includes no layer of the other.
+set(COLUMN_frontpanel panel)
+set(COLUMN_components panel)
+set(COLUMN_hardware devices)
+set(COLUMN_comm devices)
 # The hardware folders every family may include; all other folders of hardware/ are families.
 set(HARDWARE_SHARED framework transport)
 
@@ -109,11 +118,20 @@ foreach(file ${files})
         endif()
       endif()
     endif()
+    if(file MATCHES "^hardware/framework/device/" AND target MATCHES "^hardware/framework/kit/")
+      string(APPEND faults "  ${file} includes ${target} (the device pattern lies below the "
+        "kit of shared pieces)\n")
+      continue()
+    endif()
     layer_of("${target}" to)
     if(to STREQUAL "")
       continue()  # a library header such as QtCore/QString or sys/mman.h
     endif()
-    if(RANK_${to} GREATER RANK_${from})
+    if(DEFINED COLUMN_${from} AND DEFINED COLUMN_${to}
+       AND NOT COLUMN_${from} STREQUAL COLUMN_${to})
+      string(APPEND faults "  ${file} includes ${target} (${from} and ${to} stand side by "
+        "side and include nothing of each other)\n")
+    elseif(RANK_${to} GREATER RANK_${from})
       string(APPEND faults "  ${file} includes ${target} (${from} lies below ${to})\n")
     endif()
   endforeach()

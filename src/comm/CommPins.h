@@ -1,7 +1,7 @@
 #pragma once
 // Pin helpers of the communication devices.
 
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 
 // A falling edge of a clock pin (stored level high, now low); the stored level follows the pin.
 inline bool FallingEdge(const TPin* pin, bool& lastHigh)

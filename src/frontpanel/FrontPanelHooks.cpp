@@ -1,6 +1,7 @@
-// The core's hooks into the front panel: element names, the component link, the selection of
-// elements, macro groups (nested pages), the element lists of pages and the web link,
-// answered by the pages, the elements and the window.
+// The core's hooks into the front panel: the elements of components read, written and freed
+// with them, element names, the component link, the selection of elements, macro groups (nested
+// pages), the element lists of pages and the web link, answered by the pages, the elements and
+// the window.
 
 #include "core/board/BoardHooks.h"
 #include "core/circuit/Makro.h"
@@ -14,6 +15,64 @@ namespace {
 
 class TDesignBoardHooks : public TFrontPanelHooks {
 public:
+    bool ReadElement(TIOBauteil& component, TDesign* design, TReader& reader,
+                     uint8_t version) override
+    {
+        TFrontplatte* window = Frontplatte();
+        TDesign* root = window ? window->RootDesign() : nullptr;
+        if (!design)
+            design = root;
+        if (component.ElementClass().isEmpty() || !design) {
+            // Element data without a page to read them into cannot be skipped.
+            if (reader.ReadBoolean() && !component.ElementClass().isEmpty())
+                RefuseElementData();
+            return false;
+        }
+        TFP_Element* element = design->AddElement(component.ElementClass());
+        element->ElementName = component.Prefix() + QString::number(component.Number);
+        element->OwnerDesign = design;
+        component.SetLink(element);
+        element->Component = &component;
+        if (reader.ReadBoolean()) {
+            // Pasted elements land on the page that is shown.
+            if (design == root)
+                root->FrontplattenNR = root->AktiveFrontplatte;
+            design->ReadElement(element, reader, version);
+        } else {
+            // A new element does not cover the ones already there.
+            design->PlaceWhereFree(element);
+        }
+        if (design == root)
+            window->CheckeFrontplattenNummern();
+        return true;
+    }
+
+    void WriteElement(TIOBauteil& component, TWriter& writer) override
+    {
+        TFP_Element* element = component.Link;
+        writer.WriteBoolean(element != nullptr);
+        if (!element)
+            return;
+        TDesign* design = element->OwnerDesign;
+        if (design && design->WriteElement(element, writer) >= 0)
+            return;
+        // The flag true is written already: the record follows in every case.
+        writer.WriteInteger(element->x());
+        writer.WriteInteger(element->y());
+        element->WriteElementData(writer);
+    }
+
+    void RemoveElement(TIOBauteil& component) override
+    {
+        TFP_Element* element = component.Link;
+        if (!element)
+            return;
+        component.SetLink(nullptr);
+        element->Component = nullptr;
+        if (TDesign* design = element->OwnerDesign)
+            design->DeleteElement(element);
+    }
+
     void SetElementName(TFP_Element& element, const QString& name) override
     {
         element.ElementName = name;
@@ -88,6 +147,13 @@ public:
     int32_t GetPage(TDesign& group) override { return group.FrontplattenNR; }
     void SetPage(TDesign& group, int32_t page) override { group.SetFrontplattenNR(page); }
     void RefreshTransparency(TDesign& group) override { group.RefreshTransparency(); }
+
+    void ShowGroupIfFilled(TDesign& group) override
+    {
+        group.SetisVisible(!TDesign::ContainsOnlyDesigns(&group));
+    }
+
+    void DeleteGroup(TDesign& holder, TDesign& group) override { holder.DeleteElement(&group); }
 
     void SaveElements(TDesign* design, TWriter& writer) override
     {

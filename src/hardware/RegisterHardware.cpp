@@ -3,7 +3,7 @@
 #include "hardware/cards/RegisterCards.h"
 #include "hardware/com/RegisterCom.h"
 #include "hardware/elv/RegisterElv.h"
-#include "hardware/framework/RegisterFramework.h"
+#include "hardware/framework/device/RegisterFramework.h"
 #include "hardware/instruments/RegisterInstruments.h"
 #include "hardware/joystick/RegisterJoystick.h"
 #include "hardware/kolter/RegisterKolter.h"

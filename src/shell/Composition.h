@@ -12,7 +12,7 @@
 //                                     (components/core/SimulationStop.h) <- the main window
 //
 //   pin button     TPinPortDialogHooks (ui/SettingsDialog.h)       <- hardware framework
-//   hardware wait  SimFastQuery       (hardware/framework/IoPort.h)  <- the run control
+//   hardware wait  SimFastQuery       (hardware/framework/device/IoPort.h)  <- the run control
 //   RTU devices    SerialTransportOpener (comm/ByteTransport.h)     <- the serial-port driver
 //
 //   front panel window  its hooks (frontpanel/FrontPanel.h)        <- the main window

@@ -2,7 +2,7 @@
 // Communication devices stepped directly, against real peers on 127.0.0.1.
 
 #include "hardware/HardwareTestSupport.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 #include <QProcess>
 

@@ -6,7 +6,7 @@
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"
 #include "platform/Context.h"

@@ -6,7 +6,7 @@
 #include "hardware/HardwareTestSupport.h"
 
 #include "fakes/FakeVendorLibrary.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/MessageBox.h"
 

@@ -1,7 +1,7 @@
 #include "comm/avrnetio/RegisterAvrNetIo.h"
 
 #include "comm/avrnetio/AvrNetIo.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 
 void RegisterAvrNetIoDevices(TClassRegistry& registry)
 {

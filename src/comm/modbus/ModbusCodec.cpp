@@ -1,7 +1,7 @@
 #include "comm/modbus/ModbusCodec.h"
 
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/device/IoPort.h"
 #include "platform/Context.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "comm/CommPins.h"
 #include "comm/modbus/ModbusCodec.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 class TPropScrollbox;
 

@@ -2,7 +2,7 @@
 
 #include "comm/modbus/ModbusRtu.h"
 #include "comm/modbus/ModbusTcp.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 
 void RegisterModbusDevices(TClassRegistry& registry)
 {

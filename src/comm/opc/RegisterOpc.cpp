@@ -1,7 +1,7 @@
 #include "comm/opc/RegisterOpc.h"
 
 #include "comm/opc/OpcDevices.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 
 void RegisterOpcDevices(TClassRegistry& registry)
 {

@@ -3,7 +3,7 @@
 #include "comm/CommPins.h"
 #include "comm/tcp/ListenHint.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Cp1252.h"

@@ -2,7 +2,7 @@
 
 #include "comm/tcp/PureTcp.h"
 #include "comm/tcp/ValueLink.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 
 void RegisterTcpDevices(TClassRegistry& registry)
 {

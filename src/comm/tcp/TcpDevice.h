@@ -5,7 +5,7 @@
 
 #include "comm/tcp/SharedPool.h"
 #include "comm/tcp/Socket.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 #include <QString>
 

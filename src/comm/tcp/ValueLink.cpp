@@ -4,7 +4,7 @@
 
 #include "comm/tcp/ListenHint.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "platform/StepClock.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

@@ -44,6 +44,21 @@ private:
     bool m_old;
 };
 
+// Forgets the groups of every macro nested in `macro`: they go with its group, and those macros
+// must not reach for them when their inner boards are freed later.
+void ForgetNestedMacroGroups(TMakro& macro)
+{
+    TPlatine* inner = macro.InnerBoard();
+    if (!inner)
+        return;
+    for (const auto& item : inner->CircuitItems())
+        if (auto* nested = dynamic_cast<TMakro*>(item.get())) {
+            ForgetNestedMacroGroups(*nested);
+            nested->Design = nullptr;
+            nested->ParentDesign = nullptr;
+        }
+}
+
 } // namespace
 
 // --- Construction ----------------------------------------------------------------------------
@@ -68,10 +83,10 @@ TPlatine::~TPlatine()
     // and no reference list is searched, so a large board goes in linear time.
     while (!m_items.empty()) {
         TBauteil* last = m_items.back().get();
-        if (auto* component = dynamic_cast<TIOBauteil*>(last); component && m_events.OnEntferneBauteil) {
-            m_events.OnEntferneBauteil(this, component);
+        if (auto* component = dynamic_cast<TIOBauteil*>(last); component && m_withFrontPanel) {
+            ReleaseComponent(*component);
             if (m_items.empty() || m_items.back().get() != last)
-                continue; // the handler took it out itself
+                continue; // a handler took it out itself
         }
         m_items.pop_back();
     }
@@ -162,10 +177,9 @@ TPlatine* TPlatine::CreateInnerBoard(TMakro& macro)
     events.OnPopupRequest = m_events.OnPopupRequest;
     events.OnModeChange = m_events.OnModeChange;
     events.OnAktTools = m_events.OnAktTools;
-    events.OnNeuesBauteil = m_events.OnNeuesBauteil;
-    events.OnEntferneBauteil = m_events.OnEntferneBauteil;
-    events.OnWriteFPDaten = m_events.OnWriteFPDaten;
+    events.OnMacroRemoving = m_events.OnMacroRemoving;
     events.OnNeuesMakro = m_events.OnNeuesMakro;
+    inner->m_withFrontPanel = m_withFrontPanel;
     TPlatine* raw = inner.get();
     macro.SetInnerBoard(std::move(inner));
     return raw;
@@ -185,7 +199,38 @@ TSegment* TPlatine::AddSegment(QPoint p1, QPoint p2)
     return raw;
 }
 
+TDesign* TPlatine::ElementDesign() const
+{
+    for (const TPlatine* board = this; board; board = board->m_parentBoard) {
+        if (!board->m_ownerMacro)
+            return board->m_design;
+        if (TDesign* group = board->m_ownerMacro->Design)
+            return group;
+    }
+    return nullptr;
+}
+
 // --- Removing items --------------------------------------------------------------------------
+
+void TPlatine::ReleaseComponent(TIOBauteil& component)
+{
+    TFrontPanelHooks& frontPanel = FrontPanelHooks();
+    if (auto* macro = dynamic_cast<TMakro*>(&component)) {
+        if (m_events.OnMacroRemoving)
+            m_events.OnMacroRemoving(*macro);
+        ForgetNestedMacroGroups(*macro);
+        if (macro->Design && macro->ParentDesign)
+            frontPanel.DeleteGroup(*macro->ParentDesign, *macro->Design);
+        macro->Design = nullptr;
+    }
+    if (dynamic_cast<TBTPin*>(&component) && m_deletingMacroPin && m_ownerMacro) {
+        // The pin is still on the board.
+        m_ownerMacro->SetPinTotal(MacroPinCount() - 1);
+        for (int32_t k = 1; k <= m_ownerMacro->PinTotal; ++k)
+            m_ownerMacro->SetPinName(k, MacroPinLabel(k));
+    }
+    frontPanel.RemoveElement(component);
+}
 
 void TPlatine::RemoveObject(TBauteil* item)
 {
@@ -245,9 +290,9 @@ void TPlatine::RemoveItems(const std::vector<TBauteil*>& items, bool macroPinsLe
     for (TBauteil* item : items) {
         if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
             const bool macroPin = macroPinsLeave && dynamic_cast<TBTPin*>(item);
-            if (m_events.OnEntferneBauteil) {
+            if (m_withFrontPanel) {
                 TFlagGuard pinFlag(m_deletingMacroPin, macroPin);
-                m_events.OnEntferneBauteil(this, component);
+                ReleaseComponent(*component);
             }
             classes.insert(component->ClassName());
             if (macroPin) {

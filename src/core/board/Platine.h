@@ -69,14 +69,9 @@ struct TPlatineEvents {
     TNotifyEvent OnPopupRequest;  // right button in select mode
     TNotifyEvent OnModeChange;    // the editor changed its own mode
     TNotifyEvent OnAktTools;      // editing tools need updating
-    // Once per component read from a stream, after it was added, given its pin segments,
-    // numbered and named. The handler reads the element Boolean (and the element's data).
-    std::function<void(TPlatine* sender, TIOBauteil* component, TReader& reader, uint8_t version)>
-        OnNeuesBauteil;
-    // Just before a component is taken out of the board and freed.
-    std::function<void(TPlatine* sender, TIOBauteil* component)> OnEntferneBauteil;
-    // While a component with a linked element is written, right after the Boolean true.
-    std::function<void(TPlatine* sender, TIOBauteil* component, TWriter& writer)> OnWriteFPDaten;
+    // Just before a macro block is taken out of a board with a front panel and freed (its
+    // inner board with it).
+    std::function<void(TMakro& macro)> OnMacroRemoving;
     // While a macro record is read, before the group gets its geometry: the handler gives the
     // macro its inner board and reads the inner circuit and the group's element list.
     std::function<void(TMakro* macro, TReader& reader, TPlatine* board, uint8_t version)>
@@ -121,6 +116,16 @@ public:
     // The front-panel design of this board, not owned.
     TDesign* Design() const { return m_design; }
     void SetDesign(TDesign* design) { m_design = design; }
+    // The board's components own front-panel elements, which the board reads, writes and
+    // frees with them through the front-panel hooks: the project's boards (an inner board takes
+    // it from its holder). Other boards (palette libraries, scratch boards) write no element
+    // and refuse element data.
+    bool WithFrontPanel() const { return m_withFrontPanel; }
+    void SetWithFrontPanel(bool flag) { m_withFrontPanel = flag; }
+    // Where the elements of components read into this board go: the group of the macro that
+    // holds the board (or of the nearest macro around it that has one), else the top board's
+    // design; nullptr for the front panel's root design.
+    TDesign* ElementDesign() const;
     const QString& BoardName() const { return m_boardName; }
     // The stream cut, copied and pasted items go through; shared by every board, not owned.
     QBuffer* ClipboardStream() const { return m_clipboardStream; }
@@ -173,8 +178,8 @@ public:
     // inner board takes this board's events.
     TPlatine* CreateInnerBoard(TMakro& macro);
 
-    // Takes the item out of the board and frees it. A component fires OnEntferneBauteil first
-    // and takes its pin segments with it; its class is numbered anew.
+    // Takes the item out of the board and frees it. A component is released first
+    // (ReleaseComponent) and takes its pin segments with it; its class is numbered anew.
     void RemoveObject(TBauteil* item);
     // Removes every selected item (the web link is stopped meanwhile).
     void DeleteSelection();
@@ -455,8 +460,16 @@ private:
     void NumberAppendedComponent(TIOBauteil* component);
     // Appends an item and makes this its board, leaving the class runs as they are.
     TBauteil* PushItem(std::unique_ptr<TBauteil> item);
-    void ReadElementFlag(TIOBauteil* component, TReader& reader, uint8_t version);
+    // After a component was read, added, numbered and named: its element (on a board with a
+    // front panel, which then also shows the macro groups around it) and, for a macro pin, the
+    // pins of the macro that holds the board.
+    void ReadComponentElement(TIOBauteil& component, TReader& reader, uint8_t version);
+    // Just before a component of a board with a front panel is freed: a macro's tab and group go
+    // (and the groups nested in it are forgotten), a leaving macro pin leaves its macro, and the
+    // element goes.
+    void ReleaseComponent(TIOBauteil& component);
     bool m_destroying = false;
+    bool m_withFrontPanel = false;
 
     // Simulation state (PlatineSim.cpp).
     void PrepareRun(TEventPump& pump);

@@ -119,11 +119,10 @@ void TPlatine::WriteCircuit(TWriter& writer, bool selectionOnly)
         auto* component = dynamic_cast<TIOBauteil*>(item);
         if (!component || m_libraryMode)
             continue;
-        // Without a handler the element's data could not follow the flag.
-        const bool element = component->Link && m_events.OnWriteFPDaten;
-        writer.WriteBoolean(element);
-        if (element)
-            m_events.OnWriteFPDaten(this, component, writer);
+        if (m_withFrontPanel)
+            FrontPanelHooks().WriteElement(*component, writer);
+        else
+            writer.WriteBoolean(false);  // no element data without a front panel
     }
     if (writer.IsFileStream())
         WritePrintSettings(writer);
@@ -207,10 +206,10 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
         if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
             AttachPinSegments(component);
             NumberAppendedComponent(component);
-            if (m_events.OnNeuesBauteil)
-                m_events.OnNeuesBauteil(this, component, reader, version);
-            else
-                ReadElementFlag(component, reader, version);
+            if (m_withFrontPanel)
+                ReadComponentElement(*component, reader, version);
+            else if (reader.ReadBoolean())
+                RefuseElementData();  // no page to read the element's data into
         }
         BindItem(item);
         if (auto* macro = dynamic_cast<TMakro*>(item); macro && macro->Design)
@@ -221,14 +220,17 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
         ReadPrintSettings(reader);
 }
 
-void TPlatine::ReadElementFlag(TIOBauteil*, TReader& reader, uint8_t)
+void TPlatine::ReadComponentElement(TIOBauteil& component, TReader& reader, uint8_t version)
 {
-    // Without a front panel there is no element to read the data into.
-    if (reader.ReadBoolean())
-        throw EFilerError(EFilerError::InvalidData,
-                          Lang3Q("Frontplattendaten ohne Frontplatte",
-                                 "Front-panel data without a front panel",
-                                 "Données de panneau sans panneau de contrôle"));
+    TFrontPanelHooks& frontPanel = FrontPanelHooks();
+    if (frontPanel.ReadElement(component, ElementDesign(), reader, version)) {
+        // The group of a macro shows once it holds an element, and so do the groups around it.
+        for (TPlatine* board = this; board && board->m_ownerMacro; board = board->m_parentBoard)
+            if (TDesign* group = board->m_ownerMacro->Design)
+                frontPanel.ShowGroupIfFilled(*group);
+    }
+    if (dynamic_cast<TBTPin*>(&component) && m_ownerMacro)
+        m_ownerMacro->TakePinsFromBoard(*this);
 }
 
 void TPlatine::ReadMacroGeometry(TMakro* macro, TReader& reader, uint8_t version)

@@ -1,6 +1,7 @@
 #include "core/model/FrontPanelHooks.h"
 
 #include "core/model/ClassRegistry.h"
+#include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 
@@ -16,6 +17,20 @@ TFrontPanelHooks* g_frontPanel = nullptr;
 constexpr int32_t kNewPageColor = 14215660;
 
 } // namespace
+
+bool TFrontPanelHooks::ReadElement(TIOBauteil&, TDesign*, TReader& reader, uint8_t)
+{
+    if (reader.ReadBoolean())
+        RefuseElementData();
+    return false;
+}
+
+void TFrontPanelHooks::WriteElement(TIOBauteil&, TWriter& writer)
+{
+    writer.WriteBoolean(false);
+}
+
+void TFrontPanelHooks::RemoveElement(TIOBauteil&) {}
 
 void TFrontPanelHooks::SetElementName(TFP_Element&, const QString&) {}
 
@@ -70,6 +85,8 @@ int32_t TFrontPanelHooks::GetPage(TDesign&)
 
 void TFrontPanelHooks::SetPage(TDesign&, int32_t) {}
 void TFrontPanelHooks::RefreshTransparency(TDesign&) {}
+void TFrontPanelHooks::ShowGroupIfFilled(TDesign&) {}
+void TFrontPanelHooks::DeleteGroup(TDesign&, TDesign&) {}
 
 void TFrontPanelHooks::SaveElements(TDesign*, TWriter& writer)
 {
@@ -110,6 +127,14 @@ TFrontPanelHooks& FrontPanelHooks()
 void InstallFrontPanelHooks(TFrontPanelHooks* hooks)
 {
     g_frontPanel = hooks;
+}
+
+void RefuseElementData()
+{
+    throw EFilerError(EFilerError::InvalidData,
+                      Lang3Q("Frontplattendaten ohne Frontplatte",
+                             "Front-panel data without a front panel",
+                             "Données de panneau sans panneau de contrôle"));
 }
 
 void WriteEmptyElementList(TWriter& writer)

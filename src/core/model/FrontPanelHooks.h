@@ -1,7 +1,7 @@
 #pragma once
-// What the circuit model and the board need of the front panel: element names, the link
-// between components and elements, the selection of elements, macro groups, element lists and
-// the web link. The front panel installs its answers at start-up (see the composition in
+// What the circuit model and the board need of the front panel: the elements of components
+// read, written and freed with them, element names, the link between components and elements,
+// the selection of elements, macro groups, element lists and the web link. The front panel installs its answers at start-up (see the composition in
 // src/shell). Until then the defaults stand for "no front panel": no element and no macro group
 // exists and nothing is published.
 
@@ -28,6 +28,20 @@ struct TElementBounds {
 class TFrontPanelHooks {
 public:
     virtual ~TFrontPanelHooks() = default;
+
+    // A component's element travels with it in the circuit stream: after the component's record
+    // a flag and, when it is true, the element's record.
+    // Reading, once the component is on its board, numbered and named: a component with an
+    // element class gets a new element in `design` (nullptr: the root design), linked and named
+    // after it, read from the record or, without one, placed where it covers no other element;
+    // true then. The base has no element: a true flag is refused (RefuseElementData).
+    virtual bool ReadElement(TIOBauteil& component, TDesign* design, TReader& reader,
+                             uint8_t version);
+    // Writing: the flag, true when the component has a linked element, and the element's record.
+    // The base writes false.
+    virtual void WriteElement(TIOBauteil& component, TWriter& writer);
+    // A component about to be freed: its element leaves its page with it.
+    virtual void RemoveElement(TIOBauteil& component);
 
     // The element's name text (designator prefix + number), set when the board renumbers.
     virtual void SetElementName(TFP_Element& element, const QString& name);
@@ -58,6 +72,10 @@ public:
     virtual int32_t GetPage(TDesign& group);
     virtual void SetPage(TDesign& group, int32_t page);
     virtual void RefreshTransparency(TDesign& group);
+    // A group shows once it holds an element of its own.
+    virtual void ShowGroupIfFilled(TDesign& group);
+    // A macro about to be freed: its group leaves the design that holds it.
+    virtual void DeleteGroup(TDesign& holder, TDesign& group);
 
     // A design's element list; design nullptr stands for a group that does not exist. The base
     // writes the empty list of a new page and reads a list back that holds no elements (an
@@ -74,6 +92,10 @@ public:
 TFrontPanelHooks& FrontPanelHooks();
 // Installs the front panel's hooks (not owned); nullptr returns to "no front panel".
 void InstallFrontPanelHooks(TFrontPanelHooks* hooks);
+
+// Element data in a stream where no page can take them: they cannot be skipped, so the stream
+// is refused (EFilerError).
+[[noreturn]] void RefuseElementData();
 
 // Writes the element list of an empty new page (version 44 layout).
 void WriteEmptyElementList(TWriter& writer);

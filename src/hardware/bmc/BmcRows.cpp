@@ -1,7 +1,7 @@
 #include "hardware/bmc/BmcRows.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "ui/PropertySheet.h"
 
 void AddBmcAddressRow(TIOInterface& device, TPropScrollbox& rows)

@@ -2,7 +2,7 @@
 // A device's hold on the pooled LIBADX control of one address text while it runs, and the
 // ports that talk to the control their device hands them.
 
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "platform/ActiveXRoles.h"
 
 #include <QString>

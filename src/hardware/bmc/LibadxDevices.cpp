@@ -1,7 +1,7 @@
 #include "hardware/bmc/LibadxDevices.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/NumberedPins.h"
+#include "hardware/framework/kit/NumberedPins.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

@@ -1,8 +1,8 @@
 #include "hardware/bmc/MemAnalog.h"
 
 #include "hardware/bmc/BmcRows.h"
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/NumberedPins.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/kit/NumberedPins.h"
 #include "platform/Context.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "core/model/Translator.h"
 #include "hardware/bmc/BmcRows.h"
-#include "hardware/framework/Chip8255.h"
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/kit/Chip8255.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

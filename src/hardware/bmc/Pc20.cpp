@@ -1,8 +1,8 @@
 #include "hardware/bmc/Pc20.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/NumberedPins.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/kit/NumberedPins.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

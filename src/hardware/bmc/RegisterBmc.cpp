@@ -6,7 +6,7 @@
 #include "hardware/bmc/MemPio.h"
 #include "hardware/bmc/Pc20.h"
 #include "hardware/bmc/UsbAd16f.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 
 void RegisterBmcDevices(TClassRegistry& registry)
 {

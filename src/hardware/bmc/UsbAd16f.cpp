@@ -1,6 +1,6 @@
 #include "hardware/bmc/UsbAd16f.h"
 
-#include "hardware/framework/NumberedPins.h"
+#include "hardware/framework/kit/NumberedPins.h"
 
 #include <algorithm>
 #include <cmath>

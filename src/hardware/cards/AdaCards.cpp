@@ -1,9 +1,9 @@
 #include "hardware/cards/AdaCards.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PortCard.h"
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/kit/PortCard.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

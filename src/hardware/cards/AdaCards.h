@@ -4,8 +4,8 @@
 // round-robin across the steps; a conversion runs between steps on the program's clock, so no
 // step waits for the card.
 
-#include "hardware/framework/StepDeadline.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/kit/StepDeadline.h"
+#include "hardware/framework/device/IoInterface.h"
 
 #include <memory>
 

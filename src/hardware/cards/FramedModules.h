@@ -6,7 +6,7 @@
 // run and asked again; an answer that is not a frame of the module changes no pin.
 
 #include "hardware/transport/ModuleFrames.h"
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/transport/SerialInterface.h"
 
 // What the output and input side of a module share: the module, the exchange's time-out and

@@ -1,8 +1,8 @@
 #include "hardware/cards/LptAdapters.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PortCard.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/kit/PortCard.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "hardware/transport/LptProtocol.h"
 #include "platform/Context.h"
 

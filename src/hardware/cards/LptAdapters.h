@@ -4,7 +4,7 @@
 // (12 outputs, 12 inputs) and the CSI 7001 card (8 relays, 8 opto-coupler inputs). Both keep
 // the LPT port's address row, permission and help.
 
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/transport/LptInterface.h"
 
 // The analyser adapter's outputs: the low and the high byte into their latches, and the data

@@ -1,8 +1,8 @@
 #include "hardware/cards/Pio32.h"
 
-#include "hardware/framework/PortCard.h"
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/kit/PortCard.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "platform/Context.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The ELV PIO32 card on the PC bus: 32 digital outputs and 32 digital inputs on three
 // connectors, reached by port I/O at a base address.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 class TPIO32DOutPort : public TDOutPort {
 public:

@@ -1,12 +1,12 @@
 #include "hardware/cards/RegisterCards.h"
 
 #include "hardware/cards/AdaCards.h"
-#include "hardware/framework/Chip8255.h"
+#include "hardware/framework/kit/Chip8255.h"
 #include "hardware/cards/FramedModules.h"
 #include "hardware/cards/LptAdapters.h"
 #include "hardware/cards/Pio32.h"
 #include "hardware/cards/RelayCards.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 
 void RegisterCardDevices(TClassRegistry& registry)
 {

@@ -1,8 +1,8 @@
 #include "hardware/cards/RelayCards.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/PinEdit.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"

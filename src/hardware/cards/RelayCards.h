@@ -2,7 +2,7 @@
 // Relay cards with eight relays each: a chain of up to 60 cascaded serial cards on one COM port
 // (the Conrad card), addressed by their place in the chain, and a card on a parallel port.
 
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/transport/SerialInterface.h"
 
 #include <QPointer>

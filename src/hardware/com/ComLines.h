@@ -3,7 +3,7 @@
 // break state) as outputs, CTS, DSR, RI and DCD as inputs. The device opens the port itself,
 // without the shared serial-port objects, so it can drive a port no serial device uses.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "hardware/transport/OwnLine.h"
 #include "platform/SerialLine.h"
 

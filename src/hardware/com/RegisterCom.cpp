@@ -2,7 +2,7 @@
 
 #include "hardware/com/ComDevices.h"
 #include "hardware/com/ComLines.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 
 void RegisterComDevices(TClassRegistry& registry)
 {

@@ -3,7 +3,7 @@
 #include "hardware/transport/ElvFtdiBoard.h"
 #include "hardware/elv/ElvProtocol.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

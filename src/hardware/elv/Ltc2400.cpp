@@ -1,7 +1,7 @@
 #include "hardware/elv/Ltc2400.h"
 
 #include "hardware/elv/ElvProtocol.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/transport/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

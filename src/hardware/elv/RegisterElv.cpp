@@ -3,7 +3,7 @@
 #include "hardware/elv/Io88.h"
 #include "hardware/elv/Ltc2400.h"
 #include "hardware/elv/Uad8.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 
 void RegisterElvDevices(TClassRegistry& registry)
 {

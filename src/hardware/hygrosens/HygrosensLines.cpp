@@ -1,6 +1,6 @@
 #include "hardware/hygrosens/HygrosensLines.h"
 
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 
 #include <cstring>
 

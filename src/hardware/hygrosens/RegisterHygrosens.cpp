@@ -1,6 +1,6 @@
 #include "hardware/hygrosens/RegisterHygrosens.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/hygrosens/SerialSensors.h"
 #include "hardware/hygrosens/UsbCards.h"
 #include "hardware/hygrosens/WatchdogRelay.h"

@@ -1,7 +1,7 @@
 #include "hardware/hygrosens/SerialSensors.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/SerialLine.h"

@@ -5,8 +5,8 @@
 // while the circuit runs, changed or not: the card's watchdog drops the relays when they stop.
 // The pulse spans steps on the program's clock; no step waits for it.
 
-#include "hardware/framework/StepDeadline.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/kit/StepDeadline.h"
+#include "hardware/framework/device/IoInterface.h"
 
 namespace watchdogrel {
 constexpr uint16_t kData = 0;

@@ -1,7 +1,7 @@
 #include "hardware/instruments/Bk1856D.h"
 
 #include "hardware/instruments/SerialInstrument.h"
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 #include "platform/Filer.h"
 #include "platform/ValueText.h"
 

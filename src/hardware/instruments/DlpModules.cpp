@@ -1,7 +1,7 @@
 #include "hardware/instruments/DlpModules.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"

@@ -5,7 +5,7 @@
 
 #include "hardware/instruments/ModuleProtocol.h"
 #include "hardware/instruments/SerialInstrument.h"
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 
 class TPinEdit;
 

@@ -3,7 +3,7 @@
 #include "core/model/Translator.h"
 #include "hardware/transport/ElvFtdiBoard.h"
 #include "hardware/instruments/ModuleProtocol.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "platform/Context.h"
 #include "ui/PropertySheet.h"
 

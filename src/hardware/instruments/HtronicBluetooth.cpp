@@ -1,7 +1,7 @@
 #include "hardware/instruments/HtronicBluetooth.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/instruments/ModuleProtocol.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"

@@ -3,7 +3,7 @@
 // with its variants HB627 (analog inputs only) and HB628 (with a watchdog). Requests and
 // answers alternate; a module that leaves an answer out for 5 s is closed and opened again.
 
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/instruments/SerialInstrument.h"
 
 inline constexpr uint32_t kHtronicAnswerTimeoutMs = 5000;

@@ -3,7 +3,7 @@
 // separated by "/", one value per channel, and switched off with "HDMCMF". Without a complete
 // line for five seconds it is switched off and on again.
 
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/instruments/SerialInstrument.h"
 
 inline constexpr int32_t kIbpMaxChannels = 40;

@@ -1,7 +1,7 @@
 #include "hardware/instruments/KorvanCounter.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

@@ -2,7 +2,7 @@
 // The Korvan USB relay card: eight relays on a (virtual) COM port, one byte per switched relay.
 // The relays are visited one after the other, one at most every 10 ms.
 
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/instruments/SerialInstrument.h"
 
 inline constexpr double kKorvanRelayPaceMs = 10;

@@ -1,6 +1,6 @@
 #include "hardware/instruments/ModuleProtocol.h"
 
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 
 #include <algorithm>
 #include <cmath>

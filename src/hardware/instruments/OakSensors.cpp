@@ -2,7 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/transport/HidRecord.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"

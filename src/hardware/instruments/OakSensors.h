@@ -5,7 +5,7 @@
 // interval; the relay module sends its relays when one changed; the digital I/O module reads
 // its inputs and sends its outputs in every step.
 
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/instruments/OakProtocol.h"
 #include "hardware/transport/HidInterface.h"
 

@@ -1,6 +1,6 @@
 #include "hardware/instruments/RegisterInstruments.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/instruments/Bk1856D.h"
 #include "hardware/instruments/ChromoFlex.h"
 #include "hardware/instruments/DlpModules.h"

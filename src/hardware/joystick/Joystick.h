@@ -4,7 +4,7 @@
 // n - 1), the "Joystick" row, the INI key and the run-start check. TJoystick offers three axes
 // as analogue inputs (-100 .. +100) and four buttons as digital inputs.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 struct TJoystickState;
 

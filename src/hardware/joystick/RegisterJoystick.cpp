@@ -1,7 +1,7 @@
 #include "hardware/joystick/RegisterJoystick.h"
 
-#include "hardware/framework/HardwareDlg.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/HardwareDlg.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/joystick/GamePad.h"
 #include "hardware/joystick/Joystick.h"
 

@@ -3,7 +3,7 @@
 // port) and the ADGVT 12/16 (16 bits shifted out bit by bit through its control register).
 // Both convert their 16 channels in turn, one action per step.
 
-#include "hardware/framework/Chip8255.h"
+#include "hardware/framework/kit/Chip8255.h"
 #include "hardware/kolter/KolterAdPort.h"
 
 // --- AD12LC --------------------------------------------------------------------------------------

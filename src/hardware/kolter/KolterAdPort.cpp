@@ -1,6 +1,6 @@
 #include "hardware/kolter/KolterAdPort.h"
 
-#include "hardware/framework/PortCard.h"
+#include "hardware/framework/kit/PortCard.h"
 
 void TKolterAdPort::ClearConversion()
 {

@@ -5,8 +5,8 @@
 // waits for the card. A conversion that is never reported ready is given up after
 // kConversionTimeoutMs, and the next channel follows; the pin keeps its last value.
 
-#include "hardware/framework/StepDeadline.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/kit/StepDeadline.h"
+#include "hardware/framework/device/IoInterface.h"
 
 class TKolterAdPort : public TAInPort {
 public:

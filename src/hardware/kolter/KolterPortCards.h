@@ -4,7 +4,7 @@
 // digital outputs) and PCI-COUNTER (three signed 24-bit counters, 3 digital outputs). Every
 // step writes the outputs, changed or not, and reads the inputs anew.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 #include <QPointer>
 

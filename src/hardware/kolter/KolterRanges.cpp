@@ -1,6 +1,6 @@
 #include "hardware/kolter/KolterRanges.h"
 
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "platform/Context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // one word at the base address in every step, the inputs read as two bytes at base + 4 and
 // base + 5.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 #include <QPointer>
 

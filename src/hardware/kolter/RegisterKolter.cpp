@@ -1,6 +1,6 @@
 #include "hardware/kolter/RegisterKolter.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/kolter/IsaAdCards.h"
 #include "hardware/kolter/KolterPortCards.h"
 #include "hardware/kolter/KolterUsb.h"

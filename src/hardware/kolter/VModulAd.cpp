@@ -1,7 +1,7 @@
 #include "hardware/kolter/VModulAd.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/kolter/KolterRanges.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"

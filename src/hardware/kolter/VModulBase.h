@@ -4,7 +4,7 @@
 // is the base address. The USB versions sit on a virtual COM port at 256000 baud, 7 data bits,
 // and are clocked by sending a byte.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "hardware/transport/HandshakeShift.h"
 
 #include <memory>

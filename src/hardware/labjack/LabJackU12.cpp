@@ -1,9 +1,9 @@
 #include "hardware/labjack/LabJackU12.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinDialog.h"
-#include "hardware/framework/NumberedPins.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/device/PinDialog.h"
+#include "hardware/framework/kit/NumberedPins.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

@@ -1,7 +1,7 @@
 #include "hardware/labjack/LabJackUE9.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinDialog.h"
+#include "hardware/framework/device/PinDialog.h"
 #include "hardware/labjack/LabJackUDLibrary.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

@@ -1,6 +1,6 @@
 #include "hardware/labjack/RegisterLabJack.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/labjack/LabJackU12.h"
 #include "hardware/labjack/LabJackU12Library.h"
 #include "hardware/labjack/LabJackU3.h"

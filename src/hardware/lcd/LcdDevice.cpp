@@ -1,6 +1,6 @@
 #include "hardware/lcd/LcdDevice.h"
 
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "hardware/lcd/LcdDlg.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"

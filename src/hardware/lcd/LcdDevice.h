@@ -6,8 +6,8 @@
 // so the device also works without a port ("None"); from address 0x100 on the lines go to the
 // port's registers too.
 
-#include "hardware/framework/StepDeadline.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/kit/StepDeadline.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "hardware/lcd/LcdProtocol.h"
 #include "hardware/lcd/LcdScreen.h"
 

@@ -1,7 +1,7 @@
 #include "hardware/lcd/LcdDlg.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/lcd/LcdFormatDlg.h"
 #include "hardware/lcd/LcdProtocol.h"
 #include "platform/Context.h"

@@ -3,8 +3,8 @@
 // their inserts and a live preview, the option to clear the display at stop, and a fold-out
 // pin editor. It edits working copies of the screens; the device takes them back after OK.
 
-#include "hardware/framework/PinEdit.h"
-#include "hardware/framework/RuntimeOptionForm.h"
+#include "hardware/framework/device/PinEdit.h"
+#include "hardware/framework/device/RuntimeOptionForm.h"
 #include "hardware/lcd/LcdScreen.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "hardware/lcd/LcdScreen.h"
 
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"
 #include "platform/TimeText.h"

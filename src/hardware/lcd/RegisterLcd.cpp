@@ -1,6 +1,6 @@
 #include "hardware/lcd/RegisterLcd.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/lcd/LcdDevice.h"
 
 void RegisterLcdDevices(TClassRegistry& registry)

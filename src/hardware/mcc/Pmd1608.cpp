@@ -1,6 +1,6 @@
 #include "hardware/mcc/Pmd1608.h"
 
-#include "hardware/framework/PinDialog.h"
+#include "hardware/framework/device/PinDialog.h"
 #include "hardware/mcc/CbwLibrary.h"
 #include "hardware/mcc/PmdPorts.h"
 

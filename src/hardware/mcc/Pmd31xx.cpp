@@ -1,7 +1,7 @@
 #include "hardware/mcc/Pmd31xx.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinDialog.h"
+#include "hardware/framework/device/PinDialog.h"
 #include "hardware/mcc/CbwLibrary.h"
 #include "ui/PropertySheet.h"
 

@@ -1,10 +1,10 @@
 #include "hardware/mcc/PmdDevice.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinDialog.h"
+#include "hardware/framework/device/PinDialog.h"
 #include "hardware/mcc/CbwLibrary.h"
 #include "hardware/mcc/PmdPorts.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "ui/PropertySheet.h"
 
 #include <algorithm>

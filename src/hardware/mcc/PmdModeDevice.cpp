@@ -2,8 +2,8 @@
 
 #include "core/model/Translator.h"
 #include "platform/Filer.h"
-#include "hardware/framework/PinDialog.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinDialog.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/mcc/CbwLibrary.h"
 #include "hardware/mcc/PmdPorts.h"
 #include "ui/PropertySheet.h"

@@ -1,7 +1,7 @@
 #include "hardware/mcc/PmdPorts.h"
 
 #include "hardware/mcc/CbwLibrary.h"
-#include "hardware/framework/NumberedPins.h"
+#include "hardware/framework/kit/NumberedPins.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 

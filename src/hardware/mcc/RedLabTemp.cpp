@@ -1,7 +1,7 @@
 #include "hardware/mcc/RedLabTemp.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinDialog.h"
+#include "hardware/framework/device/PinDialog.h"
 #include "hardware/mcc/CbwLibrary.h"
 #include "platform/Clock.h"
 #include "ui/PropertySheet.h"

@@ -1,6 +1,6 @@
 #include "hardware/mcc/RegisterMcc.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/mcc/Pmd1008.h"
 #include "hardware/mcc/Pmd1024.h"
 #include "hardware/mcc/Pmd1208.h"

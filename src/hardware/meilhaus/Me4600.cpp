@@ -1,7 +1,7 @@
 #include "hardware/meilhaus/Me4600.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/meilhaus/MeilhausLibraries.h"
 #include "hardware/meilhaus/MeilhausLists.h"
 #include "platform/Context.h"

@@ -1,10 +1,10 @@
 #include "hardware/meilhaus/MePortCards.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/meilhaus/MeilhausLibraries.h"
 #include "hardware/meilhaus/MeilhausLists.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "hardware/meilhaus/RegisterMeilhaus.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/meilhaus/Me4600.h"
 #include "hardware/meilhaus/Me630.h"
 #include "hardware/meilhaus/Me8254.h"

@@ -3,7 +3,7 @@
 // with their long and short names and the display text, and what a meter device reads of a
 // meter (the channels and whether data arrive).
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 #include <QString>
 #include <QStringList>

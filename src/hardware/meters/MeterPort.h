@@ -3,7 +3,7 @@
 // pins are the meter's channels and the error pin "ERR", and the list of meter names with the
 // type each one chooses.
 
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "hardware/meters/MeterChannels.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"

@@ -1,6 +1,6 @@
 #include "hardware/meters/RegisterMeters.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/meters/DmmInterface.h"
 #include "hardware/meters/FixedMeterInterfaces.h"
 #include "hardware/meters/HidDmmInterface.h"

@@ -1,7 +1,7 @@
 #include "hardware/midi/MidiInterface.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/midi/MidiAdministrator.h"
 #include "hardware/midi/MidiReceivePorts.h"
 #include "hardware/midi/MidiSendPorts.h"

@@ -3,7 +3,7 @@
 // routes an input device to an output device inside the MIDI system (no pins). BaseAddress
 // holds the device selection: 0 = none, n = the system's device n - 1.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "platform/MidiSystem.h"
 
 class QComboBox;

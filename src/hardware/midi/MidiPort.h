@@ -6,7 +6,7 @@
 // most one message is applied every 12 steps. Received messages wait in a bounded queue that
 // the MIDI system's thread fills and the step empties.
 
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "platform/MidiSystem.h"
 
 #include <array>

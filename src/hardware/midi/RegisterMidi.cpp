@@ -1,7 +1,7 @@
 #include "hardware/midi/RegisterMidi.h"
 
-#include "hardware/framework/HardwareDlg.h"
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/HardwareDlg.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/midi/MidiAdministrator.h"
 #include "hardware/midi/MidiInterface.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "hardware/modules/ModuleHelp.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"

@@ -1,7 +1,7 @@
 #include "hardware/modules/CompuLabSios.h"
 
 #include "hardware/modules/ModuleHelp.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "platform/Context.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "hardware/modules/ConverterLines.h"
 
-#include "hardware/framework/IoPort.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/IoPort.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "hardware/modules/ModuleProtocol.h"
 
 void TUartLines::Write(uint16_t offset, uint8_t value)

@@ -1,8 +1,8 @@
 #include "hardware/modules/LineConverter.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PortCard.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/kit/PortCard.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "platform/Clock.h"
 #include "ui/PropertySheet.h"
 

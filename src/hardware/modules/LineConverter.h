@@ -4,7 +4,7 @@
 // variant, which switches the lines through the shared serial-port object of its COM number.
 // Both own one analog-input port and no outputs.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "hardware/modules/SerialModule.h"
 #include "hardware/transport/PortOpen.h"
 

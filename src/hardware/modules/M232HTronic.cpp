@@ -1,10 +1,10 @@
 #include "hardware/modules/M232HTronic.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/transport/PortOpen.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

@@ -1,6 +1,6 @@
 #include "hardware/modules/ModuleExchange.h"
 
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "hardware/transport/ComPort.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The byte exchange of a module on a shared COM port: the outstanding request with the time-out
 // after which a silent device is asked again, bounded reads, and the pins a record sets.
 
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/modules/ModuleFaults.h"
 #include "hardware/transport/WriteBytes.h"
 

@@ -1,6 +1,6 @@
 #include "hardware/modules/ModuleProtocol.h"
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "hardware/modules/RegisterModules.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/modules/AdUsb.h"
 #include "hardware/modules/CompuLabSios.h"
 #include "hardware/modules/ConradAds12.h"

@@ -3,7 +3,7 @@
 #include "hardware/modules/ConverterLines.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/modules/ModuleProtocol.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "platform/Context.h"
 
 namespace {

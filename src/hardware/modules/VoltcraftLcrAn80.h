@@ -3,7 +3,7 @@
 // and answering with a fixed-layout record spread over 27 pins, and the AN-80 anemometer,
 // which sends 16-character records of wind speed or temperature by itself.
 
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/modules/ModuleDataPort.h"
 
 #include <string>

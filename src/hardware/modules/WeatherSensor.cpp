@@ -1,7 +1,7 @@
 #include "hardware/modules/WeatherSensor.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/modules/ModuleExchange.h"
 #include "hardware/modules/ModuleHelp.h"
 #include "hardware/transport/PortOpen.h"

@@ -3,7 +3,7 @@
 // or 16 bits, once per falling edge of a clock input. A write uses the data inputs of the step
 // in which the clock fell; a read updates the outputs in that step and holds them.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 // The data port of a register device: pins D0 .. D(width-1), range 0 .. 5.
 class TRegisterDataPort : public TIOPort {

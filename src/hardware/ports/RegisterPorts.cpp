@@ -1,6 +1,6 @@
 #include "hardware/ports/RegisterPorts.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/transport/LptInterface.h"
 #include "hardware/ports/PortRegister.h"
 

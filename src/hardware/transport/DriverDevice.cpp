@@ -1,6 +1,6 @@
 #include "hardware/transport/DriverDevice.h"
 
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"

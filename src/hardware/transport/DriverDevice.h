@@ -9,7 +9,7 @@
 // module that does not answer) is told once per run after the step and kept for the hint until
 // the run stops.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 #include <optional>
 

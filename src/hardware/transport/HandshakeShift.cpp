@@ -1,6 +1,6 @@
 #include "hardware/transport/HandshakeShift.h"
 
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 
 #include <QThread>
 

@@ -4,7 +4,7 @@
 // start and handed to every port, closed at run end. Reports are read and written by the
 // device classes through their ports, with the report-ID byte first.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "platform/HidAccess.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "hardware/transport/LptInterface.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "hardware/transport/LptProtocol.h"
 #include "platform/Context.h"
 #include "ui/PropertySheet.h"

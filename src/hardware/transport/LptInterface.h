@@ -3,7 +3,7 @@
 // are outputs of the circuit, five status lines inputs. Every pin level is the level at the
 // connector (the hardware inversions of AUTOFEED, SELECT IN and BUSY are undone).
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 class TLPTInterfaceDOutPort : public TDOutPort {
 public:

@@ -1,6 +1,6 @@
 #include "hardware/transport/RegisterTransport.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/transport/HidInterface.h"
 #include "hardware/transport/SerialInterface.h"
 

@@ -4,7 +4,7 @@
 // another number takes its line settings along and closes the old number's object; ports that
 // still hold that object keep a valid (closed) object until their next PropagateAddress.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "hardware/transport/ComPort.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include "core/model/Translator.h"
 #include "hardware/usbdev/EasyBusLibrary.h"
 #include "hardware/usbdev/UsbDevHelp.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/SerialLine.h"

@@ -1,7 +1,7 @@
 #include "hardware/usbdev/KorvanAdc.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/usbdev/Ch341Library.h"
 #include "hardware/usbdev/UsbDevHelp.h"
 #include "platform/Clock.h"

@@ -1,8 +1,8 @@
 #include "hardware/usbdev/OpenLayers.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/PinDialog.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinDialog.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/usbdev/UsbDevHelp.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

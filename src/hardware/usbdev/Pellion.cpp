@@ -3,7 +3,7 @@
 #include "hardware/usbdev/Ch341Library.h"
 #include "hardware/usbdev/KorvanProtocol.h"
 #include "hardware/usbdev/UsbDevHelp.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 
 TPellionPort::TPellionPort()
 {

@@ -1,6 +1,6 @@
 #include "hardware/usbdev/RegisterUsbDev.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/usbdev/Ch341A.h"
 #include "hardware/usbdev/EasyBus.h"
 #include "hardware/usbdev/ElvCsi8.h"

@@ -1,7 +1,7 @@
 #include "hardware/usbio/IoWarrior.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "hardware/usbio/IowkitLibrary.h"
 #include "ui/PropertySheet.h"
 

@@ -1,10 +1,10 @@
 #include "hardware/usbio/K8061.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "hardware/usbio/K8061Library.h"
-#include "hardware/framework/NumberedPins.h"
+#include "hardware/framework/kit/NumberedPins.h"
 #include "platform/Context.h"
 #include "ui/PropertySheet.h"
 

@@ -1,7 +1,7 @@
 #include "hardware/usbio/QuancomQlib.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 #include "hardware/usbio/QuancomLibrary.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"

@@ -1,6 +1,6 @@
 #include "hardware/usbio/RegisterUsbIo.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/usbio/FischertechnikIntelligent.h"
 #include "hardware/usbio/IoWarrior.h"
 #include "hardware/usbio/K8000.h"

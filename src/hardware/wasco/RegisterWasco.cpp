@@ -1,6 +1,6 @@
 #include "hardware/wasco/RegisterWasco.h"
 
-#include "hardware/framework/RegisterDevice.h"
+#include "hardware/framework/device/RegisterDevice.h"
 #include "hardware/wasco/Wasco.h"
 
 void RegisterWascoDevices(TClassRegistry& registry)

@@ -9,7 +9,7 @@
 #include "core/board/Platine.h"
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
-#include "hardware/framework/HardwareSettings.h"
+#include "hardware/framework/device/HardwareSettings.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"

@@ -1,13 +1,10 @@
 #include "shell/mainwindow/ProjectFiles.h"
 
 #include "core/board/BoardHooks.h"
-#include "core/circuit/BtPin.h"
-#include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "core/board/StateFile.h"
 #include "core/model/Iobt.h"
 #include "frontpanel/Design.h"
-#include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
@@ -94,13 +91,11 @@ TPlatine* TProjectFiles::ActiveBoard() const
 
 void TProjectFiles::BindBoard(TPlatine& board)
 {
-    board.Events().OnNeuesBauteil = [this](TPlatine* b, TIOBauteil* c, TReader& r, uint8_t v) {
-        PlatineNeuesBauteil(b, c, r, v);
+    board.SetWithFrontPanel(true);
+    board.Events().OnMacroRemoving = [this](TMakro& macro) {
+        if (OnMacroRemoving)
+            OnMacroRemoving(macro);
     };
-    board.Events().OnWriteFPDaten = [this](TPlatine* b, TIOBauteil* c, TWriter& w) {
-        PlatineWriteFPDaten(b, c, w);
-    };
-    board.Events().OnEntferneBauteil = [this](TPlatine* b, TIOBauteil* c) { PlatineEntferneBauteil(b, c); };
 }
 
 // --- Header --------------------------------------------------------------------------------------
@@ -607,110 +602,6 @@ void TProjectFiles::AddToHistory(const QString& fileName)
     WriteHistory();
     if (OnHistoryChanged)
         OnHistoryChanged();
-}
-
-// --- Board events --------------------------------------------------------------------------------
-
-void TProjectFiles::PlatineNeuesBauteil(TPlatine* board, TIOBauteil* component, TReader& reader,
-                                        uint8_t version)
-{
-    TDesign* design = ActiveDesign();
-    if (!component->ElementClass().isEmpty() && design) {
-        TFP_Element* element = design->AddElement(component->ElementClass());
-        element->ElementName = component->Prefix() + QString::number(component->Number);
-        element->OwnerDesign = design;
-        component->SetLink(element);
-        element->Component = component;
-        if (reader.ReadBoolean()) {
-            TDesign* root = RootDesign();
-            // Pasted elements land on the page that is shown.
-            if (root && design == root)
-                root->FrontplattenNR = root->AktiveFrontplatte;
-            design->ReadElement(element, reader, version);
-        } else {
-            // A new element does not cover the ones already there.
-            design->PlaceWhereFree(element);
-        }
-        UpdateMacroGroupVisibility(board);
-        if (TFrontplatte* panel = Panel(); panel && design == panel->RootDesign())
-            panel->CheckeFrontplattenNummern();
-    } else if (reader.ReadBoolean() && !component->ElementClass().isEmpty()) {
-        // Element data without a page to read them into cannot be skipped.
-        throw EFilerError(EFilerError::InvalidData,
-                          Lang3Q("Frontplattendaten ohne Frontplatte",
-                                 "Front-panel data without a front panel",
-                                 "Données de panneau sans panneau de contrôle"));
-    }
-
-    if (auto* pin = dynamic_cast<TBTPin*>(component); pin && board && board->OwnerMacro()) {
-        TMakro* macro = board->OwnerMacro();
-        macro->SetPinTotal(board->MacroPinCount());
-        for (int32_t k = 1; k <= macro->PinTotal; ++k)
-            macro->SetPinName(k, board->MacroPinLabel(k));
-    }
-}
-
-void TProjectFiles::DetachNestedMacroGroups(TMakro& macro)
-{
-    TPlatine* inner = macro.InnerBoard();
-    if (!inner)
-        return;
-    for (const auto& item : inner->CircuitItems())
-        if (auto* nested = dynamic_cast<TMakro*>(item.get())) {
-            DetachNestedMacroGroups(*nested);
-            nested->Design = nullptr;
-            nested->ParentDesign = nullptr;
-        }
-}
-
-void TProjectFiles::UpdateMacroGroupVisibility(TPlatine* board)
-{
-    for (; board && board->OwnerMacro(); board = board->ParentBoard())
-        if (TDesign* group = board->OwnerMacro()->Design)
-            group->SetisVisible(!TDesign::ContainsOnlyDesigns(group));
-}
-
-void TProjectFiles::PlatineWriteFPDaten(TPlatine*, TIOBauteil* component, TWriter& writer)
-{
-    TFP_Element* element = component->Link;
-    if (!element)
-        return;
-    TDesign* design = element->OwnerDesign;
-    if (design && design->WriteElement(element, writer) >= 0)
-        return;
-    // The flag true is written already: the record follows in every case.
-    writer.WriteInteger(element->x());
-    writer.WriteInteger(element->y());
-    element->WriteElementData(writer);
-}
-
-void TProjectFiles::PlatineEntferneBauteil(TPlatine* board, TIOBauteil* component)
-{
-    if (auto* macro = dynamic_cast<TMakro*>(component)) {
-        if (OnMacroRemoving)
-            OnMacroRemoving(*macro);
-        // The group takes the groups of nested macros with it: those macros must not reach
-        // for them when their inner boards are freed later.
-        DetachNestedMacroGroups(*macro);
-        if (macro->Design && macro->ParentDesign)
-            macro->ParentDesign->DeleteElement(macro->Design);
-        macro->Design = nullptr;
-    }
-
-    if (auto* pin = dynamic_cast<TBTPin*>(component);
-        pin && board && board->DeletingMacroPin() && board->OwnerMacro()) {
-        TMakro* macro = board->OwnerMacro();
-        macro->SetPinTotal(board->MacroPinCount() - 1);
-        for (int32_t k = 1; k <= macro->PinTotal; ++k)
-            macro->SetPinName(k, board->MacroPinLabel(k));
-    }
-
-    if (TFP_Element* element = component->Link) {
-        component->SetLink(nullptr);
-        element->Component = nullptr;
-        if (TDesign* design = element->OwnerDesign)
-            design->DeleteElement(element);
-    }
 }
 
 void TProjectFiles::ReportError(const QString& text)

@@ -1,9 +1,8 @@
 #pragma once
 // Project files of the main window: the file header, New, Open, Save, Save as, the save
-// question, the history of the last four projects, the backup written at each run start, and
-// the board events through which a component's front-panel element travels with the circuit
-// stream (created and read when a component is read, written with the component, deleted with
-// it).
+// question, the history of the last four projects and the backup written at each run start.
+// The project's boards carry their components' front-panel elements (BindBoard): the board
+// reads, writes and frees an element with its component through the front-panel hooks.
 //
 // A project file is one tagged stream: the 5-byte header, the main board's circuit (each
 // component followed by a Boolean and, when true, its element record), the root design's
@@ -81,8 +80,8 @@ public:
     std::function<void(const QString& fileName)> OnSavedAs;
 
     // --- Boards ---------------------------------------------------------------------------
-    // Installs OnNeuesBauteil, OnWriteFPDaten and OnEntferneBauteil on a board (inner boards
-    // created later take them over).
+    // Makes a board one of the project's: its components carry their front-panel elements, and
+    // a macro leaving it reaches OnMacroRemoving (inner boards made later take both over).
     void BindBoard(TPlatine& board);
 
     // --- Header ---------------------------------------------------------------------------
@@ -133,17 +132,6 @@ public:
     void ReadHistory();
     void WriteHistory();
     void AddToHistory(const QString& fileName);
-
-    // --- Board events ---------------------------------------------------------------------
-    void PlatineNeuesBauteil(TPlatine* board, TIOBauteil* component, TReader& reader,
-                             uint8_t version);
-    void PlatineWriteFPDaten(TPlatine* board, TIOBauteil* component, TWriter& writer);
-    void PlatineEntferneBauteil(TPlatine* board, TIOBauteil* component);
-    // A macro's group shows once it holds an element of its own, and so do the groups of the
-    // macros around it, up to the main board.
-    static void UpdateMacroGroupVisibility(TPlatine* board);
-    // Forgets the groups of every macro nested in `macro` (they go with its group).
-    static void DetachNestedMacroGroups(TMakro& macro);
 
     // The front panel in use and its root design (nullptr without a window).
     TFrontplatte* Panel() const;

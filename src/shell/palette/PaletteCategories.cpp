@@ -4,7 +4,7 @@
 #include "core/model/ClassRegistry.h"
 #include "core/model/Iobt.h"
 #include "core/model/Translator.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "shell/mainwindow/ProjectFiles.h"

@@ -8,7 +8,7 @@
 #include "comm/opc/OpcClientDlg.h"
 #include "comm/opc/OpcDevices.h"
 #include "comm/opc/OpcServerList.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"

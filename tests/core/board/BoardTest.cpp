@@ -25,6 +25,13 @@ public:
     }
     void StopWebServer() override { web << QStringLiteral("stop"); }
     void StartWebServer() override { web << QStringLiteral("start"); }
+    // Called just before a component of a board with a front panel is freed.
+    std::function<void(TIOBauteil& component)> onRemove;
+    void RemoveElement(TIOBauteil& component) override
+    {
+        if (onRemove)
+            onRemove(component);
+    }
 };
 
 QStringList Designators(const TPlatine& board)
@@ -49,6 +56,7 @@ TEST_F(BoardTest, NumbersAreDensePerClassAfterAdditionsAndRemovals)
     InstallFrontPanelHooks(&panel);
     QStringList removed;
     TPlatine board;
+    board.SetWithFrontPanel(true);
     int elementIds[3] = {101, 102, 103};
     TTestLed* leds[3];
     for (int k = 0; k < 3; ++k) {
@@ -61,9 +69,9 @@ TEST_F(BoardTest, NumbersAreDensePerClassAfterAdditionsAndRemovals)
 
     // Deleting LED2 turns LED3 into LED2, and its element bears the new name.
     panel.names.clear();
-    board.Events().OnEntferneBauteil = [&](TPlatine* b, TIOBauteil* c) {
-        EXPECT_GE(b->IndexOfItem(c), 0);  // still on the board when the event fires
-        removed << c->Prefix() + QString::number(c->Number);
+    panel.onRemove = [&](TIOBauteil& c) {
+        EXPECT_GE(board.IndexOfItem(&c), 0);  // still on the board when the hook is called
+        removed << c.Prefix() + QString::number(c.Number);
     };
     SelectOnly(board, {leds[1]});
     board.DeleteSelection();
@@ -119,15 +127,16 @@ TEST_F(BoardTest, AddingAfterOtherChangesNumbersTheClassInItemOrder)
 TEST_F(BoardTest, DestroyRemovesComponentsLastFirst)
 {
     QStringList removed;
+    TNamingFrontPanel panel;
+    InstallFrontPanelHooks(&panel);
     {
         TPlatine board;
+        board.SetWithFrontPanel(true);
         Add<TTestLed>(board);
         Add<TTestAnd>(board);
         board.AddSegment(QPoint(0, 0), QPoint(20, 0));
         Add<TTestLed>(board);
-        board.Events().OnEntferneBauteil = [&](TPlatine*, TIOBauteil* c) {
-            removed << c->Prefix() + QString::number(c->Number);
-        };
+        panel.onRemove = [&](TIOBauteil& c) { removed << c.Prefix() + QString::number(c.Number); };
     }
     EXPECT_EQ(removed, (QStringList{"LED2", "G1", "LED1"}));
 }
@@ -210,15 +219,18 @@ TEST_F(BoardTest, BoardNamesFollowTheMacroHierarchy)
 TEST_F(BoardTest, DeletingMacroPinFlagIsRaisedOnlyForMacroPins)
 {
     QStringList seen;
+    TNamingFrontPanel panel;
+    InstallFrontPanelHooks(&panel);
     TPlatine board;
+    board.SetWithFrontPanel(true);
     TBTPin* pin = Add<TBTPin>(board);
     TTestLed* led = Add<TTestLed>(board);
     TBTPin* second = Add<TBTPin>(board);
     // Each announcement also sees how many macro pins are still on the board: a macro pin
     // leaves before the next item is announced.
-    board.Events().OnEntferneBauteil = [&](TPlatine* b, TIOBauteil* c) {
-        seen << QString::fromLatin1(c->ClassName()) + (b->DeletingMacroPin() ? "+" : "-")
-                    + (b->NoPaint() ? "n" : "") + QString::number(b->MacroPinCount());
+    panel.onRemove = [&](TIOBauteil& c) {
+        seen << QString::fromLatin1(c.ClassName()) + (board.DeletingMacroPin() ? "+" : "-")
+                    + (board.NoPaint() ? "n" : "") + QString::number(board.MacroPinCount());
     };
     SelectOnly(board, {led, pin, second});
     board.DeleteSelection();

@@ -598,27 +598,53 @@ TEST_F(CircuitStreamTest, OlderMacroRecordsAreAccepted)
     }
 }
 
-TEST_F(CircuitStreamTest, ElementFlagGoesThroughTheBoardEvents)
+// A front panel whose element record is one integer, 77.
+class TMarkerFrontPanel : public TFrontPanelHooks {
+public:
+    std::function<void(TIOBauteil& component, TDesign* design, TReader& reader, uint8_t version)>
+        onRead;
+    bool ReadElement(TIOBauteil& component, TDesign* design, TReader& reader,
+                     uint8_t version) override
+    {
+        onRead(component, design, reader, version);
+        return false;
+    }
+    void WriteElement(TIOBauteil& component, TWriter& writer) override
+    {
+        writer.WriteBoolean(component.Link != nullptr);
+        if (component.Link)
+            writer.WriteInteger(77);
+    }
+};
+
+TEST_F(CircuitStreamTest, ElementFlagGoesThroughTheFrontPanelHooks)
 {
-    // Writing: the flag is true only for components with an element, and the handler's data
-    // follow at once.
+    TMarkerFrontPanel panel;
+    InstallFrontPanelHooks(&panel);
+    // Writing: the flag is true only for components with an element, and the element's data
+    // follow at once; a board without a front panel writes no element.
     TPlatine source;
+    source.SetWithFrontPanel(true);
     TTestLed* withElement = Add<TTestLed>(source);
     Add<TTestLed>(source);
     int marker = 0;
     withElement->SetLink(reinterpret_cast<TFP_Element*>(&marker));
-    source.Events().OnWriteFPDaten = [](TPlatine*, TIOBauteil*, TWriter& w) { w.WriteInteger(77); };
     const QByteArray bytes = WriteBoard(source);
     const QByteArray led = ShortString("TTestLed") + ComponentRecord(1, 0, "LED");
     EXPECT_EQ(bytes.toHex(' '), (B({0x02, 0x02}) + led + B({0x09, 0x02, 77}) + led + B({0x08})).toHex(' '));
+    source.SetWithFrontPanel(false);
+    EXPECT_EQ(WriteBoard(source).toHex(' '), (B({0x02, 0x02}) + led + B({0x08}) + led + B({0x08})).toHex(' '));
 
-    // Reading: the handler sees each component added, numbered and named, and reads the flag.
+    // Reading: the hook sees each component added, numbered and named, and reads the flag; the
+    // elements of the top board go to its design (nullptr: the root design).
     TPlatine board;
+    board.SetWithFrontPanel(true);
     QStringList seen;
-    board.Events().OnNeuesBauteil = [&](TPlatine* b, TIOBauteil* c, TReader& r, uint8_t v) {
-        EXPECT_EQ(b->IndexOfItem(c) >= 0, true);
-        EXPECT_NE(c->Inputs[0]->Segment, nullptr);
-        seen << c->Prefix() + QString::number(c->Number) + QLatin1Char('/') + QString::number(v);
+    panel.onRead = [&](TIOBauteil& c, TDesign* design, TReader& r, uint8_t v) {
+        EXPECT_GE(board.IndexOfItem(&c), 0);
+        EXPECT_NE(c.Inputs[0]->Segment, nullptr);
+        EXPECT_EQ(design, nullptr);
+        seen << c.Prefix() + QString::number(c.Number) + QLatin1Char('/') + QString::number(v);
         if (r.ReadBoolean()) {
             EXPECT_EQ(r.ReadInteger(), 77);
         }

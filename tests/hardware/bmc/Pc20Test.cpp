@@ -5,7 +5,7 @@
 
 #include "fakes/FakeBmcControls.h"
 #include "hardware/bmc/Pc20.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 

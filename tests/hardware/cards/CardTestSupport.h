@@ -4,7 +4,7 @@
 
 #include "hardware/HardwareTestSupport.h"
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 #include <vector>
 
 class CardFixture : public HardwareFixture {

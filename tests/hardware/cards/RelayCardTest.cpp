@@ -4,7 +4,7 @@
 
 #include "fakes/ScriptedSerialDevice.h"
 #include "hardware/cards/RelayCards.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"

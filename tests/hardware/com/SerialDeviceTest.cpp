@@ -2,7 +2,7 @@
 #include "hardware/SerialTestSupport.h"
 
 #include "core/EngineTestSupport.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/com/ComDevices.h"
 #include "platform/Filer.h"
 

@@ -4,8 +4,8 @@
 #include "hardware/HardwareTestSupport.h"
 
 #include "core/BoardTestSupport.h"
-#include "hardware/framework/BtHardware.h"
-#include "hardware/framework/HardwareSettings.h"
+#include "hardware/framework/device/BtHardware.h"
+#include "hardware/framework/device/HardwareSettings.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "shell/palette/Bibo.h"

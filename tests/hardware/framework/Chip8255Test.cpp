@@ -3,8 +3,8 @@
 #include "hardware/cards/CardModels.h"
 #include "hardware/cards/CardTestSupport.h"
 
-#include "hardware/framework/Chip8255.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/kit/Chip8255.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/SettingsDialog.h"

@@ -2,9 +2,9 @@
 #include "hardware/HardwareTestSupport.h"
 
 #include "core/EngineTestSupport.h"
-#include "hardware/framework/BtHardware.h"
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/BtHardware.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 

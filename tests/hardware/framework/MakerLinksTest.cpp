@@ -2,8 +2,8 @@
 // non-empty one opened in the browser view; and the browser view against a local web server.
 #include "hardware/HardwareTestSupport.h"
 
-#include "hardware/framework/BtHardware.h"
-#include "hardware/framework/HerstellerDlg.h"
+#include "hardware/framework/device/BtHardware.h"
+#include "hardware/framework/device/HerstellerDlg.h"
 #include "platform/IniFile.h"
 #include "platform/ModalDialogs.h"
 #include "widgets/WebView.h"

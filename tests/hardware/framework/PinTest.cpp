@@ -1,9 +1,9 @@
 // Pins, pin and port records, the shared helpers and the port permission map.
 #include "hardware/HardwareTestSupport.h"
 
-#include "hardware/framework/HardwareHelpers.h"
-#include "hardware/framework/IoInterface.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/HardwareHelpers.h"
+#include "hardware/framework/device/IoInterface.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "platform/Filer.h"
 
 #include <QBuffer>

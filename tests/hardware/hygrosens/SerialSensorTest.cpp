@@ -4,7 +4,7 @@
 #include "hardware/cards/CardTestSupport.h"
 
 #include "fakes/ScriptedSerialDevice.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/hygrosens/HygrosensLines.h"
 #include "hardware/hygrosens/SerialSensors.h"
 #include "platform/MessageBox.h"

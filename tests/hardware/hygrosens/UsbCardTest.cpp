@@ -3,7 +3,7 @@
 // ports, the OUT8-IN8-AD4-DA's converter modes, and a missing library or card.
 #include "hardware/VendorLibraryTestSupport.h"
 
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/hygrosens/UsbCardLibraries.h"
 #include "hardware/hygrosens/UsbCards.h"
 #include "platform/IniFile.h"

@@ -3,7 +3,7 @@
 // four mains inputs from the status register, the LPT address row.
 #include "hardware/cards/CardTestSupport.h"
 
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "hardware/hygrosens/WatchdogRelay.h"
 
 namespace {

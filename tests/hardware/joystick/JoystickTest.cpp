@@ -1,7 +1,7 @@
 // The joystick device on a fake joystick system.
 #include "hardware/HardwareTestSupport.h"
 
-#include "hardware/framework/HardwareDlg.h"
+#include "hardware/framework/device/HardwareDlg.h"
 #include "hardware/joystick/GamePad.h"
 #include "hardware/joystick/Joystick.h"
 #include "platform/Joystick.h"

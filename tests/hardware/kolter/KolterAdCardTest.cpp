@@ -4,8 +4,8 @@
 #include "hardware/cards/CardTestSupport.h"
 #include "hardware/kolter/KolterCardModels.h"
 
-#include "hardware/framework/BtHardware.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/BtHardware.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "hardware/kolter/IsaAdCards.h"
 #include "hardware/kolter/PciAnalog.h"
 #include "platform/MessageBox.h"

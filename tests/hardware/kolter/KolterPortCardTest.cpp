@@ -3,8 +3,8 @@
 // grant of each card's range and the inert card below address 255.
 #include "hardware/cards/CardTestSupport.h"
 
-#include "hardware/framework/BtHardware.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/BtHardware.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "hardware/kolter/KolterPortCards.h"
 #include "hardware/kolter/PciAnalog.h"
 #include "hardware/kolter/PciDigital.h"

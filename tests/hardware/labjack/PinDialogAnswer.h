@@ -2,8 +2,8 @@
 // Opens a pin's own dialog from the pin editor as the settings dialog does, lets the test work
 // on its drop-downs and check row (nullptr when it has none), and answers OK.
 
-#include "hardware/framework/IoInterface.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/IoInterface.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"

@@ -2,7 +2,7 @@
 // and preview size, adding, deleting and formatting inserts on working copies that reach the
 // device only with OK, and the form's own run-time check box.
 #include "hardware/HardwareTestSupport.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/lcd/LcdDevice.h"
 #include "hardware/lcd/LcdDlg.h"
 #include "hardware/lcd/LcdFormatDlg.h"

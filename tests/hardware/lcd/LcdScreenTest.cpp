@@ -1,6 +1,6 @@
 // Screens and inserts of the character LCD: each insert type's characters for values and for
 // the sample it shows without a source, rendering into lines, and the stored screen.
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "hardware/lcd/LcdScreen.h"
 #include "platform/Filer.h"
 #include "platform/Locale.h"

@@ -3,7 +3,7 @@
 // taken over, the counter reset on a falling "/RES" only, and the pin dialog's ranges.
 #include "hardware/mcc/CbwTestSupport.h"
 
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/mcc/Pmd31xx.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"

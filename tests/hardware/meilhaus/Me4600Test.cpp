@@ -3,8 +3,8 @@
 // missing library.
 #include "hardware/meilhaus/MeilhausTestSupport.h"
 
-#include "hardware/framework/BtHardware.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/BtHardware.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/meilhaus/Me4600.h"
 #include "platform/ModalDialogs.h"
 

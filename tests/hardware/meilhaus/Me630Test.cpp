@@ -2,7 +2,7 @@
 // inputs with their pauses, the stored record and the dialog without the library.
 #include "hardware/meilhaus/MeilhausTestSupport.h"
 
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/meilhaus/Me630.h"
 #include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"

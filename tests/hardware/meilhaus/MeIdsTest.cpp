@@ -4,7 +4,7 @@
 // missing library.
 #include "hardware/meilhaus/MeilhausTestSupport.h"
 
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/meilhaus/MeIds.h"
 #include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"

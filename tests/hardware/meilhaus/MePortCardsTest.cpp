@@ -3,7 +3,7 @@
 // output-enable order, and the dialog's port and direction rows.
 #include "hardware/meilhaus/MeilhausTestSupport.h"
 
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/meilhaus/MePortCards.h"
 #include "platform/IniFile.h"
 #include "platform/ModalDialogs.h"

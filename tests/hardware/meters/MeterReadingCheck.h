@@ -2,7 +2,7 @@
 // Checks a decoded meter frame against the expected display text and channel values (NaN for
 // a channel the frame leaves as it was).
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "hardware/midi/MidiSendPorts.h"
 #include "platform/MessageBox.h"
 #include "platform/MidiSystem.h"
-#include "hardware/framework/HardwareDlg.h"
+#include "hardware/framework/device/HardwareDlg.h"
 #include "ui/PropertySheet.h"
 
 #include <QCheckBox>

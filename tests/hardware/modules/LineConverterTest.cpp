@@ -3,7 +3,7 @@
 // the same model behind every serial line the program opens.
 #include "hardware/cards/CardTestSupport.h"
 
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "hardware/modules/ConradAds12.h"
 #include "hardware/modules/ConverterModel.h"
 #include "hardware/modules/Serai.h"

@@ -4,7 +4,7 @@
 #include "hardware/cards/ScriptedModuleFixture.h"
 
 #include "fakes/ScriptedSerialDevice.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/modules/CompuLabSios.h"
 #include "hardware/modules/M232HTronic.h"
 #include "hardware/modules/VoltcraftLcrAn80.h"

@@ -3,7 +3,7 @@
 #include "hardware/HardwareTestSupport.h"
 
 #include "core/EngineTestSupport.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/transport/LptInterface.h"
 #include "hardware/ports/PortRegister.h"
 #include "platform/Filer.h"

@@ -5,7 +5,7 @@
 
 #include "core/EngineTestSupport.h"
 #include "fakes/FakeFtdi.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/transport/Ftd2xxLibrary.h"
 #include "hardware/transport/VendorLibraryDevice.h"
 #include "platform/DynamicLibrary.h"

@@ -4,7 +4,7 @@
 // record, and failures told once.
 #include "hardware/VendorLibraryTestSupport.h"
 
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "hardware/usbdev/OpenLayers.h"
 #include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"

@@ -4,7 +4,7 @@
 // board by port address with its card number in the stored record.
 #include "hardware/VendorLibraryTestSupport.h"
 
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "hardware/usbio/K8000.h"
 #include "hardware/usbio/K8dLibrary.h"
 #include "platform/IniFile.h"

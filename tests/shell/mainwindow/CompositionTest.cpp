@@ -12,7 +12,7 @@
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/FrontPanelRecord.h"
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "shell/Composition.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "ui/SettingsDialog.h"

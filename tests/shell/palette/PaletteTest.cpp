@@ -1,7 +1,7 @@
 // The palette on its own: category stepping through the menu order, the quick find's word
 // match, and the palette widget's library reading, layout and hit tests on generated libraries.
 
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "core/board/Platine.h"
 #include "shell/palette/PaletteTestSupport.h"
 #include "core/model/ClassRegistry.h"

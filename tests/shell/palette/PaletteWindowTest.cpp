@@ -14,7 +14,7 @@
 #include "frontpanel/Design.h"
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"

@@ -22,7 +22,7 @@
 #include "frontpanel/elements/decor/Decor.h"
 #include "frontpanel/elements/recorders/Tabelle.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "platform/MessageBox.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/tools/CompileCommand.h"

@@ -3,7 +3,7 @@
 // VC 850) or from a function character with an alternate-function bit and a second display
 // (VC 870). The USB cables deliver the same frames.
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 // VC 830 / VC 850, at least 12 bytes: "+" or "-", four digits, a blank, the point digit, the
 // annunciator bytes, the bar graph byte and (on the serial line) CR LF. Channel 1 the reading,

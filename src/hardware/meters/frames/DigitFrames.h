@@ -3,7 +3,7 @@
 // and function codes: VC1008 (USB), MS-1280, LX 1108 light meter, DPM821/822 panel meters and
 // Benning MM10.
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 // MS-1280: 9 bytes; channel 1 the main display, 2 the second display, 3 "Overrange". A longer
 // frame means the meter is out of step: it shows "----" and reads as lost.

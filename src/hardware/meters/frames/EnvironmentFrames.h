@@ -4,7 +4,7 @@
 // for number characters; a line without the marker a channel needs leaves that channel and the
 // ones after it as they were.
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 // Channel 1 the air speed (never scaled by a prefix), channel 2 the second reading.
 std::optional<TMeterReading> DecodeAnemometer8903(std::string_view line);

@@ -2,7 +2,7 @@
 // Display lines whose fields are found by blanks, by position between STX bytes or by scanning
 // for digits: Protek 506, GDM 703/704/705 and DMM 750, VC 350, VC 635/655/675.
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 // Protek 506: mode, number and unit separated by blanks. Channel 2 "Overrange" (5 while the
 // display shows "OL" or "O.L"; channel 1 then stays).

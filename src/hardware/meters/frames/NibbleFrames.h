@@ -3,7 +3,7 @@
 // function and status bytes. The same frame comes over the serial cable and, without the
 // cable's leading byte, over the USB cable.
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 // Channel 1 is the reading. Frames shorter than 9 bytes, with a digit, range, function or
 // status byte out of step, or with other bytes than CR LF after the twelfth give no reading.

@@ -4,7 +4,7 @@
 // Channel 1 is the reading, channel 2 the overrange flag (5.0 on overload). A frame that is
 // short, out of step or has a digit above 9 (other than the overload mark) gives no reading.
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 // UT803: at least 9 bytes, each a character "0" to "?".
 std::optional<TMeterReading> DecodeUT803(std::string_view frame);

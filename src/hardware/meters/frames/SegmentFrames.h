@@ -2,7 +2,7 @@
 // Frames that carry an image of the meter's LCD, one bit per segment and annunciator: VC 820/840
 // and UT60E (also on the USB cable), VC 608, DT 4000 ZC and VA18B.
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 // VC 820/840, UT60E: 14 bytes, each with its position (1 to 14) in its high four bits, the last
 // 0xE8 (or 0xE1 for a temperature). A digit the table does not know (a blank one included)

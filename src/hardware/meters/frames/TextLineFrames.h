@@ -3,7 +3,7 @@
 // and of the VC 630/650/670: per display the mode in characters 1-2, the number in 3-9, the
 // unit in 10-13 and CR. A frame holds one line per display.
 
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 // `displays` lines, each ending in CR (a frame whose lines do not is dropped); channels 1 to
 // `displays` the readings, the channel after them "Overrange". An overload on the first display

@@ -1,4 +1,4 @@
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 
 #include "platform/Context.h"
 #include "platform/MessageBox.h"

@@ -1,7 +1,7 @@
-#include "hardware/framework/DeviceSettings.h"
+#include "hardware/framework/kit/DeviceSettings.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/HardwareHelpers.h"
+#include "hardware/framework/device/HardwareHelpers.h"
 #include "platform/IniFile.h"
 
 void WriteDeviceKey(TIniFile& ini, const QString& section, const QString& name, uint16_t value,

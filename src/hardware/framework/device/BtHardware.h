@@ -5,7 +5,7 @@
 // context and settings dialog come from the device.
 
 #include "core/model/GrundBT.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 // The one circuit component through which every device takes part in a circuit.
 class TBTHardware : public TGrundBT {

@@ -1,4 +1,4 @@
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/PortDriver.h"
 
 #include "platform/PortIo.h"
 

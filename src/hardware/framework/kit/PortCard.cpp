@@ -1,8 +1,8 @@
-#include "hardware/framework/PortCard.h"
+#include "hardware/framework/kit/PortCard.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/IoInterface.h"
-#include "hardware/framework/PortDriver.h"
+#include "hardware/framework/device/IoInterface.h"
+#include "hardware/framework/device/PortDriver.h"
 #include "ui/PropertySheet.h"
 
 int32_t portcard::GrantRange(uint16_t base, uint16_t span)

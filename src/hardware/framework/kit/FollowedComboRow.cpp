@@ -1,4 +1,4 @@
-#include "hardware/framework/FollowedComboRow.h"
+#include "hardware/framework/kit/FollowedComboRow.h"
 
 #include "ui/PropertySheet.h"
 

@@ -1,7 +1,7 @@
-#include "hardware/framework/HerstellerDlg.h"
+#include "hardware/framework/device/HerstellerDlg.h"
 
-#include "hardware/framework/BtHardware.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/BtHardware.h"
+#include "hardware/framework/device/IoInterface.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
 #include "platform/ModalDialogs.h"

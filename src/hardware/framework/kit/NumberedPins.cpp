@@ -1,4 +1,4 @@
-#include "hardware/framework/NumberedPins.h"
+#include "hardware/framework/kit/NumberedPins.h"
 
 #include "platform/Context.h"
 

@@ -1,8 +1,8 @@
-#include "hardware/framework/PinDialog.h"
+#include "hardware/framework/device/PinDialog.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/IoPort.h"
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/IoPort.h"
+#include "hardware/framework/device/PinEdit.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"

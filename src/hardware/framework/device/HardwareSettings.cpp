@@ -1,8 +1,8 @@
-#include "hardware/framework/HardwareSettings.h"
+#include "hardware/framework/device/HardwareSettings.h"
 
 #include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
-#include "hardware/framework/BtHardware.h"
+#include "hardware/framework/device/BtHardware.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "hardware/framework/PinEdit.h"
+#include "hardware/framework/device/PinEdit.h"
 
 #include "core/model/Translator.h"
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"

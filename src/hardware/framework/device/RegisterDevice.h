@@ -6,7 +6,7 @@
 // description instead of declaring its own is refused (std::logic_error).
 
 #include "core/model/ClassRegistry.h"
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 #include <type_traits>
 

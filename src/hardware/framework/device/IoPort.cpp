@@ -1,4 +1,4 @@
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 
 #include "platform/Clock.h"
 #include "platform/Context.h"

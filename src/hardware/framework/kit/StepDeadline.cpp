@@ -1,4 +1,4 @@
-#include "hardware/framework/StepDeadline.h"
+#include "hardware/framework/kit/StepDeadline.h"
 
 #include "platform/Clock.h"
 

@@ -4,7 +4,7 @@
 // is flat entry k (k < OutputCount); input pin k is flat entry OutputCount + k.
 
 #include "core/model/DeviceDescription.h"
-#include "hardware/framework/IoPort.h"
+#include "hardware/framework/device/IoPort.h"
 
 #include <QByteArray>
 #include <optional>

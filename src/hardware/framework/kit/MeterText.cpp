@@ -1,4 +1,4 @@
-#include "hardware/framework/MeterText.h"
+#include "hardware/framework/kit/MeterText.h"
 
 #include "platform/LocaleFormats.h"
 

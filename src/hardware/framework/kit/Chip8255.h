@@ -4,7 +4,7 @@
 // The control word goes to the chip at every run start; an output half of port C is written
 // with the chip's single-bit set/reset command, so that it never disturbs the other half.
 
-#include "hardware/framework/IoInterface.h"
+#include "hardware/framework/device/IoInterface.h"
 
 #include <QPointer>
 

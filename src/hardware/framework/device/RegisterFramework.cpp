@@ -1,0 +1,8 @@
+#include "hardware/framework/device/RegisterFramework.h"
+
+#include "hardware/framework/device/RegisterDevice.h"
+
+void RegisterFrameworkDevices(TClassRegistry& registry)
+{
+    RegisterDevice<TIOInterface>(registry);
+}
