@@ -1,9 +1,9 @@
 #pragma once
 // What the circuit model and the board need of the front panel: the elements of components
 // read, written and freed with them, element names, the link between components and elements,
-// the selection of elements, macro groups, element lists and the web link. The front panel installs its answers at start-up (see the composition in
-// src/shell). Until then the defaults stand for "no front panel": no element and no macro group
-// exists and nothing is published.
+// the selection of elements, macro groups, element lists and the web link. The front panel
+// installs its answers at start-up (see the composition in src/shell). Until then the defaults
+// stand for "no front panel": no element and no macro group exists and nothing is published.
 
 #include <QString>
 #include <cstdint>
