@@ -9,6 +9,9 @@
 //                       few a gate after them or the counter): few change in a step.
 //   BM_BusyGateMesh     the same mesh of EXOR gates and inverters fed by 16 inverters that feed
 //                       themselves: most change in every step.
+//   BM_CarryGateMesh    1 000 AND, OR, NAND and EXOR gates fed by a counter, mostly by Q4 to
+//                       Q7, without inputs from gates after them: a count changes up to 15 %
+//                       of them, a carry into Q4 (every 16th count) 28 to 40 %.
 //   BM_Counters16       100 16-bit counters clocked by one inverter that feeds itself.
 //   BM_FlipFlopCounter  30 synchronous 16-bit counters of JK flip-flops, each stage's J and K
 //                       from an AND of the stage before and its Q, clocked by one inverter.
@@ -131,10 +134,12 @@ std::unique_ptr<TPlatine> NotChain()
     return b.Start();
 }
 
-// 1 000 gates made by make(k): the first 50 read two of 16 sources, the others a gate of the
-// 60 before them (one input in fifty a source, one in twenty a gate after them).
+// 1 000 gates made by make(k), k below 4: the first 50 read two of the sources, the others a
+// gate of the 60 before them (one input in fifty a source, and with backward one in twenty a
+// gate after them).
 std::unique_ptr<TPlatine> Mesh(const std::vector<const TBauteilPin*>& sources, TBuilder& b,
-                               const std::function<TIOBauteil*(uint32_t)>& make)
+                               const std::function<TIOBauteil*(uint32_t)>& make,
+                               bool backward = true)
 {
     TRandom random;
     constexpr int kGates = 1000;
@@ -146,8 +151,8 @@ std::unique_ptr<TPlatine> Mesh(const std::vector<const TBauteilPin*>& sources, T
             const TBauteilPin* from = nullptr;
             const uint32_t pick = random.Next(100);
             if (k < 50 || pick < 2) {
-                from = sources[random.Next(16)];
-            } else if (pick < 7 && k + 1 < kGates) {
+                from = sources[random.Next(uint32_t(sources.size()))];
+            } else if (backward && pick < 7 && k + 1 < kGates) {
                 from = gates[size_t(k + 1 + int(random.Next(uint32_t(kGates - k - 1))))]->Outputs[0].get();
             } else {
                 const int window = std::min(k, 60);
@@ -176,6 +181,32 @@ std::unique_ptr<TPlatine> GateMesh()
         default: return b.Add<TBTNor>();
         }
     });
+}
+
+// The gate mesh fed by a counter whose count carries: each of Q0 to Q3 feeds one source input
+// in 128, Q4 to Q7 the others, in a mesh without inputs from gates after them (so nothing
+// oscillates) of AND, OR, NAND and EXOR gates. A count changes up to 15 % of the gates, a
+// carry into Q4 (every 16th count) 28 to 40 %.
+std::unique_ptr<TPlatine> CarryGateMesh()
+{
+    TBuilder b;
+    TIOBauteil* clock = Oscillator(b);
+    auto* counter = b.Add<TBTCNT16>();
+    b.Connect(*clock->Outputs[0], *counter->Inputs[0]);
+    const auto q = [counter](int bit) { return counter->Outputs[size_t(16 - bit)].get(); };
+    std::vector<const TBauteilPin*> sources;
+    for (int bit = 0; bit < 4; ++bit)
+        sources.push_back(q(bit));
+    for (int k = 4; k < 128; ++k)
+        sources.push_back(q(4 + k % 4));
+    return Mesh(sources, b, [&b](uint32_t kind) -> TIOBauteil* {
+        switch (kind) {
+        case 0: return b.Add<TBTExor>();
+        case 1: return b.Add<TBTAnd>();
+        case 2: return b.Add<TBTOr>();
+        default: return b.Add<TBTNand>();
+        }
+    }, false);
 }
 
 std::unique_ptr<TPlatine> BusyGateMesh()
@@ -242,6 +273,7 @@ void Run(benchmark::State& state, const std::function<std::unique_ptr<TPlatine>(
 void BM_NotChain(benchmark::State& state) { Run(state, NotChain); }
 void BM_GateMesh(benchmark::State& state) { Run(state, GateMesh); }
 void BM_BusyGateMesh(benchmark::State& state) { Run(state, BusyGateMesh); }
+void BM_CarryGateMesh(benchmark::State& state) { Run(state, CarryGateMesh); }
 void BM_Counters16(benchmark::State& state) { Run(state, [] { return Counters16(100); }); }
 void BM_FlipFlopCounter(benchmark::State& state) { Run(state, [] { return FlipFlopCounter(30); }); }
 void BM_Counter16(benchmark::State& state) { Run(state, [] { return Counters16(1); }); }
@@ -250,6 +282,7 @@ void BM_FlipFlopCounter1(benchmark::State& state) { Run(state, [] { return FlipF
 BENCHMARK(BM_NotChain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GateMesh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyGateMesh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarryGateMesh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Counters16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlipFlopCounter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Counter16)->Unit(benchmark::kMicrosecond);

@@ -32,12 +32,17 @@ private:
 // Components from which a step's data no longer stays in the processor's nearer caches.
 constexpr size_t kPrefetchFrom = 256;
 
-// A step in which more than kBusyPercent of the watched components changed their outputs is
-// followed by steps that run every component without watching (with many changes the turns
-// that are left out follow no pattern the processor can predict, and a watched step costs
-// more than a full one): kFullRun of them, twice as many after each further busy step up to
-// kLongestFullRun.
+// While more than kBusyPercent of the watched components change their outputs in a watched
+// step on average over about 16 of them (a single busy step, as a counter's carry into a
+// mesh, leaves the average low), or more than kAtOncePercent change in one, each watched step
+// is followed by steps that run every component without watching (with many changes the
+// turns that are left out follow no pattern the processor can predict, and a watched step
+// costs more than a full one): kFullRun of them, twice as many after each further busy step
+// up to kLongestFullRun.
 constexpr size_t kBusyPercent = 20;
+constexpr size_t kAtOncePercent = 50;
+constexpr int kAverageShift = 4;       // the average's weight of a step: 1/16
+constexpr size_t kAverageScale = 256;  // its fixed point
 constexpr int kFullRun = 128;
 constexpr int kLongestFullRun = 8192;
 // Watching pays only where at least kSkippablePercent of the components can be left out: it
@@ -144,7 +149,13 @@ void TEngine::Step(TCircuit& board)
     if (m_watching) {
         RunChanged();
         if (outermost) {
-            if (m_changed * 100 > m_watchedCount * kBusyPercent) {
+            // The average of m_changed, times kAverageScale << kAverageShift.
+            m_changeAverage = m_changeAverage - (m_changeAverage >> kAverageShift)
+                              + m_changed * kAverageScale;
+            const size_t scaledWatched = m_watchedCount * (kAverageScale << kAverageShift);
+            const bool busyOnAverage = m_changeAverage * 100 > scaledWatched * kBusyPercent;
+            const bool mostAtOnce = m_changed * 100 > m_watchedCount * kAtOncePercent;
+            if (busyOnAverage || mostAtOnce) {
                 m_fullSteps = m_fullRun;
                 m_fullRun = std::min(2 * m_fullRun, kLongestFullRun);
             } else {
@@ -227,6 +238,7 @@ void TEngine::Plan()
     m_watch.assign(count, TWatch());
     m_readers.clear();
     m_watchedCount = 0;
+    m_changeAverage = 0;
     m_fullSteps = 0;
     m_fullRun = kFullRun;
     m_watching = false;

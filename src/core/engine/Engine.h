@@ -38,8 +38,9 @@ public:
     // A component with an input-driven step (TInputDrivenStep) whose inputs all come from
     // such components (or are open) is left out while none of them changed since its last
     // Calculate: a change marks the readers after the writer for this step and those before
-    // it for the next, which is when a full pass reads it. While many outputs change in every
-    // step, steps run every component without watching for a while.
+    // it for the next, which is when a full pass reads it. While many outputs change in the
+    // watched steps on average, or most of them in one, steps run every component without
+    // watching for a while.
     void Step(TCircuit& board);
     // ClockTick of every clocked item, then the boards below.
     void Tick();
@@ -79,6 +80,7 @@ private:
     int m_fullRun = 0;            // steps to run every component after the next busy step
     size_t m_watchedCount = 0;
     size_t m_changed = 0;         // watched components whose outputs changed in this step
+    size_t m_changeAverage = 0;   // of m_changed over the last watched steps, scaled
     std::vector<uint8_t> m_flags; // by place: kDue, kAlways, kWatched
     std::vector<TWatch> m_watch;  // by place
     std::vector<uint32_t> m_readers;

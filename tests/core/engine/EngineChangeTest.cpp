@@ -84,7 +84,8 @@ void WireAbove(TPlatine& board, const TBauteilPin& from, const TBauteilPin& to, 
 TEST_F(EngineChangeTest, OutputsMatchAFullPassInListOrderWhateverTheActivity)
 {
     // Sources change at rates from never to every step; in the busy phases most gates change
-    // in every step. Half-way an input inversion is clicked during the run.
+    // in every step, in the bursts in one step now and then. Half-way an input inversion is
+    // clicked during the run.
     struct Case {
         const char* name;
         std::vector<TLogic> kinds;
@@ -99,6 +100,10 @@ TEST_F(EngineChangeTest, OutputsMatchAFullPassInListOrderWhateverTheActivity)
          [](int step, int source) {
              return (step / 100) % 2 == 1 ? (step + source) % 2 == 0 : source == 0 && (step / 9) % 2 == 1;
          }},
+        // Every 16th step all sources toggle (a counter's carry): busy steps among quieter
+        // ones, watched as well.
+        {"bursts", {TLogic::Xor, TLogic::And, TLogic::Xor, TLogic::Or, TLogic::Xor},
+         [](int step, int) { return (step / 16) % 2 == 1; }},
     };
     constexpr int kNodes = 200;
     constexpr int kSources = 4;
