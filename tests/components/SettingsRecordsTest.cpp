@@ -17,15 +17,8 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 
-#include <QBuffer>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QSpinBox>
-
 #include <cstdio>
 #include <functional>
-#include <typeinfo>
 
 namespace settings_records_test {
 
@@ -63,33 +56,6 @@ QString SavedState(TIOBauteil& c)
     TIniFile ini = TIniFile::InMemory();
     c.SaveSettings(ini, QStringLiteral("B"));
     return ini.ReadSectionValues(c.StateSection(QStringLiteral("B"))).join(u'|');
-}
-
-// Every settings row: editor kind, caption and what the row shows.
-QString RowsOf(QDialog& d)
-{
-    QStringList rows;
-    for (const auto& row : Host(d).PropScrollbox->Rows()) {
-        QString text = QString::fromLatin1(typeid(*row->Editor).name()) + u':'
-                       + row->Editor->NameLabel->text();
-        if (auto* spin = dynamic_cast<TSpinPropEditor*>(row->Editor))
-            text += QStringLiteral("=%1[%2..%3]").arg(spin->Spin->Value()).arg(spin->Spin->MinValue())
-                        .arg(spin->Spin->MaxValue());
-        if (auto* combo = dynamic_cast<TComboPropEditor*>(row->Editor)) {
-            QStringList items;
-            for (int i = 0; i < combo->Combo->count(); ++i)
-                items << combo->Combo->itemText(i);
-            text += QStringLiteral("=%1{%2}").arg(combo->Combo->currentIndex()).arg(items.join(u','));
-        }
-        if (auto* edit = dynamic_cast<TEditPropEditor*>(row->Editor))
-            text += u'=' + edit->Edit->text();
-        if (auto* check = dynamic_cast<TCheckPropEditor*>(row->Editor))
-            text += check->Check->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0");
-        if (auto* range = dynamic_cast<TRangePropEditor*>(row->Editor))
-            text += u'=' + range->MinEdit->text() + u'/' + range->MaxEdit->text();
-        rows << text;
-    }
-    return rows.join(u'|');
 }
 
 // A record of an older format version that the class reads differently: its part of it.
@@ -441,7 +407,7 @@ TEST_F(SettingsRecordsTest, EveryClassWritesReadsSavesAndEditsItsSettingsAsBefor
         if (c->Editable) {
             TScopedDialogResponder responder;
             responder.Answer([&](QDialog& d) {
-                rows = RowsOf(d);
+                rows = RowSignature(d);
                 return mrOk;
             });
             EXPECT_EQ(c->EditProperties(), mrOk);
