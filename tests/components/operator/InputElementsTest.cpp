@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Hotkey.h"
+#include "ui/OwnerDrawButton.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "widgets/GraphicControl.h"
@@ -566,6 +567,24 @@ TEST_F(InputElementsTest, KnobAndSliderRecordsStatesAndRowsStayAsTheyWere)
         EXPECT_EQ(rows, QString::fromUtf8(k.rows));
         EXPECT_EQ(edited, QByteArray(k.edited));
     }
+}
+
+// The scale colour chosen in the dialog is kept, by the slider as by the knob (the slider used
+// to drop it).
+TEST_F(InputElementsTest, KnobAndSliderKeepTheScaleColourChosenInTheDialog)
+{
+    TPoti knob;
+    TSlider slider;
+    for (TFP_Element* e : {static_cast<TFP_Element*>(&knob), static_cast<TFP_Element*>(&slider)}) {
+        TScopedDialogResponder responder;
+        responder.Answer([&](QDialog& d) {
+            RowNamed<TColorPropEditor>(d, QStringLiteral("Farbe"))->ColorBtn->SetColor(0x0000FF);
+            return mrOk;
+        });
+        EXPECT_EQ(e->EditProperties(), mrOk);
+    }
+    EXPECT_EQ(knob.SkalenFarbe, 0x0000FF);
+    EXPECT_EQ(slider.SkalenFarbe, 0x0000FF);
 }
 
 // --- Slider -------------------------------------------------------------------------------------
