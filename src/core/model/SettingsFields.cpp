@@ -20,12 +20,16 @@ void VisitMember(const TSettingsField& f, F&& apply)
         f.Target);
 }
 
-// A number into a numeric or truth member; a text member takes none.
+// A number into a numeric or truth member; a text member takes none. A whole-number member
+// takes the number's low bits, as an assignment from int would (a choice of none, -1, into a
+// byte gives 255).
 template <class T>
 void StoreNumber(T* member, Extended value)
 {
     if constexpr (std::is_same_v<T, bool>)
         *member = value != 0;
+    else if constexpr (std::is_integral_v<T>)
+        *member = static_cast<T>(static_cast<int64_t>(value));
     else if constexpr (std::is_arithmetic_v<T>)
         *member = static_cast<T>(value);
 }
