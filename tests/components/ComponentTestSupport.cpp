@@ -193,7 +193,7 @@ std::vector<Extended> OutputValues(const TIOBauteil& c)
 
 QString RowSignature(QDialog& d)
 {
-    QStringList rows;
+    QStringList rows{QStringLiteral("help %1").arg(static_cast<TDefault_Dlg&>(d).HelpContext)};
     for (const auto& row : static_cast<TDefault_Dlg&>(d).PropScrollbox->Rows()) {
         QString text = QString::fromLatin1(typeid(*row->Editor).name()) + u':'
                        + row->Editor->NameLabel->text();
@@ -206,8 +206,11 @@ QString RowSignature(QDialog& d)
                 items << combo->Combo->itemText(i);
             text += QStringLiteral("=%1{%2}").arg(combo->Combo->currentIndex()).arg(items.join(u','));
         }
-        if (auto* edit = dynamic_cast<TEditPropEditor*>(row->Editor))
+        if (auto* edit = dynamic_cast<TEditPropEditor*>(row->Editor)) {
             text += u'=' + edit->Edit->text();
+            if (edit->Edit->maxLength() != QLineEdit().maxLength())
+                text += QStringLiteral("[<=%1]").arg(edit->Edit->maxLength());
+        }
         if (auto* check = dynamic_cast<TCheckPropEditor*>(row->Editor))
             text += check->Check->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0");
         if (auto* range = dynamic_cast<TRangePropEditor*>(row->Editor))

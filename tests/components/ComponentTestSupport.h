@@ -144,8 +144,8 @@ T* Row(QDialog& d, size_t index)
     return dynamic_cast<T*>(rows[index]->Editor);
 }
 size_t RowCount(QDialog& d);
-// Every row of a settings dialog: the editor's kind, its caption and what it shows, "|" between
-// rows.
+// A settings dialog's help context, then every row: the editor's kind, its caption and what it
+// shows (a text's length limit), "|" between rows.
 QString RowSignature(QDialog& d);
 
 // Counts of clear lime and clear red pixels.
