@@ -15,7 +15,9 @@ TFieldRows::TFieldRows(const TSettingsFields& fields)
         TCopy& c = m_copies[i];
         c.number = static_cast<int32_t>(f.Value());
         c.flag = f.Value() != 0;
-        if (f.Row == TRowKind::Edit || f.Row == TRowKind::Range)
+        if (const auto* text = std::get_if<QString*>(&f.Target))
+            c.text = **text;
+        else if (f.Row == TRowKind::Edit || f.Row == TRowKind::Range)
             c.text = ValueToText(f.Value());
         if (f.Row == TRowKind::Range && i + 1 < list.size())
             c.text2 = ValueToText(list[i + 1].Value());
@@ -31,7 +33,7 @@ void TFieldRows::AddTo(TPropScrollbox& sheet)
         switch (f.Row) {
         case TRowKind::None: break;
         case TRowKind::Caption: sheet.AddCaptionProp(f.Caption); break;
-        case TRowKind::Edit: sheet.AddEditProp(f.Caption, c.text, 0, f.Width); break;
+        case TRowKind::Edit: sheet.AddEditProp(f.Caption, c.text, f.MaxLength, f.Width); break;
         case TRowKind::Spin: sheet.AddSpinProp(f.Caption, c.number, f.Min, f.Max, f.Width); break;
         case TRowKind::Check: sheet.AddCheckProp(f.Caption, c.flag); break;
         case TRowKind::Combo: sheet.AddComboProp(f.Caption, c.number, f.Items, f.Width); break;
@@ -52,7 +54,10 @@ void TFieldRows::Take() const
         case TRowKind::None:
         case TRowKind::Caption: break;
         case TRowKind::Edit:
-            f.SetValue(TextToValue(c.text));
+            if (auto* const* text = std::get_if<QString*>(&f.Target))
+                **text = f.MaxLength > 0 ? c.text.left(f.MaxLength) : c.text;
+            else
+                f.SetValue(TextToValue(c.text));
             break;
         case TRowKind::Range:
             f.SetValue(TextToValue(c.text));

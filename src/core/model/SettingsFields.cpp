@@ -112,6 +112,12 @@ TSettingsFields& TSettingsFields::Within(int32_t min, int32_t max)
     return *this;
 }
 
+TSettingsFields& TSettingsFields::MaxLength(int length)
+{
+    m_fields.back().MaxLength = length;
+    return *this;
+}
+
 TSettingsFields& TSettingsFields::SetRow(TRowKind row, const QString& caption)
 {
     TSettingsField& f = m_fields.back();
@@ -199,6 +205,10 @@ void TSettingsFields::Write(TWriter& writer) const
             if (const auto* text = std::get_if<QString*>(&f.Target))
                 writer.WriteString(**text);
             break;
+        case TStreamKind::RawShortString:
+            if (const auto* text = std::get_if<QString*>(&f.Target))
+                writer.WriteRawShortString(**text, f.MaxLength);
+            break;
         case TStreamKind::RawByte: writer.WriteRawByte(static_cast<uint8_t>(f.Value())); break;
         case TStreamKind::RawInt16: writer.WriteRawInt16(static_cast<int16_t>(f.Value())); break;
         case TStreamKind::RawInt32: writer.WriteRawInt32(static_cast<int32_t>(f.Value())); break;
@@ -229,6 +239,10 @@ void TSettingsFields::Read(TReader& reader, uint8_t version) const
         case TStreamKind::String:
             if (auto* const* text = std::get_if<QString*>(&f.Target))
                 **text = reader.ReadString();
+            break;
+        case TStreamKind::RawShortString:
+            if (auto* const* text = std::get_if<QString*>(&f.Target))
+                **text = reader.ReadRawShortString(f.MaxLength);
             break;
         case TStreamKind::RawByte: SetWhole(f, reader.ReadRawByte()); break;
         case TStreamKind::RawInt16: SetWhole(f, reader.ReadRawInt16()); break;

@@ -32,13 +32,14 @@ enum class TStreamKind : uint8_t {
     RawInt16,     // WriteRawInt16
     RawInt32,     // WriteRawInt32
     RawDouble,    // WriteBuffer of the 8 bytes of a double
+    RawShortString,  // WriteRawShortString with the field's length limit
 };
 
 // The settings row that edits a field.
 enum class TRowKind : uint8_t {
     None,
     Caption,  // a band with the caption, no value
-    Edit,     // a number as text
+    Edit,     // a number as text, or a text
     Spin,     // a whole number within Min..Max
     Check,
     Combo,    // the index into Items; a bool is index 0 or 1
@@ -72,6 +73,7 @@ struct TSettingsField {
     int32_t Max = 0;
     int Width = 64;
     QStringList Items;
+    int MaxLength = 0;         // a text's length limit in the stream and its row; 0: none
     QString StateKey;          // empty: not in the state file
     bool StateKeeps = false;   // without a saved entry the member keeps its value (else 0)
     int StateOutput = -1;      // the loaded value is shown on this output
@@ -105,6 +107,8 @@ public:
     TSettingsFields& StoredIf(bool stored);
     // A whole number read from the stream is kept within min..max.
     TSettingsFields& Within(int32_t min, int32_t max);
+    // A text is at most length characters long, stored and edited.
+    TSettingsFields& MaxLength(int length);
     TSettingsFields& Edit(const QString& caption, int width = 64);
     TSettingsFields& Spin(const QString& caption, int32_t min, int32_t max, int width = 64);
     TSettingsFields& Check(const QString& caption);
