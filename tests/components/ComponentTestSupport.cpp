@@ -4,8 +4,13 @@
 #include "platform/Canvas.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+
+#include <typeinfo>
 
 TInputs& TInputs::Set(int i, Extended v)
 {
@@ -184,4 +189,35 @@ std::vector<Extended> OutputValues(const TIOBauteil& c)
     for (const auto& pin : c.Outputs)
         values.push_back(pin->Value);
     return values;
+}
+
+QString RowSignature(QDialog& d)
+{
+    QStringList rows{QStringLiteral("help %1").arg(static_cast<TDefault_Dlg&>(d).HelpContext)};
+    for (const auto& row : static_cast<TDefault_Dlg&>(d).PropScrollbox->Rows()) {
+        QString text = QString::fromLatin1(typeid(*row->Editor).name()) + u':'
+                       + row->Editor->NameLabel->text();
+        if (auto* spin = dynamic_cast<TSpinPropEditor*>(row->Editor))
+            text += QStringLiteral("=%1[%2..%3]").arg(spin->Spin->Value()).arg(spin->Spin->MinValue())
+                        .arg(spin->Spin->MaxValue());
+        if (auto* combo = dynamic_cast<TComboPropEditor*>(row->Editor)) {
+            QStringList items;
+            for (int i = 0; i < combo->Combo->count(); ++i)
+                items << combo->Combo->itemText(i);
+            text += QStringLiteral("=%1{%2}").arg(combo->Combo->currentIndex()).arg(items.join(u','));
+        }
+        if (auto* edit = dynamic_cast<TEditPropEditor*>(row->Editor)) {
+            text += u'=' + edit->Edit->text();
+            if (edit->Edit->maxLength() != QLineEdit().maxLength())
+                text += QStringLiteral("[<=%1]").arg(edit->Edit->maxLength());
+        }
+        if (auto* check = dynamic_cast<TCheckPropEditor*>(row->Editor))
+            text += check->Check->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0");
+        if (auto* range = dynamic_cast<TRangePropEditor*>(row->Editor))
+            text += u'=' + range->MinEdit->text() + u'/' + range->MaxEdit->text();
+        if (auto* colour = dynamic_cast<TColorProp*>(row.get()))
+            text += QStringLiteral("=#%1").arg(*colour->Target, 6, 16, QLatin1Char('0'));
+        rows << text;
+    }
+    return rows.join(u'|');
 }

@@ -144,6 +144,9 @@ T* Row(QDialog& d, size_t index)
     return dynamic_cast<T*>(rows[index]->Editor);
 }
 size_t RowCount(QDialog& d);
+// A settings dialog's help context, then every row: the editor's kind, its caption and what it
+// shows (a text's length limit), "|" between rows.
+QString RowSignature(QDialog& d);
 
 // Counts of clear lime and clear red pixels.
 struct TMarkPixels {

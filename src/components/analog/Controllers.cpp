@@ -1,6 +1,7 @@
 #include "components/analog/Controllers.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/StepClock.h"
@@ -67,59 +68,24 @@ void TBT_P_Regler::Calculate()
 
 // --- TBTTimedController --------------------------------------------------------------------
 
-int TBTTimedController::EditSettings(Extended* init, TFilter* filter)
+void TBTTimedController::DescribeSettings(TSettingsFields& fields)
 {
-    int32_t index = Sampling.BeginEdit();
-    QString minText = ValueToText(OutMin);
-    QString maxText = ValueToText(OutMax);
-    QString initText = init ? ValueToText(*init) : QString();
-    TFilter::TEdit filterEdit = filter ? filter->BeginEdit() : TFilter::TEdit{};
-    const int result = ShowSettings(*this, [&](TPropScrollbox& sheet) {
-        TSampleTime::AddRow(sheet, index);
-        sheet.AddCaptionProp(Translate(QStringLiteral("Ausgang")));
-        sheet.AddRangeProp(Translate(QStringLiteral("Grenze")) + QStringLiteral(" [min/max]"),
-                           minText, maxText);
-        if (init) {
-            sheet.AddCaptionProp(QStringLiteral("Integration"));
-            sheet.AddEditProp(QStringLiteral("Init"), initText, 0, 64);
-        }
-        if (filter)
-            TFilter::AddRows(sheet, filterEdit);
-    });
-    if (filter)
-        filter->EndEdit(filterEdit);
-    OutMin = TextToValue(minText);
-    OutMax = TextToValue(maxText);
-    if (init)
-        *init = TextToValue(initText);
-    Sampling.EndEdit(index);
-    return result;
+    fields.Add(Sampling.Field(false));
+    fields.Caption(Translate(QStringLiteral("Ausgang")));
+    fields.Add(OutMin, TStreamKind::Float)
+        .Range(Translate(QStringLiteral("Grenze")) + QStringLiteral(" [min/max]"));
+    fields.Add(OutMax, TStreamKind::Float);
 }
 
-void TBTTimedController::WriteSettings(TWriter& writer, const Extended* init,
-                                       const TFilter* filter)
+int TBTTimedController::EditProperties()
 {
-    TBTController::WriteData(writer);
-    Sampling.Write(writer);
-    writer.WriteFloat(OutMin);
-    writer.WriteFloat(OutMax);
-    if (init)
-        writer.WriteFloat(*init);
-    if (filter)
-        filter->WriteRecord(writer);
+    return EditFields(*this);
 }
 
-void TBTTimedController::ReadSettings(TReader& reader, uint8_t version, Extended* init,
-                                      TFilter* filter)
+void TBTTimedController::AddIntegration(TSettingsFields& fields, Extended& init)
 {
-    TBTController::ReadData(reader, version);
-    Sampling.Read(reader);
-    OutMin = reader.ReadFloat();
-    OutMax = reader.ReadFloat();
-    if (init)
-        *init = reader.ReadFloat();
-    if (filter)
-        filter->ReadRecord(reader);
+    fields.Caption(QStringLiteral("Integration"));
+    fields.Add(init, TStreamKind::Float).Edit(QStringLiteral("Init"));
 }
 
 // --- TBT_PI_Regler -------------------------------------------------------------------------
@@ -136,19 +102,11 @@ void TBT_PI_Regler::Paint(TCanvas& canvas)
     PaintLines(canvas, {{{-36, 24}, {-36, -14}, {38, -44}}});
 }
 
-void TBT_PI_Regler::WriteData(TWriter& writer)
+void TBT_PI_Regler::DescribeSettings(TSettingsFields& fields)
 {
-    WriteSettings(writer, &Init, nullptr);
-}
-
-void TBT_PI_Regler::ReadData(TReader& reader, uint8_t version)
-{
-    ReadSettings(reader, version, &Init, nullptr);
-}
-
-int TBT_PI_Regler::EditProperties()
-{
-    return EditSettings(&Init, nullptr);
+    TBTTimedController::DescribeSettings(fields);
+    AddIntegration(fields, Init);
+    fields.Add(Integral).State(QStringLiteral("Value"));
 }
 
 void TBT_PI_Regler::Calculate()
@@ -181,17 +139,6 @@ void TBT_PI_Regler::SimReset()
     Integral = Init;
 }
 
-void TBT_PI_Regler::SaveSettings(TIniFile& ini, const QString& section)
-{
-    SaveStateValue(*this, ini, section, Integral);
-}
-
-bool TBT_PI_Regler::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    Integral = ini.ReadFloat(StateSection(section), QStringLiteral("Value"), 0.0);
-    return true;
-}
-
 // --- TBT_PD_Regler -------------------------------------------------------------------------
 
 const TComponentDescription TBT_PD_Regler::Description{
@@ -206,19 +153,10 @@ void TBT_PD_Regler::Paint(TCanvas& canvas)
     PaintLines(canvas, {{{-36, -52}, {-36, 6}, {38, 6}}});
 }
 
-void TBT_PD_Regler::WriteData(TWriter& writer)
+void TBT_PD_Regler::DescribeSettings(TSettingsFields& fields)
 {
-    WriteSettings(writer, nullptr, &Filter);
-}
-
-void TBT_PD_Regler::ReadData(TReader& reader, uint8_t version)
-{
-    ReadSettings(reader, version, nullptr, &Filter);
-}
-
-int TBT_PD_Regler::EditProperties()
-{
-    return EditSettings(nullptr, &Filter);
+    TBTTimedController::DescribeSettings(fields);
+    fields.Add(Filter.Field());
 }
 
 void TBT_PD_Regler::Calculate()
@@ -259,19 +197,13 @@ void TBT_PID_Regler::Paint(TCanvas& canvas)
     PaintLines(canvas, {{{-36, -52}, {-36, -14}, {38, -44}}});
 }
 
-void TBT_PID_Regler::WriteData(TWriter& writer)
+void TBT_PID_Regler::DescribeSettings(TSettingsFields& fields)
 {
-    WriteSettings(writer, &Init, &Filter);
-}
-
-void TBT_PID_Regler::ReadData(TReader& reader, uint8_t version)
-{
-    ReadSettings(reader, version, &Init, &Filter);
-}
-
-int TBT_PID_Regler::EditProperties()
-{
-    return EditSettings(&Init, &Filter);
+    TBTTimedController::DescribeSettings(fields);
+    AddIntegration(fields, Init);
+    fields.Add(Filter.Field());
+    // Without a saved integral the reset value stays.
+    fields.Add(Integral).StateKeeping(QStringLiteral("Value"));
 }
 
 void TBT_PID_Regler::Calculate()
@@ -308,19 +240,6 @@ void TBT_PID_Regler::SimReset()
     Integral = Init;
 }
 
-void TBT_PID_Regler::SaveSettings(TIniFile& ini, const QString& section)
-{
-    SaveStateValue(*this, ini, section, Integral);
-}
-
-bool TBT_PID_Regler::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    // Without a saved integral the reset value stays.
-    Integral = ini.ReadFloat(StateSection(section), QStringLiteral("Value"),
-                             static_cast<double>(Integral));
-    return true;
-}
-
 // --- TBT_2_Punkt_Regler --------------------------------------------------------------------
 
 const TComponentDescription TBT_2_Punkt_Regler::Description{
@@ -355,16 +274,9 @@ void TBT_2_Punkt_Regler::Calculate()
     }
 }
 
-void TBT_2_Punkt_Regler::SaveSettings(TIniFile& ini, const QString& section)
+void TBT_2_Punkt_Regler::DescribeSettings(TSettingsFields& fields)
 {
-    ini.WriteBool(StateSection(section), QStringLiteral("Status"), Status);
-}
-
-bool TBT_2_Punkt_Regler::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    Status = ini.ReadBool(StateSection(section), QStringLiteral("Status"), false);
-    SetOutputDigital(0, Status);
-    return true;
+    fields.Add(Status).State(QStringLiteral("Status"), 0);
 }
 
 // --- TBT_Spiel -----------------------------------------------------------------------------
@@ -415,22 +327,11 @@ void TBT_Spiel::Calculate()
     }
 }
 
-void TBT_Spiel::SaveSettings(TIniFile& ini, const QString& section)
+void TBT_Spiel::DescribeSettings(TSettingsFields& fields)
 {
-    const QString s = StateSection(section);
-    ini.WriteFloat(s, QStringLiteral("Output"), static_cast<double>(Output));
-    ini.WriteFloat(s, QStringLiteral("HLimit"), static_cast<double>(HLimit));
-    ini.WriteFloat(s, QStringLiteral("LLimit"), static_cast<double>(LLimit));
-}
-
-bool TBT_Spiel::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    const QString s = StateSection(section);
-    Output = ini.ReadFloat(s, QStringLiteral("Output"), 0.0);
-    HLimit = ini.ReadFloat(s, QStringLiteral("HLimit"), 0.0);
-    LLimit = ini.ReadFloat(s, QStringLiteral("LLimit"), 0.0);
-    SetOutputValue(0, Output);
-    return true;
+    fields.Add(Output).State(QStringLiteral("Output"), 0);
+    fields.Add(HLimit).State(QStringLiteral("HLimit"));
+    fields.Add(LLimit).State(QStringLiteral("LLimit"));
 }
 
 // --- TBT_Totzone ---------------------------------------------------------------------------

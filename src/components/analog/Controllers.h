@@ -57,16 +57,15 @@ public:
     Extended OutMin = -DefaultLimit;
     int64_t LastCount = 0;  // clock reading of the last computed step (the time base)
 
+    // Sample time and output limits; the controllers add the integration's reset value
+    // and the filter. The dialog takes the values back whatever its result.
+    void DescribeSettings(TSettingsFields& fields) override;
+    int EditProperties() override;
+
 protected:
     using TBTController::TBTController;
-    // The settings dialog: sample time and output limits, then the integration rows when
-    // init is given and the filter rows when filter is given. The values are taken back
-    // after the dialog, whatever its result.
-    int EditSettings(Extended* init, TFilter* filter);
-    // The record: the controller's own, sample time and output limits, then the integral's
-    // reset value when init is given and the filter settings when filter is given.
-    void WriteSettings(TWriter& writer, const Extended* init, const TFilter* filter);
-    void ReadSettings(TReader& reader, uint8_t version, Extended* init, TFilter* filter);
+    // The integration band and the integral's reset value.
+    static void AddIntegration(TSettingsFields& fields, Extended& init);
 };
 
 class TBT_PI_Regler : public TBTTimedController {
@@ -79,13 +78,9 @@ public:
     Extended Init = 0.0L;  // the integral after a reset
 
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
-    int EditProperties() override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void Calculate() override;
     void SimReset() override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
 };
 
 class TBT_PD_Regler : public TBTTimedController {
@@ -98,9 +93,7 @@ public:
     TFilter Filter;
 
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
-    int EditProperties() override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void Calculate() override;
     void SimReset() override;
 };
@@ -120,14 +113,10 @@ public:
     TFilter Filter;
 
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
-    int EditProperties() override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void Calculate() override;
     void SimPrepare() override;
     void SimReset() override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
 };
 
 // "ON" switches on when X- falls below X+ - HYS/2 and off when it rises above X+ + HYS/2.
@@ -141,8 +130,7 @@ public:
 
     void Paint(TCanvas& canvas) override;
     void Calculate() override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
+    void DescribeSettings(TSettingsFields& fields) override;
 };
 
 // Mechanical backlash: the output moves only when the input pushes an edge of the play band
@@ -159,8 +147,7 @@ public:
 
     void Paint(TCanvas& canvas) override;
     void Calculate() override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
+    void DescribeSettings(TSettingsFields& fields) override;
 };
 
 // 0 between "XL" and "XH", the distance beyond the nearer limit outside.

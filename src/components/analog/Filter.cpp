@@ -1,5 +1,6 @@
 #include "components/analog/Filter.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/StepClock.h"
 #include "platform/Context.h"
@@ -8,6 +9,7 @@
 #include "ui/PropertySheet.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 constexpr Extended kStageLimit = 1e20L;
@@ -84,4 +86,16 @@ void TFilter::EndEdit(const TEdit& edit)
 {
     Active = edit.Active;
     Omega = TextToValue(edit.FrequencyText) * 2.0L * kPi;
+}
+
+TSettingsRecord TFilter::Field()
+{
+    auto edit = std::make_shared<TEdit>();
+    return {.Write = [this](TWriter& writer) { WriteRecord(writer); },
+            .Read = [this](TReader& reader, uint8_t) { ReadRecord(reader); },
+            .AddRows = [this, edit](TPropScrollbox& sheet) {
+                *edit = BeginEdit();
+                AddRows(sheet, *edit);
+            },
+            .TakeRows = [this, edit] { EndEdit(*edit); }};
 }

@@ -11,6 +11,7 @@
 class TReader;
 class TWriter;
 class TPropScrollbox;
+struct TSettingsRecord;
 
 class TFilter {
 public:
@@ -45,4 +46,7 @@ public:
     TEdit BeginEdit() const;
     static void AddRows(TPropScrollbox& sheet, TEdit& edit);
     void EndEdit(const TEdit& edit);
+
+    // The filter as a field of its component's field list: its record and its rows.
+    TSettingsRecord Field();
 };

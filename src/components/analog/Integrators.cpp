@@ -1,11 +1,13 @@
 #include "components/analog/Integrators.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/StepClock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
+#include "ui/FieldRows.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
@@ -22,34 +24,14 @@ int ShowSettings(TIOBauteil& component, const std::function<void(TPropScrollbox&
     return dlg.ExecuteWithOptions(component);
 }
 
-int EditSampling(TIOBauteil& component, TSampleTime& sampling, TFilter* filter)
+int EditFields(TIOBauteil& component)
 {
-    int32_t index = sampling.BeginEdit();
-    TFilter::TEdit filterEdit = filter ? filter->BeginEdit() : TFilter::TEdit{};
-    const int result = ShowSettings(component, [&](TPropScrollbox& sheet) {
-        TSampleTime::AddRow(sheet, index);
-        if (filter)
-            TFilter::AddRows(sheet, filterEdit);
-    });
-    sampling.EndEdit(index);
-    if (filter)
-        filter->EndEdit(filterEdit);
+    TSettingsFields fields;
+    component.DescribeSettings(fields);
+    TFieldRows rows(fields);
+    const int result = ShowSettings(component, [&](TPropScrollbox& sheet) { rows.AddTo(sheet); });
+    rows.Take();
     return result;
-}
-
-void SaveStateValue(const TIOBauteil& component, TIniFile& ini, const QString& section,
-                    Extended value)
-{
-    ini.WriteFloat(component.StateSection(section), QStringLiteral("Value"),
-                   static_cast<double>(value));
-}
-
-Extended LoadStateValue(TIOBauteil& component, TIniFile& ini, const QString& section)
-{
-    const Extended value =
-        ini.ReadFloat(component.StateSection(section), QStringLiteral("Value"), 0.0);
-    component.SetOutputValue(0, value);
-    return value;
 }
 
 } // namespace BlockSupport
@@ -88,32 +70,15 @@ void TBTIntegrierer::Paint(TCanvas& canvas)
     PaintMark(*this, canvas, QStringLiteral("d(+)"), 50, 34);
 }
 
-void TBTIntegrierer::WriteData(TWriter& writer)
+void TBTIntegrierer::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    Sampling.Write(writer);
-}
-
-void TBTIntegrierer::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    Sampling.Read(reader, version);
+    fields.Add(Sampling.Field(true));
+    fields.Add(Value).State(QStringLiteral("Value"), 0);
 }
 
 int TBTIntegrierer::EditProperties()
 {
-    return EditSampling(*this, Sampling);
-}
-
-void TBTIntegrierer::SaveSettings(TIniFile& ini, const QString& section)
-{
-    SaveStateValue(*this, ini, section, Value);
-}
-
-bool TBTIntegrierer::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    Value = LoadStateValue(*this, ini, section);
-    return true;
+    return EditFields(*this);
 }
 
 void TBTIntegrierer::Calculate()
@@ -168,24 +133,15 @@ void TBTDifferenzierer::Paint(TCanvas& canvas)
     PaintMark(*this, canvas, QStringLiteral("dx/dt"), 44, 40);
 }
 
-void TBTDifferenzierer::WriteData(TWriter& writer)
+void TBTDifferenzierer::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    Sampling.Write(writer);
-    Filter.WriteRecord(writer);
-}
-
-void TBTDifferenzierer::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    Sampling.Read(reader, version);
-    if (version >= 40)
-        Filter.ReadRecord(reader);
+    fields.Add(Sampling.Field(true));
+    fields.Add(Filter.Field()).Since(40);
 }
 
 int TBTDifferenzierer::EditProperties()
 {
-    return EditSampling(*this, Sampling, &Filter);
+    return EditFields(*this);
 }
 
 void TBTDifferenzierer::Calculate()
@@ -248,15 +204,9 @@ void TBT_Inkretment::Paint(TCanvas& canvas)
     DrawSymbolCaption(canvas, SymbolCaption(), SymbolColor);
 }
 
-void TBT_Inkretment::SaveSettings(TIniFile& ini, const QString& section)
+void TBT_Inkretment::DescribeSettings(TSettingsFields& fields)
 {
-    ini.WriteFloat(StateSection(section), QStringLiteral("Z"), static_cast<double>(Z));
-}
-
-bool TBT_Inkretment::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    Z = ini.ReadFloat(StateSection(section), QStringLiteral("Z"), 0.0);
-    return true;
+    fields.Add(Z).State(QStringLiteral("Z"));
 }
 
 void TBT_Inkretment::Calculate()
@@ -306,28 +256,23 @@ void TBT_AnalogDelay::Paint(TCanvas& canvas)
     DrawSymbolCaption(canvas, SymbolCaption(), SymbolColor);
 }
 
-void TBT_AnalogDelay::WriteData(TWriter& writer)
+void TBT_AnalogDelay::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    writer.WriteInteger(DelayLength);
+    fields.Add(DelayLength, TStreamKind::Integer)
+        .Spin(Translate(QStringLiteral("Verzögerung")) + QStringLiteral(" [x CLK]"), MinDelay,
+              MaxDelay);
 }
 
 void TBT_AnalogDelay::ReadData(TReader& reader, uint8_t version)
 {
     TGrundBT::ReadData(reader, version);
     // A stored length outside the ring's range is brought into it.
-    DelayLength = reader.ReadInteger();
     RebuildCells();
 }
 
 int TBT_AnalogDelay::EditProperties()
 {
-    int32_t length = DelayLength;
-    const int result = ShowSettings(*this, [&](TPropScrollbox& sheet) {
-        sheet.AddSpinProp(Translate(QStringLiteral("Verzögerung")) + QStringLiteral(" [x CLK]"),
-                          length, MinDelay, MaxDelay, 64);
-    });
-    DelayLength = length;
+    const int result = EditFields(*this);
     RebuildCells();
     return result;
 }

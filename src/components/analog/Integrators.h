@@ -38,14 +38,8 @@ inline bool SampleTimeElapsed(int64_t since, int64_t now, Extended ts)
 // addRows adds, then the option rows (name, adjustable at run time) while no run is active.
 // Label and option are taken back after the dialog; returns the modal result.
 int ShowSettings(TIOBauteil& component, const std::function<void(TPropScrollbox&)>& addRows);
-// ShowSettings with the sample-time row, then the filter rows when filter is given; both
-// settings are taken back whatever the result.
-int EditSampling(TIOBauteil& component, TSampleTime& sampling, TFilter* filter = nullptr);
-// The component's state value, "Value" in its section of the component state file.
-void SaveStateValue(const TIOBauteil& component, TIniFile& ini, const QString& section,
-                    Extended value);
-// That value read back (0 without one) and shown on the first output.
-Extended LoadStateValue(TIOBauteil& component, TIniFile& ini, const QString& section);
+// ShowSettings with the rows of the component's fields, taken back whatever the result.
+int EditFields(TIOBauteil& component);
 } // namespace BlockSupport
 
 // Integral of "E" over real time; a low "/RST" holds it at 0. The integral survives a run
@@ -61,11 +55,8 @@ public:
     int64_t LastCount = 0;   // clock reading of the time base
 
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
     void Calculate() override;
     void SimReset() override;
 };
@@ -87,8 +78,7 @@ public:
     static constexpr int32_t SamplesPerBase = 1000;
 
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
     void Calculate() override;
     void SimReset() override;
@@ -106,8 +96,7 @@ public:
     Extended Z = 0.0L;
 
     void Paint(TCanvas& canvas) override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void Calculate() override;
     void SimReset() override;
 };
@@ -131,7 +120,7 @@ public:
     void RebuildCells();
 
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
     void Calculate() override;

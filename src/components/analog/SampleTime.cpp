@@ -1,10 +1,12 @@
 #include "components/analog/SampleTime.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -130,4 +132,21 @@ void TSampleTime::AddRow(TPropScrollbox& sheet, int32_t& itemIndex)
 {
     sheet.AddComboProp(Translate(QStringLiteral("Abtastrate")), itemIndex,
                        SampleTimes::Captions(), 64);
+}
+
+TSettingsRecord TSampleTime::Field(bool versioned)
+{
+    auto index = std::make_shared<int32_t>(SampleIndex);
+    return {.Write = [this](TWriter& writer) { Write(writer); },
+            .Read = [this, versioned](TReader& reader, uint8_t version) {
+                if (versioned)
+                    Read(reader, version);
+                else
+                    Read(reader);
+            },
+            .AddRows = [this, index](TPropScrollbox& sheet) {
+                *index = BeginEdit();
+                AddRow(sheet, *index);
+            },
+            .TakeRows = [this, index] { EndEdit(*index); }};
 }

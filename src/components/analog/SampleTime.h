@@ -10,6 +10,7 @@
 class TReader;
 class TWriter;
 class TPropScrollbox;
+struct TSettingsRecord;
 
 namespace SampleTimes {
 constexpr int Count = 21;
@@ -45,4 +46,8 @@ struct TSampleTime {
     static void AddRow(TPropScrollbox& sheet, int32_t& itemIndex);
     // Takes the chosen entry; an entry outside the list (nothing chosen) keeps the setting.
     void EndEdit(int32_t itemIndex) { SetIndex(itemIndex); }
+
+    // The setting as a field of its component's field list: the stored form (read with the
+    // version rule when versioned) and the row.
+    TSettingsRecord Field(bool versioned);
 };

@@ -1,6 +1,7 @@
 #include "components/analog/TransferElements.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "platform/Canvas.h"
 #include "platform/StepClock.h"
 #include "platform/Colors.h"
@@ -31,21 +32,14 @@ TBTTransferElement::TBTTransferElement(const TComponentDescription& description)
     Editable = true;
 }
 
-void TBTTransferElement::WriteData(TWriter& writer)
+void TBTTransferElement::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    Sampling.Write(writer);
-}
-
-void TBTTransferElement::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    Sampling.Read(reader, version);
+    fields.Add(Sampling.Field(true));
 }
 
 int TBTTransferElement::EditProperties()
 {
-    return EditSampling(*this, Sampling);
+    return EditFields(*this);
 }
 
 void TBTTransferElement::PaintCurve(TCanvas& canvas,
@@ -77,15 +71,10 @@ void TBTOneStateElement::SimReset()
     SetOutputValue(0, 0.0L);
 }
 
-void TBTOneStateElement::SaveSettings(TIniFile& ini, const QString& section)
+void TBTOneStateElement::DescribeSettings(TSettingsFields& fields)
 {
-    SaveStateValue(*this, ini, section, Value);
-}
-
-bool TBTOneStateElement::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    Value = LoadStateValue(*this, ini, section);
-    return true;
+    TBTTransferElement::DescribeSettings(fields);
+    fields.Add(Value).State(QStringLiteral("Value"), 0);
 }
 
 // --- TBTPT1 --------------------------------------------------------------------------------
@@ -190,20 +179,11 @@ void TBTPT2::SimReset()
     SetOutputValue(0, 0.0L);
 }
 
-void TBTPT2::SaveSettings(TIniFile& ini, const QString& section)
+void TBTPT2::DescribeSettings(TSettingsFields& fields)
 {
-    const QString s = StateSection(section);
-    ini.WriteFloat(s, QStringLiteral("Value1"), static_cast<double>(Value1));
-    ini.WriteFloat(s, QStringLiteral("Value2"), static_cast<double>(Value2));
-}
-
-bool TBTPT2::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    const QString s = StateSection(section);
-    Value1 = ini.ReadFloat(s, QStringLiteral("Value1"), 0.0);
-    Value2 = ini.ReadFloat(s, QStringLiteral("Value2"), 0.0);
-    SetOutputValue(0, Value2);
-    return true;
+    TBTTransferElement::DescribeSettings(fields);
+    fields.Add(Value1).State(QStringLiteral("Value1"));
+    fields.Add(Value2).State(QStringLiteral("Value2"), 0);
 }
 
 // --- TBTDT1 --------------------------------------------------------------------------------
@@ -223,25 +203,23 @@ void TBTDT1::Paint(TCanvas& canvas)
     PaintCurve(canvas, {{-38, -26}, {-17, -1}, {-7, 9}, {6, 16}, {19, 20}, {38, 21}});
 }
 
+void TBTDT1::DescribeSettings(TSettingsFields& fields)
+{
+    TBTOneStateElement::DescribeSettings(fields);
+    // Records before DataVersion 1 carry no filter settings: the filter keeps its defaults.
+    fields.Add(Filter.Field()).StoredIf(DataVersion >= 1);
+}
+
 void TBTDT1::WriteData(TWriter& writer)
 {
     DataVersion = CurrentDataVersion;
     TBTTransferElement::WriteData(writer);
-    Filter.WriteRecord(writer);
 }
 
 void TBTDT1::ReadData(TReader& reader, uint8_t version)
 {
     TBTTransferElement::ReadData(reader, version);
-    // Records before DataVersion 1 carry no filter settings: the filter keeps its defaults.
-    if (DataVersion >= 1)
-        Filter.ReadRecord(reader);
     DataVersion = CurrentDataVersion;
-}
-
-int TBTDT1::EditProperties()
-{
-    return EditSampling(*this, Sampling, &Filter);
 }
 
 void TBTDT1::Calculate()

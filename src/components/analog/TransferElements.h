@@ -19,8 +19,7 @@ public:
     TSampleTime Sampling;
     int64_t LastCount = 0;  // clock reading of the time base
 
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
 
 protected:
@@ -38,8 +37,7 @@ public:
     Extended Value = 0.0L;
 
     void SimReset() override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
+    void DescribeSettings(TSettingsFields& fields) override;
 
 protected:
     using TBTTransferElement::TBTTransferElement;
@@ -75,8 +73,7 @@ public:
     void Paint(TCanvas& canvas) override;
     void Calculate() override;
     void SimReset() override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
+    void DescribeSettings(TSettingsFields& fields) override;
 };
 
 // T1 y' + y = KD x' (backward Euler), the input through an optional low-pass filter. Its
@@ -94,8 +91,8 @@ public:
     TFilter Filter;
 
     void Paint(TCanvas& canvas) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void WriteData(TWriter& writer) override;
     void ReadData(TReader& reader, uint8_t version) override;
-    int EditProperties() override;
     void Calculate() override;
 };

@@ -1,5 +1,7 @@
 #include "components/display/Displays.h"
 
+#include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "frontpanel/Led.h"
 #include "frontpanel/elements/indicators/Bars.h"
@@ -11,9 +13,6 @@
 #include "frontpanel/elements/indicators/SevenSegment.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
-#include "platform/Filer.h"
-#include "ui/PropertySheet.h"
-#include "ui/SettingsDialog.h"
 #include "widgets/LED.h"
 #include "widgets/LEDLabel.h"
 
@@ -548,32 +547,18 @@ void TBTTextDisplay::Paint(TCanvas& canvas)
     CentredText(canvas, cx, cy, 32, clSilver, QStringLiteral("TXT"));
 }
 
-void TBTTextDisplay::WriteData(TWriter& writer)
+void TBTTextDisplay::DescribeSettings(TSettingsFields& fields)
 {
-    TBTPanelComponent::WriteData(writer);
-    for (const QString& t : Texts)
-        writer.WriteRawShortString(t, kTextLength);
-}
-
-void TBTTextDisplay::ReadData(TReader& reader, uint8_t version)
-{
-    TBTPanelComponent::ReadData(reader, version);
-    for (QString& t : Texts)
-        t = reader.ReadRawShortString(kTextLength);
+    fields.Caption(Translate(QStringLiteral("Text")));
+    for (int i = 0; i < kTexts; ++i)
+        fields.Add(Texts[size_t(i)], TStreamKind::RawShortString)
+            .MaxLength(kTextLength)
+            .Edit(QStringLiteral("E = %1").arg(i), 180);
 }
 
 int TBTTextDisplay::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), 18035);
-    TPropScrollbox& sheet = *dlg.PropScrollbox;
-    sheet.AddCaptionProp(Translate(QStringLiteral("Text")));
-    std::array<QString, kTexts> copies = Texts;
-    for (int i = 0; i < kTexts; ++i)
-        sheet.AddEditProp(QStringLiteral("E = %1").arg(i), copies[size_t(i)], kTextLength, 180);
-    const int result = dlg.ExecuteWithOptions(*this);
-    for (int i = 0; i < kTexts; ++i)
-        Texts[size_t(i)] = copies[size_t(i)].left(kTextLength);
-    return result;
+    return BlockSupport::EditFields(*this);
 }
 
 // --- Seven-segment digit ----------------------------------------------------------------------

@@ -185,8 +185,7 @@ public:
     void Calculate() override;
     void SimReset() override;
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
 };
 

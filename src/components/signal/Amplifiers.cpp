@@ -1,11 +1,12 @@
 #include "components/signal/Amplifiers.h"
 
 #include "components/signal/SignalSupport.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"
-#include "ui/PropertySheet.h"
+#include "ui/FieldRows.h"
 
 #include <QPoint>
 #include <algorithm>
@@ -164,43 +165,32 @@ void TBTRandom::Paint(TCanvas& canvas)
     canvas.Brush.Style = Qt::SolidPattern;
 }
 
-void TBTRandom::WriteData(TWriter& writer)
+void TBTRandom::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    writer.WriteBoolean(Digital);
-    writer.WriteInteger(RangeMin);
-    writer.WriteInteger(RangeMax);
+    const QString range = Translate(QStringLiteral("Bereich"));
+    fields.Add(Digital, TStreamKind::Boolean)
+        .Combo(Translate(QStringLiteral("Ausgang")),
+               {Translate(QStringLiteral("Analog")), Translate(QStringLiteral("Digital"))}, 90);
+    fields.Add(RangeMin, TStreamKind::Integer).Spin(range + QStringLiteral(" [min]"), -99999, 99999);
+    fields.Add(RangeMax, TStreamKind::Integer).Spin(range + QStringLiteral(" [max]"), -99999, 99999);
 }
 
 void TBTRandom::ReadData(TReader& reader, uint8_t version)
 {
     TGrundBT::ReadData(reader, version);
-    Digital = reader.ReadBoolean();
-    RangeMin = reader.ReadInteger();
-    RangeMax = reader.ReadInteger();
     // The output count came with the record; the names follow the mode read now.
     NameOutputs();
 }
 
 int TBTRandom::EditProperties()
 {
-    int32_t mode = Digital ? 1 : 0;
-    int32_t lo = RangeMin;
-    int32_t hi = RangeMax;
-    const QString range = Translate(QStringLiteral("Bereich"));
-    const int result = ShowDialog(*this, GetTypeName(), [&](TPropScrollbox& sheet) {
-        sheet.AddComboProp(Translate(QStringLiteral("Ausgang")), mode,
-                           {Translate(QStringLiteral("Analog")),
-                            Translate(QStringLiteral("Digital"))},
-                           90);
-        sheet.AddSpinProp(range + QStringLiteral(" [min]"), lo, -99999, 99999, 64);
-        sheet.AddSpinProp(range + QStringLiteral(" [max]"), hi, -99999, 99999, 64);
-    });
-    // Whatever the result; an empty mode choice keeps the mode.
-    if (mode == 0 || mode == 1)
-        Digital = mode == 1;
-    RangeMin = lo;
-    RangeMax = hi;
+    // Taken back whatever the result; an empty mode choice keeps the mode.
+    TSettingsFields fields;
+    DescribeSettings(fields);
+    TFieldRows rows(fields);
+    const int result =
+        ShowDialog(*this, GetTypeName(), [&](TPropScrollbox& sheet) { rows.AddTo(sheet); });
+    rows.Take();
     ApplyMode();
     return result;
 }

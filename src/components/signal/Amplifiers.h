@@ -71,7 +71,7 @@ public:
     void ApplyMode();
 
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
     QString GetHint() const override;

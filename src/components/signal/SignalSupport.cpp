@@ -1,6 +1,7 @@
 #include "components/signal/SignalSupport.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "platform/Canvas.h"
 #include "platform/Filer.h"
 #include "platform/Locale.h"
@@ -73,29 +74,15 @@ TBTSettingBlock::TBTSettingBlock(const TComponentDescription& description, Exten
     SignalSupport::MakeBlock(*this, true);
 }
 
-void TBTSettingBlock::WriteData(TWriter& writer)
+void TBTSettingBlock::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    if (m_stored == TStored::Raw80)
-        writer.WriteRawExtended(Setting);
-    else
-        writer.WriteFloat(Setting);
-}
-
-void TBTSettingBlock::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    Setting = m_stored == TStored::Raw80 ? reader.ReadRawExtended() : reader.ReadFloat();
+    fields.Add(Setting, m_stored == TStored::Raw80 ? TStreamKind::RawExtended : TStreamKind::Float)
+        .Edit(SettingCaption());
 }
 
 int TBTSettingBlock::EditProperties()
 {
-    QString text = ValueToText(Setting);
-    const int result = BlockSupport::ShowSettings(*this, [&](TPropScrollbox& sheet) {
-        sheet.AddEditProp(SettingCaption(), text, 0, 64);
-    });
-    Setting = TextToValue(text);
-    return result;
+    return BlockSupport::EditFields(*this);
 }
 
 QString TBTSettingBlock::GetHint() const

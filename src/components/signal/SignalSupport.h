@@ -37,8 +37,7 @@ public:
 
     Extended Setting = 0.0L;
 
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
     QString GetHint() const override;
     void SimReset() override;

@@ -1,6 +1,7 @@
 #include "components/signal/ValueBlocks.h"
 
 #include "components/signal/SignalSupport.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/Filer.h"
@@ -97,16 +98,9 @@ void TBTSample::Paint(TCanvas& canvas)
     canvas.Brush.Style = Qt::SolidPattern;
 }
 
-void TBTSample::SaveSettings(TIniFile& ini, const QString& section)
+void TBTSample::DescribeSettings(TSettingsFields& fields)
 {
-    ini.WriteFloat(StateSection(section), QStringLiteral("Hold"), static_cast<double>(Held));
-}
-
-bool TBTSample::LoadSettings(TIniFile& ini, const QString& section, bool)
-{
-    Held = ini.ReadFloat(StateSection(section), QStringLiteral("Hold"), 0.0);
-    SetOutputValue(0, Held);
-    return true;
+    fields.Add(Held).State(QStringLiteral("Hold"), 0);
 }
 
 void TBTSample::Calculate()

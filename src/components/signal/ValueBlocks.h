@@ -45,8 +45,7 @@ public:
     Extended Held = 0.0L;
 
     void Paint(TCanvas& canvas) override;
-    void SaveSettings(TIniFile& ini, const QString& section) override;
-    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void Calculate() override;
     void SimReset() override;
 };

@@ -2,6 +2,7 @@
 
 #include "core/model/FrontPanelHooks.h"
 #include "core/model/ChangeCount.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/ViewHooks.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
@@ -403,6 +404,9 @@ void TIOBauteil::WriteData(TWriter& writer)
         writer.WriteBoolean(pin->Inverted());
     writer.WriteBoolean(RunTimeAdjustable);
     writer.WriteString(GetLabel());
+    TSettingsFields fields;
+    DescribeSettings(fields);
+    fields.Write(writer);
 }
 
 void TIOBauteil::ReadData(TReader& reader, uint8_t version)
@@ -439,6 +443,36 @@ void TIOBauteil::ReadData(TReader& reader, uint8_t version)
         SetLabel(GetTypeName());
     }
     LayoutPins();
+    TSettingsFields fields;
+    DescribeSettings(fields);
+    fields.Read(reader, version);
+}
+
+void TIOBauteil::DescribeSettings(TSettingsFields&) {}
+
+void TIOBauteil::SaveSettings(TIniFile& ini, const QString& section)
+{
+    TSettingsFields fields;
+    DescribeSettings(fields);
+    fields.SaveState(ini, StateSection(section));
+}
+
+bool TIOBauteil::LoadSettings(TIniFile& ini, const QString& section, bool)
+{
+    TSettingsFields fields;
+    DescribeSettings(fields);
+    if (!fields.HasState())
+        return false;
+    fields.LoadState(ini, StateSection(section));
+    for (const TSettingsField& f : fields.Fields()) {
+        if (f.StateOutput < 0 || size_t(f.StateOutput) >= Outputs.size())
+            continue;
+        if (std::holds_alternative<bool*>(f.Target))
+            SetOutputDigital(f.StateOutput, f.Value() != 0);
+        else
+            SetOutputValue(f.StateOutput, f.Value());
+    }
+    return true;
 }
 
 QString TIOBauteil::GetHint() const

@@ -15,6 +15,7 @@
 
 class TFP_Element;
 class TIOBauteil;
+class TSettingsFields;
 
 // The value of a pin: an 80-bit extended value in volts. Its logic level (value >= 2.5) is
 // kept beside it by every write, so that digital reads test a bit; a digital write stores
@@ -277,6 +278,16 @@ public:
     void WriteData(TWriter& writer) override;
     void ReadData(TReader& reader, uint8_t version) override;
     QString GetHint() const override;
+    // The state entries of the class's fields, in its section; loading shows the values
+    // meant for an output on it. Loading tells whether the class keeps a state.
+    void SaveSettings(TIniFile& ini, const QString& section) override;
+    bool LoadSettings(TIniFile& ini, const QString& section, bool checkOnly) override;
+
+    // --- Settings -----------------------------------------------------------------------
+    // The class's settings in stream order (core/model/SettingsFields.h): the record holds
+    // them after the component part, the state file those with a key, and the settings
+    // dialog shows their rows. None by default; a class adds its own after its base's.
+    virtual void DescribeSettings(TSettingsFields& fields);
 
 protected:
     // Gives a new component what its class declares: the pin counts and names, the designator

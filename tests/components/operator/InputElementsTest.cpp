@@ -3,6 +3,7 @@
 // pixel grid, detent and spring-back, the thumbwheel's notch queue, and every element's
 // stream, settings and dialog.
 
+#include "components/ComponentTestSupport.h"
 #include "frontpanel/ElementTestSupport.h"
 
 #include "frontpanel/elements/controls/FPJoystick.h"
@@ -15,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Hotkey.h"
+#include "ui/OwnerDrawButton.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "widgets/GraphicControl.h"
@@ -32,6 +34,8 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -304,6 +308,287 @@ TEST_F(InputElementsTest, PotiDialogRowsAndWriteBack)
         EXPECT_EQ(p->GetWert(), k.digital ? 255 : 300);
         EXPECT_EQ(p->MinWert, k.digital ? 0 : 100);
     }
+}
+
+// The stored bytes, the older record, the state entries and the dialog rows of the knobs and
+// sliders, as they were before their scale settings became one shared field list.
+// TAVRINOL_PRINT_SETTINGS_FIXTURES=1 prints them as the code now writes them.
+TEST_F(InputElementsTest, KnobAndSliderRecordsStatesAndRowsStayAsTheyWere)
+{
+    auto knob = [](TPoti& p) {
+        if (!p.BisteDigital) {
+            p.SetMinWert(-10);
+            p.SetMaxWert(10);
+            p.SetAufloesung(400);
+        }
+        p.SetCharakteristik(2);
+        p.Vorgabe = 2.5;
+        p.Knopf = 7;
+        p.ZeigerFarbe = 0x123456;
+        p.SkalenFarbe = 0x654321;
+        p.Skalenart = 3;
+        p.Teilungen = 20;
+        p.SkalenStart = 2;
+        p.Abstand = 4;
+        p.Einrasten = true;
+        p.resize(80, 80);
+        p.SetWert(1.25);
+    };
+    auto slider = [](TSlider& s) {
+        if (!s.BisteDigital) {
+            s.SetMinWert(-20);
+            s.SetMaxWert(20);
+        }
+        s.GanzWert = false;
+        s.Vorgabe = 5;
+        s.Charakteristik = 1;
+        s.Skalenart = 2;
+        s.Teilungen = 7;
+        s.SkalenStart = 3;
+        s.Abstand = 5;
+        s.Einrasten = true;
+        s.SetSkalenFarbe(0x102030);
+        s.SetSenkrecht(false);
+        s.SetWert(-4);
+    };
+    // A record of format version 2: the base, then the fields before the scale.
+    const QByteArray knobV2 = BytesOf([](TWriter& w) {
+        OldBase(w, 2);
+        const double lo = -10, hi = 10, start = 3;
+        w.WriteRawInt32(0xFF);
+        w.WriteBuffer(&lo, 8);
+        w.WriteBuffer(&hi, 8);
+        w.WriteRawInt16(100);
+        w.WriteRawByte(1);
+        w.WriteBuffer(&start, 8);
+    });
+    const QByteArray sliderV2 = BytesOf([](TWriter& w) {
+        OldBase(w, 2);
+        w.WriteRawInt32(0x808080);
+        w.WriteRawInt32(0xD8E9EC);
+        w.WriteRawByte(1);
+        w.WriteRawInt16(100);
+        w.WriteRawInt16(0);
+        w.WriteRawByte(1);
+        w.WriteRawInt16(160);
+        w.WriteRawInt16(32);
+        w.WriteInteger(40);
+    });
+    struct TCase {
+        const char* name;
+        std::function<std::unique_ptr<TFP_Element>()> make;
+        std::function<void(TFP_Element&)> settings;
+        QByteArray v2;
+        // Fixtures: the record, the v2 record written again, the state entries, the rows,
+        // the record after an unchanged OK.
+        const char *record, *fromV2, *state, *rows, *edited;
+    };
+    const TCase cases[] = {
+        {"TPoti", [] { return std::unique_ptr<TFP_Element>(new TPoti); },
+         [&](TFP_Element& e) { knob(static_cast<TPoti&>(e)); }, knobV2,
+         "02000803f0d850005000060d506f74656e74696f6d6574657208020202010200020004ece9d80004ece9d80009090200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000909020002005634120000000000000024c00000000000002440900102000000000000044002072143650002030214020202040250025009",
+         "02010803f0d828002800060d506f74656e74696f6d6574657208020202010200020004ece9d80004ece9d8000909020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200090902000200ff00000000000000000024c0000000000000244064000100000000000008400200808080000201020a020102010228022808",
+         "Value=1,21221798211577;0;1;Value=1,14865653398823",
+         "help 18150|"
+         "16TRangePropEditor:Bereich=-10/10|"
+         "15TEditPropEditor:Vorgabe=2,5|"
+         "15TSpinPropEditor:Auflösung=400[10..1000]|"
+         "16TComboPropEditor:Charakteristik=2{Linear,Logarithmisch Rechts,Logarithmisch Links}|"
+         "18TCaptionPropEditor:Knopf|"
+         "16TComboPropEditor:Knopf=7{Metallisch Silber,Plastik Grau,Plastik Blau,Plastik Grün,Plastik Rot,Plastik Gelb,Metallisch Blau,Metallisch Grün,Metallisch Rot,Metallisch Gelb}|"
+         "16TColorPropEditor:Zeiger=#123456|"
+         "16TCheckPropEditor:Mittelstellung einrastend=1|"
+         "18TCaptionPropEditor:Skale|"
+         "16TColorPropEditor:Farbe=#654321|"
+         "15TSpinPropEditor:Teilungen=20[1..100]|"
+         "15TSpinPropEditor:Abstand=4[1..100]|"
+         "15TSpinPropEditor:Start=2[1..100]|"
+         "16TComboPropEditor:Charakteristik=3{Keine,Linear,Logarithmisch Auf,Logarithmisch Ab}|"
+         "18TCaptionPropEditor:Hotkeys|"
+         "17THotkeyPropEditor:Hotkey 1|"
+         "17THotkeyPropEditor:Hotkey 2|"
+         "17THotkeyPropEditor:Hotkey 3|"
+         "17THotkeyPropEditor:Hotkey 4|"
+         "17THotkeyPropEditor:Hotkey 5|"
+         "17THotkeyPropEditor:Hotkey 6|"
+         "17THotkeyPropEditor:Hotkey 7|"
+         "17THotkeyPropEditor:Hotkey 8|"
+         "17THotkeyPropEditor:Hotkey 9|"
+         "17THotkeyPropEditor:Hotkey 10|"
+         "18TCaptionPropEditor:Optionen|"
+         "15TEditPropEditor:Hinweistext=Potentiometer",
+         "02000803f0d850005000060d506f74656e74696f6d6574657208020202010200020004ece9d80004ece9d80009090200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000909020002005634120000000000000024c00000000000002440900102000000000000044002072143650002030214020202040250025009"
+        },
+        {"TDPoti", [] { return std::unique_ptr<TFP_Element>(new TDPoti); },
+         [&](TFP_Element& e) { knob(static_cast<TPoti&>(e)); }, knobV2,
+         "02000803f0d850005000060d506f74656e74696f6d6574657208020202010200020004ece9d80004ece9d80009090200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000909020002005634120000000000000000000000000000e06f40ff0002000000000000044002072143650002030214020202040250025009",
+         "02010803f0d828002800060d506f74656e74696f6d6574657208020202010200020004ece9d80004ece9d8000909020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200090902000200ff00000000000000000024c0000000000000244064000100000000000008400200808080000201020a020102010228022808",
+         "Value=0;0;1;Value=0",
+         "help 18110|"
+         "15TEditPropEditor:Vorgabe=2,5|"
+         "16TComboPropEditor:Charakteristik=2{Linear,Logarithmisch Rechts,Logarithmisch Links}|"
+         "18TCaptionPropEditor:Knopf|"
+         "16TComboPropEditor:Knopf=7{Metallisch Silber,Plastik Grau,Plastik Blau,Plastik Grün,Plastik Rot,Plastik Gelb,Metallisch Blau,Metallisch Grün,Metallisch Rot,Metallisch Gelb}|"
+         "16TColorPropEditor:Zeiger=#123456|"
+         "16TCheckPropEditor:Mittelstellung einrastend=1|"
+         "18TCaptionPropEditor:Skale|"
+         "16TColorPropEditor:Farbe=#654321|"
+         "15TSpinPropEditor:Teilungen=20[1..100]|"
+         "15TSpinPropEditor:Abstand=4[1..100]|"
+         "15TSpinPropEditor:Start=2[1..100]|"
+         "16TComboPropEditor:Charakteristik=3{Keine,Linear,Logarithmisch Auf,Logarithmisch Ab}|"
+         "18TCaptionPropEditor:Hotkeys|"
+         "17THotkeyPropEditor:Hotkey 1|"
+         "17THotkeyPropEditor:Hotkey 2|"
+         "17THotkeyPropEditor:Hotkey 3|"
+         "17THotkeyPropEditor:Hotkey 4|"
+         "17THotkeyPropEditor:Hotkey 5|"
+         "17THotkeyPropEditor:Hotkey 6|"
+         "17THotkeyPropEditor:Hotkey 7|"
+         "17THotkeyPropEditor:Hotkey 8|"
+         "17THotkeyPropEditor:Hotkey 9|"
+         "17THotkeyPropEditor:Hotkey 10|"
+         "18TCaptionPropEditor:Optionen|"
+         "15TEditPropEditor:Hinweistext=Potentiometer",
+         "02000803f0d850005000060d506f74656e74696f6d6574657208020202010200020004ece9d80004ece9d80009090200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000909020002005634120000000000000000000000000000e06f40ff0002000000000000044002072143650002030214020202040250025009"
+        },
+        {"TSlider", [] { return std::unique_ptr<TFP_Element>(new TSlider); },
+         [&](TFP_Element& e) { slider(static_cast<TSlider&>(e)); }, sliderV2,
+         "02000803f0d8a0002000060a45696e7374656c6c657208020202010200020004ece9d80004ece9d800090902000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020009090200020030201000ece9d800001400ecff002000a00002050201020202070203020509",
+         "02010803f0d82000a000060a45696e7374656c6c657208020202010200020004ece9d80004ece9d800090902000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020009090200020080808000ece9d800016400000001a000200002280200020102140201020208",
+         "Value=-4,15651285625625;0;1;Value=-4,15651285625625",
+         "help 18155|"
+         "16TRangePropEditor:Bereich=-20/20|"
+         "16TCheckPropEditor:Ganze Werte=0|"
+         "15TEditPropEditor:Vorgabe=5|"
+         "16TComboPropEditor:Charakteristik=1{Linear,Logarithmisch Auf,Logarithmisch Ab}|"
+         "16TCheckPropEditor:Senkrecht=0|"
+         "18TCaptionPropEditor:Knopf|"
+         "16TCheckPropEditor:Mittelstellung einrastend=1|"
+         "18TCaptionPropEditor:Skale|"
+         "16TColorPropEditor:Farbe=#102030|"
+         "15TSpinPropEditor:Teilungen=7[1..100]|"
+         "15TSpinPropEditor:Abstand=5[1..100]|"
+         "15TSpinPropEditor:Start=3[1..100]|"
+         "16TComboPropEditor:Charakteristik=2{Keine,Linear,Logarithmisch Auf,Logarithmisch Ab}|"
+         "18TCaptionPropEditor:Hotkeys|"
+         "17THotkeyPropEditor:Hotkey 1|"
+         "17THotkeyPropEditor:Hotkey 2|"
+         "17THotkeyPropEditor:Hotkey 3|"
+         "17THotkeyPropEditor:Hotkey 4|"
+         "17THotkeyPropEditor:Hotkey 5|"
+         "17THotkeyPropEditor:Hotkey 6|"
+         "17THotkeyPropEditor:Hotkey 7|"
+         "17THotkeyPropEditor:Hotkey 8|"
+         "17THotkeyPropEditor:Hotkey 9|"
+         "17THotkeyPropEditor:Hotkey 10|"
+         "18TCaptionPropEditor:Optionen|"
+         "15TEditPropEditor:Hinweistext=Einsteller",
+         "02000803f0d8a0002000060a45696e7374656c6c657208020202010200020004ece9d80004ece9d800090902000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020009090200020030201000ece9d800001400ecff002000a00002050201020202070203020509"
+        },
+        {"TDSlider", [] { return std::unique_ptr<TFP_Element>(new TDSlider); },
+         [&](TFP_Element& e) { slider(static_cast<TSlider&>(e)); }, sliderV2,
+         "02000803f0d8a0002000060a45696e7374656c6c657208020202010200020004ece9d80004ece9d800090902000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020009090200020030201000ece9d80000ff000000002000a00002050201020202070203020509",
+         "02010803f0d82000a000060a45696e7374656c6c657208020202010200020004ece9d80004ece9d800090902000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020009090200020080808000ece9d800016400000001a000200002280200020102140201020208",
+         "Value=0;0;1;Value=0",
+         "help 18115|"
+         "16TCheckPropEditor:Ganze Werte=0|"
+         "15TEditPropEditor:Vorgabe=5|"
+         "16TComboPropEditor:Charakteristik=1{Linear,Logarithmisch Auf,Logarithmisch Ab}|"
+         "16TCheckPropEditor:Senkrecht=0|"
+         "18TCaptionPropEditor:Knopf|"
+         "16TCheckPropEditor:Mittelstellung einrastend=1|"
+         "18TCaptionPropEditor:Skale|"
+         "16TColorPropEditor:Farbe=#102030|"
+         "15TSpinPropEditor:Teilungen=7[1..100]|"
+         "15TSpinPropEditor:Abstand=5[1..100]|"
+         "15TSpinPropEditor:Start=3[1..100]|"
+         "16TComboPropEditor:Charakteristik=2{Keine,Linear,Logarithmisch Auf,Logarithmisch Ab}|"
+         "18TCaptionPropEditor:Hotkeys|"
+         "17THotkeyPropEditor:Hotkey 1|"
+         "17THotkeyPropEditor:Hotkey 2|"
+         "17THotkeyPropEditor:Hotkey 3|"
+         "17THotkeyPropEditor:Hotkey 4|"
+         "17THotkeyPropEditor:Hotkey 5|"
+         "17THotkeyPropEditor:Hotkey 6|"
+         "17THotkeyPropEditor:Hotkey 7|"
+         "17THotkeyPropEditor:Hotkey 8|"
+         "17THotkeyPropEditor:Hotkey 9|"
+         "17THotkeyPropEditor:Hotkey 10|"
+         "18TCaptionPropEditor:Optionen|"
+         "15TEditPropEditor:Hinweistext=Einsteller",
+         "02000803f0d8a0002000060a45696e7374656c6c657208020202010200020004ece9d80004ece9d800090902000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020008080802000200080808020002000808080200020009090200020030201000ece9d80000ff000000002000a00002050201020202070203020509"
+        },
+    };
+    const bool printing = qEnvironmentVariableIsSet("TAVRINOL_PRINT_SETTINGS_FIXTURES");
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::unique_ptr<TFP_Element> e = k.make();
+        e->ElementName = QStringLiteral("PT1");
+        k.settings(*e);
+        const QByteArray record = BytesOf([&](TWriter& w) { e->WriteElementData(w); });
+        std::unique_ptr<TFP_Element> back = k.make();
+        back->ElementName = e->ElementName;
+        EXPECT_EQ(ReadBytes(record, [&](TReader& r) { back->ReadElementData(r, 44); }), 0);
+        EXPECT_EQ(BytesOf([&](TWriter& w) { back->WriteElementData(w); }).toHex(), record.toHex());
+        std::unique_ptr<TFP_Element> old = k.make();
+        EXPECT_EQ(ReadBytes(k.v2, [&](TReader& r) { old->ReadElementData(r, 2); }), 0);
+        const QByteArray fromV2 = BytesOf([&](TWriter& w) { old->WriteElementData(w); }).toHex();
+
+        TIniFile ini = TIniFile::InMemory();
+        const bool before = e->LoadSettings(ini, QStringLiteral("MainModul"), true);
+        e->SaveSettings(ini, QStringLiteral("MainModul"));
+        const bool after = e->LoadSettings(ini, QStringLiteral("MainModul"), true);
+        back->ApplyStartValue();
+        EXPECT_TRUE(back->LoadSettings(ini, QStringLiteral("MainModul"), false));
+        TIniFile again = TIniFile::InMemory();
+        back->SaveSettings(again, QStringLiteral("MainModul"));
+        const QString state = QStringLiteral("%1;%2;%3;%4")
+                                  .arg(ini.ReadSectionValues(QStringLiteral("MainModul.PT1")).join(u'|'))
+                                  .arg(before)
+                                  .arg(after)
+                                  .arg(again.ReadSectionValues(QStringLiteral("MainModul.PT1")).join(u'|'));
+
+        QString rows;
+        TScopedDialogResponder responder;
+        responder.Answer([&](QDialog& d) {
+            rows = RowSignature(d);
+            return mrOk;
+        });
+        EXPECT_EQ(e->EditProperties(), mrOk);
+        const QByteArray edited = BytesOf([&](TWriter& w) { e->WriteElementData(w); }).toHex();
+
+        if (printing) {
+            std::printf("%s\n         \"%s\",\n         \"%s\",\n         \"%s\",\n         \"%s\",\n         \"%s\"\n",
+                        k.name, record.toHex().constData(), fromV2.constData(), qPrintable(state),
+                        qPrintable(rows.replace(QStringLiteral("|"), QStringLiteral("|\"\n         \""))),
+                        edited.constData());
+            continue;
+        }
+        EXPECT_EQ(record.toHex(), QByteArray(k.record));
+        EXPECT_EQ(fromV2, QByteArray(k.fromV2));
+        EXPECT_EQ(state, QString::fromUtf8(k.state));
+        EXPECT_EQ(rows, QString::fromUtf8(k.rows));
+        EXPECT_EQ(edited, QByteArray(k.edited));
+    }
+}
+
+// The scale colour chosen in the dialog is kept, by the slider as by the knob (the slider used
+// to drop it).
+TEST_F(InputElementsTest, KnobAndSliderKeepTheScaleColourChosenInTheDialog)
+{
+    TPoti knob;
+    TSlider slider;
+    for (TFP_Element* e : {static_cast<TFP_Element*>(&knob), static_cast<TFP_Element*>(&slider)}) {
+        TScopedDialogResponder responder;
+        responder.Answer([&](QDialog& d) {
+            RowNamed<TColorPropEditor>(d, QStringLiteral("Farbe"))->ColorBtn->SetColor(0x0000FF);
+            return mrOk;
+        });
+        EXPECT_EQ(e->EditProperties(), mrOk);
+    }
+    EXPECT_EQ(knob.SkalenFarbe, 0x0000FF);
+    EXPECT_EQ(slider.SkalenFarbe, 0x0000FF);
 }
 
 // --- Slider -------------------------------------------------------------------------------------

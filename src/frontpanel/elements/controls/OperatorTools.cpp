@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/OperatorTools.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FP_Element.h"
@@ -9,6 +10,7 @@
 #include "frontpanel/elements/controls/Slider.h"
 #include "frontpanel/elements/controls/Thumbwheel.h"
 #include "frontpanel/web/WebPublishing.h"
+#include "platform/IniFile.h"
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 
@@ -24,6 +26,42 @@ void WriteMapElementPage(TFP_Element& element, QStringList& lines)
     lines << QStringLiteral("<meta http-equiv=\"refresh\" content=\"3\">");
     element.WriteWebImageMap(lines);
     lines << element.WebFootLines;
+}
+
+void AddScaleRecord(TSettingsFields& fields, const TScaleFields& scale)
+{
+    fields.Add(scale.Kind, TStreamKind::Integer).Within(0, 3);
+    fields.Add(scale.Divisions, TStreamKind::Integer).Within(1, 100);
+    fields.Add(scale.First, TStreamKind::Integer).Within(0, 100);
+    fields.Add(scale.Spacing, TStreamKind::Integer).Within(1, 100);
+}
+
+void AddScaleRows(TSettingsFields& fields, const TScaleFields& scale)
+{
+    const QString log = Tr("Logarithmisch") + u' ';
+    fields.Add(scale.Snap).Check(Tr("Mittelstellung einrastend"));
+    fields.Caption(Tr("Skale"));
+    fields.Add(scale.Colour).Color(Tr("Farbe"));
+    fields.Add(scale.Divisions).Spin(Tr("Teilungen"), 1, 100);
+    fields.Add(scale.Spacing).Spin(Tr("Abstand"), 1, 100);
+    fields.Add(scale.First).Spin(Tr("Start"), 1, 100);
+    fields.Add(scale.Kind).Combo(Tr("Charakteristik"),
+                                 {Tr("Keine"), Tr("Linear"), log + Tr("Auf"), log + Tr("Ab")}, 120);
+}
+
+void SaveValueState(const TFP_Element& element, TIniFile& ini, const QString& path, double value)
+{
+    ini.WriteFloat(path + QLatin1Char('.') + element.ElementName, QStringLiteral("Value"), value);
+}
+
+bool LoadValueState(const TFP_Element& element, TIniFile& ini, const QString& path,
+                    bool checkOnly, double fallback, const std::function<void(double)>& set)
+{
+    const QString section = path + QLatin1Char('.') + element.ElementName;
+    if (checkOnly)
+        return ini.ValueExists(section, QStringLiteral("Value"));
+    set(ini.ReadFloat(section, QStringLiteral("Value"), fallback));
+    return true;
 }
 
 bool IsLongTick(int i, int start, int spacing, int& sinceLong)

@@ -16,7 +16,9 @@ class QKeyEvent;
 class QWheelEvent;
 class TElementRegistry;
 class TFP_Element;
+class TIniFile;
 class TPropScrollbox;
+class TSettingsFields;
 
 namespace operator_tools {
 
@@ -29,6 +31,28 @@ void WriteMapElementPage(TFP_Element& element, QStringList& lines);
 // Scale ticks: whether tick `i` (from 0) is long. `sinceLong` counts the ticks since the last
 // long one; start it at 0 before the first tick.
 bool IsLongTick(int i, int start, int spacing, int& sinceLong);
+
+// The scale settings of a knob or a slider and their detent.
+struct TScaleFields {
+    bool& Snap;            // Einrasten
+    int32_t& Colour;       // SkalenFarbe
+    uint8_t& Kind;         // Skalenart: 0 none, 1 linear, 2 logarithmic rising, 3 falling
+    int16_t& Divisions;    // Teilungen
+    int16_t& First;        // SkalenStart
+    int16_t& Spacing;      // Abstand
+};
+// How both store the scale (from format version 3): kind, divisions, first long tick and
+// spacing as whole numbers, each kept within its range when read.
+void AddScaleRecord(TSettingsFields& fields, const TScaleFields& scale);
+// The rows both show, from the detent to the scale's kind.
+void AddScaleRows(TSettingsFields& fields, const TScaleFields& scale);
+
+// The value of a knob or a slider in its section of the state file ("Value").
+void SaveValueState(const TFP_Element& element, TIniFile& ini, const QString& path, double value);
+// With checkOnly whether the file holds a value; else the value (fallback without one) goes to
+// set, and true.
+bool LoadValueState(const TFP_Element& element, TIniFile& ini, const QString& path,
+                    bool checkOnly, double fallback, const std::function<void(double)>& set);
 
 // The operating keys of a focused element: Page Up, Page Down, End, Home; 0 for others.
 enum TOperatingKey { okNone, okUp, okDown, okEnd, okHome };

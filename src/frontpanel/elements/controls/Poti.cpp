@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/Poti.h"
 
+#include "core/model/SettingsFields.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
@@ -7,6 +8,7 @@
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
+#include "ui/FieldRows.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
@@ -394,16 +396,24 @@ void TPoti::ApplyStartValue()
 
 void TPoti::SaveSettings(TIniFile& ini, const QString& path)
 {
-    ini.WriteFloat(path + QLatin1Char('.') + ElementName, QStringLiteral("Value"), double(Wert));
+    SaveValueState(*this, ini, path, double(Wert));
 }
 
 bool TPoti::LoadSettings(TIniFile& ini, const QString& path, bool checkOnly)
 {
-    const QString section = path + QLatin1Char('.') + ElementName;
-    if (checkOnly)
-        return ini.ValueExists(section, QStringLiteral("Value"));
-    SetWert(ini.ReadFloat(section, QStringLiteral("Value"), Vorgabe));
-    return true;
+    return LoadValueState(*this, ini, path, checkOnly, Vorgabe, [this](double x) { SetWert(x); });
+}
+
+TScaleFields TPoti::Scale()
+{
+    return {Einrasten, SkalenFarbe, Skalenart, Teilungen, SkalenStart, Abstand};
+}
+
+void TPoti::AddStoredLook(TSettingsFields& fields)
+{
+    fields.Add(Knopf, TStreamKind::Integer).Within(0, 9);
+    fields.Add(SkalenFarbe, TStreamKind::RawInt32);
+    AddScaleRecord(fields, Scale());
 }
 
 void TPoti::WriteElementData(TWriter& writer)
@@ -415,12 +425,9 @@ void TPoti::WriteElementData(TWriter& writer)
     writer.WriteRawInt16(Aufloesung);
     writer.WriteRawByte(Charakteristik);
     writer.WriteBuffer(&Vorgabe, 8);
-    writer.WriteInteger(Knopf);
-    writer.WriteRawInt32(SkalenFarbe);
-    writer.WriteInteger(Skalenart);
-    writer.WriteInteger(Teilungen);
-    writer.WriteInteger(SkalenStart);
-    writer.WriteInteger(Abstand);
+    TSettingsFields look;
+    AddStoredLook(look);
+    look.Write(writer);
     writer.WriteInteger(width());
     writer.WriteInteger(height());
     writer.WriteBoolean(Einrasten);
@@ -443,12 +450,9 @@ void TPoti::ReadElementData(TReader& reader, uint8_t version)
     SetAufloesung(n);
     SetCharakteristik(taper <= 2 ? taper : 0);
     if (version >= 3) {
-        Knopf = std::clamp(reader.ReadInteger(), 0, 9);
-        SkalenFarbe = reader.ReadRawInt32();
-        Skalenart = uint8_t(std::clamp(reader.ReadInteger(), 0, 3));
-        Teilungen = int16_t(std::clamp(reader.ReadInteger(), 1, 100));
-        SkalenStart = int16_t(std::clamp(reader.ReadInteger(), 0, 100));
-        Abstand = int16_t(std::clamp(reader.ReadInteger(), 1, 100));
+        TSettingsFields look;
+        AddStoredLook(look);
+        look.Read(reader, version);
         const int w = reader.ReadInteger();
         const int h = reader.ReadInteger();
         resize(std::max(w, 0), std::max(h, 0));
@@ -491,17 +495,10 @@ int TPoti::EditProperties()
     sheet.AddComboProp(Tr("Knopf"), knob, knobs, 140);
     int32_t dotColour = ZeigerFarbe;
     sheet.AddColorProp(Tr("Zeiger"), dotColour);
-    bool snap = Einrasten;
-    sheet.AddCheckProp(Tr("Mittelstellung einrastend"), snap);
-    sheet.AddCaptionProp(Tr("Skale"));
-    int32_t scaleColour = SkalenFarbe;
-    sheet.AddColorProp(Tr("Farbe"), scaleColour);
-    int32_t divisions = Teilungen, spacing = Abstand, first = SkalenStart;
-    sheet.AddSpinProp(Tr("Teilungen"), divisions, 1, 100, 64);
-    sheet.AddSpinProp(Tr("Abstand"), spacing, 1, 100, 64);
-    sheet.AddSpinProp(Tr("Start"), first, 1, 100, 64);
-    int32_t scale = Skalenart;
-    sheet.AddComboProp(Tr("Charakteristik"), scale, {Tr("Keine"), Tr("Linear"), log + Tr("Auf"), log + Tr("Ab")}, 120);
+    TSettingsFields scaleFields;
+    AddScaleRows(scaleFields, Scale());
+    TFieldRows scaleRows(scaleFields);
+    scaleRows.AddTo(sheet);
     AddHotkeyRows(*this, sheet, ActionNames);
     int32_t background = HintergrundFarbe;
     AddOptionRows(*this, sheet, !BackgroundFromPanel && !GetBisteTransparent() ? &background : nullptr);
@@ -520,14 +517,9 @@ int TPoti::EditProperties()
         Vorgabe = double(TextToFloat(start));
         if (!BisteDigital)
             Aufloesung = int16_t(std::clamp(steps, 10, 1000));
-        Skalenart = uint8_t(scale);
-        Teilungen = int16_t(divisions);
-        Abstand = int16_t(spacing);
-        SkalenStart = int16_t(first);
+        scaleRows.Take();
         Knopf = std::clamp(knob, 0, 9);
         ZeigerFarbe = dotColour;
-        SkalenFarbe = scaleColour;
-        Einrasten = snap;
         SetCharakteristik(uint8_t(taper));
         if (userEdit)
             ApplyStartValue();

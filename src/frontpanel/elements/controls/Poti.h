@@ -13,7 +13,10 @@
 
 #include <cstdint>
 
+class TSettingsFields;
+
 namespace operator_tools {
+struct TScaleFields;
 struct TStepMoves;
 }
 
@@ -84,6 +87,10 @@ private:
     static constexpr int kWebAreas = 11;
     // Keys and the wheel move the element by these.
     operator_tools::TStepMoves Moves();
+    operator_tools::TScaleFields Scale();
+    // What the record holds from format version 3 on before the size: knob picture, scale
+    // colour, scale.
+    void AddStoredLook(TSettingsFields& fields);
     void Recompute();
     // Repaints the dot at its old and its new place.
     void MoveDot();

@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/Slider.h"
 
+#include "core/model/SettingsFields.h"
 #include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
 #include "frontpanel/web/WebPublishing.h"
@@ -9,6 +10,7 @@
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "ui/FieldRows.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "widgets/GraphicControl.h"
@@ -345,16 +347,24 @@ void TSlider::ApplyStartValue()
 
 void TSlider::SaveSettings(TIniFile& ini, const QString& path)
 {
-    ini.WriteFloat(path + QLatin1Char('.') + ElementName, QStringLiteral("Value"), double(GetWert()));
+    SaveValueState(*this, ini, path, double(GetWert()));
 }
 
 bool TSlider::LoadSettings(TIniFile& ini, const QString& path, bool checkOnly)
 {
-    const QString section = path + QLatin1Char('.') + ElementName;
-    if (checkOnly)
-        return ini.ValueExists(section, QStringLiteral("Value"));
-    SetWert(ini.ReadFloat(section, QStringLiteral("Value"), Vorgabe));
-    return true;
+    return LoadValueState(*this, ini, path, checkOnly, Vorgabe, [this](double x) { SetWert(x); });
+}
+
+TScaleFields TSlider::Scale()
+{
+    return {Einrasten, SkalenFarbe, Skalenart, Teilungen, SkalenStart, Abstand};
+}
+
+void TSlider::AddStoredScale(TSettingsFields& fields)
+{
+    fields.Add(Charakteristik, TStreamKind::Integer).Within(0, 2);
+    AddScaleRecord(fields, Scale());
+    fields.Add(Einrasten, TStreamKind::Boolean);
 }
 
 void TSlider::WriteElementData(TWriter& writer)
@@ -369,12 +379,9 @@ void TSlider::WriteElementData(TWriter& writer)
     writer.WriteRawInt16(int16_t(height()));
     writer.WriteRawInt16(int16_t(width()));
     writer.WriteInteger(Vorgabe);
-    writer.WriteInteger(Charakteristik);
-    writer.WriteInteger(Skalenart);
-    writer.WriteInteger(Teilungen);
-    writer.WriteInteger(SkalenStart);
-    writer.WriteInteger(Abstand);
-    writer.WriteBoolean(Einrasten);
+    TSettingsFields scale;
+    AddStoredScale(scale);
+    scale.Write(writer);
 }
 
 void TSlider::ReadElementData(TReader& reader, uint8_t version)
@@ -390,12 +397,9 @@ void TSlider::ReadElementData(TReader& reader, uint8_t version)
     const int w = std::max<int>(reader.ReadRawInt16(), 0);
     Vorgabe = int16_t(reader.ReadInteger());
     if (version >= 3) {
-        Charakteristik = uint8_t(std::clamp(reader.ReadInteger(), 0, 2));
-        Skalenart = uint8_t(std::clamp(reader.ReadInteger(), 0, 3));
-        Teilungen = int16_t(std::clamp(reader.ReadInteger(), 1, 100));
-        SkalenStart = int16_t(std::clamp(reader.ReadInteger(), 0, 100));
-        Abstand = int16_t(std::clamp(reader.ReadInteger(), 1, 100));
-        Einrasten = reader.ReadBoolean();
+        TSettingsFields scale;
+        AddStoredScale(scale);
+        scale.Read(reader, version);
     }
     SetSkalenFarbe(scaleColour);
     SetHintergrundFarbe(background);
@@ -429,17 +433,10 @@ int TSlider::EditProperties()
     bool vertical = Senkrecht;
     sheet.AddCheckProp(Tr("Senkrecht"), vertical);
     sheet.AddCaptionProp(Tr("Knopf"));
-    bool snap = Einrasten;
-    sheet.AddCheckProp(Tr("Mittelstellung einrastend"), snap);
-    sheet.AddCaptionProp(Tr("Skale"));
-    int32_t scaleColour = SkalenFarbe;
-    sheet.AddColorProp(Tr("Farbe"), scaleColour);
-    int32_t divisions = Teilungen, spacing = Abstand, first = SkalenStart;
-    sheet.AddSpinProp(Tr("Teilungen"), divisions, 1, 100, 64);
-    sheet.AddSpinProp(Tr("Abstand"), spacing, 1, 100, 64);
-    sheet.AddSpinProp(Tr("Start"), first, 1, 100, 64);
-    int32_t scale = Skalenart;
-    sheet.AddComboProp(Tr("Charakteristik"), scale, {Tr("Keine"), Tr("Linear"), log + Tr("Auf"), log + Tr("Ab")}, 120);
+    TSettingsFields scaleFields;
+    AddScaleRows(scaleFields, Scale());
+    TFieldRows scaleRows(scaleFields);
+    scaleRows.AddTo(sheet);
     AddHotkeyRows(*this, sheet, ActionNames);
     int32_t background = HintergrundFarbe;
     const bool withBackground = !BackgroundFromPanel && !GetBisteTransparent();
@@ -449,7 +446,8 @@ int TSlider::EditProperties()
         if (withBackground)
             SetHintergrundFarbe(background);
         Charakteristik = uint8_t(taper);
-        Skalenart = uint8_t(scale);
+        // The scale and its colour, and the detent.
+        scaleRows.Take();
         GanzWert = whole;
         // The three numbers are taken only together, whole and with a range between them.
         bool okLo = false, okHi = false, okStart = false;
@@ -468,10 +466,6 @@ int TSlider::EditProperties()
         }
         if (userEdit)
             ApplyStartValue();
-        Teilungen = int16_t(divisions);
-        Abstand = int16_t(spacing);
-        SkalenStart = int16_t(first);
-        Einrasten = snap;
         SetSenkrecht(vertical);
         Relayout();
         update();

@@ -12,7 +12,10 @@
 
 #include <cstdint>
 
+class TSettingsFields;
+
 namespace operator_tools {
+struct TScaleFields;
 struct TStepMoves;
 }
 
@@ -95,6 +98,10 @@ private:
     static constexpr int kWebAreas = 21;
     // Keys and the wheel move the element by these.
     operator_tools::TStepMoves Moves();
+    operator_tools::TScaleFields Scale();
+    // What the record holds from format version 3 on after the start value: taper, scale,
+    // detent.
+    void AddStoredScale(TSettingsFields& fields);
     void Step(int direction);
     void ComputeTrack();
     void PlaceKnob();

@@ -1,0 +1,34 @@
+#pragma once
+// The settings rows of a field list (core/model/SettingsFields.h): each row is bound to a copy
+// of its member (a number as its text), and Take writes the copies back.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TPropScrollbox;
+class TSettingsFields;
+
+class TFieldRows {
+public:
+    // The copies are taken now; the list must outlive the rows.
+    explicit TFieldRows(const TSettingsFields& fields);
+    TFieldRows(const TFieldRows&) = delete;
+    TFieldRows& operator=(const TFieldRows&) = delete;
+
+    // The rows, in the list's order.
+    void AddTo(TPropScrollbox& sheet);
+    // Every row's value into its member. A number text that does not parse gives what the
+    // shared number reader gives; a choice outside a truth member's two entries keeps it.
+    void Take() const;
+
+private:
+    struct TCopy {
+        QString text;
+        QString text2;  // a range's maximum
+        int32_t number = 0;
+        bool flag = false;
+    };
+    const TSettingsFields& m_fields;
+    std::vector<TCopy> m_copies;  // one per field; the rows keep addresses into it
+};
