@@ -8,6 +8,7 @@
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
+#include "platform/FontStyle.h"
 #include "platform/IniFile.h"
 #include "platform/ModalDialogs.h"
 #include "platform/MessageBox.h"
@@ -641,4 +642,21 @@ void TFP_Element::SetFontHeight(QFont& font, int32_t height)
             break;
     }
     font.setPixelSize(std::max(1, size));
+}
+
+void TFP_Element::WriteFontRecord(TWriter& writer, const QFont& font)
+{
+    writer.WriteRawShortString(font.family(), 31);
+    writer.WriteRawInt16(int16_t(FontHeightOf(font)));
+    writer.WriteRawByte(FontStyleBits(font));
+}
+
+QFont TFP_Element::ReadFontRecord(TReader& reader, QFont font)
+{
+    const QString family = reader.ReadRawShortString(31);
+    if (!family.isEmpty())
+        font.setFamily(family);
+    SetFontHeight(font, reader.ReadRawInt16());
+    SetFontStyleBits(font, reader.ReadRawByte());
+    return font;
 }

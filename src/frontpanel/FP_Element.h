@@ -238,6 +238,10 @@ public:
     // positive = cell height in pixels.
     static int32_t FontHeightOf(const QFont& font);
     static void SetFontHeight(QFont& font, int32_t height);
+    // A font as element records store it: the face name (31 characters), the height as above
+    // and the style byte. Reading keeps `font`'s face when the record names none.
+    static void WriteFontRecord(TWriter& writer, const QFont& font);
+    static QFont ReadFontRecord(TReader& reader, QFont font);
     // A width or height the way element records store it: a 16-bit value, clamped to its range.
     static void WriteExtent(TWriter& writer, int extent);
     // A control of an element in one text colour on one background, through its palette: the

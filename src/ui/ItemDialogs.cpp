@@ -1,6 +1,7 @@
 #include "ui/ItemDialogs.h"
 
 #include "core/model/Translator.h"
+#include "platform/FontStyle.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -16,10 +17,7 @@ int ShowTextLabelDialog(TTextLabelDialogValues& values)
     QFont font(values.FontName);
     if (values.Size >= 1)
         font.setPointSize(values.Size);
-    font.setBold(values.StyleBits & 1);
-    font.setItalic(values.StyleBits & 2);
-    font.setUnderline(values.StyleBits & 4);
-    font.setStrikeOut(values.StyleBits & 8);
+    SetFontStyleBits(font, values.StyleBits);
     sheet.AddCaptionProp(Tr("Schriftart"));
     sheet.AddFontNameProp(Tr("Name"), font);
     sheet.AddFontStyleProp(Tr("Stil"), font);
@@ -33,8 +31,7 @@ int ShowTextLabelDialog(TTextLabelDialogValues& values)
         // A size box left without a number keeps the size.
         if (font.pointSize() >= 1)
             values.Size = font.pointSize();
-        values.StyleBits = uint8_t((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0)
-                                   | (font.underline() ? 4 : 0) | (font.strikeOut() ? 8 : 0));
+        values.StyleBits = FontStyleBits(font);
         values.Color = color;
     }
     return result;

@@ -1,6 +1,7 @@
 #include "widgets/Published.h"
 
 #include "platform/Colors.h"
+#include "platform/FontStyle.h"
 #include "platform/Filer.h"
 #include "widgets/Bevel.h"
 #include "widgets/Caption3D.h"
@@ -90,12 +91,6 @@ unsigned SetBits(const QStringList& elements, TWLXNames names)
     for (const QString& element : elements)
         bits |= 1u << IndexOf(names, element);
     return bits;
-}
-
-unsigned FontStyleBits(const QFont& font)
-{
-    return (font.bold() ? 1u : 0u) | (font.italic() ? 2u : 0u) | (font.underline() ? 4u : 0u) |
-           (font.strikeOut() ? 8u : 0u);
 }
 
 } // namespace
@@ -254,12 +249,7 @@ TWLXPublished& TWLXPublished::Font(const char* name, QWidget* widget)
             });
         });
         p.Set("Style", own ? FontStyleBits(font) : 0, 0, kFontStyleNames, [change](unsigned v) {
-            change([&](QFont& f) {
-                f.setBold(v & 1);
-                f.setItalic(v & 2);
-                f.setUnderline(v & 4);
-                f.setStrikeOut(v & 8);
-            });
+            change([&](QFont& f) { SetFontStyleBits(f, v); });
         });
     });
 }

@@ -3,6 +3,7 @@
 #include "core/circuit/ItemDialogs.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
+#include "platform/FontStyle.h"
 #include "platform/Filer.h"
 
 #include <cstdlib>
@@ -33,16 +34,12 @@ void TText::SetCaption(const QString& caption)
 
 uint8_t TText::FontStyleBits() const
 {
-    return uint8_t((Font.bold() ? 1 : 0) | (Font.italic() ? 2 : 0) | (Font.underline() ? 4 : 0)
-                   | (Font.strikeOut() ? 8 : 0));
+    return ::FontStyleBits(Font);
 }
 
 void TText::SetFontStyleBits(uint8_t bits)
 {
-    Font.setBold(bits & 1);
-    Font.setItalic(bits & 2);
-    Font.setUnderline(bits & 4);
-    Font.setStrikeOut(bits & 8);
+    ::SetFontStyleBits(Font, bits);
 }
 
 void TText::Paint(TCanvas& canvas)

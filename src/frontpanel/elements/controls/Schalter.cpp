@@ -419,11 +419,7 @@ void TSchalter::WriteElementData(TWriter& writer)
     writer.WriteInteger(width());
     writer.WriteInteger(height());
     const QFont faceFont = Schaltflaeche->font();
-    writer.WriteRawShortString(faceFont.family(), 31);
-    writer.WriteRawInt16(int16_t(FontHeightOf(faceFont)));
-    const uint8_t style = uint8_t((faceFont.bold() ? 1 : 0) | (faceFont.italic() ? 2 : 0)
-                                  | (faceFont.underline() ? 4 : 0) | (faceFont.strikeOut() ? 8 : 0));
-    writer.WriteRawByte(style);
+    WriteFontRecord(writer, faceFont);
     writer.WriteRawInt32(Schaltflaeche->FontColor());
     writer.WriteRawInt16(Darstellung);
     writer.WriteRawByte(Drehung);
@@ -469,17 +465,7 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
         Schaltflaeche->setVisible(Darstellung == dsSchaltflaeche);
         Schaltflaeche->SetTxtHiliteClr(Schaltflaeche->BeginColor());
         Schaltflaeche->SetTxtShadowClr(Schaltflaeche->EndColor());
-        QFont faceFont = Schaltflaeche->font();
-        const QString family = reader.ReadRawShortString(31);
-        if (!family.isEmpty())
-            faceFont.setFamily(family);
-        SetFontHeight(faceFont, reader.ReadRawInt16());
-        const uint8_t style = reader.ReadRawByte();
-        faceFont.setBold(style & 1);
-        faceFont.setItalic(style & 2);
-        faceFont.setUnderline(style & 4);
-        faceFont.setStrikeOut(style & 8);
-        Schaltflaeche->setFont(faceFont);
+        Schaltflaeche->setFont(ReadFontRecord(reader, Schaltflaeche->font()));
         Schaltflaeche->SetFontColor(reader.ReadRawInt32());
     }
     if (version >= 3) {

@@ -37,29 +37,6 @@ QSize ReadSize(TReader& reader)
     return {w, h};
 }
 
-// The font as the project stores it: name (31 characters), height, style bits.
-void WriteFont(TWriter& writer, const QFont& f)
-{
-    writer.WriteRawShortString(f.family(), 31);
-    writer.WriteRawInt16(int16_t(TFP_Element::FontHeightOf(f)));
-    writer.WriteRawByte(uint8_t((f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) |
-                                (f.strikeOut() ? 8 : 0)));
-}
-
-QFont ReadFont(TReader& reader, QFont f)
-{
-    const QString family = reader.ReadRawShortString(31);
-    if (!family.isEmpty())
-        f.setFamily(family);
-    TFP_Element::SetFontHeight(f, reader.ReadRawInt16());
-    const uint8_t style = reader.ReadRawByte();
-    f.setBold(style & 1);
-    f.setItalic(style & 2);
-    f.setUnderline(style & 4);
-    f.setStrikeOut(style & 8);
-    return f;
-}
-
 bool OwnBackground(const TFP_Element& e)
 {
     return !e.GetBisteTransparent() && !e.BackgroundFromPanel;
@@ -273,7 +250,7 @@ int TBeschriftung::EditProperties()
 void TBeschriftung::WriteElementData(TWriter& writer)
 {
     TFP_Element::WriteElementData(writer);
-    WriteFont(writer, font());
+    WriteFontRecord(writer, font());
     writer.WriteRawInt32(FontColor);
     writer.WriteRawInt32(Alignment);
     writer.WriteRawShortString(Text, 60);
@@ -283,7 +260,7 @@ void TBeschriftung::WriteElementData(TWriter& writer)
 void TBeschriftung::ReadElementData(TReader& reader, uint8_t version)
 {
     TFP_Element::ReadElementData(reader, version);
-    setFont(ReadFont(reader, font()));
+    setFont(ReadFontRecord(reader, font()));
     FontColor = reader.ReadRawInt32();
     const int32_t alignment = reader.ReadRawInt32();
     if (version > 2 && alignment >= Left && alignment <= Center)

@@ -3,6 +3,7 @@
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
 #include "platform/Colors.h"
+#include "platform/FontStyle.h"
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -97,8 +98,7 @@ void TTextAreaElement::WriteElementData(TWriter& writer)
     const QFont font = m_area->font();
     writer.WriteString(font.family());
     writer.WriteInteger(int16_t(FontHeightOf(font)));
-    writer.WriteRawByte(uint8_t((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
-                                (font.strikeOut() ? 8 : 0)));
+    writer.WriteRawByte(FontStyleBits(font));
     writer.WriteRawInt32(m_fontColor);
     writer.WriteRawInt32(HintergrundFarbe);
 }
@@ -116,11 +116,7 @@ void TTextAreaElement::ReadElementData(TReader& reader, uint8_t version)
     const int16_t height = int16_t(reader.ReadInteger());
     if (height != 0)
         SetFontHeight(font, height);
-    const uint8_t style = reader.ReadRawByte();
-    font.setBold(style & 1);
-    font.setItalic(style & 2);
-    font.setUnderline(style & 4);
-    font.setStrikeOut(style & 8);
+    SetFontStyleBits(font, reader.ReadRawByte());
     m_area->setFont(font);
     // System colours (negative) are kept out.
     const int32_t fontColor = reader.ReadRawInt32();

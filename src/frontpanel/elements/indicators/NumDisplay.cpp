@@ -311,10 +311,7 @@ void TNumDisplay::WriteElementData(TWriter& writer)
 {
     TFP_Element::WriteElementData(writer);
     const QFont f = font();
-    writer.WriteRawShortString(f.family(), 31);
-    writer.WriteRawInt16(int16_t(FontHeightOf(f)));
-    writer.WriteRawByte(uint8_t((f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) |
-                                (f.strikeOut() ? 8 : 0)));
+    WriteFontRecord(writer, f);
     writer.WriteRawInt32(FontColor);
     writer.WriteRawInt32(HintergrundFarbe);
     writer.WriteRawByte(AutoRange ? 1 : 0);
@@ -332,17 +329,7 @@ void TNumDisplay::WriteElementData(TWriter& writer)
 void TNumDisplay::ReadElementData(TReader& reader, uint8_t version)
 {
     TFP_Element::ReadElementData(reader, version);
-    QFont f = font();
-    const QString family = reader.ReadRawShortString(31);
-    if (!family.isEmpty())
-        f.setFamily(family);
-    SetFontHeight(f, reader.ReadRawInt16());
-    const uint8_t style = reader.ReadRawByte();
-    f.setBold(style & 1);
-    f.setItalic(style & 2);
-    f.setUnderline(style & 4);
-    f.setStrikeOut(style & 8);
-    setFont(f);
+    setFont(ReadFontRecord(reader, font()));
     const int32_t fontColor = reader.ReadRawInt32();
     if (fontColor >= 0)
         FontColor = fontColor;
