@@ -57,10 +57,10 @@ public:
     void Calculate() override;
     void SimReset() override;
     QString GetHint() const override;
+    // The interval as an Integer, a row of 1 .. 9999.
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
 };
 
 // Front-panel page switch: on a falling edge of its clock input it shows (and optionally

@@ -66,9 +66,8 @@ public:
 
     int32_t DurationMs = 0;
 
+    void DescribeSettings(TSettingsFields& fields) override;  // the retrigger option
     int EditProperties() override;
-    void WriteData(TWriter& writer) override;  // the retrigger option
-    void ReadData(TReader& reader, uint8_t version) override;
 
 protected:
     int ResetInput() const override { return 2; }
@@ -97,8 +96,7 @@ public:
     void Calculate() override;
     void ClockTick() override;
     void Paint(TCanvas& canvas) override;
-    int EditProperties() override;
     // Both delays; stored values outside 0 .. 9999 are brought into that range.
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    void DescribeSettings(TSettingsFields& fields) override;
+    int EditProperties() override;
 };
