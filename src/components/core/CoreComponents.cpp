@@ -243,16 +243,9 @@ void TBTFPActivate::Paint(TCanvas& canvas)
     DrawMarkText(canvas, CenterX() - 30, CenterY() - 34, 35, QStringLiteral("FPA"));
 }
 
-void TBTFPActivate::WriteData(TWriter& writer)
+void TBTFPActivate::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    writer.WriteInteger(Page);
-}
-
-void TBTFPActivate::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    Page = reader.ReadInteger();
+    fields.Add(Page, TStreamKind::Integer);
 }
 
 // --- TBTHotkey_Empfangen -------------------------------------------------------------------

@@ -115,22 +115,16 @@ int TBTMonoFlop::EditProperties()
     return result;
 }
 
-void TBTMonoFlop::WriteData(TWriter& writer)
+void TBTMonoFlop::DescribeSettings(TSettingsFields& fields)
 {
-    TBTMonoFlopBase::WriteData(writer);
-    writer.WriteInteger(0);
-    writer.WriteBoolean(Retrigger);
-    writer.WriteFloat(Duration);
-}
-
-void TBTMonoFlop::ReadData(TReader& reader, uint8_t version)
-{
-    TBTMonoFlopBase::ReadData(reader, version);
-    Duration = reader.ReadInteger() * 0.05L;
-    if (version >= 40) {
-        Retrigger = reader.ReadBoolean();
-        Duration = reader.ReadFloat();
-    }
+    fields.Add({.Write = [](TWriter& writer) { writer.WriteInteger(0); },
+                .Read = [this](TReader& reader, uint8_t) {
+                    Duration = reader.ReadInteger() * 0.05L;
+                },
+                .AddRows = {},
+                .TakeRows = {}});
+    fields.Add(Retrigger, TStreamKind::Boolean).Since(40);
+    fields.Add(Duration, TStreamKind::Float).Since(40);
 }
 
 QString TBTMonoFlop::GetHint() const

@@ -44,11 +44,10 @@ public:
 
     Extended Duration = 1.0L;  // seconds
 
-    int EditProperties() override;
     // Integer 0, retrigger, duration. Files before version 40 held the duration in 50-ms units
-    // in the Integer and no retrigger.
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    // in the Integer and no retrigger. The dialog shows the duration first.
+    void DescribeSettings(TSettingsFields& fields) override;
+    int EditProperties() override;
     QString GetHint() const override;
 
 protected:
