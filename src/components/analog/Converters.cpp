@@ -2,6 +2,7 @@
 
 #include "components/analog/Integrators.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/Context.h"
@@ -70,18 +71,10 @@ QString TBTConverter::GetHint() const
            + QLatin1Char('h');
 }
 
-void TBTConverter::WriteData(TWriter& writer)
+void TBTConverter::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    writer.WriteRawExtended(Minimum);
-    writer.WriteRawExtended(Maximum);
-}
-
-void TBTConverter::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    Minimum = reader.ReadRawExtended();
-    Maximum = reader.ReadRawExtended();
+    fields.Add(Minimum, TStreamKind::RawExtended);
+    fields.Add(Maximum, TStreamKind::RawExtended);
 }
 
 void TBTConverter::PaintSymbol(TCanvas& canvas, const char* text, const char* frenchText)

@@ -27,9 +27,8 @@ public:
     int EditProperties() override;
     // Adds the range and the code range "0000h ... 00FFh".
     QString GetHint() const override;
-    // The component record, then Minimum and Maximum as 10 raw bytes each.
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    // Minimum and Maximum as 10 raw bytes each; the dialog keeps a range text left as shown.
+    void DescribeSettings(TSettingsFields& fields) override;
 
 protected:
     explicit TBTConverter(const TComponentDescription& description);

@@ -8,6 +8,7 @@
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "ui/FieldRows.h"
+#include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
@@ -32,6 +33,19 @@ int EditFields(TIOBauteil& component)
     const int result = ShowSettings(component, [&](TPropScrollbox& sheet) { rows.AddTo(sheet); });
     rows.Take();
     return result;
+}
+
+TSettingsRecord FormatField(TFormat& format, const QString& caption)
+{
+    TSettingsRecord record{.Write = [&format](TWriter& writer) { format.WriteData(writer); },
+                           .Read = [&format](TReader& reader, uint8_t) { format.ReadData(reader); },
+                           .AddRows = {},
+                           .TakeRows = {}};
+    if (!caption.isEmpty())
+        record.AddRows = [&format, caption](TPropScrollbox& sheet) {
+            sheet.AddFormatProp(caption, format);
+        };
+    return record;
 }
 
 } // namespace BlockSupport

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
+class TFormat;
 class TPropScrollbox;
 
 // What the real-time blocks here, the transfer elements and the controllers share.
@@ -40,6 +41,9 @@ inline bool SampleTimeElapsed(int64_t since, int64_t now, Extended ts)
 int ShowSettings(TIOBauteil& component, const std::function<void(TPropScrollbox&)>& addRows);
 // ShowSettings with the rows of the component's fields, taken back whatever the result.
 int EditFields(TIOBauteil& component);
+// A number format as a part of the record, with its format row under caption when one is
+// given (the row edits the format itself).
+TSettingsRecord FormatField(TFormat& format, const QString& caption = QString());
 } // namespace BlockSupport
 
 // Integral of "E" over real time; a low "/RST" holds it at 0. The integral survives a run

@@ -1,5 +1,7 @@
 #include "components/core/CoreComponents.h"
 
+#include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/Led.h"
@@ -145,15 +147,15 @@ QString TBTTaktgeber::GetHint() const
         + QStringLiteral(" ms");
 }
 
+void TBTTaktgeber::DescribeSettings(TSettingsFields& fields)
+{
+    fields.Add(Interval, TStreamKind::Integer)
+        .Spin(Translate(QStringLiteral("Intervall")) + QStringLiteral(" [x100ms]"), 1, 9999);
+}
+
 int TBTTaktgeber::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
-    int32_t interval = Interval;
-    dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Intervall")) + QStringLiteral(" [x100ms]"),
-                                   interval, 1, 9999, 64);
-    const int result = dlg.ExecuteWithOptions(*this);
-    Interval = interval;
-    return result;
+    return BlockSupport::EditFields(*this);
 }
 
 void PaintClockWave(const TGrundBT& c, TCanvas& canvas)
@@ -171,18 +173,6 @@ void TBTTaktgeber::Paint(TCanvas& canvas)
 {
     TGrundBT::Paint(canvas);
     PaintClockWave(*this, canvas);
-}
-
-void TBTTaktgeber::WriteData(TWriter& writer)
-{
-    TGrundBT::WriteData(writer);
-    writer.WriteInteger(Interval);
-}
-
-void TBTTaktgeber::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    Interval = reader.ReadInteger();
 }
 
 // --- TBTFPActivate -------------------------------------------------------------------------
@@ -253,16 +243,9 @@ void TBTFPActivate::Paint(TCanvas& canvas)
     DrawMarkText(canvas, CenterX() - 30, CenterY() - 34, 35, QStringLiteral("FPA"));
 }
 
-void TBTFPActivate::WriteData(TWriter& writer)
+void TBTFPActivate::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    writer.WriteInteger(Page);
-}
-
-void TBTFPActivate::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    Page = reader.ReadInteger();
+    fields.Add(Page, TStreamKind::Integer);
 }
 
 // --- TBTHotkey_Empfangen -------------------------------------------------------------------

@@ -57,10 +57,10 @@ public:
     void Calculate() override;
     void SimReset() override;
     QString GetHint() const override;
+    // The interval as an Integer, a row of 1 .. 9999.
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
 };
 
 // Front-panel page switch: on a falling edge of its clock input it shows (and optionally
@@ -79,10 +79,10 @@ public:
     void SimReset() override;
     QString GetTypeName() const override;
     QString GetHint() const override;
+    // The page and its print flag as one Integer; the dialog edits them apart.
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
 };
 
 // A block with one hotkey: the "Key" symbol, the hotkey in the record and a settings dialog

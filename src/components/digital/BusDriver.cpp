@@ -1,5 +1,6 @@
 #include "components/digital/BusDriver.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -230,18 +231,10 @@ int TBTAdressdekoder::EditProperties()
     return result;
 }
 
-void TBTAdressdekoder::WriteData(TWriter& writer)
+void TBTAdressdekoder::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    writer.WriteRawInt32(RangeLow);
-    writer.WriteRawInt32(RangeHigh);
-}
-
-void TBTAdressdekoder::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    RangeLow = reader.ReadRawInt32();
-    RangeHigh = reader.ReadRawInt32();
+    fields.Add(RangeLow, TStreamKind::RawInt32);
+    fields.Add(RangeHigh, TStreamKind::RawInt32);
 }
 
 void TBTAdressdekoder::CheckStoredPins(int32_t inputs, int32_t outputs) const

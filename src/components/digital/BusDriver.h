@@ -47,9 +47,8 @@ public:
     void Calculate() override;
     void Paint(TCanvas& canvas) override;
     int EditProperties() override;
-    // The component record, then range low and range high as raw 32-bit integers.
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    // Range low and range high as raw 32-bit integers; the dialog edits them as hex.
+    void DescribeSettings(TSettingsFields& fields) override;
     // An address width other than one of the four is refused as invalid data.
     void CheckStoredPins(int32_t inputs, int32_t outputs) const override;
     QString GetHint() const override; // adds "h" low " - h" high in hexadecimal

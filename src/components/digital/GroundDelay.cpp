@@ -1,5 +1,7 @@
 #include "components/digital/GroundDelay.h"
 
+#include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
@@ -80,24 +82,21 @@ void TBTVerzoegerung::Paint(TCanvas& canvas)
                  QStringLiteral("..."));
 }
 
-int TBTVerzoegerung::EditProperties()
+void TBTVerzoegerung::DescribeSettings(TSettingsFields& fields)
 {
-    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
-    dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Systemtakte")), Delay, MinDelay,
-                                   MaxDelay, 64);
-    return dlg.ExecuteWithOptions(*this);
+    fields.Add(Delay, TStreamKind::Integer)
+        .Within(MinDelay, MaxDelay)
+        .Spin(Translate(QStringLiteral("Systemtakte")), MinDelay, MaxDelay);
 }
 
-void TBTVerzoegerung::WriteData(TWriter& writer)
+int TBTVerzoegerung::EditProperties()
 {
-    TGrundBT::WriteData(writer);
-    writer.WriteInteger(Delay);
+    return BlockSupport::EditFields(*this);
 }
 
 void TBTVerzoegerung::ReadData(TReader& reader, uint8_t version)
 {
     TGrundBT::ReadData(reader, version);
-    Delay = std::clamp(reader.ReadInteger(), MinDelay, MaxDelay);
     // The write position must stay on the ring of the (possibly smaller) delay.
     if (WritePosition < 1 || WritePosition > Delay)
         WritePosition = 1;

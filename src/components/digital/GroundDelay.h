@@ -36,10 +36,10 @@ public:
     // The output carries the input level of `Delay` steps ago.
     void Calculate() override;
     void Paint(TCanvas& canvas) override;
+    // The delay as an Integer. A stored delay outside 1 .. 100 is clamped into that range:
+    // the ring has 100 places.
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
-    // The component record, then the delay as an Integer. A stored delay outside 1 .. 100
-    // is clamped into that range: the ring has 100 places.
-    void WriteData(TWriter& writer) override;
     void ReadData(TReader& reader, uint8_t version) override;
     QString GetHint() const override; // adds "= " and the delay
 };

@@ -1,6 +1,7 @@
 #include "components/file/FileComponents.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
@@ -25,16 +26,9 @@ TBTFileAccess::TBTFileAccess(const TComponentDescription& description, QString f
 {
 }
 
-void TBTFileAccess::WriteData(TWriter& writer)
+void TBTFileAccess::DescribeSettings(TSettingsFields& fields)
 {
-    TBTFileBlock::WriteData(writer);
-    writer.WriteString(FileName);
-}
-
-void TBTFileAccess::ReadData(TReader& reader, uint8_t version)
-{
-    TBTFileBlock::ReadData(reader, version);
-    FileName = reader.ReadString();
+    fields.Add(FileName, TStreamKind::String);
 }
 
 int TBTFileAccess::EditProperties()

@@ -14,8 +14,8 @@ public:
 
     QString FileName;
 
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    // The file name as a String; the dialog's file row stays its own.
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
     QString GetHint() const override;
 

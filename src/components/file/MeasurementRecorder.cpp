@@ -1,6 +1,7 @@
 #include "components/file/MeasurementRecorder.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
@@ -46,29 +47,15 @@ void TBTMesswertRecorder::CheckStoredPins(int32_t inputs, int32_t outputs) const
     TReader::CheckCount(outputs, 0, 0, "OutputCount");
 }
 
-void TBTMesswertRecorder::WriteData(TWriter& writer)
+void TBTMesswertRecorder::DescribeSettings(TSettingsFields& fields)
 {
-    TBTFileBlock::WriteData(writer);
-    writer.WriteInteger(Channels);
-    writer.WriteString(FilePrefix);
-    writer.WriteBoolean(RecordDate);
-    writer.WriteBoolean(RecordTime);
-    writer.WriteBoolean(Overwrite);
-    for (const TFormat& f : Formats)
-        f.WriteData(writer);
-}
-
-void TBTMesswertRecorder::ReadData(TReader& reader, uint8_t version)
-{
-    TBTFileBlock::ReadData(reader, version);
-    Channels = std::clamp(reader.ReadInteger(), 1, kMaxChannels);
-    FilePrefix = reader.ReadString();
-    RecordDate = reader.ReadBoolean();
-    RecordTime = reader.ReadBoolean();
-    Overwrite = reader.ReadBoolean();
-    if (version >= 40)
-        for (TFormat& f : Formats)
-            f.ReadData(reader);
+    fields.Add(Channels, TStreamKind::Integer).Within(1, kMaxChannels);
+    fields.Add(FilePrefix, TStreamKind::String);
+    fields.Add(RecordDate, TStreamKind::Boolean);
+    fields.Add(RecordTime, TStreamKind::Boolean);
+    fields.Add(Overwrite, TStreamKind::Boolean);
+    for (TFormat& f : Formats)
+        fields.Add(BlockSupport::FormatField(f)).Since(40);
 }
 
 int TBTMesswertRecorder::EditProperties()

@@ -27,8 +27,9 @@ public:
     // The line the channels give now, without its CR LF.
     QString Line() const;
 
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    // The channel count (brought into 1 .. 64), the prefix, the three options and, from
+    // format version 40 on, every channel's format; the dialog shows the formats in use.
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
     QString GetHint() const override;
     void Calculate() override;

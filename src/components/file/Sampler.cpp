@@ -1,6 +1,7 @@
 #include "components/file/Sampler.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
@@ -69,24 +70,19 @@ void TBTSampler::SetChannelCount(int32_t channels)
     SetOutputCount(Channels + 2);
 }
 
-void TBTSampler::WriteData(TWriter& writer)
+void TBTSampler::DescribeSettings(TSettingsFields& fields)
 {
-    TBTFileBlock::WriteData(writer);
-    writer.WriteInteger(Channels);
-    writer.WriteInteger(PeriodMs);
-    writer.WriteBoolean(RecordToFile);
-    writer.WriteBoolean(Loop);
-    writer.WriteString(SampleFile);
+    fields.Add(Channels, TStreamKind::Integer);
+    fields.Add(PeriodMs, TStreamKind::Integer).Within(1, 1000);
+    fields.Add(RecordToFile, TStreamKind::Boolean);
+    fields.Add(Loop, TStreamKind::Boolean);
+    fields.Add(SampleFile, TStreamKind::String);
 }
 
 void TBTSampler::ReadData(TReader& reader, uint8_t version)
 {
     TBTFileBlock::ReadData(reader, version);
-    SetChannelCount(reader.ReadInteger());
-    PeriodMs = std::clamp(reader.ReadInteger(), 1, 1000);
-    RecordToFile = reader.ReadBoolean();
-    Loop = reader.ReadBoolean();
-    SampleFile = reader.ReadString();
+    SetChannelCount(Channels);
 }
 
 int TBTSampler::EditProperties()

@@ -28,7 +28,9 @@ public:
     bool Active() const { return m_active; }
     bool Recording() const { return m_recording; }
 
-    void WriteData(TWriter& writer) override;
+    // The channel count, the period (brought into 1 .. 1000 ms), the two options and the
+    // sample file; the channel count read sets the pins.
+    void DescribeSettings(TSettingsFields& fields) override;
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
     QString GetHint() const override;

@@ -1,6 +1,7 @@
 #include "components/recorder/Recorders.h"
 
 #include "core/engine/HiTimer.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "frontpanel/elements/recorders/Tabelle.h"
@@ -347,17 +348,15 @@ void TBTGraf::Paint(TCanvas& canvas)
     canvas.LineTo(cx + 29, cy + 18);
 }
 
-void TBTGraf::WriteData(TWriter& writer)
+void TBTGraf::DescribeSettings(TSettingsFields& fields)
 {
-    TBTPanelComponent::WriteData(writer);
-    writer.WriteBoolean(AllowPlayback);
+    fields.Add(AllowPlayback, TStreamKind::Boolean).Since(40);
 }
 
 void TBTGraf::ReadData(TReader& reader, uint8_t version)
 {
     TBTPanelComponent::ReadData(reader, version);
     if (version >= 40) {
-        AllowPlayback = reader.ReadBoolean();
         NameInputs();
         NameOutputs();
     }

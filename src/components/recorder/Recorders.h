@@ -56,7 +56,8 @@ public:
     void NameOutputs() override;
     void CheckStoredPins(int32_t inputs, int32_t outputs) const override;
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
+    // The playback option, from format version 40 on; reading it names the pins anew.
+    void DescribeSettings(TSettingsFields& fields) override;
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
 

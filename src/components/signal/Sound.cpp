@@ -3,6 +3,7 @@
 #include "components/analog/Integrators.h"
 #include "components/signal/AudioDevices.h"
 #include "components/signal/SignalSupport.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Filer.h"
 #include "ui/Formats.h"
@@ -29,16 +30,15 @@ void TBTSound::Paint(TCanvas& canvas)
     SignalSupport::PaintSpeaker(*this, canvas);
 }
 
-void TBTSound::WriteData(TWriter& writer)
+void TBTSound::DescribeSettings(TSettingsFields& fields)
 {
-    TGrundBT::WriteData(writer);
-    writer.WriteRawShortString(FileName, MaxFileName);
+    fields.Add(FileName, TStreamKind::RawShortString).MaxLength(MaxFileName);
 }
 
 void TBTSound::ReadData(TReader& reader, uint8_t version)
 {
     TGrundBT::ReadData(reader, version);
-    FileName = FindDataFile(reader.ReadRawShortString(MaxFileName)).left(MaxFileName);
+    FileName = FindDataFile(FileName).left(MaxFileName);
 }
 
 int TBTSound::EditProperties()

@@ -21,7 +21,9 @@ public:
     bool LastLevel = false;  // level of "|E" in the previous step
 
     void Paint(TCanvas& canvas) override;
-    void WriteData(TWriter& writer) override;
+    // The file name as a raw short string of at most 255 characters; the dialog's file row
+    // stays its own.
+    void DescribeSettings(TSettingsFields& fields) override;
     // The stored name is looked up among the data files.
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;

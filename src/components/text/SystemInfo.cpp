@@ -1,6 +1,7 @@
 #include "components/text/SystemInfo.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/web/WebLink.h"
@@ -217,23 +218,16 @@ QString TBTStrInfo::ItemValue(int item)
     return ProgramValue(item);
 }
 
-void TBTStrInfo::WriteData(TWriter& writer)
+void TBTStrInfo::DescribeSettings(TSettingsFields& fields)
 {
-    TBTTextBlock::WriteData(writer);
-    writer.WriteInteger(Item);
-}
-
-void TBTStrInfo::ReadData(TReader& reader, uint8_t version)
-{
-    TBTTextBlock::ReadData(reader, version);
-    Item = std::clamp(reader.ReadInteger(), 0, 79);
+    fields.Add(Item, TStreamKind::Integer)
+        .Within(0, 79)
+        .Combo(QStringLiteral("Info"), ItemNames(), 200);
 }
 
 int TBTStrInfo::EditProperties()
 {
-    return BlockSupport::ShowSettings(*this, [&](TPropScrollbox& sheet) {
-        sheet.AddComboProp(QStringLiteral("Info"), Item, ItemNames(), 200);
-    });
+    return BlockSupport::EditFields(*this);
 }
 
 void TBTStrInfo::Calculate()

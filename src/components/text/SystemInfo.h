@@ -21,8 +21,8 @@ public:
     // The value of a system or program item (index below 72) now.
     static QString ItemValue(int item);
 
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    // The item as an Integer; a stored item outside 0 .. 79 is brought into that range.
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
     void Calculate() override;
 

@@ -1,6 +1,7 @@
 #include "components/text/TextFormat.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -24,23 +25,14 @@ const TComponentDescription TBTStrFormat::Description{
 
 TBTStrFormat::TBTStrFormat() : TBTTextBlock(Description, true) {}
 
-void TBTStrFormat::WriteData(TWriter& writer)
+void TBTStrFormat::DescribeSettings(TSettingsFields& fields)
 {
-    TBTTextBlock::WriteData(writer);
-    Format.WriteData(writer);
-}
-
-void TBTStrFormat::ReadData(TReader& reader, uint8_t version)
-{
-    TBTTextBlock::ReadData(reader, version);
-    Format.ReadData(reader);
+    fields.Add(BlockSupport::FormatField(Format, Translate(QStringLiteral("Format"))));
 }
 
 int TBTStrFormat::EditProperties()
 {
-    return BlockSupport::ShowSettings(*this, [&](TPropScrollbox& sheet) {
-        sheet.AddFormatProp(Translate(QStringLiteral("Format")), Format);
-    });
+    return BlockSupport::EditFields(*this);
 }
 
 bool TBTStrFormat::SettingsKept() const

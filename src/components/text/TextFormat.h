@@ -13,8 +13,7 @@ public:
 
     TFormat Format;
 
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    void DescribeSettings(TSettingsFields& fields) override;  // the format and its row
     int EditProperties() override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "components/text/TextOperations.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Filer.h"
 #include "platform/ValueText.h"
@@ -25,23 +26,14 @@ const TComponentDescription TBT_Str_Fest::Description{
 
 TBT_Str_Fest::TBT_Str_Fest() : TBTTextBlock(Description, true) {}
 
-void TBT_Str_Fest::WriteData(TWriter& writer)
+void TBT_Str_Fest::DescribeSettings(TSettingsFields& fields)
 {
-    TBTTextBlock::WriteData(writer);
-    writer.WriteString(Text);
-}
-
-void TBT_Str_Fest::ReadData(TReader& reader, uint8_t version)
-{
-    TBTTextBlock::ReadData(reader, version);
-    Text = reader.ReadString();
+    fields.Add(Text, TStreamKind::String).Edit(Translate(QStringLiteral("String")), 200);
 }
 
 int TBT_Str_Fest::EditProperties()
 {
-    return BlockSupport::ShowSettings(*this, [&](TPropScrollbox& sheet) {
-        sheet.AddEditProp(Translate(QStringLiteral("String")), Text, 0, 200);
-    });
+    return BlockSupport::EditFields(*this);
 }
 
 QString TBT_Str_Fest::GetHint() const

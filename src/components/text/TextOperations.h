@@ -14,8 +14,7 @@ public:
 
     QString Text;
 
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    void DescribeSettings(TSettingsFields& fields) override;  // the text as a String
     int EditProperties() override;
     QString GetHint() const override;
     void SimReset() override;

@@ -2,6 +2,7 @@
 
 #include "components/analog/Integrators.h"
 #include "components/core/CoreComponents.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/StepClock.h"
 #include "platform/Context.h"
@@ -59,24 +60,17 @@ void TBTHiTakt::Paint(TCanvas& canvas)
     PaintClockWave(*this, canvas);
 }
 
+void TBTHiTakt::DescribeSettings(TSettingsFields& fields)
+{
+    fields.Add(Frequency, TStreamKind::Integer)
+        .Within(MinFrequency, MaxFrequency)
+        .Spin(Translate(QStringLiteral("Frequenz")) + QStringLiteral(" [Hz]"), MinFrequency,
+              MaxFrequency);
+}
+
 int TBTHiTakt::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
-    dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Frequenz")) + QStringLiteral(" [Hz]"),
-                                   Frequency, MinFrequency, MaxFrequency, 64);
-    return dlg.ExecuteWithOptions(*this);
-}
-
-void TBTHiTakt::WriteData(TWriter& writer)
-{
-    TGrundBT::WriteData(writer);
-    writer.WriteInteger(Frequency);
-}
-
-void TBTHiTakt::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    Frequency = std::clamp(reader.ReadInteger(), MinFrequency, MaxFrequency);
+    return BlockSupport::EditFields(*this);
 }
 
 QString TBTHiTakt::GetHint() const

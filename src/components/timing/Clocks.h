@@ -25,11 +25,10 @@ public:
     void SimReset() override;
     void Calculate() override;
     void Paint(TCanvas& canvas) override;
+    // The frequency as an Integer; a stored frequency outside 1 .. 1000 Hz is brought into
+    // that range.
+    void DescribeSettings(TSettingsFields& fields) override;
     int EditProperties() override;
-    // The component record, then the frequency; a stored frequency outside 1 .. 1000 Hz is
-    // brought into that range.
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
     QString GetHint() const override;  // adds "f = <frequency> Hz"
 };
 

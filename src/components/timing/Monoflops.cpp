@@ -1,6 +1,7 @@
 #include "components/timing/Monoflops.h"
 
 #include "components/analog/Integrators.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/StepClock.h"
@@ -114,22 +115,16 @@ int TBTMonoFlop::EditProperties()
     return result;
 }
 
-void TBTMonoFlop::WriteData(TWriter& writer)
+void TBTMonoFlop::DescribeSettings(TSettingsFields& fields)
 {
-    TBTMonoFlopBase::WriteData(writer);
-    writer.WriteInteger(0);
-    writer.WriteBoolean(Retrigger);
-    writer.WriteFloat(Duration);
-}
-
-void TBTMonoFlop::ReadData(TReader& reader, uint8_t version)
-{
-    TBTMonoFlopBase::ReadData(reader, version);
-    Duration = reader.ReadInteger() * 0.05L;
-    if (version >= 40) {
-        Retrigger = reader.ReadBoolean();
-        Duration = reader.ReadFloat();
-    }
+    fields.Add({.Write = [](TWriter& writer) { writer.WriteInteger(0); },
+                .Read = [this](TReader& reader, uint8_t) {
+                    Duration = reader.ReadInteger() * 0.05L;
+                },
+                .AddRows = {},
+                .TakeRows = {}});
+    fields.Add(Retrigger, TStreamKind::Boolean).Since(40);
+    fields.Add(Duration, TStreamKind::Float).Since(40);
 }
 
 QString TBTMonoFlop::GetHint() const
@@ -160,23 +155,14 @@ void TBTMonoFlopDyn::TakeDuration()
                                : static_cast<int32_t>(RoundHalfEven(ms));
 }
 
+void TBTMonoFlopDyn::DescribeSettings(TSettingsFields& fields)
+{
+    fields.Add(Retrigger, TStreamKind::Boolean).Check(QStringLiteral("Retrigger"));
+}
+
 int TBTMonoFlopDyn::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
-    dlg.PropScrollbox->AddCheckProp(QStringLiteral("Retrigger"), Retrigger);
-    return dlg.ExecuteWithOptions(*this);
-}
-
-void TBTMonoFlopDyn::WriteData(TWriter& writer)
-{
-    TBTMonoFlopBase::WriteData(writer);
-    writer.WriteBoolean(Retrigger);
-}
-
-void TBTMonoFlopDyn::ReadData(TReader& reader, uint8_t version)
-{
-    TBTMonoFlopBase::ReadData(reader, version);
-    Retrigger = reader.ReadBoolean();
+    return BlockSupport::EditFields(*this);
 }
 
 // --- TBTOnOffDelay ---------------------------------------------------------------------------
@@ -241,27 +227,18 @@ void TBTOnOffDelay::Paint(TCanvas& canvas)
     canvas.Polyline({{cx + 10, hi}, {cx + 10, lo}, {cx + 20, lo}});
 }
 
+void TBTOnOffDelay::DescribeSettings(TSettingsFields& fields)
+{
+    const QString unit = QStringLiteral(" [x 50ms]");
+    fields.Add(OnDelay, TStreamKind::Integer)
+        .Within(0, MaxDelay)
+        .Spin(Translate(QStringLiteral("Einschaltverzögerung")) + unit, 0, MaxDelay);
+    fields.Add(OffDelay, TStreamKind::Integer)
+        .Within(0, MaxDelay)
+        .Spin(Translate(QStringLiteral("Ausschaltverzögerung")) + unit, 0, MaxDelay);
+}
+
 int TBTOnOffDelay::EditProperties()
 {
-    TDefault_Dlg& dlg = Default_Dlg(GetLabel(), HelpContext);
-    const QString unit = QStringLiteral(" [x 50ms]");
-    dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Einschaltverzögerung")) + unit,
-                                   OnDelay, 0, MaxDelay, 64);
-    dlg.PropScrollbox->AddSpinProp(Translate(QStringLiteral("Ausschaltverzögerung")) + unit,
-                                   OffDelay, 0, MaxDelay, 64);
-    return dlg.ExecuteWithOptions(*this);
-}
-
-void TBTOnOffDelay::WriteData(TWriter& writer)
-{
-    TGrundBT::WriteData(writer);
-    writer.WriteInteger(OnDelay);
-    writer.WriteInteger(OffDelay);
-}
-
-void TBTOnOffDelay::ReadData(TReader& reader, uint8_t version)
-{
-    TGrundBT::ReadData(reader, version);
-    OnDelay = std::clamp(reader.ReadInteger(), 0, MaxDelay);
-    OffDelay = std::clamp(reader.ReadInteger(), 0, MaxDelay);
+    return BlockSupport::EditFields(*this);
 }

@@ -44,11 +44,10 @@ public:
 
     Extended Duration = 1.0L;  // seconds
 
-    int EditProperties() override;
     // Integer 0, retrigger, duration. Files before version 40 held the duration in 50-ms units
-    // in the Integer and no retrigger.
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    // in the Integer and no retrigger. The dialog shows the duration first.
+    void DescribeSettings(TSettingsFields& fields) override;
+    int EditProperties() override;
     QString GetHint() const override;
 
 protected:
@@ -66,9 +65,8 @@ public:
 
     int32_t DurationMs = 0;
 
+    void DescribeSettings(TSettingsFields& fields) override;  // the retrigger option
     int EditProperties() override;
-    void WriteData(TWriter& writer) override;  // the retrigger option
-    void ReadData(TReader& reader, uint8_t version) override;
 
 protected:
     int ResetInput() const override { return 2; }
@@ -97,8 +95,7 @@ public:
     void Calculate() override;
     void ClockTick() override;
     void Paint(TCanvas& canvas) override;
-    int EditProperties() override;
     // Both delays; stored values outside 0 .. 9999 are brought into that range.
-    void WriteData(TWriter& writer) override;
-    void ReadData(TReader& reader, uint8_t version) override;
+    void DescribeSettings(TSettingsFields& fields) override;
+    int EditProperties() override;
 };

@@ -1,5 +1,6 @@
 #include "components/timing/Watches.h"
 
+#include "core/model/SettingsFields.h"
 #include "frontpanel/elements/time/SwitchTimes.h"
 #include "frontpanel/elements/time/TimeSwitch.h"
 #include "frontpanel/elements/time/Watches.h"
@@ -327,16 +328,9 @@ QString TBTSchaltUhr::GetHint() const
     return hint;
 }
 
-void TBTSchaltUhr::SaveSettings(TIniFile& ini, const QString& boardName)
+void TBTSchaltUhr::DescribeSettings(TSettingsFields& fields)
 {
-    ini.WriteBool(StateSection(boardName), QStringLiteral("Triggered"), Triggered);
-}
-
-bool TBTSchaltUhr::LoadSettings(TIniFile& ini, const QString& boardName, bool)
-{
-    Triggered = ini.ReadBool(StateSection(boardName), QStringLiteral("Triggered"), false);
-    SetOutputDigital(0, Triggered);
-    return true;
+    fields.Add(Triggered).State(QStringLiteral("Triggered"), 0);
 }
 
 void TBTSchaltUhr::Paint(TCanvas& canvas)

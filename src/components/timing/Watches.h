@@ -70,8 +70,8 @@ public:
     void Calculate() override;
     void ClockTick() override;
     QString GetHint() const override;
-    void SaveSettings(TIniFile& ini, const QString& boardName) override;
-    bool LoadSettings(TIniFile& ini, const QString& boardName, bool checkOnly) override;
+    // Whether the alarm went off, kept in the state file and shown on "Q" when loaded.
+    void DescribeSettings(TSettingsFields& fields) override;
     void Paint(TCanvas& canvas) override;
 
 protected:
