@@ -8,6 +8,7 @@
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/Sizer.h"
+#include "platform/Filer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "components/analog/Averaging.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "components/analog/SampleTime.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"

@@ -1,7 +1,7 @@
 #include "components/analog/CorrectionTable.h"
 
 #include "components/analog/Averaging.h"
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "core/model/Translator.h"
 #include "platform/Context.h"
 #include "platform/Cp1252.h"

@@ -1,6 +1,6 @@
 #include "components/analog/Formula.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"

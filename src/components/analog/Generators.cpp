@@ -1,6 +1,6 @@
 #include "components/analog/Generators.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "platform/Canvas.h"
 #include "platform/StepClock.h"
 #include "platform/Colors.h"

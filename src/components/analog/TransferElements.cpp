@@ -1,6 +1,6 @@
 #include "components/analog/TransferElements.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "core/model/SettingsFields.h"
 #include "platform/Canvas.h"
 #include "platform/StepClock.h"

@@ -1,6 +1,6 @@
 #include "components/file/Sampler.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Clock.h"

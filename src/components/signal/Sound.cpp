@@ -1,6 +1,6 @@
 #include "components/signal/Sound.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "components/signal/AudioDevices.h"
 #include "components/signal/SignalSupport.h"
 #include "core/model/SettingsFields.h"

@@ -1,6 +1,6 @@
 #include "components/system/EmailSender.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "components/signal/SignalSupport.h"
 #include "core/model/Translator.h"
 #include "platform/Context.h"

@@ -1,6 +1,6 @@
 #include "components/text/SystemInfo.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "core/model/SettingsFields.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"

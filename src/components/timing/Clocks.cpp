@@ -1,6 +1,6 @@
 #include "components/timing/Clocks.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "components/core/CoreComponents.h"
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"

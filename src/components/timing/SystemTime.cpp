@@ -1,6 +1,6 @@
 #include "components/timing/SystemTime.h"
 
-#include "components/analog/Integrators.h"
+#include "components/core/BlockSupport.h"
 #include "frontpanel/elements/time/SwitchTimes.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
