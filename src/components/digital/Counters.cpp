@@ -1,11 +1,9 @@
 #include "components/digital/Counters.h"
 
-#include "core/model/ChangeCount.h"
 #include "platform/Canvas.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace {
@@ -46,39 +44,14 @@ void TBTCounterBase::SimReset()
     Carry = false;
 }
 
-inline uint32_t TBTCounterBase::ReadControlInputs()
-{
-    const uint64_t wiring = PinWiringCount.Get();
-    if (wiring != m_inputWiring) {
-        m_inputWiring = wiring;
-        m_connectedInputs = 0;
-        m_openLevels = 0;
-        const int fixed = m_loadable ? LoadIn + 1 : EnpIn + 1;
-        for (int i = ResetIn; i < fixed; ++i) {
-            if (Inputs[size_t(i)]->Source())
-                m_connectedInputs |= 1u << i;
-            else if (GetInputDigital(i))
-                m_openLevels |= 1u << i;
-        }
-    }
-    uint32_t levels = m_openLevels | (GetInputDigital(ClockIn) ? 1u << ClockIn : 0u);
-    for (uint32_t left = m_connectedInputs; left != 0; left &= left - 1) {
-        const int i = std::countr_zero(left);
-        if (GetInputDigital(i))
-            levels |= 1u << i;
-    }
-    return levels;
-}
-
 void TBTCounterBase::Calculate()
 {
-    const uint32_t levels = ReadControlInputs();
-    const bool clock = (levels >> ClockIn & 1u) != 0;
-    const bool run = (levels >> ResetIn & 1u) != 0;
-    const bool up = (levels >> UpIn & 1u) != 0;
-    const bool ent = (levels >> EntIn & 1u) != 0;
-    const bool enp = (levels >> EnpIn & 1u) != 0;
-    const bool load = m_loadable && (levels >> LoadIn & 1u) == 0;
+    const bool clock = GetInputDigital(ClockIn);
+    const bool run = GetInputDigital(ResetIn);
+    const bool up = GetInputDigital(UpIn);
+    const bool ent = GetInputDigital(EntIn);
+    const bool enp = GetInputDigital(EnpIn);
+    const bool load = m_loadable && !GetInputDigital(LoadIn);
 
     int32_t next = Count;
     if (!run) {

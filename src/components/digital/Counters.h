@@ -24,11 +24,6 @@ protected:
     TBTCounterBase(const TComponentDescription& description, int32_t max, bool keepsCount);
 
 private:
-    // The levels of the fixed inputs ("|CK" .. "/LD"), bit i for input i: the clock and the
-    // connected ones read in this step, the open ones kept from the last wiring change (they
-    // cannot change before the next one).
-    uint32_t ReadControlInputs();
-
     const int32_t m_max;
     const int m_width;       // Q outputs
     const bool m_loadable;   // "/LD" and the data inputs
@@ -37,9 +32,6 @@ private:
     bool Carry = false;     // put on "/RCO" in the next step
     int32_t Count = 0;
     TShownWord m_shown;     // of Count on the Q outputs
-    uint64_t m_inputWiring = ~uint64_t(0); // PinWiringCount the two masks were found at
-    uint32_t m_connectedInputs = 0;        // bit i: fixed input i > 0 has a source
-    uint32_t m_openLevels = 0;             // bit i: open fixed input i reads high
 };
 
 class TBTCNT4 : public TBTCounterBase {

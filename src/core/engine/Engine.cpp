@@ -63,35 +63,11 @@ bool WrittenDirectly(const TBauteilPin& pin)
     return !pin.IsStringPin() && pin.SameNet().size() < 2;
 }
 
-// Every component in list order. On a board too large for the processor's caches the ones a
-// few places ahead are fetched meanwhile; on a small one that would only cost time. A function
-// of this file, not a member, so that the step calls it directly (or holds it) rather than
-// through the library's table of exported functions.
-void CalculateAll(TIOBauteil* const* list, size_t count)
-{
-    if (count < kPrefetchFrom) {
-        for (size_t k = 0; k < count; ++k)
-            list[k]->Calculate();
-    } else {
-        size_t k = 0;
-        for (; k + 8 < count; ++k) {
-            const TIOBauteil* ahead = list[k + 8];
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-            list[k + 4]->PrefetchPins();
-            list[k]->Calculate();
-        }
-        for (; k < count; ++k)
-            list[k]->Calculate();
-    }
-}
-
 } // namespace
 
 void TEngine::Prepare(TCircuit& board, TEventPump& pump)
 {
     m_planned = false;
-    m_place = TPlace::Unknown;
     ClockedItems.clear();
     SimComponents.clear();
     Macros.clear();
@@ -144,11 +120,9 @@ void TEngine::Step(TCircuit& board)
     if (m_depth >= kMaxStepNesting)
         return;
     TDepthGuard depth(m_depth);
-    if (m_place == TPlace::Unknown)
-        m_place = board.IsTopCircuit() ? TPlace::Top : TPlace::Inner;
     // The circuit's step: deadlines checked in it share one clock reading (StepNow).
     std::optional<TClockStep> clockStep;
-    if (m_place == TPlace::Top) {
+    if (board.IsTopCircuit()) {
         board.CountStep();
         clockStep.emplace();
     }
@@ -189,11 +163,34 @@ void TEngine::Step(TCircuit& board)
             }
         }
     } else {
-        CalculateAll(SimComponents.data(), SimComponents.size());
+        RunAll();
     }
     for (TMakro* macro : Macros) {
         if (TCircuit* inner = macro->InnerCircuit())
             inner->RunEngine().Step(*inner);
+    }
+}
+
+void TEngine::RunAll()
+{
+    // Components in list order. On a board too large for the processor's caches the ones a few
+    // places ahead are fetched meanwhile; on a small one that would only cost time.
+    TIOBauteil* const* list = SimComponents.data();
+    const size_t count = SimComponents.size();
+    if (count < kPrefetchFrom) {
+        for (size_t k = 0; k < count; ++k)
+            list[k]->Calculate();
+    } else {
+        size_t k = 0;
+        for (; k + 8 < count; ++k) {
+            const TIOBauteil* ahead = list[k + 8];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            list[k + 4]->PrefetchPins();
+            list[k]->Calculate();
+        }
+        for (; k < count; ++k)
+            list[k]->Calculate();
     }
 }
 
@@ -330,7 +327,6 @@ void TEngine::Reset()
 {
     for (TIOBauteil* component : SimComponents)
         component->SimReset();
-    m_place = TPlace::Unknown;
     Plan();
     for (TMakro* macro : Macros) {
         if (TCircuit* inner = macro->InnerCircuit())
@@ -341,7 +337,6 @@ void TEngine::Reset()
 void TEngine::End(TCircuit& board)
 {
     m_planned = false;
-    m_place = TPlace::Unknown;
     TSimulationHooks& hooks = SimulationHooks();
     for (const auto& owned : board.CircuitItems()) {
         TBauteil* item = owned.get();

@@ -69,13 +69,10 @@ private:
     // the present wiring; every component runs in the next step.
     void Plan();
     void MarkAllDue();
+    void RunAll();
     void RunChanged();
 
     int m_depth = 0;
-    // Whether the board is the top one: fixed from its preparation to the run's end, so asked
-    // at the first step after the preparation, the reset or the end.
-    enum class TPlace : uint8_t { Unknown, Top, Inner };
-    TPlace m_place = TPlace::Unknown;
     bool m_planned = false;       // from Reset to End
     uint64_t m_planWiring = 0;    // the pin wiring the plan was made from
     bool m_watching = false;      // the present step leaves out what did not change

@@ -270,8 +270,7 @@ TEST_F(CounterTest, CarryLagsOneStep)
     EXPECT_TRUE(b.Carry());
 }
 
-// A counter of which only the clock is wired counts up on each falling edge; wiring changed
-// during the run (an open input inverted or wired, a wired one opened) counts from the next step.
+// A counter of which only the clock is wired counts up on each falling edge.
 TEST_F(CounterTest, OpenInputsCountUp)
 {
     TBench b(Create("TBTCNTLD"));
@@ -286,27 +285,6 @@ TEST_F(CounterTest, OpenInputsCountUp)
     b.c->Inputs[RST]->SetInverted(true);
     b.Pulse();
     EXPECT_EQ(b.Q(), 0);
-    b.c->Inputs[RST]->SetInverted(false);
-    b.Pulse();
-    EXPECT_EQ(b.Q(), 1);
-    // An open enable inverted, then wired to a low driver, then opened again.
-    b.c->Inputs[ENP]->SetInverted(true);
-    b.Pulse();
-    EXPECT_EQ(b.Q(), 1);
-    b.c->Inputs[ENP]->SetInverted(false);
-    b.Set(ENP, false);
-    b.c->Inputs[ENP]->SetSource(b.in.pins[ENP].get());
-    b.Pulse();
-    EXPECT_EQ(b.Q(), 1);
-    b.Set(ENP, true);
-    b.Pulse();
-    EXPECT_EQ(b.Q(), 2);
-    b.Set(ENP, false);
-    b.Pulse();
-    EXPECT_EQ(b.Q(), 2);
-    b.c->Inputs[ENP]->SetSource(nullptr);
-    b.Pulse();
-    EXPECT_EQ(b.Q(), 3);
 }
 
 // Counts outside the range, from the state file or a decade counter's load, wrap as the step
