@@ -94,6 +94,36 @@ TEST_F(ElementTest, CommonDataStartWithTheirFixedEncoding)
     EXPECT_EQ(bytes.left(head.size()).toHex(), head.toHex());
 }
 
+// The font record of labels, numeric displays and switches: face name (31 characters), height
+// and the style byte (bold 1, italic 2, underline 4, strike-out 8); no name keeps the face.
+TEST_F(ElementTest, FontRecordHoldsFaceHeightAndStyleBits)
+{
+    QFont font(QStringLiteral("Arial"));
+    TFP_Element::SetFontHeight(font, -13);
+    font.setBold(true);
+    font.setStrikeOut(true);
+    const QByteArray bytes = BytesOf([&](TWriter& w) { TFP_Element::WriteFontRecord(w, font); });
+    ASSERT_EQ(bytes.size(), 32 + 2 + 1);
+    EXPECT_EQ(bytes.left(6), QByteArray("\x05" "Arial"));
+    EXPECT_EQ(bytes.mid(32).toHex(), QByteArray("f3ff09"));
+
+    QFont back(QStringLiteral("Courier New"));
+    EXPECT_TRUE(ReadsWhole(bytes, [&](TReader& r) { back = TFP_Element::ReadFontRecord(r, back); }));
+    EXPECT_EQ(back.family(), QStringLiteral("Arial"));
+    EXPECT_EQ(TFP_Element::FontHeightOf(back), -13);
+    EXPECT_TRUE(back.bold() && back.strikeOut());
+    EXPECT_FALSE(back.italic() || back.underline());
+
+    QByteArray unnamed(32, '\0');
+    unnamed.append(QByteArray::fromHex("f4ff06"));
+    QFont kept(QStringLiteral("Courier New"));
+    EXPECT_TRUE(ReadsWhole(unnamed, [&](TReader& r) { kept = TFP_Element::ReadFontRecord(r, kept); }));
+    EXPECT_EQ(kept.family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(TFP_Element::FontHeightOf(kept), -12);
+    EXPECT_TRUE(kept.italic() && kept.underline());
+    EXPECT_FALSE(kept.bold() || kept.strikeOut());
+}
+
 struct GateCase {
     uint8_t version;
     bool pageAndHint;  // items 3 to 7
