@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "platform/Filer.h"
 #include "platform/Fonts.h"
+#include "shell/Composition.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/RegisterClasses.h"
 
@@ -45,6 +46,9 @@ public:
     {
         RegisterComponentClasses(ClassRegistry());
         RegisterFrontPanelElements(ElementRegistry());
+        // The program's wiring: the board writes the components' elements through the
+        // front-panel hooks.
+        InstallHooks();
         Panel = std::make_unique<TFrontplatte>();
         m_project.MainBoard = &Board;
         m_project.FrontPanel = Panel.get();
