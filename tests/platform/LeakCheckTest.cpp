@@ -12,6 +12,7 @@
 #define TV_LEAK_CHECK 1
 #endif
 
+#ifdef TV_LEAK_CHECK
 namespace {
 
 // The planted block, kept only in a disguised form that the leak check cannot recognise as a
@@ -20,6 +21,7 @@ constexpr std::uintptr_t kDisguise = 0x5A5A5A5A5A5A5A5Au;
 std::uintptr_t g_planted = 0;
 
 } // namespace
+#endif
 
 TEST(LeakCheckTest, ALeakMadeInAQtCallbackIsReported)
 {
