@@ -28,6 +28,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 void TForm1::ComposeCommands()
@@ -146,17 +147,23 @@ void TForm1::LockEditing(bool lock)
 
 void TForm1::ApplyEditingLock()
 {
-    auto lockAction = [this](QAction* action) {
+    // Applied again after each update of the states while locked: what an update enabled
+    // again is noted only once.
+    auto note = [](auto& list, auto* object) {
+        if (std::find(list.begin(), list.end(), object) == list.end())
+            list.emplace_back(object);
+    };
+    auto lockAction = [this, &note](QAction* action) {
         if (!action->isEnabled())
             return;
         action->setEnabled(false);
-        m_lockedActions.emplace_back(action);
+        note(m_lockedActions, action);
     };
-    auto lockWidget = [this](QWidget* widget) {
+    auto lockWidget = [this, &note](QWidget* widget) {
         if (!widget || widget->testAttribute(Qt::WA_ForceDisabled))
             return;
         widget->setEnabled(false);
-        m_lockedWidgets.emplace_back(widget);
+        note(m_lockedWidgets, widget);
     };
     // Every item of the main menu, down to the items, so that their keys are off too (a
     // disabled menu alone still lets its items' shortcuts through). The run's own keys (F9,

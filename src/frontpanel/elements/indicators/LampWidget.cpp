@@ -132,27 +132,31 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    // Made again only when what it shows changed: switching the lamp on and off reuses it.
+    // Notes what the glow shows; the picture is made when it is painted, not here: a lamp
+    // driven by a run changes its colour from the step. Switching on and off reuses it.
     void Take(QSize size, int emboSize, int intensity, int32_t color)
     {
         const std::array<int, 5> key{size.width(), size.height(), emboSize, intensity, color};
-        if (key == m_key && !Picture.isNull())
+        if (key == m_key)
             return;
         m_key = key;
-        Picture = TITemboLED::GlowPicture(size, emboSize, intensity, color);
+        m_picture = QImage();
         update();
     }
-    QImage Picture;
 
 private:
-    std::array<int, 5> m_key{};
+    std::array<int, 5> m_key{-1, -1, -1, -1, -1};
+    QImage m_picture;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (m_picture.isNull())
+            m_picture = TITemboLED::GlowPicture(QSize(m_key[0], m_key[1]), m_key[2], m_key[3],
+                                                m_key[4]);
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
-        painter.drawImage(0, 0, Picture);
+        painter.drawImage(0, 0, m_picture);
     }
 };
 
@@ -206,6 +210,10 @@ void TITemboLED::UpdateGlow()
     }
     const QRect area = geometry().adjusted(-m_emboSize, -m_emboSize, m_emboSize, m_emboSize);
     glow->Take(size(), m_emboSize, m_emboIntensity, ColorToRGB(m_plasticColor));
+    // A new colour from a run's step leaves a shown layer where it is: restacking walks the
+    // parent's children.
+    if (!glow->isHidden() && glow->geometry() == area)
+        return;
     glow->setGeometry(area);
     glow->stackUnder(this);
     glow->show();

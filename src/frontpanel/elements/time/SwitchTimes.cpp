@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 
-#include <utility>
+#include <algorithm>
+#include <memory>
+#include <tuple>
 
 void TSchaltZeit::Assign(const TSchaltZeit& source)
 {
@@ -68,11 +70,13 @@ QString TSchaltZeit::LineText(bool withDay) const
 
 void SortSwitchTimes(TSchaltZeiten& list)
 {
-    const size_t n = list.size();
-    for (size_t i = 0; i + 1 < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
-            if (TSchaltZeit::IsBefore(*list[j], *list[i]))
-                std::swap(list[i], list[j]);
+    // Week order as IsBefore gives it, but strict (IsBefore holds for two equal entries that
+    // switch off), so that a long programme read from a file sorts in n log n.
+    const auto key = [](const std::unique_ptr<TSchaltZeit>& t) {
+        return std::tuple(t->Day, t->SecondOfDay(), t->SwitchOn);
+    };
+    std::stable_sort(list.begin(), list.end(),
+                     [&key](const auto& a, const auto& b) { return key(a) < key(b); });
 }
 
 void DeleteSwitchTime(TSchaltZeiten& list, int index)

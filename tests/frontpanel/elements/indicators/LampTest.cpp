@@ -201,6 +201,11 @@ TEST_F(LampTest, GlowAddsThePlasticColourAroundALitLamp)
         EXPECT_EQ(image.pixelColor(far), QColor(64, 64, 64));
         EXPECT_EQ(lamp.GlowLayer() && lamp.GlowLayer()->isVisible(), glowing);
     }
+    // A new colour (as a run's step sets it) shows at the next paint.
+    lamp.SetLedPlasticColor(0x00FF00);
+    const QImage green = Picture(parent);
+    EXPECT_GT(green.pixelColor(beside).green(), 64);
+    EXPECT_EQ(green.pixelColor(beside).red(), 64);
     // The glow follows the lamp.
     lamp.move(10, 10);
     EXPECT_EQ(lamp.GlowLayer()->geometry(), lamp.geometry().adjusted(-12, -12, 12, 12));
