@@ -83,12 +83,8 @@ void TFieldRows::Take() const
         case TRowKind::Check:
             f.SetValue(c.flag ? 1.0L : 0.0L);
             break;
-        case TRowKind::Combo:
-            if (std::holds_alternative<bool*>(f.Target) && c.number != 0 && c.number != 1)
-                break;
-            f.SetValue(c.number);
-            break;
         case TRowKind::Spin:
+        case TRowKind::Combo:
         case TRowKind::Color:
             f.SetValue(c.number);
             break;
