@@ -4,6 +4,8 @@
 #include "platform/ValueText.h"
 #include "ui/PropertySheet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <variant>
 
 TFieldRows::TFieldRows(const TSettingsFields& fields)
@@ -13,14 +15,28 @@ TFieldRows::TFieldRows(const TSettingsFields& fields)
     for (size_t i = 0; i < list.size(); ++i) {
         const TSettingsField& f = list[i];
         TCopy& c = m_copies[i];
-        c.number = static_cast<int32_t>(f.Value());
-        c.flag = f.Value() != 0;
-        if (const auto* text = std::get_if<QString*>(&f.Target))
-            c.text = **text;
-        else if (f.Row == TRowKind::Edit || f.Row == TRowKind::Range)
-            c.text = ValueToText(f.Value());
-        if (f.Row == TRowKind::Range && i + 1 < list.size())
-            c.text2 = ValueToText(list[i + 1].Value());
+        switch (f.Row) {
+        case TRowKind::Spin:
+        case TRowKind::Combo:
+        case TRowKind::Color:
+            // Only whole-number rows take the member as a whole number: a limit of 1e12 in
+            // an int would be undefined.
+            c.number = static_cast<int32_t>(std::clamp<Extended>(f.Value(), INT32_MIN, INT32_MAX));
+            break;
+        case TRowKind::Check: c.flag = f.Value() != 0; break;
+        case TRowKind::Edit:
+        case TRowKind::Range:
+            if (const auto* text = std::get_if<QString*>(&f.Target))
+                c.text = **text;
+            else
+                c.text = ValueToText(f.Value());
+            if (f.Row == TRowKind::Range && i + 1 < list.size())
+                c.text2 = ValueToText(list[i + 1].Value());
+            break;
+        case TRowKind::None:
+        case TRowKind::Caption:
+        case TRowKind::Record: break;
+        }
     }
 }
 
@@ -67,12 +83,8 @@ void TFieldRows::Take() const
         case TRowKind::Check:
             f.SetValue(c.flag ? 1.0L : 0.0L);
             break;
-        case TRowKind::Combo:
-            if (std::holds_alternative<bool*>(f.Target) && c.number != 0 && c.number != 1)
-                break;
-            f.SetValue(c.number);
-            break;
         case TRowKind::Spin:
+        case TRowKind::Combo:
         case TRowKind::Color:
             f.SetValue(c.number);
             break;

@@ -19,7 +19,8 @@ public:
     // The rows, in the list's order.
     void AddTo(TPropScrollbox& sheet);
     // Every row's value into its member. A number text that does not parse gives what the
-    // shared number reader gives; a choice outside a truth member's two entries keeps it.
+    // shared number reader gives; a choice box left without a choice keeps the member (the
+    // choice row's own rule).
     void Take() const;
 
 private:

@@ -1,16 +1,11 @@
 #include "components/analog/Integrators.h"
 
+#include "components/core/BlockSupport.h"
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/StepClock.h"
-#include "platform/Context.h"
 #include "platform/Filer.h"
-#include "platform/IniFile.h"
-#include "ui/FieldRows.h"
-#include "ui/Formats.h"
-#include "ui/PropertySheet.h"
-#include "ui/SettingsDialog.h"
 
 #include <algorithm>
 

@@ -4,16 +4,12 @@
 // delay line (input of n clock edges ago).
 
 #include "components/analog/Filter.h"
-#include "components/core/BlockSupport.h"
 #include "components/analog/SampleTime.h"
 #include "core/model/GrundBT.h"
-#include "platform/Context.h"
+#include "platform/Types.h"
 
-#include <QString>
-#include <functional>
-#include <initializer_list>
+#include <cstdint>
 #include <vector>
-
 
 // Integral of "E" over real time; a low "/RST" holds it at 0. The integral survives a run
 // in the component state file.

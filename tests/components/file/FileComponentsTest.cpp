@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <tuple>
+
 namespace {
 
 QByteArray Contents(const QString& path)
@@ -532,6 +534,17 @@ TEST_F(FileComponentsTest, SettingsSurviveTheRecord)
     EXPECT_EQ(sCopy->SampleFile, QStringLiteral("x.smp"));
     EXPECT_TRUE(sCopy->GetHint().endsWith(QStringLiteral("\rT = 20 ms")));
     EXPECT_NE(sCopy->WorkingFile(), s->WorkingFile());
+
+    // Counts and periods out of range in a record are brought into range when it is read.
+    for (const auto& [stored, channels, period] : {std::tuple{0, 1, 1}, std::tuple{1000, 64, 1000}}) {
+        rec->Channels = stored;
+        ASSERT_TRUE(Read(*recCopy, Write(*rec)));
+        EXPECT_EQ(recCopy->Channels, channels);
+        s->PeriodMs = stored;
+        ASSERT_TRUE(Read(*sCopy, Write(*s)));
+        EXPECT_EQ(sCopy->Channels, 7);
+        EXPECT_EQ(sCopy->PeriodMs, period);
+    }
 }
 
 } // namespace

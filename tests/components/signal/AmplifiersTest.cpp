@@ -203,6 +203,18 @@ TEST_F(AmplifiersTest, RandomDialogSetsModeAndRange)
     EXPECT_EQ(captions, (QStringList{"Output", "Range [min]", "Range [max]"}));
     EXPECT_TRUE(r->Digital);
     EXPECT_EQ(PinNames(r->Outputs), Numbered("B", 6, 0));
+
+    // A mode box left without a choice keeps the mode, either one.
+    for (const bool digital : {false, true}) {
+        responder.Answer([&](QDialog& d) {
+            if (auto* mode = Row<TComboPropEditor>(d, 0))
+                mode->Combo->setCurrentIndex(-1);
+            return int(mrOk);
+        });
+        r->Digital = digital;
+        EXPECT_EQ(r->EditProperties(), mrOk);
+        EXPECT_EQ(r->Digital, digital);
+    }
 }
 
 TEST_F(AmplifiersTest, GainAndOffsetDialogs)
