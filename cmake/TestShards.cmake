@@ -4,10 +4,9 @@
 # failing shard prints GoogleTest's output, which names the failing test.
 set(TAVRINOL_TESTS_PER_SHARD 60 CACHE STRING "About how many tests one ctest entry runs")
 
-# tavrinol_add_test_shards(<binary> SOURCES <files...> [FILTER <gtest filter>]
-#                          [ENVIRONMENT <VAR=value...>])
+# tavrinol_add_test_shards(<binary> SOURCES <files...> [FILTER <gtest filter>])
 function(tavrinol_add_test_shards target)
-  cmake_parse_arguments(ARG "" "FILTER" "SOURCES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER" "SOURCES" ${ARGN})
   set(count 0)
   foreach(src ${ARG_SOURCES})
     file(STRINGS ${src} tests REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
@@ -27,8 +26,7 @@ function(tavrinol_add_test_shards target)
     math(EXPR number "${i} + 1")
     set(name ${target}_${number}of${shards})
     add_test(NAME ${name} COMMAND ${target} ${args})
-    set(environment QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${i}
-      ${ARG_ENVIRONMENT})
+    set(environment QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${i})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
   endforeach()
 endfunction()

@@ -3,7 +3,7 @@
 #   scripts/fuzz.sh                 every target for 300 s
 #   scripts/fuzz.sh -s 60           every target for 60 s
 #   scripts/fuzz.sh -n 1000         every target for 1000 inputs from the repository's corpus
-#                                   alone (the test run's check)
+#                                   alone
 #   scripts/fuzz.sh -s 600 project  one target
 # New inputs that reach new code collect in build/fuzz/work/<target> (add the useful ones to
 # tests/fuzz/corpus/<target>); a failing input is written to build/fuzz/crash-<target>-*.

@@ -4,12 +4,14 @@
 #include "hardware/HardwareTestSupport.h"
 #include "hardware/framework/device/IoInterface.h"
 
+#include <QByteArray>
 #include <QProcess>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,6 +20,13 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// Bytes written as hexadecimal pairs, blanks between them allowed ("01 03 00 0A").
+inline std::vector<uint8_t> HexBytes(const char* text)
+{
+    const QByteArray bytes = QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+    return {bytes.begin(), bytes.end()};
+}
 
 // A TCP port that nobody listens on at the moment.
 inline uint16_t FreePort()

@@ -123,6 +123,8 @@ int main(int argc, char** argv)
                 if (entry.is_regular_file())
                     files.push_back(entry.path());
     }
+    // Opening a project makes its folder the current one: the name is fixed before any input.
+    last = std::filesystem::absolute(last).string();
     std::sort(files.begin(), files.end());
     std::vector<Bytes> corpus;
     for (const auto& file : files)

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 TScopedMessageResponder& FuzzSetUp()
 {
     static TScopedMessageResponder* boxes = nullptr;
@@ -22,7 +24,9 @@ TScopedMessageResponder& FuzzSetUp()
     SetUpFonts(TFontScope::StandInsOnly);
     static QApplication* app = new QApplication(argc, argv);
     (void)app;
+    // Removed when the process ends, so that test runs leave no folders in the temporary one.
     static QTemporaryDir* folder = new QTemporaryDir();
+    std::atexit([] { folder->remove(); });
     Ctx().ProgramFolder = folder->path() + u'/';
     boxes = new TScopedMessageResponder();
     SetDialogResponder([](QDialog&) { return int(mrCancel); });

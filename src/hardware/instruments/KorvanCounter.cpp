@@ -2,19 +2,13 @@
 
 #include "core/model/Translator.h"
 #include "hardware/framework/device/HardwareHelpers.h"
-#include "platform/Clock.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 
 namespace {
 
 enum { kCounterPort, kAnalogPort, kDigitalInPort, kDigitalOutPort, kPwmPort };
-
-int64_t NowMs()
-{
-    IClock& clock = Clock();
-    return clock.PerformanceCounter() * 1000 / clock.PerformanceFrequency();
-}
 
 } // namespace
 
@@ -102,12 +96,12 @@ void TKorvanFreq::Request()
     TCate& cate = *static_cast<TSerialPort&>(*Ports[kCounterPort]).Comm;
     cate.Write(request.data(), int32_t(request.size()));
     m_waiting = true;
-    m_requested = NowMs();
+    m_requested = ClockMs();
 }
 
 void TKorvanFreq::Poll()
 {
-    const int64_t now = NowMs();
+    const int64_t now = ClockMs();
     if (now >= m_lastPoll && now - m_lastPoll < kKorvanPollMs)
         return;
     m_lastPoll = now;

@@ -3,7 +3,7 @@
 #include "core/model/Translator.h"
 #include "hardware/transport/HidRecord.h"
 #include "hardware/framework/device/PinEdit.h"
-#include "platform/Clock.h"
+#include "hardware/framework/kit/StepDeadline.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
@@ -43,13 +43,6 @@ const TOakKind& Kind(TOakSensor sensor)
         {{}, 0}, // opto inputs: eight pins, below
     };
     return kinds[size_t(sensor)];
-}
-
-// Milliseconds on the program's clock.
-int64_t NowMs()
-{
-    IClock& clock = Clock();
-    return clock.PerformanceCounter() * 1000 / clock.PerformanceFrequency();
 }
 
 // The most reports taken in one step; the module sends far fewer between two steps.
@@ -97,14 +90,14 @@ TOakSensorPort::TOakSensorPort(TOakSensor sensor) : m_sensor(sensor)
 void TOakSensorPort::SimStart()
 {
     THIDPort::SimStart();
-    m_lastRead = NowMs() - Kind(m_sensor).IntervalMs; // the first step reads
+    m_lastRead = ClockMs() - Kind(m_sensor).IntervalMs; // the first step reads
 }
 
 void TOakSensorPort::MachEsJetzt()
 {
     const int64_t interval = Kind(m_sensor).IntervalMs;
     if (interval > 0) {
-        const int64_t now = NowMs();
+        const int64_t now = ClockMs();
         if (now < m_lastRead)
             m_lastRead = now;
         if (now - m_lastRead < interval)

@@ -1,12 +1,6 @@
 #include "hardware/meters/FrameTiming.h"
 
-#include "platform/Clock.h"
-
-int64_t MeterNowMs()
-{
-    IClock& clock = Clock();
-    return clock.PerformanceCounter() / (clock.PerformanceFrequency() / 1000);
-}
+#include "hardware/framework/kit/StepDeadline.h"
 
 void TSerialFrameTiming::Received(std::string_view bytes)
 {
@@ -15,7 +9,7 @@ void TSerialFrameTiming::Received(std::string_view bytes)
     if (!m_collecting) {
         m_frame.clear();
         m_collecting = true;
-        m_frameStart = MeterNowMs();
+        m_frameStart = ClockMs();
     }
     const size_t room = MaxFrame - m_frame.size();
     m_frame.append(bytes.substr(0, room));
@@ -31,7 +25,7 @@ void TSerialFrameTiming::FrameCut(bool decoded)
 
 void TSerialFrameTiming::Poll()
 {
-    const int64_t now = MeterNowMs();
+    const int64_t now = ClockMs();
     if (m_collecting && now - m_frameStart >= m_frameMs) {
         m_collecting = false;
         if (OnFrame && OnFrame(m_frame)) {
@@ -76,7 +70,7 @@ void TSerialFrameTiming::Start()
     m_silence = 0;
     m_receiving = false;
     m_watching = true;
-    m_nextWatchdog = MeterNowMs() + m_rule.PeriodMs;
+    m_nextWatchdog = ClockMs() + m_rule.PeriodMs;
 }
 
 void TSerialFrameTiming::Stop()

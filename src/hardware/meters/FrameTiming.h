@@ -21,9 +21,6 @@ struct TWatchdogRule {
     bool ClearAtLimit = false;  // "receiving" ends at the limit, not at the first silent period
 };
 
-// The program's clock in milliseconds (the meters' timers run on it).
-int64_t MeterNowMs();
-
 class TSerialFrameTiming {
 public:
     // Decodes one frame; true when it was a frame of the meter.

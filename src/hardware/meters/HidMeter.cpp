@@ -1,5 +1,6 @@
 #include "hardware/meters/HidMeter.h"
 
+#include "hardware/framework/kit/StepDeadline.h"
 #include "hardware/meters/FrameTiming.h"
 #include "hardware/meters/frames/AnnunciatorFrames.h"
 #include "hardware/meters/frames/DigitFrames.h"
@@ -184,7 +185,7 @@ void THidMeter::Start()
         m_device->SetFeature(m_kind.Setup.data(), int32_t(m_kind.Setup.size()));
     SendRequest();
     m_flushDue = true;
-    m_nextTick = MeterNowMs() + TickMs;
+    m_nextTick = ClockMs() + TickMs;
     m_poll.start();
 }
 
@@ -196,7 +197,7 @@ void THidMeter::Stop()
 
 void THidMeter::Poll()
 {
-    const int64_t now = MeterNowMs();
+    const int64_t now = ClockMs();
     if (!m_running || now < m_nextTick)
         return;
     // A long stall runs one tick, not a burst of them.

@@ -1,5 +1,7 @@
 #include "hardware/meters/SerialMeter.h"
 
+#include "hardware/framework/kit/StepDeadline.h"
+
 TSerialMeter::TSerialMeter(TSerialMeterKind kind)
     : m_kind(std::move(kind)), m_port(std::make_unique<TCate>()),
       m_timing(m_kind.FrameMs, m_kind.Watchdog)
@@ -89,7 +91,7 @@ void TSerialMeter::Poll()
             m_timing.FrameCut(Decode(frame));
     }
     m_timing.Poll();
-    if (m_requestDue >= 0 && MeterNowMs() >= m_requestDue) {
+    if (m_requestDue >= 0 && ClockMs() >= m_requestDue) {
         m_requestDue = -1;
         WriteRequest();
     }
@@ -99,7 +101,7 @@ void TSerialMeter::SendRequest()
 {
     // A slow meter is asked a while after the request fell due (each new one restarts it).
     if (m_kind.RequestDelayMs > 0 && !m_kind.Request.isEmpty())
-        m_requestDue = MeterNowMs() + m_kind.RequestDelayMs;
+        m_requestDue = ClockMs() + m_kind.RequestDelayMs;
     else
         WriteRequest();
 }

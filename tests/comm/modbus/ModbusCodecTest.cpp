@@ -1,5 +1,7 @@
 // Modbus requests, answers and the RTU checksum, byte for byte; malformed and random answers
 // must be refused without reading past their end.
+#include "comm/CommTestSupport.h"
+
 #include "comm/modbus/ModbusCodec.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +12,6 @@
 using namespace modbus;
 
 namespace {
-
-std::vector<uint8_t> Hex(const char* text)
-{
-    const QByteArray bytes = QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-    return {bytes.begin(), bytes.end()};
-}
 
 QString ToHex(const std::vector<uint8_t>& bytes)
 {
@@ -71,7 +67,7 @@ TEST(ModbusCodec, RtuFramesEndInTheCrcLowByteFirst)
     };
     for (const Case& c : {Case{"", 0xFFFF}, Case{"01 03 00 00 00 02", 0x0BC4},
                           Case{"11 03 00 6B 00 03", 0x8776}, Case{"01 04 02 FF FF", 0x80B8}}) {
-        const std::vector<uint8_t> bytes = Hex(c.Bytes);
+        const std::vector<uint8_t> bytes = HexBytes(c.Bytes);
         EXPECT_EQ(Crc16(bytes.data(), bytes.size()), c.Crc) << c.Bytes;
     }
 }
@@ -93,14 +89,14 @@ TEST(ModbusCodec, GoodAnswersFillTheChannels)
         {5, 1, "00 07 00 00 00 06 01 05 00 00 FF 00", kOk, {}},
     };
     for (const Case& c : cases) {
-        const std::vector<uint8_t> bytes = Hex(c.Tcp);
+        const std::vector<uint8_t> bytes = HexBytes(c.Tcp);
         ASSERT_EQ(TcpAnswerSize(bytes.data(), bytes.size()), bytes.size());
         const TAnswer answer = DecodeTcpAnswer(7, 1, c.Function, 1, c.Count, bytes.data(),
                                                bytes.size());
         EXPECT_EQ(answer.Status, c.Status) << c.Tcp;
         EXPECT_EQ(answer.Values, c.Values) << c.Tcp;
     }
-    const std::vector<uint8_t> rtu = RtuRequest(1, Hex("04 04 03 E8 03 E9"));
+    const std::vector<uint8_t> rtu = RtuRequest(1, HexBytes("04 04 03 E8 03 E9"));
     const TAnswer answer = DecodeRtuAnswer(1, 4, 1, 2, rtu.data(), rtu.size());
     EXPECT_EQ(answer.Status, kOk);
     EXPECT_EQ(answer.Values, (std::vector<Extended>{1000, 1001}));
@@ -130,7 +126,7 @@ TEST(ModbusCodec, MalformedAnswersAreRefusedWithAMessage)
         {16, "00 07 00 00 00 04 01 10 00 00"},               // echo cut short
     };
     for (const Case& c : tcp) {
-        const std::vector<uint8_t> bytes = Hex(c.Tcp);
+        const std::vector<uint8_t> bytes = HexBytes(c.Tcp);
         const int32_t count = c.Function == 3 ? 2 : 3;
         const TAnswer answer = DecodeTcpAnswer(7, 1, c.Function, 1, count, bytes.data(),
                                                bytes.size());
@@ -141,9 +137,9 @@ TEST(ModbusCodec, MalformedAnswersAreRefusedWithAMessage)
     // Length fields no answer can have.
     for (const char* header : {"00 07 00 00 00 00", "00 07 00 00 00 02", "00 07 00 00 FF FF",
                                "00 07 00 00 00 FF"})
-        EXPECT_EQ(TcpAnswerSize(Hex(header).data(), 6), size_t(0)) << header;
+        EXPECT_EQ(TcpAnswerSize(HexBytes(header).data(), 6), size_t(0)) << header;
 
-    const std::vector<uint8_t> good = RtuRequest(1, Hex("03 04 00 0A 00 0B"));
+    const std::vector<uint8_t> good = RtuRequest(1, HexBytes("03 04 00 0A 00 0B"));
     std::vector<uint8_t> badCrc = good;
     badCrc.back() ^= 1;
     std::vector<uint8_t> tail = good;
@@ -152,9 +148,9 @@ TEST(ModbusCodec, MalformedAnswersAreRefusedWithAMessage)
         badCrc,
         tail,
         {good.begin(), good.end() - 1},
-        RtuRequest(2, Hex("03 04 00 0A 00 0B")), // another unit
-        RtuRequest(1, Hex("03 02 00 0A")),       // byte count of one register
-        RtuRequest(1, Hex("83")),                // exception without its code
+        RtuRequest(2, HexBytes("03 04 00 0A 00 0B")), // another unit
+        RtuRequest(1, HexBytes("03 02 00 0A")),       // byte count of one register
+        RtuRequest(1, HexBytes("83")),                // exception without its code
         {},
         std::vector<uint8_t>(kRtuMaxFrame, 0x03),
     };
@@ -170,8 +166,8 @@ TEST(ModbusCodec, MalformedAnswersAreRefusedWithAMessage)
 TEST(ModbusCodec, RandomAnswersAreDecodedWithinTheirBytes)
 {
     std::mt19937 random(20261211);
-    const std::vector<uint8_t> goodTcp = Hex("00 07 00 00 00 07 01 03 04 00 0A 00 0B");
-    const std::vector<uint8_t> goodRtu = RtuRequest(1, Hex("03 04 00 0A 00 0B"));
+    const std::vector<uint8_t> goodTcp = HexBytes("00 07 00 00 00 07 01 03 04 00 0A 00 0B");
+    const std::vector<uint8_t> goodRtu = RtuRequest(1, HexBytes("03 04 00 0A 00 0B"));
     for (int round = 0; round < 20000; ++round) {
         std::vector<uint8_t> bytes;
         if (round % 2 == 0) {

@@ -71,12 +71,6 @@ private:
     int m_fd = -1;
 };
 
-std::vector<uint8_t> RtuHex(const char* text)
-{
-    const QByteArray bytes = QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-    return {bytes.begin(), bytes.end()};
-}
-
 class ModbusRtuTest : public HardwareFixture {
 protected:
     void SetUp() override
@@ -134,8 +128,8 @@ protected:
 
 TEST_F(ModbusRtuTest, AnAnswerFillsThePinsAsSoonAsItIsComplete)
 {
-    const std::vector<uint8_t> request = RtuHex("01 03 00 00 00 02 C4 0B");
-    const std::vector<uint8_t> answer = modbus::RtuRequest(1, RtuHex("03 04 00 0A 00 0B"));
+    const std::vector<uint8_t> request = HexBytes("01 03 00 00 00 02 C4 0B");
+    const std::vector<uint8_t> answer = modbus::RtuRequest(1, HexBytes("03 04 00 0A 00 0B"));
     com1.Expect(request).Answer(answer, 30);
     TModbusRTU& read = Add<TModbusRTU_ReadRegs>(1, 2);
     ASSERT_FALSE(com1.Frames.empty());
@@ -172,7 +166,7 @@ TEST_F(ModbusRtuTest, AnAnswerFillsThePinsAsSoonAsItIsComplete)
     EXPECT_EQ(Data(read), (std::vector<Extended>{10, 11}));
 
     // An exception answer keeps the data.
-    com1.Expect(request).Answer(modbus::RtuRequest(1, RtuHex("83 02")));
+    com1.Expect(request).Answer(modbus::RtuRequest(1, HexBytes("83 02")));
     Send(read);
     read.MachEsJetzt();
     read.MachEsJetzt();
@@ -201,7 +195,7 @@ TEST_F(ModbusRtuTest, TheUnitPinIsClampedAndZeroBroadcasts)
 
 TEST_F(ModbusRtuTest, ASilentSlaveGivesNoAnswerAfterTheTimeout)
 {
-    com1.Expect(modbus::RtuRequest(1, RtuHex("01 00 00 00 04"))); // and no answer
+    com1.Expect(modbus::RtuRequest(1, HexBytes("01 00 00 00 04"))); // and no answer
     TModbusRTU& read = Add<TModbusRTU_ReadCoils>(1, 4);
     Send(read);
     EXPECT_TRUE(com1.ScriptDone());
@@ -222,22 +216,22 @@ TEST_F(ModbusRtuTest, ASilentSlaveGivesNoAnswerAfterTheTimeout)
 // Answers to "read 2 holding registers of unit 1" that must not become data.
 TEST_F(ModbusRtuTest, CorruptedAnswersLeaveThePinsAndSayWhy)
 {
-    std::vector<uint8_t> badCrc = modbus::RtuRequest(1, RtuHex("03 04 00 0A 00 0B"));
+    std::vector<uint8_t> badCrc = modbus::RtuRequest(1, HexBytes("03 04 00 0A 00 0B"));
     badCrc[4] ^= 0x10;
-    std::vector<uint8_t> cut = modbus::RtuRequest(1, RtuHex("03 04 00 0A 00 0B"));
+    std::vector<uint8_t> cut = modbus::RtuRequest(1, HexBytes("03 04 00 0A 00 0B"));
     cut.pop_back();
     const std::vector<std::vector<uint8_t>> answers = {
         badCrc,
         cut,
-        modbus::RtuRequest(7, RtuHex("03 04 00 0A 00 0B")),
-        modbus::RtuRequest(1, RtuHex("03 02 00 0A")),
+        modbus::RtuRequest(7, HexBytes("03 04 00 0A 00 0B")),
+        modbus::RtuRequest(1, HexBytes("03 02 00 0A")),
         std::vector<uint8_t>(300, 0x01), // longer than any frame
     };
     TModbusRTU& read = Add<TModbusRTU_ReadRegs>(1, 2);
     for (const std::vector<uint8_t>& answer : answers) {
         SetPinValue(*read.DataPort().Pins[0], 1.0L);
         SetPinValue(*read.DataPort().Pins[1], 2.0L);
-        com1.Expect(RtuHex("01 03 00 00 00 02 C4 0B")).Answer(answer);
+        com1.Expect(HexBytes("01 03 00 00 00 02 C4 0B")).Answer(answer);
         Send(read);
         read.MachEsJetzt(); // the first byte ends the wait
         read.MachEsJetzt(); // what is there is read
@@ -255,8 +249,8 @@ TEST_F(ModbusRtuTest, CorruptedAnswersLeaveThePinsAndSayWhy)
 
 TEST_F(ModbusRtuTest, DevicesOnTwoPortsTakeTurns)
 {
-    const std::vector<uint8_t> request = modbus::RtuRequest(1, RtuHex("04 00 00 00 01"));
-    com1.Expect(request).Answer(modbus::RtuRequest(1, RtuHex("04 02 00 2A")), 10);
+    const std::vector<uint8_t> request = modbus::RtuRequest(1, HexBytes("04 00 00 00 01"));
+    com1.Expect(request).Answer(modbus::RtuRequest(1, HexBytes("04 02 00 2A")), 10);
     com2.Expect(request);
     TModbusRTU& first = Add<TModbusRTU_ReadInputRegs>(1, 1);
     TModbusRTU& second = Add<TModbusRTU_ReadInputRegs>(2, 1);

@@ -32,4 +32,21 @@ TEST(StepDeadlineTest, InsideAStepTheDeadlineIsSeenFromTheNextStepNeverEarly)
     EXPECT_TRUE(deadline.Due());
 }
 
+// Milliseconds on the clock stay exact once the counter in nanoseconds times 1000 no longer
+// fits (about 107 days after the counter's start).
+TEST(StepDeadlineTest, ClockMillisecondsStayExactAfterMonthsOfUptime)
+{
+    TScopedFakeClock fake;
+    EXPECT_EQ(ClockMs(), 0);
+    fake.clock.AdvanceNs(999999);
+    EXPECT_EQ(ClockMs(), 0);
+    fake.clock.AdvanceNs(1);
+    EXPECT_EQ(ClockMs(), 1);
+    const int64_t days200 = int64_t(200) * 86400 * 1000;
+    fake.clock.AdvanceMs(days200 - 1);
+    EXPECT_EQ(ClockMs(), days200);
+    fake.clock.AdvanceNs(1500000);
+    EXPECT_EQ(ClockMs(), days200 + 1);
+}
+
 } // namespace

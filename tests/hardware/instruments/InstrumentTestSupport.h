@@ -5,6 +5,12 @@
 
 #include "fakes/ScriptedSerialDevice.h"
 
+// Bytes as the text that InstrumentFixture::Written() gives.
+inline std::string TextOf(const std::vector<uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
 class InstrumentFixture : public SerialFixture {
 protected:
     static constexpr int kCom = 3;

@@ -12,11 +12,6 @@ namespace {
 
 using ModuleDeviceTest = InstrumentFixture;
 
-std::string Text(const std::vector<uint8_t>& bytes)
-{
-    return {bytes.begin(), bytes.end()};
-}
-
 } // namespace
 
 TEST_F(ModuleDeviceTest, DlpIo8ServesOneChannelPerStep)
@@ -111,13 +106,13 @@ TEST_F(ModuleDeviceTest, ChromoFlexSendsAFrameOnTheFallingClock)
     EXPECT_EQ(Written(), "");
     device.SetValue(3, 0.0L);
     Steps(device, 2);
-    EXPECT_EQ(Written(), Text(Usp3Frame(1, 2, "")));
+    EXPECT_EQ(Written(), TextOf(Usp3Frame(1, 2, "")));
     device.SetText(2, QStringLiteral("AB"));
     device.SetValue(3, 5.0L);
     Steps(device, 1);
     device.SetValue(3, 0.0L);
     Steps(device, 1);
-    EXPECT_EQ(Written(), Text(Usp3Frame(1, 2, "AB")));
+    EXPECT_EQ(Written(), TextOf(Usp3Frame(1, 2, "AB")));
 }
 
 TEST_F(ModuleDeviceTest, IbpRequestsLinesAndRestartsAfterSilence)

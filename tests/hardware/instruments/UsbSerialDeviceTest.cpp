@@ -14,11 +14,6 @@ namespace {
 
 using UsbSerialDeviceTest = InstrumentFixture;
 
-std::string SerialText(const std::vector<uint8_t>& bytes)
-{
-    return {bytes.begin(), bytes.end()};
-}
-
 } // namespace
 
 TEST_F(UsbSerialDeviceTest, Ir365FramesSplitOverReads)
@@ -57,7 +52,7 @@ TEST_F(UsbSerialDeviceTest, HtronicModuleSendsOutputsThenReadsInputs)
     Start(device);
     EXPECT_EQ(device.GetCate().ReadTimeout, 3000);
     Steps(device, 1);
-    EXPECT_EQ(Written(), SerialText({0x63, 0x31, 0x39, 0x05, 0xFA}));
+    EXPECT_EQ(Written(), TextOf({0x63, 0x31, 0x39, 0x05, 0xFA}));
     Steps(device, 1);
     EXPECT_EQ(Written(), ""); // waiting for the acknowledgement
     // The port's own wait does not hide the framework's count of ports inside Wait.
@@ -92,7 +87,7 @@ TEST_F(UsbSerialDeviceTest, HtronicModuleSendsOutputsThenReadsInputs)
     EXPECT_TRUE(device.GetCate().Connected());
     EXPECT_GT(instrument.Frames.size(), opened);
     Steps(device, 1);
-    EXPECT_EQ(Written(), SerialText({0x63, 0x31, 0x39, 0x05, 0xFA}));
+    EXPECT_EQ(Written(), TextOf({0x63, 0x31, 0x39, 0x05, 0xFA}));
     EXPECT_NEAR(double(device.GetInputValue(0)), 4.095, 1e-12);
     device.SimStop();
 }
@@ -114,7 +109,7 @@ TEST_F(UsbSerialDeviceTest, HtronicVariants)
     EXPECT_EQ(Written(), "c09");
     instrument.Send(std::vector<uint8_t>(17, 0));
     Steps(device, 2); // the answer, then the outputs' first byte
-    EXPECT_EQ(Written(), SerialText({0x63, 0x31, 0x39, 0x00, 0xFF}));
+    EXPECT_EQ(Written(), TextOf({0x63, 0x31, 0x39, 0x00, 0xFF}));
     device.SimStop();
 }
 

@@ -6,6 +6,7 @@
 
 #include "fakes/ScriptedSerialDevice.h"
 #include "hardware/meters/DmmInterface.h"
+#include "hardware/meters/MeterTestSupport.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
@@ -51,15 +52,6 @@ protected:
         QCoreApplication::processEvents();
     }
 };
-
-// A VC 920 frame: five digits, range 2, volts, unused, status, CR LF.
-std::vector<uint8_t> DmmVC920(const char* digits)
-{
-    std::vector<uint8_t> frame = Bytes(digits);
-    for (int b : {0x32, 0x31, 0x30, 0x30, 0x30, 0x30, 0x30, 0x0D, 0x0A})
-        frame.push_back(uint8_t(b));
-    return frame;
-}
 
 } // namespace
 
@@ -143,7 +135,7 @@ TEST_F(DmmDeviceTest, RunOnAScriptedMeterThroughTheComponent)
     EXPECT_EQ(device.Frames.back().Baud, 2400);
     EXPECT_EQ(dmm.GetInputValue(1), 5.0L);
 
-    device.Send(DmmVC920("12345"));
+    device.Send(VC920Frame("12345"));
     Run(dmm, 500);
     EXPECT_NEAR(double(dmm.GetInputValue(0)), 12.345, 1e-12);
     EXPECT_EQ(dmm.GetInputValue(1), 0.0L);
@@ -182,7 +174,7 @@ TEST_F(DmmDeviceTest, MeterGoneDuringTheRunIsToldOnceAndReadsAsError)
     ports.Attach(5, device);
     TDMMInterface dmm;
     StartVC920(dmm, 5);
-    device.Send(DmmVC920("12345"));
+    device.Send(VC920Frame("12345"));
     Run(dmm, 500);
     ASSERT_EQ(dmm.GetInputValue(1), 0.0L);
 

@@ -3,6 +3,7 @@
 #include "hardware/meters/SerialMeter.h"
 
 #include "fakes/ScriptedSerialDevice.h"
+#include "hardware/meters/MeterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,6 @@ struct SerialMeterFixture : ::testing::Test {
     }
 };
 
-// A VC 920 frame: five digits, range, function (volts), unused, status, CR LF.
-std::vector<uint8_t> VC920(const char* digits, int status = 0x30)
-{
-    std::vector<uint8_t> frame = Bytes(digits);
-    for (int b : {0x32, 0x31, 0x30, status, 0x30, 0x30, 0x30, 0x0D, 0x0A})
-        frame.push_back(static_cast<uint8_t>(b));
-    return frame;
-}
-
 } // namespace
 
 TEST_F(SerialMeterFixture, StreamingMeterThroughFramesGarbageAndAGap)
@@ -46,7 +38,7 @@ TEST_F(SerialMeterFixture, StreamingMeterThroughFramesGarbageAndAGap)
     EXPECT_EQ(meter.ErrorValue(), 5.0); // nothing received yet
 
     for (const char* digits : {"12345", "12346", "12347"}) { // about two frames a second
-        device.Send(VC920(digits));
+        device.Send(VC920Frame(digits));
         Run(meter, time.clock, 500);
     }
     EXPECT_DOUBLE_EQ(meter.Channels().Value(1), 12.347);
@@ -56,7 +48,7 @@ TEST_F(SerialMeterFixture, StreamingMeterThroughFramesGarbageAndAGap)
     device.Send(Bytes("\xff\x13garbage")); // noise on the line changes nothing
     Run(meter, time.clock, 500);
     EXPECT_DOUBLE_EQ(meter.Channels().Value(1), 12.347);
-    device.Send(VC920("12345", 0x34));
+    device.Send(VC920Frame("12345", 0x34));
     Run(meter, time.clock, 500);
     EXPECT_DOUBLE_EQ(meter.Channels().Value(1), -12.345);
 
@@ -66,7 +58,7 @@ TEST_F(SerialMeterFixture, StreamingMeterThroughFramesGarbageAndAGap)
     Run(meter, time.clock, 2000);
     EXPECT_EQ(meter.Channels().Value(1), 0.0);
 
-    device.Send(VC920("00500"));
+    device.Send(VC920Frame("00500"));
     Run(meter, time.clock, 500);
     EXPECT_DOUBLE_EQ(meter.Channels().Value(1), 0.5); // same range as before: 00.500 V
     EXPECT_EQ(meter.ErrorValue(), 0.0);

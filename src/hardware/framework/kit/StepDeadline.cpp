@@ -5,6 +5,14 @@
 #include <cmath>
 #include <limits>
 
+int64_t ClockMs()
+{
+    IClock& clock = Clock();
+    const int64_t counter = clock.PerformanceCounter();
+    const int64_t frequency = clock.PerformanceFrequency();
+    return counter / frequency * 1000 + counter % frequency * 1000 / frequency;
+}
+
 void TStepDeadline::Start(double ms)
 {
     if (!(ms > 0.0)) {

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// Milliseconds on the program's clock (Clock()); exact for any counter, also after months of
+// uptime, where the counter in nanoseconds times 1000 would overflow.
+int64_t ClockMs();
+
 class TStepDeadline {
 public:
     // Due ms milliseconds from now (a fresh reading of the clock); at once for ms <= 0.
