@@ -15,9 +15,9 @@ void TMakro::SetInnerBoard(std::unique_ptr<TPlatine> board)
     Board = InnerBoard();
 }
 
-void TMakro::TakePinsFromBoard(const TPlatine& inner)
+void TMakro::TakePinsFromBoard(const TPlatine& inner, int32_t leaving)
 {
-    SetPinTotal(inner.MacroPinCount());
+    SetPinTotal(inner.MacroPinCount() - leaving);
     for (int32_t k = 1; k <= PinTotal; ++k)
         SetPinName(k, inner.MacroPinLabel(k));
 }

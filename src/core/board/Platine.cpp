@@ -224,12 +224,8 @@ void TPlatine::ReleaseComponent(TIOBauteil& component)
             frontPanel.DeleteGroup(*macro->ParentDesign, *macro->Design);
         macro->Design = nullptr;
     }
-    if (dynamic_cast<TBTPin*>(&component) && m_deletingMacroPin && m_ownerMacro) {
-        // The pin is still on the board.
-        m_ownerMacro->SetPinTotal(MacroPinCount() - 1);
-        for (int32_t k = 1; k <= m_ownerMacro->PinTotal; ++k)
-            m_ownerMacro->SetPinName(k, MacroPinLabel(k));
-    }
+    if (dynamic_cast<TBTPin*>(&component) && m_deletingMacroPin && m_ownerMacro)
+        m_ownerMacro->TakePinsFromBoard(*this, 1);  // the pin is still on the board
     frontPanel.RemoveElement(component);
 }
 
