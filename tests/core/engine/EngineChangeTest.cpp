@@ -81,6 +81,20 @@ void WireAbove(TPlatine& board, const TBauteilPin& from, const TBauteilPin& to, 
     board.AddSegment(bend, c);
 }
 
+// A chain of gates in row 2 that never change: an exclusive OR of two open inputs, then ANDs
+// of it, low from the start.
+void AddQuietChain(TPlatine& board, int count)
+{
+    TSimLogic* previous = nullptr;
+    for (int k = 0; k < count; ++k) {
+        auto* quiet = Place<TSimLogic>(board, k, 2);
+        quiet->Kind = previous ? TLogic::And : TLogic::Xor;
+        if (previous)
+            WirePins(board, *previous->Outputs[0], *quiet->Inputs[0]);
+        previous = quiet;
+    }
+}
+
 TEST_F(EngineChangeTest, OutputsMatchAFullPassInListOrderWhateverTheActivity)
 {
     // Sources change at rates from never to every step; in the busy phases most gates change
@@ -219,15 +233,7 @@ TEST_F(EngineChangeTest, UnchangedInputsLeaveAnInputDrivenComponentOut)
     WirePins(board, *a->Outputs[0], *b->Inputs[0]);
     WirePins(board, *b->Outputs[0], *copy->Inputs[0]);
     WirePins(board, *copy->Outputs[0], *c->Inputs[0]);
-    TSimLogic* previous = nullptr;
-    for (int k = 0; k < 40; ++k) {
-        // An exclusive OR of two open inputs, then ANDs of it: low from the start.
-        auto* quiet = Place<TSimLogic>(board, k, 2);
-        quiet->Kind = previous ? TLogic::And : TLogic::Xor;
-        if (previous)
-            WirePins(board, *previous->Outputs[0], *quiet->Inputs[0]);
-        previous = quiet;
-    }
+    AddQuietChain(board, 40);
     board.StartSimulation();
     ASSERT_EQ(b->Inputs[0]->Source(), a->Outputs[0].get());
     ASSERT_EQ(c->Inputs[0]->Source(), copy->Outputs[0].get());
@@ -288,14 +294,7 @@ TEST_F(EngineChangeTest, OneBusyStepStaysWatchedUnlessMostChangeAtOnce)
             sink->Kind = TLogic::Not;
             WirePins(board, *gate->Outputs[0], *sink->Inputs[0]);
         }
-        TSimLogic* previous = nullptr;
-        for (int k = 0; k < row.quiet; ++k) {
-            auto* quiet = Place<TSimLogic>(board, k, 2);
-            quiet->Kind = previous ? TLogic::And : TLogic::Xor;
-            if (previous)
-                WirePins(board, *previous->Outputs[0], *quiet->Inputs[0]);
-            previous = quiet;
-        }
+        AddQuietChain(board, row.quiet);
         board.StartSimulation();
         for (int k = 0; k < 3; ++k)
             board.SimStep();
