@@ -383,30 +383,9 @@ bool TReader::ReadBoolean()
 
 QString TReader::ReadString()
 {
-    switch (static_cast<TValueType>(readTag())) {
-    case TValueType::String: {
-        const uint8_t len = ReadRawByte();
-        return FromCp1252(ReadBytes(len));
-    }
-    case TValueType::LString: {
-        const int32_t len = ReadRawInt32();
-        return FromCp1252(ReadBytes(len));
-    }
-    case TValueType::Utf8String: {
-        const int32_t len = ReadRawInt32();
-        return QString::fromUtf8(ReadBytes(len));
-    }
-    case TValueType::WString: {
-        const int32_t units = ReadRawInt32();
-        const QByteArray bytes = ReadBytes(qint64(units) * 2); // negative counts fail here
-        QString out(units, Qt::Uninitialized);
-        for (int32_t i = 0; i < units; ++i)
-            out[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
-        return out;
-    }
-    default:
-        throw EFilerError::invalidPropertyValue();
-    }
+    // No stored length passes INT32_MAX characters: the whole string is read.
+    bool tooLong = false;
+    return ReadString(INT32_MAX, &tooLong);
 }
 
 QString TReader::ReadString(qint64 maxChars, bool* tooLong)

@@ -14,6 +14,17 @@
 
 namespace {
 
+// At most limit characters of text, followed by "…" when it was longer; never half a character.
+QString CutText(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype cut = limit;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + u'…';
+}
+
 std::mutex g_responderMutex;
 TMessageResponder g_responder;
 
@@ -130,8 +141,8 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
     if ((buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry | mbIgnore)) == 0)
         buttons = mbOK;
     TMessageRequest request;
-    request.text = text.size() > kMaxMessageChars ? text.left(kMaxMessageChars) + u'…' : text;
-    request.caption = caption.size() > kQuotedHeadChars ? QuotedHead(caption) : caption;
+    request.text = CutText(text, kMaxMessageChars);
+    request.caption = QuotedHead(caption);
     request.type = type;
     request.buttons = buttons;
     request.defaultResult = ResultAllowed(buttons, defaultResult) ? defaultResult
@@ -161,12 +172,7 @@ QString ApplicationTitle()
 
 QString QuotedHead(const QString& text)
 {
-    if (text.size() <= kQuotedHeadChars)
-        return text;
-    qsizetype cut = kQuotedHeadChars;
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut; // never half a character
-    return text.left(cut) + u'…';
+    return CutText(text, kQuotedHeadChars);
 }
 
 QString MessageCaption(TMsgDlgType type)

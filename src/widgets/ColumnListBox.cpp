@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
+#include "platform/FontStyle.h"
 #include "widgets/Application.h"
 #include "widgets/EffectText.h"
 
@@ -368,10 +369,7 @@ void TWLXListBox::PrepareItemCanvas(TCanvas& canvas, const TWLXRect& rect, unsig
     if (state & odSelected) {
         background = m_colors[1];
         canvas.FontColor = m_colors[4];
-        font.setBold(m_selectedFontStyle & 1);
-        font.setItalic(m_selectedFontStyle & 2);
-        font.setUnderline(m_selectedFontStyle & 4);
-        font.setStrikeOut(m_selectedFontStyle & 8);
+        SetFontStyleBits(font, m_selectedFontStyle);
     } else if (m_alternateColors && (index % 2) == 1) {
         background = m_colors[5];
         canvas.FontColor = m_colors[6];

@@ -64,6 +64,11 @@ TEST_F(MessageBoxTest, LongTextsAreCut)
     ASSERT_EQ(responder.Requests().size(), 1u);
     EXPECT_EQ(responder.Requests()[0].text, word.left(kMaxMessageChars) + u'…');
     EXPECT_EQ(responder.Requests()[0].caption, QuotedHead(word));
+    // Nor is a box's text cut inside a character.
+    MessageBoxText(QString(kMaxMessageChars - 1, u'n') + QString::fromUtf8("😀") + u'x',
+                   QString(), mbOK, mtError);
+    ASSERT_EQ(responder.Requests().size(), 2u);
+    EXPECT_EQ(responder.Requests()[1].text, QString(kMaxMessageChars - 1, u'n') + u'…');
 }
 
 TEST_F(MessageBoxTest, DefaultResultFollowsTheButtons)

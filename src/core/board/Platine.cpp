@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -127,7 +128,7 @@ void TPlatine::NumberAppendedComponent(TIOBauteil* component)
     if (run == m_classRuns.end()) {
         // The first of its class since the items changed otherwise: the whole class is
         // numbered, and the board's items are named anew.
-        NumberClass(component->ClassName());
+        RenumberClass(component->ClassName());
         SetBoardName(m_boardName);
         RegisterDdeServers();
         return;
@@ -223,12 +224,8 @@ void TPlatine::ReleaseComponent(TIOBauteil& component)
             frontPanel.DeleteGroup(*macro->ParentDesign, *macro->Design);
         macro->Design = nullptr;
     }
-    if (dynamic_cast<TBTPin*>(&component) && m_deletingMacroPin && m_ownerMacro) {
-        // The pin is still on the board.
-        m_ownerMacro->SetPinTotal(MacroPinCount() - 1);
-        for (int32_t k = 1; k <= m_ownerMacro->PinTotal; ++k)
-            m_ownerMacro->SetPinName(k, MacroPinLabel(k));
-    }
+    if (dynamic_cast<TBTPin*>(&component) && m_deletingMacroPin && m_ownerMacro)
+        m_ownerMacro->TakePinsFromBoard(*this, 1);  // the pin is still on the board
     frontPanel.RemoveElement(component);
 }
 
@@ -370,11 +367,6 @@ void TPlatine::RemovePinSegments(TIOBauteil* component)
 
 void TPlatine::RenumberClass(const char* className)
 {
-    NumberClass(className);
-}
-
-std::vector<TIOBauteil*> TPlatine::NumberClass(const char* className)
-{
     std::vector<TIOBauteil*> members;
     for (const auto& item : m_items) {
         if (!IsClass(*item, className))
@@ -387,8 +379,7 @@ std::vector<TIOBauteil*> TPlatine::NumberClass(const char* className)
     if (members.empty())
         m_classRuns.erase(className);
     else
-        m_classRuns[className] = members;
-    return members;
+        m_classRuns[className] = std::move(members);
 }
 
 void TPlatine::ShowNumber(TIOBauteil* component, int32_t number)

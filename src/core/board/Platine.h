@@ -434,8 +434,6 @@ private:
     void TakeOutAndFree(std::unordered_set<const TBauteil*>& gone, bool withPinSegments);
     // Takes removed items off every list that refers to items.
     void ForgetItems(const std::unordered_set<const TBauteil*>& gone);
-    // RenumberClass, giving the components of the class in item order.
-    std::vector<TIOBauteil*> NumberClass(const char* className);
     // A component takes its number: repaint, analyser caption, group caption, element name.
     void ShowNumber(TIOBauteil* component, int32_t number);
     // One item's share of SetBoardName (its inner board's name, its DDE topic) and of

@@ -51,9 +51,10 @@ public:
     void SetPinTotal(int32_t n);
     // Name of macro pin k (1-based), cut to 10 characters; pins that do not exist are ignored.
     void SetPinName(int32_t k, const QString& name);
-    // Pins from the macro pin components of the inner board: their count, then the name of
-    // the component numbered k for every pin k (empty when there is none).
-    void TakePinsFromBoard(const TPlatine& inner);
+    // Pins from the macro pin components of the inner board: their count (less `leaving`, the
+    // pins about to go that are still on it), then the name of the component numbered k for
+    // every pin k (empty when there is none).
+    void TakePinsFromBoard(const TPlatine& inner, int32_t leaving = 0);
     // Caption of the front-panel group: "Makro " + number + ": " + name.
     QString GroupCaption() const;
 

@@ -4,6 +4,8 @@
 #include "platform/IniFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace {
@@ -22,14 +24,19 @@ void VisitMember(const TSettingsField& f, F&& apply)
 
 // A number into a numeric or truth member; a text member takes none. A whole-number member
 // takes the number's low bits, as an assignment from int would (a choice of none, -1, into a
-// byte gives 255).
+// byte gives 255); a number beyond 64 bits, or none at all (a state file may say "nan" or
+// "1e300"), counts as the lowest 64-bit number, whose low bits are 0, as the processor's own
+// conversion gives.
 template <class T>
 void StoreNumber(T* member, Extended value)
 {
+    constexpr Extended kWholeLimit = 9223372036854775808.0L;  // 2^63
     if constexpr (std::is_same_v<T, bool>)
         *member = value != 0;
     else if constexpr (std::is_integral_v<T>)
-        *member = static_cast<T>(static_cast<int64_t>(value));
+        *member = static_cast<T>(value >= -kWholeLimit && value < kWholeLimit
+                                     ? static_cast<int64_t>(value)
+                                     : std::numeric_limits<int64_t>::min());
     else if constexpr (std::is_arithmetic_v<T>)
         *member = static_cast<T>(value);
 }

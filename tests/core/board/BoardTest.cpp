@@ -240,6 +240,27 @@ TEST_F(BoardTest, DeletingMacroPinFlagIsRaisedOnlyForMacroPins)
     EXPECT_TRUE(board.CircuitItems().empty());
 }
 
+// Macro pins deleted on the inner board leave the macro block one by one: each counts the pins
+// still on the board without itself (a block keeps an even number of pins).
+TEST_F(BoardTest, DeletedMacroPinsLeaveTheMacroBlock)
+{
+    TNamingFrontPanel panel;
+    InstallFrontPanelHooks(&panel);
+    TPlatine top;
+    top.SetWithFrontPanel(true);
+    TMakro* macro = Add<TMakro>(top);
+    TPlatine* inner = top.CreateInnerBoard(*macro);
+    std::vector<TBTPin*> pins;
+    for (int k = 0; k < 4; ++k)
+        pins.push_back(Add<TBTPin>(*inner));
+    macro->TakePinsFromBoard(*inner);
+    ASSERT_EQ(macro->PinTotal, 4);
+    SelectOnly(*inner, {pins[0], pins[1]});
+    inner->DeleteSelection();
+    EXPECT_EQ(inner->MacroPinCount(), 2);
+    EXPECT_EQ(macro->PinTotal, 2);
+}
+
 TEST_F(BoardTest, InnerMacroPinRenameReachesTheMacroBlock)
 {
     TPlatine top;

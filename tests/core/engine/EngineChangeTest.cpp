@@ -81,6 +81,20 @@ void WireAbove(TPlatine& board, const TBauteilPin& from, const TBauteilPin& to, 
     board.AddSegment(bend, c);
 }
 
+// A chain of gates in row 2 that never change: an exclusive OR of two open inputs, then ANDs
+// of it, low from the start.
+void AddQuietChain(TPlatine& board, int count)
+{
+    TSimLogic* previous = nullptr;
+    for (int k = 0; k < count; ++k) {
+        auto* quiet = Place<TSimLogic>(board, k, 2);
+        quiet->Kind = previous ? TLogic::And : TLogic::Xor;
+        if (previous)
+            WirePins(board, *previous->Outputs[0], *quiet->Inputs[0]);
+        previous = quiet;
+    }
+}
+
 TEST_F(EngineChangeTest, OutputsMatchAFullPassInListOrderWhateverTheActivity)
 {
     // Sources change at rates from never to every step; in the busy phases most gates change
@@ -219,15 +233,7 @@ TEST_F(EngineChangeTest, UnchangedInputsLeaveAnInputDrivenComponentOut)
     WirePins(board, *a->Outputs[0], *b->Inputs[0]);
     WirePins(board, *b->Outputs[0], *copy->Inputs[0]);
     WirePins(board, *copy->Outputs[0], *c->Inputs[0]);
-    TSimLogic* previous = nullptr;
-    for (int k = 0; k < 40; ++k) {
-        // An exclusive OR of two open inputs, then ANDs of it: low from the start.
-        auto* quiet = Place<TSimLogic>(board, k, 2);
-        quiet->Kind = previous ? TLogic::And : TLogic::Xor;
-        if (previous)
-            WirePins(board, *previous->Outputs[0], *quiet->Inputs[0]);
-        previous = quiet;
-    }
+    AddQuietChain(board, 40);
     board.StartSimulation();
     ASSERT_EQ(b->Inputs[0]->Source(), a->Outputs[0].get());
     ASSERT_EQ(c->Inputs[0]->Source(), copy->Outputs[0].get());
@@ -257,6 +263,49 @@ TEST_F(EngineChangeTest, UnchangedInputsLeaveAnInputDrivenComponentOut)
     board.SimStep();
     EXPECT_EQ(b->Calls - bCalls, 1);
     board.EndSimulation();
+}
+
+// A step in which about a quarter of the watched gates change, among quiet ones, leaves the
+// next step watched (the average stays low); one in which most of them change at once is
+// followed by full steps, which run every gate.
+TEST_F(EngineChangeTest, OneBusyStepStaysWatchedUnlessMostChangeAtOnce)
+{
+    struct Case {
+        int followers;  // gates that change together
+        int quiet;      // gates that never change
+        int nextRuns;   // calls of a follower in the quiet step after the busy one
+    };
+    for (const Case& row : {Case{10, 30, 0}, Case{30, 10, 1}}) {
+        SCOPED_TRACE(row.followers);
+        TPlatine board;
+        auto* source = Place<TSimSource>(board, 0);
+        source->Digital = true;
+        auto* a = Place<TSimLogic>(board, 1);
+        a->Kind = TLogic::Not;
+        WirePins(board, *source->Outputs[0], *a->Inputs[0]);
+        std::vector<TSimLogic*> followers;
+        for (int k = 0; k < row.followers; ++k) {
+            auto* gate = Place<TSimLogic>(board, k, 1);
+            gate->Kind = TLogic::Not;  // of input 0; input 1 stays open
+            WirePins(board, *a->Outputs[0], *gate->Inputs[0], k % 2);
+            followers.push_back(gate);
+            // A reader, so that the follower's changes are watched.
+            auto* sink = Place<TSimLogic>(board, k, 3);
+            sink->Kind = TLogic::Not;
+            WirePins(board, *gate->Outputs[0], *sink->Inputs[0]);
+        }
+        AddQuietChain(board, row.quiet);
+        board.StartSimulation();
+        for (int k = 0; k < 3; ++k)
+            board.SimStep();
+        source->Level = true;
+        board.SimStep();
+        ASSERT_TRUE(followers[0]->Outputs[0]->Value.High());  // the followers changed
+        const int calls = followers[0]->Calls;
+        board.SimStep();
+        EXPECT_EQ(followers[0]->Calls - calls, row.nextRuns);
+        board.EndSimulation();
+    }
 }
 
 } // namespace

@@ -146,6 +146,15 @@ TEST(SettingsFieldsTest, StateKeepsKeyedFieldsAndOnlyKeepingOnesSurviveAMissingE
     EXPECT_EQ(m.d, 0.0);
     EXPECT_FALSE(m.f);
     EXPECT_EQ(m.i, 4);
+    // A whole number given as noise beyond 64 bits, or as no number, reads 0.
+    for (const char* noise : {"1e300", "-1e300", "nan", "inf"}) {
+        TIniFile odd = TIniFile::InMemory();
+        odd.WriteString(QStringLiteral("MAIN.X1"), QStringLiteral("Count"),
+                        QString::fromLatin1(noise));
+        m.i = 4;
+        fields.LoadState(odd, QStringLiteral("MAIN.X1"));
+        EXPECT_EQ(m.i, 0) << noise;
+    }
     // The state file is no part of the record.
     EXPECT_EQ(BytesOf([&](TWriter& w) { fields.Write(w); }).toHex(),
               BytesOf([](TWriter& w) { w.WriteFloat(0); }).toHex());
