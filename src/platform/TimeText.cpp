@@ -8,10 +8,14 @@
 
 QString LongTimeText(const QTime& time)
 {
-    // The long format without the time zone, which the system's own long time leaves out.
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return time.toString(format.trimmed());
+    // The long format without the time zone, which the system's own long time leaves out;
+    // looked up once, since the recorders write a time in every row they add.
+    static const QString format = [] {
+        QString f = QLocale::system().timeFormat(QLocale::LongFormat);
+        f.remove(QLatin1Char('t'));
+        return f.trimmed();
+    }();
+    return time.toString(format);
 }
 
 QString SystemTimeText(const QTime& time)
