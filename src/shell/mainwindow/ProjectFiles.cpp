@@ -452,13 +452,13 @@ bool TProjectFiles::StreamBytes(bool asMacro, QByteArray* bytes, QString* error)
 }
 
 bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* error,
-                              QByteArray* written)
+                              TLinkPolicy links, QByteArray* written)
 {
     QByteArray bytes;
     if (!StreamBytes(asMacro, &bytes, error))
         return false;
     // The old file is replaced only by a complete new one.
-    if (!WriteWholeFile(fileName, bytes, error))
+    if (!WriteWholeFile(fileName, bytes, error, links))
         return false;
     if (written)
         *written = std::move(bytes);
@@ -488,7 +488,7 @@ bool TProjectFiles::SaveProject(const QString& fileName)
     const bool asMacro = QFileInfo(fileName).suffix().toUpper() == QStringLiteral("MAK");
     QString error;
     QByteArray written;
-    if (!WriteFile(fileName, asMacro, &error, &written)) {
+    if (!WriteFile(fileName, asMacro, &error, TLinkPolicy::Follow, &written)) {
         ReportError(Lang3Q("Die Datei konnte nicht gespeichert werden:\n",
                            "The file could not be saved:\n",
                            "Le fichier n'a pas pu être enregistré :\n") +
@@ -546,7 +546,8 @@ bool TProjectFiles::SaveBackup(QString* errorOut)
     if (!MainBoard || MainBoard->CircuitItems().empty())
         return true;
     QString error;
-    if (WriteFile(BackupFileName(), false, &error))
+    // Nobody chose this name: a link put there is refused, never written through.
+    if (WriteFile(BackupFileName(), false, &error, TLinkPolicy::Refuse))
         return true;
     if (errorOut) {
         *errorOut = error;

@@ -11,6 +11,8 @@
 // The controller holds no widgets. The main window owns the boards and the front panel, points
 // the fields below at them, binds its boards (BindBoard) and answers the callbacks.
 
+#include "platform/FileIO.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -149,7 +151,7 @@ private:
     // The stream a save writes (the root design shown and numbered for it).
     bool StreamBytes(bool asMacro, QByteArray* bytes, QString* error);
     bool WriteFile(const QString& fileName, bool asMacro, QString* error,
-                   QByteArray* written = nullptr);
+                   TLinkPolicy links = TLinkPolicy::Follow, QByteArray* written = nullptr);
     static QByteArray StreamHash(const QByteArray& bytes);
     // The project as it is now counts as saved.
     void MarkUnchanged();
