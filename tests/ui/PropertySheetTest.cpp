@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -145,9 +146,17 @@ TEST_F(PropertySheetTest, ToggleAndValueTextsAreNotCut)
     m_format.Options = TFormatOptions{TFormatOption::Float};
     m_sheet.AddHotkeyProp("Taste", m_hotkey);
     m_sheet.AddFormatProp("Format", m_format);
+    // A list row narrower than its longest entry takes that entry's width.
+    int32_t com = 1;
+    m_sheet.AddComboProp("COM", com, {"Kein", "COM 5 (/dev/ttyUSB0) – vorhanden"}, 80);
     m_sheet.ArrangeRows();
     m_sheet.FitNameColumn();
     m_sheet.FitValueColumn();
+    auto* combo = Row(2)->findChild<QComboBox*>(QStringLiteral("Combo"));
+    ASSERT_TRUE(combo);
+    EXPECT_GE(combo->width(), combo->sizeHint().width());
+    EXPECT_GE(combo->width(), combo->fontMetrics().horizontalAdvance(combo->itemText(1)));
+    EXPECT_LE(combo->x() + combo->width(), Row(2)->PropPanel->width()) << "the value column fits it";
     for (const char* name : {"CtrlBtn", "AltBtn", "ShiftBtn"}) {
         auto* toggle = Row(0)->findChild<QToolButton*>(QString::fromLatin1(name));
         ASSERT_TRUE(toggle);

@@ -1,4 +1,5 @@
 #include "components/entry/EntryComponents.h"
+#include "core/board/Platine.h"
 
 #include "core/model/Translator.h"
 #include "frontpanel/elements/entries/AsciiDisplay.h"
@@ -203,7 +204,12 @@ void TBTAuswahlliste::SetLink(TFP_Element* element)
     TBTPanelComponent::SetLink(element);
     if (auto* list = dynamic_cast<TAuswahlliste*>(element)) {
         list->OnItemsChanged = [list] {
-            if (auto* owner = dynamic_cast<TBTAuswahlliste*>(list->Component))
+            auto* owner = dynamic_cast<TBTAuswahlliste*>(list->Component);
+            if (!owner)
+                return;
+            if (owner->Board)
+                owner->Board->ChangeSettings(*owner, [owner] { owner->AdjustOutputs(); });
+            else
                 owner->AdjustOutputs();
         };
     }

@@ -20,7 +20,6 @@ TDLLDlg::TDLLDlg(TBTDLL& component, QWidget* parent)
 {
     setObjectName(QStringLiteral("DLLDlg"));
     setWindowTitle(Lang3Q("DLL-Import", "DLL import", "Import DLL"));
-    setFixedSize(369, 246);
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
 
     auto* fileGroup = new QGroupBox(Lang3Q("DLL-Datei", "DLL file", "Fichier DLL"), this);
@@ -60,6 +59,8 @@ TDLLDlg::TDLLDlg(TBTDLL& component, QWidget* parent)
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     Refresh();
+    // 369 x 246 at the least, more where a language's texts need it.
+    setFixedSize(QSize(369, 246).expandedTo(minimumSizeHint()));
 }
 
 TDLLDlg::~TDLLDlg() = default;

@@ -330,6 +330,16 @@ public:
     void MoveSelectionBy(QPoint delta, const TRect& formerBounds);
 
     void EditSelectedProperties();
+    // A change of a component's settings (its dialog, another item's record, its element's
+    // list) after which no wire joins a pin it did not join before: where the pin at a pin's
+    // point is no longer the same one (its side, name and place among pins of that name), the
+    // wire segments at that point are removed. Wires at pins that stayed where they were stay.
+    void ChangeSettings(TIOBauteil& component, const std::function<void()>& change);
+    // The item's settings dialog (EditProperties), for a component as a ChangeSettings.
+    int EditItemProperties(TBauteil& item);
+    // Takes wire segments (no pin segments) off the board and normalises the wires anew: the
+    // pieces left merge where they can, dots and pins' connected marks follow.
+    void RemoveWires(const std::vector<TSegment*>& segments);
     void MirrorSelected();
     void BringSelectionToFront();
     void SendSelectionToBack();

@@ -241,7 +241,7 @@ void TPlatine::EditSelectedProperties()
     if (firstIndex < 0)
         return;
     TBauteil* first = m_items[size_t(firstIndex)].get();
-    if (first->EditProperties() == mrOk && SelectedCount() > 1
+    if (EditItemProperties(*first) == mrOk && SelectedCount() > 1
         && MessageBoxText(Translate(QStringLiteral("Sämtliche Eigenschaften für gewählte Objekte "
                                                    "übernehmen?")),
                           Translate(QStringLiteral("Eigenschaften")), mbYesNo, mtConfirmation)
@@ -273,15 +273,17 @@ void TPlatine::EditSelectedProperties()
             if (component) {
                 // The pins change once, at the component's own place: the record names the
                 // first item's place, where no pin segment must be attached.
-                BeforePinsChange(component);
-                {
-                    TPinHandlersPaused paused(*component);
-                    component->ReadData(reader, 255);
-                }
-                component->X = position.x();
-                component->Y = position.y();
-                component->LayoutPins();
-                PinsChanged(component);
+                ChangeSettings(*component, [&] {
+                    BeforePinsChange(component);
+                    {
+                        TPinHandlersPaused paused(*component);
+                        component->ReadData(reader, 255);
+                    }
+                    component->X = position.x();
+                    component->Y = position.y();
+                    component->LayoutPins();
+                    PinsChanged(component);
+                });
             } else {
                 item->ReadData(reader, 255);
                 item->X = position.x();

@@ -103,7 +103,11 @@ void TObjektliste::VTreeDblClick()
         return;
     }
     auto* item = static_cast<TBauteil*>(object);
-    if (!dynamic_cast<TMakro*>(item))
+    if (dynamic_cast<TMakro*>(item))
+        return;
+    if (item->Board)
+        item->Board->EditItemProperties(*item);
+    else
         item->EditProperties();
 }
 

@@ -5,6 +5,7 @@
 #include "components/ComponentTestSupport.h"
 #include "components/file/RegisterFile.h"
 #include "components/file/UserLibrary.h"
+#include "common/CutControls.h"
 #include "components/file/UserLibraryDlg.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/MessageBox.h"
@@ -282,6 +283,20 @@ TEST_F(UserLibraryTest, DialogListsTheExportsAndConfigures)
     EXPECT_EQ(dlg.FileLabel->text(), QStringLiteral("No DLL file loaded."));
     EXPECT_EQ(dlg.Functions->toPlainText(), QStringLiteral("No functions imported."));
     EXPECT_FALSE(dlg.ConfigureBtn->isEnabled());
+}
+
+// The fixed size has room for every control in each language's texts.
+TEST_F(UserLibraryTest, DialogHasRoomForItsControlsInEveryLanguage)
+{
+    auto dll = Create<TBTDLL>();
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        Ctx().CurrentLanguage = language;
+        TDLLDlg dlg(*dll);
+        dlg.show();
+        EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+        EXPECT_EQ(CutControls(dlg).join(QLatin1Char('\n')).toStdString(), "");
+    }
 }
 
 } // namespace

@@ -4,15 +4,21 @@
 // pty meter through the hardware component (a Benning out of step among them).
 #include "hardware/HardwareTestSupport.h"
 
+#include "core/circuit/Segment.h"
 #include "fakes/ScriptedSerialDevice.h"
+#include "hardware/framework/device/BtHardware.h"
 #include "hardware/meters/DmmInterface.h"
 #include "hardware/meters/MeterTestSupport.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <map>
 
 namespace {
 
@@ -216,4 +222,67 @@ TEST_F(DmmDeviceTest, BenningFindsItsStepAgainAfterALostOrAnExtraByte)
         EXPECT_EQ(dmm.GetInputValue(1), 0.0L);
     }
     dmm.SimStop();
+}
+
+// Another meter lays the pins out anew; a wire stays only on the pin it was on, so that no
+// wire joins a meter's pins it did not join before (a wire on ERR never lands on OL).
+TEST_F(DmmDeviceTest, AnotherMeterLeavesNoWireOnAnotherPin)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        QStringList kept; // the pins that keep their wires
+    };
+    const Case cases[] = {
+        {"M 3610 D", "VC 820", {"K1"}},         // K1 OL ERR -> K1 ERR
+        {"VC 820", "M 3610 D", {"K1"}},         // K1 ERR -> K1 OL ERR
+        {"M 3610 D", "GDM 703", {"K1", "ERR"}}, // K1 OL ERR -> K1 K2 ERR
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        TPlatine board;
+        auto* meter = static_cast<TBTHardware*>(
+            board.AddComponent(CreateHardwareComponent(QStringLiteral("TDMMInterface"))));
+        auto& dmm = static_cast<TDMMInterface&>(*meter->Interface);
+        auto choose = [&](const char* name) {
+            TScopedDialogResponder dialogs;
+            dialogs.Answer([name](QDialog& d) {
+                for (auto* combo : d.findChildren<QComboBox*>()) {
+                    if (const int at = combo->findText(QString::fromLatin1(name)); at >= 0)
+                        combo->setCurrentIndex(at);
+                }
+                return int(mrOk);
+            });
+            board.SelectAll(false);
+            board.SelectObject(meter, true);
+            board.EditSelectedProperties();
+            ASSERT_EQ(dmm.Name, QString::fromLatin1(name));
+        };
+        choose(c.from);
+        // A wire from every pin to the right, known by its far end.
+        std::map<QString, QPoint> wires;
+        for (const auto& pin : meter->Outputs) {
+            wires[pin->Name()] = QPoint(pin->X + 100, pin->Y);
+            board.AddWire(QPoint(pin->X, pin->Y), wires[pin->Name()]);
+        }
+        choose(c.to);
+
+        for (const auto& [name, far] : wires) {
+            QString reaches; // the pin the wire reaches, empty when it is gone
+            for (const auto& item : board.CircuitItems()) {
+                auto* s = dynamic_cast<TSegment*>(item.get());
+                if (!s || s->IsPinSegment() || QPoint(s->X2, s->Y2) != far)
+                    continue;
+                reaches = QStringLiteral("-");
+                for (const auto& pin : meter->Outputs) {
+                    if (QPoint(pin->X, pin->Y) == QPoint(s->X1, s->Y1))
+                        reaches = pin->Name();
+                }
+            }
+            EXPECT_EQ(reaches.toStdString(), c.kept.contains(name) ? name.toStdString() : "")
+                << name.toStdString();
+        }
+        for (const auto& pin : meter->Outputs)
+            EXPECT_EQ(pin->Connected, c.kept.contains(pin->Name())) << pin->Name().toStdString();
+    }
 }

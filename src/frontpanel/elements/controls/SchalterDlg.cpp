@@ -319,6 +319,8 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
         layout->addWidget(preview);
     }
     Pages->addWidget(GB_Plastik);
+    // The pages' own least sizes count where a language's texts need more.
+    Pages->setMinimumSize(Pages->minimumSize().expandedTo(Pages->minimumSizeHint()));
     main->addWidget(Pages);
 
     auto* hintBox = new QGroupBox(Lang3Q("Hinweistext", "Hint", "Commentaire"), this);
@@ -411,7 +413,8 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
     Fill();
     // A compiled program has no help pages.
     setWindowFlag(Qt::WindowContextHelpButtonHint, !Ctx().RuntimeMode);
-    setFixedSize(375, 394);
+    // 375 x 394 at the least, more where a language's texts need it.
+    setFixedSize(QSize(375, 394).expandedTo(minimumSizeHint()));
 }
 
 TSchalterDlg::~TSchalterDlg() = default;

@@ -4,6 +4,7 @@
 
 #include "frontpanel/ElementTestSupport.h"
 
+#include "common/CutControls.h"
 #include "common/HelpPages.h"
 
 #include "frontpanel/elements/controls/GradBtn.h"
@@ -236,13 +237,30 @@ TEST_F(SwitchDialogTest, FixedSizeAndHelpExceptInACompiledProgram)
         Ctx().RuntimeMode = compiled;
         help.Opened.clear();
         TSchalterDlg dlg(*s);
-        EXPECT_EQ(dlg.size(), QSize(375, 394));
+        EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
+        EXPECT_EQ(dlg.size().expandedTo(QSize(375, 394)), dlg.size());
         EXPECT_EQ(dlg.windowFlags().testFlag(Qt::WindowContextHelpButtonHint), !compiled);
         QEvent request(QEvent::EnterWhatsThisMode);
         QCoreApplication::sendEvent(&dlg, &request);
         ASSERT_EQ(help.Opened.size(), compiled ? 0 : 1);
         if (!compiled) {
             EXPECT_TRUE(help.Opened.front().toLocalFile().endsWith(QStringLiteral("help/17900.html")));
+        }
+    }
+}
+
+// The fixed size has room for every control of every look, in each language's texts.
+TEST_F(SwitchDialogTest, EveryControlHasRoomInEveryLookAndLanguage)
+{
+    auto s = NewDialogSwitch();
+    for (const int language : {0, 1, 2}) {
+        Ctx().CurrentLanguage = language;
+        TSchalterDlg dlg(*s);
+        dlg.show();
+        for (int look = 0; look < dlg.TypCombo->count(); ++look) {
+            SCOPED_TRACE(QStringLiteral("language %1, look %2").arg(language).arg(look).toStdString());
+            dlg.TypCombo->setCurrentIndex(look);
+            EXPECT_EQ(CutControls(dlg).join(QLatin1Char('\n')).toStdString(), "");
         }
     }
 }
