@@ -6,8 +6,9 @@
 # Every entry reports through the test main's exit code (tests/common/TestMain.cpp): an entry
 # that ran no test fails, one in which a test skipped (and none failed) is reported by ctest as
 # skipped. Tests that skip where the machine does not allow them run in entries of their own, so
-# that their skip does not hide the passes of a whole shard: the full-disk tests (those that
-# declare a TFullDisk, tests/common/FullDisk.h, which needs root) are <binary>_full_disk.
+# that their skip does not hide the passes of a whole shard: the tests that need root, those
+# that declare a TFullDisk (tests/common/FullDisk.h mounts a tmpfs) or skip when not root
+# (`if (::geteuid() != 0)`), are <binary>_root.
 set(TAVRINOL_TESTS_PER_SHARD 60 CACHE STRING "About how many tests one ctest entry runs")
 set(TAVRINOL_TEST_SKIPPED_EXIT 77)
 
@@ -24,9 +25,10 @@ endfunction()
 function(tavrinol_add_test_shards target)
   cmake_parse_arguments(ARG "" "" "SOURCES;OWN" ${ARGN})
   set(count 0)
-  set(full_disk)
+  set(root_tests)
   foreach(src ${ARG_SOURCES})
-    file(STRINGS ${src} lines REGEX "^[ \t]*((TEST|TEST_F|TEST_P|TYPED_TEST)\\(|TFullDisk[ \t])")
+    file(STRINGS ${src} lines
+      REGEX "^[ \t]*((TEST|TEST_F|TEST_P|TYPED_TEST)\\(|TFullDisk[ \t]|if \\((::)?geteuid\\(\\) != 0\\))")
     set(current "")
     foreach(line ${lines})
       if(line MATCHES "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
@@ -35,32 +37,29 @@ function(tavrinol_add_test_shards target)
         if(line MATCHES "^[ \t]*(TEST|TEST_F)\\(([A-Za-z0-9_]+),[ \t]*([A-Za-z0-9_]+)\\)")
           set(current "${CMAKE_MATCH_2}.${CMAKE_MATCH_3}")
         endif()
-      elseif(line MATCHES "TFullDisk")
-        if(NOT current)
-          message(FATAL_ERROR "${src}: a TFullDisk outside a TEST or TEST_F on one line")
-        endif()
-        list(APPEND full_disk ${current})
+      elseif(current)
+        list(APPEND root_tests ${current})
         set(current "")
       endif()
     endforeach()
   endforeach()
-  list(REMOVE_DUPLICATES full_disk)
-  string(REPLACE ";" ":" full_disk_filter "${full_disk}")
+  list(REMOVE_DUPLICATES root_tests)
+  string(REPLACE ";" ":" root_filter "${root_tests}")
 
-  # Entries of their own, without the full-disk tests.
+  # Entries of their own, without the tests that need root.
   set(own_filters)
   set(own ${ARG_OWN})
   while(own)
     list(POP_FRONT own name filter)
     list(APPEND own_filters ${filter})
-    if(full_disk)
-      string(APPEND filter "-${full_disk_filter}")
+    if(root_tests)
+      string(APPEND filter "-${root_filter}")
     endif()
     tavrinol_add_test_entry(${name} ${target} ${filter})
   endwhile()
-  if(full_disk)
-    tavrinol_add_test_entry(${target}_full_disk ${target} ${full_disk_filter})
-    list(APPEND own_filters ${full_disk})
+  if(root_tests)
+    tavrinol_add_test_entry(${target}_root ${target} ${root_filter})
+    list(APPEND own_filters ${root_tests})
   endif()
 
   math(EXPR shards "(${count} + ${TAVRINOL_TESTS_PER_SHARD} - 1) / ${TAVRINOL_TESTS_PER_SHARD}")
