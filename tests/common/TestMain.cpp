@@ -1,11 +1,44 @@
 // Shared main of every test binary: headless Qt, only the fonts of the project's own packages,
 // and a private configuration and data folder so that no test writes into the user's home.
+//
+// The exit code tells ctest what happened: 1 when a test failed or when no test ran at all (a
+// filter or shard that matches nothing must not pass), kSkippedExit (the entries' skip code,
+// cmake/TestShards.cmake) when a test skipped and none failed, 0 when every test passed.
 #include "platform/Fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSkippedExit = 77;
+
+int Outcome(int failed)
+{
+    if (failed != 0 || GTEST_FLAG_GET(list_tests))
+        return failed;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (unit.test_to_run_count() == 0) {
+        std::printf("No test ran: the filter (%s) and the shard match none of the %d tests.\n",
+                    GTEST_FLAG_GET(filter).c_str(), unit.total_test_count());
+        return 1;
+    }
+    if (unit.skipped_test_count() > 0) {
+        if (unit.skipped_test_count() == unit.test_to_run_count())
+            std::printf("Every test skipped (listed above).\n");
+        else
+            std::printf("%d of %d tests skipped (listed above), the others passed.\n",
+                        unit.skipped_test_count(), unit.test_to_run_count());
+        return kSkippedExit;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,5 +53,5 @@ int main(int argc, char** argv)
     SetUpFonts(TFontScope::StandInsOnly);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return Outcome(RUN_ALL_TESTS());
 }

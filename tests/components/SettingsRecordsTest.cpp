@@ -4,7 +4,8 @@
 // component-state entries and its settings rows. The fixtures are what the classes wrote before
 // their settings became field lists; a class whose fields are declared anew must give the same
 // bytes, keys and rows.
-// TAVRINOL_PRINT_SETTINGS_FIXTURES=1 prints the table's fixtures as the code now writes them.
+// TAVRINOL_PRINT_SETTINGS_FIXTURES=1 prints the table's fixtures as the code now writes them
+// (and fails: it checks nothing).
 
 #include "components/ComponentTestSupport.h"
 #include "components/analog/Controllers.h"
@@ -766,6 +767,9 @@ TEST_F(SettingsRecordsTest, EveryClassWritesReadsSavesAndEditsItsSettingsAsBefor
         EXPECT_EQ(rows, QString::fromUtf8(f.rows));
         EXPECT_EQ(edited, QByteArray(f.edited));
     }
+    // Printing checks nothing: that run must never pass.
+    if (Printing())
+        FAIL() << "printed the fixtures instead of checking them (TAVRINOL_PRINT_SETTINGS_FIXTURES)";
 }
 
 } // namespace settings_records_test

@@ -5,6 +5,10 @@
 // names at its start, so a crashing one can be kept. Long coverage-guided runs are
 // scripts/fuzz.sh's (libFuzzer, clang).
 //   fuzz_<target> [-runs=N] [-seed=S] [-last=<file>] <corpus folder>...
+// A missing or empty corpus folder, fewer than one input or a declared reader (TFuzzReader)
+// that the unchanged corpus never reached fails the run.
+
+#include "FuzzSupport.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -102,6 +106,22 @@ Bytes ReadAll(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Refuses a run that would check nothing: no corpus folder, an empty one, no input to run, a
+// target that names no reader its corpus must reach.
+int Refuse(const std::string& why)
+{
+    std::fprintf(stderr, "fuzz replay: %s\n", why.c_str());
+    return 1;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +130,7 @@ int main(int argc, char** argv)
     unsigned seed = 1;
     std::string last = "fuzz-last-input";
     std::vector<std::filesystem::path> files;
+    int folders = 0;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (std::strncmp(arg, "-runs=", 6) == 0)
@@ -118,19 +139,32 @@ int main(int argc, char** argv)
             seed = unsigned(std::strtoul(arg + 6, nullptr, 10));
         else if (std::strncmp(arg, "-last=", 6) == 0)
             last = arg + 6;
-        else if (std::filesystem::is_directory(arg))
+        else if (!std::filesystem::is_directory(arg))
+            return Refuse(std::string("no corpus folder ") + arg);
+        else {
+            const size_t before = files.size();
             for (const auto& entry : std::filesystem::directory_iterator(arg))
                 if (entry.is_regular_file())
                     files.push_back(entry.path());
+            if (files.size() == before)
+                return Refuse(std::string("the corpus folder ") + arg + " holds no file");
+            ++folders;
+        }
     }
+    if (folders == 0)
+        return Refuse("no corpus folder given");
+    if (runs < 1)
+        return Refuse("a run of " + std::to_string(runs) + " inputs checks nothing");
+    if (DeclaredFuzzReaders().empty())
+        return Refuse("the target names no reader that its corpus must reach");
     // Opening a project makes its folder the current one: the name is fixed before any input.
     last = std::filesystem::absolute(last).string();
     std::sort(files.begin(), files.end());
     std::vector<Bytes> corpus;
     for (const auto& file : files)
         corpus.push_back(ReadAll(file));
-    if (corpus.empty())
-        corpus.emplace_back();
+    // The corpus is read whole, unchanged, before the first change of it.
+    runs = std::max(runs, long(corpus.size()));
     std::printf("fuzz replay: %zu corpus files, %ld inputs, seed %u; the input being run is in %s\n",
                 files.size(), runs, seed, last.c_str());
     std::fflush(stdout);
@@ -146,6 +180,13 @@ int main(int argc, char** argv)
         const std::unique_ptr<uint8_t[]> data(new uint8_t[input.size()]);
         std::copy(input.begin(), input.end(), data.get());
         LLVMFuzzerTestOneInput(data.get(), input.size());
+        if (size_t(run) + 1 == corpus.size()) {
+            const std::vector<std::string> unreached = UnreachedFuzzReaders();
+            if (!unreached.empty())
+                return Refuse("the corpus, read unchanged, never reached: " + Joined(unreached));
+            std::printf("fuzz replay: the corpus reached %s\n", Joined(DeclaredFuzzReaders()).c_str());
+            std::fflush(stdout);
+        }
     }
     std::printf("Done %ld runs\n", runs);
     return 0;

@@ -41,3 +41,35 @@ QString WriteFuzzInput(const uint8_t* data, size_t size, const char* suffix)
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     return name;
 }
+
+namespace {
+
+std::vector<const TFuzzReader*>& Readers()
+{
+    static std::vector<const TFuzzReader*> readers;
+    return readers;
+}
+
+} // namespace
+
+TFuzzReader::TFuzzReader(const char* name) : m_name(name)
+{
+    Readers().push_back(this);
+}
+
+std::vector<std::string> DeclaredFuzzReaders()
+{
+    std::vector<std::string> names;
+    for (const TFuzzReader* reader : Readers())
+        names.emplace_back(reader->m_name);
+    return names;
+}
+
+std::vector<std::string> UnreachedFuzzReaders()
+{
+    std::vector<std::string> names;
+    for (const TFuzzReader* reader : Readers())
+        if (!reader->m_reached)
+            names.emplace_back(reader->m_name);
+    return names;
+}

@@ -5,13 +5,21 @@
 
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
+#include "frontpanel/FrontPanel.h"
 #include "platform/MessageBox.h"
+#include "shell/Composition.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/RegisterClasses.h"
 
 #include <QBuffer>
 
 #include <exception>
+
+namespace {
+
+TFuzzReader pasted("pasted circuits");
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,14 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!registered) {
         registered = true;
         RegisterComponentClasses(ClassRegistry());
+        // As in the program: the components' elements are read through the front-panel hooks
+        // onto the front panel.
+        InstallHooks();
+        new TFrontplatte();
     }
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     {
         TPlatine board;
+        board.SetWithFrontPanel(true);  // as the program's boards are
         try {
             board.PasteFromStream(buffer, TProjectFiles::kProjectVersion);
+            if (!board.CircuitItems().empty())
+                pasted.Reached();
         } catch (const std::exception&) {
         }
     }

@@ -17,6 +17,9 @@
 
 namespace {
 
+TFuzzReader imported("imported text tables");
+TFuzzReader record("stored table records");
+
 // At least two points, strictly ascending inputs.
 void CheckUsable(const TKorrekturwerte& table)
 {
@@ -53,12 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[0] & 1) {
         // One editor for every input: making it is far slower than an import.
         static TKorrekturtabelleDlg* dialog = new TKorrekturtabelleDlg();
-        if (dialog->ImportFile(WriteFuzzInput(data + 1, size - 1, ".txt")))
+        if (dialog->ImportFile(WriteFuzzInput(data + 1, size - 1, ".txt"))) {
             component.Werte.Assign(dialog->Werte);
+            imported.Reached();
+        }
     } else if (!ReadRecord(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)),
                            [&](TReader& r) { component.ReadData(r, 44); })) {
         boxes.Clear();
         return 0;
+    } else {
+        record.Reached();
     }
     CheckUsable(component.Werte);
 

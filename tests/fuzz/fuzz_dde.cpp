@@ -17,6 +17,9 @@
 
 namespace {
 
+TFuzzReader poked("lines to the server (a poked item)");
+TFuzzReader advised("answers to the client (an advised item)");
+
 const QString kTopic = QStringLiteral("FUZZ");
 
 QString Service(const char* role)
@@ -53,7 +56,8 @@ void ToServer(const QByteArray& input)
     (void)client.readAll();
     client.abort();
     RunEvents();
-    (void)server->ItemText(QStringLiteral("A"));
+    if (server->ItemText(QStringLiteral("A")) != QStringLiteral("1"))
+        poked.Reached();
 }
 
 // A server of the fuzzer's answers the program's client conversation with the input.
@@ -84,7 +88,8 @@ void ToClient(const QByteArray& input)
     socket->waitForBytesWritten(1000);
     for (int k = 0; k < 3; ++k) {
         RunEvents();
-        (void)conversation.ItemText(QStringLiteral("A"));
+        if (!conversation.ItemText(QStringLiteral("A")).isEmpty())
+            advised.Reached();
         (void)conversation.HasText(QStringLiteral("Text"));
     }
     (void)conversation.Poke(QStringLiteral("A"), QStringLiteral("2"));

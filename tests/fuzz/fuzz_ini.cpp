@@ -6,6 +6,12 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
+namespace {
+
+TFuzzReader keys("keys with values");
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
@@ -15,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const QString& section : ini.ReadSections()) {
             ini.ReadSectionValues(section);
             for (const QString& key : ini.ReadSection(section)) {
-                ini.ReadString(section, key, QString());
+                if (!ini.ReadString(section, key, QString()).isEmpty())
+                    keys.Reached();
                 ini.ReadInteger(section, key, 0);
                 ini.ReadFloat(section, key, 0.0);
                 ini.ReadBool(section, key, false);

@@ -23,6 +23,11 @@
 
 namespace {
 
+TFuzzReader numbers("numbers of text instruments");
+TFuzzReader mxg("frequency display lines");
+TFuzzReader sla1Frames("SLA1 frames");
+TFuzzReader sequences("typed COM sequences");
+
 // The bytes, padded with zeros to n (the fixed-size answers).
 template <size_t N>
 std::array<uint8_t, N> Fixed(std::string_view bytes)
@@ -49,15 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string_view piece = bytes.substr(at, 7);
         lines.Append(piece.data(), piece.size());
         while (const std::optional<std::string> line = lines.TakeLine()) {
-            (void)InstrumentNumber(*line);
+            if (InstrumentNumber(*line))
+                numbers.Reached();
             if (const std::optional<int64_t> word = InstrumentInteger(*line))
                 (void)DecodeLpsStatus(*word);
-            (void)DecodeMxgLine(*line);
+            if (DecodeMxgLine(*line))
+                mxg.Reached();
             (void)IbpFields(*line);
             (void)TextValue(QString::fromLatin1(line->data(), qsizetype(line->size())));
         }
     }
-    (void)DecodeMxgLine(bytes.substr(0, kMxgLineLength));
+    if (DecodeMxgLine(bytes.substr(0, kMxgLineLength)))
+        mxg.Reached();
     (void)DecodeIr365(bytes.substr(0, 14));
     (void)DecodeIr365(bytes);
 
@@ -71,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TSla1Reader sla1;
     for (char c : bytes)
-        (void)sla1.Push(uint8_t(c));
+        if (sla1.Push(uint8_t(c)))
+            sla1Frames.Reached();
 
     for (size_t k = 0; k + 1 < bytes.size() && k < 32; k += 2) {
         (void)DlpVolts(uint8_t(bytes[k]), uint8_t(bytes[k + 1]));
@@ -85,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint8_t sensor = 0; sensor <= uint8_t(TOakSensor::Opto); ++sensor)
         (void)OakReading(TOakSensor(sensor), report.data());
 
-    (void)ParseComSequence(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    if (!ParseComSequence(QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))).empty())
+        sequences.Reached();
     boxes.Clear();
     return 0;
 }

@@ -11,6 +11,12 @@
 
 #include <exception>
 
+namespace {
+
+TFuzzReader entries("palette entries");
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
@@ -26,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const std::exception&) {
         // told by the palette's caller; what was read stays
     }
+    if (!palette->Entries.empty())
+        entries.Reached();
     palette->grab();
     boxes.Clear();
     return 0;

@@ -17,6 +17,13 @@
 #include <memory>
 #include <vector>
 
+namespace {
+
+TFuzzReader file("memory files");
+TFuzzReader record("stored memory records");
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
@@ -43,10 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             boxes.Clear();
             return 0;  // refused as damaged: what the input should get
         }
+        record.Reached();
     } else {
         memory->AutoLoad = true;
         memory->FileName = WriteFuzzInput(data + 1, size - 1, ".hex");
         memory->SimReset();
+        if (std::any_of(memory->Memory.begin(), memory->Memory.end(), [](uint8_t b) { return b != 0; }))
+            file.Reached();
     }
     const int used = memory->Size();
     std::vector<uint8_t> back(size_t(used), 0);

@@ -21,6 +21,9 @@
 
 namespace {
 
+TFuzzReader serialReading("COM meter readings");
+TFuzzReader hidReading("USB-HID meter readings");
+
 // More than the COM list holds: the types beyond it read nothing.
 constexpr int kSerialTypes = 34;
 constexpr int kHidTypes = 9;
@@ -45,8 +48,10 @@ void SerialMeter(int type, std::string_view bytes)
     const auto decode = [&](std::string_view frame) {
         if (!kind.Decode)
             return;
-        if (const std::optional<TMeterReading> reading = kind.Decode(frame))
+        if (const std::optional<TMeterReading> reading = kind.Decode(frame)) {
             channels.Apply(*reading);
+            serialReading.Reached();
+        }
     };
     std::vector<std::string> frames;
     for (std::string_view piece : Pieces(bytes)) {
@@ -98,6 +103,8 @@ void HidMeter(int type, std::string_view bytes, TFakeClock& clock)
     for (int tick = 0; tick < 2 + int(bytes.size()) && (tick < 2 || !cable->Empty()); ++tick) {
         clock.AdvanceMs(THidMeter::TickMs);
         meter.Poll();
+        if (meter.Receiving())
+            hidReading.Reached();
     }
     meter.Stop();
 }

@@ -2,11 +2,20 @@
 // count, transaction, unit), the rest arrives as the answer, once over TCP (with late answers
 // to other transactions in front) and once as an RTU frame.
 
+#include "FuzzSupport.h"
+
 #include "comm/modbus/ModbusCodec.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace {
+
+TFuzzReader tcp("TCP answers");
+TFuzzReader rtu("RTU answers");
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t take = 0;
         const modbus::TTcpTake state = modbus::TakeTcpAnswer(received, transaction, &take);
         if (state == modbus::TTcpTake::Answer && take <= received.size()) {
-            (void)modbus::DecodeTcpAnswer(transaction, unit, function, start, count, received.data(), take);
+            if (modbus::DecodeTcpAnswer(transaction, unit, function, start, count, received.data(), take)
+                    .Status != modbus::kNoAnswer)
+                tcp.Reached();
             break;
         }
         if (state == modbus::TTcpTake::Unreadable)
@@ -41,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // RTU: the frame is read up to the size its first bytes announce.
     if (const std::optional<size_t> frame = modbus::RtuAnswerSize(answer, answerSize))
         if (*frame <= answerSize)
-            (void)modbus::DecodeRtuAnswer(unit, function, start, count, answer, *frame);
+            if (modbus::DecodeRtuAnswer(unit, function, start, count, answer, *frame).Status !=
+                modbus::kNoAnswer)
+                rtu.Reached();
     (void)modbus::DecodeAnswerPdu(function, start, count, answer, answerSize);
     return 0;
 }

@@ -5,13 +5,24 @@
 
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
+#include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
+#include "shell/Composition.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/RegisterClasses.h"
 
 #include <memory>
+
+namespace {
+
+// A file opened whole has been read to its end, the front-panel window record last.
+TFuzzReader circuit("the circuit");
+TFuzzReader elements("the front-panel elements");
+TFuzzReader wholeFile("the whole file with the window record");
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -21,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static TProjectFiles* files = nullptr;
     if (!files) {
         RegisterComponentClasses(ClassRegistry());
+        // The program's wiring: the components' elements are read through the front-panel
+        // hooks, which refuse element data until installed.
+        InstallHooks();
         panel = new TFrontplatte();
         board = new TPlatine();
         files = new TProjectFiles();
@@ -29,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         files->HistoryIniFile = Ctx().ProgramFolder + QStringLiteral("history.ini");
         files->BindBoard(*board);
     }
-    files->OpenProject(WriteFuzzInput(data, size, ".prj"));
+    if (files->OpenProject(WriteFuzzInput(data, size, ".prj")))
+        wholeFile.Reached();
+    if (!board->CircuitItems().empty())
+        circuit.Reached();
+    if (!panel->RootDesign()->Elements.empty())
+        elements.Reached();
     files->NewProject();
     boxes.Clear();
     return 0;

@@ -15,6 +15,12 @@
 #include <exception>
 #include <memory>
 
+namespace {
+
+TFuzzReader pictures("picture lists");
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
@@ -36,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         boxes.Clear();
         return 0;  // refused as damaged: what the input should get
     }
+    if (!projector.Pictures.isEmpty())
+        pictures.Reached();
     const int shown = int(std::min<qsizetype>(projector.Pictures.size(), 8));
     // Each picture is read when the events are handled after its step.
     for (int k = 1; k <= shown + 1; ++k) {

@@ -11,6 +11,12 @@
 
 #include <memory>
 
+namespace {
+
+TFuzzReader loaded("recorder files");
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
@@ -25,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QByteArray& file : {first, cut < 0 ? QByteArray() : bytes.mid(cut + 3)}) {
         if (file.isEmpty())
             continue;
-        element->LoadGRF(WriteFuzzInput(reinterpret_cast<const uint8_t*>(file.constData()),
-                                        size_t(file.size()), ".GRF"));
+        if (element->LoadGRF(WriteFuzzInput(reinterpret_cast<const uint8_t*>(file.constData()),
+                                            size_t(file.size()), ".GRF")))
+            loaded.Reached();
         element->grab();
     }
     boxes.Clear();

@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+
+TFuzzReader played("sample frames on the outputs");
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
@@ -34,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t steps = std::min<size_t>(size / 4 + 4, 4096);
     for (size_t k = 0; k < steps; ++k) {
         sampler.Calculate();
+        for (int k = 0; k < channels; ++k)
+            if (sampler.Outputs[size_t(k)]->Value != 0)
+                played.Reached();
         clock->clock.AdvanceMs(1);
     }
     sampler.SimEnd();

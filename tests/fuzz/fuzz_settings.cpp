@@ -11,7 +11,14 @@
 #include "frontpanel/FrontPanel.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <exception>
+
+namespace {
+
+TFuzzReader settings("settings of the window and its elements");
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -31,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     try {
         panel->LoadEstFile(WriteFuzzInput(data, size, ".EST"));
+        // A file without settings is refused with a single warning.
+        if (std::none_of(boxes.Requests().begin(), boxes.Requests().end(), [](const TMessageRequest& r) {
+                return r.type == mtWarning && r.buttons == mbOK;
+            }))
+            settings.Reached();
     } catch (const std::exception&) {
     }
     boxes.Clear();

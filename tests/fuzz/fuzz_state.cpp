@@ -17,6 +17,12 @@
 #include <exception>
 #include <memory>
 
+namespace {
+
+TFuzzReader state("state files read to their end");
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
@@ -52,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         LoadComponentStateFile(*board, project);
         panel->LoadDefaultSettings(project);
+        state.Reached();
     } catch (const std::exception&) {
     }
     boxes.Clear();

@@ -8,6 +8,13 @@
 
 #include <QDate>
 
+namespace {
+
+TFuzzReader listing("update listings");
+TFuzzReader checksum("checksum files");
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
@@ -19,10 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     updater->UpdateDate = QDate();
     updater->UpdateSize = 0;
-    if (updater->ParseListing(QString::fromUtf8(input)) &&
-        (!updater->UpdateDate.isValid() || updater->UpdateSize < 0))
-        __builtin_trap();  // a listing line is taken only with a date and a size
-    (void)ChecksumFromText(input);
+    if (updater->ParseListing(QString::fromUtf8(input))) {
+        if (!updater->UpdateDate.isValid() || updater->UpdateSize < 0)
+            __builtin_trap();  // a listing line is taken only with a date and a size
+        listing.Reached();
+    }
+    if (!ChecksumFromText(input).isEmpty())
+        checksum.Reached();
     boxes.Clear();
     return 0;
 }

@@ -1,12 +1,20 @@
 // What a peer sends over the value link: a stream of 16-byte frames, each decoded and, when it
 // carries a value, stored in its channel.
 
+#include "FuzzSupport.h"
+
 #include "comm/tcp/ValueLink.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+TFuzzReader values("value frames");
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         if (!std::isfinite(frame->Value))
             std::abort(); // a decoded value is always a number
-        if (frame->Kind == valuelink::kValue)
+        if (frame->Kind == valuelink::kValue) {
             channels->Set(frame->Channel, frame->Value);
+            values.Reached();
+        }
         (void)channels->Get(frame->Channel);
         // What is decoded encodes to a frame that decodes to the same.
         const auto again = valuelink::Decode(valuelink::Encode(*frame).data());

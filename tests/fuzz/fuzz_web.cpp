@@ -12,6 +12,13 @@
 
 #include <unistd.h>
 
+namespace {
+
+TFuzzReader heads("request heads");
+TFuzzReader queries("front-panel queries");
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir folder;
@@ -21,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     THttpRequest request;
     if (ParseHttpRequest(bytes, request) == THttpParse::Complete) {
+        heads.Reached();
         HttpQueryValue(request.Query, QStringLiteral("FPLNo"));
         HttpQueryValue(request.Query, QStringLiteral("Action"));
         if (const int fd = OpenTempFile(folder.path(), request.Path); fd >= 0)
@@ -28,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (const int fd = OpenTempFile(folder.path(), bytes); fd >= 0)
         ::close(fd);
-    ParseWebRequest(QString::fromUtf8(bytes));
+    if (!ParseWebRequest(QString::fromUtf8(bytes)).empty())
+        queries.Reached();
     WebPictureName(QString::fromUtf8(bytes));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "frontpanel/Design.h"
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/elements/entries/NumEingabe.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebLinkSecurity.h"
 #include "platform/Context.h"
@@ -22,6 +23,9 @@
 #include <functional>
 
 namespace {
+
+TFuzzReader actions("actions on the page's elements");
+TFuzzReader shutDown("the shut-down command");
 
 bool Wait(const std::function<bool()>& done)
 {
@@ -49,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QTcpServer* server = nullptr;
     static TFrontplatte* panel = nullptr;
     static QByteArray secret;
+    static TNumEingabe* number = nullptr;
     if (!server) {
         server = new QTcpServer();
         server->listen(QHostAddress(QHostAddress::LocalHost), 0);
@@ -65,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             element->ElementName = QString::fromLatin1(name + 1);
             element->WebPublish = true;
             element->resize(8, 8);  // small pictures keep each page quick
+            if (auto* input = dynamic_cast<TNumEingabe*>(element))
+                number = input;
         }
     }
     if (!panel->WebLink())
@@ -86,6 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The link has taken everything once it connects again (or was ended by what it read).
     Wait([] { return !panel->WebLink() || server->hasPendingConnections(); });
     delete socket;
+    if (number && number->Wert != 0)
+        actions.Reached();
+    if (!panel->WebLink())
+        shutDown.Reached();
     boxes.Clear();
     return 0;
 }

@@ -20,8 +20,16 @@
 
 namespace {
 
+TFuzzReader compressed("compressed blocks");
+TFuzzReader containers("items of container files");
+TFuzzReader components("component streams");
+TFuzzReader bitmaps("bitmap files");
+TFuzzReader items("item data");
+TFuzzReader buffers("buffer streams");
+TFuzzReader scrambled("scrambled setting values");
+
 template <class F>
-void Read(const QByteArray& bytes, F&& read)
+bool Read(const QByteArray& bytes, F&& read)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -30,8 +38,9 @@ void Read(const QByteArray& bytes, F&& read)
     try {
         read(reader);
     } catch (const std::exception&) {
-        // Refused with an error: what the input should get.
+        return false;  // refused with an error: what the input should get
     }
+    return true;
 }
 
 void ReadContainerFile(const QString& name)
@@ -56,6 +65,7 @@ void ReadContainerFile(const QString& name)
         std::unique_ptr<TWLXListItem> item = list.NewItem();
         try {
             LoadItemFromFile(name, type, &offsets, *item, i);
+            containers.Reached();
         } catch (const std::exception&) {
         }
     }
@@ -71,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     switch (data[0] % 7) {
     case 0:
-        Read(input, [](TReader& r) { ReadCompressed(r, kMaxItemData); });
+        if (Read(input, [](TReader& r) { ReadCompressed(r, kMaxItemData); }))
+            compressed.Reached();
         break;
     case 1:
         ReadContainerFile(WriteFuzzInput(data + 1, size - 1, ".iml"));
@@ -82,14 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TWLXStringList strings;
         TWLXWaveList waves;
         for (TWLXCustomContainer* list : std::initializer_list<TWLXCustomContainer*>{&images, &bitmaps, &strings, &waves})
-            Read(input, [list](TReader& r) {
-                TWLXComponentReader reader(r);
-                list->ReadComponent(reader);
-            });
+            if (Read(input, [list](TReader& r) {
+                    TWLXComponentReader reader(r);
+                    list->ReadComponent(reader);
+                }))
+                components.Reached();
         break;
     }
     case 3:
-        Read(input, [&](TReader&) { ReadBitmapFileImage(input); });
+        if (Read(input, [&](TReader&) { ReadBitmapFileImage(input); }))
+            bitmaps.Reached();
         break;
     case 4: {
         TWLXImageListItem image;
@@ -97,17 +110,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TWLXStringListItem strings;
         TWLXWaveListItem wave;
         for (TWLXListItem* item : std::initializer_list<TWLXListItem*>{&image, &bitmap, &strings, &wave})
-            Read(input, [item](TReader& r) { item->LoadData(r); });
+            if (Read(input, [item](TReader& r) { item->LoadData(r); }))
+                items.Reached();
         break;
     }
     case 5: {
         TWLXDynLIFOBuffer buffer;
         buffer.MaxCount = 4;
-        Read(input, [&](TReader& r) { buffer.LoadFromStream(r); });
+        if (Read(input, [&](TReader& r) { buffer.LoadFromStream(r); }))
+            buffers.Reached();
         break;
     }
     case 6:
-        TextDecode(input);
+        if (TextDecode(input))
+            scrambled.Reached();
         break;
     }
     boxes.Clear();

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace BlockSupport;
-
 namespace {
 
 // The averaging intervals are the sample-time entries from "100 ms" on; their stored times
@@ -121,7 +119,7 @@ int TBTMittelwert::EditProperties()
 {
     int32_t index = IntervalIndex;
     int32_t count = N;
-    const int result = ShowSettings(*this, [&](TPropScrollbox& sheet) {
+    const int result = BlockSupport::ShowSettings(*this, [&](TPropScrollbox& sheet) {
         sheet.AddComboProp(Translate(QStringLiteral("Abtastrate")), index, IntervalCaptions(),
                            64);
         sheet.AddSpinProp(

@@ -12,8 +12,6 @@
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 
-using namespace BlockSupport;
-
 // --- TBTController -------------------------------------------------------------------------
 
 TBTController::TBTController(const TComponentDescription& description, bool editable)
@@ -79,7 +77,7 @@ void TBTTimedController::DescribeSettings(TSettingsFields& fields)
 
 int TBTTimedController::EditProperties()
 {
-    return EditFields(*this);
+    return BlockSupport::EditFields(*this);
 }
 
 void TBTTimedController::AddIntegration(TSettingsFields& fields, Extended& init)
@@ -120,15 +118,15 @@ void TBT_PI_Regler::Calculate()
     const Extended xm = GetInputValue(1);
     const Extended kp = GetInputValue(2);
     const Extended ki = GetInputValue(3);
-    const Extended dt = SecondsBetween(LastCount, now);
+    const Extended dt = BlockSupport::SecondsBetween(LastCount, now);
     const Extended ts = Sampling.SampleTime;
-    if (!SampleTimeElapsed(LastCount, now, ts))
+    if (!BlockSupport::SampleTimeElapsed(LastCount, now, ts))
         return;
     const Extended e = xp - xm;
     Integral = Clamp(Integral + e * ki * dt, OutMin, OutMax);
     SetOutputValue(0, Clamp(e * kp + Integral, OutMin, OutMax));
     if (ts > 0.0L)
-        LastCount += TicksOf(ts);  // the grid moves by exactly one sample time
+        LastCount += BlockSupport::TicksOf(ts);  // the grid moves by exactly one sample time
     else
         LastCount = now;
 }
@@ -168,7 +166,7 @@ void TBT_PD_Regler::Calculate()
     const Extended kd = GetInputValue(3);
     const Extended e = xp - xm;
     const Extended ef = Filter.Step(e);
-    const Extended dt = SecondsBetween(LastCount, now);
+    const Extended dt = BlockSupport::SecondsBetween(LastCount, now);
     // Without elapsed time there is no derivative: the output stays.
     if (dt < Sampling.SampleTime || dt <= 0.0L)
         return;
@@ -218,7 +216,7 @@ void TBT_PID_Regler::Calculate()
     const Extended kd = GetInputValue(4);
     const Extended e = xp - xm;
     const Extended ef = Filter.Step(e);
-    const Extended dt = SecondsBetween(LastCount, now);
+    const Extended dt = BlockSupport::SecondsBetween(LastCount, now);
     // Without elapsed time there is no derivative: the output stays.
     if (dt < Sampling.SampleTime || dt <= 0.0L)
         return;

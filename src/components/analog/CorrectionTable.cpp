@@ -29,8 +29,6 @@
 #include <climits>
 #include <cmath>
 
-using namespace BlockSupport;
-
 namespace {
 
 // Longest text read as the output of an imported line.

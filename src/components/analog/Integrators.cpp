@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-using namespace BlockSupport;
-
 namespace {
 
 // The integrator's and the differentiator's mark in the body.
@@ -51,7 +49,7 @@ void TBTIntegrierer::DescribeSettings(TSettingsFields& fields)
 
 int TBTIntegrierer::EditProperties()
 {
-    return EditFields(*this);
+    return BlockSupport::EditFields(*this);
 }
 
 void TBTIntegrierer::Calculate()
@@ -65,14 +63,14 @@ void TBTIntegrierer::Calculate()
     }
     const Extended ts = Sampling.SampleTime;
     if (ts > 0.0L) {
-        if (!SampleTimeElapsed(LastCount, now, ts))
+        if (!BlockSupport::SampleTimeElapsed(LastCount, now, ts))
             return;
         Value += GetInputValue(0) * ts;
         SetOutputValue(0, Value);
         // One sample per step at most: the grid moves by exactly one sample time.
-        LastCount += TicksOf(ts);
+        LastCount += BlockSupport::TicksOf(ts);
     } else {
-        Value += GetInputValue(0) * SecondsBetween(LastCount, now);
+        Value += GetInputValue(0) * BlockSupport::SecondsBetween(LastCount, now);
         SetOutputValue(0, Value);
         LastCount = now;
     }
@@ -114,7 +112,7 @@ void TBTDifferenzierer::DescribeSettings(TSettingsFields& fields)
 
 int TBTDifferenzierer::EditProperties()
 {
-    return EditFields(*this);
+    return BlockSupport::EditFields(*this);
 }
 
 void TBTDifferenzierer::Calculate()
@@ -125,7 +123,7 @@ void TBTDifferenzierer::Calculate()
     }
     const Extended x = GetInputValue(0);
     const int64_t now = StepNow();
-    const Extended dt = SecondsBetween(LastCount, now);
+    const Extended dt = BlockSupport::SecondsBetween(LastCount, now);
     const Extended xf = Filter.Step(x);
     const Extended ts = Sampling.SampleTime;
     if (ts > 0.0L) {
@@ -135,7 +133,7 @@ void TBTDifferenzierer::Calculate()
         LastInput = xf;
         if (++SampleCount >= SamplesPerBase) {
             // Move the base by the samples taken since it; the grid stays where it was.
-            LastCount += TicksOf((SampleCount - 1) * ts);
+            LastCount += BlockSupport::TicksOf((SampleCount - 1) * ts);
             SampleCount = 1;
         }
     } else {
@@ -245,7 +243,7 @@ void TBT_AnalogDelay::ReadData(TReader& reader, uint8_t version)
 
 int TBT_AnalogDelay::EditProperties()
 {
-    const int result = EditFields(*this);
+    const int result = BlockSupport::EditFields(*this);
     RebuildCells();
     return result;
 }

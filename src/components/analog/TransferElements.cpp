@@ -10,8 +10,6 @@
 
 #include <vector>
 
-using namespace BlockSupport;
-
 namespace {
 Extended Bounded(Extended v, Extended limit)
 {
@@ -39,7 +37,7 @@ void TBTTransferElement::DescribeSettings(TSettingsFields& fields)
 
 int TBTTransferElement::EditProperties()
 {
-    return EditFields(*this);
+    return BlockSupport::EditFields(*this);
 }
 
 void TBTTransferElement::PaintCurve(TCanvas& canvas,
@@ -106,13 +104,13 @@ void TBTPT1::Calculate()
     const Extended w = GetInputValue(2);
     const Extended ts = Sampling.SampleTime;
     if (ts > 0.0L) {
-        if (!SampleTimeElapsed(LastCount, now, ts))
+        if (!BlockSupport::SampleTimeElapsed(LastCount, now, ts))
             return;
         Value = ts * (x - Value) * w + Value;
         SetOutputValue(0, p * Value);
-        LastCount += TicksOf(ts);
+        LastCount += BlockSupport::TicksOf(ts);
     } else {
-        Value = Bounded(SecondsBetween(LastCount, now) * (x - Value) * w + Value, Limit);
+        Value = Bounded(BlockSupport::SecondsBetween(LastCount, now) * (x - Value) * w + Value, Limit);
         SetOutputValue(0, p * Value);
         LastCount = now;
     }
@@ -152,11 +150,11 @@ void TBTPT2::Calculate()
     const bool sampled = ts > 0.0L;
     Extended h;
     if (sampled) {
-        if (!SampleTimeElapsed(LastCount, now, ts))
+        if (!BlockSupport::SampleTimeElapsed(LastCount, now, ts))
             return;
         h = ts;
     } else {
-        h = SecondsBetween(LastCount, now);
+        h = BlockSupport::SecondsBetween(LastCount, now);
     }
     Value1 = h * (p * x - Value2 - 2.0L * d * Value1) * w + Value1;
     if (sampled)
@@ -166,7 +164,7 @@ void TBTPT2::Calculate()
         Value2 = Bounded(Value2, Limit);
     SetOutputValue(0, Value2);
     if (sampled)
-        LastCount += TicksOf(ts);
+        LastCount += BlockSupport::TicksOf(ts);
     else
         LastCount = now;
 }
@@ -229,7 +227,7 @@ void TBTDT1::Calculate()
     const Extended kd = GetInputValue(1);
     const Extended t1 = GetInputValue(2);
     const Extended xf = Filter.Step(x);
-    const Extended dt = SecondsBetween(LastCount, now);
+    const Extended dt = BlockSupport::SecondsBetween(LastCount, now);
     if (dt < Sampling.SampleTime)
         return;
     const Extended denominator = t1 + dt;

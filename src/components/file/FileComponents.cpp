@@ -18,8 +18,6 @@
 
 #include <utility>
 
-using namespace FileWrites;
-
 // --- TBTFileAccess ---------------------------------------------------------------------------
 
 TBTFileAccess::TBTFileAccess(const TComponentDescription& description, QString fileName,

@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QLocale>
 
-using namespace FileWrites;
-
 const TComponentDescription TBTMesswertRecorder::Description{
     .Name = "TBTMesswertRecorder", .Prefix = {"REC"}, .HelpContext = 18560,
     .TypeName = {"Messwert-\rRekorder", "Data recorder", "Enregistreur\rde données"},
@@ -90,7 +88,7 @@ QString TBTMesswertRecorder::GetHint() const
 void TBTMesswertRecorder::StartFile()
 {
     // The prefix names a file, never a folder: separators in it do not lead out of "Data".
-    const QString stem = DataFolder() + SafeFileName(FilePrefix);
+    const QString stem = FileWrites::DataFolder() + SafeFileName(FilePrefix);
     if (Overwrite) {
         FileName = stem + QStringLiteral(".TXT");
     } else {

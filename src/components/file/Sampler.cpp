@@ -16,8 +16,6 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 
-using namespace FileWrites;
-
 const TComponentDescription TBTSampler::Description{
     .Name = "TBTSampler", .Prefix = {"SMP"}, .HelpContext = 18575,
     .TypeName = {"Sampler", "Sampler", "Sampleur"}, .Caption = {"SMP"},
@@ -105,8 +103,8 @@ int TBTSampler::EditProperties()
 QString TBTSampler::GetHint() const
 {
     QString hint = TBTFileBlock::GetHint();
-    if (RecordToFile && !NamePart(SampleFile).isEmpty())
-        hint += QLatin1Char('\r') + NamePart(SampleFile);
+    if (RecordToFile && !FileWrites::NamePart(SampleFile).isEmpty())
+        hint += QLatin1Char('\r') + FileWrites::NamePart(SampleFile);
     return hint + QStringLiteral("\rT = %1 ms").arg(PeriodMs);
 }
 

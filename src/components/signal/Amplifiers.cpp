@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace SignalSupport;
-
 namespace {
 
 Extended Limit(Extended v, Extended limit)
@@ -34,7 +32,7 @@ const TComponentDescription TBTVerstaerker::Description{
 TBTVerstaerker::TBTVerstaerker()
 {
     Describe(Description);
-    MakeBlock(*this, false);
+    SignalSupport::MakeBlock(*this, false);
 }
 
 void TBTVerstaerker::Paint(TCanvas& canvas)
@@ -43,7 +41,7 @@ void TBTVerstaerker::Paint(TCanvas& canvas)
     const int x = CenterX();
     const int y = CenterY();
     const int d = Mirrored ? -30 : 30;
-    MarkPen(*this, canvas, 2);
+    SignalSupport::MarkPen(*this, canvas, 2);
     canvas.Polyline({QPoint(x - d, y - 44), QPoint(x + d, y - 14), QPoint(x - d, y + 16),
                      QPoint(x - d, y - 44)});
     canvas.Brush.Style = Qt::SolidPattern;
@@ -77,10 +75,11 @@ void TBTGain::Paint(TCanvas& canvas)
     const int x = CenterX();
     const int y = CenterY() - 2;
     const int d = Mirrored ? -12 : 12;
-    MarkPen(*this, canvas, 2);
+    SignalSupport::MarkPen(*this, canvas, 2);
     canvas.Polyline({QPoint(x - d, y - 12), QPoint(x + d, y), QPoint(x - d, y + 12),
                      QPoint(x - d, y - 12)});
-    DrawCentredMark(*this, canvas, x, Body.Top + 1, 25, ShortValueText(Gain));
+    SignalSupport::DrawCentredMark(*this, canvas, x, Body.Top + 1, 25,
+                                   SignalSupport::ShortValueText(Gain));
 }
 
 QString TBTGain::SettingCaption() const
@@ -105,8 +104,9 @@ TBTOffset::TBTOffset() : TBTSettingBlock(Description, 0.0L, TStored::Float) {}
 void TBTOffset::Paint(TCanvas& canvas)
 {
     TGrundBT::Paint(canvas);
-    const QString text = (Offset >= 0.0L ? QStringLiteral("+") : QString()) + ShortValueText(Offset);
-    DrawCentredMark(*this, canvas, CenterX(), CenterY() - 14 - 12, 25, text);
+    const QString text =
+        (Offset >= 0.0L ? QStringLiteral("+") : QString()) + SignalSupport::ShortValueText(Offset);
+    SignalSupport::DrawCentredMark(*this, canvas, CenterX(), CenterY() - 14 - 12, 25, text);
 }
 
 QString TBTOffset::SettingCaption() const
@@ -129,7 +129,7 @@ const TComponentDescription TBTRandom::Description{
 TBTRandom::TBTRandom()
 {
     Describe(Description);
-    MakeBlock(*this, true);
+    SignalSupport::MakeBlock(*this, true);
 }
 
 int TBTRandom::BitsFor(int32_t max)
@@ -189,7 +189,7 @@ int TBTRandom::EditProperties()
     DescribeSettings(fields);
     TFieldRows rows(fields);
     const int result =
-        ShowDialog(*this, GetTypeName(), [&](TPropScrollbox& sheet) { rows.AddTo(sheet); });
+        SignalSupport::ShowDialog(*this, GetTypeName(), [&](TPropScrollbox& sheet) { rows.AddTo(sheet); });
     rows.Take();
     ApplyMode();
     return result;
@@ -236,7 +236,7 @@ const TComponentDescription TBTVcc::Description{
 TBTVcc::TBTVcc()
 {
     Describe(Description);
-    MakeBlock(*this, false);
+    SignalSupport::MakeBlock(*this, false);
 }
 
 void TBTVcc::Paint(TCanvas& canvas)

@@ -9,8 +9,6 @@
 
 #include <QPoint>
 
-using namespace SignalSupport;
-
 namespace {
 
 // A block without front-panel element.
@@ -28,7 +26,8 @@ TBTFest::TBTFest() : TBTSettingBlock(Description, 1.0L, TStored::Raw80) {}
 void TBTFest::Paint(TCanvas& canvas)
 {
     TGrundBT::Paint(canvas);
-    DrawCentredMark(*this, canvas, CenterX(), CenterY() - 32, 30, ShortValueText(FixValue));
+    SignalSupport::DrawCentredMark(*this, canvas, CenterX(), CenterY() - 32, 30,
+                                   SignalSupport::ShortValueText(FixValue));
 }
 
 QString TBTFest::SettingCaption() const
@@ -53,7 +52,7 @@ const TComponentDescription TBTAnalogVgl::Description{
 TBTAnalogVgl::TBTAnalogVgl()
 {
     Describe(Description);
-    MakeBlock(*this, false);
+    SignalSupport::MakeBlock(*this, false);
 }
 
 void TBTAnalogVgl::Paint(TCanvas& canvas)
@@ -88,7 +87,7 @@ const TComponentDescription TBTSample::Description{
 TBTSample::TBTSample()
 {
     Describe(Description);
-    MakeBlock(*this, false);
+    SignalSupport::MakeBlock(*this, false);
 }
 
 void TBTSample::Paint(TCanvas& canvas)
@@ -121,7 +120,7 @@ void TBTSample::SimReset()
 TBTRelayBase::TBTRelayBase(const TComponentDescription& description)
 {
     Describe(description);
-    MakeBlock(*this, false);
+    SignalSupport::MakeBlock(*this, false);
 }
 
 void TBTRelayBase::Paint(TCanvas& canvas)
@@ -129,9 +128,9 @@ void TBTRelayBase::Paint(TCanvas& canvas)
     TGrundBT::Paint(canvas);
     const int cx = CenterX();
     const int cy = CenterY();
-    MarkPen(*this, canvas, 3);
+    SignalSupport::MarkPen(*this, canvas, 3);
     canvas.Rectangle(cx - 20, cy - 54, cx + 20, cy + 26);
-    MarkPen(*this, canvas, 2);
+    SignalSupport::MarkPen(*this, canvas, 2);
     canvas.Polyline({QPoint(cx - 20, cy + 6), QPoint(cx + 18, cy - 32)});
     canvas.Polyline({QPoint(cx - 30, cy - 14), QPoint(cx - 20, cy - 14)});
     canvas.Polyline({QPoint(cx + 20, cy - 14), QPoint(cx + 30, cy - 14)});
@@ -181,7 +180,7 @@ void TBTTrigger::Paint(TCanvas& canvas)
     TGrundBT::Paint(canvas);
     const int cx = CenterX();
     const int cy = CenterY() - 14;
-    MarkPen(*this, canvas, 2);
+    SignalSupport::MarkPen(*this, canvas, 2);
     canvas.Brush.Style = Qt::SolidPattern;
     canvas.Brush.Color = MarkColor();
     canvas.Rectangle(cx - 8, cy - 16, cx + 8, cy + 16);

@@ -8,8 +8,6 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
-using namespace TextRules;
-
 namespace {
 
 constexpr int32_t kFormatHelp = 35010;
@@ -80,7 +78,7 @@ int TBTStrParts::EditProperties()
     QStringList separators;
     for (int c = 0; c < 256; ++c)
         separators << QStringLiteral("$%1 - ").arg(c, 2, 16, QLatin1Char('0')).toUpper()
-                          + CharacterOf(c);
+                          + TextRules::CharacterOf(c);
     QStringList counts;
     for (int n = 2; n <= 16; ++n)
         counts << QString::number(n);
@@ -99,7 +97,8 @@ int TBTStrParts::EditProperties()
 
 void TBTStrParts::Evaluate()
 {
-    const QStringList parts = Split(GetInputText(0), CharacterOf(Separator).at(0), OutputCount);
+    const QStringList parts =
+        TextRules::Split(GetInputText(0), TextRules::CharacterOf(Separator).at(0), OutputCount);
     for (int k = 0; k < OutputCount; ++k)
         SetOutputText(OutputFromTop(k), parts[k]);
 }

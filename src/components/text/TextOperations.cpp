@@ -8,8 +8,6 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
-using namespace TextRules;
-
 namespace {
 
 constexpr int32_t kOperationsHelp = 35010;
@@ -114,7 +112,7 @@ void TBTStrCopy::Evaluate()
 
 void TBTStrReplace::Evaluate()
 {
-    SetOutputText(0, Replace(GetInputText(0), GetInputText(1), GetInputText(2),
+    SetOutputText(0, TextRules::Replace(GetInputText(0), GetInputText(1), GetInputText(2),
                              GetInputDigital(3), GetInputDigital(4)));
 }
 
@@ -128,12 +126,12 @@ void TBTStrCompare::Evaluate()
 
 void TBTStrChr::Evaluate()
 {
-    SetOutputText(0, CharacterOf(GetInputWord(0)));
+    SetOutputText(0, TextRules::CharacterOf(GetInputWord(0)));
 }
 
 void TBTStrASCII::Evaluate()
 {
-    SetOutputValue(0, CodeOf(GetInputText(0)));
+    SetOutputValue(0, TextRules::CodeOf(GetInputText(0)));
 }
 
 void TBTStrInsert::Evaluate()
@@ -156,12 +154,12 @@ void TBTStrPos::Evaluate()
 
 void TBTStrTrim::Evaluate()
 {
-    SetOutputText(0, Trim(GetInputText(0), GetInputDigital(1), GetInputDigital(2)));
+    SetOutputText(0, TextRules::Trim(GetInputText(0), GetInputDigital(1), GetInputDigital(2)));
 }
 
 void TBTStrUpper::Evaluate()
 {
-    SetOutputText(0, ChangeCase(GetInputText(0), GetInputDigital(1)));
+    SetOutputText(0, TextRules::ChangeCase(GetInputText(0), GetInputDigital(1)));
 }
 
 void TBTStrIndex::Evaluate()

@@ -1,14 +1,12 @@
 #include "hardware/hygrosens/UsbCardLibraries.h"
 
-using namespace hygrosensusb;
-
 namespace {
 const char* const kDeviceName = "EZUSB";
 } // namespace
 
 uint8_t THygrosensUsbLibrary::FindCard(uint16_t card) const
 {
-    for (int32_t device = 0; device < kDevices; ++device) {
+    for (int32_t device = 0; device < hygrosensusb::kDevices; ++device) {
         const auto id = OpenDevice.Call(device, kDeviceName, 0, 0);
         if (!id || GetDeviceError.Call(device).value_or(-1) != 0)
             continue;
@@ -16,7 +14,7 @@ uint8_t THygrosensUsbLibrary::FindCard(uint16_t card) const
         if (*id == uint16_t(m_base + (card & 0xFF)))
             return uint8_t(device);
     }
-    return kNoCard;
+    return hygrosensusb::kNoCard;
 }
 
 void THygrosensUsbLibrary::Open(uint8_t device) const

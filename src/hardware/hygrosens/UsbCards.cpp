@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <array>
 
-using namespace hygrosensusb;
-
 namespace {
 
 QString DigitalInputsName()
@@ -64,7 +62,7 @@ bool THygrosensExchangeGate::Due()
 
 bool THygrosensUsbPort::ExchangeDue(const TIOPort& port)
 {
-    return port.Running && Gate.Due() && DeviceIndex != kNoCard;
+    return port.Running && Gate.Due() && DeviceIndex != hygrosensusb::kNoCard;
 }
 
 // --- Shared card base ----------------------------------------------------------------------------
@@ -79,24 +77,24 @@ void THygrosensUsbCard::getKonfigData()
     TVendorLibraryDevice::getKonfigData();
     if (TPropScrollbox* rows = DialogRows())
         rows->AddSpinProp(Translate(QStringLiteral("Karte")) + QStringLiteral(" # [0..31]"),
-                          DlgAddress, 0, kDevices - 1, 60);
+                          DlgAddress, 0, hygrosensusb::kDevices - 1, 60);
 }
 
 void THygrosensUsbCard::ApplySettings()
 {
     TVendorLibraryDevice::ApplySettings();
-    BaseAddress = uint16_t(std::clamp(DlgAddress, 0, kDevices - 1));
+    BaseAddress = uint16_t(std::clamp(DlgAddress, 0, hygrosensusb::kDevices - 1));
     PropagateAddress();
 }
 
 void THygrosensUsbCard::SimPrepare()
 {
     TVendorLibraryDevice::SimPrepare();
-    DeviceIndex = kNoCard;
+    DeviceIndex = hygrosensusb::kNoCard;
     if (!CheckLibrary())
         return;
     DeviceIndex = UsbLibrary().FindCard(BaseAddress & 0xFF);
-    CheckService(DeviceIndex != kNoCard,
+    CheckService(DeviceIndex != hygrosensusb::kNoCard,
                  Lang3Q("Karte #%1 nicht gefunden.", "Card #%1 not found.",
                         "Carte #%1 introuvable.")
                      .arg(BaseAddress & 0xFF));
@@ -108,7 +106,7 @@ void THygrosensUsbCard::SimStart()
     for (auto& port : Ports)
         if (auto* usb = dynamic_cast<THygrosensUsbPort*>(port.get()))
             usb->DeviceIndex = DeviceIndex;
-    if (DeviceIndex != kNoCard)
+    if (DeviceIndex != hygrosensusb::kNoCard)
         UsbLibrary().Open(DeviceIndex);
     TVendorLibraryDevice::SimStart();
 }
@@ -116,7 +114,7 @@ void THygrosensUsbCard::SimStart()
 void THygrosensUsbCard::SimStop()
 {
     TVendorLibraryDevice::SimStop();
-    if (DeviceIndex != kNoCard)
+    if (DeviceIndex != hygrosensusb::kNoCard)
         UsbLibrary().CloseDevice.Call(DeviceIndex);
 }
 
@@ -340,7 +338,7 @@ void THT_USB_8841AInPort::MachEsJetzt()
         return;
     const size_t n = std::min<size_t>(Pins.size(), 4);
     std::array<uint8_t, 5> buffer{};
-    if (!Usb8IoAdd().I2C_ReadBlock.Call(DeviceIndex, kI2cConverter, buffer.data(),
+    if (!Usb8IoAdd().I2C_ReadBlock.Call(DeviceIndex, hygrosensusb::kI2cConverter, buffer.data(),
                                         int32_t(n + 1)))
         return;
     // The first byte is the previous conversion's result.
@@ -372,7 +370,7 @@ void THT_USB_8841AOutPort::MachEsJetzt()
         return;
     std::array<uint8_t, 2> buffer{*ControlByte,
                                   uint8_t(std::clamp(PinValueToRaw(*Pins[0]), 0, 255))};
-    Usb8IoAdd().I2C_WriteBlock.Call(DeviceIndex, kI2cConverter, buffer.data(),
+    Usb8IoAdd().I2C_WriteBlock.Call(DeviceIndex, hygrosensusb::kI2cConverter, buffer.data(),
                                     int32_t(buffer.size()));
 }
 

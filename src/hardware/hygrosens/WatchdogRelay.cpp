@@ -9,8 +9,6 @@
 #include "platform/Context.h"
 #include "ui/PropertySheet.h"
 
-using namespace watchdogrel;
-
 TWatchdogRelOutPort::TWatchdogRelOutPort()
 {
     Name = Translate(QStringLiteral("Relais"));
@@ -35,13 +33,13 @@ void TWatchdogRelOutPort::MachEsJetzt()
         EndPulse();
     }
     const uint32_t now = Clock().TickCount();
-    if (now - LastWrite <= kIntervalMs)
+    if (now - LastWrite <= watchdogrel::kIntervalMs)
         return;
     LastWrite = now;
-    PortWriteByte(uint16_t(BaseAddress + kData), uint8_t(GetPinsAsWord()));
-    PortWriteByte(uint16_t(BaseAddress + kControl), 1);
+    PortWriteByte(uint16_t(BaseAddress + watchdogrel::kData), uint8_t(GetPinsAsWord()));
+    PortWriteByte(uint16_t(BaseAddress + watchdogrel::kControl), 1);
     m_pulseHigh = true;
-    m_pulseEnd.Start(kPulseMs);
+    m_pulseEnd.Start(watchdogrel::kPulseMs);
 }
 
 void TWatchdogRelOutPort::EndPulse()
@@ -50,7 +48,7 @@ void TWatchdogRelOutPort::EndPulse()
         return;
     m_pulseHigh = false;
     if (BaseAddress >= portcard::kFirstAddress)
-        PortWriteByte(uint16_t(BaseAddress + kControl), 0);
+        PortWriteByte(uint16_t(BaseAddress + watchdogrel::kControl), 0);
 }
 
 TWatchdogRelInPort::TWatchdogRelInPort()
@@ -67,7 +65,8 @@ TWatchdogRelInPort::TWatchdogRelInPort()
 void TWatchdogRelInPort::MachEsJetzt()
 {
     if (BaseAddress >= portcard::kFirstAddress)
-        SetPinsFromWord(InputsFromStatus(PortReadByte(uint16_t(BaseAddress + kStatus))));
+        SetPinsFromWord(
+            watchdogrel::InputsFromStatus(PortReadByte(uint16_t(BaseAddress + watchdogrel::kStatus))));
 }
 
 const TDeviceDescription TWatchdogRel::Description{

@@ -13,9 +13,10 @@
 #include <functional>
 #include <mutex>
 
-namespace {
-
+namespace avr_net_io_test {
 using namespace avrnetio;
+
+namespace {
 
 // The board: every piece of text that arrives is one command; the script gives the answer line
 // (nothing: the board stays silent).
@@ -267,3 +268,5 @@ TEST_F(AvrNetIoTest, AnUnreachableBoardIsToldOnceAndTheRunGoesOn)
     EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("127.0.0.1")));
     d.SimStop();
 }
+
+} // namespace avr_net_io_test

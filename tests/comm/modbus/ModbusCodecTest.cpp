@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <random>
 
+namespace modbus_codec_test {
 using namespace modbus;
 
 namespace {
@@ -194,3 +195,5 @@ TEST(ModbusCodec, RandomAnswersAreDecodedWithinTheirBytes)
         }
     }
 }
+
+} // namespace modbus_codec_test

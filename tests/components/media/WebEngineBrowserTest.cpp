@@ -9,8 +9,12 @@
 #include "components/media/MediaTestSupport.h"
 
 #include "components/media/Browser.h"
+#include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/media/WebBrowser.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -91,8 +95,14 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
     e->Component = c.get();
     e->HomeURL = server.Url("/");
     e->setParent(&page);  // placed on a shown page: the home page loads
-    if (!e->Control())
-        GTEST_SKIP() << "browser module not loaded: " << BrowserModuleError().toStdString();
+    if (!e->Control()) {
+        // The build makes the module beside the test program: there it must load.
+        const QString module = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral("lib%1.so").arg(QLatin1String(kBrowserModule)));
+        ASSERT_FALSE(QFile::exists(module))
+            << "browser module not loaded: " << BrowserModuleError().toStdString();
+        GTEST_SKIP() << "no browser module beside the test program";
+    }
     e->show();
     TInputs in(*c);
     in.Set(0, 0);

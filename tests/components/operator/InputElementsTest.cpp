@@ -312,7 +312,8 @@ TEST_F(InputElementsTest, PotiDialogRowsAndWriteBack)
 
 // The stored bytes, the older record, the state entries and the dialog rows of the knobs and
 // sliders, as they were before their scale settings became one shared field list.
-// TAVRINOL_PRINT_SETTINGS_FIXTURES=1 prints them as the code now writes them.
+// TAVRINOL_PRINT_SETTINGS_FIXTURES=1 prints them as the code now writes them (and fails: it
+// checks nothing).
 TEST_F(InputElementsTest, KnobAndSliderRecordsStatesAndRowsStayAsTheyWere)
 {
     auto knob = [](TPoti& p) {
@@ -571,6 +572,9 @@ TEST_F(InputElementsTest, KnobAndSliderRecordsStatesAndRowsStayAsTheyWere)
         EXPECT_EQ(rows, QString::fromUtf8(k.rows));
         EXPECT_EQ(edited, QByteArray(k.edited));
     }
+    // Printing checks nothing: that run must never pass.
+    if (printing)
+        FAIL() << "printed the fixtures instead of checking them (TAVRINOL_PRINT_SETTINGS_FIXTURES)";
 }
 
 // The scale colour chosen in the dialog is kept, by the slider as by the knob (the slider used

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QSpinBox>
 
+namespace i2c_dlg_test {
 using namespace i2c;
 
 namespace {
@@ -107,3 +108,5 @@ TEST_F(I2cDlgTest, OkTakesTheDialogsValuesCancelNone)
     EXPECT_EQ(master->Loops, 12);
     EXPECT_FALSE(master->InternalClock);
 }
+
+} // namespace i2c_dlg_test

@@ -8,6 +8,7 @@
 
 #include <limits>
 
+namespace i2c_master_test {
 using namespace i2c;
 
 namespace {
@@ -282,3 +283,5 @@ TEST_F(I2cMasterTest, RecordKeepsSequenceLoopsAndClock)
     EXPECT_EQ(copy->Loops, 7);
     EXPECT_FALSE(copy->InternalClock);
 }
+
+} // namespace i2c_master_test

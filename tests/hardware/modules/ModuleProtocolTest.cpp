@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+namespace module_protocol_test {
 using namespace modproto;
 
 namespace {
@@ -226,3 +227,5 @@ TEST(ModuleProtocolTest, WeatherFramesCompleteOnlyFromStxToEtx)
     feed(noise, {0x11, 0x08, 1, 2, 3, 4, 5, 0x03});
     EXPECT_FALSE(noise.Complete());
 }
+
+} // namespace module_protocol_test

@@ -7,6 +7,7 @@
 
 #include <map>
 
+namespace korvan_protocol_test {
 using namespace korvan;
 
 TEST(KorvanProtocolTest, OutputPinsMapToTheChipsDataBits)
@@ -154,3 +155,5 @@ TEST(KorvanProtocolTest, ScanSkipsDisabledChannelsAndMakesNoTransferWhenAllAreOf
     EXPECT_EQ(converter.asked, (std::vector<int32_t>{1, 3, 5, 7, 9, 11}));
     EXPECT_EQ(scan.Current, 11);
 }
+
+} // namespace korvan_protocol_test

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+namespace usb_io_protocol_test {
 using namespace usbio;
 
 TEST(UsbIoProtocolTest, IntelligentInterfaceCommandsAlternateAndNameTheAxisMeasured)
@@ -52,3 +53,5 @@ TEST(UsbIoProtocolTest, RoboPwmLevelsRoundHalvesToEvenAndClamp)
     for (const auto& [percent, level] : cases)
         EXPECT_EQ(RoboPwmLevel(percent), level) << double(percent);
 }
+
+} // namespace usb_io_protocol_test

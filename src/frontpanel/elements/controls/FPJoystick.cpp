@@ -18,8 +18,6 @@
 
 #include <algorithm>
 
-using namespace operator_tools;
-
 namespace {
 
 constexpr int kDetent = 5;
@@ -79,7 +77,7 @@ TFPJoystick::TFPJoystick(QWidget* owner)
     RouteMouse(Knopf, this, &TFPJoystick::KnobPress, &TFPJoystick::KnobMove,
                &TFPJoystick::KnobRelease);
     Hint = QStringLiteral("Joystick");
-    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyPressed(action); },
+    AddActionHotkeys(*this, operator_tools::kHotkeyCount, [this](int action) { HotkeyPressed(action); },
                      [this](int action) { HotkeyReleased(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= NUL"), QStringLiteral("= RST"),
                    QStringLiteral("= N"),   QStringLiteral("= NW"),  QStringLiteral("= W"),
@@ -216,8 +214,8 @@ void TFPJoystick::wheelEvent(QWheelEvent* event)
 
 void TFPJoystick::keyPressEvent(QKeyEvent* event)
 {
-    const TOperatingKey key = OperatingKeyOf(*event);
-    if (key == okNone) {
+    const operator_tools::TOperatingKey key = operator_tools::OperatingKeyOf(*event);
+    if (key == operator_tools::okNone) {
         TFP_Element::keyPressEvent(event);
         return;
     }
@@ -225,11 +223,11 @@ void TFPJoystick::keyPressEvent(QKeyEvent* event)
     QPoint px = KnobPixel();
     int& axis = across ? px.rx() : px.ry();
     switch (key) {
-    case okUp: ++axis; break;
-    case okDown: --axis; break;
-    case okEnd: axis = across ? m_xmax : m_ymax; break;
-    case okHome: axis = across ? m_xmin : m_ymin; break;
-    case okNone: break;
+    case operator_tools::okUp: ++axis; break;
+    case operator_tools::okDown: --axis; break;
+    case operator_tools::okEnd: axis = across ? m_xmax : m_ymax; break;
+    case operator_tools::okHome: axis = across ? m_xmin : m_ymin; break;
+    case operator_tools::okNone: break;
     }
     MoveKnob(px);
 }
@@ -341,7 +339,7 @@ int TFPJoystick::EditProperties()
 
 void TFPJoystick::WriteWebElement(QStringList& lines)
 {
-    WriteMapElementPage(*this, lines);
+    operator_tools::WriteMapElementPage(*this, lines);
 }
 
 void TFPJoystick::WriteWebSnapshot(QStringList& lines)
@@ -351,7 +349,7 @@ void TFPJoystick::WriteWebSnapshot(QStringList& lines)
 
 void TFPJoystick::WriteWebImageMap(QStringList& lines)
 {
-    WriteStepImageMap(*this, lines, kWebRows * kWebRows, [this](int i, int number) {
+    operator_tools::WriteStepImageMap(*this, lines, kWebRows * kWebRows, [this](int i, int number) {
         const int r = i / kWebRows;
         const int c = i % kWebRows;
         const double n = kWebRows;
@@ -363,7 +361,7 @@ void TFPJoystick::WriteWebImageMap(QStringList& lines)
 
 void TFPJoystick::WebAction(int32_t action)
 {
-    const std::optional<int> cell = StepImageMapArea(action, kWebRows * kWebRows);
+    const std::optional<int> cell = operator_tools::StepImageMapArea(action, kWebRows * kWebRows);
     if (!cell) {
         TFP_Element::WebAction(action);
         return;

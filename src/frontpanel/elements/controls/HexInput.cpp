@@ -18,8 +18,6 @@
 
 #include <algorithm>
 
-using namespace operator_tools;
-
 namespace {
 
 TWLXSpeedButton* NewButton(QWidget* owner, const QString& caption)
@@ -49,7 +47,7 @@ THexInput::THexInput(QWidget* owner)
     SetHintergrundFarbe(0);
     Hint = Lang3Q("Einsteller (HEX)", "HEX selector", "Sélecteur HEX");
     setFocusPolicy(Qt::StrongFocus);
-    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, operator_tools::kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= MIN"), QStringLiteral("= MAX"),
                    QStringLiteral("= RST"), QStringLiteral("= INC"), QStringLiteral("= DEC")};
     UpdateButtonColours();
@@ -150,12 +148,12 @@ void THexInput::wheelEvent(QWheelEvent* event)
 
 void THexInput::keyPressEvent(QKeyEvent* event)
 {
-    switch (OperatingKeyOf(*event)) {
-    case okUp: Plus(); break;
-    case okDown: Minus(); break;
-    case okEnd: SetStand(Largest()); break;
-    case okHome: SetStand(0); break;
-    case okNone: TFP_Element::keyPressEvent(event); break;
+    switch (operator_tools::OperatingKeyOf(*event)) {
+    case operator_tools::okUp: Plus(); break;
+    case operator_tools::okDown: Minus(); break;
+    case operator_tools::okEnd: SetStand(Largest()); break;
+    case operator_tools::okHome: SetStand(0); break;
+    case operator_tools::okNone: TFP_Element::keyPressEvent(event); break;
     }
 }
 
@@ -264,7 +262,7 @@ int THexInput::EditProperties()
 
 void THexInput::WriteWebElement(QStringList& lines)
 {
-    WriteMapElementPage(*this, lines);
+    operator_tools::WriteMapElementPage(*this, lines);
 }
 
 void THexInput::WriteWebSnapshot(QStringList& lines)

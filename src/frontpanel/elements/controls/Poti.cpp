@@ -24,8 +24,6 @@
 #include <array>
 #include <cmath>
 
-using namespace operator_tools;
-
 namespace {
 
 constexpr double kScaleStart = M_PI + 2.4;  // angle of tick 0 (lower left)
@@ -113,7 +111,7 @@ TPoti::TPoti(QWidget* owner)
     setCursor(Qt::PointingHandCursor);
     Hint = Lang3Q("Potentiometer", "Potentiometer", "Potentiomètre");
     setFocusPolicy(Qt::StrongFocus);
-    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, operator_tools::kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= MIN"), QStringLiteral("= MAX"),
                    QStringLiteral("= CTR"), QStringLiteral("= RST"), QStringLiteral("= INC"),
                    QStringLiteral("= DEC")};
@@ -282,7 +280,7 @@ void TPoti::Paint(TCanvas& canvas)
                 a = kScaleStart - 4.8 * std::log10(9.0 * i / t + 1);
             else if (Skalenart == 3)
                 a = kScaleStart - 4.8 + 4.8 * std::log10(9.0 * i / t + 1);
-            tick(a, IsLongTick(i, SkalenStart, Abstand, since) ? r0 + l : r0 + l / 2);
+            tick(a, operator_tools::IsLongTick(i, SkalenStart, Abstand, since) ? r0 + l : r0 + l / 2);
         }
     }
     QPainter* painter = canvas.Painter();
@@ -368,7 +366,7 @@ void TPoti::mouseReleaseEvent(QMouseEvent* event)
     m_last = QPoint();
 }
 
-TStepMoves TPoti::Moves()
+operator_tools::TStepMoves TPoti::Moves()
 {
     return {.Up = [this] { SetStellung(Stellung + 1); },
             .Down = [this] { SetStellung(Stellung - 1); },
@@ -378,12 +376,12 @@ TStepMoves TPoti::Moves()
 
 void TPoti::wheelEvent(QWheelEvent* event)
 {
-    MoveByWheel(*event, Moves());
+    operator_tools::MoveByWheel(*event, Moves());
 }
 
 void TPoti::keyPressEvent(QKeyEvent* event)
 {
-    if (!MoveByKey(*event, Moves()))
+    if (!operator_tools::MoveByKey(*event, Moves()))
         TFP_Element::keyPressEvent(event);
 }
 
@@ -396,15 +394,15 @@ void TPoti::ApplyStartValue()
 
 void TPoti::SaveSettings(TIniFile& ini, const QString& path)
 {
-    SaveValueState(*this, ini, path, double(Wert));
+    operator_tools::SaveValueState(*this, ini, path, double(Wert));
 }
 
 bool TPoti::LoadSettings(TIniFile& ini, const QString& path, bool checkOnly)
 {
-    return LoadValueState(*this, ini, path, checkOnly, Vorgabe, [this](double x) { SetWert(x); });
+    return operator_tools::LoadValueState(*this, ini, path, checkOnly, Vorgabe, [this](double x) { SetWert(x); });
 }
 
-TScaleFields TPoti::Scale()
+operator_tools::TScaleFields TPoti::Scale()
 {
     return {Einrasten, SkalenFarbe, Skalenart, Teilungen, SkalenStart, Abstand};
 }
@@ -413,7 +411,7 @@ void TPoti::AddStoredLook(TSettingsFields& fields)
 {
     fields.Add(Knopf, TStreamKind::Integer).Within(0, 9);
     fields.Add(SkalenFarbe, TStreamKind::RawInt32);
-    AddScaleRecord(fields, Scale());
+    operator_tools::AddScaleRecord(fields, Scale());
 }
 
 void TPoti::WriteElementData(TWriter& writer)
@@ -496,7 +494,7 @@ int TPoti::EditProperties()
     int32_t dotColour = ZeigerFarbe;
     sheet.AddColorProp(Tr("Zeiger"), dotColour);
     TSettingsFields scaleFields;
-    AddScaleRows(scaleFields, Scale());
+    operator_tools::AddScaleRows(scaleFields, Scale());
     TFieldRows scaleRows(scaleFields);
     scaleRows.AddTo(sheet);
     AddHotkeyRows(*this, sheet, ActionNames);
@@ -535,7 +533,7 @@ int TPoti::EditProperties()
 
 void TPoti::WriteWebElement(QStringList& lines)
 {
-    WriteMapElementPage(*this, lines);
+    operator_tools::WriteMapElementPage(*this, lines);
 }
 
 void TPoti::WriteWebSnapshot(QStringList& lines)
@@ -551,7 +549,7 @@ void TPoti::WriteWebImageMap(QStringList& lines)
         return QPoint(int(RoundHalfEven(percent.x() / 100.0 * width())),
                       int(RoundHalfEven(percent.y() / 100.0 * height())));
     };
-    WriteStepImageMap(*this, lines, kWebAreas, [&](int i, int number) {
+    operator_tools::WriteStepImageMap(*this, lines, kWebAreas, [&](int i, int number) {
         const QPoint points[3] = {at({50, 50}), at(border[i]), at(border[i + 1])};
         return WriteWebAreaPoly(number, points, QString::number(i * 10) + u'%');
     });
@@ -559,7 +557,7 @@ void TPoti::WriteWebImageMap(QStringList& lines)
 
 void TPoti::WebAction(int32_t action)
 {
-    if (const std::optional<int> area = StepImageMapArea(action, kWebAreas))
+    if (const std::optional<int> area = operator_tools::StepImageMapArea(action, kWebAreas))
         SetStellung(int(RoundHalfEven(Aufloesung * *area * 10 / 100.0)));
     else
         TFP_Element::WebAction(action);

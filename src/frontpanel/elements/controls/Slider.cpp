@@ -23,8 +23,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace operator_tools;
-
 namespace {
 
 constexpr int kKnobLong = 26;
@@ -58,7 +56,7 @@ TSlider::TSlider(QWidget* owner)
     Hint = Lang3Q("Einsteller", "Adjustor", "Ajusteur");
     SetStellung(0);
     setFocusPolicy(Qt::StrongFocus);
-    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, operator_tools::kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= MIN"), QStringLiteral("= MAX"),
                    QStringLiteral("= CTR"), QStringLiteral("= RST"), QStringLiteral("= INC"),
                    QStringLiteral("= DEC")};
@@ -272,7 +270,7 @@ void TSlider::KnobRelease(QMouseEvent& event)
         m_dragging = false;
 }
 
-TStepMoves TSlider::Moves()
+operator_tools::TStepMoves TSlider::Moves()
 {
     return {.Up = [this] { StepUp(); },
             .Down = [this] { StepDown(); },
@@ -282,12 +280,12 @@ TStepMoves TSlider::Moves()
 
 void TSlider::wheelEvent(QWheelEvent* event)
 {
-    MoveByWheel(*event, Moves());
+    operator_tools::MoveByWheel(*event, Moves());
 }
 
 void TSlider::keyPressEvent(QKeyEvent* event)
 {
-    if (!MoveByKey(*event, Moves()))
+    if (!operator_tools::MoveByKey(*event, Moves()))
         TFP_Element::keyPressEvent(event);
 }
 
@@ -311,7 +309,7 @@ void TSlider::Paint(TCanvas& canvas)
             else if (Skalenart == 3)
                 c = Senkrecht ? m_p0 - span * lj : span * lj + m_p1;
             const int at = int(RoundHalfEven(c));
-            const bool isLong = IsLongTick(j, SkalenStart, Abstand, since);
+            const bool isLong = operator_tools::IsLongTick(j, SkalenStart, Abstand, since);
             const int from = isLong ? fw + 1 : fw + 1 + f / 6;
             const int to = isLong ? f : f - f / 6;
             if (Senkrecht) {
@@ -347,15 +345,15 @@ void TSlider::ApplyStartValue()
 
 void TSlider::SaveSettings(TIniFile& ini, const QString& path)
 {
-    SaveValueState(*this, ini, path, double(GetWert()));
+    operator_tools::SaveValueState(*this, ini, path, double(GetWert()));
 }
 
 bool TSlider::LoadSettings(TIniFile& ini, const QString& path, bool checkOnly)
 {
-    return LoadValueState(*this, ini, path, checkOnly, Vorgabe, [this](double x) { SetWert(x); });
+    return operator_tools::LoadValueState(*this, ini, path, checkOnly, Vorgabe, [this](double x) { SetWert(x); });
 }
 
-TScaleFields TSlider::Scale()
+operator_tools::TScaleFields TSlider::Scale()
 {
     return {Einrasten, SkalenFarbe, Skalenart, Teilungen, SkalenStart, Abstand};
 }
@@ -363,7 +361,7 @@ TScaleFields TSlider::Scale()
 void TSlider::AddStoredScale(TSettingsFields& fields)
 {
     fields.Add(Charakteristik, TStreamKind::Integer).Within(0, 2);
-    AddScaleRecord(fields, Scale());
+    operator_tools::AddScaleRecord(fields, Scale());
     fields.Add(Einrasten, TStreamKind::Boolean);
 }
 
@@ -434,7 +432,7 @@ int TSlider::EditProperties()
     sheet.AddCheckProp(Tr("Senkrecht"), vertical);
     sheet.AddCaptionProp(Tr("Knopf"));
     TSettingsFields scaleFields;
-    AddScaleRows(scaleFields, Scale());
+    operator_tools::AddScaleRows(scaleFields, Scale());
     TFieldRows scaleRows(scaleFields);
     scaleRows.AddTo(sheet);
     AddHotkeyRows(*this, sheet, ActionNames);
@@ -477,7 +475,7 @@ int TSlider::EditProperties()
 
 void TSlider::WriteWebElement(QStringList& lines)
 {
-    WriteMapElementPage(*this, lines);
+    operator_tools::WriteMapElementPage(*this, lines);
 }
 
 void TSlider::WriteWebSnapshot(QStringList& lines)
@@ -488,7 +486,7 @@ void TSlider::WriteWebSnapshot(QStringList& lines)
 void TSlider::WriteWebImageMap(QStringList& lines)
 {
     const double k = (m_p1 - m_p0) / 21.0;
-    WriteStepImageMap(*this, lines, kWebAreas, [&](int i, int number) {
+    operator_tools::WriteStepImageMap(*this, lines, kWebAreas, [&](int i, int number) {
         const int a = int(RoundHalfEven(i * k));
         const int b = int(RoundHalfEven((i + 1) * k));
         const QRect area = Senkrecht ? QRect(QPoint(0, m_p1 - b), QPoint(width(), m_p1 - a))
@@ -500,7 +498,7 @@ void TSlider::WriteWebImageMap(QStringList& lines)
 
 void TSlider::WebAction(int32_t action)
 {
-    if (const std::optional<int> area = StepImageMapArea(action, kWebAreas))
+    if (const std::optional<int> area = operator_tools::StepImageMapArea(action, kWebAreas))
         SetStellung(int(RoundHalfEven((m_p1 - m_p0) / 20.0 * *area + m_p0)));
     else
         TFP_Element::WebAction(action);

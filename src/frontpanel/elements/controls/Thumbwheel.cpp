@@ -19,8 +19,6 @@
 
 #include <algorithm>
 
-using namespace operator_tools;
-
 TRaendelFace::TRaendelFace(TFPRaendel* owner)
     : QWidget(owner)
     , m_owner(owner)
@@ -50,7 +48,7 @@ TFPRaendel::TFPRaendel(QWidget* owner)
     resize(16, 32);
     Face->setGeometry(rect());
     Hint = Lang3Q("Einstellrad", "Thumbwheel", "Molette");
-    AddActionHotkeys(*this, kHotkeyCount, [this](int action) { HotkeyAction(action); });
+    AddActionHotkeys(*this, operator_tools::kHotkeyCount, [this](int action) { HotkeyAction(action); });
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= INC"), QStringLiteral("= DEC")};
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -155,12 +153,12 @@ void TFPRaendel::wheelEvent(QWheelEvent* event)
 
 void TFPRaendel::keyPressEvent(QKeyEvent* event)
 {
-    switch (OperatingKeyOf(*event)) {
-    case okUp:
-    case okHome: TurnUp(); break;
-    case okDown:
-    case okEnd: TurnDown(); break;
-    case okNone: TFP_Element::keyPressEvent(event); break;
+    switch (operator_tools::OperatingKeyOf(*event)) {
+    case operator_tools::okUp:
+    case operator_tools::okHome: TurnUp(); break;
+    case operator_tools::okDown:
+    case operator_tools::okEnd: TurnDown(); break;
+    case operator_tools::okNone: TFP_Element::keyPressEvent(event); break;
     }
 }
 
@@ -256,7 +254,7 @@ int TFPRaendel::EditProperties()
 
 void TFPRaendel::WriteWebElement(QStringList& lines)
 {
-    WriteMapElementPage(*this, lines);
+    operator_tools::WriteMapElementPage(*this, lines);
 }
 
 void TFPRaendel::WriteWebSnapshot(QStringList& lines)

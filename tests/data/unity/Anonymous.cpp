@@ -1,0 +1,4 @@
+// Refused: an anonymous namespace is one for the whole batch.
+namespace {
+using namespace fixture_names;
+} // namespace

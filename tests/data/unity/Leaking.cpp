@@ -1,0 +1,4 @@
+// Refused: at file scope.
+#include "Names.h"
+
+using namespace fixture_names;
