@@ -5,6 +5,7 @@
 
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
+#include "core/model/FormatVersion.h"
 #include "platform/MessageBox.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/RegisterClasses.h"
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         TPlatine board;
         try {
-            board.PasteFromStream(buffer, TProjectFiles::kProjectVersion);
+            board.PasteFromStream(buffer, FormatVersion::kCurrent);
         } catch (const std::exception&) {
         }
     }
