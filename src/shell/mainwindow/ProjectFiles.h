@@ -12,6 +12,7 @@
 // the fields below at them, binds its boards (BindBoard) and answers the callbacks.
 
 #include "core/model/FormatVersion.h"
+#include "platform/FileIO.h"
 
 #include <QByteArray>
 #include <QString>
@@ -142,6 +143,7 @@ public:
 private:
     // Header and body from bytes into the current (fresh) project, LoadingProject set meanwhile.
     void ReadProjectBytes(QByteArray& data);
-    bool WriteFile(const QString& fileName, bool asMacro, QString* error);
+    bool WriteFile(const QString& fileName, bool asMacro, QString* error,
+                   TLinkPolicy links = TLinkPolicy::Follow);
     void ReportError(const QString& text);
 };
