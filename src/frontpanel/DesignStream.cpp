@@ -5,6 +5,7 @@
 #include "frontpanel/Design.h"
 
 #include "core/model/ClassRegistry.h"
+#include "core/model/FormatVersion.h"
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/Sizer.h"
 #include "platform/Filer.h"
@@ -76,7 +77,7 @@ void TDesign::LoadElements(TReader& reader, uint8_t version)
         TFP_Element* element = AddElement(className);
         ReadElement(element, reader, version);
     }
-    if (version >= 40)
+    if (version >= FormatVersion::kPrintSettings)
         ReadFrameData(reader);
     ReadWebData(reader, version);
 }

@@ -1,5 +1,6 @@
 #include "frontpanel/FP_Element.h"
 
+#include "core/model/FormatVersion.h"
 #include "frontpanel/Design.h"
 
 #include "core/model/Iobt.h"
@@ -154,7 +155,7 @@ void TFP_Element::ReadElementData(TReader& reader, uint8_t version)
 {
     ElementIndex = reader.ReadInteger();
     SetBisteTransparent(reader.ReadBoolean());
-    if (version < 3)
+    if (version < FormatVersion::kPanelPages)
         return;
     const int32_t page = reader.ReadInteger();
     if (page < 0) {
@@ -167,7 +168,7 @@ void TFP_Element::ReadElementData(TReader& reader, uint8_t version)
     }
     Hint = reader.ReadString();
     LaufzeitEinstellbar = reader.ReadBoolean();
-    if (version <= 39)
+    if (version < FormatVersion::kPrintSettings)
         return;
     ReadFrameData(reader);
     for (const auto& hotkey : Hotkeys)
@@ -230,7 +231,7 @@ void TFP_Element::WriteWebData(TWriter& writer)
 
 void TFP_Element::ReadWebData(TReader& reader, uint8_t version)
 {
-    if (version < 43) {
+    if (version < FormatVersion::kWebPublishing) {
         WebSortOrder = ElementIndex;
         update();
         return;

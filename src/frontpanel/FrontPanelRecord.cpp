@@ -4,6 +4,7 @@
 #include "frontpanel/FrontPanelRecord.h"
 
 #include "core/board/StateFile.h"
+#include "core/model/FormatVersion.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Colors.h"
@@ -146,7 +147,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
 
     const QSignalBlocker block(TabControl1);
     int32_t tabIndex = 0;
-    if (version < 3) {
+    if (version < FormatVersion::kPanelPages) {
         ResetPageTabs();
         m_options.DlgBtn = m_options.OpenBtn = m_options.SaveBtn = m_options.HelpBtn = false;
         m_options.ToolTitel = false;
@@ -184,7 +185,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
         SetIcon(reader.ReadString());
         m_options.HWBtn = reader.ReadBoolean();
         SetPanelColor(*this, reader.ReadRawInt32());
-        if (version < 40) {
+        if (version < FormatVersion::kPrintSettings) {
             m_options.InternalBtn = false;
         } else {
             m_options.InternalBtn = reader.ReadBoolean();
@@ -194,7 +195,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
             for (int32_t i = 0; i < lines; ++i)
                 m_print.Comment << reader.ReadString();
             m_toolbarMode = reader.ReadInteger();
-            if (version < 43) {
+            if (version < FormatVersion::kWebPublishing) {
                 m_webServerPath = DefaultWebServerPath();
                 SetPublishMode(0);
                 m_webRefreshSeconds = 5;
@@ -203,7 +204,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
                 SetPublishMode(reader.ReadInteger());
                 m_webRefreshSeconds = reader.ReadInteger();
             }
-            if (version < 44) {
+            if (version < FormatVersion::kWindowState) {
                 SetWindowStateCode(0);
                 m_options.FullScreen = false;
             } else {

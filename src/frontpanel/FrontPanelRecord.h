@@ -55,9 +55,6 @@ Extended PrintScaleForZoom(int32_t zoom);
 // the path resolved as the file system spells it.
 QString StateFileName(const QString& projectFile);
 
-// Current version of the window record.
-constexpr uint8_t kPanelRecordVersion = 44;
-
 // The settings-list element loads settings files through this hook (the window installs
 // it) with EstKeepWindow set, so that the window keeps its place, size and state.
 std::function<void(const QString& fileName)>& EstLoadHook();

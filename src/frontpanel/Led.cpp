@@ -1,5 +1,6 @@
 #include "frontpanel/Led.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "frontpanel/LedShape.h"
 #include "platform/Canvas.h"
@@ -146,11 +147,11 @@ void TPLED::ReadElementData(TReader& reader, uint8_t version)
     if (LEDStil > lsTextOnly)
         LEDStil = lsRound;  // no such shape: the dialog could not show it
     const int legacySize = std::max<int>(0, reader.ReadRawInt16());
-    if (version >= 3) {
+    if (version >= FormatVersion::kPanelPages) {
         FarbeLED2 = reader.ReadRawInt32();
         FarbeLED12 = reader.ReadRawInt32();
     }
-    if (version >= 40) {
+    if (version >= FormatVersion::kPrintSettings) {
         LEDText = reader.ReadString();
         QFont f = font();
         const QString family = reader.ReadString();

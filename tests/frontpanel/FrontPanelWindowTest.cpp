@@ -5,6 +5,7 @@
 
 #include "core/board/BoardHooks.h"
 #include "core/circuit/Makro.h"
+#include "core/model/FormatVersion.h"
 #include "core/board/Platine.h"
 #include "frontpanel/FrontPanel.h"
 #include "shell/Composition.h"
@@ -184,7 +185,7 @@ TEST_F(FrontPanelWindowTest, EachProgramStartShowsTheWindowAtItsStoredPlace)
             if (record.isEmpty())
                 window->SetWindowBounds(stored);
             else
-                ASSERT_EQ(ReadBytes(record, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
+                ASSERT_EQ(ReadBytes(record, [&](TReader& r) { window->ReadPanelData(r, FormatVersion::kCurrent); }), 0);
             window->show();
             QCoreApplication::processEvents();
             EXPECT_EQ(window->WindowBounds(), stored);

@@ -5,6 +5,7 @@
 #include "shell/Composition.h"
 
 #include "core/board/BoardHooks.h"
+#include "core/model/FormatVersion.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/MessageBox.h"
 
@@ -157,7 +158,7 @@ TEST_F(RecordTest, WindowRecordRoundTripsByteForByte)
     EXPECT_EQ(bytes.mid(9, 50), QByteArray(50, 'T'));
 
     NewWindow();
-    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, FormatVersion::kCurrent); }), 0);
     EXPECT_EQ(window->Title(), QString(50, u'T'));
     EXPECT_EQ(root->ElementName, window->Title());
     EXPECT_EQ(FPState().RootDesignName, window->Title());
@@ -178,7 +179,7 @@ TEST_F(RecordTest, StoredWindowBoundsFitTheScreen)
 {
     // A damaged or hostile record must not make a window of thousands of screens.
     const QRect screen = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-    QByteArray bytes = RecordOfVersion(kPanelRecordVersion);
+    QByteArray bytes = RecordOfVersion(FormatVersion::kCurrent);
     struct Case {
         int16_t left, top, width, height;
     } const cases[] = {{32767, 32767, 32767, 32767}, {-32768, -32768, 32767, 32767},
@@ -190,7 +191,7 @@ TEST_F(RecordTest, StoredWindowBoundsFitTheScreen)
                 w.WriteRawInt16(v);
         });
         bytes.replace(0, 8, head);
-        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
+        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, FormatVersion::kCurrent); }), 0);
         EXPECT_TRUE(screen.contains(window->SavedBounds())) << c.left << " " << c.width;
         EXPECT_TRUE(screen.contains(window->geometry())) << c.left << " " << c.width;
     }
@@ -270,9 +271,9 @@ TEST_F(RecordTest, StoredTabsAreCappedAndTheRestOfTheRecordIsRead)
     QStringList tabs(8000, QString());
     tabs[0] = QStringLiteral("Eins");
     tabs[1] = QStringLiteral("Ein viel längerer Name");
-    const QByteArray bytes = RecordOfVersion(kPanelRecordVersion, tabs);
+    const QByteArray bytes = RecordOfVersion(FormatVersion::kCurrent, tabs);
     EXPECT_LT(bytes.size(), 16 * 1024);
-    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, FormatVersion::kCurrent); }), 0);
     QTabBar& bar = *PageTabs(*window);
     EXPECT_EQ(bar.count(), TPageTabBar::kMostTabs);
     EXPECT_EQ(bar.currentIndex(), 1);

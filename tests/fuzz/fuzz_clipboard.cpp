@@ -5,6 +5,7 @@
 
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
+#include "core/model/FormatVersion.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/MessageBox.h"
 #include "shell/Composition.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TPlatine board;
         board.SetWithFrontPanel(true);  // as the program's boards are
         try {
-            board.PasteFromStream(buffer, TProjectFiles::kProjectVersion);
+            board.PasteFromStream(buffer, FormatVersion::kCurrent);
             if (!board.CircuitItems().empty())
                 pasted.Reached();
         } catch (const std::exception&) {

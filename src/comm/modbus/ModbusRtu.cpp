@@ -1,11 +1,11 @@
 #include "comm/modbus/ModbusRtu.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "hardware/transport/ComPort.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
-#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 
@@ -290,43 +290,26 @@ void TModbusRTU::MachEsJetzt()
         Pending = true;
 }
 
-void TModbusRTU::writeToStream(TWriter& writer)
+// The record and the COM port's entry in the hardware settings file; the dialog, which shows
+// the settings in another order, stays as it is.
+void TModbusRTU::DescribeSettings(TSettingsFields& fields)
 {
-    TIOInterface::writeToStream(writer);
-    writer.WriteInteger(UnitId);
-    writer.WriteInteger(StartAddress);
-    writer.WriteInteger(ResponseTimeout);
-    writer.WriteInteger(ComNumber);
-    writer.WriteInteger(Line.Baud);
-    writer.WriteInteger(Line.Parity);
-    writer.WriteInteger(Line.DataBits);
-    writer.WriteInteger(Line.StopBits);
+    TIOInterface::DescribeSettings(fields);
+    fields.Add(UnitId, TStreamKind::Integer).Within(0, 255);
+    fields.Add(StartAddress, TStreamKind::Integer).Within(1, 65536);
+    fields.Add(ResponseTimeout, TStreamKind::Integer).Within(0, 20000);
+    fields.Add(ComNumber, TStreamKind::Integer).Within(0, 99).Ini(QStringLiteral("COM"));
+    fields.Add(Line.Baud, TStreamKind::Integer).Within(0, int32_t(SerialBaudList().size()) - 1);
+    fields.Add(Line.Parity, TStreamKind::Integer).Within(0, 4);
+    fields.Add(Line.DataBits, TStreamKind::Integer).Within(0, 4);
+    fields.Add(Line.StopBits, TStreamKind::Integer).Within(0, 2);
 }
 
 void TModbusRTU::readFromStream(TReader& reader)
 {
     TIOInterface::readFromStream(reader);
-    UnitId = std::clamp(reader.ReadInteger(), 0, 255);
-    StartAddress = std::clamp(reader.ReadInteger(), 1, 65536);
-    ResponseTimeout = std::clamp(reader.ReadInteger(), 0, 20000);
-    ComNumber = std::clamp(reader.ReadInteger(), 0, 99);
-    Line.Baud = std::clamp(reader.ReadInteger(), 0, int32_t(SerialBaudList().size()) - 1);
-    Line.Parity = std::clamp(reader.ReadInteger(), 0, 4);
-    Line.DataBits = std::clamp(reader.ReadInteger(), 0, 4);
-    Line.StopBits = std::clamp(reader.ReadInteger(), 0, 2);
     DataPort().Configure(FunctionCode, ChannelCount());
     BuildPinList();
-}
-
-void TModbusRTU::writeToIni(TIniFile& ini, const QString& section)
-{
-    ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteInteger(section, QStringLiteral("COM"), ComNumber);
-}
-
-void TModbusRTU::readFromIni(TIniFile& ini, const QString& section)
-{
-    ComNumber = std::clamp(ini.ReadInteger(section, QStringLiteral("COM"), ComNumber), 0, 99);
 }
 
 // --- Descriptions ------------------------------------------------------------------------------

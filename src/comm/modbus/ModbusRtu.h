@@ -46,10 +46,8 @@ public:
     void SimStop() override;
     void MachEsJetzt() override;
     QString StatusMessage() const override { return m_statusMessage; }
-    void writeToStream(TWriter& writer) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void readFromStream(TReader& reader) override;
-    void writeToIni(TIniFile& ini, const QString& section) override;
-    void readFromIni(TIniFile& ini, const QString& section) override;
 
     TModbusRTUDataPort& DataPort() const;
     int32_t ChannelCount() const { return int32_t(DataPort().Pins.size()); }

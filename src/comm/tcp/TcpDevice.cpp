@@ -1,5 +1,6 @@
 #include "comm/tcp/TcpDevice.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -96,20 +97,12 @@ void TTcpDevice::MachEsJetzt()
         ServerStep();
 }
 
-void TTcpDevice::writeToStream(TWriter& writer)
+void TTcpDevice::DescribeSettings(TSettingsFields& fields)
 {
-    TIOInterface::writeToStream(writer);
-    writer.WriteInteger(Mode);
-    writer.WriteString(Host);
-    writer.WriteInteger(Port);
-}
-
-void TTcpDevice::readFromStream(TReader& reader)
-{
-    TIOInterface::readFromStream(reader);
-    Mode = std::clamp(reader.ReadInteger(), 0, 1);
-    Host = reader.ReadString();
-    Port = uint16_t(reader.ReadInteger());
+    TIOInterface::DescribeSettings(fields);
+    fields.Add(Mode, TStreamKind::Integer).Within(0, 1);
+    fields.Add(Host, TStreamKind::String);
+    fields.Add(Port, TStreamKind::Integer);
 }
 
 void TTcpDevice::TakeDialogCopies()

@@ -43,9 +43,8 @@ public:
 
     // While running and no port waits: the client's or the server's step.
     void MachEsJetzt() override;
-    // The interface record, then Mode, Host and Port.
-    void writeToStream(TWriter& writer) override;
-    void readFromStream(TReader& reader) override;
+    // The record holds Mode, Host and Port; the dialogs are the subclasses' own.
+    void DescribeSettings(TSettingsFields& fields) override;
 
 protected:
     // Described, named, at base address 3389 with its two ports (transmit, receive), and port

@@ -1,6 +1,7 @@
 #include "components/analog/Integrators.h"
 
 #include "components/core/BlockSupport.h"
+#include "core/model/FormatVersion.h"
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
@@ -107,7 +108,7 @@ void TBTDifferenzierer::Paint(TCanvas& canvas)
 void TBTDifferenzierer::DescribeSettings(TSettingsFields& fields)
 {
     fields.Add(Sampling.Field(true));
-    fields.Add(Filter.Field()).Since(40);
+    fields.Add(Filter.Field()).Since(FormatVersion::kPrintSettings);
 }
 
 int TBTDifferenzierer::EditProperties()

@@ -1,5 +1,6 @@
 #include "components/analog/SampleTime.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Filer.h"
@@ -61,8 +62,7 @@ const TTable& Table()
     return table;
 }
 
-// Files before format version 3 numbered the list from "100 ms".
-constexpr uint8_t kFirstVersionWithFullList = 3;
+// Files before the front-panel pages numbered the list from "100 ms".
 constexpr int kOldListOffset = 7;
 
 // The entry whose time is nearest to seconds; a time of 0 or less is "Max".
@@ -117,7 +117,7 @@ void TSampleTime::Read(TReader& reader, uint8_t version)
 {
     SampleTime = reader.ReadRawReal48();
     int index = reader.ReadRawInt16();
-    if (version < kFirstVersionWithFullList)
+    if (version < FormatVersion::kPanelPages)
         index += kOldListOffset;
     SampleIndex = SampleTimes::IsValidIndex(index) ? static_cast<int16_t>(index)
                                                    : NearestEntry(SampleTime);
@@ -125,7 +125,7 @@ void TSampleTime::Read(TReader& reader, uint8_t version)
 
 void TSampleTime::Read(TReader& reader)
 {
-    Read(reader, kFirstVersionWithFullList);
+    Read(reader, FormatVersion::kPanelPages);
 }
 
 void TSampleTime::AddRow(TPropScrollbox& sheet, int32_t& itemIndex)

@@ -1,6 +1,7 @@
 #include "components/analyser/Analyser.h"
 
 #include "components/recorder/Recorders.h"
+#include "core/model/FormatVersion.h"
 #include "frontpanel/analyser/AnalyserElement.h"
 #include "frontpanel/analyser/AnalyserWindow.h"
 #include "frontpanel/elements/recorders/PenPlotter.h"
@@ -288,7 +289,7 @@ void TBT_Analyser::ReadSettings(TReader& reader, uint8_t version)
     WindowLeft = reader.ReadRawInt16();
     WindowTop = reader.ReadRawInt16();
     static_assert(8 * (kNameCapacity + 1) + 12 == kBlockSize);
-    if (version >= 3) {
+    if (version >= FormatVersion::kPanelPages) {
         TriggerIndex = reader.ReadInteger();
         WindowWidth = reader.ReadInteger();
         WindowHeight = reader.ReadInteger();
@@ -302,7 +303,7 @@ void TBT_Analyser::ReadSettings(TReader& reader, uint8_t version)
         WindowHeight = 165;
         TraceColors.fill(0x00FF00);
     }
-    if (version >= 40)
+    if (version >= FormatVersion::kPrintSettings)
         ReadPrintSettings(reader, Print, Headline, Comments);
     SetupWindow();
 }

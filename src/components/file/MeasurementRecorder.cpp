@@ -1,6 +1,7 @@
 #include "components/file/MeasurementRecorder.h"
 
 #include "components/core/BlockSupport.h"
+#include "core/model/FormatVersion.h"
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Clock.h"
@@ -53,7 +54,7 @@ void TBTMesswertRecorder::DescribeSettings(TSettingsFields& fields)
     fields.Add(RecordTime, TStreamKind::Boolean);
     fields.Add(Overwrite, TStreamKind::Boolean);
     for (TFormat& f : Formats)
-        fields.Add(BlockSupport::FormatField(f)).Since(40);
+        fields.Add(BlockSupport::FormatField(f)).Since(FormatVersion::kPrintSettings);
 }
 
 int TBTMesswertRecorder::EditProperties()

@@ -1,6 +1,7 @@
 #include "components/recorder/Recorders.h"
 
 #include "core/engine/HiTimer.h"
+#include "core/model/FormatVersion.h"
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
@@ -350,13 +351,13 @@ void TBTGraf::Paint(TCanvas& canvas)
 
 void TBTGraf::DescribeSettings(TSettingsFields& fields)
 {
-    fields.Add(AllowPlayback, TStreamKind::Boolean).Since(40);
+    fields.Add(AllowPlayback, TStreamKind::Boolean).Since(FormatVersion::kPrintSettings);
 }
 
 void TBTGraf::ReadData(TReader& reader, uint8_t version)
 {
     TBTPanelComponent::ReadData(reader, version);
-    if (version >= 40) {
+    if (version >= FormatVersion::kPrintSettings) {
         NameInputs();
         NameOutputs();
     }

@@ -1,5 +1,6 @@
 #include "components/scope/Scope.h"
 
+#include "core/model/FormatVersion.h"
 #include "frontpanel/scope/Oscillograph.h"
 #include "frontpanel/scope/ScopeElement.h"
 #include "platform/Canvas.h"
@@ -249,7 +250,7 @@ void TBT_Scope::ReadData(TReader& reader, uint8_t version)
     s.TriggerVoltage = reader.ReadFloat();
     for (int32_t* v : {&s.RangeAIndex, &s.RangeBIndex, &s.FarbStil})
         *v = reader.ReadInteger();
-    if (version > 39) {
+    if (version >= FormatVersion::kPrintSettings) {
         for (int32_t* v : {&s.OriginX, &s.OriginY, &s.OffsetX, &s.OffsetY, &s.ZoomPos})
             *v = reader.ReadInteger();
         s.ZoomPos = std::clamp(s.ZoomPos, 0, 200);

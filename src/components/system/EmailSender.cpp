@@ -2,6 +2,7 @@
 
 #include "components/core/BlockSupport.h"
 #include "components/signal/SignalSupport.h"
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -110,7 +111,7 @@ void TBTEmailSenden::ReadData(TReader& reader, uint8_t version)
     };
     readLines(TextLines);
     readLines(AttachmentLines);
-    if (version >= 42)
+    if (version >= FormatVersion::kMailRecipients)
         readLines(RecipientLines);
     else
         RecipientLines.clear();

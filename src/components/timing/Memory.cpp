@@ -1,6 +1,7 @@
 #include "components/timing/Memory.h"
 
 #include "components/timing/MemoryEditor.h"
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/Context.h"
@@ -242,7 +243,7 @@ void TBTRAM::WriteData(TWriter& writer)
 void TBTRAM::ReadData(TReader& reader, uint8_t version)
 {
     TBTMemory::ReadData(reader, version);
-    if (version <= 1)
+    if (version < FormatVersion::kSwitchButtons)
         return;
     AutoLoad = reader.ReadBoolean();
     FileName = reader.ReadString();
@@ -283,7 +284,7 @@ void TBTROM::ReadData(TReader& reader, uint8_t version)
 {
     TBTMemory::ReadData(reader, version);
     ReadContents(reader);
-    if (version <= 1)
+    if (version < FormatVersion::kSwitchButtons)
         return;
     AutoLoad = reader.ReadBoolean();
     FileName = reader.ReadString();

@@ -1,6 +1,7 @@
 #include "components/timing/Monoflops.h"
 
 #include "components/core/BlockSupport.h"
+#include "core/model/FormatVersion.h"
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
@@ -123,8 +124,8 @@ void TBTMonoFlop::DescribeSettings(TSettingsFields& fields)
                 },
                 .AddRows = {},
                 .TakeRows = {}});
-    fields.Add(Retrigger, TStreamKind::Boolean).Since(40);
-    fields.Add(Duration, TStreamKind::Float).Since(40);
+    fields.Add(Retrigger, TStreamKind::Boolean).Since(FormatVersion::kPrintSettings);
+    fields.Add(Duration, TStreamKind::Float).Since(FormatVersion::kPrintSettings);
 }
 
 QString TBTMonoFlop::GetHint() const

@@ -8,6 +8,7 @@
 #include "core/circuit/Segment.h"
 #include "core/circuit/Textlabel.h"
 #include "core/model/ClassRegistry.h"
+#include "core/model/FormatVersion.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/PrintRecord.h"
@@ -216,7 +217,7 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
             FrontPanelHooks().SetGroupCaption(*macro->Design, macro->GroupCaption());
         item->SetSelected(true);
     }
-    if (version >= 40 && reader.IsFileStream())
+    if (version >= FormatVersion::kPrintSettings && reader.IsFileStream())
         ReadPrintSettings(reader);
 }
 

@@ -102,7 +102,7 @@ public:
     virtual TRect GetBounds() const;
     // Record of the item: this part is DataVersion; descendants append after it.
     virtual void WriteData(TWriter& writer);
-    // version is the file format version of the stream (44 for current files).
+    // version is the file format version of the stream (core/model/FormatVersion.h).
     virtual void ReadData(TReader& reader, uint8_t version);
     virtual void ClockTick();
     // Shows the settings dialog; returns its modal result (0 when there is none).

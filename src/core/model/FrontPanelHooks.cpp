@@ -1,6 +1,7 @@
 #include "core/model/FrontPanelHooks.h"
 
 #include "core/model/ClassRegistry.h"
+#include "core/model/FormatVersion.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
@@ -98,13 +99,13 @@ void TFrontPanelHooks::LoadElements(TDesign*, TReader& reader, uint8_t version)
     const int32_t count = TReader::CheckCount(reader.ReadInteger(), 0, INT32_MAX, "elements");
     if (count > 0) // decor elements need the front panel's classes
         throw EClassNotFound(ReadClassName(reader, kQuotedHeadChars));
-    if (version >= 40) {
+    if (version >= FormatVersion::kPrintSettings) {
         for (int k = 0; k < 6; ++k) // border, bevel width, inner and outer bevel, two colours
             reader.ReadInteger();
         reader.ReadBoolean();
         reader.ReadBoolean();
     }
-    if (version >= 43) {
+    if (version >= FormatVersion::kWebPublishing) {
         reader.ReadInteger();  // web sort order
         reader.ReadBoolean();  // published
         reader.ReadBoolean();  // web title

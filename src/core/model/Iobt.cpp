@@ -1,5 +1,6 @@
 #include "core/model/Iobt.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/FrontPanelHooks.h"
 #include "core/model/ChangeCount.h"
 #include "core/model/SettingsFields.h"
@@ -422,7 +423,7 @@ void TIOBauteil::ReadData(TReader& reader, uint8_t version)
     SetInputCount(inputs);
     SetOutputCount(outputs);
     SetMirrored(reader.ReadBoolean());
-    if (version >= 3) {
+    if (version >= FormatVersion::kPanelPages) {
         for (auto& pin : Inputs)
             pin->SetInverted(reader.ReadBoolean());
         for (auto& pin : Outputs)
@@ -433,7 +434,7 @@ void TIOBauteil::ReadData(TReader& reader, uint8_t version)
         for (auto& pin : Outputs)
             pin->SetInverted(false);
     }
-    if (version >= 40) {
+    if (version >= FormatVersion::kPrintSettings) {
         RunTimeAdjustable = reader.ReadBoolean();
         const QString label = reader.ReadString();
         if (!Ctx().LoadingFromLibrary)

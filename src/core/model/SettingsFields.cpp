@@ -80,6 +80,7 @@ TSettingsFields& TSettingsFields::Add(Extended& m, TStreamKind s) { return AddTa
 TSettingsFields& TSettingsFields::Add(double& m, TStreamKind s) { return AddTarget(&m, s); }
 TSettingsFields& TSettingsFields::Add(int32_t& m, TStreamKind s) { return AddTarget(&m, s); }
 TSettingsFields& TSettingsFields::Add(int16_t& m, TStreamKind s) { return AddTarget(&m, s); }
+TSettingsFields& TSettingsFields::Add(uint16_t& m, TStreamKind s) { return AddTarget(&m, s); }
 TSettingsFields& TSettingsFields::Add(uint8_t& m, TStreamKind s) { return AddTarget(&m, s); }
 TSettingsFields& TSettingsFields::Add(bool& m, TStreamKind s) { return AddTarget(&m, s); }
 TSettingsFields& TSettingsFields::Add(QString& m, TStreamKind s) { return AddTarget(&m, s); }
@@ -187,10 +188,22 @@ TSettingsFields& TSettingsFields::StateKeeping(const QString& key)
     return State(key);
 }
 
+TSettingsFields& TSettingsFields::Ini(const QString& key)
+{
+    m_fields.back().IniKey = key;
+    return *this;
+}
+
 bool TSettingsFields::HasState() const
 {
     return std::any_of(m_fields.begin(), m_fields.end(),
                        [](const TSettingsField& f) { return !f.StateKey.isEmpty(); });
+}
+
+bool TSettingsFields::HasIni() const
+{
+    return std::any_of(m_fields.begin(), m_fields.end(),
+                       [](const TSettingsField& f) { return !f.IniKey.isEmpty(); });
 }
 
 void TSettingsFields::Write(TWriter& writer) const
@@ -288,5 +301,33 @@ void TSettingsFields::LoadState(const TIniFile& ini, const QString& section) con
         const double fallback = f.StateKeeps ? static_cast<double>(f.Value()) : 0.0;
         const Extended value = ini.ReadFloat(section, f.StateKey, fallback);
         f.SetValue(value);
+    }
+}
+
+void TSettingsFields::SaveIni(TIniFile& ini, const QString& section) const
+{
+    for (const TSettingsField& f : m_fields) {
+        if (f.IniKey.isEmpty())
+            continue;
+        if (const auto* text = std::get_if<QString*>(&f.Target))
+            ini.WriteString(section, f.IniKey, **text);
+        else if (std::holds_alternative<bool*>(f.Target))
+            ini.WriteBool(section, f.IniKey, f.Value() != 0);
+        else
+            ini.WriteInteger(section, f.IniKey, static_cast<int32_t>(f.Value()));
+    }
+}
+
+void TSettingsFields::LoadIni(const TIniFile& ini, const QString& section) const
+{
+    for (const TSettingsField& f : m_fields) {
+        if (f.IniKey.isEmpty())
+            continue;
+        if (auto* const* text = std::get_if<QString*>(&f.Target))
+            **text = ini.ReadString(section, f.IniKey, **text);
+        else if (auto* const* flag = std::get_if<bool*>(&f.Target))
+            **flag = ini.ReadBool(section, f.IniKey, **flag);
+        else
+            SetWhole(f, ini.ReadInteger(section, f.IniKey, static_cast<int32_t>(f.Value())));
     }
 }

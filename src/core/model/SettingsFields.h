@@ -1,6 +1,7 @@
 #pragma once
 // A class's stored settings, declared once: per field the member, how the project stream holds
-// it, the settings row that edits it and its key in the state file. A class lists its fields
+// it, the settings row that edits it, its key in the state file and, for a device, its key in
+// the hardware settings file. A class lists its fields
 // in stream order (DescribeSettings of the component and element bases); the bases write and
 // read the stream and save and load the state from the list, and the settings dialogs build
 // their rows from it and take them back (ui/FieldRows.h). What a class stores irregularly it
@@ -59,7 +60,7 @@ struct TSettingsRecord {
 
 struct TSettingsField {
     using TTarget = std::variant<std::monostate, Extended*, double*, int32_t*, int16_t*,
-                                 uint8_t*, bool*, QString*>;
+                                 uint16_t*, uint8_t*, bool*, QString*>;
     TTarget Target;
     TStreamKind Stream = TStreamKind::None;
     uint8_t Since = 0;    // records of older format versions do not hold the field
@@ -77,6 +78,7 @@ struct TSettingsField {
     QString StateKey;          // empty: not in the state file
     bool StateKeeps = false;   // without a saved entry the member keeps its value (else 0)
     int StateOutput = -1;      // the loaded value is shown on this output
+    QString IniKey;            // a device's key in the hardware settings file; empty: none
     TSettingsRecord Record;
 
     // The member as a number (a text reads 0), and a number into the member (a truth member
@@ -92,6 +94,7 @@ public:
     TSettingsFields& Add(double& member, TStreamKind stream = TStreamKind::None);
     TSettingsFields& Add(int32_t& member, TStreamKind stream = TStreamKind::None);
     TSettingsFields& Add(int16_t& member, TStreamKind stream = TStreamKind::None);
+    TSettingsFields& Add(uint16_t& member, TStreamKind stream = TStreamKind::None);
     TSettingsFields& Add(uint8_t& member, TStreamKind stream = TStreamKind::None);
     TSettingsFields& Add(bool& member, TStreamKind stream = TStreamKind::None);
     TSettingsFields& Add(QString& member, TStreamKind stream = TStreamKind::None);
@@ -120,14 +123,21 @@ public:
     TSettingsFields& State(const QString& key, int output = -1);
     // The same, but a file without the entry leaves the member as it is.
     TSettingsFields& StateKeeping(const QString& key);
+    // A device's setting kept in the hardware settings file under key: a text as text, a truth
+    // as a truth, a number as a whole number. A file without the entry leaves the member as it
+    // is; a number read is kept within the field's read limits.
+    TSettingsFields& Ini(const QString& key);
 
     const std::vector<TSettingsField>& Fields() const { return m_fields; }
     bool HasState() const;
+    bool HasIni() const;
 
     void Write(TWriter& writer) const;
     void Read(TReader& reader, uint8_t version) const;
     void SaveState(TIniFile& ini, const QString& section) const;
     void LoadState(const TIniFile& ini, const QString& section) const;
+    void SaveIni(TIniFile& ini, const QString& section) const;
+    void LoadIni(const TIniFile& ini, const QString& section) const;
 
 private:
     TSettingsFields& AddTarget(TSettingsField::TTarget target, TStreamKind stream);

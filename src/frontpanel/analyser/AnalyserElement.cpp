@@ -1,5 +1,6 @@
 #include "frontpanel/analyser/AnalyserElement.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "frontpanel/analyser/AnalyserWindow.h"
 #include "frontpanel/ElementRows.h"
@@ -142,7 +143,7 @@ void TFP_Analyser::ReadElementData(TReader& reader, uint8_t version)
 {
     TFP_Element::ReadElementData(reader, version);
     int w = 400, h = 300;
-    if (version >= 3) {
+    if (version >= FormatVersion::kPanelPages) {
         w = reader.ReadRawInt16();
         h = reader.ReadRawInt16();
     }

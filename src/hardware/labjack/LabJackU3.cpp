@@ -1,5 +1,6 @@
 #include "hardware/labjack/LabJackU3.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/device/PinDialog.h"
 #include "hardware/labjack/LabJackUDLibrary.h"
@@ -278,25 +279,41 @@ void TLabJack_U3::getKonfigData()
     TLabJackUDDevice::getKonfigData();
     InstallPinConfigure(&TLabJack_U3::ConfigurePin);
     AddAddressRows(QStringLiteral("Local ID"));
-    TPropScrollbox* rows = DialogRows();
-    if (!rows)
-        return;
+}
+
+void TLabJack_U3::DescribeSettings(TSettingsFields& fields)
+{
+    TLabJackUDDevice::DescribeSettings(fields);
     QStringList offsets;
     for (const char* bank : {"FIO", "EIO"})
         for (int32_t n = 0; n < 8; ++n)
             offsets << QString::fromLatin1(bank) + QString::number(n);
-    rows->AddCaptionProp(QStringLiteral("Timers"));
-    rows->AddSpinProp(QStringLiteral("Number of timers enabled"), TimerCount, 0, 2, 60);
-    rows->AddComboProp(QStringLiteral("Pin offset"), PinOffset, offsets, 60);
-    rows->AddCaptionProp(QStringLiteral("Timer clock"));
-    rows->AddComboProp(QStringLiteral("Base"), ClockBase, ClockBaseNames(), 120);
-    rows->AddSpinProp(QStringLiteral("Divisor"), Divisor, 1, 255, 60);
-    rows->AddCaptionProp(QStringLiteral("Timer mode"));
-    AddTimerModeRow(*rows, 0);
-    AddTimerModeRow(*rows, 1);
-    rows->AddCaptionProp(QStringLiteral("Counter"));
-    rows->AddCheckProp(QStringLiteral("Counter 0 enabled"), CounterEnabled[0]);
-    rows->AddCheckProp(QStringLiteral("Counter 1 enabled"), CounterEnabled[1]);
+    fields.Add(DeviceAddress, TStreamKind::String);
+    fields.Caption(QStringLiteral("Timers"));
+    fields.Add(TimerCount, TStreamKind::Integer)
+        .Within(0, 2)
+        .Spin(QStringLiteral("Number of timers enabled"), 0, 2, 60);
+    fields.Add(PinOffset, TStreamKind::Integer)
+        .Within(0, 15)
+        .Combo(QStringLiteral("Pin offset"), offsets, 60);
+    fields.Caption(QStringLiteral("Timer clock"));
+    fields.Add(ClockBase, TStreamKind::Integer)
+        .Within(0, 6)
+        .Combo(QStringLiteral("Base"), ClockBaseNames(), 120);
+    fields.Add(Divisor, TStreamKind::Integer).Within(1, 255).Spin(QStringLiteral("Divisor"), 1, 255, 60);
+    fields.Caption(QStringLiteral("Timer mode"));
+    // A timer's mode row is as wide as the sheet's font needs for the longest mode.
+    for (int32_t timer : {0, 1}) {
+        int32_t& mode = TimerMode[size_t(timer)];
+        fields.Add(TSettingsRecord{
+            .Write = [&mode](TWriter& writer) { writer.WriteInteger(mode); },
+            .Read = [&mode](TReader& reader, uint8_t) { mode = std::clamp(reader.ReadInteger(), 0, 13); },
+            .AddRows = [this, timer](TPropScrollbox& rows) { AddTimerModeRow(rows, timer); },
+            .TakeRows = {}});
+    }
+    fields.Caption(QStringLiteral("Counter"));
+    fields.Add(CounterEnabled[0], TStreamKind::Boolean).Check(QStringLiteral("Counter 0 enabled"));
+    fields.Add(CounterEnabled[1], TStreamKind::Boolean).Check(QStringLiteral("Counter 1 enabled"));
 }
 
 void TLabJack_U3::ConfigurePin(TPin& pin)
@@ -355,31 +372,8 @@ void TLabJack_U3::ConfigurePin(TPin& pin)
     }
 }
 
-void TLabJack_U3::writeToStream(TWriter& writer)
-{
-    TLabJackUDDevice::writeToStream(writer);
-    writer.WriteString(DeviceAddress);
-    writer.WriteInteger(TimerCount);
-    writer.WriteInteger(PinOffset);
-    writer.WriteInteger(ClockBase);
-    writer.WriteInteger(Divisor);
-    writer.WriteInteger(TimerMode[0]);
-    writer.WriteInteger(TimerMode[1]);
-    writer.WriteBoolean(CounterEnabled[0]);
-    writer.WriteBoolean(CounterEnabled[1]);
-}
-
 void TLabJack_U3::readFromStream(TReader& reader)
 {
     TLabJackUDDevice::readFromStream(reader);
-    DeviceAddress = reader.ReadString();
-    TimerCount = std::clamp(reader.ReadInteger(), 0, 2);
-    PinOffset = std::clamp(reader.ReadInteger(), 0, 15);
-    ClockBase = std::clamp(reader.ReadInteger(), 0, 6);
-    Divisor = std::clamp(reader.ReadInteger(), 1, 255);
-    TimerMode[0] = std::clamp(reader.ReadInteger(), 0, 13);
-    TimerMode[1] = std::clamp(reader.ReadInteger(), 0, 13);
-    CounterEnabled[0] = reader.ReadBoolean();
-    CounterEnabled[1] = reader.ReadBoolean();
     PropagateAddress();
 }

@@ -31,7 +31,8 @@ public:
     int32_t PinOffset = 4; // 0..7 FIO0..7, 8..15 EIO0..7
 
     void getKonfigData() override;
-    void writeToStream(TWriter& writer) override;
+    // The record and the rows after the address rows.
+    void DescribeSettings(TSettingsFields& fields) override;
     void readFromStream(TReader& reader) override;
     void SimStop() override;
 

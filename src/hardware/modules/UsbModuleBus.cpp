@@ -1,5 +1,6 @@
 #include "hardware/modules/UsbModuleBus.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "hardware/modules/EzUsb.h"
 #include "hardware/modules/ModuleHelp.h"
@@ -139,41 +140,26 @@ void TCompulab_USB::MachEsJetzt()
 void TCompulab_USB::getKonfigData()
 {
     TDriverDevice::getKonfigData();
-    if (DeviceList.isEmpty()) {
+    if (DeviceList.isEmpty())
         DeviceList = DeviceNumbers(QStringLiteral("CompuLAB USB #"));
-        ModeList = {Translate(QStringLiteral("Digital")), Translate(QStringLiteral("Analog"))};
-    }
     DlgAddress = std::clamp<int32_t>(BaseAddress, 0, 9);
     AddComboRow(*this, Translate(QStringLiteral("Gerät")), DlgAddress, DeviceList);
-    if (TPropScrollbox* rows = DialogRows())
-        rows->AddCaptionProp(Translate(QStringLiteral("Modus")));
-    DlgAnalogLow = AnalogLow ? 1 : 0;
-    DlgAnalogHigh = AnalogHigh ? 1 : 0;
-    AddComboRow(*this, QStringLiteral("DI0 .. DI3"), DlgAnalogLow, ModeList);
-    AddComboRow(*this, QStringLiteral("DI4 .. DI7"), DlgAnalogHigh, ModeList);
 }
 
 void TCompulab_USB::ApplySettings()
 {
     TDriverDevice::ApplySettings();
     BaseAddress = uint16_t(DlgAddress);
-    AnalogLow = DlgAnalogLow != 0;
-    AnalogHigh = DlgAnalogHigh != 0;
     PropagateAddress();
 }
 
-void TCompulab_USB::writeToStream(TWriter& writer)
+void TCompulab_USB::DescribeSettings(TSettingsFields& fields)
 {
-    TDriverDevice::writeToStream(writer);
-    writer.WriteBoolean(AnalogLow);
-    writer.WriteBoolean(AnalogHigh);
-}
-
-void TCompulab_USB::readFromStream(TReader& reader)
-{
-    TDriverDevice::readFromStream(reader);
-    AnalogLow = reader.ReadBoolean();
-    AnalogHigh = reader.ReadBoolean();
+    TDriverDevice::DescribeSettings(fields);
+    const QStringList modes{Translate(QStringLiteral("Digital")), Translate(QStringLiteral("Analog"))};
+    fields.Caption(Translate(QStringLiteral("Modus")));
+    fields.Add(AnalogLow, TStreamKind::Boolean).Combo(QStringLiteral("DI0 .. DI3"), modes, 130);
+    fields.Add(AnalogHigh, TStreamKind::Boolean).Combo(QStringLiteral("DI4 .. DI7"), modes, 130);
 }
 
 void TCompulab_USB::writeToIni(TIniFile& ini, const QString& section)

@@ -29,10 +29,7 @@ public:
     bool AnalogLow = false;  // DI0..DI3 read as analog inputs
     bool AnalogHigh = false; // DI4..DI7 read as analog inputs
     uint8_t MuxState = 0x80; // what the next answer holds: 0x80 A, B, C; 0x00 DI0..3; 0x40 DI4..7
-    int32_t DlgAnalogLow = 0;
-    int32_t DlgAnalogHigh = 0;
     QStringList DeviceList;
-    QStringList ModeList;
     std::unique_ptr<ICompuLabUsb> Link; // open during a run
 
     void SimStart() override;
@@ -40,8 +37,7 @@ public:
     void MachEsJetzt() override;
     void getKonfigData() override;
     void ApplySettings() override;
-    void writeToStream(TWriter& writer) override;
-    void readFromStream(TReader& reader) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void writeToIni(TIniFile& ini, const QString& section) override;
     void readFromIni(TIniFile& ini, const QString& section) override;
 

@@ -1,5 +1,6 @@
 #include "hardware/usbdev/Ch341A.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Context.h"
 #include "hardware/usbdev/Ch341Library.h"
@@ -61,24 +62,11 @@ TCH341APort& TCH341A::Port() const
     return static_cast<TCH341APort&>(*Ports.front());
 }
 
-void TCH341A::getKonfigData()
+void TCH341A::DescribeSettings(TSettingsFields& fields)
 {
-    TCh341Device::getKonfigData();
-    if (TPropScrollbox* rows = DialogRows())
-        rows->AddComboProp(Translate(QStringLiteral("Funktion")), FunctionIndex, FunctionNames(),
-                           250);
-}
-
-void TCH341A::writeToStream(TWriter& writer)
-{
-    TCh341Device::writeToStream(writer);
-    writer.WriteInteger(FunctionIndex);
-}
-
-void TCH341A::readFromStream(TReader& reader)
-{
-    TCh341Device::readFromStream(reader);
-    FunctionIndex = reader.ReadInteger();
+    TCh341Device::DescribeSettings(fields);
+    fields.Add(FunctionIndex, TStreamKind::Integer)
+        .Combo(Translate(QStringLiteral("Funktion")), FunctionNames(), 250);
 }
 
 void TCH341A::SimStart()

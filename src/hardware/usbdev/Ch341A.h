@@ -28,9 +28,7 @@ public:
 
     int32_t FunctionIndex = 0;
 
-    void getKonfigData() override;
-    void writeToStream(TWriter& writer) override;
-    void readFromStream(TReader& reader) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void SimStart() override;
     void SimStop() override;
     void MachEsJetzt() override;

@@ -1,5 +1,6 @@
 #include "hardware/usbdev/KorvanAdc.h"
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/device/PinEdit.h"
 #include "hardware/usbdev/Ch341Library.h"
@@ -51,14 +52,17 @@ TKORVAN_ADC::TKORVAN_ADC() : TCh341Device(Ch341Lib(), 255)
 void TKORVAN_ADC::getKonfigData()
 {
     TCh341Device::getKonfigData();
-    if (TPropScrollbox* rows = DialogRows()) {
-        rows->AddCaptionProp(Translate(QStringLiteral("Optionen")));
-        rows->AddSpinProp(QStringLiteral("REFCMP [mV]"), RefCmp, 1, 5200, 60);
-        rows->AddSpinProp(Lang3Q("Abfragepause [ms]", "Request Delay [ms]",
-                                 "Pause entre requêtes [ms]"),
-                          RequestDelay, 0, 1000, 60);
-    }
     InstallPinConfiguration();
+}
+
+void TKORVAN_ADC::DescribeSettings(TSettingsFields& fields)
+{
+    TCh341Device::DescribeSettings(fields);
+    fields.Caption(Translate(QStringLiteral("Optionen")));
+    fields.Add(RefCmp, TStreamKind::Integer).Spin(QStringLiteral("REFCMP [mV]"), 1, 5200, 60);
+    fields.Add(RequestDelay, TStreamKind::Integer)
+        .Spin(Lang3Q("Abfragepause [ms]", "Request Delay [ms]", "Pause entre requêtes [ms]"), 0,
+              1000, 60);
 }
 
 void TKORVAN_ADC::InstallPinConfiguration()
@@ -85,20 +89,6 @@ void TKORVAN_ADC::ApplySettings()
     RefCmp = std::clamp(RefCmp, 1, 5200);
     RequestDelay = std::clamp(RequestDelay, 0, 1000);
     TCh341Device::ApplySettings();
-}
-
-void TKORVAN_ADC::writeToStream(TWriter& writer)
-{
-    TCh341Device::writeToStream(writer);
-    writer.WriteInteger(RefCmp);
-    writer.WriteInteger(RequestDelay);
-}
-
-void TKORVAN_ADC::readFromStream(TReader& reader)
-{
-    TCh341Device::readFromStream(reader);
-    RefCmp = reader.ReadInteger();
-    RequestDelay = reader.ReadInteger();
 }
 
 void TKORVAN_ADC::SimStart()

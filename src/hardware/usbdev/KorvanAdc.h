@@ -30,8 +30,7 @@ public:
 
     void getKonfigData() override;
     void ApplySettings() override;
-    void writeToStream(TWriter& writer) override;
-    void readFromStream(TReader& reader) override;
+    void DescribeSettings(TSettingsFields& fields) override;
     void SimStart() override;
     void SimStop() override;
     void MachEsJetzt() override;

@@ -9,6 +9,7 @@
 #include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "core/editing/BoardEditor.h"
+#include "core/model/FormatVersion.h"
 #include "shell/Composition.h"
 #include "shell/boardview/BoardView.h"
 #include "components/core/CoreComponents.h"
@@ -186,7 +187,7 @@ void TForm1::FormCreate()
     HardwareLinks = std::make_unique<TIniFile>(ProgramPath(QStringLiteral("Settings\\HardwareLinks.ini")));
     Settings = std::make_unique<TIniFile>(ProgramPath(QStringLiteral("Settings\\QUORIN.INI")));
     m_headerByte0 = 2;
-    m_formatVersion = TProjectFiles::kProjectVersion;
+    m_formatVersion = FormatVersion::kCurrent;
     const QScreen* screen = QGuiApplication::primaryScreen();
     BoardPalette = MakeBoardPalette(screen ? screen->depth() : 24);
 

@@ -107,7 +107,7 @@ void TProjectFiles::WriteProjectHeader(TWriter& writer)
     if (CompiledCopy)
         for (int i = 0; i < kCompiledNoiseCount; ++i)
             writer.WriteInteger(int32_t(QRandomGenerator::global()->bounded(30000)));
-    const uint8_t header[kHeaderSize] = {2, 0, 0, kProjectVersion, 0};
+    const uint8_t header[kHeaderSize] = {2, 0, 0, FormatVersion::kCurrent, 0};
     writer.WriteBuffer(header, kHeaderSize);
 }
 
@@ -147,7 +147,7 @@ bool TProjectFiles::CheckProjectHeader(const QByteArray& header, QString* why)
     if (b[0] != 2 || b[1] != 0 || b[2] != 0 || b[3] == 0)
         return fail(Lang3Q("Die Datei ist keine Projektdatei.", "The file is not a project file.",
                            "Le fichier n'est pas un fichier de projet."));
-    if (b[3] > kProjectVersion)
+    if (b[3] > FormatVersion::kCurrent)
         return fail(Lang3Q("Die Datei stammt von einer neueren Programmversion.",
                            "The file comes from a newer version of the program.",
                            "Le fichier provient d'une version plus récente du programme."));

@@ -11,6 +11,7 @@
 // The controller holds no widgets. The main window owns the boards and the front panel, points
 // the fields below at them, binds its boards (BindBoard) and answers the callbacks.
 
+#include "core/model/FormatVersion.h"
 #include "platform/FileIO.h"
 
 #include <QByteArray>
@@ -32,8 +33,6 @@ class TWriter;
 
 class TProjectFiles {
 public:
-    // Format version written into every project and macro file.
-    static constexpr uint8_t kProjectVersion = 44;
     // Raw header size and the count of random integers in front of "comp.mod".
     static constexpr int kHeaderSize = 5;
     static constexpr int kCompiledNoiseCount = 59;
@@ -57,7 +56,7 @@ public:
     QString ProjectFileName;              // empty for an unnamed project
     bool LoadingProject = false;          // while a project is read
     bool CompiledCopy = false;            // "comp.mod": 59 integers before the header
-    uint8_t FileVersion = kProjectVersion;  // version of the file being read
+    uint8_t FileVersion = FormatVersion::kCurrent;  // version of the file being read
     std::array<QString, kHistorySize> History;  // D1 .. D4
     // Settings file of the history ([History] D1 .. D4); empty: ProgramFolder +
     // "Settings/QUORIN.INI".
@@ -94,7 +93,7 @@ public:
     QByteArray HeaderAndCircuitBytes(TPlatine& board);
     // Skips the 59 integers when CompiledCopy is set, reads 5 bytes; FileVersion := byte 3.
     uint8_t ReadProjectHeader(TReader& reader);
-    // True when the five bytes are a header this program can read (2, 0, 0, version 1..44);
+    // True when the five bytes are a header this program can read (2, 0, 0, version 1 to FormatVersion::kCurrent);
     // *why gets the reason otherwise.
     static bool CheckProjectHeader(const QByteArray& header, QString* why = nullptr);
 

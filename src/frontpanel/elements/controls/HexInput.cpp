@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/HexInput.h"
 
+#include "core/model/FormatVersion.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "widgets/SpeedButton.h"
 
@@ -227,7 +228,7 @@ void THexInput::ReadElementData(TReader& reader, uint8_t version)
     HintergrundFarbe = reader.ReadRawInt32();
     Vorgabe = std::clamp(reader.ReadInteger(), 0, 15);
     SetStand(Vorgabe);
-    if (version >= 3)
+    if (version >= FormatVersion::kPanelPages)
         SetDezimal(reader.ReadBoolean());
     UpdateButtonColours();
     update();

@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/Poti.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/SettingsFields.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
 #include "frontpanel/web/WebPublishing.h"
@@ -447,7 +448,7 @@ void TPoti::ReadElementData(TReader& reader, uint8_t version)
     }
     SetAufloesung(n);
     SetCharakteristik(taper <= 2 ? taper : 0);
-    if (version >= 3) {
+    if (version >= FormatVersion::kPanelPages) {
         TSettingsFields look;
         AddStoredLook(look);
         look.Read(reader, version);

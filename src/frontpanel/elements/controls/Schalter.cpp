@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/Schalter.h"
 
+#include "core/model/FormatVersion.h"
 #include "frontpanel/ElementRows.h"
 #include "widgets/Bitmaps.h"
 #include "frontpanel/elements/BitmapRotate.h"
@@ -445,7 +446,7 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
     Typ = typ;
     SetFarbe(farbe);
     SetEingeschaltet(Vorgabe);
-    if (version >= 2) {
+    if (version >= FormatVersion::kSwitchButtons) {
         if (reader.ReadBoolean())
             Darstellung = dsSchaltflaeche;
         Schaltflaeche->SetCaption(reader.ReadString());
@@ -468,7 +469,7 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
         Schaltflaeche->setFont(ReadFontRecord(reader, Schaltflaeche->font()));
         Schaltflaeche->SetFontColor(reader.ReadRawInt32());
     }
-    if (version >= 3) {
+    if (version >= FormatVersion::kPanelPages) {
         const int16_t look = reader.ReadRawInt16();
         Darstellung = look >= dsBild && look <= dsPlastik ? look : int16_t(dsBild);
         const uint8_t turns = reader.ReadRawByte();

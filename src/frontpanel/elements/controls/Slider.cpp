@@ -1,5 +1,6 @@
 #include "frontpanel/elements/controls/Slider.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/SettingsFields.h"
 #include "frontpanel/MouseRoute.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
@@ -394,7 +395,7 @@ void TSlider::ReadElementData(TReader& reader, uint8_t version)
     const int h = std::max<int>(reader.ReadRawInt16(), 0);
     const int w = std::max<int>(reader.ReadRawInt16(), 0);
     Vorgabe = int16_t(reader.ReadInteger());
-    if (version >= 3) {
+    if (version >= FormatVersion::kPanelPages) {
         TSettingsFields scale;
         AddStoredScale(scale);
         scale.Read(reader, version);

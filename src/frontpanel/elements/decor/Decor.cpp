@@ -1,5 +1,6 @@
 #include "frontpanel/elements/decor/Decor.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
@@ -181,7 +182,7 @@ void TSkale::ReadElementData(TReader& reader, uint8_t version)
     const uint8_t o = reader.ReadRawByte();
     SKOrientierung = o <= unten ? TOrientierung(o) : oben;
     const QSize size = ReadSize(reader);
-    if (version > 39)
+    if (version >= FormatVersion::kPrintSettings)
         SKFarbe = reader.ReadInteger();
     resize(size);
 }
@@ -263,7 +264,7 @@ void TBeschriftung::ReadElementData(TReader& reader, uint8_t version)
     setFont(ReadFontRecord(reader, font()));
     FontColor = reader.ReadRawInt32();
     const int32_t alignment = reader.ReadRawInt32();
-    if (version > 2 && alignment >= Left && alignment <= Center)
+    if (version >= FormatVersion::kPanelPages && alignment >= Left && alignment <= Center)
         Alignment = TAlignment(alignment);
     Text = reader.ReadRawShortString(60);
     resize(ReadSize(reader));

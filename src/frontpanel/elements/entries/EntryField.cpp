@@ -1,5 +1,6 @@
 #include "frontpanel/elements/entries/EntryField.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
 #include "frontpanel/web/WebPublishing.h"
@@ -198,7 +199,7 @@ void TEntryField::ReadElementData(TReader& reader, uint8_t version)
     ZeichenFarbe = reader.ReadRawInt32();
     ShowVorgabe();
     ShowAccepted();
-    if (version < 43)
+    if (version < FormatVersion::kWebPublishing)
         BevelWidth = std::max(0, BevelWidth - 1);
     update();
 }

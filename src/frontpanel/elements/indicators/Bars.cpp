@@ -1,5 +1,6 @@
 #include "frontpanel/elements/indicators/Bars.h"
 
+#include "core/model/FormatVersion.h"
 #include "frontpanel/elements/PanelRepaint.h"
 #include "core/model/Translator.h"
 #include "frontpanel/LedShape.h"
@@ -296,7 +297,7 @@ void TLEDBAR::ReadElementData(TReader& reader, uint8_t version)
     reader.ReadRawInt16();
     reader.ReadBuffer(&Von, 8);
     reader.ReadBuffer(&Bis, 8);
-    if (version >= 40) {
+    if (version >= FormatVersion::kPrintSettings) {
         LEDAbstand = std::max<int>(reader.ReadRawInt16(), 0);
     } else {
         LEDAbstand = LEDForm != 0 ? 0 : 2;

@@ -1,5 +1,6 @@
 #include "frontpanel/elements/indicators/Counter.h"
 
+#include "core/model/FormatVersion.h"
 #include "frontpanel/elements/PanelRepaint.h"
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
@@ -253,7 +254,7 @@ void TCounter::ReadElementData(TReader& reader, uint8_t version)
     const int h = std::max<int>(reader.ReadRawInt16(), 0);
     const int w = std::max<int>(reader.ReadRawInt16(), 0);
     resize(w, h);
-    Ziffern->ZiffernFarbe = version >= 40 ? reader.ReadInteger() : 0xFFFFFF;
+    Ziffern->ZiffernFarbe = version >= FormatVersion::kPrintSettings ? reader.ReadInteger() : 0xFFFFFF;
     FitWidth();
 }
 

@@ -1,5 +1,6 @@
 #include "frontpanel/elements/indicators/Lampe.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "frontpanel/elements/indicators/LampWidget.h"
 #include "platform/Canvas.h"
@@ -147,7 +148,7 @@ void TPLampe::ReadElementData(TReader& reader, uint8_t version)
     Lampe->SetOuterBorderStyle(TIxBorderLedStyle(style <= ixblsNone ? style : uint8_t(ixblsNone)));
     Lampe->FillsParent = true;
     Lampe->FollowParent();
-    if (version > 2)
+    if (version >= FormatVersion::kPanelPages)
         SetNennSpannung(reader.ReadFloat());
     update();
 }

@@ -1,5 +1,6 @@
 #include "frontpanel/elements/indicators/Meter.h"
 
+#include "core/model/FormatVersion.h"
 #include "frontpanel/elements/PanelRepaint.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
@@ -579,7 +580,7 @@ void TMeter::ReadElementData(TReader& reader, uint8_t version)
     SetFarbStil(style <= gelb ? TFarbStil(style) : weiss);
     int w = reader.ReadRawInt16();
     int h = height();
-    if (version >= 3) {
+    if (version >= FormatVersion::kPanelPages) {
         Messwerk->SkalenFarbe = reader.ReadRawInt32();
         Messwerk->ZeigerFarbe = reader.ReadRawInt32();
         Messwerk->SpiegelFarbe = reader.ReadRawInt32();

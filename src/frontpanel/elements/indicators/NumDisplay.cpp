@@ -1,5 +1,6 @@
 #include "frontpanel/elements/indicators/NumDisplay.h"
 
+#include "core/model/FormatVersion.h"
 #include "frontpanel/elements/PanelRepaint.h"
 #include "core/model/Translator.h"
 #include "platform/Canvas.h"
@@ -345,7 +346,7 @@ void TNumDisplay::ReadElementData(TReader& reader, uint8_t version)
     Zahlenformat.Decimals = NDNachKomma;
     const int w = std::max<int>(reader.ReadRawInt16(), 0);
     const int h = std::max<int>(reader.ReadRawInt16(), 0);
-    if (version > 39) {
+    if (version >= FormatVersion::kPrintSettings) {
         Zahlenformat.ReadData(reader);
         const int32_t a = reader.ReadInteger();
         Alignment = a >= Left && a <= Center ? TAlignment(a) : Center;

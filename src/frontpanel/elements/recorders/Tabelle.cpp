@@ -1,5 +1,6 @@
 #include "frontpanel/elements/recorders/Tabelle.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
@@ -401,13 +402,13 @@ void TTabelle::ReadElementData(TReader& reader, uint8_t version)
         pal.setColor(QPalette::Base, TColorToQColor(gridColor));
     Grid->setPalette(pal);
     SetKanal(reader.ReadRawInt16());
-    const int headings = version < 2 ? 4 : Kanal;
+    const int headings = version < FormatVersion::kSwitchButtons ? 4 : Kanal;
     for (int c = 0; c < headings; ++c) {
-        const QString text = version >= 40 ? reader.ReadString() : reader.ReadRawShortString(4);
+        const QString text = version >= FormatVersion::kPrintSettings ? reader.ReadString() : reader.ReadRawShortString(4);
         if (c < Kanal)
             SetCell(c, 0, text);
     }
-    if (version >= 40) {
+    if (version >= FormatVersion::kPrintSettings) {
         for (int c = 0; c < Kanal; ++c)
             Formats[size_t(c)].ReadData(reader);
         for (int c = 0; c < Kanal + 2; ++c)

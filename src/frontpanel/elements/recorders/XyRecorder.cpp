@@ -1,5 +1,6 @@
 #include "frontpanel/elements/recorders/XyRecorder.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
@@ -260,7 +261,7 @@ void TFPXY::ReadElementData(TReader& reader, uint8_t version)
     XHigh = reader.ReadRawReal48();
     XUnit = reader.ReadRawShortString(10);
     resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
-    if (version > 39) {
+    if (version >= FormatVersion::kPrintSettings) {
         Chart->GridColor = reader.ReadInteger();
         Chart->AxisColor = reader.ReadInteger();
         Chart->UnitColor = reader.ReadInteger();

@@ -1,6 +1,7 @@
 #include "frontpanel/elements/recorders/YtRecorder.h"
 
 #include "core/engine/HiTimer.h"
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/ElementRows.h"
@@ -723,12 +724,12 @@ void TFPGraf::ReadElementData(TReader& reader, uint8_t version)
     Chart->SoftScroll = reader.ReadRawByte() != 0;
     TimeBaseIndex = reader.ReadRawInt16();
     Chart->YUnit = Unit;
-    if (version < 3)
+    if (version < FormatVersion::kPanelPages)
         TimeBaseIndex += 6;
     ApplyTimeBase();
     resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
     Layout();
-    if (version >= 40) {
+    if (version >= FormatVersion::kPrintSettings) {
         Chart->AutoZoom = reader.ReadBoolean();
         for (auto& curve : Chart->Curves)
             curve->CurveColor = reader.ReadInteger();
@@ -745,7 +746,7 @@ void TFPGraf::ReadElementData(TReader& reader, uint8_t version)
         Chart->SetTimeMode(TTimeMode(std::clamp(reader.ReadInteger(), 0, 2)));
         ReadChartPrintSettings(reader, *Chart);
     }
-    if (version >= 41)
+    if (version >= FormatVersion::kTimeWindow)
         TimeWindow = std::max(0.0, double(reader.ReadFloat()));
     ZoomReset();
 }

@@ -1,5 +1,6 @@
 #include "frontpanel/elements/time/Watches.h"
 
+#include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/time/SwitchTimes.h"
@@ -367,7 +368,7 @@ void TSchaltUhr::ReadElementData(TReader& reader, uint8_t version)
     AlarmFarbe = reader.ReadRawInt32();
     AlarmZeit = ReadRawDouble(reader);
     resize(size);
-    if (version >= 2) {
+    if (version >= FormatVersion::kSwitchButtons) {
         const int32_t day = reader.ReadInteger();
         AlarmTag = day >= 0 && day <= 7 ? day : 0;
     }

@@ -4,6 +4,7 @@
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/ChangeCount.h"
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/framework/device/PinEdit.h"
@@ -13,6 +14,7 @@
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
+#include "ui/FieldRows.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
@@ -154,6 +156,13 @@ int TBTHardware::EditProperties()
     device.DlgSimRunning = running;
     device.SettingsDialog = device.CreateDialog();
     device.getKonfigData();
+    TSettingsFields fields;
+    device.DescribeSettings(fields);
+    // The declared fields' rows follow the rows the device adds itself.
+    TFieldRows fieldRows(fields);
+    TPropScrollbox* fieldSheet = device.DialogRows();
+    if (fieldSheet)
+        fieldRows.AddTo(*fieldSheet);
     auto* generic = dynamic_cast<TDefault_Dlg*>(device.SettingsDialog);
     if (!runtime && !running && generic)
         generic->PropScrollbox->AddCheckProp(Translate(QStringLiteral("Zur Laufzeit einstellbar")),
@@ -170,6 +179,8 @@ int TBTHardware::EditProperties()
     }
     const int result = device.ExecuteDialog();
     if (result == mrOk) {
+        if (fieldSheet)
+            fieldRows.Take();
         device.ApplySettings();
         SetInputCount(device.OutputCount);
         SetOutputCount(GetInputCount(device));

@@ -1,5 +1,7 @@
 #include "hardware/framework/device/IoInterface.h"
 
+#include "core/model/FormatVersion.h"
+#include "core/model/SettingsFields.h"
 #include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/framework/device/PinEdit.h"
 #include "hardware/framework/device/PortDriver.h"
@@ -143,15 +145,28 @@ void TIOInterface::ClearPorts()
 void TIOInterface::writeToIni(TIniFile& ini, const QString& section)
 {
     ini.WriteString(section, QStringLiteral("Name"), Name);
-    ini.WriteString(section, QStringLiteral("Basisadresse"), WordToHex(BaseAddress));
+    TSettingsFields fields;
+    DescribeSettings(fields);
+    if (fields.HasIni())
+        fields.SaveIni(ini, section);
+    else
+        ini.WriteString(section, QStringLiteral("Basisadresse"), WordToHex(BaseAddress));
 }
 
 void TIOInterface::readFromIni(TIniFile& ini, const QString& section)
 {
+    TSettingsFields fields;
+    DescribeSettings(fields);
+    if (fields.HasIni()) {
+        fields.LoadIni(ini, section);
+        return;
+    }
     BaseAddress = HexToWord(ini.ReadString(section, QStringLiteral("Basisadresse"),
                                            QStringLiteral("0000")));
     PropagateAddress();
 }
+
+void TIOInterface::DescribeSettings(TSettingsFields&) {}
 
 int32_t TIOInterface::GetPinCount() const
 {
@@ -295,6 +310,9 @@ void TIOInterface::writeToStream(TWriter& writer)
     TIOPort::writeToStream(writer);
     for (auto& port : Ports)
         port->writeToStream(writer);
+    TSettingsFields fields;
+    DescribeSettings(fields);
+    fields.Write(writer);
 }
 
 void TIOInterface::readFromStream(TReader& reader)
@@ -303,6 +321,9 @@ void TIOInterface::readFromStream(TReader& reader)
     for (auto& port : Ports)
         port->readFromStream(reader);
     BuildPinList();
+    TSettingsFields fields;
+    DescribeSettings(fields);
+    fields.Read(reader, FormatVersion::kCurrent);
 }
 
 void TIOInterface::SimStart()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class TIniFile;
+class TSettingsFields;
 
 // The base of every device driver: a port owning ports, their pins as one flat list.
 class TIOInterface : public TIOPort {
@@ -43,8 +44,17 @@ public:
     // Hands the base address (or port number) on to the ports after a settings change.
     virtual void PropagateAddress();
     virtual void ClearPorts();
+    // The device's entries in the hardware settings file: its name, then its fields' keys, or
+    // the base address when it declares none.
     virtual void writeToIni(TIniFile& ini, const QString& section);
     virtual void readFromIni(TIniFile& ini, const QString& section);
+    // The device's settings declared once (core/model/SettingsFields.h), in stream order: the
+    // record holds them after the interface record and its ports, the hardware settings file
+    // those with a key, and the settings dialog shows their rows after the rows getKonfigData
+    // adds. None by default; a class adds its own after its base's. A class whose base writes
+    // a part of its own after the interface record, or whose dialog adds rows after its
+    // own, keeps its settings by hand.
+    virtual void DescribeSettings(TSettingsFields& fields);
     // Designator prefix, palette name and symbol caption in the current language, from the
     // description.
     QString Praefix() const { return m_description->Prefix.Current(); }
@@ -78,6 +88,7 @@ public:
     // The snapshot for Cancel, DlgAddress and AddressText, and the device's ports in the pin
     // editor of the pin-and-port dialog. Adds no rows.
     void getKonfigData() override;
+    // The interface record, the ports' records, then the fields.
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
     // Opens port permission (GrantPortAccess) and starts the ports. A port range that the
