@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -489,10 +490,19 @@ void TFrontplatte::SetWindowBounds(const QRect& bounds)
     // the window system knows it: the widget's own idea of the frame is stale for a while
     // after the border style changed, and the window would land a title bar off each time.
     resize(bounds.size());
-    if (QWindow* window = windowHandle(); window && isVisible() && isWindow())
+    if (QWindow* window = windowHandle(); window && isVisible() && isWindow()) {
         window->setFramePosition(bounds.topLeft());
-    else
+    } else {
         move(bounds.topLeft());
+        // Under X11 a window manager adds the frame only as a window is shown: a hidden window
+        // placed by the widget alone gets its client area where the frame belongs, a title
+        // bar lower at each program start, and the place read back with the frame creeps up
+        // by that much. There the window system is told to place the frame.
+        if (isWindow() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+            winId();
+            windowHandle()->setFramePosition(bounds.topLeft());
+        }
+    }
     if (fixed)
         setFixedSize(size());
 }
@@ -826,6 +836,38 @@ void TFrontplatte::SetPublishMode(int32_t mode)
 }
 
 // --- Window events --------------------------------------------------------------------------------
+
+bool TFrontplatte::event(QEvent* event)
+{
+    if (event->type() == QEvent::WinIdChange && isWindow())
+        WindowHandleChanged();
+    return QWidget::event(event);
+}
+
+void TFrontplatte::WindowHandleChanged()
+{
+    // Qt makes the window anew when a page takes a view that draws through the graphics card
+    // (the web browser). The new window would forget that it is the main window's tool window,
+    // its state and its place; it gets them back once it is shown.
+    if (!internalWinId()) {
+        m_remadeFrom = std::make_pair(pos(), windowState());
+        return;
+    }
+    if (!m_remadeFrom)
+        return;  // made for the first time
+    const auto [frame, state] = *std::exchange(m_remadeFrom, std::nullopt);
+    if (m_owner && m_owner->windowHandle())
+        windowHandle()->setTransientParent(m_owner->windowHandle());
+    QTimer::singleShot(0, this, [this, frame, state] {
+        QWindow* window = windowHandle();
+        if (!window || !isVisible())
+            return;
+        if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            window->setWindowStates(state);
+        else
+            window->setFramePosition(frame);
+    });
+}
 
 void TFrontplatte::closeEvent(QCloseEvent* event)
 {

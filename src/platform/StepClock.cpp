@@ -8,10 +8,7 @@ namespace stepclock {
 std::atomic<uint64_t> Current{0};
 std::atomic<uint64_t> Read{0};
 std::atomic<int64_t> Reading{0};
-
-namespace {
-std::atomic<uint64_t> g_lastStep{0};
-}
+std::atomic<uint64_t> LastStep{0};
 
 int64_t TakeReading(uint64_t step)
 {
@@ -44,17 +41,4 @@ int StepLocalMsOfDay()
         return int(last.msOfDay);
     }
     return int((last.msOfDay + elapsed * 1000 / frequency) % kMsPerDay);
-}
-
-TClockStep::TClockStep()
-    : m_outer(stepclock::Current.load(std::memory_order_relaxed))
-{
-    const uint64_t step = stepclock::g_lastStep.load(std::memory_order_relaxed) + 1;
-    stepclock::g_lastStep.store(step, std::memory_order_relaxed);
-    stepclock::Current.store(step, std::memory_order_relaxed);
-}
-
-TClockStep::~TClockStep()
-{
-    stepclock::Current.store(m_outer, std::memory_order_relaxed);
 }

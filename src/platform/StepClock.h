@@ -13,6 +13,7 @@ namespace stepclock {
 extern std::atomic<uint64_t> Current; // the step under way, 0 outside a step
 extern std::atomic<uint64_t> Read;    // the step Reading was taken in
 extern std::atomic<int64_t> Reading;
+extern std::atomic<uint64_t> LastStep; // the number of the last step begun
 // Reads the clock; within a step the reading is kept for the step's later callers.
 int64_t TakeReading(uint64_t step);
 } // namespace stepclock
@@ -42,11 +43,18 @@ int64_t CoarseCounter();
 int StepLocalMsOfDay();
 
 // Marks one step of the circuit for StepNow() while it lives. A step nested in another (a
-// device waiting inside its step steps the circuit) gets a reading of its own.
+// device waiting inside its step steps the circuit) gets a reading of its own. Inline: it
+// costs the step a few plain loads and stores, and nothing reads the clock until a component
+// asks.
 class TClockStep {
 public:
-    TClockStep();
-    ~TClockStep();
+    TClockStep() : m_outer(stepclock::Current.load(std::memory_order_relaxed))
+    {
+        const uint64_t step = stepclock::LastStep.load(std::memory_order_relaxed) + 1;
+        stepclock::LastStep.store(step, std::memory_order_relaxed);
+        stepclock::Current.store(step, std::memory_order_relaxed);
+    }
+    ~TClockStep() { stepclock::Current.store(m_outer, std::memory_order_relaxed); }
     TClockStep(const TClockStep&) = delete;
     TClockStep& operator=(const TClockStep&) = delete;
 

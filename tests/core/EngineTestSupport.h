@@ -7,7 +7,9 @@
 #include "platform/IniFile.h"
 
 #include <QPoint>
+#include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <vector>
 
 // Drives its outputs with set values: digital writes when Digital is set, value writes else.
@@ -120,6 +122,19 @@ inline QPoint At(const TBauteilPin& pin)
 inline void WirePins(TPlatine& board, const TBauteilPin& a, const TBauteilPin& b, int lane = 0)
 {
     WirePoints(board, At(a), At(b), lane);
+}
+
+// A wire bent above the board, on a row of its own, where its segments meet no other wire but
+// at their ends (the second segment holds no other point of the grid).
+inline void WireAbove(TPlatine& board, const TBauteilPin& from, const TBauteilPin& to, int row)
+{
+    const QPoint a = At(from);
+    const QPoint c = At(to);
+    QPoint bend(a.x() + 1, -1000 - 8 * row);
+    while (std::gcd(std::abs(c.x() - bend.x()), std::abs(c.y() - bend.y())) != 1)
+        bend.ry() -= 1;
+    board.AddSegment(a, bend);
+    board.AddSegment(bend, c);
 }
 
 // Places a component at a position of its own so that pins of different components never

@@ -164,6 +164,36 @@ TEST_F(FrontPanelWindowTest, RunsAndStopsKeepTheWindowsPlace)
     }
 }
 
+// A program start places a window never shown by its stored bounds: the shown window stands
+// where the record says, and a record written from it and read into the next program start's
+// window puts that one at the same place again, start after start.
+TEST_F(FrontPanelWindowTest, EachProgramStartShowsTheWindowAtItsStoredPlace)
+{
+    for (const bool owned : {false, true}) {
+        SCOPED_TRACE(owned);
+        const QRect stored(300, 160, 500, 350);
+        QByteArray record;
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE(start);
+            NewWindow();
+            QWidget owner;
+            if (owned) {
+                owner.show();
+                window->SetToolWindowOf(&owner);
+            }
+            if (record.isEmpty())
+                window->SetWindowBounds(stored);
+            else
+                ASSERT_EQ(ReadBytes(record, [&](TReader& r) { window->ReadPanelData(r, kPanelRecordVersion); }), 0);
+            window->show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(window->WindowBounds(), stored);
+            EXPECT_EQ(window->frameGeometry().topLeft(), stored.topLeft());
+            record = BytesOf([&](TWriter& w) { window->WritePanelData(w); });
+        }
+    }
+}
+
 TEST_F(FrontPanelWindowTest, BringingToFrontRestoresAMinimisedWindow)
 {
     window->show();

@@ -42,6 +42,7 @@ void TBTCounterBase::SimReset()
     ClearOutputs();
     Count = 0;
     Carry = false;
+    m_carryShown = false;
 }
 
 void TBTCounterBase::Calculate()
@@ -50,7 +51,6 @@ void TBTCounterBase::Calculate()
     const bool run = GetInputDigital(ResetIn);
     const bool up = GetInputDigital(UpIn);
     const bool ent = GetInputDigital(EntIn);
-    const bool enp = GetInputDigital(EnpIn);
     const bool load = m_loadable && !GetInputDigital(LoadIn);
 
     int32_t next = Count;
@@ -58,16 +58,22 @@ void TBTCounterBase::Calculate()
         next = 0;
     } else if (load) {
         next = ReadWord(FirstDataIn, m_width);
-    } else if (!clock && PrevClock && ent && enp) {
+    } else if (!clock && PrevClock && ent && GetInputDigital(EnpIn)) {
+        // "/ENP" is read only where it matters: on a falling edge that "/ENT" enables.
         // Wide arithmetic: a count taken from the state file may lie anywhere.
         const int64_t stepped = int64_t(Count) + (up ? 1 : -1);
         next = stepped > m_max ? 0 : stepped < 0 ? m_max : int32_t(stepped);
     }
-    if (next != Count) {
+    const bool counted = next != Count;
+    if (counted) {
         UpdateWord(FirstQOut, m_width, Count, next, m_shown);
         Count = next;
     }
     SetOutputDigital(CarryOut, Carry);
+    if (counted || Carry != m_carryShown) {
+        m_carryShown = Carry;
+        MarkReadersDue();
+    }
     Carry = ent && next == (up ? m_max : 0);
     PrevClock = clock;
 }

@@ -8,7 +8,8 @@
 
 // Inputs "|CK", "/RST", "U/D", "/ENT", "/ENP" (then "/LD", "D0" ... on loadable counters);
 // outputs "/RCO" (high at the terminal count, one step late), then the count, "Q0" last.
-class TBTCounterBase : public TBTSequential {
+// Counters report their changes: the gates reading them are left out while nothing changed.
+class TBTCounterBase : public TBTSequential, public TReportedChanges {
 public:
     TV_CLASS_NAME(TBTCounterBase)
 
@@ -30,6 +31,7 @@ private:
     const bool m_keepsCount;
     bool PrevClock = false; // clock level of the last step; a run start leaves it alone
     bool Carry = false;     // put on "/RCO" in the next step
+    bool m_carryShown = false;  // on "/RCO" now
     int32_t Count = 0;
     TShownWord m_shown;     // of Count on the Q outputs
 };

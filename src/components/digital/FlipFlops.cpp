@@ -45,32 +45,6 @@ void TBTMasterSlaveFF::SimReset()
     TBTFlipFlop::SimReset();
 }
 
-void TBTMasterSlaveFF::Calculate()
-{
-    const bool setHigh = GetInputDigital(0);
-    const bool clock = GetInputDigital(2);
-    const bool resetHigh = GetInputDigital(InputCount - 1);
-    bool q = State;
-    if (!setHigh) {
-        q = true;
-        Preset(true);
-    }
-    if (!resetHigh) {
-        q = false;
-        Preset(false);
-    }
-    if (setHigh && resetHigh) {
-        if (!clock && PrevClock)
-            q = NextState();
-        else if (clock && !PrevClock)
-            TakeInputs();
-    }
-    if (q != State)
-        ShowState(q);
-    State = q;
-    PrevClock = clock;
-}
-
 void TBTMasterSlaveFF::SaveSettings(TIniFile& ini, const QString& boardName)
 {
     TBTFlipFlop::SaveSettings(ini, boardName);

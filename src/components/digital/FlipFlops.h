@@ -5,6 +5,7 @@
 // This unit also holds TBTSequential, what the storing components (flip-flops, counters,
 // registers, shift registers) share: words spread over pins.
 
+#include "core/engine/ReportedChanges.h"
 #include "core/model/ChangeCount.h"
 #include "core/model/GrundBT.h"
 
@@ -104,16 +105,14 @@ protected:
 };
 
 // Master-slave flip-flops: the clock level of the last step and the asynchronous inputs "/S"
-// (input 0) and "/R" (last input), both active low, reset winning. The clock is input 2.
-class TBTMasterSlaveFF : public TBTFlipFlop {
+// (input 0) and "/R" (last input), both active low, reset winning. The clock is input 2. They
+// report their changes: the gates reading them are left out while nothing changed.
+class TBTMasterSlaveFF : public TBTFlipFlop, public TReportedChanges {
 public:
     TV_CLASS_NAME(TBTMasterSlaveFF)
     void Paint(TCanvas& canvas) override; // the clock wedge at input 2
     // The internal flags return to their initial values with the state.
     void SimReset() override;
-    // "/S" and "/R" override; otherwise the class takes its inputs on the rising clock edge
-    // and shows its new state on the falling one. The outputs are written only on a change.
-    void Calculate() override;
     // The internal flags are kept beside "Q"; a loaded state is shown at once, because
     // Calculate writes the outputs only on a change.
     void SaveSettings(TIniFile& ini, const QString& boardName) override;
@@ -131,10 +130,39 @@ protected:
     virtual std::vector<TMemoryFlag> Memory() = 0;
     // What "/S" (q true) or "/R" (q false) does to the internal flags besides the state.
     virtual void Preset(bool) {}
-    // The data inputs at the rising clock edge.
-    virtual void TakeInputs() = 0;
-    // The state the falling clock edge shows.
-    virtual bool NextState() const = 0;
+
+    // The step: "/S" and "/R" override; otherwise the class takes its data inputs on the
+    // rising clock edge (takeInputs()) and shows the state nextState() gives on the falling
+    // one. The outputs are written only on a change. Each class runs it from its Calculate
+    // with its own two, called directly.
+    template <class TTakeInputs, class TNextState>
+    void Step(TTakeInputs takeInputs, TNextState nextState)
+    {
+        const bool setHigh = GetInputDigital(0);
+        const bool clock = GetInputDigital(2);
+        const bool resetHigh = GetInputDigital(InputCount - 1);
+        bool q = State;
+        if (!setHigh) {
+            q = true;
+            Preset(true);
+        }
+        if (!resetHigh) {
+            q = false;
+            Preset(false);
+        }
+        if (setHigh && resetHigh) {
+            if (!clock && PrevClock)
+                q = nextState();
+            else if (clock && !PrevClock)
+                takeInputs();
+        }
+        if (q != State) {
+            ShowState(q);
+            MarkReadersDue();
+        }
+        State = q;
+        PrevClock = clock;
+    }
 
     bool PrevClock = false; // clock level of the last step; a run start leaves it alone
 };
@@ -166,46 +194,58 @@ public:
 };
 
 // Master-slave RS: the master takes "1S"/"1R" on the rising edge, Q shows it on the falling one.
-class TBTRSFFF : public TBTMasterSlaveFF {
+class TBTRSFFF final : public TBTMasterSlaveFF {
 public:
     TV_CLASS_NAME(TBTRSFFF)
     TBTRSFFF();
     static const TComponentDescription Description;
+    void Calculate() override
+    {
+        Step([this] { TakeInputs(); }, [this] { return NextState(); });
+    }
 
 private:
     std::vector<TMemoryFlag> Memory() override;
     void Preset(bool q) override { Master = q; }
-    void TakeInputs() override;
-    bool NextState() const override { return Master; }
+    void TakeInputs();
+    bool NextState() const { return Master; }
     bool Master = false;
 };
 
 // Master-slave JK: J and K are taken on the rising edge and act on the falling one.
-class TBTJKFF : public TBTMasterSlaveFF {
+class TBTJKFF final : public TBTMasterSlaveFF {
 public:
     TV_CLASS_NAME(TBTJKFF)
     TBTJKFF();
     static const TComponentDescription Description;
+    void Calculate() override
+    {
+        Step([this] { TakeInputs(); }, [this] { return NextState(); });
+    }
 
 private:
     std::vector<TMemoryFlag> Memory() override;
-    void TakeInputs() override;
+    void TakeInputs();
     // J alone sets, K alone resets, both toggle, neither holds.
-    bool NextState() const override { return J != K ? J : (J ? !State : State); }
+    bool NextState() const { return J != K ? J : (J ? !State : State); }
     bool J = false;
     bool K = false;
 };
 
 // Master-slave D: "1D" is taken on the rising edge and shown on the falling one.
-class TBTDFFF : public TBTMasterSlaveFF {
+class TBTDFFF final : public TBTMasterSlaveFF {
 public:
     TV_CLASS_NAME(TBTDFFF)
     TBTDFFF();
     static const TComponentDescription Description;
+    void Calculate() override
+    {
+        Step([this] { TakeInputs(); }, [this] { return NextState(); });
+    }
 
 private:
     std::vector<TMemoryFlag> Memory() override;
-    void TakeInputs() override;
-    bool NextState() const override { return Master; }
+    void TakeInputs();
+    bool NextState() const { return Master; }
     bool Master = false;
 };

@@ -145,8 +145,8 @@ public:
     // The stream writer leaves out front-panel data.
     void SetLibraryMode(bool flag) { m_libraryMode = flag; }
     // Steps since the last rate measurement (the top board counts them).
-    int32_t StepCount() const { return m_stepCount; }
-    void ResetStepCount() { m_stepCount = 0; }
+    int32_t StepCount() const { return m_engine.StepCount(); }
+    void ResetStepCount() { m_engine.ResetStepCount(); }
     // Set while destroyed or while a selection is deleted: no redraw requests go out.
     bool NoPaint() const { return m_noPaint; }
     void SetNoPaint(bool flag) { m_noPaint = flag; }
@@ -383,7 +383,6 @@ public:
     TMakro* OwnerBlock() const override { return m_ownerMacro; }
     TEngine& RunEngine() override { return m_engine; }
     bool IsTopCircuit() const override { return Top() == this; }
-    void CountStep() override { ++m_stepCount; }
     bool WireStatesShown() const override { return Top()->m_showWireStates; }
     TStepCallback StepCallback() override { return MakeStepCallback(); }
 
@@ -411,7 +410,6 @@ private:
     int32_t m_boardWidth = 20000;
 
     bool m_libraryMode = false;
-    int32_t m_stepCount = 0;
     bool m_noPaint = false;
     bool m_deletingMacroPin = false;
     bool m_showWireStates = false;

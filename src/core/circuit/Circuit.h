@@ -30,8 +30,6 @@ public:
     // --- The run ------------------------------------------------------------------------------
     virtual TEngine& RunEngine() = 0;
     virtual bool IsTopCircuit() const = 0;
-    // The top counts the steps it runs, for the step-rate display.
-    virtual void CountStep() = 0;
     // The top's wire-state display: items start a run showing or hiding their line states.
     virtual bool WireStatesShown() const = 0;
     // The callback hardware interfaces get: one step of the top while its run is prepared.

@@ -5,13 +5,13 @@
 #include "core/circuit/Segment.h"
 #include "core/engine/EventPump.h"
 #include "core/engine/InputDrivenStep.h"
+#include "core/engine/ReportedChanges.h"
 #include "core/engine/SimulationHooks.h"
 #include "core/model/ChangeCount.h"
 #include "core/model/Iobt.h"
 #include "platform/StepClock.h"
 
 #include <algorithm>
-#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -47,6 +47,8 @@ constexpr int kFullRun = 128;
 constexpr int kLongestFullRun = 8192;
 // Watching pays only where at least kSkippablePercent of the components can be left out: it
 // costs every component a look at its flags, and the cheapest components cost little more.
+// Components that report their changes are not counted: they cost a step far more than that
+// look, and the engine compares nothing of theirs.
 constexpr size_t kSkippablePercent = 50;
 
 // Whether every read of a pin gives the same for both values (a value that is not a number
@@ -68,6 +70,7 @@ bool WrittenDirectly(const TBauteilPin& pin)
 void TEngine::Prepare(TCircuit& board, TEventPump& pump)
 {
     m_planned = false;
+    m_place = board.IsTopCircuit() ? TPlace::Top : TPlace::Inner;
     ClockedItems.clear();
     SimComponents.clear();
     Macros.clear();
@@ -94,6 +97,8 @@ void TEngine::Prepare(TCircuit& board, TEventPump& pump)
         } else if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
             SimComponents.push_back(component);
             component->SimPrepare();
+            if (auto* reporter = dynamic_cast<TReportedChanges*>(component))
+                reporter->SetReaders(nullptr, nullptr, nullptr);
             if (auto* macro = dynamic_cast<TMakro*>(component)) {
                 Macros.push_back(macro);
                 macro->InputSources.assign(size_t(std::max(macro->InputCount, 0)), nullptr);
@@ -119,13 +124,21 @@ void TEngine::Step(TCircuit& board)
 {
     if (m_depth >= kMaxStepNesting)
         return;
+    if (m_place == TPlace::Unknown)
+        m_place = board.IsTopCircuit() ? TPlace::Top : TPlace::Inner;
     TDepthGuard depth(m_depth);
-    // The circuit's step: deadlines checked in it share one clock reading (StepNow).
-    std::optional<TClockStep> clockStep;
-    if (board.IsTopCircuit()) {
-        board.CountStep();
-        clockStep.emplace();
+    if (m_place == TPlace::Top) {
+        ++m_stepCount;
+        // The circuit's step: deadlines checked in it share one clock reading (StepNow).
+        const TClockStep clockStep;
+        StepBoards();
+    } else {
+        StepBoards();
     }
+}
+
+void TEngine::StepBoards()
+{
     // Whether to watch is decided for a whole step, the steps nested in it included.
     const bool outermost = m_depth == 1;
     if (outermost) {
@@ -135,7 +148,7 @@ void TEngine::Step(TCircuit& board)
         } else {
             if (m_planWiring != PinWiringCount.Get())
                 Plan();
-            if (m_watchedCount == 0) {
+            if (!m_watchable) {
                 m_watching = false;
             } else if (m_fullSteps > 0) {
                 --m_fullSteps;
@@ -231,6 +244,7 @@ void TEngine::RunChanged()
 
 void TEngine::Plan()
 {
+    static_assert(kDue == TReportedChanges::kDue);
     const size_t count = SimComponents.size();
     m_planned = true;
     m_planWiring = PinWiringCount.Get();
@@ -238,21 +252,30 @@ void TEngine::Plan()
     m_watch.assign(count, TWatch());
     m_readers.clear();
     m_watchedCount = 0;
+    m_watchable = false;
     m_changeAverage = 0;
     m_fullSteps = 0;
     m_fullRun = kFullRun;
     m_watching = false;
-    // Candidates: an input-driven step whose outputs nothing else writes.
+    // Candidates: an input-driven step whose outputs nothing else writes. Known writers: the
+    // candidates and the components that report their changes (and run in every step).
     std::unordered_map<const TBauteilPin*, uint32_t> writers;
     std::vector<bool> candidate(count, false);
+    std::vector<TReportedChanges*> reporters(count, nullptr);
     for (size_t k = 0; k < count; ++k) {
-        const TIOBauteil& c = *SimComponents[k];
+        TIOBauteil& c = *SimComponents[k];
         const size_t outputs = c.Outputs.size();
-        if (!dynamic_cast<const TInputDrivenStep*>(&c) || c.Clocked || outputs < 1 || outputs > 2
-            || size_t(c.OutputCount) != outputs)
+        if (c.Clocked || size_t(c.OutputCount) != outputs
+            || !std::all_of(c.Outputs.begin(), c.Outputs.end(),
+                            [](const auto& pin) { return WrittenDirectly(*pin); }))
             continue;
-        if (!std::all_of(c.Outputs.begin(), c.Outputs.end(),
-                         [](const auto& pin) { return WrittenDirectly(*pin); }))
+        if (auto* reporter = dynamic_cast<TReportedChanges*>(&c)) {
+            reporters[k] = reporter;
+            for (const auto& pin : c.Outputs)
+                writers.emplace(pin.get(), uint32_t(k));
+            continue;
+        }
+        if (!dynamic_cast<const TInputDrivenStep*>(&c) || outputs < 1 || outputs > 2)
             continue;
         candidate[k] = true;
         for (size_t o = 0; o < outputs; ++o) {
@@ -291,19 +314,37 @@ void TEngine::Plan()
     links.erase(std::unique(links.begin(), links.end()), links.end());
     m_readers.reserve(links.size());
     size_t l = 0;
+    bool reported = false;  // a reporting component has readers to mark
     for (size_t k = 0; k < count; ++k) {
         TWatch& w = m_watch[k];
         w.firstReader = uint32_t(m_readers.size());
         for (; l < links.size() && links[l].first == k; ++l)
             m_readers.push_back(links[l].second);
         w.endReader = uint32_t(m_readers.size());
-        if (w.endReader > w.firstReader) {
+        if (w.endReader == w.firstReader)
+            continue;
+        if (reporters[k]) {
+            reported = true;
+        } else {
             m_flags[k] |= kWatched;
             ++m_watchedCount;
         }
     }
-    if (skippable * 100 < count * kSkippablePercent)
-        m_watchedCount = 0;  // never watch
+    const size_t reporting = size_t(std::count_if(reporters.begin(), reporters.end(),
+                                                  [](const TReportedChanges* r) { return r; }));
+    m_watchable = (m_watchedCount > 0 || reported)
+                  && skippable * 100 >= (count - reporting) * kSkippablePercent;
+    // A board that is never watched leaves the reports out as well.
+    const uint32_t* readers = m_readers.data();
+    for (size_t k = 0; k < count; ++k) {
+        if (!reporters[k])
+            continue;
+        if (m_watchable)
+            reporters[k]->SetReaders(m_flags.data(), readers + m_watch[k].firstReader,
+                                     readers + m_watch[k].endReader);
+        else
+            reporters[k]->SetReaders(nullptr, nullptr, nullptr);
+    }
     MarkAllDue();
 }
 
@@ -337,11 +378,15 @@ void TEngine::Reset()
 void TEngine::End(TCircuit& board)
 {
     m_planned = false;
+    m_place = TPlace::Unknown;
     TSimulationHooks& hooks = SimulationHooks();
     for (const auto& owned : board.CircuitItems()) {
         TBauteil* item = owned.get();
-        if (auto* component = dynamic_cast<TIOBauteil*>(item))
+        if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
             component->SimEnd();
+            if (auto* reporter = dynamic_cast<TReportedChanges*>(component))
+                reporter->SetReaders(nullptr, nullptr, nullptr);
+        }
         if (item->IsHardware() && hooks.SetStepCallback)
             hooks.SetStepCallback(*item, TStepCallback());
     }

@@ -34,11 +34,13 @@ public:
     // segment's net number goes back to 0 and its driver to none.
     void Prepare(TCircuit& board, TEventPump& pump);
     // One step: every component's Calculate in list order, then the boards below. The top
-    // board counts it. Re-entrant up to kMaxStepNesting.
+    // board counts it and marks it for StepNow(). Re-entrant up to kMaxStepNesting.
     // A component with an input-driven step (TInputDrivenStep) whose inputs all come from
-    // such components (or are open) is left out while none of them changed since its last
-    // Calculate: a change marks the readers after the writer for this step and those before
-    // it for the next, which is when a full pass reads it. While many outputs change in the
+    // such components or from components that report their changes (TReportedChanges), or are
+    // open, is left out while none of them changed since its last Calculate: a change marks
+    // the readers after the writer for this step and those before it for the next, which is
+    // when a full pass reads it. The engine compares the outputs of the input-driven writers;
+    // the reporting ones mark their readers themselves. While many outputs change in the
     // watched steps on average, or most of them in one, steps run every component without
     // watching for a while.
     void Step(TCircuit& board);
@@ -52,6 +54,9 @@ public:
     void End(TCircuit& board);
     // Steps running at the moment (1 inside a step, more while nested).
     int Depth() const { return m_depth; }
+    // Steps the top board ran since the last ResetStepCount, for the step-rate display.
+    int32_t StepCount() const { return m_stepCount; }
+    void ResetStepCount() { m_stepCount = 0; }
 
 private:
     // What the engine knows of the component at each place of SimComponents.
@@ -69,16 +74,23 @@ private:
     // the present wiring; every component runs in the next step.
     void Plan();
     void MarkAllDue();
+    void StepBoards();
     void RunAll();
     void RunChanged();
 
     int m_depth = 0;
+    // Whether the board is the top of its tree: decided by Prepare for the run (on the first
+    // step for a board stepped unprepared), not asked in every step.
+    enum class TPlace : uint8_t { Unknown, Top, Inner };
+    TPlace m_place = TPlace::Unknown;
+    int32_t m_stepCount = 0;
     bool m_planned = false;       // from Reset to End
     uint64_t m_planWiring = 0;    // the pin wiring the plan was made from
     bool m_watching = false;      // the present step leaves out what did not change
     int m_fullSteps = 0;          // steps still to run every component
     int m_fullRun = 0;            // steps to run every component after the next busy step
     size_t m_watchedCount = 0;
+    bool m_watchable = false;     // the plan leaves components out
     size_t m_changed = 0;         // watched components whose outputs changed in this step
     size_t m_changeAverage = 0;   // of m_changed over the last watched steps, scaled
     std::vector<uint8_t> m_flags; // by place: kDue, kAlways, kWatched

@@ -274,7 +274,6 @@ void TForm1::BuildModePanel()
     ZoomBtn->setProperty("Tag", 2);
     layout->addSpacing(8);
     SB_Start = add("SB_Start", TToolGlyph::Start, 22, false);
-    SB_Start->installEventFilter(this);
     SB_Stop = add("SB_Stop", TToolGlyph::Stop, 22, false);
     layout->addSpacing(8);
     SB_HILO = add("SB_HILO", TToolGlyph::WireStatus, 23, true);
@@ -392,9 +391,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == BiboButton && event->type() == QEvent::Resize)
         m_palette->FitButtonText();
-    // The start button arms the start; the next mouse move over it starts the run.
-    if (watched == SB_Start && event->type() == QEvent::MouseMove && m_simulation)
-        m_simulation->StartButtonMouseMove();
     if ((watched == SearchEdit || watched == MakroPathEdit) &&
         event->type() == QEvent::ShortcutOverride &&
         TEditCommands::KeepsBoardKey(*static_cast<QKeyEvent*>(event))) {

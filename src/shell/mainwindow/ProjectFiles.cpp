@@ -16,6 +16,7 @@
 #include "shell/mainwindow/FileNameDialog.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -220,7 +222,7 @@ void TProjectFiles::ReadProjectBytes(QByteArray& data)
 
 bool TProjectFiles::AskSaveChanges()
 {
-    if (!MainBoard || MainBoard->CircuitItems().empty() || Ctx().RuntimeMode)
+    if (!MainBoard || MainBoard->CircuitItems().empty() || Ctx().RuntimeMode || !Modified())
         return true;
     const int answer = MessageBoxText(
         QString::fromUtf8(Lang3("Möchten Sie die aktuelle Schaltung speichern?", "Save changes?",
@@ -291,6 +293,7 @@ void TProjectFiles::NewProject()
         root->update();
     }
 
+    m_unchangedHash.clear();
     SetProjectName(QString());
     if (OnProjectReset)
         OnProjectReset();
@@ -351,6 +354,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
 
     // A copy of the current project to come back to when the file turns out to be damaged.
     const QString previousName = ProjectFileName;
+    const QByteArray previousUnchanged = m_unchangedHash;
     const QString previousFolder = Ctx().ProjectFolder;
     const QString previousCurrent = QDir::currentPath();
     QByteArray snapshot;
@@ -382,6 +386,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
             try {
                 ReadProjectBytes(snapshot);
                 restoredName = previousName;
+                m_unchangedHash = previousUnchanged;
             } catch (const std::exception&) {
                 NewProject();
             }
@@ -417,13 +422,13 @@ bool TProjectFiles::OpenProject(const QString& fileName)
     }
     if (OnProjectLoaded)
         OnProjectLoaded();
+    MarkUnchanged();
     return true;
 }
 
 // --- Save ----------------------------------------------------------------------------------------
 
-bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* error,
-                             TLinkPolicy links)
+bool TProjectFiles::StreamBytes(bool asMacro, QByteArray* bytes, QString* error)
 {
     TFrontplatte* panel = Panel();
     TDesign* root = RootDesign();
@@ -433,11 +438,9 @@ bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* er
             panel->ActivateDesign(root);
         root->RenumberElements();
     }
-
-    QByteArray bytes;
     bool written = false;
     try {
-        bytes = ProjectBytes(asMacro);
+        *bytes = ProjectBytes(asMacro);
         written = true;
     } catch (const std::exception& e) {
         if (error)
@@ -445,18 +448,47 @@ bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* er
     }
     if (panel && shownBefore && panel->ActiveDesign() != shownBefore)
         panel->ActivateDesign(shownBefore);
-    if (!written)
-        return false;
+    return written;
+}
 
+bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* error,
+                              TLinkPolicy links, QByteArray* written)
+{
+    QByteArray bytes;
+    if (!StreamBytes(asMacro, &bytes, error))
+        return false;
     // The old file is replaced only by a complete new one.
-    return WriteWholeFile(fileName, bytes, error, links);
+    if (!WriteWholeFile(fileName, bytes, error, links))
+        return false;
+    if (written)
+        *written = std::move(bytes);
+    return true;
+}
+
+QByteArray TProjectFiles::StreamHash(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void TProjectFiles::MarkUnchanged()
+{
+    QByteArray bytes;
+    m_unchangedHash = StreamBytes(false, &bytes, nullptr) ? StreamHash(bytes) : QByteArray();
+}
+
+bool TProjectFiles::Modified()
+{
+    QByteArray bytes;
+    return m_unchangedHash.isEmpty() || !StreamBytes(false, &bytes, nullptr) ||
+           StreamHash(bytes) != m_unchangedHash;
 }
 
 bool TProjectFiles::SaveProject(const QString& fileName)
 {
     const bool asMacro = QFileInfo(fileName).suffix().toUpper() == QStringLiteral("MAK");
     QString error;
-    if (!WriteFile(fileName, asMacro, &error)) {
+    QByteArray written;
+    if (!WriteFile(fileName, asMacro, &error, TLinkPolicy::Follow, &written)) {
         ReportError(Lang3Q("Die Datei konnte nicht gespeichert werden:\n",
                            "The file could not be saved:\n",
                            "Le fichier n'a pas pu être enregistré :\n") +
@@ -469,6 +501,7 @@ bool TProjectFiles::SaveProject(const QString& fileName)
             OnMacroFileSaved(fileName);
         return true;
     }
+    m_unchangedHash = StreamHash(written);
     SetProjectName(fileName);
     AddToHistory(fileName);
     return true;

@@ -108,8 +108,12 @@ public:
     void ReadProjectBody(TReader& reader, uint8_t version);
 
     // --- Commands -------------------------------------------------------------------------
-    // False only when the user cancelled, or chose Yes and the save was cancelled or failed.
+    // Asks only while the project differs from what was last saved or opened. False only when
+    // the user cancelled, or chose Yes and the save was cancelled or failed.
     bool AskSaveChanges();
+    // Whether the project's stream differs from the one last saved or opened (always, for a
+    // new project).
+    bool Modified();
     void NewProject();
     // The New command: the save question, then NewProject.
     bool NewCommand();
@@ -144,7 +148,13 @@ public:
 private:
     // Header and body from bytes into the current (fresh) project, LoadingProject set meanwhile.
     void ReadProjectBytes(QByteArray& data);
+    // The stream a save writes (the root design shown and numbered for it).
+    bool StreamBytes(bool asMacro, QByteArray* bytes, QString* error);
     bool WriteFile(const QString& fileName, bool asMacro, QString* error,
-                   TLinkPolicy links = TLinkPolicy::Follow);
+                   TLinkPolicy links = TLinkPolicy::Follow, QByteArray* written = nullptr);
+    static QByteArray StreamHash(const QByteArray& bytes);
+    // The project as it is now counts as saved.
+    void MarkUnchanged();
+    QByteArray m_unchangedHash;  // of the stream last saved or opened; empty: none
     void ReportError(const QString& text);
 };

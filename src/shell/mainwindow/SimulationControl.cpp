@@ -195,7 +195,7 @@ void TSimulationControl::StartButtonPressed()
     StartArmed = true;
 }
 
-void TSimulationControl::StartButtonMouseMove()
+void TSimulationControl::StartIfArmed()
 {
     if (StartArmed)
         StartSimulation();

@@ -44,7 +44,7 @@ public:
     // --- State ----------------------------------------------------------------------------
     bool SimFast = true;          // "Settings/SPEED.INI" [Speed] "Fast"
     int RateTicks = 0;            // 0 .. 19
-    bool StartArmed = false;      // the start button was pressed; the next move over it starts
+    bool StartArmed = false;      // the start button was clicked; the run starts after the click
     bool SimTimerBusy = false;
     bool Closing = false;         // the close timer is on: timer events do nothing
     TBauteilPin* HoverPin = nullptr;  // pin under the mouse (its value is shown every 50 ms)
@@ -70,8 +70,11 @@ public:
     void StartSimulation();
     // F9, the front panel's start request, " /RUN": StartSimulation when no run is going on.
     void StartSimulationKey();
-    void StartButtonPressed();     // arms the start
-    void StartButtonMouseMove();   // starts when armed
+    // The start button arms the start, and the run starts once the click is handled (the fast
+    // loop must not run inside the button's own mouse handling); a second click meanwhile
+    // starts nothing more.
+    void StartButtonPressed();
+    void StartIfArmed();
     // The stop button: the whole stop; while idle only the slow timer goes off.
     void StopSimulation();
     void StopSimulationKey();

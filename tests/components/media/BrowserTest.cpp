@@ -95,9 +95,10 @@ TEST_F(BrowserTest, ANewBrowserShowsTheStartPageInItsLanguageUntilAHomeIsNamed)
         const QUrl url(address);
         ASSERT_EQ(url.scheme(), QStringLiteral("data"));
         EXPECT_TRUE(QUrl::fromPercentEncoding(address.toUtf8()).contains(QString::fromUtf8(words[lang])));
+        // Published by its title alone: a browser does not open a data address from a link.
         QStringList lines;
         e->WriteWebSnapshot(lines);
-        EXPECT_TRUE(lines.join(QString()).startsWith(QStringLiteral("<A HREF=\"data:")));
+        EXPECT_EQ(lines, QStringList{TFP_Browser::StartPageTitle()});
         e->HomeURL = QStringLiteral("http://named/");
         EXPECT_EQ(e->HomeAddress(), e->HomeURL);
     }
@@ -153,6 +154,46 @@ TEST_F(BrowserTest, PublishedLinkNamesThePageAndIsEscaped)
     lines.clear();
     e->WriteWebSnapshot(lines);
     EXPECT_TRUE(lines.value(0).endsWith(QStringLiteral("\">&lt;b&gt;Seite&lt;/b&gt;</A>")));
+}
+
+// The view exists only while the element's page is shown: a page not shown still publishes the
+// title it showed last, and the start page its title, never its data address.
+TEST_F(BrowserTest, APageNotShownPublishesTheTitleShownLast)
+{
+    TFakeBrowsers views;
+    FPState().HiddenPanel = new QWidget;
+    std::unique_ptr<QWidget> hidden(FPState().HiddenPanel);
+    QWidget page;
+    std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
+    auto published = [&] {
+        QStringList lines;
+        e->WriteWebSnapshot(lines);
+        return lines;
+    };
+    views.last->title = TFP_Browser::StartPageTitle();
+    e->setParent(FPState().HiddenPanel);
+    ASSERT_EQ(e->Control(), nullptr);
+    EXPECT_EQ(published(), QStringList{TFP_Browser::StartPageTitle()});
+
+    // The component followed the view to a page with a title.
+    e->setParent(&page);
+    e->CurrentURL = QStringLiteral("http://x/");
+    views.last->title = QStringLiteral("Seite & Co");
+    e->setParent(FPState().HiddenPanel);
+    EXPECT_EQ(published(), QStringList{"<A HREF=\"http://x/\">Seite &amp; Co</A>"});
+
+    // A new home from the dialog: its page is not loaded yet, so no title of the old page.
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([](QDialog& d) {
+        Row<TEditPropEditor>(d, 1)->Edit->setText(QStringLiteral("http://new/"));
+        return 1;
+    });
+    e->setParent(&page);
+    ASSERT_EQ(e->EditProperties(), 1);
+    EXPECT_EQ(published(), QStringList{"<A HREF=\"http://new/\">http://new/</A>"});
+    e->setParent(FPState().HiddenPanel);
+    EXPECT_EQ(published(), QStringList{"<A HREF=\"http://new/\">http://new/</A>"});
+    FPState().HiddenPanel = nullptr;
 }
 
 TEST_F(BrowserTest, ANewAddressLoadsOnceAndTheSameAgainOnlyOnAFallingNav)

@@ -2,11 +2,10 @@
 // shows, step by step, is what running every component in list order gives.
 #include "core/EngineTestSupport.h"
 #include "core/engine/InputDrivenStep.h"
+#include "core/engine/ReportedChanges.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -43,6 +42,35 @@ public:
     int Calls = 0;
 };
 
+// Shows Level on its output, written only on a change, which it reports to the engine.
+class TSimReporter : public TGrundBT, public TReportedChanges {
+public:
+    TV_CLASS_NAME(TSimReporter)
+    TSimReporter()
+    {
+        SetOutputCount(1);
+        SetPrefix(QStringLiteral("REP"));
+    }
+    QString GetTypeName() const override { return QStringLiteral("Reporter"); }
+    void SimReset() override
+    {
+        SetOutputDigital(0, false);
+        m_shown = false;
+    }
+    void Calculate() override
+    {
+        if (Level == m_shown)
+            return;
+        SetOutputDigital(0, Level);
+        m_shown = Level;
+        MarkReadersDue();
+    }
+    bool Level = false;
+
+private:
+    bool m_shown = false;
+};
+
 // A fixed sequence of pseudo-random numbers.
 class TRandom {
 public:
@@ -67,19 +95,6 @@ struct TNode {
 };
 
 class EngineChangeTest : public EngineFixture {};
-
-// A wire bent above the board, on a row of its own, where its segments meet no other wire but
-// at their ends (the second segment holds no other point of the grid).
-void WireAbove(TPlatine& board, const TBauteilPin& from, const TBauteilPin& to, int row)
-{
-    const QPoint a = At(from);
-    const QPoint c = At(to);
-    QPoint bend(a.x() + 1, -1000 - 8 * row);
-    while (std::gcd(std::abs(c.x() - bend.x()), std::abs(c.y() - bend.y())) != 1)
-        bend.ry() -= 1;
-    board.AddSegment(a, bend);
-    board.AddSegment(bend, c);
-}
 
 // A chain of gates in row 2 that never change: an exclusive OR of two open inputs, then ANDs
 // of it, low from the start.
@@ -262,6 +277,50 @@ TEST_F(EngineChangeTest, UnchangedInputsLeaveAnInputDrivenComponentOut)
     board.SimResetAll();
     board.SimStep();
     EXPECT_EQ(b->Calls - bCalls, 1);
+    board.EndSimulation();
+}
+
+TEST_F(EngineChangeTest, GatesReadingAReportingComponentRunWhenItReportsAChange)
+{
+    // before <- reporter -> after -> next: a reader before the reporter reads its change in
+    // the next step, the readers after it in the same one.
+    TPlatine board;
+    auto* before = Place<TSimLogic>(board, 0);
+    auto* reporter = Place<TSimReporter>(board, 1);
+    auto* after = Place<TSimLogic>(board, 2);
+    auto* next = Place<TSimLogic>(board, 3);
+    for (TSimLogic* gate : {before, after, next})
+        gate->Kind = TLogic::Not;  // of input 0; input 1 stays open
+    WirePins(board, *reporter->Outputs[0], *before->Inputs[0]);
+    WirePins(board, *reporter->Outputs[0], *after->Inputs[0], 1);
+    WirePins(board, *after->Outputs[0], *next->Inputs[0]);
+    AddQuietChain(board, 40);
+    board.StartSimulation();
+    ASSERT_EQ(after->Inputs[0]->Source(), reporter->Outputs[0].get());
+    for (int k = 0; k < 3; ++k)
+        board.SimStep();
+
+    struct Row {
+        bool level;      // of the reporter in this step
+        int afterRuns;   // after and next
+        int beforeRuns;
+        bool beforeHigh;
+    };
+    const Row rows[] = {{true, 1, 0, true},  {true, 0, 1, false}, {true, 0, 0, false},
+                        {false, 1, 0, false}, {false, 0, 1, true}, {true, 1, 0, true}};
+    for (const Row& row : rows) {
+        const int afterCalls = after->Calls;
+        const int nextCalls = next->Calls;
+        const int beforeCalls = before->Calls;
+        reporter->Level = row.level;
+        board.SimStep();
+        EXPECT_EQ(after->Calls - afterCalls, row.afterRuns);
+        EXPECT_EQ(next->Calls - nextCalls, row.afterRuns);
+        EXPECT_EQ(before->Calls - beforeCalls, row.beforeRuns);
+        EXPECT_EQ(after->Outputs[0]->Value.High(), !row.level);
+        EXPECT_EQ(next->Outputs[0]->Value.High(), row.level);
+        EXPECT_EQ(before->Outputs[0]->Value.High(), row.beforeHigh);
+    }
     board.EndSimulation();
 }
 

@@ -22,9 +22,12 @@
 #include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -287,6 +290,44 @@ TEST_F(MainWindowStartup, StoredWindowBoundsFitTheScreen)
     const QRect screen = QGuiApplication::primaryScreen()->availableVirtualGeometry();
     EXPECT_TRUE(screen.contains(f.geometry())) << f.geometry().width() << "x"
                                                << f.geometry().height();
+}
+
+// A click on the start button starts the run once the click is handled, without the mouse
+// moving on; after a stop by the stop button or by Esc the next click starts again.
+TEST_F(MainWindowStartup, EveryClickOnTheStartButtonStartsTheRun)
+{
+    WriteFile(QStringLiteral("Settings/SPEED.INI"), "[Speed]\r\nFast=0\r\n");
+    TForm1& f = Make();
+    f.FormShow();
+    auto* start = Control<QToolButton>(f, "SB_Start");
+    auto* stop = Control<QToolButton>(f, "SB_Stop");
+    ASSERT_TRUE(start && stop);
+    auto click = [](QToolButton* button) {
+        const QPointF at(button->width() / 2, button->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+        QCoreApplication::processEvents();
+    };
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"stop button", [&] { click(stop); }},
+        {"Esc", [&] { f.StopSimulationKey(); }},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [how, stopRun] : stops) {
+            SCOPED_TRACE(how);
+            click(start);
+            EXPECT_TRUE(f.Simulation()->Running());
+            EXPECT_TRUE(start->isChecked());
+            stopRun();
+            EXPECT_FALSE(f.Simulation()->Running());
+            EXPECT_TRUE(stop->isChecked());
+            EXPECT_FALSE(start->isChecked());
+        }
+    }
 }
 
 // The front panel's start and stop requests and the speed box drive the run control.

@@ -250,11 +250,11 @@ TEST_F(ProjectFilesTest, DamagedFileIsReportedAndThePreviousProjectStays)
         WriteAll(bad, c.content);
         TPfGate* gateBefore = Of<TPfGate>(*board).front();
         messages.Clear();
-        messages.Answer(mrNo);  // the save question
         EXPECT_FALSE(files.OpenProject(bad));
-        ASSERT_EQ(messages.Requests().size(), 2u);
-        EXPECT_EQ(messages.Requests()[1].type, mtError);
-        EXPECT_TRUE(messages.Requests()[1].text.contains(QStringLiteral("bad.prj")));
+        // Saved and unchanged (also once restored): no save question, only the error.
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(messages.Requests()[0].type, mtError);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("bad.prj")));
         EXPECT_EQ(files.ProjectFileName, good);
         EXPECT_EQ(files.History[0], good);
         EXPECT_EQ(Of<TPfGate>(*board).size(), 2u);
@@ -339,6 +339,7 @@ TEST_F(ProjectFilesTest, FilesThatCannotBeReadWholeAreRefusedAndNothingChanges)
     BuildProject();
     const QString good = File("good.prj");
     ASSERT_TRUE(files.SaveProject(good));
+    Of<TPfGate>(*board).front()->X += 20;  // changed since: each open asks first
     ASSERT_EQ(::mkfifo(QFile::encodeName(File("pipe.prj")).constData(), 0600), 0);
     QFile huge(File("huge.prj"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
@@ -469,6 +470,36 @@ TEST_F(ProjectFilesTest, SaveQuestionCountsACancelledOrFailedSaveAsCancel)
     messages.Clear();
     EXPECT_TRUE(files.AskSaveChanges());
     EXPECT_TRUE(messages.Requests().empty());
+}
+
+// The save question comes only while the project differs from what was last saved or opened:
+// not right after a save or an open, again after a change, and a backup is no save.
+TEST_F(ProjectFilesTest, SaveQuestionOnlyWhileTheProjectDiffersFromItsFile)
+{
+    BuildProject();
+    auto asks = [this] {
+        messages.Clear();
+        messages.Answer(mrNo);
+        EXPECT_TRUE(files.AskSaveChanges());
+        return !messages.Requests().empty();
+    };
+    EXPECT_TRUE(asks()) << "a project never saved";
+    ASSERT_TRUE(files.SaveProject(File("a.prj")));
+    EXPECT_FALSE(asks()) << "right after the save";
+    window->RootDesign()->Elements.front()->move(90, 60);
+    EXPECT_TRUE(asks()) << "an element moved";
+    ASSERT_TRUE(files.SaveProject(File("a.prj")));
+    EXPECT_FALSE(asks()) << "saved again";
+    Place<TPfGate>(*board, 1300);
+    ASSERT_TRUE(files.SaveBackup());
+    EXPECT_TRUE(asks()) << "a component placed; the backup is no save";
+    messages.Clear();
+    messages.Answer(mrNo);
+    ASSERT_TRUE(files.OpenProject(File("a.prj")));
+    EXPECT_FALSE(asks()) << "right after the open";
+    EXPECT_FALSE(files.Modified());
+    Of<TPfGate>(*board).front()->X += 20;
+    EXPECT_TRUE(files.Modified()) << "a component moved";
 }
 
 TEST_F(ProjectFilesTest, BackupKeepsNameAndHistory)

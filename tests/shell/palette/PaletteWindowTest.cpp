@@ -808,10 +808,8 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
     EXPECT_EQ(Control<TBibo>(f, "Bibo")->Entries.size(), 2u);
     EXPECT_EQ(root->Elements.size(), rootElements);
     EXPECT_TRUE(root->updatesEnabled());
-    // The only question was the save question of the open.
-    ASSERT_EQ(messages.Requests().size(), 1u);
-    EXPECT_EQ(messages.Requests()[0].text,
-              QString::fromUtf8("Möchten Sie die aktuelle Schaltung speichern?"));
+    // Nothing was asked: the project was opened right after it was saved.
+    EXPECT_TRUE(messages.Requests().empty());
 }
 
 } // namespace

@@ -24,9 +24,14 @@ TFP_Browser::TFP_Browser(QWidget* owner)
     Hint = QStringLiteral("Browser");
 }
 
+QString TFP_Browser::StartPageTitle()
+{
+    return Lang3Q("Browser", "Browser", "Navigateur");
+}
+
 QString TFP_Browser::StartPageURL()
 {
-    const QString title = Lang3Q("Browser", "Browser", "Navigateur");
+    const QString title = StartPageTitle();
     const QString text = Lang3Q(
         "Dieser Browser hat noch keine Startadresse. Sie wird in den Eigenschaften des Elements "
         "eingetragen (im Bearbeitungsmodus Doppelklick auf das Element, Zeile \"URL\").",
@@ -60,9 +65,17 @@ bool TFP_Browser::event(QEvent* event)
     return TFP_Element::event(event);
 }
 
+void TFP_Browser::RememberTitle()
+{
+    if (m_control && !m_viewOutdated)
+        m_title = m_control->LocationName();
+}
+
 void TFP_Browser::RecreateControl()
 {
+    RememberTitle();
     m_control.reset();
+    m_viewOutdated = false;
     m_unavailable = false;
     QWidget* parent = parentWidget();
     if (!parent || parent == FPState().HiddenPanel)
@@ -119,6 +132,8 @@ void TFP_Browser::ReadElementData(TReader& reader, uint8_t version)
     resize(std::clamp(w, 0, 32767), std::clamp(h, 0, 32767));
     HomeURL = reader.ReadString();
     CurrentURL = reader.ReadString();
+    m_title.clear();
+    m_viewOutdated = m_control != nullptr;
     RecreateControl();
 }
 
@@ -130,15 +145,25 @@ int TFP_Browser::EditProperties()
     sheet.AddEditProp(QStringLiteral("URL"), HomeURL, 0, 200);
     const int result = dlg.Execute();
     // Shown when the view is next made (page shown again, project read).
-    if (result == 1)
+    if (result == 1) {
         CurrentURL = HomeURL;
+        m_title.clear();
+        m_viewOutdated = m_control != nullptr;   // it still shows the old page
+    }
     return result;
 }
 
 void TFP_Browser::WriteWebSnapshot(QStringList& lines)
 {
+    // The view exists only while the element's page is shown; the title it showed last stays.
+    RememberTitle();
     const QString address = CurrentURL.isEmpty() ? HomeAddress() : CurrentURL;
-    const QString title = m_control ? m_control->LocationName() : QString();
+    // The program's own start page lives inside the element, as a data address that a browser
+    // does not open from a link: its title alone.
+    if (address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        lines << (m_title.isEmpty() ? StartPageTitle() : m_title).toHtmlEscaped();
+        return;
+    }
     lines << QStringLiteral("<A HREF=\"") + address.toHtmlEscaped() + QStringLiteral("\">") +
-                 (title.isEmpty() ? address : title).toHtmlEscaped() + QStringLiteral("</A>");
+                 (m_title.isEmpty() ? address : m_title).toHtmlEscaped() + QStringLiteral("</A>");
 }

@@ -26,6 +26,7 @@ public:
     // A page of the program's own, in its language, that says how to name the home address;
     // it needs no network and no file.
     static QString StartPageURL();
+    static QString StartPageTitle();
 
     // The view; nullptr while the element's page is not shown or the browser is missing.
     TBrowserControl* Control() const { return m_control.get(); }
@@ -38,13 +39,19 @@ public:
     void WriteElementData(TWriter& writer) override;
     void ReadElementData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
-    // One link to the page shown, its title as the text (the address when it has none).
+    // One link to the page shown, its title as the text (the address when it has none), also
+    // while the page is not shown; the start page only by its title.
     void WriteWebSnapshot(QStringList& lines) override;
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    // The title of the page the view shows, kept when the view goes.
+    void RememberTitle();
+
     std::unique_ptr<TBrowserControl> m_control;
+    QString m_title;
+    bool m_viewOutdated = false;  // the view shows a page other than CurrentURL (until made anew)
     bool m_unavailable = false;   // a view was wanted but the browser could not be loaded
 };

@@ -17,6 +17,10 @@ void TRunControlCommands::Connect()
     TWindowParts& p = Parts();
     QObject::connect(p.SB_Start, &QToolButton::clicked, &w,
                      [&w] { w.Simulation()->StartButtonPressed(); });
+    QObject::connect(p.SB_Start, &QToolButton::clicked, &w, [this] {
+        Window().Simulation()->StartIfArmed();
+        ShowRunState();
+    }, Qt::QueuedConnection);
     QObject::connect(p.SB_Stop, &QToolButton::clicked, &w,
                      [&w] { w.Simulation()->StopSimulation(); });
     QObject::connect(p.cbSpeed, qOverload<int>(&QComboBox::activated), &w,
@@ -40,6 +44,15 @@ void TRunControlCommands::StartKey()
     if (!w.Simulation()->Running())
         Parts().SB_Start->setChecked(true);
     w.Simulation()->StartSimulationKey();
+    ShowRunState();
+}
+
+void TRunControlCommands::ShowRunState()
+{
+    // A start that did not come about (a component that cannot be prepared) must not leave
+    // the start button down: a button that is down takes no click.
+    if (!Window().Simulation()->Running())
+        Parts().SB_Stop->setChecked(true);
 }
 
 void TRunControlCommands::StopKey()

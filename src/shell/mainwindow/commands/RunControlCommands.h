@@ -11,4 +11,8 @@ public:
     // The start and stop keys press their buttons, then ask the run control.
     void StartKey();
     void StopKey();
+
+private:
+    // The stop button is down whenever no run is going on.
+    void ShowRunState();
 };
