@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -154,6 +155,13 @@ int main(int argc, char** argv)
     RegisterFrontPanelElements(elements);
     TClassRegistry& registry = ClassRegistry();
     RegisterComponentClasses(registry);
+    // The table names only elements that exist: an unknown pairing fails here as at start-up.
+    try {
+        elements.CheckComponentElements(registry);
+    } catch (const std::logic_error& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 
     std::vector<TClassRow> rows;
     // Element class (upper case, as elements are looked up) -> the components that own one.
@@ -173,8 +181,7 @@ int main(int argc, char** argv)
         if (auto* component = dynamic_cast<TIOBauteil*>(object.get())) {
             const QString element = component->ElementClass();
             if (!element.isEmpty()) {
-                const QString registered = elements.RegisteredName(element);
-                row.PairsWith = Code(registered.isEmpty() ? element : registered);
+                row.PairsWith = Code(elements.RegisteredName(element));
                 owners[element.toUpper()] << name;
             }
         }

@@ -1,25 +1,23 @@
 #include "frontpanel/ElementRegistry.h"
 
 #include "core/model/ClassRegistry.h"
+#include "core/model/Iobt.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/Led.h"
-#include "frontpanel/analyser/AnalyserElement.h"
-#include "frontpanel/elements/indicators/DisplayElements.h"
-#include "frontpanel/elements/entries/EntryElements.h"
-#include "frontpanel/elements/indicators/Lampe.h"
-#include "frontpanel/elements/media/MediaElements.h"
-#include "frontpanel/elements/controls/OperatorTools.h"
-#include "frontpanel/elements/recorders/PenPlotter.h"
-#include "frontpanel/elements/controls/Schalter.h"
-#include "frontpanel/elements/recorders/Tabelle.h"
-#include "frontpanel/elements/recorders/XyRecorder.h"
-#include "frontpanel/elements/recorders/YtRecorder.h"
-#include "frontpanel/elements/time/TimeSwitch.h"
-#include "frontpanel/elements/time/Watches.h"
-#include "frontpanel/scope/ScopeElement.h"
+#include "frontpanel/analyser/RegisterAnalyserElements.h"
+#include "frontpanel/elements/controls/RegisterControlElements.h"
+#include "frontpanel/elements/decor/RegisterDecorElements.h"
+#include "frontpanel/elements/entries/RegisterEntryElements.h"
+#include "frontpanel/elements/indicators/RegisterIndicatorElements.h"
+#include "frontpanel/elements/media/RegisterMediaElements.h"
+#include "frontpanel/elements/recorders/RegisterRecorderElements.h"
+#include "frontpanel/elements/time/RegisterTimeElements.h"
+#include "frontpanel/scope/RegisterScopeElements.h"
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 
 void TElementRegistry::Register(const QString& name, Factory factory)
 {
@@ -60,6 +58,29 @@ TFP_Element* TElementRegistry::CreateElement(const QString& name, QWidget* owner
     return it->factory(owner);
 }
 
+QStringList TElementRegistry::UnpairedComponents(const TClassRegistry& classes) const
+{
+    QStringList unpaired;
+    for (const QString& name : classes.Names()) {
+        const std::unique_ptr<TPersistentObject> object = classes.CreateByName(name);
+        const auto* component = dynamic_cast<const TIOBauteil*>(object.get());
+        if (component && !component->ElementClass().isEmpty() &&
+            !IsRegistered(component->ElementClass()))
+            unpaired << name + QStringLiteral(": ") + component->ElementClass();
+    }
+    return unpaired;
+}
+
+void TElementRegistry::CheckComponentElements(const TClassRegistry& classes) const
+{
+    const QStringList unpaired = UnpairedComponents(classes);
+    if (!unpaired.isEmpty())
+        throw std::logic_error(
+            ("components with an unknown front-panel element: " +
+             unpaired.join(QStringLiteral(", ")))
+                .toStdString());
+}
+
 TElementRegistry& ElementRegistry()
 {
     static TElementRegistry registry;
@@ -68,24 +89,18 @@ TElementRegistry& ElementRegistry()
 
 void RegisterFrontPanelElements(TElementRegistry& registry)
 {
+    // The front panel's own folder; each element folder enters its classes.
+    registry.RegisterElement<TDesign>();
     registry.RegisterElement<TPLED>();
     registry.RegisterElement<TDuoLED>();
     registry.RegisterElement<TRGBLED>();
-    registry.RegisterElement<TPLampe>();
-    registry.RegisterElement<TSchalter>();
-    registry.RegisterElement<TFPGraf>();
-    registry.RegisterElement<TFPXY>();
-    registry.RegisterElement<TTabelle>();
-    registry.RegisterElement<TFP_Analyser>();
-    registry.RegisterElement<TStiftplotter>();
-    registry.RegisterElement<TStopUhr>();
-    registry.RegisterElement<TSchaltUhr>();
-    registry.RegisterElement<TWochenSchaltuhr>();
-    registry.RegisterElement<TTagesSchaltuhr>();
-    registry.RegisterElement<TFP_Scope>();
-    registry.RegisterElement<TDesign>();
-    RegisterDisplayElements(registry);
+    RegisterAnalyserElements(registry);
+    RegisterControlElements(registry);
+    RegisterDecorElements(registry);
     RegisterEntryElements(registry);
-    RegisterOperatorElements(registry);
+    RegisterIndicatorElements(registry);
     RegisterMediaElements(registry);
+    RegisterRecorderElements(registry);
+    RegisterScopeElements(registry);
+    RegisterTimeElements(registry);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Element classes by name: a page creates the elements it reads from a project by their
 // stored class names. Names are looked up without regard to case. Registration is explicit:
-// RegisterFrontPanelElements enters every element class (the front-panel window calls it when
-// it is created).
+// RegisterFrontPanelElements enters every element class, one register function per element
+// folder. A component names its element by that stored name (TIOBauteil::ElementClass); the
+// program's start-up checks every component's name against this registry.
 
 #include <QHash>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <functional>
 
 class QWidget;
+class TClassRegistry;
 class TFP_Element;
 
 class TElementRegistry {
@@ -44,6 +46,12 @@ public:
     // A new element of the class registered under name (any case), parented to owner; throws
     // EClassNotFound (core/model/ClassRegistry.h) for a name that is not registered.
     TFP_Element* CreateElement(const QString& name, QWidget* owner) const;
+
+    // The component classes of `classes` whose element class is not registered here, each as
+    // "TComponent: TElement"; empty when every component pairs with a registered element.
+    QStringList UnpairedComponents(const TClassRegistry& classes) const;
+    // Throws std::logic_error naming every unpaired component.
+    void CheckComponentElements(const TClassRegistry& classes) const;
 
 private:
     struct Entry {

@@ -192,7 +192,6 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     m_webServerPath = DefaultWebServerPath();
 
     RegisterFrontPanelElements(ElementRegistry());
-    ElementRegistry().RegisterElement<TDesign>();
 
     state.DesignPanelColor = 14215660;
     setAutoFillBackground(true);

@@ -6,6 +6,8 @@
 #include "shell/mainwindow/RegisterClasses.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
+#include "frontpanel/ElementRegistry.h"
+#include "frontpanel/elements/indicators/RegisterIndicatorElements.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 
@@ -13,6 +15,7 @@
 
 #include <QBuffer>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -121,4 +124,29 @@ TEST(AllClasses, EveryComponentClassIsDescribedAndFollowsItsDescription)
     EXPECT_EQ(registry.Components().size(), grouped);
     FreeTranslationTable();
     ResetContext();
+}
+
+TEST(AllClasses, EveryComponentsElementIsRegistered)
+{
+    ResetContext();
+    TClassRegistry registry;
+    RegisterComponentClasses(registry);
+    TElementRegistry elements;
+    RegisterFrontPanelElements(elements);
+    EXPECT_EQ(elements.UnpairedComponents(registry).join(u' ').toStdString(), "");
+    EXPECT_NO_THROW(elements.CheckComponentElements(registry));
+
+    // With the indicator folder alone the duo LED's element (the front panel's own folder) is
+    // unknown, the meter's is not, and the check fails naming the duo LED.
+    TElementRegistry indicators;
+    RegisterIndicatorElements(indicators);
+    const QStringList unpaired = indicators.UnpairedComponents(registry);
+    EXPECT_FALSE(unpaired.contains(QStringLiteral("TBTZeiger: TMeter")));
+    EXPECT_TRUE(unpaired.contains(QStringLiteral("TBTDuoLED: TDuoLED")));
+    try {
+        indicators.CheckComponentElements(registry);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("TBTDuoLED: TDuoLED"), std::string::npos);
+    }
 }

@@ -27,6 +27,7 @@
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
+#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Clock.h"
@@ -192,6 +193,9 @@ void TForm1::FormCreate()
     BoardPalette = MakeBoardPalette(screen ? screen->depth() : 24);
 
     RegisterComponentClasses(ClassRegistry());
+    // A component naming an element no folder registers fails here, not in a user's project.
+    RegisterFrontPanelElements(ElementRegistry());
+    ElementRegistry().CheckComponentElements(ClassRegistry());
 
     m_clipboardStream = std::make_unique<QBuffer>();
     m_clipboardStream->open(QIODevice::ReadWrite);

@@ -2,13 +2,7 @@
 
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
-#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FP_Element.h"
-#include "frontpanel/elements/controls/FPJoystick.h"
-#include "frontpanel/elements/controls/HexInput.h"
-#include "frontpanel/elements/controls/Poti.h"
-#include "frontpanel/elements/controls/Slider.h"
-#include "frontpanel/elements/controls/Thumbwheel.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/IniFile.h"
 #include "ui/Hotkey.h"
@@ -133,14 +127,3 @@ std::optional<int> StepImageMapArea(int32_t action, int count)
 }
 
 } // namespace operator_tools
-
-void RegisterOperatorElements(TElementRegistry& registry)
-{
-    registry.RegisterElement<TPoti>();
-    registry.RegisterElement<TDPoti>();
-    registry.RegisterElement<TSlider>();
-    registry.RegisterElement<TDSlider>();
-    registry.RegisterElement<THexInput>();
-    registry.RegisterElement<TFPJoystick>();
-    registry.RegisterElement<TFPRaendel>();
-}

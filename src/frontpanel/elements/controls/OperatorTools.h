@@ -14,7 +14,6 @@
 
 class QKeyEvent;
 class QWheelEvent;
-class TElementRegistry;
 class TFP_Element;
 class TIniFile;
 class TPropScrollbox;
@@ -76,6 +75,3 @@ void WriteStepImageMap(TFP_Element& element, QStringList& lines, int count,
 std::optional<int> StepImageMapArea(int32_t action, int count);
 
 } // namespace operator_tools
-
-// Registers the operator elements.
-void RegisterOperatorElements(TElementRegistry& registry);

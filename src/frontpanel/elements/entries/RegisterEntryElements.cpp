@@ -1,4 +1,4 @@
-#include "frontpanel/elements/entries/EntryElements.h"
+#include "frontpanel/elements/entries/RegisterEntryElements.h"
 
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/elements/entries/AsciiDisplay.h"

@@ -1,16 +1,17 @@
-#include "frontpanel/elements/indicators/DisplayElements.h"
+#include "frontpanel/elements/indicators/RegisterIndicatorElements.h"
 
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/elements/indicators/Bars.h"
 #include "frontpanel/elements/indicators/Counter.h"
-#include "frontpanel/elements/decor/Decor.h"
 #include "frontpanel/elements/indicators/HexDisplay.h"
+#include "frontpanel/elements/indicators/Lampe.h"
 #include "frontpanel/elements/indicators/Meter.h"
 #include "frontpanel/elements/indicators/NumDisplay.h"
 #include "frontpanel/elements/indicators/SevenSegment.h"
 
-void RegisterDisplayElements(TElementRegistry& registry)
+void RegisterIndicatorElements(TElementRegistry& registry)
 {
+    registry.RegisterElement<TPLampe>();
     registry.RegisterElement<TMeter>();
     registry.RegisterElement<TLEDBAR>();
     registry.RegisterElement<TLeuchtbalken>();
@@ -20,9 +21,4 @@ void RegisterDisplayElements(TElementRegistry& registry)
     registry.RegisterElement<TTDisplay>();
     registry.RegisterElement<THexDisplay>();
     registry.RegisterElement<T7Segment>();
-    registry.RegisterElement<TSkale>();
-    registry.RegisterElement<TBeschriftung>();
-    registry.RegisterElement<TRahmen>();
-    registry.RegisterElement<TLogo>();
-    registry.RegisterElement<TFlaeche>();
 }

@@ -2,5 +2,5 @@
 
 class TElementRegistry;
 
-// Enters the slide projector, media player and web browser element classes.
+// Enters the slide projector, media player and web browser elements.
 void RegisterMediaElements(TElementRegistry& registry);

@@ -1,4 +1,4 @@
-#include "frontpanel/elements/media/MediaElements.h"
+#include "frontpanel/elements/media/RegisterMediaElements.h"
 
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/elements/media/MediPlayer.h"

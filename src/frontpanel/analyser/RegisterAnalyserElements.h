@@ -1,0 +1,6 @@
+#pragma once
+
+class TElementRegistry;
+
+// Enters the analyser element.
+void RegisterAnalyserElements(TElementRegistry& registry);

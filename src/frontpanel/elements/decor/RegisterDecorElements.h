@@ -1,0 +1,6 @@
+#pragma once
+
+class TElementRegistry;
+
+// Enters the page decor: scale, label, frame, logo and area.
+void RegisterDecorElements(TElementRegistry& registry);

@@ -1,0 +1,6 @@
+#pragma once
+
+class TElementRegistry;
+
+// Enters the stopwatch and the time switches.
+void RegisterTimeElements(TElementRegistry& registry);

@@ -1,0 +1,6 @@
+#pragma once
+
+class TElementRegistry;
+
+// Enters the oscilloscope element.
+void RegisterScopeElements(TElementRegistry& registry);

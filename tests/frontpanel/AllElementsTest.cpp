@@ -1,0 +1,58 @@
+// Every front-panel element class the program registers: created under its stored name, its
+// record written, read into a new element of the class and written again byte for byte.
+
+#include "ElementTestSupport.h"
+
+#include "frontpanel/ElementRegistry.h"
+#include "shell/mainwindow/ProjectFiles.h"
+
+#include <memory>
+
+namespace {
+
+class AllElementsTest : public FrontPanelTest {};
+
+// The record of a new element, read into an element of its class: what the stored record
+// holds from then on. (A new y(t) recorder stores a sampling interval its time base does not
+// give; reading sets the time base's, so the first record is no fixed point.)
+QByteArray SettledRecord(const TElementRegistry& registry, const QString& name, QWidget& page)
+{
+    std::unique_ptr<TFP_Element> fresh(registry.CreateElement(name, &page));
+    fresh->Hint = name;
+    fresh->ElementIndex = 7;
+    const QByteArray first = BytesOf([&](TWriter& w) { fresh->WriteElementData(w); }, true);
+    std::unique_ptr<TFP_Element> settled(registry.CreateElement(name, &page));
+    ReadBytes(
+        first, [&](TReader& r) { settled->ReadElementData(r, TProjectFiles::kProjectVersion); },
+        true);
+    return BytesOf([&](TWriter& w) { settled->WriteElementData(w); }, true);
+}
+
+TEST_F(AllElementsTest, EveryElementIsCreatedAndReadBackByteForByte)
+{
+    TElementRegistry registry;
+    RegisterFrontPanelElements(registry);
+    ASSERT_GT(registry.Count(), 40);
+    QWidget page;
+    for (const QString& name : registry.Names()) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<TFP_Element> created(registry.CreateElement(name, &page));
+        // A class that lacks a stored name of its own would be entered under its base's.
+        EXPECT_EQ(QString::fromLatin1(created->ClassName()), name);
+
+        const QByteArray bytes = SettledRecord(registry, name, page);
+        ASSERT_FALSE(bytes.isEmpty());
+        std::unique_ptr<TFP_Element> read(registry.CreateElement(name, &page));
+        EXPECT_EQ(0, ReadBytes(
+                         bytes,
+                         [&](TReader& r) {
+                             read->ReadElementData(r, TProjectFiles::kProjectVersion);
+                         },
+                         true));
+        EXPECT_EQ(read->Hint, name);
+        EXPECT_EQ(BytesOf([&](TWriter& w) { read->WriteElementData(w); }, true).toHex().toStdString(),
+                  bytes.toHex().toStdString());
+    }
+}
+
+} // namespace
