@@ -1,8 +1,26 @@
 #include "frontpanel/WindowDock.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWidget>
+
+namespace {
+
+// A control takes the mouse itself; a press on anything else in the grip (a frame, a caption)
+// reaches the grip and starts a drag.
+bool IsControl(const QWidget& widget)
+{
+    return qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QComboBox*>(&widget)
+           || qobject_cast<const QAbstractSpinBox*>(&widget)
+           || qobject_cast<const QAbstractSlider*>(&widget) || qobject_cast<const QLineEdit*>(&widget);
+}
+
+} // namespace
 
 TWindowDock::TWindowDock(QWidget& window, QWidget& grip, QWidget& site, std::function<void()> fit,
                          QSize floatingMinimum)
@@ -14,7 +32,12 @@ TWindowDock::TWindowDock(QWidget& window, QWidget& grip, QWidget& site, std::fun
     , m_floatingMinimum(floatingMinimum)
 {
     m_grip.installEventFilter(this);
+    // The move cursor shows where a press starts a drag: on the grip itself, not over the
+    // controls it holds.
     m_grip.setCursor(Qt::SizeAllCursor);
+    for (QWidget* child : m_grip.findChildren<QWidget*>())
+        if (IsControl(*child) && !child->testAttribute(Qt::WA_SetCursor))
+            child->setCursor(Qt::ArrowCursor);
     m_window.installEventFilter(this);
     m_site.installEventFilter(this);
 }

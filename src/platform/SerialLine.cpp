@@ -330,13 +330,17 @@ bool SerialDevicePresent(const QString& node, const QString& sysClassTty)
     return !number || uart != 0;
 }
 
+QString PresenceMark(const QString& node)
+{
+    return SerialDevicePresent(node)
+               ? QStringLiteral(" – ") + Lang3Q("vorhanden", "present", "présent")
+               : QString();
+}
+
 QString ComChoiceText(int32_t n)
 {
     const QString node = ComDeviceNode(n);
-    QString text = QStringLiteral("COM %1 (%2)").arg(n).arg(node);
-    if (SerialDevicePresent(node))
-        text += QStringLiteral(" – ") + Lang3Q("vorhanden", "present", "présent");
-    return text;
+    return QStringLiteral("COM %1 (%2)").arg(n).arg(node) + PresenceMark(node);
 }
 
 QStringList ComChoices(int32_t count, const QString& none)

@@ -114,8 +114,9 @@ bool SetComDeviceNode(int32_t n, const QString& node, QString* error = nullptr);
 // ttyS0 to ttyS3 with or without one; its "type" under sysClassTty is 0 when there is none).
 bool SerialDevicePresent(const QString& node,
                          const QString& sysClassTty = QStringLiteral("/sys/class/tty"));
-// "COM n (device node)", as a COM number is offered for choice; " – vorhanden" ("present")
-// follows when SerialDevicePresent.
+// " – vorhanden" ("present") in the current language when SerialDevicePresent, else empty.
+QString PresenceMark(const QString& node);
+// "COM n (device node)" and its PresenceMark, as a COM number is offered for choice.
 QString ComChoiceText(int32_t n);
 // The entries of a COM choice: `none` first (left out when empty), then COM 1 to COM count
 // as ComChoiceText gives them.

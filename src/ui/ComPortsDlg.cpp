@@ -107,7 +107,7 @@ void TComPorts_Dlg::Assign(int n, const QString& node)
 void TComPorts_Dlg::ShowRow(int n)
 {
     if (QTreeWidgetItem* row = PortList->topLevelItem(n - 1))
-        row->setText(1, DeviceOf(n));
+        row->setText(1, DeviceOf(n) + PresenceMark(DeviceOf(n)));
 }
 
 bool TComPorts_Dlg::WriteChanges()

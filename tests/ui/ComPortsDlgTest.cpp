@@ -32,9 +32,11 @@ protected:
         ASSERT_TRUE(SetComDeviceNode(2, QStringLiteral("/dev/ttyUSB0")));
     }
     void TearDown() override { ResetContext(); }
+    // The device a row shows, without the mark of a present one (whether this machine has
+    // /dev/ttyS0 is not the test's affair).
     static QString Shown(const TComPorts_Dlg& dialog, int n)
     {
-        return dialog.PortList->topLevelItem(n - 1)->text(1);
+        return dialog.PortList->topLevelItem(n - 1)->text(1).section(QStringLiteral(" – "), 0, 0);
     }
 
     QTemporaryDir folder;
@@ -74,6 +76,26 @@ TEST_F(ComPortsDlgTest, RowsShowTheDevicesAndOnlyOkWritesTheChanges)
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(choices[n].startsWith(QStringLiteral("COM %1 (/dev/ttyS%2)").arg(n).arg(n - 1)))
             << choices[n].toStdString();
+}
+
+TEST_F(ComPortsDlgTest, RowsMarkTheDevicesThisMachineHasAsTheComChoicesDo)
+{
+    // A node that exists and is no port of the kernel's serial driver counts as present.
+    const QString present = folder.path() + QStringLiteral("/ttyTest0");
+    const QString missing = folder.path() + QStringLiteral("/ttyTest1");
+    QFile node(present);
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.close();
+    ASSERT_TRUE(SetComDeviceNode(3, present));
+    TComPorts_Dlg dialog;
+    const QString row3 = dialog.PortList->topLevelItem(2)->text(1);
+    EXPECT_EQ(row3, present + QStringLiteral(" – vorhanden"));
+    EXPECT_EQ(ComChoiceText(3), QStringLiteral("COM 3 (%1) – vorhanden").arg(present));
+    // An assigned device is marked by what it is, before OK writes it.
+    dialog.Assign(4, missing);
+    EXPECT_EQ(dialog.PortList->topLevelItem(3)->text(1), missing);
+    dialog.Assign(4, present);
+    EXPECT_EQ(dialog.PortList->topLevelItem(3)->text(1), row3);
 }
 
 TEST_F(ComPortsDlgTest, ATableThatCannotBeWrittenKeepsTheDialogOpenAndSaysWhy)

@@ -30,7 +30,8 @@ const TComponentDescription TBT_Analyser::Description{
     .Name = "TBT_Analyser", .Prefix = {"AN"}, .HelpContext = 18080,
     .TypeName = {"8-Kanal-Analyser", "Logic analyser", "Analyseur\rlogique"},
     .Caption = {"Logik-Analyser", "Logic analyser", "Analyseur logique"}, .Inputs = {10, 10, 10},
-    .InputNames = "D0..7 |Trg |Ext", .Category = TPaletteCategory::Schreiber};
+    .InputNames = "D0..7 |Trg |Ext", .Category = TPaletteCategory::Schreiber,
+    .SearchNames = {"Logikanalysator", "Logic analyzer", "Analyseur logique"}};
 
 TBT_Analyser::TBT_Analyser()
 {

@@ -8,7 +8,8 @@ const TComponentDescription TBTBrowser::Description{
     .Name = "TBTBrowser", .Prefix = {"www"}, .HelpContext = 18088,
     .TypeName = {"Browser", "Browser", "Browser"}, .Inputs = {6}, .Outputs = {3},
     .InputNames = "$URL |RFR |NAV |FWD |BCK |HME", .OutputNames = "/BSY $NME $URL",
-    .Category = TPaletteCategory::Anzeigen};
+    .Category = TPaletteCategory::Anzeigen,
+    .SearchNames = {"Webbrowser", "Web browser", "Navigateur"}};
 
 TBTBrowser::TBTBrowser()
 {

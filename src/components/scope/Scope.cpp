@@ -17,7 +17,8 @@
 const TComponentDescription TBT_Scope::Description{
     .Name = "TBT_Scope", .Prefix = {"SCP"}, .HelpContext = 18075,
     .TypeName = {"2-Kanal-Scope", "2-Channel-Scope", "Oscilloscope\r2 canaux"}, .Inputs = {3, 3, 3},
-    .InputNames = "A B Trg", .Category = TPaletteCategory::Schreiber};
+    .InputNames = "A B Trg", .Category = TPaletteCategory::Schreiber,
+    .SearchNames = {"Oszilloskop", "Oscilloscope", "Oscilloscope"}};
 
 TBT_Scope::TBT_Scope()
 {

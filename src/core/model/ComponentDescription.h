@@ -120,6 +120,9 @@ struct TComponentDescription {
     const char* InputNames = nullptr;
     const char* OutputNames = nullptr;
     TPaletteCategory Category = TPaletteCategory::None;
+    // Further names the quick find knows the component by: what its help page or its element
+    // calls it where that differs from the type name; empty where there are none.
+    TText3 SearchNames = {};
 };
 
 // Empty when the description is complete, else what it lacks (for tests and registration).

@@ -1,11 +1,12 @@
 #pragma once
 // A class's stored settings, declared once: per field the member, how the project stream holds
 // it, the settings row that edits it, its key in the state file and, for a device, its key in
-// the hardware settings file. A class lists its fields
-// in stream order (DescribeSettings of the component and element bases); the bases write and
-// read the stream and save and load the state from the list, and the settings dialogs build
-// their rows from it and take them back (ui/FieldRows.h). What a class stores irregularly it
-// keeps by hand, after the fields.
+// the hardware settings file. A component or device class lists its fields in stream order
+// (DescribeSettings of the component base and of the device interface; an element adds the
+// fields its component stores for it); the base writes and reads the stream and saves and
+// loads the state from the list, and the settings dialogs build their rows from it and take
+// them back (ui/FieldRows.h). What a class stores irregularly it keeps by hand, after the
+// fields.
 
 #include "platform/Types.h"
 

@@ -89,6 +89,7 @@ void TBoardView::SetEditor(TBoardEditor* editor)
     if (editor == m_editor)
         return;
     RemoveHooks();
+    m_fitItems = false;
     m_editor = editor;
     m_board = editor ? &editor->Board : nullptr;
     m_cache = QImage();
@@ -179,7 +180,30 @@ void TBoardView::resizeEvent(QResizeEvent* event)
         return;
     m_editor->View.ViewWidth = viewport()->width();
     m_editor->View.ViewHeight = viewport()->height();
+    const TBoardViewState& v = m_editor->View;
+    m_fitItems = m_fitItems && v.Zoom == m_fitZoom
+                 && QPoint(v.ViewOffsetX, v.ViewOffsetY) == m_fitOffset;
+    if (m_fitItems)
+        FitItems();
+    else
+        SyncScrollBars();
+}
+
+void TBoardView::ZoomToItems()
+{
+    m_fitItems = m_editor != nullptr;
+    FitItems();
+}
+
+void TBoardView::FitItems()
+{
+    if (!m_editor)
+        return;
+    m_editor->ZoomTool.ZoomToObjects(false);
     SyncScrollBars();
+    const TBoardViewState& v = m_editor->View;
+    m_fitZoom = v.Zoom;
+    m_fitOffset = QPoint(v.ViewOffsetX, v.ViewOffsetY);
 }
 
 void TBoardView::showEvent(QShowEvent* event)
@@ -344,6 +368,7 @@ void TBoardView::TakePalettePress()
     if (!m_editor)
         return;
     const TBoardViewState& v = m_editor->View;
+    m_fitItems = false;
     m_palettePress = true;
     m_paletteDragged = false;
     m_palettePressAt = v.ViewCentre() - QPoint(v.ViewOffsetX, v.ViewOffsetY);
@@ -364,6 +389,7 @@ void TBoardView::SetInputLocked(bool locked)
 
 void TBoardView::mousePressEvent(QMouseEvent* event)
 {
+    m_fitItems = false;
     const int button = ButtonNumber(event->button());
     if (!m_board || button < 0 || m_inputLocked)
         return;

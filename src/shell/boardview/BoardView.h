@@ -39,6 +39,10 @@ public:
     // Scroll bar ranges and positions from the view state's zoom and view offset; the offset
     // is read back as the scroll bars clamp it.
     void SyncScrollBars();
+    // Zooms to all items of the shown board (an empty board keeps its view), and again at each
+    // resize of the view until the view is changed otherwise or pressed on: a project opened
+    // before the window has its final size is shown whole once it has it.
+    void ZoomToItems();
     // Shows the editor's cursor number as the mouse cursor (the magnifier while locked).
     void ApplyCursor();
     // While a run goes on the board takes no clicks: the mouse only shows pin values.
@@ -69,6 +73,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void FitItems();
     void AutoScrollStep();
     void UpdateAutoScrollTimer();
 
@@ -91,6 +96,9 @@ private:
     double m_cacheZoom = 0;
     QPoint m_cacheOffset;
     bool m_syncing = false;
+    bool m_fitItems = false;   // ZoomToItems holds while zoom and offset stay as it left them
+    double m_fitZoom = 0;
+    QPoint m_fitOffset;
     bool m_painting = false;
     QString m_hint;
     bool m_inputLocked = false;

@@ -237,9 +237,9 @@ void TForm1::FormCreate()
     };
     m_projects->OnProjectLoaded = [this] {
         ShowBoardTab(0);
-        // An opened project is shown with all its items in view.
-        EditorOf(m_mainBoard).ZoomTool.ZoomToObjects(false);
-        PlatineScrollbox->SyncScrollBars();
+        // An opened project is shown with all its items in view, also once the window has
+        // taken its final size.
+        PlatineScrollbox->ZoomToItems();
         m_mainBoard->Repaint();
         KeepWindowsOnScreen();
     };

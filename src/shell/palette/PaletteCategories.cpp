@@ -8,6 +8,7 @@
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "shell/mainwindow/ProjectFiles.h"
+#include "shell/palette/Bibo.h"
 
 #include <QBuffer>
 
@@ -270,6 +271,18 @@ bool MatchesAllWords(const QString& name, const QStringList& words)
             return false;
     }
     return true;
+}
+
+QString SearchKeys(const TIOBauteil& entry)
+{
+    QStringList keys{TBibo::OneLineCaption(entry)};
+    QString caption = entry.SymbolCaption();
+    caption.replace(QChar(13), u' ');
+    keys << caption;
+    if (const TComponentDescription* description = entry.GetDescription())
+        keys << description->SearchNames.Current();
+    keys.removeAll(QString());
+    return keys.join(u'\n');
 }
 
 uint8_t ReadLibraryHeader(TReader& reader)

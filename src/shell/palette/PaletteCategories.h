@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class TIOBauteil;
 class TReader;
 
 struct TPaletteCategoryInfo {
@@ -66,3 +67,6 @@ uint8_t ReadLibraryHeader(TReader& reader);
 // "@" read as "E"). An empty word matches no name.
 QStringList SearchWords(const QString& text);
 bool MatchesAllWords(const QString& name, const QStringList& words);
+// What the quick find looks for a palette entry under: its one-line type name, the caption of
+// its block symbol and the further names of its description, one a line.
+QString SearchKeys(const TIOBauteil& entry);

@@ -16,6 +16,7 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -831,4 +832,24 @@ TEST_F(ScopeTest, WindowIsDraggedOutToFloatAndBackIntoItsElement)
     ASSERT_FALSE(e->Dock->Docked());
     delete e;
     EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(ScopeTest, OnlyTheGripShowsTheMoveCursorNotItsControls)
+{
+    QWidget page;
+    auto* e = new TFP_Scope(&page);
+    QWidget& grip = *e->Window->Panel2;
+    EXPECT_EQ(grip.cursor().shape(), Qt::SizeAllCursor);
+    int controls = 0;
+    for (QWidget* child : grip.findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QComboBox*>(child)) {
+            ++controls;
+            EXPECT_EQ(child->cursor().shape(), Qt::ArrowCursor) << child->metaObject()->className();
+        }
+        // A frame passes a press on to the grip and so keeps the grip's cursor.
+        if (qobject_cast<QGroupBox*>(child)) {
+            EXPECT_EQ(child->cursor().shape(), Qt::SizeAllCursor);
+        }
+    }
+    EXPECT_GT(controls, 5);
 }

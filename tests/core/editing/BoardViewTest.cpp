@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 class TEditableText : public TText {
@@ -203,6 +206,54 @@ TEST_F(BoardViewTest, ZoomModeAndWheel)
     // Scrolling moves the view offset.
     view.horizontalScrollBar()->setValue(300);
     EXPECT_EQ(editor.View.ViewOffsetX, 300);
+}
+
+// A project opened before the window has its final size is shown whole once it has it; the
+// fit holds only until the view is zoomed, scrolled or pressed on.
+TEST_F(BoardViewTest, ZoomToItemsFollowsTheViewsSizeUntilTheViewIsChanged)
+{
+    Add<TTestAnd>(board);
+    Add<TTestAnd>(board)->MoveBy(2400, 1600);
+    const auto resize = [this](QSize size) {
+        view.resize(size);
+        QApplication::processEvents();
+    };
+    // The items lie inside the visible area and fill most of it in one direction.
+    const auto fitted = [this] {
+        const TBoardViewState& v = editor.View;
+        const TRect r = v.BoardRectToScreen(board.GetItemsBounds(false));
+        const QRect shown(v.ViewOffsetX, v.ViewOffsetY, v.ViewWidth, v.ViewHeight);
+        return shown.contains(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)))
+               && (r.Width() > v.ViewWidth * 6 / 10 || r.Height() > v.ViewHeight * 6 / 10);
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"wheel", [this] {
+             QWheelEvent wheel(QPointF(50, 40), QPointF(view.viewport()->mapToGlobal(QPoint(50, 40))),
+                               QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                               Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(view.viewport(), &wheel);
+         }},
+        {"scroll", [this] { view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->value() + 40); }},
+        {"press", [this] {
+             Press(QPoint(5, 5));
+             Release(QPoint(5, 5));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        resize(QSize(160, 120));  // the window before the window manager maximises it
+        view.ZoomToItems();
+        EXPECT_TRUE(fitted()) << editor.View.Zoom;
+        const double small = editor.View.Zoom;
+        resize(QSize(800, 600));
+        EXPECT_GT(editor.View.Zoom, small * 3);
+        EXPECT_TRUE(fitted());
+
+        change();
+        const double zoom = editor.View.Zoom;
+        resize(QSize(400, 300));
+        EXPECT_EQ(editor.View.Zoom, zoom) << "a changed view keeps its zoom";
+    }
 }
 
 TEST_F(BoardViewTest, PastedItemsFollowTheMouse)

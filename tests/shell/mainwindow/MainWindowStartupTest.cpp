@@ -13,6 +13,7 @@
 #include "frontpanel/WindowParts.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/MessageBox.h"
+#include "shell/tools/PartsList.h"
 #include "widgets/BrowseEdit.h"
 
 #include <QAction>
@@ -25,6 +26,9 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QElapsedTimer>
+#include <QHelpEvent>
 
 #include <functional>
 #include <utility>
@@ -123,6 +127,49 @@ TEST_F(MainWindowStartup, SettingsFilesAreRead)
     // The stored folder wins over "Makros/TTL".
     EXPECT_EQ(f.MacroFolder(), QStringLiteral("/daten/makros/"));
     EXPECT_EQ(Ctx().ProjectFolder, QStringLiteral("/daten/projekte/"));
+}
+
+// Whether a tool-tip request over the control brings up its tip.
+static bool TipShows(QWidget& control)
+{
+    // A tip fades out a while after it is hidden; the next request starts without one.
+    QToolTip::hideText();
+    QElapsedTimer clock;
+    clock.start();
+    while (QToolTip::isVisible() && clock.elapsed() < 3000)
+        QApplication::processEvents();
+    QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), control.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&control, &request);
+    return QToolTip::isVisible() && QToolTip::text() == control.toolTip();
+}
+
+TEST_F(MainWindowStartup, HintOptionSilencesTheToolTipsOfTheWindowAndThePartsList)
+{
+    WriteFile(QStringLiteral("Settings/QUORIN.INI"), "[OPTIONS]\r\nHINT=0\r\n");
+    TForm1& f = Make();
+    f.FormShow();
+    f.ActionByName(QStringLiteral("Stueckliste"))->trigger();
+    TSList* parts = nullptr;
+    for (QWidget* child : f.findChildren<QWidget*>())
+        if (auto* list = dynamic_cast<TSList*>(child))
+            parts = list;
+    ASSERT_NE(parts, nullptr);
+    QWidget* tips[] = {Control<QToolButton>(f, "ToolButton1"), Control<QToolButton>(f, "HintBtn"),
+                       parts->SB_Load};
+    for (QWidget* control : tips)
+        EXPECT_FALSE(TipShows(*control)) << control->objectName().toStdString();
+    // A window of its own keeps its tips.
+    QToolButton other;
+    other.setToolTip(QStringLiteral("anderes Fenster"));
+    EXPECT_TRUE(TipShows(other));
+
+    QAction* hints = f.ActionByName(QStringLiteral("Hinweistexte"));
+    hints->trigger();
+    EXPECT_TRUE(hints->isChecked());
+    for (QWidget* control : tips)
+        EXPECT_TRUE(TipShows(*control)) << control->objectName().toStdString();
+    hints->trigger();
+    EXPECT_FALSE(TipShows(*parts->SB_Load));
 }
 
 TEST_F(MainWindowStartup, MacroFolderDefaultsToTtlMacros)

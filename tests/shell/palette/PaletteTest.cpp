@@ -180,6 +180,36 @@ protected:
     QByteArray dragged;
 };
 
+// The quick find knows a block also by its symbol's caption and by what its help page or
+// its element calls it, in the language shown.
+TEST_F(BiboTest, QuickFindKnowsABlockByTheNamesItsHelpAndSymbolUse)
+{
+    struct Case {
+        int language;
+        const char* className;
+        const char* text;
+        bool found;
+    } const cases[] = {
+        {0, "TBT_Scope", "Oszilloskop", true},   // the help page's title
+        {1, "TBT_Scope", "oscilloscope", true},
+        {0, "TBT_Analyser", "Logik", true},      // the symbol's caption
+        {0, "TBT_Analyser", "logikanalysator", true},
+        {2, "TBTBrowser", "navigateur", true},   // the element's French name
+        {1, "TBTBrowser", "navigateur", false},  // in its own language only
+        {0, "TBTBrowser", "Oszilloskop", false},
+        {0, "TBTAnd", "Logik", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.className) + " " + c.text);
+        Ctx().CurrentLanguage = c.language;
+        const std::unique_ptr<TBauteil> item = TPlatine::CreateStoredItem(QString::fromLatin1(c.className));
+        const auto* component = dynamic_cast<const TIOBauteil*>(item.get());
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(MatchesAllWords(SearchKeys(*component), SearchWords(QString::fromUtf8(c.text))),
+                  c.found);
+    }
+}
+
 TEST_F(BiboTest, EveryComponentOfTheCategoryIsAnEntryInRegistrationOrder)
 {
     Load(kGatter);

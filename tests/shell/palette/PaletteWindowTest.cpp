@@ -309,6 +309,12 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     }
     EXPECT_GT(wide, 0) << "the list holds a name wider than itself";
 
+    // A name the help uses finds the block under its type name.
+    Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("Oszilloskop"));
+    ASSERT_EQ(Control<TWLXImageListBox>(f, "SearchResultListbox")->count(), 1);
+    EXPECT_EQ(Control<TWLXImageListBox>(f, "SearchResultListbox")->item(0)->text(),
+              QStringLiteral("2-Kanal-Scope"));
+
     Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("nan"));
     ASSERT_GE(Control<TWLXImageListBox>(f, "SearchResultListbox")->count(), 1);
     QListWidgetItem* nand = Control<TWLXImageListBox>(f, "SearchResultListbox")->findItems(QStringLiteral("NAND"), Qt::MatchExactly).value(0);

@@ -434,6 +434,7 @@ void TPaletteCommands::BuildSearchIndex()
 {
     m_searchNames.clear();
     m_searchClasses.clear();
+    m_searchKeys.clear();
     TBibo index;
     index.OnReadHeader = ReadLibraryHeader;
     index.NoPaint = true;
@@ -453,6 +454,7 @@ void TPaletteCommands::BuildSearchIndex()
             // would make a bare box without the device.
             const auto* hardware = dynamic_cast<const TBTHardware*>(entry.get());
             m_searchNames << name;
+            m_searchKeys << SearchKeys(*entry);
             m_searchClasses << (hardware && hardware->Interface
                                   ? QStringLiteral("Hardware")
                                         + QString::fromLatin1(hardware->Interface->ClassName())
@@ -478,9 +480,9 @@ void TPaletteCommands::FindMatches()
     TWindowParts& p = Parts();
     const QStringList words = SearchWords(p.SearchEdit->text());
     QStringList found;
-    for (const QString& name : m_searchNames)
-        if (MatchesAllWords(name, words))
-            found.append(name);
+    for (qsizetype i = 0; i < m_searchNames.size(); ++i)
+        if (MatchesAllWords(m_searchKeys[i], words))
+            found.append(m_searchNames[i]);
     p.SearchResultListbox->SetItems(found);
 }
 

@@ -59,6 +59,7 @@ private:
     std::vector<std::vector<int>> m_paletteMenu;
     QStringList m_searchNames;    // component names, each once
     QStringList m_searchClasses;  // parallel: class to create ("Hardware" + device class)
+    QStringList m_searchKeys;     // parallel: the name, the block's caption, further names
     QString m_deleteMacro;        // macro file the palette pop-up offers to delete
     bool m_textOnly = false;      // palette shows names only
     bool m_searchMouseDown = false;

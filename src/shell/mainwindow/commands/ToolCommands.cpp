@@ -17,6 +17,7 @@
 #include "shell/tools/PartsList.h"
 #include "ui/ComPortsDlg.h"
 #include "ui/CompileWindow.h"
+#include "widgets/HintSwitch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,6 +105,8 @@ void TToolCommands::PartsList()
         m_partsWindow = new TSList(&w);
         m_partsWindow->setWindowFlag(Qt::Window);
         m_partsWindow->OnChange = [this] { PartsList(); };
+        // Its tool tips follow the main window's.
+        new THintSwitch(*m_partsWindow, [this] { return Parts().ShowHints; });
     }
     if (!m_partsLister) {
         m_partsLister = std::make_unique<TPartsLister>();

@@ -5,6 +5,7 @@
 #include "shell/boardview/BoardView.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/mainwindow/commands/WindowParts.h"
+#include "widgets/HintSwitch.h"
 
 #include <QAction>
 #include <QTabBar>
@@ -48,6 +49,7 @@ void TViewCommands::Connect()
     OnButton("tb_ZoomObjects", [this] { Zoom(1); });
     OnButton("tb_ZoomMarked", [this] { Zoom(2); });
     OnItem(TCommand::Hints, [this] { Parts().ShowHints = !Parts().ShowHints; });
+    new THintSwitch(w, [this] { return Parts().ShowHints; });
     QObject::connect(p.HintBtn, &QToolButton::clicked, &w,
                      [this] { ShowComponentHints = Parts().HintBtn->isChecked(); });
     OnItem(TCommand::NextTab, [this] {
