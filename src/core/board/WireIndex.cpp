@@ -82,27 +82,31 @@ TWireIndex::TWireIndex(const std::vector<TSegment*>& segments, TKind kind) : m_k
     auto place = [](int32_t line, int32_t at) {
         return (uint64_t(uint32_t(line) ^ 0x80000000u) << 32) | (uint32_t(at) ^ 0x80000000u);
     };
-    std::vector<TEntry> rowEnds, columnEnds, rowInteriors, columnInteriors;
-    rowEnds.reserve(n * 2);
-    if (kind == Full)
-        columnEnds.reserve(n * 2);
-    std::vector<TEntry>* lists[] = {&rowEnds, &rowInteriors, &columnEnds, &columnInteriors};
     for (TSegment* segment : segments) {
         const auto key = uint32_t(m_segments.size());
         m_segments.push_back(segment);
         m_keys.emplace(segment, key);
         m_entered.emplace_back();
         Enter(key, *segment);
-        ForEachEntry(key, [&](TSpanTrees& trees, TLines& lines, uint32_t TLine::*root,
-                              int32_t line, uint32_t id, int32_t from, int32_t to) {
-            trees.Set(id, from, to);
-            const size_t list = (&lines == &m_columns ? 2 : 0) + (root == &TLine::Interiors ? 1 : 0);
-            lists[list]->push_back({place(line, from), id});
-        });
+        ForEachEntry(key, [](TSpanTrees& trees, TLines&, uint32_t TLine::*, int32_t,
+                             uint32_t id, int32_t from, int32_t to) { trees.Set(id, from, to); });
     }
+    // One kind of tree after the other, so that one list of entries is held at a time.
+    std::vector<TEntry> entries;
+    entries.reserve(n * 2);
     std::vector<uint32_t> ids;
-    auto build = [&ids](std::vector<TEntry>& entries, TSpanTrees& trees, TLines& lines,
-                        uint32_t TLine::*root) {
+    auto build = [&](TLines& lines, uint32_t TLine::*root) {
+        entries.clear();
+        TSpanTrees* trees = nullptr;
+        for (uint32_t key = 0; key < n; ++key) {
+            ForEachEntry(key, [&](TSpanTrees& its, TLines& on, uint32_t TLine::*in, int32_t line,
+                                  uint32_t id, int32_t from, int32_t) {
+                if (&on == &lines && in == root) {
+                    trees = &its;
+                    entries.push_back({place(line, from), id});
+                }
+            });
+        }
         std::sort(entries.begin(), entries.end());
         for (size_t first = 0; first < entries.size();) {
             const uint64_t line = entries[first].Place >> 32;
@@ -110,14 +114,16 @@ TWireIndex::TWireIndex(const std::vector<TSegment*>& segments, TKind kind) : m_k
             size_t last = first;
             for (; last < entries.size() && entries[last].Place >> 32 == line; ++last)
                 ids.push_back(entries[last].Id);
-            lines[int32_t(uint32_t(line) ^ 0x80000000u)].*root = trees.Build(ids.data(), ids.size());
+            lines[int32_t(uint32_t(line) ^ 0x80000000u)].*root = trees->Build(ids.data(), ids.size());
             first = last;
         }
     };
-    build(rowEnds, m_rowEnds, m_rows, &TLine::Ends);
-    build(columnEnds, m_columnEnds, m_columns, &TLine::Ends);
-    build(rowInteriors, m_interiors, m_rows, &TLine::Interiors);
-    build(columnInteriors, m_interiors, m_columns, &TLine::Interiors);
+    build(m_rows, &TLine::Ends);
+    if (kind == Ends)
+        return;
+    build(m_columns, &TLine::Ends);
+    build(m_rows, &TLine::Interiors);
+    build(m_columns, &TLine::Interiors);
 }
 
 uint32_t TWireIndex::Append(TSegment* segment)
