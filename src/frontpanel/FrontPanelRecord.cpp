@@ -400,7 +400,8 @@ bool TFrontplatte::SaveDefaultSettings(const QString& projectFile)
 
 void TFrontplatte::LoadDefaultSettings(const QString& projectFile)
 {
-    TIniFile ini(StateFileName(projectFile));
+    // The state file's folder may be shared: a link there is not read.
+    TIniFile ini(StateFileName(projectFile), TLinkPolicy::Refuse);
     // Without stored options (no state file yet) the window keeps its own; reading the
     // defaults would switch AutoSave itself off.
     if (ini.SectionExists(kSection))

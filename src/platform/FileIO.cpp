@@ -8,13 +8,15 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason)
@@ -39,6 +41,28 @@ bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* re
 
 namespace {
 
+// Gives the new file behind fd the owner and group of the file it replaces, as far as this
+// process may (root: both; the owner: a group of his), so that a save by another user (root)
+// does not take the file from its owner; and then the old file's permissions, which a change
+// of owner may have cut.
+void KeepOwnerAndMode(int fd, const struct stat& old)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
+        && ::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid
+        && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // Neither owner nor group may be given: the file stays the writer's.
+    }
+    ::fchmod(fd, old.st_mode & 0777);
+}
+
+QString SystemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Writes through a temporary file beside fileName that replaces it only when fill wrote
 // everything and the data reached the disk.
 bool WriteThroughSaveFile(const QString& fileName, QString* error,
@@ -53,6 +77,10 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail(QString());
+    // The file the name stands for (a link's target is the one replaced).
+    struct stat old {};
+    if (::stat(QFile::encodeName(fileName).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        KeepOwnerAndMode(file.handle(), old);
     QString reason;
     if (!fill(file, &reason))
         return fail(reason);
@@ -71,9 +99,39 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
     return true;
 }
 
+// A new temporary file beside target, made exclusively (never through a link put there);
+// -1 with errno when none can be made. *newMode: what a new file gets from the umask, which
+// the kernel applies to the file made; the file itself is the owner's only until it is filled.
+int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t* newMode)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(name->constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0) {
+            const int saved = errno;
+            ::close(fd);
+            ::unlink(name->constData());
+            errno = saved;
+            return -1;
+        }
+        *newMode = st.st_mode & 0666;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Writes through an exclusively created temporary file beside fileName and renames it onto
 // the name: the rename replaces whatever entry stands there, a link included, and never
-// writes into another file.
+// writes into another file. The file keeps its owner and permissions; a new one gets those
+// of the umask.
 bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& bytes, QString* error)
 {
     const auto fail = [&](const QString& reason) {
@@ -81,28 +139,36 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
             *error = reason;
         return false;
     };
-    const QFileInfo target(fileName);
-    if (target.isSymLink())
-        return fail(Lang3Q("der Name ist eine symbolische Verknüpfung",
-                           "the name is a symbolic link", "le nom est un lien symbolique"));
-    QTemporaryFile file(target.absolutePath() + QLatin1Char('/') + target.fileName()
-                        + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        return fail(file.errorString());
+    const QByteArray target = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
+    struct stat old {};
+    const bool exists = ::lstat(target.constData(), &old) == 0;
+    if (exists && S_ISLNK(old.st_mode))
+        return fail(SymbolicLinkText());
+    QByteArray temporary;
+    mode_t newMode = 0600;
+    const int fd = CreateTemporaryBeside(target, &temporary, &newMode);
+    if (fd < 0)
+        return fail(SystemErrorText(errno));
+    QFile file;
+    file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    const auto failAndRemove = [&](const QString& reason) {
+        file.close();
+        ::unlink(temporary.constData());
+        return fail(reason);
+    };
     QString reason;
     if (!WriteAllBytes(file, bytes.constData(), bytes.size(), &reason))
-        return fail(reason);
-    if (!file.flush() || ::fsync(file.handle()) != 0)
-        return fail(file.error() != QFileDevice::NoError ? file.errorString()
-                                                         : QString::fromLocal8Bit(std::strerror(errno)));
-    // The temporary file is the owner's only; the file keeps the permissions it had.
-    file.setPermissions(target.isFile() ? target.permissions()
-                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (::rename(QFile::encodeName(file.fileName()).constData(),
-                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);
+        return failAndRemove(reason);
+    if (!file.flush() || ::fsync(fd) != 0)
+        return failAndRemove(file.error() != QFileDevice::NoError ? file.errorString()
+                                                                  : SystemErrorText(errno));
+    if (exists && S_ISREG(old.st_mode))
+        KeepOwnerAndMode(fd, old);
+    else
+        ::fchmod(fd, newMode);
+    file.close();
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return failAndRemove(SystemErrorText(errno));
     return true;
 }
 
@@ -192,7 +258,14 @@ QString CannotWriteText(const QString& fileName, const QString& reason)
     return text;
 }
 
-bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QString* error)
+QString SymbolicLinkText()
+{
+    return Lang3Q("der Name ist eine symbolische Verknüpfung", "the name is a symbolic link",
+                  "le nom est un lien symbolique");
+}
+
+bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QString* error,
+                   TLinkPolicy links)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     const auto fail = [&](const QString& text) {
@@ -201,14 +274,27 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
         return false;
     };
     const QFileInfo info(fileName);
+    const auto unreadable = [&](const QString& reason) {
+        return fail(Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
+                           "The file \"%1\" cannot be read.",
+                           "Impossible de lire le fichier \"%1\".")
+                        .arg(shown) +
+                    u'\n' + reason);
+    };
+    const bool refuseLinks = links == TLinkPolicy::Refuse;
+    if (refuseLinks && info.isSymLink())
+        return unreadable(SymbolicLinkText());
     if (!info.exists())
         return fail(Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
                            "Le fichier \"%1\" n'existe pas.")
                         .arg(shown));
-    if (!info.isFile())
+    const auto notRegular = [&] {
         return fail(Lang3Q("\"%1\" ist keine gewöhnliche Datei.", "\"%1\" is not a regular file.",
                            "\"%1\" n'est pas un fichier ordinaire.")
                         .arg(shown));
+    };
+    if (!info.isFile())
+        return notRegular();
     const auto tooLarge = [&] {
         return fail(Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
                            "The file \"%1\" is too large (more than %2 bytes).",
@@ -218,19 +304,25 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
     };
     if (info.size() > maxBytes)
         return tooLarge();
-    QFile file(fileName);
-    const auto unreadable = [&] {
-        return fail(Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
-                           "The file \"%1\" cannot be read.",
-                           "Impossible de lire le fichier \"%1\".")
-                        .arg(shown) +
-                    u'\n' + file.errorString());
-    };
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable();
-    // The file may have grown since it was measured: never read past the limit.
+    // What is opened is checked again: the name may have become a link, a pipe or a larger
+    // file since it was looked at (a pipe opened without blocking cannot hold the open up).
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | (refuseLinks ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return unreadable(refuseLinks && errno == ELOOP ? SymbolicLinkText()
+                                                        : SystemErrorText(errno));
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return unreadable(SystemErrorText(errno));
+    if (!S_ISREG(st.st_mode))
+        return notRegular();
+    if (st.st_size > maxBytes)
+        return tooLarge();
+    // The file may grow while it is read: never read past the limit.
     QByteArray bytes;
-    bytes.reserve(qsizetype(info.size()));
+    bytes.reserve(qsizetype(st.st_size));
     char chunk[65536];
     for (;;) {
         const qint64 n = file.read(chunk, sizeof chunk);
@@ -241,7 +333,7 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
         bytes.append(chunk, qsizetype(n));
     }
     if (file.error() != QFileDevice::NoError)
-        return unreadable();
+        return unreadable(file.errorString());
     *out = std::move(bytes);
     return true;
 }

@@ -27,8 +27,10 @@ enum class TLinkPolicy {
 
 // Replaces fileName by bytes. False with *error (the cause, in the current language where the
 // system gives one) when the file could not be written completely; the old file then stays.
-// With TLinkPolicy::Refuse a link there is refused, and one put there meanwhile is replaced
-// itself, never its target.
+// The file keeps its permissions, and its owner and group as far as this process may give
+// them (root, or the owner giving a group of his): a save by another user does not take it
+// from its owner. With TLinkPolicy::Refuse a link there is refused, and one put there
+// meanwhile is replaced itself, never its target; a new file gets the umask's permissions.
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
                     TLinkPolicy links = TLinkPolicy::Follow);
 
@@ -48,6 +50,11 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
 QString CannotWriteText(const QString& fileName, const QString& reason = QString());
 
 // Reads a regular file of at most maxBytes. False with *error (a full sentence in the current
-// language naming the file) when it is missing, not a regular file, larger, or unreadable.
+// language naming the file) when it is missing, not a regular file, larger, or unreadable;
+// with TLinkPolicy::Refuse also when the name is a symbolic link, even one put there while
+// the file is opened.
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out,
-                   QString* error = nullptr);
+                   QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow);
+
+// "the name is a symbolic link" in the current language: the reason a refused link gives.
+QString SymbolicLinkText();

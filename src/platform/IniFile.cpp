@@ -166,6 +166,7 @@ struct TIniFile::Data {
     std::vector<TIniSection> sections; // sections[0] holds the lines before the first header
     bool modified = false;
     bool unreadable = false; // the file exists but could not be read: never overwrite it
+    bool linkRefused = false; // it was not read because its name is a link
     bool inMemory = false;   // no file behind it
     TLinkPolicy links = TLinkPolicy::Follow;
     QString lastError;
@@ -274,8 +275,10 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
         return; // a missing file reads as empty
     QByteArray bytes;
     QString error;
-    if (!ReadWholeFile(d->fileName, kMaxIniFileSize, &bytes, &error)) {
+    // A refused link is not read either: its target's keys would go into the file written.
+    if (!ReadWholeFile(d->fileName, kMaxIniFileSize, &bytes, &error, links)) {
         d->unreadable = true;
+        d->linkRefused = links == TLinkPolicy::Refuse && QFileInfo(d->fileName).isSymLink();
         d->lastError = error;
         return;
     }
@@ -478,8 +481,9 @@ bool TIniFile::UpdateFile()
     if (d->fileName.isEmpty())
         return fail(QString());
     if (d->unreadable)
-        return fail(Lang3Q("sie war nicht lesbar", "it could not be read",
-                           "il n'était pas lisible"));
+        return fail(d->linkRefused ? SymbolicLinkText()
+                                   : Lang3Q("sie war nicht lesbar", "it could not be read",
+                                            "il n'était pas lisible"));
     QString folderError;
     if (!EnsureFolderFor(d->fileName, &folderError))
         return fail(folderError);

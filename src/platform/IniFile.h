@@ -18,7 +18,8 @@ class TIniFile {
 public:
     static constexpr qint64 kMaxIniFileSize = 8 * 1024 * 1024;
 
-    // links: what UpdateFile() does when the file's name is a symbolic link.
+    // links: what reading and UpdateFile() do when the file's name is a symbolic link; a
+    // refused one is not read, and the file is then not written either.
     explicit TIniFile(const QString& fileName, TLinkPolicy links = TLinkPolicy::Follow);
     // Sections and keys held in memory only, for settings passed between two parts of the
     // program: nothing is read, and UpdateFile() writes nothing and succeeds.

@@ -35,7 +35,7 @@ bool IsNumberChar(QChar c)
 }
 
 // "$" followed by hexadecimal digits, read as a 32-bit signed integer.
-bool ParseHex(const QString& text, Extended& result)
+bool ParseHex(QStringView text, Extended& result)
 {
     if (text.size() < 2)
         return false;
@@ -140,10 +140,12 @@ QString ValueToText(Extended value)
     return LocalizeDecimal(GeneralText(value, 8, 8, 4, u'.'));
 }
 
-Extended ParseValue(const QString& text)
+Extended ParseValue(const QString& whole)
 {
     // Pins carrying text read it in every step that sets it: nothing here allocates (unless
-    // the number runs on for more than the buffer holds).
+    // the number runs on for more than the buffer holds), and only the head is looked at, so
+    // that a step costs the same however long the text is.
+    const QStringView text = QStringView(whole).left(kParsedTextHead);
     if (!text.isEmpty() && text.at(0) == u'$') {
         Extended hex = 0;
         if (ParseHex(text, hex))

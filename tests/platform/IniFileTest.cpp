@@ -12,7 +12,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -367,6 +371,110 @@ TEST_F(IniFileTest, RefusingLinksNeverWritesThroughOne)
     memory.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
     EXPECT_TRUE(memory.UpdateFile());
     EXPECT_EQ(memory.ReadString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("v"));
+}
+
+// Nor is a link read: the keys of the file it points at would go into the file written once
+// the link is gone (a state file in a folder others can write, saved by root).
+TEST_F(IniFileTest, RefusingLinksNeverReadsThroughOne)
+{
+    Put(QStringLiteral("secret.ini"), "[SECRET]\r\nPassword=hunter2\r\n");
+    const QString secret = Path(QStringLiteral("secret.ini"));
+    const QString name = Path(QStringLiteral("P_Default.set"));
+    ASSERT_TRUE(QFile::link(secret, name));
+    {
+        TIniFile ini(name, TLinkPolicy::Refuse);
+        EXPECT_FALSE(ini.SectionExists(QStringLiteral("SECRET")));
+        ASSERT_TRUE(QFile::remove(name)); // the link's owner takes it away before the write
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_TRUE(ini.LastError().contains(QStringLiteral("symbolische Verknüpfung")))
+            << ini.LastError().toStdString();
+        ini.DiscardChanges();
+    }
+    EXPECT_FALSE(QFileInfo::exists(name));
+
+    // A link that takes the name's place while it is read is refused as well: the name flips
+    // between a plain file and a link as fast as it can while it is read again and again.
+    Put(QStringLiteral("mine.set"), "[S]\r\nK=mine\r\n");
+    const QByteArray plain = QFile::encodeName(Path(QStringLiteral("mine.set")));
+    const QByteArray target = QFile::encodeName(name);
+    std::atomic<bool> stop = false;
+    std::thread flipper([&] {
+        const QByteArray linkName = target + ".link";
+        const QByteArray copyName = target + ".copy";
+        while (!stop) {
+            ::symlink(QFile::encodeName(secret).constData(), linkName.constData());
+            ::rename(linkName.constData(), target.constData());
+            ::link(plain.constData(), copyName.constData());
+            ::rename(copyName.constData(), target.constData());
+        }
+    });
+    int plainReads = 0;
+    int refused = 0;
+    // At least 3000 reads, and on until both kinds of name were met (bounded).
+    for (int i = 0; i < 200000 && (i < 3000 || plainReads == 0 || refused == 0); ++i) {
+        QByteArray bytes;
+        QString error;
+        if (ReadWholeFile(name, 1000, &bytes, &error, TLinkPolicy::Refuse)) {
+            ++plainReads;
+            ASSERT_EQ(bytes, "[S]\r\nK=mine\r\n");
+        } else if (error.contains(QStringLiteral("symbolische Verknüpfung"))) {
+            ++refused;
+        }
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_GT(plainReads, 0);
+    EXPECT_GT(refused, 0);
+    // Following links is still what the others do.
+    QFile::remove(name);
+    ASSERT_TRUE(QFile::link(secret, name));
+    QByteArray bytes;
+    EXPECT_TRUE(ReadWholeFile(name, 1000, &bytes));
+    EXPECT_EQ(bytes, "[SECRET]\r\nPassword=hunter2\r\n");
+}
+
+// A new file gets what the umask leaves (a fixed 0644 would show a state file to everybody).
+TEST_F(IniFileTest, ANewFileTakesItsPermissionsFromTheUmask)
+{
+    for (const mode_t mask : {mode_t(077), mode_t(027), mode_t(022)}) {
+        const mode_t before = ::umask(mask);
+        const QString name = Path(QStringLiteral("new%1.set").arg(mask, 0, 8));
+        {
+            TIniFile ini(name, TLinkPolicy::Refuse);
+            ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+            EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+        }
+        ::umask(before);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+// A file written by another user (root) stays its owner's, with its group and permissions,
+// whichever way it is written.
+TEST_F(IniFileTest, AWriteKeepsTheFilesOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    constexpr uid_t owner = 1234;
+    constexpr gid_t group = 1235;
+    for (const TLinkPolicy links : {TLinkPolicy::Follow, TLinkPolicy::Refuse}) {
+        const QString name = Path(QStringLiteral("project.prj"));
+        Put(QStringLiteral("project.prj"), "old");
+        const QByteArray encoded = QFile::encodeName(name);
+        ASSERT_EQ(::chown(encoded.constData(), owner, group), 0);
+        ASSERT_EQ(::chmod(encoded.constData(), 0640), 0);
+        QString error;
+        ASSERT_TRUE(WriteWholeFile(name, "new", &error, links)) << error.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(encoded.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(Get(QStringLiteral("project.prj")), "new");
+    }
 }
 
 TEST_F(IniFileTest, AFullDiskKeepsTheOldFiles)

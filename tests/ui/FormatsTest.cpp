@@ -133,6 +133,38 @@ TEST_F(FormatsTest, ParseValueReadsNumbersInsideText)
     EXPECT_EQ(ParseValue(QStringLiteral("-,") + digits), -0.1L);
 }
 
+// Only the head of a text is read, so a step that reads a long text costs what a short one
+// does: what lies within the head reads as ever, what lies beyond it is not looked at.
+TEST_F(FormatsTest, ParseValueReadsTheHeadOfALongText)
+{
+    const auto padded = [](qsizetype start, const char* text, const char* tail = "") {
+        return QString(start, u'x') + QString::fromLatin1(text) + QString::fromLatin1(tail);
+    };
+    constexpr qsizetype head = kParsedTextHead;
+    struct Case {
+        QString text;
+        Extended value;
+    };
+    const Case cases[] = {
+        {padded(head - 3, "123"), 123.0L},          // ends at the last character read
+        {padded(head - 3, "123", "456"), 123.0L},   // a number runs on past the head
+        {padded(head - 7, "-12,5 V"), -12.5L},
+        {padded(head - 4, "TRUE"), 5.0L},
+        {padded(head - 3, "TRUE", " 3"), 0.0L},     // "TRU" is read, and no digit
+        {padded(head - 5, "FALSE", " 3 TRUE"), 0.0L},
+        {padded(head - 4, "1 2", "TRUE"), 12.0L},
+        {padded(0, "$FF", QString(head, u' ').toLatin1().constData()), 0.0L}, // blanks: no hex
+        {QStringLiteral("$7FFFFFFF") + QString(2 * head, u'0'), 7.0L}, // no 32-bit hex: decimal
+        {QStringLiteral("2.5") + QString(head, u' ') + QStringLiteral("TRUE"), 2.5L},
+        {padded(head, "9"), 0.0L},                  // nothing read but the padding
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseValue(c.text), c.value) << c.text.left(20).toStdString() << " ... "
+                                               << c.text.right(20).toStdString();
+        EXPECT_EQ(TextToValue(c.text), ParseValue(c.text));
+    }
+}
+
 TEST_F(FormatsTest, ParseValueIgnoresTheLocaleAndKeepsExtendedPrecision)
 {
     SetDecimalSeparatorForTesting(u',');

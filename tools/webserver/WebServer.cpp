@@ -3,6 +3,7 @@
 #include "WebServer.h"
 
 #include "HttpRequest.h"
+#include "LinkPeer.h"
 #include "frontpanel/web/WebLinkSecurity.h"
 #include "frontpanel/web/WebProtocol.h"
 
@@ -182,6 +183,16 @@ QList<QTcpSocket*> TWebServer::LinkCandidates() const
 void TWebServer::NewPanel()
 {
     while (QTcpSocket* socket = m_linkServer->nextPendingConnection()) {
+        // The front panel is its user's: another user's connection goes at once and takes
+        // no candidate's place, however many he makes. Where the system cannot tell whose a
+        // connection is, it is taken as before.
+        const std::optional<uid_t> uid = LoopbackPeerUid(
+            socket->peerAddress(), socket->peerPort(), socket->localAddress(), socket->localPort());
+        if (uid && *uid != m_options.LinkUser) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             if (socket == m_panel)
                 DropPanel();

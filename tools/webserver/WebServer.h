@@ -8,6 +8,8 @@
 //
 // A front panel takes the link only once it proved that it knows the link's secret
 // (WebLinkSecurity.h); until then it gets nothing and the panel linked before keeps the link.
+// Only connections of LinkUser's programs are heard at all: another user's are closed as they
+// arrive, so that no flood of his can crowd the front panel out.
 // A candidate has HandshakeTimeoutMs for its line; when every candidate place is taken, the
 // one that has waited longest makes room, so that idle connections cannot lock the panel out.
 // Browsers: a request head must arrive whole within RequestTimeoutMs and an answer be taken
@@ -24,6 +26,8 @@
 #include <QStringList>
 
 #include <deque>
+#include <sys/types.h>
+#include <unistd.h>
 
 class QTcpServer;
 class QTcpSocket;
@@ -42,6 +46,7 @@ struct TWebServerOptions {
     int MostConnections = 64;
     int MostQueued = 64;
     int MostLinkCandidates = 8;     // front panels still to prove themselves
+    uid_t LinkUser = ::geteuid();   // the only user whose front panel may link
 };
 
 class TWebServer : public QObject {

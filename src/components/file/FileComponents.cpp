@@ -3,6 +3,7 @@
 #include "components/core/BlockSupport.h"
 #include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
+#include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
 #include "platform/Filer.h"
@@ -11,6 +12,7 @@
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -202,6 +204,27 @@ void TBTFileReadLine::Load()
     Lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')) || text.isEmpty())
         Lines.removeLast();
+    // Every step hands the line on: a longer one keeps its beginning, so that a step costs
+    // the same whatever the file holds.
+    bool cut = false;
+    for (QString& line : Lines) {
+        if (line.size() > kMaxLineChars) {
+            line.truncate(kMaxLineChars);
+            line.squeeze();
+            cut = true;
+        }
+    }
+    if (cut && !std::exchange(m_longLineReported, true))
+        MessageBoxAfterStep(Lang3Q("Die Datei \"%1\" hat Zeilen mit mehr als %2 Zeichen; "
+                                   "von ihnen wird nur der Anfang gelesen.",
+                                   "The file \"%1\" has lines of more than %2 characters; "
+                                   "only their beginning is read.",
+                                   "Le fichier \"%1\" contient des lignes de plus de %2 "
+                                   "caractères ; seul leur début est lu.")
+                                .arg(QDir::toNativeSeparators(fileName))
+                                .arg(kMaxLineChars),
+                            QString(GetLabel()).replace(QLatin1Char('\r'), QLatin1Char(' ')),
+                            mtWarning);
 }
 
 void TBTFileReadLine::Calculate()
@@ -223,5 +246,6 @@ void TBTFileReadLine::Calculate()
 void TBTFileReadLine::SimReset()
 {
     m_loadReported = false;
+    m_longLineReported = false;
     Load();
 }

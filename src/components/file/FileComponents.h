@@ -79,6 +79,8 @@ public:
     enum { OutEof, OutLine };  // drawn "$LN" on top
     // A larger file is not loaded (the list stays empty) and is reported once per run.
     static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+    // A longer line keeps its first kMaxLineChars characters, reported once per run.
+    static constexpr qsizetype kMaxLineChars = 65536;
 
     QStringList Lines;
 
@@ -90,4 +92,5 @@ private:
 
     bool m_lastReset = false;
     bool m_loadReported = false;
+    bool m_longLineReported = false;
 };

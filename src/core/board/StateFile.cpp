@@ -39,6 +39,7 @@ bool SaveComponentStateFile(TPlatine& topBoard, const QString& projectFileName, 
 
 void LoadComponentStateFile(TPlatine& topBoard, const QString& projectFileName)
 {
-    TIniFile ini(ComponentStateFileName(projectFileName));
+    // Nor is a link there read: its target's keys would become the components' states.
+    TIniFile ini(ComponentStateFileName(projectFileName), TLinkPolicy::Refuse);
     topBoard.LoadComponentStates(ini, false);
 }

@@ -422,7 +422,8 @@ bool TProjectFiles::OpenProject(const QString& fileName)
 
 // --- Save ----------------------------------------------------------------------------------------
 
-bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* error)
+bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* error,
+                             TLinkPolicy links)
 {
     TFrontplatte* panel = Panel();
     TDesign* root = RootDesign();
@@ -448,7 +449,7 @@ bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* er
         return false;
 
     // The old file is replaced only by a complete new one.
-    return WriteWholeFile(fileName, bytes, error);
+    return WriteWholeFile(fileName, bytes, error, links);
 }
 
 bool TProjectFiles::SaveProject(const QString& fileName)
@@ -512,7 +513,8 @@ bool TProjectFiles::SaveBackup(QString* errorOut)
     if (!MainBoard || MainBoard->CircuitItems().empty())
         return true;
     QString error;
-    if (WriteFile(BackupFileName(), false, &error))
+    // Nobody chose this name: a link put there is refused, never written through.
+    if (WriteFile(BackupFileName(), false, &error, TLinkPolicy::Refuse))
         return true;
     if (errorOut) {
         *errorOut = error;

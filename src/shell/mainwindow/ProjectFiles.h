@@ -11,6 +11,8 @@
 // The controller holds no widgets. The main window owns the boards and the front panel, points
 // the fields below at them, binds its boards (BindBoard) and answers the callbacks.
 
+#include "platform/FileIO.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -142,6 +144,7 @@ public:
 private:
     // Header and body from bytes into the current (fresh) project, LoadingProject set meanwhile.
     void ReadProjectBytes(QByteArray& data);
-    bool WriteFile(const QString& fileName, bool asMacro, QString* error);
+    bool WriteFile(const QString& fileName, bool asMacro, QString* error,
+                   TLinkPolicy links = TLinkPolicy::Follow);
     void ReportError(const QString& text);
 };

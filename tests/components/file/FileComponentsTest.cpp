@@ -488,6 +488,31 @@ TEST_F(FileComponentsTest, LineReaderRefusesAnOversizedFile)
     }
 }
 
+// A line longer than the bound keeps its beginning (the others stay whole): every step hands
+// the line on, so its cost must not grow with the file. The user is told once a run.
+TEST_F(FileComponentsTest, LineReaderCutsOverlongLinesAndSaysSoOnce)
+{
+    constexpr qsizetype most = TBTFileReadLine::kMaxLineChars;
+    const QByteArray longLine = "7" + QByteArray(most, '0');
+    Put(Data(QStringLiteral("long.txt")), "short\n" + longLine + "\n" + longLine + "\nlast");
+    TScopedMessageResponder messages;
+    auto r = Create<TBTFileReadLine>();
+    r->FileName = QStringLiteral("long.txt");
+    TTextInputs in(*r);
+    for (int run = 1; run <= 2; ++run) {
+        r->SimReset();
+        in.SetAll({"n:1", "-"});
+        r->Calculate();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(r->Lines.size(), 4);
+        EXPECT_EQ(r->Lines[0], QStringLiteral("short"));
+        EXPECT_EQ(r->Lines[3], QStringLiteral("last"));
+        EXPECT_EQ(OutFromTop(*r, 0), QString::fromLatin1(longLine.left(most)));
+        ASSERT_EQ(messages.Requests().size(), size_t(run));
+        EXPECT_TRUE(messages.Requests().back().text.contains(QStringLiteral("long.txt")));
+    }
+}
+
 TEST_F(FileComponentsTest, SettingsSurviveTheRecord)
 {
     auto rec = Create<TBTMesswertRecorder>();

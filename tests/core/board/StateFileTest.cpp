@@ -96,7 +96,8 @@ TEST_F(StateFileTest, UnnamedProjectUsesTheProgramFolder)
 }
 
 // A state file name that is a link (anyone who may write into the project's folder can put
-// one there) is refused with a message, and the link's target stays as it was.
+// one there) is refused with a message, and the link's target stays as it was; nor is the
+// link read at the next start.
 TEST_F(StateFileTest, ALinkInPlaceOfTheFileIsRefused)
 {
     TPlatine top;
@@ -106,7 +107,7 @@ TEST_F(StateFileTest, ALinkInPlaceOfTheFileIsRefused)
     {
         QFile file(victim);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("precious");
+        file.write("[MAIN.ST1]\r\nValue=99\r\n");
     }
     const QString project = folder.path() + QStringLiteral("/Anlage.prj");
     ASSERT_TRUE(QFile::link(victim, ComponentStateFileName(project)));
@@ -115,7 +116,12 @@ TEST_F(StateFileTest, ALinkInPlaceOfTheFileIsRefused)
     EXPECT_TRUE(error.contains(QStringLiteral("symbolische Verknüpfung"))) << error.toStdString();
     QFile file(victim);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("precious"));
+    EXPECT_EQ(file.readAll(), QByteArray("[MAIN.ST1]\r\nValue=99\r\n"));
+
+    TPlatine other;
+    auto* fresh = Place<TSimState>(other, 0);
+    LoadComponentStateFile(other, project);
+    EXPECT_EQ(fresh->State, -1); // the default, not the 99 of the link's target
 }
 
 } // namespace

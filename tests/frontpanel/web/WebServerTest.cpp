@@ -20,6 +20,12 @@
 #include <memory>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -310,6 +316,74 @@ TEST_F(WebServerTest, IdleLinkConnectionsDoNotLockThePanelOut)
     ASSERT_TRUE(WaitFor([&] { return mute.canReadLine(); }));
     EXPECT_TRUE(WaitFor([&] { return mute.state() != QAbstractSocket::ConnectedState; }, 5000));
     EXPECT_LT(elapsed.elapsed(), options.ExchangeTimeoutMs);
+}
+
+// Another user's connections to the link port, however many, are closed as they arrive and
+// never push out the front panel that is still proving itself.
+TEST_F(WebServerTest, AnotherUsersConnectionsCannotCrowdThePanelOut)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    TWebServerOptions options = Options();
+    options.HandshakeTimeoutMs = 60000; // only making room could push the panel out
+    ASSERT_TRUE(Start(options));
+    QTcpSocket panel;
+    panel.connectToHost(QHostAddress(QHostAddress::LocalHost), server->LinkPort());
+    ASSERT_TRUE(WaitFor([&] { return panel.canReadLine(); }));
+    const QList<QByteArray> hello = panel.readLine().trimmed().split(' ');
+
+    // While the panel has not answered yet, user "nobody" connects far more often than there
+    // are candidate places; each of his connections waits for its greeting or its end.
+    const quint16 port = server->LinkPort();
+    const int flood = 20 * options.MostLinkCandidates;
+    int done[2];
+    int hold[2];
+    ASSERT_EQ(::pipe(done), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(done[0]);
+        ::close(hold[1]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        int greeted = 0;
+        for (int k = 0; k < flood; ++k) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            char c = 0;
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+                && ::read(fd, &c, 1) == 1)
+                ++greeted;
+        }
+        const ssize_t written = ::write(done[1], &greeted, sizeof greeted);
+        char c = 0;
+        const ssize_t held = ::read(hold[0], &c, 1); // his connections stay open meanwhile
+        ::_exit(written == sizeof greeted && held >= 0 ? 0 : 3);
+    }
+    ::close(done[1]);
+    ::close(hold[0]);
+    int greeted = -1;
+    const bool flooded = WaitFor([&] {
+        pollfd ready{done[0], POLLIN, 0};
+        return ::poll(&ready, 1, 0) == 1 && ::read(done[0], &greeted, sizeof greeted) >= 0;
+    });
+    EXPECT_TRUE(flooded);
+    EXPECT_EQ(greeted, 0) << "of " << flood << " connections of another user";
+
+    const QByteArray nonce = NewWebLinkNonce();
+    panel.write(QByteArray(kWebHelloPanel) + ' ' + nonce + ' ' +
+                WebLinkProof(options.Secret, TWebLinkRole::Panel, hello.value(1), nonce) + '\n');
+    EXPECT_TRUE(WaitFor([&] { return server->PanelConnected(); }, 5000));
+    EXPECT_EQ(panel.state(), QAbstractSocket::ConnectedState);
+    ::close(hold[1]);
+    ::close(done[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A picture file swapped for a link to a file outside the pictures' folder, or that folder

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QTabBar>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -409,6 +410,27 @@ TEST_F(ProjectFilesTest, BackupOfAnEmptyBoardKeepsTheLastGoodBackup)
     EXPECT_TRUE(files.SaveBackup());
     EXPECT_TRUE(messages.Requests().empty());
     EXPECT_EQ(ReadAll(files.BackupFileName()), good);
+}
+
+// The backup's name lies beside the program, where nobody chose it: a link planted there is
+// refused and its target keeps its bytes; the user is told.
+TEST_F(ProjectFilesTest, BackupIsNeverWrittenThroughALink)
+{
+    BuildProject();
+    const QString victim = File("victim.txt");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(victim, files.BackupFileName()));
+    messages.Clear();
+    EXPECT_FALSE(files.SaveBackup());
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("symbolische Verknüpfung")))
+        << messages.Requests()[0].text.toStdString();
+    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_TRUE(QFileInfo(files.BackupFileName()).isSymLink());
 }
 
 TEST_F(ProjectFilesTest, SaveQuestionCountsACancelledOrFailedSaveAsCancel)
