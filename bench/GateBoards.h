@@ -1,7 +1,7 @@
 #pragma once
 // The gate boards of the board-size benchmark: n gates in rows, each fed by the one before,
 // with their wires stored in collinear pieces as boards are after editing; short wires from
-// gate to gate, or long buses below all gates.
+// gate to gate, or long buses below or right of all gates.
 
 #include "core/board/Platine.h"
 #include "core/model/Iobt.h"
@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gate_boards {
@@ -23,9 +24,11 @@ constexpr int kPitch = 200;
 constexpr int kGrid = 20;
 constexpr int kPieces = 4;  // most pieces a stored wire leg is cut into
 
-// An axis-parallel wire leg from a to b, stored in up to kPieces pieces on the grid (at least
-// kGrid long each).
-inline void AddLeg(TPlatine& board, QPoint a, QPoint b)
+using TPieces = std::vector<std::pair<QPoint, QPoint>>;
+
+// An axis-parallel wire leg from a to b, cut into up to kPieces pieces on the grid (at least
+// kGrid long each) counted from a.
+inline void AddLeg(TPieces& wires, QPoint a, QPoint b)
 {
     const int length = std::abs(b.x() - a.x()) + std::abs(b.y() - a.y());
     const int piece = std::max(kGrid, (length / kPieces + kGrid - 1) / kGrid * kGrid);
@@ -37,32 +40,61 @@ inline void AddLeg(TPlatine& board, QPoint a, QPoint b)
         if ((step.x() > 0 && q.x() > b.x()) || (step.x() < 0 && q.x() < b.x())
             || (step.y() > 0 && q.y() > b.y()) || (step.y() < 0 && q.y() < b.y()))
             q = b;
-        board.AddSegment(p, q);
+        wires.emplace_back(p, q);
         p = q;
     }
 }
 
-enum class TLayout { Short, LongBus };
+enum class TLayout { Short, LongBus, LongBusBackwards, LongBusAcross };
 
-// n gates in rows (of kColumns, or kLongBusColumns for long buses); every gate's inputs are
-// fed by the previous gate's output.
-// Short: a leg to the right, a vertical trunk on the grid left of the gate, and a branch to
-// each input (T junctions on the trunk); a horizontal line per row crosses the trunks without
-// joining. LongBus: a leg to the right, down to the net's bus row below all gates, across and
-// up the sink's trunk; the columns are set one unit apart per row so that no two nets share a
-// line (off the grid, as the wires of an imported drawing may be).
+inline const char* LayoutName(TLayout layout)
+{
+    switch (layout) {
+    case TLayout::Short: return "Short";
+    case TLayout::LongBus: return "Long-bus";
+    case TLayout::LongBusBackwards: return "Long-bus written backwards";
+    case TLayout::LongBusAcross: return "Long-bus across";
+    }
+    return "";
+}
+
+// n gates in rows; every gate's inputs are fed by the previous gate's output.
+// Short: rows of kColumns gates; a leg to the right, a vertical trunk on the grid left of the
+// gate, and a branch to each input (T junctions on the trunk); a horizontal line per row
+// crosses the trunks without joining.
+// LongBus: rows of kLongBusColumns gates, a tall board as one grows by adding below; a leg to
+// the right, down to the net's bus row below all gates, across and up the sink's trunk; the
+// columns are set one unit apart per row so that no two nets share a line (off the grid, as
+// the wires of an imported drawing may be). Long vertical legs cross the bus rows.
+// LongBusBackwards: the same wires stored in the opposite order, last net first and each leg's
+// pieces from its far end, as another program may write them.
+// LongBusAcross: the same turned a quarter: kLongBusColumns rows of gates that grow to the
+// right, filled column by column; each net runs down into the band below its source's row, right
+// along a lane of its own to the net's bus column right of all gates, along the bus (one
+// segment) to the band below its sink's row and back left to the sink's trunk. Long
+// horizontal lanes cross the bus columns; no leg's piece ends on another net's wire (the bus
+// columns lie between the lanes' cuts, and deeper lanes belong to gates further left).
 template <class TMakeGate>
 void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
 {
+    const bool across = layout == TLayout::LongBusAcross;
+    const bool longBus = layout == TLayout::LongBus || layout == TLayout::LongBusBackwards;
     std::vector<TIOBauteil*> gates;
     std::set<std::string> classes;
-    const int columns = layout == TLayout::Short ? kColumns : kLongBusColumns;
-    const int rows = (n + columns - 1) / columns;
-    const int pitchX = layout == TLayout::Short ? kPitch : kPitch + (2 * rows + 59) / 20 * 20;
+    const int columns = layout == TLayout::Short ? kColumns
+                        : across                  ? (n + kLongBusColumns - 1) / kLongBusColumns
+                                                  : kLongBusColumns;
+    const int rows = across ? kLongBusColumns : (n + columns - 1) / columns;
+    const int pitchX = layout == TLayout::Short ? kPitch
+                       : across                  ? kPitch + 2 * kGrid
+                                                 : kPitch + (2 * rows + 59) / 20 * 20;
+    const int pitchY = across ? kPitch + (2 * columns + 59) / 20 * 20 : kPitch;
     for (int k = 0; k < n; ++k) {
         std::unique_ptr<TIOBauteil> gate = makeGate(k);
-        gate->X = 100 + (k % columns) * pitchX;
-        gate->Y = 100 + (k / columns) * kPitch;
+        const int column = across ? k / rows : k % columns;
+        const int row = across ? k % rows : k / columns;
+        gate->X = 100 + column * pitchX;
+        gate->Y = 100 + row * pitchY;
         gate->LayoutPins();
         TIOBauteil* raw = gate.get();
         board.AppendItem(std::move(gate));
@@ -73,8 +105,9 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
     }
     for (const std::string& cls : classes)
         board.RenumberClass(cls.c_str());
+    TPieces wires;
     const int busTop = 100 + rows * kPitch + 40;
-    for (int k = 1; k < n && layout == TLayout::LongBus; ++k) {
+    for (int k = 1; k < n && longBus; ++k) {
         const TBauteilPin& out = *gates[size_t(k - 1)]->Outputs[0];
         TIOBauteil& sink = *gates[size_t(k)];
         const int sourceRow = (k - 1) / columns;
@@ -87,12 +120,43 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         int top = busY;
         for (const auto& pin : sink.Inputs)
             top = std::min(top, pin->Y);
-        AddLeg(board, from, corner);
-        AddLeg(board, corner, QPoint(corner.x(), busY));
-        AddLeg(board, QPoint(corner.x(), busY), QPoint(trunkX, busY));
-        AddLeg(board, QPoint(trunkX, top), QPoint(trunkX, busY));
+        AddLeg(wires, from, corner);
+        AddLeg(wires, corner, QPoint(corner.x(), busY));
+        AddLeg(wires, QPoint(corner.x(), busY), QPoint(trunkX, busY));
+        AddLeg(wires, QPoint(trunkX, top), QPoint(trunkX, busY));
         for (const auto& pin : sink.Inputs)
-            AddLeg(board, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
+            AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
+    }
+    // Across: the band below row r starts at bandTop(r); the lanes of column c lie at
+    // 2 (columns - c) into it, a source's lane first, a sink's one unit deeper. The bus columns
+    // lie half a grid step off the lanes' cuts (counted from the gates' side, whose corners and
+    // trunks lie a few units off the grid); a source column's nets alternate between two bus
+    // columns by row, and the one that wraps to the next column has a third.
+    const int busLeft = 100 + columns * pitchX + 40;
+    auto bandTop = [&](int row) { return 100 + row * pitchY + 140; };
+    for (int k = 1; k < n && across; ++k) {
+        const TBauteilPin& out = *gates[size_t(k - 1)]->Outputs[0];
+        TIOBauteil& sink = *gates[size_t(k)];
+        const int sourceColumn = (k - 1) / rows, sourceRow = (k - 1) % rows;
+        const int sinkColumn = k / rows, sinkRow = k % rows;
+        const bool wraps = sinkColumn != sourceColumn;
+        const QPoint from(out.X, out.Y);
+        const QPoint corner(from.x() + 20 + sourceRow, from.y());
+        const int outY = bandTop(sourceRow) + 2 * (columns - sourceColumn);
+        const int inY = bandTop(sinkRow) + 2 * (columns - sinkColumn) + 1;
+        const int busX = busLeft + (3 * sourceColumn + (wraps ? 2 : sourceRow % 2)) * kGrid + kGrid / 2;
+        const int trunkX = sink.Inputs[0]->X - 20 - sinkRow;
+        int top = inY;
+        for (const auto& pin : sink.Inputs)
+            top = std::min(top, pin->Y);
+        AddLeg(wires, from, corner);
+        AddLeg(wires, corner, QPoint(corner.x(), outY));
+        AddLeg(wires, QPoint(corner.x(), outY), QPoint(busX, outY));
+        wires.emplace_back(QPoint(busX, outY), QPoint(busX, inY));
+        AddLeg(wires, QPoint(trunkX, inY), QPoint(busX, inY));
+        AddLeg(wires, QPoint(trunkX, top), QPoint(trunkX, inY));
+        for (const auto& pin : sink.Inputs)
+            AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
     }
     for (int k = 1; k < n && layout == TLayout::Short; ++k) {
         const TBauteilPin& out = *gates[size_t(k - 1)]->Outputs[0];
@@ -100,7 +164,7 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         const QPoint from(out.X, out.Y);
         const int trunkX = sink.Inputs[0]->X - 40;
         const QPoint corner(from.x() + 40, from.y());
-        AddLeg(board, from, corner);
+        AddLeg(wires, from, corner);
         int low = from.y(), high = from.y();
         for (const auto& pin : sink.Inputs) {
             low = std::min(low, pin->Y);
@@ -108,15 +172,22 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         }
         // Down from the corner to the trunk's row, across to the trunk, along the trunk.
         const int rowY = sink.Y - 60;
-        AddLeg(board, corner, QPoint(corner.x(), rowY));
-        AddLeg(board, QPoint(corner.x(), rowY), QPoint(trunkX, rowY));
-        AddLeg(board, QPoint(trunkX, std::min(low, rowY)), QPoint(trunkX, std::max(high, rowY)));
+        AddLeg(wires, corner, QPoint(corner.x(), rowY));
+        AddLeg(wires, QPoint(corner.x(), rowY), QPoint(trunkX, rowY));
+        AddLeg(wires, QPoint(trunkX, std::min(low, rowY)), QPoint(trunkX, std::max(high, rowY)));
         for (const auto& pin : sink.Inputs)
-            AddLeg(board, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
+            AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
     }
     for (int row = 0; row * kColumns < n && layout == TLayout::Short; ++row) {
         const int y = 100 + row * kPitch + 80;
-        AddLeg(board, QPoint(0, y), QPoint(kColumns * kPitch + 100, y));
+        AddLeg(wires, QPoint(0, y), QPoint(kColumns * kPitch + 100, y));
+    }
+    if (layout == TLayout::LongBusBackwards) {
+        for (auto piece = wires.rbegin(); piece != wires.rend(); ++piece)
+            board.AddSegment(piece->second, piece->first);
+    } else {
+        for (const auto& [a, b] : wires)
+            board.AddSegment(a, b);
     }
 }
 

@@ -3,9 +3,10 @@
 // read, wire normalisation), then every item is selected, copied and pasted onto the board
 // (the paste is timed; the copy and taking the pasted items out again are not), dragged
 // (wires detached, moved, normalised again) and deleted; last, the gates are added one by one
-// to an empty board. Prints the time of each phase and its growth per tenfold size. Two
-// layouts: short wires from gate to gate, and long buses, where every net runs down to a row
-// of its own below all gates and back up (long wires crossing many others).
+// to an empty board. Prints the time of each phase and its growth per tenfold size. The
+// layouts of GateBoards.h: short wires from gate to gate, and long buses, where every net runs
+// down to a row of its own below all gates and back up (long wires crossing many others), the
+// same written in the opposite order, and turned a quarter (long lanes right to bus columns).
 //
 // A phase that took longer than the budget (--budget=<seconds>, default 60) stops the larger
 // sizes, so that a slow build still reports the sizes it can do.
@@ -197,8 +198,7 @@ void PrintGrowth(const char* name, TTime small, TTime large)
 // One layout's table: the sizes in turn, until a phase takes longer than the budget.
 void RunLayout(TLayout layout, const std::vector<int>& sizes, double budget)
 {
-    std::printf("%s wires. Seconds, wall clock (processor time)\n",
-                layout == TLayout::Short ? "Short" : "Long-bus");
+    std::printf("%s wires. Seconds, wall clock (processor time)\n", LayoutName(layout));
     std::printf("%6s %7s %6s %17s %17s %17s %17s %17s %17s %17s %17s\n", "gates", "stored",
                 "wires", "read", "normalise", "open", "select all", "paste", "drag", "delete all",
                 "add one by one");
@@ -256,7 +256,8 @@ int main(int argc, char** argv)
     ClassRegistry().RegisterClass<TTwoInputs>();
     ClassRegistry().RegisterClass<TOneInput>();
 
-    for (TLayout layout : {TLayout::Short, TLayout::LongBus})
+    for (TLayout layout :
+         {TLayout::Short, TLayout::LongBus, TLayout::LongBusBackwards, TLayout::LongBusAcross})
         RunLayout(layout, sizes, budget);
     return 0;
 }

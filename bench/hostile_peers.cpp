@@ -9,7 +9,8 @@
 //                           within 2 s of stepping.
 //   BM_SerialFloodingPeer   an armed COM string receiver (end-of-data sequence CR) while its
 //                           peer on a pty sends 10 MB without a CR. Counters: "longest step ms"
-//                           (goal: under 1), "p99.9 step ms", "steps", "steps over 1 ms" and of
+//                           (goal: under 1), "p99.9 step ms" (the step's wall time; goal: under
+//                           0.2), "steps", "steps over 1 ms" and of
 //                           those "waited" (the step slept in the kernel) and "preempted" (the
 //                           machine gave the core to another task), "longest cpu ms" (the most
 //                           processor time one step used), "bytes kept" (what the receiver

@@ -1,8 +1,10 @@
-// Builds the long-bus board of the board-size benchmark as a project, to time its open through
-// the program: n gates (AND, AND, inverter in turn) whose nets run down to buses below all of
-// them, the wires stored in pieces.
+// Builds a long-bus board of the board-size benchmark as a project, to time its open through
+// the program: n gates (AND, AND, inverter in turn) whose nets run to buses beyond all of them,
+// the wires stored in pieces. The layout (GateBoards.h): "down" (buses below the gates, the
+// default), "backwards" (the same wires stored in the opposite order) or "across" (buses right
+// of the gates).
 //
-// Usage: make_long_bus_project <gates> <output file>
+// Usage: make_long_bus_project <gates> <output file> [down|backwards|across]
 
 #include "ProjectBuilder.h"
 
@@ -11,16 +13,24 @@
 #include "components/digital/Gates.h"
 
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
     TProjectBuilder project(argc, argv, 200, 200);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: make_long_bus_project <gates> <output file>\n");
+    using gate_boards::TLayout;
+    const char* name = argc == 4 ? argv[3] : "down";
+    const TLayout layout = std::strcmp(name, "backwards") == 0 ? TLayout::LongBusBackwards
+                           : std::strcmp(name, "across") == 0  ? TLayout::LongBusAcross
+                                                               : TLayout::LongBus;
+    if (argc < 3 || argc > 4
+        || (layout == TLayout::LongBus && std::strcmp(name, "down") != 0)) {
+        std::fprintf(stderr,
+                     "usage: make_long_bus_project <gates> <output file> [down|backwards|across]\n");
         return 2;
     }
     const int gates = std::atoi(argv[1]);
-    gate_boards::BuildGateBoard(project.Board, gates, gate_boards::TLayout::LongBus,
+    gate_boards::BuildGateBoard(project.Board, gates, layout,
                                 [](int k) -> std::unique_ptr<TIOBauteil> {
                                     if (k % 3 == 2)
                                         return NewObject<TBTInverter>();

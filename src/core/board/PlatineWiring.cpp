@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -81,41 +81,56 @@ void Compact(std::vector<TSegment*>& list)
 // The keys to look at again, in ascending order: the passes below find the pair a
 // restarting scan would find first, the earliest segment (by key) that has a partner. Keys
 // below `next` are known to have none unless they are queued here again; a change queues
-// every earlier key whose answer it may have changed.
+// every earlier key whose answer it may have changed. The queue is a heap in one array with a
+// mark per key, so that a pass allocates nothing per queued key.
 class TPassOrder {
 public:
     explicit TPassOrder(const TWireIndex& index) : m_index(index) {}
     // The next key to examine; false when the pass is done.
     bool Next(uint32_t& key)
     {
-        if (!m_again.empty() && *m_again.begin() >= m_next)
+        if (!m_again.empty() && m_again.front() >= m_next) {
+            for (uint32_t k : m_again)
+                m_queued[k] = false;
             m_again.clear();
+        }
         m_revisit = !m_again.empty();
         if (!m_revisit && m_next >= m_index.Size())
             return false;
-        key = m_revisit ? *m_again.begin() : m_next;
+        key = m_revisit ? m_again.front() : m_next;
         return true;
     }
     // The key just examined has no partner.
     void Done()
     {
-        if (m_revisit)
-            m_again.erase(m_again.begin());
-        else
+        if (!m_revisit) {
             ++m_next;
+            return;
+        }
+        m_queued[m_again.front()] = false;
+        std::pop_heap(m_again.begin(), m_again.end(), std::greater<>());
+        m_again.pop_back();
     }
     // Keys whose answer may have changed (the examined one stays current).
     void Queue(const std::vector<uint32_t>& keys)
     {
         for (uint32_t k : keys) {
-            if (k < m_next)
-                m_again.insert(k);
+            if (k >= m_next)
+                continue;
+            if (m_queued.size() <= k)
+                m_queued.resize(std::max<size_t>(m_index.Size(), size_t(k) + 1), false);
+            if (m_queued[k])
+                continue;
+            m_queued[k] = true;
+            m_again.push_back(k);
+            std::push_heap(m_again.begin(), m_again.end(), std::greater<>());
         }
     }
 
 private:
     const TWireIndex& m_index;
-    std::set<uint32_t> m_again;
+    std::vector<uint32_t> m_again;  // a heap, the smallest key first
+    std::vector<bool> m_queued;     // by key: in m_again
     uint32_t m_next = 0;
     bool m_revisit = false;
 };

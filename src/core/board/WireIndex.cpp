@@ -3,7 +3,6 @@
 #include "core/circuit/Segment.h"
 
 #include <algorithm>
-#include <bit>
 
 // Named, not anonymous: the helpers of PlatineWiring.cpp bear the same names.
 namespace wire_index {
@@ -18,41 +17,126 @@ QPoint EndOf(const TSegment& s)
     return QPoint(s.X2, s.Y2);
 }
 
-bool HasRowInterior(const TSegment& s)
+// Whether a segment from a to b has its interior along a row or along a column (a segment
+// that is not vertical counts as lying on its start's row, as TSegment does).
+bool AlongRow(QPoint a, QPoint b)
 {
-    return !s.IsVertical() && s.X1 < s.X2;
+    return a.x() < b.x();
 }
 
-bool HasColumnInterior(const TSegment& s)
+bool AlongColumn(QPoint a, QPoint b)
 {
-    return s.IsVertical() && s.Y1 < s.Y2;
+    return a.x() == b.x() && a.y() < b.y();
 }
 
 } // namespace wire_index
 
-TWireIndex::TWireIndex(const std::vector<TSegment*>& segments, TKind kind) : m_kind(kind)
+void TWireIndex::Enter(uint32_t key, const TSegment& segment)
 {
-    m_segments.reserve(segments.size());
-    m_keys.reserve(segments.size());
-    m_ends.reserve(segments.size() * 2);
-    if (kind == Full) {
-        m_rows.Stretches.reserve(segments.size());
-        m_columns.Stretches.reserve(segments.size());
-    }
-    for (TSegment* s : segments)
-        Append(s);
+    TEntered& entered = m_entered[key];
+    entered.Start = wire_index::StartOf(segment);
+    entered.End = wire_index::EndOf(segment);
+    entered.In = true;
 }
 
-uint64_t TWireIndex::PointKey(QPoint p)
+template <class TVisit>
+void TWireIndex::ForEachEntry(uint32_t key, TVisit&& visit)
 {
-    return (uint64_t(uint32_t(p.x())) << 32) | uint32_t(p.y());
+    const TEntered& entered = m_entered[key];
+    const QPoint ends[] = {entered.Start, entered.End};
+    for (uint32_t e = 0; e < (ends[1] == ends[0] ? 1u : 2u); ++e) {
+        const QPoint p = ends[e];
+        visit(m_rowEnds, m_rows, &TLine::Ends, p.y(), 2 * key + e, p.x(), p.x());
+        if (m_kind == Full)
+            visit(m_columnEnds, m_columns, &TLine::Ends, p.x(), 2 * key + e, p.y(), p.y());
+    }
+    if (m_kind == Ends)
+        return;
+    if (wire_index::AlongRow(ends[0], ends[1]))
+        visit(m_interiors, m_rows, &TLine::Interiors, ends[0].y(), key, ends[0].x(), ends[1].x());
+    else if (wire_index::AlongColumn(ends[0], ends[1]))
+        visit(m_interiors, m_columns, &TLine::Interiors, ends[0].x(), key, ends[0].y(), ends[1].y());
+}
+
+TWireIndex::TWireIndex(const std::vector<TSegment*>& segments, TKind kind) : m_kind(kind)
+{
+    const size_t n = segments.size();
+    m_segments.reserve(n);
+    m_entered.reserve(n);
+    m_keys.reserve(n);
+    m_rowEnds.Grow(n * 2);
+    if (kind == Full) {
+        m_columnEnds.Grow(n * 2);
+        m_interiors.Grow(n);
+    }
+    // The trees are built at once, line by line, from their entries sorted by line, position
+    // and id: (line, position) packed so that unsigned order is signed order.
+    struct TEntry {
+        uint64_t Place;
+        uint32_t Id;
+        bool operator<(const TEntry& other) const
+        {
+            return Place < other.Place || (Place == other.Place && Id < other.Id);
+        }
+    };
+    auto place = [](int32_t line, int32_t at) {
+        return (uint64_t(uint32_t(line) ^ 0x80000000u) << 32) | (uint32_t(at) ^ 0x80000000u);
+    };
+    for (TSegment* segment : segments) {
+        const auto key = uint32_t(m_segments.size());
+        m_segments.push_back(segment);
+        m_keys.emplace(segment, key);
+        m_entered.emplace_back();
+        Enter(key, *segment);
+        ForEachEntry(key, [](TSpanTrees& trees, TLines&, uint32_t TLine::*, int32_t,
+                             uint32_t id, int32_t from, int32_t to) { trees.Set(id, from, to); });
+    }
+    // One kind of tree after the other, so that one list of entries is held at a time.
+    std::vector<TEntry> entries;
+    entries.reserve(n * 2);
+    std::vector<uint32_t> ids;
+    auto build = [&](TLines& lines, uint32_t TLine::*root) {
+        entries.clear();
+        TSpanTrees* trees = nullptr;
+        for (uint32_t key = 0; key < n; ++key) {
+            ForEachEntry(key, [&](TSpanTrees& its, TLines& on, uint32_t TLine::*in, int32_t line,
+                                  uint32_t id, int32_t from, int32_t) {
+                if (&on == &lines && in == root) {
+                    trees = &its;
+                    entries.push_back({place(line, from), id});
+                }
+            });
+        }
+        std::sort(entries.begin(), entries.end());
+        for (size_t first = 0; first < entries.size();) {
+            const uint64_t line = entries[first].Place >> 32;
+            ids.clear();
+            size_t last = first;
+            for (; last < entries.size() && entries[last].Place >> 32 == line; ++last)
+                ids.push_back(entries[last].Id);
+            lines[int32_t(uint32_t(line) ^ 0x80000000u)].*root = trees->Build(ids.data(), ids.size());
+            first = last;
+        }
+    };
+    build(m_rows, &TLine::Ends);
+    if (kind == Ends)
+        return;
+    build(m_columns, &TLine::Ends);
+    build(m_rows, &TLine::Interiors);
+    build(m_columns, &TLine::Interiors);
 }
 
 uint32_t TWireIndex::Append(TSegment* segment)
 {
     const auto key = uint32_t(m_segments.size());
     m_segments.push_back(segment);
+    m_entered.emplace_back();
     m_keys.emplace(segment, key);
+    m_rowEnds.Grow(size_t(key) * 2 + 2);
+    if (m_kind == Full) {
+        m_columnEnds.Grow(size_t(key) * 2 + 2);
+        m_interiors.Grow(size_t(key) + 1);
+    }
     Insert(segment);
     return key;
 }
@@ -66,110 +150,30 @@ uint32_t TWireIndex::KeyOf(const TSegment* segment) const
 void TWireIndex::Insert(const TSegment* segment)
 {
     const uint32_t key = KeyOf(segment);
-    const TSegment& s = *segment;
-    auto addEnd = [&](QPoint p) {
-        m_ends[PointKey(p)].push_back(key);
-        if (m_kind == Ends)
-            return;
-        m_endsByRow.emplace(p.y(), p.x(), key);
-        m_endsByColumn.emplace(p.x(), p.y(), key);
-    };
-    addEnd(wire_index::StartOf(s));
-    if (wire_index::EndOf(s) != wire_index::StartOf(s))
-        addEnd(wire_index::EndOf(s));
-    if (m_kind == Ends)
+    if (key == kNone)
         return;
-    if (wire_index::HasRowInterior(s))
-        EnterInterior(m_rows, s.Y1, s.X1, s.X2, key, true);
-    else if (wire_index::HasColumnInterior(s))
-        EnterInterior(m_columns, s.X1, s.Y1, s.Y2, key, true);
+    TakeOut(key);
+    Enter(key, *segment);
+    ForEachEntry(key, [](TSpanTrees& trees, TLines& lines, uint32_t TLine::*root, int32_t line,
+                         uint32_t id, int32_t from, int32_t to) {
+        trees.Insert(lines[line].*root, id, from, to);
+    });
 }
 
 void TWireIndex::Remove(const TSegment* segment)
 {
     const uint32_t key = KeyOf(segment);
-    const TSegment& s = *segment;
-    auto removeEnd = [&](QPoint p) {
-        const auto found = m_ends.find(PointKey(p));
-        if (found != m_ends.end()) {
-            auto& keys = found->second;
-            keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
-            if (keys.empty())
-                m_ends.erase(found);
-        }
-        m_endsByRow.erase(TKeyed{p.y(), p.x(), key});
-        m_endsByColumn.erase(TKeyed{p.x(), p.y(), key});
-    };
-    removeEnd(wire_index::StartOf(s));
-    if (wire_index::EndOf(s) != wire_index::StartOf(s))
-        removeEnd(wire_index::EndOf(s));
-    if (m_kind == Ends)
+    if (key != kNone)
+        TakeOut(key);
+}
+
+void TWireIndex::TakeOut(uint32_t key)
+{
+    if (!m_entered[key].In)
         return;
-    if (wire_index::HasRowInterior(s))
-        EnterInterior(m_rows, s.Y1, s.X1, s.X2, key, false);
-    else if (wire_index::HasColumnInterior(s))
-        EnterInterior(m_columns, s.X1, s.Y1, s.Y2, key, false);
-}
-
-uint64_t TWireIndex::StretchKey(int32_t line, int level, int32_t stretch)
-{
-    // A stretch number of level L fits in 24 - 2L bits with its sign; 27 bits keep it apart
-    // from the level's bits.
-    return (uint64_t(uint32_t(line)) << 32) | (uint64_t(level) << 27)
-           | (uint32_t(stretch) & 0x7FFFFFFu);
-}
-
-void TWireIndex::EnterInterior(TInteriors& interiors, int32_t line, int32_t from, int32_t to,
-                               uint32_t key, bool enter)
-{
-    // The interior is from + 1 .. to - 1.
-    int level = 0;
-    int shift = kStretchShift;
-    while (level + 1 < kLevels && ((to - 1) >> shift) - ((from + 1) >> shift) >= kMostStretches) {
-        ++level;
-        shift += kLevelShift;
-    }
-    const int32_t first = (from + 1) >> shift;
-    const int32_t last = (to - 1) >> shift;
-    for (int32_t k = first; k <= last; ++k) {
-        const uint64_t at = StretchKey(line, level, k);
-        if (enter) {
-            interiors.Stretches[at].push_back(key);
-            interiors.LevelsInUse |= 1u << level;
-            ++interiors.PerLevel[size_t(level)];
-            continue;
-        }
-        const auto found = interiors.Stretches.find(at);
-        if (found == interiors.Stretches.end())
-            continue;
-        auto& keys = found->second;
-        const auto gone = std::remove(keys.begin(), keys.end(), key);
-        if (gone == keys.end())
-            continue;
-        uint32_t& entries = interiors.PerLevel[size_t(level)];
-        entries -= uint32_t(keys.end() - gone);
-        keys.erase(gone, keys.end());
-        if (keys.empty())
-            interiors.Stretches.erase(found);
-        if (entries == 0)
-            interiors.LevelsInUse &= ~(1u << level);
-    }
-}
-
-void TWireIndex::CollectInteriors(const TInteriors& interiors, int32_t line, int32_t at,
-                                  QPoint p, std::vector<uint32_t>& out) const
-{
-    for (uint32_t levels = interiors.LevelsInUse; levels != 0; levels &= levels - 1) {
-        const int level = std::countr_zero(levels);
-        const int shift = kStretchShift + level * kLevelShift;
-        const auto found = interiors.Stretches.find(StretchKey(line, level, at >> shift));
-        if (found == interiors.Stretches.end())
-            continue;
-        for (uint32_t key : found->second) {
-            if (m_segments[key]->ContainsInnerPoint(p.x(), p.y()))
-                out.push_back(key);
-        }
-    }
+    ForEachEntry(key, [](TSpanTrees& trees, TLines& lines, uint32_t TLine::*root, int32_t line,
+                         uint32_t id, int32_t, int32_t) { trees.Erase(lines[line].*root, id); });
+    m_entered[key].In = false;
 }
 
 void TWireIndex::Drop(const TSegment* segment)
@@ -177,34 +181,47 @@ void TWireIndex::Drop(const TSegment* segment)
     const auto found = m_keys.find(segment);
     if (found == m_keys.end())
         return;
+    TakeOut(found->second);
     m_segments[found->second] = nullptr;
     m_keys.erase(found);
 }
 
+template <class TFound>
+void TWireIndex::EndsAtPoint(QPoint p, TFound&& found) const
+{
+    const auto row = m_rows.find(p.y());
+    if (row != m_rows.end())
+        m_rowEnds.StartingIn(row->second.Ends, int64_t(p.x()) - 1, int64_t(p.x()) + 1,
+                             [&found](uint32_t id) { found(id / 2); });
+}
+
 int TWireIndex::EndsAt(QPoint p) const
 {
-    const auto found = m_ends.find(PointKey(p));
-    return found == m_ends.end() ? 0 : int(found->second.size());
+    int count = 0;
+    EndsAtPoint(p, [&count](uint32_t) { ++count; });
+    return count;
 }
 
 void TWireIndex::CollectEndsAt(QPoint p, std::vector<uint32_t>& out) const
 {
-    const auto found = m_ends.find(PointKey(p));
-    if (found != m_ends.end())
-        out.insert(out.end(), found->second.begin(), found->second.end());
+    EndsAtPoint(p, [&out](uint32_t key) { out.push_back(key); });
 }
 
 void TWireIndex::CollectEndsInside(const TSegment& s, std::vector<uint32_t>& out) const
 {
-    if (wire_index::HasRowInterior(s)) {
-        for (auto it = m_endsByRow.lower_bound(TKeyed{s.Y1, s.X1 + 1, 0});
-             it != m_endsByRow.end() && std::get<0>(*it) == s.Y1 && std::get<1>(*it) < s.X2; ++it)
-            out.push_back(std::get<2>(*it));
-    } else if (wire_index::HasColumnInterior(s)) {
-        for (auto it = m_endsByColumn.lower_bound(TKeyed{s.X1, s.Y1 + 1, 0});
-             it != m_endsByColumn.end() && std::get<0>(*it) == s.X1 && std::get<1>(*it) < s.Y2;
-             ++it)
-            out.push_back(std::get<2>(*it));
+    if (m_kind == Ends)
+        return;
+    auto add = [&out](uint32_t id) { out.push_back(id / 2); };
+    const QPoint start = wire_index::StartOf(s);
+    const QPoint end = wire_index::EndOf(s);
+    if (wire_index::AlongRow(start, end)) {
+        const auto row = m_rows.find(s.Y1);
+        if (row != m_rows.end())
+            m_rowEnds.StartingIn(row->second.Ends, s.X1, s.X2, add);
+    } else if (wire_index::AlongColumn(start, end)) {
+        const auto column = m_columns.find(s.X1);
+        if (column != m_columns.end())
+            m_columnEnds.StartingIn(column->second.Ends, s.Y1, s.Y2, add);
     }
 }
 
@@ -212,8 +229,13 @@ void TWireIndex::CollectContaining(QPoint p, std::vector<uint32_t>& out) const
 {
     if (m_kind == Ends)
         return;
-    CollectInteriors(m_rows, p.y(), p.x(), p, out);
-    CollectInteriors(m_columns, p.x(), p.y(), p, out);
+    auto add = [&out](uint32_t key) { out.push_back(key); };
+    const auto row = m_rows.find(p.y());
+    if (row != m_rows.end())
+        m_interiors.Holding(row->second.Interiors, p.x(), add);
+    const auto column = m_columns.find(p.x());
+    if (column != m_columns.end())
+        m_interiors.Holding(column->second.Interiors, p.y(), add);
 }
 
 void TWireIndex::CollectTouching(const TSegment& segment, std::vector<uint32_t>& out) const

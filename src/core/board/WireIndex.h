@@ -5,13 +5,12 @@
 // "earlier in the list" is "smaller key". A segment's geometry is taken out (Remove) before it
 // changes and entered again (Insert) afterwards.
 
+#include "core/board/SpanTree.h"
+
 #include <QPoint>
 
-#include <array>
 #include <cstdint>
 #include <memory_resource>
-#include <set>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -31,7 +30,7 @@ public:
     // Takes a segment's geometry out, and enters it again (its key stays).
     void Remove(const TSegment* segment);
     void Insert(const TSegment* segment);
-    // Forgets a segment for good (its geometry must be out).
+    // Forgets a segment for good, its geometry taken out if it is still in.
     void Drop(const TSegment* segment);
 
     uint32_t Size() const { return uint32_t(m_segments.size()); }
@@ -50,37 +49,41 @@ public:
     void CollectTouching(const TSegment& segment, std::vector<uint32_t>& out) const;
 
 private:
-    using TKeyed = std::tuple<int32_t, int32_t, uint32_t>;  // line, position on it, key
-    static uint64_t PointKey(QPoint p);
+    // What a key has in the trees: the ends and the line of the interior it was entered with,
+    // so that taking it out does not depend on the segment's present geometry.
+    struct TEntered {
+        QPoint Start, End;
+        bool In = false;
+    };
+    // A row or column: the roots of its trees of ends and of interiors.
+    struct TLine {
+        uint32_t Ends = TSpanTrees::kNone;
+        uint32_t Interiors = TSpanTrees::kNone;
+    };
+    using TLines = std::pmr::unordered_map<int32_t, TLine>;
+    void TakeOut(uint32_t key);
+    // Records the segment's present geometry as the one key is entered with.
+    void Enter(uint32_t key, const TSegment& segment);
+    // Calls visit(trees, lines, root, line, id, from, to) for each entry of key's geometry:
+    // its ends in the rows' (and the columns') trees of ends, its interior in a tree of
+    // interiors.
+    template <class TVisit>
+    void ForEachEntry(uint32_t key, TVisit&& visit);
+    // Calls found(key) for every end at p.
+    template <class TFound>
+    void EndsAtPoint(QPoint p, TFound&& found) const;
 
     TKind m_kind;
-    // The lookup's many small nodes come from a pool of its own, freed with it at once.
+    // The lines' nodes come from a pool of their own, freed with it at once.
     std::pmr::unsynchronized_pool_resource m_pool;
     std::vector<TSegment*> m_segments;                       // by key; null once dropped
+    std::vector<TEntered> m_entered;                         // by key
     std::pmr::unordered_map<const TSegment*, uint32_t> m_keys{&m_pool};
-    std::pmr::unordered_map<uint64_t, std::pmr::vector<uint32_t>> m_ends{&m_pool};  // end -> keys
-    std::pmr::set<TKeyed> m_endsByRow{&m_pool};     // (y, x, key) of every end
-    std::pmr::set<TKeyed> m_endsByColumn{&m_pool};  // (x, y, key) of every end
-    // Interiors by stretch of line. Level L cuts every row and column into stretches of
-    // 2^(8 + 2L) units; an interior is entered at the lowest level where it reaches into at
-    // most kMostStretches stretches. A stretch of a level above 0 holds only interiors longer
-    // than its own length (and, on a line, these seldom overlap), so a lookup asks one stretch
-    // per level in use and tests a handful of segments, however long the wires are.
-    static constexpr int kStretchShift = 8;
-    static constexpr int kLevelShift = 2;
-    static constexpr int kLevels = 12;  // the last one's stretches are 2^30 units
-    static constexpr int32_t kMostStretches = 8;
-    struct TInteriors {
-        explicit TInteriors(std::pmr::memory_resource* pool) : Stretches(pool) {}
-        // (line, level, stretch) -> keys of the segments whose interior reaches into it
-        std::pmr::unordered_map<uint64_t, std::pmr::vector<uint32_t>> Stretches;
-        uint32_t LevelsInUse = 0;  // bit L: level L holds entries
-        std::array<uint32_t, kLevels> PerLevel{};  // entries per level
-    };
-    static uint64_t StretchKey(int32_t line, int level, int32_t stretch);
-    void EnterInterior(TInteriors& interiors, int32_t line, int32_t from, int32_t to,
-                       uint32_t key, bool enter);
-    void CollectInteriors(const TInteriors& interiors, int32_t line, int32_t at, QPoint p,
-                          std::vector<uint32_t>& out) const;
-    TInteriors m_rows{&m_pool}, m_columns{&m_pool};
+    // Every row holds its ends (by x) and the interiors along it, every column its ends (by y)
+    // and the interiors along it; an index of ends only has the rows' ends. End e (0, 1) of
+    // key k is node 2k + e of m_rowEnds and m_columnEnds, the interior of key k node k of
+    // m_interiors. A lookup thus asks one tree of one or two lines, whatever else the wires
+    // pass by.
+    TLines m_rows{&m_pool}, m_columns{&m_pool};
+    TSpanTrees m_rowEnds, m_columnEnds, m_interiors;
 };
