@@ -4,7 +4,7 @@
 #include "ElementTestSupport.h"
 
 #include "frontpanel/ElementRegistry.h"
-#include "shell/mainwindow/ProjectFiles.h"
+#include "core/model/FormatVersion.h"
 
 #include <memory>
 
@@ -23,7 +23,7 @@ QByteArray SettledRecord(const TElementRegistry& registry, const QString& name, 
     const QByteArray first = BytesOf([&](TWriter& w) { fresh->WriteElementData(w); }, true);
     std::unique_ptr<TFP_Element> settled(registry.CreateElement(name, &page));
     ReadBytes(
-        first, [&](TReader& r) { settled->ReadElementData(r, TProjectFiles::kProjectVersion); },
+        first, [&](TReader& r) { settled->ReadElementData(r, FormatVersion::kCurrent); },
         true);
     return BytesOf([&](TWriter& w) { settled->WriteElementData(w); }, true);
 }
@@ -46,7 +46,7 @@ TEST_F(AllElementsTest, EveryElementIsCreatedAndReadBackByteForByte)
         EXPECT_EQ(0, ReadBytes(
                          bytes,
                          [&](TReader& r) {
-                             read->ReadElementData(r, TProjectFiles::kProjectVersion);
+                             read->ReadElementData(r, FormatVersion::kCurrent);
                          },
                          true));
         EXPECT_EQ(read->Hint, name);
