@@ -397,17 +397,6 @@ void TPlatine::ShowNumber(TIOBauteil* component, int32_t number)
         frontPanel.SetElementName(*component->Link, component->Designator());
 }
 
-void TPlatine::MacroRenamed(TMakro& macro)
-{
-    InvalidateObject(&macro);
-    // A renamed group drops the number that reading gave its caption.
-    if (macro.Design)
-        FrontPanelHooks().SetGroupCaption(*macro.Design,
-                                          QStringLiteral("Makro: ") + macro.MacroName());
-    if (m_events.OnMacroRenamed)
-        m_events.OnMacroRenamed(macro);
-}
-
 void TPlatine::SetBoardName(const QString& name)
 {
     m_boardName = name;
@@ -501,6 +490,17 @@ void TPlatine::MacroPinChanged(TBTPin* pin)
     InvalidateObject(pin);
     if (m_ownerMacro)
         m_ownerMacro->SetPinName(pin->Number, pin->PinName());
+}
+
+void TPlatine::MacroRenamed(TMakro& macro)
+{
+    InvalidateObject(&macro);
+    // A renamed group drops the number that reading gave its caption.
+    if (macro.Design)
+        FrontPanelHooks().SetGroupCaption(*macro.Design,
+                                          QStringLiteral("Makro: ") + macro.MacroName());
+    if (m_events.OnMacroRenamed)
+        m_events.OnMacroRenamed(macro);
 }
 
 // --- Queries ---------------------------------------------------------------------------------

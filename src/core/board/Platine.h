@@ -195,7 +195,6 @@ public:
     // Handlers installed on components.
     void BeforePinsChange(TIOBauteil* component);
     void PinsChanged(TIOBauteil* component);
-    void MacroPinChanged(TBTPin* pin);
 
     void CollectJumps();
     int32_t MacroPinCount() const;
@@ -447,8 +446,10 @@ private:
     void ForgetItems(const std::unordered_set<const TBauteil*>& gone);
     // A component takes its number: repaint, analyser caption, group caption, element name.
     void ShowNumber(TIOBauteil* component, int32_t number);
-    // After a macro block's settings dialog: the block is redrawn, its group takes the new name
-    // and OnMacroRenamed tells the tabs.
+    // The handlers BindItem installs on macro pins and macro blocks. A macro pin's new name
+    // reaches the block that holds the board; after a macro block's settings dialog the block
+    // is redrawn, its group takes the new name and OnMacroRenamed tells the tabs.
+    void MacroPinChanged(TBTPin* pin);
     void MacroRenamed(TMakro& macro);
     // One item's share of SetBoardName (its inner board's name, its DDE topic) and of
     // RegisterDdeServers.
