@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -72,7 +73,10 @@ TEST_F(PanelCommandsTest, EachCommandIsAnActionByItsOldNameThatGivesTheCommand)
         return [what](PanelCommandsTest& t) { EXPECT_EQ(t.m_given, QString::fromUtf8(what)); };
     };
     const auto at = [](int x, int y) {
-        return [x, y](PanelCommandsTest& t) { EXPECT_EQ(t.SwitchAt(), QPoint(x, y)); };
+        return [x, y](PanelCommandsTest& t) {
+            const QPoint p = t.SwitchAt();
+            EXPECT_EQ(std::make_pair(p.x(), p.y()), std::make_pair(x, y));
+        };
     };
     const auto gridBecomes = [&state](int step) {
         return [&state, step](PanelCommandsTest&) { EXPECT_EQ(state.FPGrid, step); };
