@@ -8,6 +8,7 @@
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/ElementRegistry.h"
+#include "frontpanel/PanelSurface.h"
 #include "frontpanel/Sizer.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebPublishing.h"
@@ -158,6 +159,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TFrontplatte"));
+    PrepareTextureSurface(*this);
     TFrontPanelState& state = FPState();
 
     // The hidden panel lies outside the visible area and never shows.
@@ -876,38 +878,6 @@ void TFrontplatte::SetPublishMode(int32_t mode)
 }
 
 // --- Window events --------------------------------------------------------------------------------
-
-bool TFrontplatte::event(QEvent* event)
-{
-    if (event->type() == QEvent::WinIdChange && isWindow())
-        WindowHandleChanged();
-    return QWidget::event(event);
-}
-
-void TFrontplatte::WindowHandleChanged()
-{
-    // Qt makes the window anew when a page takes a view that draws through the graphics card
-    // (the web browser). The new window would forget that it is the main window's tool window,
-    // its state and its place; it gets them back once it is shown.
-    if (!internalWinId()) {
-        m_remadeFrom = std::make_pair(pos(), windowState());
-        return;
-    }
-    if (!m_remadeFrom)
-        return;  // made for the first time
-    const auto [frame, state] = *std::exchange(m_remadeFrom, std::nullopt);
-    if (m_owner && m_owner->windowHandle())
-        windowHandle()->setTransientParent(m_owner->windowHandle());
-    QTimer::singleShot(0, this, [this, frame, state] {
-        QWindow* window = windowHandle();
-        if (!window || !isVisible())
-            return;
-        if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
-            window->setWindowStates(state);
-        else
-            window->setFramePosition(frame);
-    });
-}
 
 void TFrontplatte::closeEvent(QCloseEvent* event)
 {

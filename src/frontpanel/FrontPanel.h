@@ -20,7 +20,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <utility>
 
 class QLabel;
@@ -239,7 +238,6 @@ public:
     QString ProjectFileName() const;
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -257,8 +255,6 @@ private:
     void BuildStatusbar();
     void BuildTabMenu();
     void ApplyBorderStyle(const TBorderStyle& border);
-    // The window was made anew (or goes, to be made anew): owner, state and place come back.
-    void WindowHandleChanged();
     void MoveTabPage(int from, int to);
     void ShowPageInScrollBox(TDesign* page);
     void RestoreShownPage();
@@ -360,8 +356,6 @@ private:
     QRect m_shownBounds;
     TBorderStyle m_border;
     QPointer<QWidget> m_owner;      // the window this one is a tool window of
-    // Frame position and state of a window that went, to be made anew.
-    std::optional<std::pair<QPoint, Qt::WindowStates>> m_remadeFrom;
     TWebLink* m_webLink = nullptr;  // owned; exists while the link is up
 };
 
