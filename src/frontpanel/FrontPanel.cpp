@@ -471,8 +471,13 @@ void TFrontplatte::SetRunMode(bool run)
 {
     if (!run)
         TDesign::RepaintAfterRunMode = true;
+    // A run gives back the window state of edit mode: a window maximised at the start comes
+    // back maximised.
+    if (run && !m_runMode)
+        m_maximizedBeforeRun = isMaximized();
+    const bool backFromRun = !run && m_runMode;
     m_runMode = run;
-    ApplyModeLayout();
+    ApplyModeLayout(backFromRun && m_maximizedBeforeRun);
     if (m_activeDesign)
         m_activeDesign->RefreshTransparency(this);
     m_tabMenuAttached = !run && !Ctx().RuntimeMode;
@@ -522,17 +527,20 @@ void TFrontplatte::ApplyBorderStyle(const TBorderStyle& border)
     }
     const bool sizeable = border.Style == bsSizeable || border.Style == bsSizeToolWin
                           || border.Style == bsNone;
-    if (sizeable) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    if (sizeable)
+        ReleaseFixedSize();
+}
+
+void TFrontplatte::ReleaseFixedSize()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void TFrontplatte::SetWindowBounds(const QRect& bounds)
 {
     const bool fixed = minimumSize() == maximumSize();
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    ReleaseFixedSize();
     // Left and top place the window with its frame, so that the title bar stays on the
     // screen; the size is the client area's. A shown window is placed through its frame as
     // the window system knows it: the widget's own idea of the frame is stale for a while
@@ -584,19 +592,24 @@ void TFrontplatte::SetToolWindowOf(QWidget* owner)
         windowHandle()->setTransientParent(owner->windowHandle());
 }
 
-void TFrontplatte::ApplyModeLayout()
+void TFrontplatte::ApplyModeLayout(bool maximized)
 {
     const bool edit = EditLayout();
     const TBorderStyle border = BorderStyleForMode();
     if ((!m_options.FullScreen && m_border.Style == bsNone) || edit) {
         ApplyBorderStyle(border);
-        setWindowState(Qt::WindowNoState);
-        if (!m_options.AutoSave && m_savedBounds.isValid())
+        // A maximised window keeps its normal place for later: the bounds saved at the run's
+        // start are the maximised ones.
+        const bool keepMaximized = maximized && edit;
+        setWindowState(keepMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
+        if (!keepMaximized && !m_options.AutoSave && m_savedBounds.isValid())
             SetWindowBounds(m_savedBounds);
     }
     ApplyBorderStyle(border);
     if (border.Style == bsNone)
         setWindowState(Qt::WindowMaximized);
+    else if (isMaximized())
+        ReleaseFixedSize();  // a fixed size makes the window manager drop the maximised state
     else if (border.Style != bsSizeable && border.Style != bsSizeToolWin)
         setFixedSize(size());
 

@@ -153,7 +153,8 @@ public:
     // The active page shows the elements of the selected tab.
     void ShowSelectedTab();
     void SetRunMode(bool run);
-    void ApplyModeLayout();
+    // The layout of the current mode; maximized gives edit mode the maximised window back.
+    void ApplyModeLayout(bool maximized = false);
     // The border of the current mode.
     TBorderStyle BorderStyleForMode() const;
     bool ToolbarHasButtons() const;
@@ -255,6 +256,7 @@ private:
     void BuildStatusbar();
     void BuildTabMenu();
     void ApplyBorderStyle(const TBorderStyle& border);
+    void ReleaseFixedSize();
     void MoveTabPage(int from, int to);
     void ShowPageInScrollBox(TDesign* page);
     void RestoreShownPage();
@@ -355,6 +357,7 @@ private:
     QWidget* m_shownParent = nullptr;
     QRect m_shownBounds;
     TBorderStyle m_border;
+    bool m_maximizedBeforeRun = false;  // the window's state as the last run started
     QPointer<QWidget> m_owner;      // the window this one is a tool window of
     TWebLink* m_webLink = nullptr;  // owned; exists while the link is up
 };

@@ -167,6 +167,42 @@ TEST_F(FrontPanelWindowTest, RunsAndStopsKeepTheWindowsPlace)
     }
 }
 
+// A run keeps a maximised window maximised, with no fixed size for the window manager to take
+// as the end of the maximised state, and the stop gives it back maximised with its normal place
+// kept for later. A normal window runs with its fixed size and comes back to its place.
+TEST_F(FrontPanelWindowTest, RunsKeepTheMaximisedState)
+{
+    struct Case {
+        bool maximized;
+        bool fullScreen;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "maximised " << c.maximized << ", full screen " << c.fullScreen);
+        NewWindow();
+        window->Options().FullScreen = c.fullScreen;
+        window->show();
+        const QRect normal(300, 160, 500, 350);
+        window->SetWindowBounds(normal);
+        if (c.maximized)
+            window->setWindowState(Qt::WindowMaximized);
+        QCoreApplication::processEvents();
+        window->SetSavedBounds(window->WindowBounds());
+
+        window->SetRunMode(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->isMaximized(), c.maximized || c.fullScreen);
+        EXPECT_EQ(window->minimumSize() == window->maximumSize(), !c.maximized && !c.fullScreen);
+
+        window->SetRunMode(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->isMaximized(), c.maximized);
+        EXPECT_NE(window->minimumSize(), window->maximumSize());
+        window->setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->WindowBounds(), normal);
+    }
+}
+
 // A program start places a window never shown by its stored bounds: the shown window stands
 // where the record says, and a record written from it and read into the next program start's
 // window puts that one at the same place again, start after start.
