@@ -47,21 +47,19 @@ void TBTCounterBase::SimReset()
 
 void TBTCounterBase::Calculate()
 {
+    // Inputs are read where they matter only: "U/D", "/ENT" and "/ENP" on a falling edge and
+    // at a terminal count; a read has no effect, so the result is that of reading them all.
     const bool clock = GetInputDigital(ClockIn);
-    const bool run = GetInputDigital(ResetIn);
-    const bool up = GetInputDigital(UpIn);
-    const bool ent = GetInputDigital(EntIn);
-    const bool load = m_loadable && !GetInputDigital(LoadIn);
-
+    const bool falling = PrevClock && !clock;
+    PrevClock = clock;
     int32_t next = Count;
-    if (!run) {
+    if (!GetInputDigital(ResetIn)) {
         next = 0;
-    } else if (load) {
+    } else if (m_loadable && !GetInputDigital(LoadIn)) {
         next = ReadWord(FirstDataIn, m_width);
-    } else if (!clock && PrevClock && ent && GetInputDigital(EnpIn)) {
-        // "/ENP" is read only where it matters: on a falling edge that "/ENT" enables.
+    } else if (falling && GetInputDigital(EntIn) && GetInputDigital(EnpIn)) {
         // Wide arithmetic: a count taken from the state file may lie anywhere.
-        const int64_t stepped = int64_t(Count) + (up ? 1 : -1);
+        const int64_t stepped = int64_t(Count) + (GetInputDigital(UpIn) ? 1 : -1);
         next = stepped > m_max ? 0 : stepped < 0 ? m_max : int32_t(stepped);
     }
     const bool counted = next != Count;
@@ -74,8 +72,8 @@ void TBTCounterBase::Calculate()
         m_carryShown = Carry;
         MarkReadersDue();
     }
-    Carry = ent && next == (up ? m_max : 0);
-    PrevClock = clock;
+    Carry = (next == 0 || next == m_max) && GetInputDigital(EntIn)
+            && next == (GetInputDigital(UpIn) ? m_max : 0);
 }
 
 void TBTCounterBase::SaveSettings(TIniFile& ini, const QString& boardName)

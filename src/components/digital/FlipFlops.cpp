@@ -13,6 +13,18 @@ TBTSequential::TBTSequential(const TComponentDescription& description)
     SetElementClass(QString());
 }
 
+void TBTSequential::RewriteWord(int first, int width, int32_t value, TShownWord& word)
+{
+    word.wiring = PinWiringCount.Get();
+    word.sharedBits = 0;
+    for (int k = 0; k < width; ++k) {
+        const TBauteilPin& pin = *Outputs[size_t(first + width - 1 - k)];
+        if (pin.IsStringPin() || pin.SameNet().size() > 1)
+            word.sharedBits |= 1u << k;
+    }
+    WriteWord(first, width, value);
+}
+
 // --- Flip-flop bases -------------------------------------------------------------------------
 
 void TBTFlipFlop::SimReset()
@@ -43,6 +55,20 @@ void TBTMasterSlaveFF::SimReset()
     for (const TMemoryFlag& m : Memory())
         *m.flag = m.initial;
     TBTFlipFlop::SimReset();
+}
+
+void TBTMasterSlaveFF::Force(bool setHigh, bool resetHigh)
+{
+    bool q = State;
+    if (!setHigh) {
+        q = true;
+        Preset(true);
+    }
+    if (!resetHigh) {
+        q = false;
+        Preset(false);
+    }
+    Show(q);
 }
 
 void TBTMasterSlaveFF::SaveSettings(TIniFile& ini, const QString& boardName)
@@ -137,14 +163,6 @@ std::vector<TBTMasterSlaveFF::TMemoryFlag> TBTRSFFF::Memory()
     return {{"Qinternal", &Master, true}};
 }
 
-void TBTRSFFF::TakeInputs()
-{
-    if (GetInputDigital(1))
-        Master = true;
-    if (GetInputDigital(3))
-        Master = false;
-}
-
 // --- TBTJKFF ---------------------------------------------------------------------------------
 
 const TComponentDescription TBTJKFF::Description{
@@ -161,12 +179,6 @@ std::vector<TBTMasterSlaveFF::TMemoryFlag> TBTJKFF::Memory()
     return {{"J1internal", &J, false}, {"K1internal", &K, false}};
 }
 
-void TBTJKFF::TakeInputs()
-{
-    J = GetInputDigital(1);
-    K = GetInputDigital(3);
-}
-
 // --- TBTDFFF ---------------------------------------------------------------------------------
 
 const TComponentDescription TBTDFFF::Description{
@@ -181,9 +193,4 @@ TBTDFFF::TBTDFFF() : TBTMasterSlaveFF(Description, false) {}
 std::vector<TBTMasterSlaveFF::TMemoryFlag> TBTDFFF::Memory()
 {
     return {{"Qinternal", &Master, false}};
-}
-
-void TBTDFFF::TakeInputs()
-{
-    Master = GetInputDigital(1);
 }

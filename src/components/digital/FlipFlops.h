@@ -47,16 +47,8 @@ protected:
     // wiring changed since the last call (an output may have been inverted).
     void UpdateWord(int first, int width, int32_t shown, int32_t value, TShownWord& word)
     {
-        const uint64_t wiring = PinWiringCount.Get();
-        if (wiring != word.wiring) {
-            word.wiring = wiring;
-            word.sharedBits = 0;
-            for (int k = 0; k < width; ++k) {
-                const TBauteilPin& pin = *Outputs[size_t(first + width - 1 - k)];
-                if (pin.IsStringPin() || pin.SameNet().size() > 1)
-                    word.sharedBits |= 1u << k;
-            }
-            WriteWord(first, width, value);
+        if (PinWiringCount.Get() != word.wiring) {
+            RewriteWord(first, width, value, word);
             return;
         }
         const uint32_t bits = static_cast<uint32_t>(value);
@@ -68,6 +60,9 @@ protected:
             SetOutputDigital(first + width - 1 - k, ((bits >> k) & 1u) != 0);
         }
     }
+
+    // UpdateWord after a change of the wiring: which bits others write too, and every bit.
+    void RewriteWord(int first, int width, int32_t value, TShownWord& word);
 
     // Every output low.
     void ClearOutputs()
@@ -134,34 +129,40 @@ protected:
     // The step: "/S" and "/R" override; otherwise the class takes its data inputs on the
     // rising clock edge (takeInputs()) and shows the state nextState() gives on the falling
     // one. The outputs are written only on a change. Each class runs it from its Calculate
-    // with its own two, called directly.
-    template <class TTakeInputs, class TNextState>
+    // with the place of its "/R" (its last input) and its own two, called directly. A step
+    // without a clock edge and with "/S" and "/R" inactive changes nothing.
+    template <int ResetInput, class TTakeInputs, class TNextState>
     void Step(TTakeInputs takeInputs, TNextState nextState)
     {
-        const bool setHigh = GetInputDigital(0);
         const bool clock = GetInputDigital(2);
-        const bool resetHigh = GetInputDigital(InputCount - 1);
-        bool q = State;
-        if (!setHigh) {
-            q = true;
-            Preset(true);
-        }
-        if (!resetHigh) {
-            q = false;
-            Preset(false);
-        }
-        if (setHigh && resetHigh) {
-            if (!clock && PrevClock)
-                q = nextState();
-            else if (clock && !PrevClock)
-                takeInputs();
-        }
-        if (q != State) {
-            ShowState(q);
-            MarkReadersDue();
-        }
-        State = q;
+        const bool setHigh = GetInputDigital(0);
+        const bool resetHigh = GetInputDigital(ResetInput);
+        const bool edge = clock != PrevClock;
         PrevClock = clock;
+        if (setHigh && resetHigh) {
+            if (!edge)
+                return;
+            if (clock) {
+                takeInputs();
+                return;
+            }
+            Show(nextState());
+            return;
+        }
+        Force(setHigh, resetHigh);
+    }
+
+    // "/S" (setHigh false) or "/R" (resetHigh false) active: the state they force, reset
+    // winning, with what they do to the internal flags.
+    void Force(bool setHigh, bool resetHigh);
+    // The state q, its outputs written and its readers marked when it changed.
+    void Show(bool q)
+    {
+        if (q == State)
+            return;
+        State = q;
+        ShowState(q);
+        MarkReadersDue();
     }
 
     bool PrevClock = false; // clock level of the last step; a run start leaves it alone
@@ -201,13 +202,19 @@ public:
     static const TComponentDescription Description;
     void Calculate() override
     {
-        Step([this] { TakeInputs(); }, [this] { return NextState(); });
+        Step<4>([this] { TakeInputs(); }, [this] { return NextState(); });
     }
 
 private:
     std::vector<TMemoryFlag> Memory() override;
     void Preset(bool q) override { Master = q; }
-    void TakeInputs();
+    void TakeInputs()
+    {
+        if (GetInputDigital(1))
+            Master = true;
+        if (GetInputDigital(3))
+            Master = false;
+    }
     bool NextState() const { return Master; }
     bool Master = false;
 };
@@ -220,12 +227,16 @@ public:
     static const TComponentDescription Description;
     void Calculate() override
     {
-        Step([this] { TakeInputs(); }, [this] { return NextState(); });
+        Step<4>([this] { TakeInputs(); }, [this] { return NextState(); });
     }
 
 private:
     std::vector<TMemoryFlag> Memory() override;
-    void TakeInputs();
+    void TakeInputs()
+    {
+        J = GetInputDigital(1);
+        K = GetInputDigital(3);
+    }
     // J alone sets, K alone resets, both toggle, neither holds.
     bool NextState() const { return J != K ? J : (J ? !State : State); }
     bool J = false;
@@ -240,12 +251,12 @@ public:
     static const TComponentDescription Description;
     void Calculate() override
     {
-        Step([this] { TakeInputs(); }, [this] { return NextState(); });
+        Step<3>([this] { TakeInputs(); }, [this] { return NextState(); });
     }
 
 private:
     std::vector<TMemoryFlag> Memory() override;
-    void TakeInputs();
+    void TakeInputs() { Master = GetInputDigital(1); }
     bool NextState() const { return Master; }
     bool Master = false;
 };

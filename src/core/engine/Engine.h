@@ -74,9 +74,11 @@ private:
     // the present wiring; every component runs in the next step.
     void Plan();
     void MarkAllDue();
-    void StepBoards();
-    void RunAll();
-    void RunChanged();
+    // The step's own parts, called directly within the library rather than through its
+    // table of exported functions (nothing outside the engine calls them).
+    [[gnu::visibility("hidden"), gnu::always_inline]] inline void StepBoards();
+    [[gnu::visibility("hidden"), gnu::always_inline]] inline void RunAll();
+    [[gnu::visibility("hidden")]] void RunChanged();
 
     int m_depth = 0;
     // Whether the board is the top of its tree: decided by Prepare for the run (on the first
