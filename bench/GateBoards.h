@@ -45,6 +45,20 @@ inline void AddLeg(TPieces& wires, QPoint a, QPoint b)
     }
 }
 
+// A vertical trunk at x from y0 to y1 (y0 <= y1) that the net's leg joins at y and the
+// branches to the sink's inputs leave: cut where one of them meets it inside, so that every
+// leg ends on ends of the trunk, as a T junction is stored once wires are normalised.
+inline void AddTrunk(TPieces& wires, int x, int y0, int y1, int y, const TIOBauteil& sink)
+{
+    std::vector<int> stops{y0, y1, y};
+    for (const auto& pin : sink.Inputs)
+        stops.push_back(pin->Y);
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    for (size_t i = 1; i < stops.size(); ++i)
+        AddLeg(wires, QPoint(x, stops[i - 1]), QPoint(x, stops[i]));
+}
+
 enum class TLayout { Short, LongBus, LongBusBackwards, LongBusAcross };
 
 inline const char* LayoutName(TLayout layout)
@@ -123,7 +137,7 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         AddLeg(wires, from, corner);
         AddLeg(wires, corner, QPoint(corner.x(), busY));
         AddLeg(wires, QPoint(corner.x(), busY), QPoint(trunkX, busY));
-        AddLeg(wires, QPoint(trunkX, top), QPoint(trunkX, busY));
+        AddTrunk(wires, trunkX, top, busY, busY, sink);
         for (const auto& pin : sink.Inputs)
             AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
     }
@@ -154,7 +168,7 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         AddLeg(wires, QPoint(corner.x(), outY), QPoint(busX, outY));
         wires.emplace_back(QPoint(busX, outY), QPoint(busX, inY));
         AddLeg(wires, QPoint(trunkX, inY), QPoint(busX, inY));
-        AddLeg(wires, QPoint(trunkX, top), QPoint(trunkX, inY));
+        AddTrunk(wires, trunkX, top, inY, inY, sink);
         for (const auto& pin : sink.Inputs)
             AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
     }
@@ -174,13 +188,15 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         const int rowY = sink.Y - 60;
         AddLeg(wires, corner, QPoint(corner.x(), rowY));
         AddLeg(wires, QPoint(corner.x(), rowY), QPoint(trunkX, rowY));
-        AddLeg(wires, QPoint(trunkX, std::min(low, rowY)), QPoint(trunkX, std::max(high, rowY)));
+        AddTrunk(wires, trunkX, std::min(low, rowY), std::max(high, rowY), rowY, sink);
         for (const auto& pin : sink.Inputs)
             AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
     }
     for (int row = 0; row * kColumns < n && layout == TLayout::Short; ++row) {
-        const int y = 100 + row * kPitch + 80;
-        AddLeg(wires, QPoint(0, y), QPoint(kColumns * kPitch + 100, y));
+        // Off the grid, between the trunks' joins and the gates' pins, so that it meets no
+        // wire's end and no pin.
+        const int y = 100 + row * kPitch + 10;
+        AddLeg(wires, QPoint(10, y), QPoint(kColumns * kPitch + 110, y));
     }
     if (layout == TLayout::LongBusBackwards) {
         for (auto piece = wires.rbegin(); piece != wires.rend(); ++piece)

@@ -7,10 +7,14 @@
 #include "core/circuit/Makro.h"
 #include "core/editing/BoardEditor.h"
 
+#include "../../bench/GateBoards.h"
+
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -154,6 +158,54 @@ TEST_F(WiringOrderTest, NormalisationMatchesTheRescanningRules)
             c.op(actual, false);
             ASSERT_EQ(Snapshot(expected).toStdString(), Snapshot(actual).toStdString());
             EXPECT_TRUE(actual.WireWork().empty());
+        }
+    }
+}
+
+// The benchmark's gate boards as opened (every item selected): long collinear runs of pieces
+// joined at T junctions, pins and crossings, merged as the rules merge them, and every gate
+// but the first fed by the one before through both inputs.
+TEST_F(WiringOrderTest, OpenedGateBoardsMatchTheRulesAndAreConnected)
+{
+    using gate_boards::TLayout;
+    for (TLayout layout : {TLayout::Short, TLayout::LongBus, TLayout::LongBusBackwards,
+                           TLayout::LongBusAcross}) {
+        SCOPED_TRACE(gate_boards::LayoutName(layout));
+        TPlatine expected, actual;
+        for (TPlatine* board : {&expected, &actual}) {
+            gate_boards::BuildGateBoard(*board, 12, layout, [](int) -> std::unique_ptr<TIOBauteil> {
+                return NewObject<TTestAnd>();
+            });
+            board->SelectAll(true);
+        }
+        reference::NormaliseAllWires(expected);
+        actual.NormaliseAllWires();
+        ASSERT_EQ(Snapshot(expected).toStdString(), Snapshot(actual).toStdString());
+        // The nets by end-point equality, as the engine finds them.
+        using TPlace = std::pair<int, int>;
+        std::map<TPlace, TPlace> parent;
+        std::function<TPlace(TPlace)> net = [&](TPlace p) {
+            auto found = parent.try_emplace(p, p).first;
+            if (found->second != p)
+                found->second = net(found->second);
+            return found->second;
+        };
+        std::vector<const TIOBauteil*> gates;
+        for (const auto& item : actual.CircuitItems()) {
+            if (const auto* s = dynamic_cast<const TSegment*>(item.get()))
+                parent[net({s->X1, s->Y1})] = net({s->X2, s->Y2});
+            else if (const auto* gate = dynamic_cast<const TIOBauteil*>(item.get()))
+                gates.push_back(gate);
+        }
+        ASSERT_EQ(gates.size(), 12u);
+        auto place = [](const auto& pin) { return TPlace(pin->X, pin->Y); };
+        for (size_t k = 1; k < gates.size(); ++k) {
+            for (const auto& pin : gates[k]->Inputs) {
+                EXPECT_EQ(net(place(pin)), net(place(gates[k - 1]->Outputs[0]))) << "gate " << k;
+                if (k >= 2) {
+                    EXPECT_NE(net(place(pin)), net(place(gates[k - 2]->Outputs[0]))) << "gate " << k;
+                }
+            }
         }
     }
 }
