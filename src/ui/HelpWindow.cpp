@@ -3,6 +3,7 @@
 #include "platform/Context.h"
 #include "platform/Help.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -66,6 +67,13 @@ bool THelpWindow::ShowPage(const QUrl& page)
         return false;
     m_contents = QUrl::fromLocalFile(file.absolutePath() + QStringLiteral("/index.html"));
     Browser->setSource(page);
+    // Help asked for in a modal dialog belongs to that dialog: any other window the dialog
+    // keeps out of reach (and mostly out of sight) until it closes.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == this)
+        modal = nullptr;
+    if (parentWidget() != modal)
+        setParent(modal, Qt::Window);
     show();
     raise();
     activateWindow();

@@ -12,22 +12,6 @@ namespace {
 
 class AllElementsTest : public FrontPanelTest {};
 
-// The record of a new element, read into an element of its class: what the stored record
-// holds from then on. (A new y(t) recorder stores a sampling interval its time base does not
-// give; reading sets the time base's, so the first record is no fixed point.)
-QByteArray SettledRecord(const TElementRegistry& registry, const QString& name, QWidget& page)
-{
-    std::unique_ptr<TFP_Element> fresh(registry.CreateElement(name, &page));
-    fresh->Hint = name;
-    fresh->ElementIndex = 7;
-    const QByteArray first = BytesOf([&](TWriter& w) { fresh->WriteElementData(w); }, true);
-    std::unique_ptr<TFP_Element> settled(registry.CreateElement(name, &page));
-    ReadBytes(
-        first, [&](TReader& r) { settled->ReadElementData(r, FormatVersion::kCurrent); },
-        true);
-    return BytesOf([&](TWriter& w) { settled->WriteElementData(w); }, true);
-}
-
 TEST_F(AllElementsTest, EveryElementIsCreatedAndReadBackByteForByte)
 {
     TElementRegistry registry;
@@ -40,7 +24,9 @@ TEST_F(AllElementsTest, EveryElementIsCreatedAndReadBackByteForByte)
         // A class that lacks a stored name of its own would be entered under its base's.
         EXPECT_EQ(QString::fromLatin1(created->ClassName()), name);
 
-        const QByteArray bytes = SettledRecord(registry, name, page);
+        created->Hint = name;
+        created->ElementIndex = 7;
+        const QByteArray bytes = BytesOf([&](TWriter& w) { created->WriteElementData(w); }, true);
         ASSERT_FALSE(bytes.isEmpty());
         std::unique_ptr<TFP_Element> read(registry.CreateElement(name, &page));
         EXPECT_EQ(0, ReadBytes(

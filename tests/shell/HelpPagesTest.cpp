@@ -1,14 +1,17 @@
 // The help pages shipped with the program: both languages have the same pages, every link
 // between pages and to a place in a page leads somewhere, every picture a page shows is there,
-// every entry of the topic table names a page, and a component's topic without a page of its
-// own finds its palette group's page.
+// every entry of the topic table names a page, a window's F1 finds the window's page, and a
+// component's topic without a page of its own finds its palette group's page.
 
 #include "core/model/ClassRegistry.h"
 #include "core/model/DeviceDescription.h"
 #include "platform/Context.h"
+#include "platform/Help.h"
 #include "platform/IniFile.h"
 #include "shell/Composition.h"
 #include "shell/mainwindow/RegisterClasses.h"
+#include "shell/tools/ConfigTree.h"
+#include "shell/tools/PartsList.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -88,6 +94,35 @@ TEST(HelpPages, TheTopicTableNamesPagesThatExist)
         for (const char* language : {"de", "en"})
             EXPECT_TRUE(QFileInfo::exists(HelpFolder().filePath(QString::fromLatin1(language) + u'/' + page)))
                 << key.toStdString() << " -> " << language << "/" << page.toStdString();
+    }
+}
+
+// F1 in a tool window opens that window's page from the shipped help, in every language (French
+// reads the English pages).
+TEST(HelpPages, F1InAToolWindowOpensItsOwnPage)
+{
+    ResetContext();
+    QDir source = HelpFolder();
+    source.cdUp();
+    Ctx().ProgramFolder = source.path() + u'/';
+    QStringList opened;
+    SetUrlOpenerForTesting([&](const QUrl& url) {
+        const QFileInfo file(url.toLocalFile());
+        opened << file.dir().dirName() + u'/' + file.fileName();
+        return true;
+    });
+    const auto restore = qScopeGuard([] { SetUrlOpenerForTesting({}); });
+    for (const uint8_t language : {0, 1, 2}) {
+        Ctx().CurrentLanguage = language;
+        const std::string folder = language == 0 ? "de/" : "en/";
+        TSList partsList;
+        TObjektliste configuration;
+        opened.clear();
+        QTest::keyClick(&partsList, Qt::Key_F1);
+        QTest::keyClick(&configuration, Qt::Key_F1);
+        EXPECT_EQ(opened.join(u' ').toStdString(),
+                  folder + "partslist.html " + folder + "configuration.html")
+            << int(language);
     }
 }
 

@@ -1,5 +1,6 @@
 // The help window: pages open in it, links between pages and to places in them are followed,
-// addresses outside the help are not, and back, forward and contents move between pages.
+// addresses outside the help are not, back, forward and contents move between pages, and help
+// asked for in a modal dialog can be used while the dialog is open.
 
 #include "UiTestSupport.h"
 
@@ -11,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -86,6 +89,36 @@ TEST_F(HelpWindowTest, PagesAndLinksStayInTheHelp)
     EXPECT_EQ(HelpWindow(), &w);
     EXPECT_EQ(Shown(), QStringLiteral("gates.html"));
     EXPECT_TRUE(responder.Requests().empty());
+}
+
+// A click that comes from the window system, as the user's does: a window that a modal dialog
+// blocks does not get it.
+void ClickAsTheUser(QWidget& button)
+{
+    QWidget& window = *button.window();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      button.mapTo(&window, button.rect().center()));
+}
+
+TEST_F(HelpWindowTest, HelpAskedForInAModalDialogCanBeUsedWhileItIsOpen)
+{
+    for (const bool windowBefore : {false, true}) {
+        SCOPED_TRACE(windowBefore);
+        if (windowBefore)
+            OpenHelpPage(QStringLiteral("index"));
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        OpenHelpPage(QStringLiteral("gates"));
+        ASSERT_NE(HelpWindow(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(HelpWindow()));
+        ClickAsTheUser(*HelpWindow()->ContentsBtn);
+        EXPECT_EQ(Shown(), QStringLiteral("index.html"));
+        dialog.hide();
+        ASSERT_NE(HelpWindow(), nullptr);
+        EXPECT_TRUE(HelpWindow()->isVisible()) << "the page stays open after the dialog";
+    }
 }
 
 } // namespace

@@ -95,6 +95,9 @@ void TBTGraf::PrepareElement(TFP_Element& element)
     graf->OnRecord = [this] { StartRecording(); };
     graf->OnPlay = [this] { StartPlayback(); };
     graf->OnStop = [this] { Stop(); };
+    // The copy starts in step with the element, or the next reset would hand the element an
+    // interval its time base does not give.
+    IntervalChanged();
 }
 
 void TBTGraf::CheckStoredPins(int32_t inputs, int32_t outputs) const

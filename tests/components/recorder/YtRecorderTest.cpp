@@ -6,6 +6,7 @@
 
 #include "components/recorder/Recorders.h"
 #include "core/engine/HiTimer.h"
+#include "core/model/FormatVersion.h"
 #include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "platform/MessageBox.h"
@@ -359,6 +360,31 @@ TEST_F(YtRecorderTest, ElementDataRoundTripAndOldTimeBases)
         std::unique_ptr<TFPGraf> c(NewElement<TFPGraf>(nullptr));
         EXPECT_TRUE(ReadsWhole(old, [&](TReader& r) { c->ReadElementData(r, 2); }));
         EXPECT_EQ(c->SampleInterval, interval) << stored;
+    }
+}
+
+// A recorder's record reads back as it was written: a new one's, and one whose time base was
+// set before it was linked (as a project reads it) and then reset by a run's start.
+TEST_F(YtRecorderTest, RecordReadsBackAsWrittenNewAndAfterARunsReset)
+{
+    for (const int timeBase : {0, 9}) {
+        SCOPED_TRACE(timeBase);
+        std::unique_ptr<TBTGraf> c = NewObject<TBTGraf>();
+        std::unique_ptr<TFPGraf> e(NewElement<TFPGraf>(nullptr));
+        if (timeBase != 0) {
+            e->TimeBaseIndex = timeBase;
+            e->ApplyTimeBase();
+        }
+        c->SetLink(e.get());
+        c->SimReset();
+        EXPECT_EQ(e->SampleInterval, TFPGraf::kTimeBases[timeBase]);
+        const QByteArray first = BytesOf([&](TWriter& w) { e->WriteElementData(w); });
+        std::unique_ptr<TFPGraf> read(NewElement<TFPGraf>(nullptr));
+        ASSERT_TRUE(ReadsWhole(
+            first, [&](TReader& r) { read->ReadElementData(r, FormatVersion::kCurrent); }));
+        EXPECT_EQ(BytesOf([&](TWriter& w) { read->WriteElementData(w); }).toHex().toStdString(),
+                  first.toHex().toStdString());
+        c->SetLink(nullptr);
     }
 }
 

@@ -37,8 +37,10 @@ public:
     // Channel samples in recording order; a deque keeps their addresses while it grows, so the
     // curves can point at them.
     std::array<std::deque<TChartSample>, kChannels> Channels;
-    double SampleInterval = 0.1;
     int32_t TimeBaseIndex = 0;
+    // Seconds between two samples. A new recorder starts with its time base's, the one every
+    // read and every start applies, so its record reads back as it was written.
+    double SampleInterval = kTimeBases[TimeBaseIndex];
     double YRangeLow = -10, YRangeHigh = 10;
     QString Unit = QStringLiteral("mV");
     double TimeWindow = 0;  // visible seconds; 0: one sample per pixel
