@@ -4,6 +4,7 @@
 // gate to gate, or long buses below or right of all gates.
 
 #include "core/board/Platine.h"
+#include "core/circuit/Segment.h"
 #include "core/model/Iobt.h"
 
 #include <QPoint>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,16 +181,17 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         const int trunkX = sink.Inputs[0]->X - 40;
         const QPoint corner(from.x() + 40, from.y());
         AddLeg(wires, from, corner);
-        int low = from.y(), high = from.y();
+        // Down from the corner to the trunk's row, across to the trunk, along the trunk; the
+        // net that wraps to the next row of gates on a row of its own above the others.
+        const int rowY = sink.Y - (k % kColumns == 0 ? 100 : 60);
+        int low = rowY, high = rowY;
         for (const auto& pin : sink.Inputs) {
             low = std::min(low, pin->Y);
             high = std::max(high, pin->Y);
         }
-        // Down from the corner to the trunk's row, across to the trunk, along the trunk.
-        const int rowY = sink.Y - 60;
         AddLeg(wires, corner, QPoint(corner.x(), rowY));
         AddLeg(wires, QPoint(corner.x(), rowY), QPoint(trunkX, rowY));
-        AddTrunk(wires, trunkX, std::min(low, rowY), std::max(high, rowY), rowY, sink);
+        AddTrunk(wires, trunkX, low, high, rowY, sink);
         for (const auto& pin : sink.Inputs)
             AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
     }
@@ -205,6 +208,45 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         for (const auto& [a, b] : wires)
             board.AddSegment(a, b);
     }
+}
+
+// Inputs of the gates after the first that the wires, joined where their ends meet (as the
+// engine joins them), do not join to the previous gate's output alone: none on a board as
+// opened.
+inline int MisfedInputs(const TPlatine& board)
+{
+    std::unordered_map<uint64_t, uint64_t> parent;
+    auto place = [](int x, int y) { return uint64_t(uint32_t(x)) << 32 | uint32_t(y); };
+    auto net = [&parent](uint64_t p) {
+        uint64_t root = p;
+        for (auto at = parent.find(root); at != parent.end() && at->second != root; at = parent.find(root))
+            root = at->second;
+        for (uint64_t q = p; q != root;) {
+            const uint64_t next = parent[q];
+            parent[q] = root;
+            q = next;
+        }
+        return root;
+    };
+    std::vector<const TIOBauteil*> gates;
+    for (const auto& item : board.CircuitItems()) {
+        if (const auto* s = dynamic_cast<const TSegment*>(item.get())) {
+            const uint64_t a = net(place(s->X1, s->Y1)), b = net(place(s->X2, s->Y2));
+            if (a != b)
+                parent[a] = b;
+        } else if (const auto* gate = dynamic_cast<const TIOBauteil*>(item.get())) {
+            gates.push_back(gate);
+        }
+    }
+    auto netOf = [&](const auto& pin) { return net(place(pin->X, pin->Y)); };
+    int misfed = 0;
+    for (size_t k = 1; k < gates.size(); ++k) {
+        for (const auto& pin : gates[k]->Inputs) {
+            misfed += netOf(pin) != netOf(gates[k - 1]->Outputs[0])
+                || (k >= 2 && netOf(pin) == netOf(gates[k - 2]->Outputs[0]));
+        }
+    }
+    return misfed;
 }
 
 } // namespace gate_boards

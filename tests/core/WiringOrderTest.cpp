@@ -12,9 +12,7 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <random>
-#include <utility>
 
 namespace {
 
@@ -181,32 +179,7 @@ TEST_F(WiringOrderTest, OpenedGateBoardsMatchTheRulesAndAreConnected)
         reference::NormaliseAllWires(expected);
         actual.NormaliseAllWires();
         ASSERT_EQ(Snapshot(expected).toStdString(), Snapshot(actual).toStdString());
-        // The nets by end-point equality, as the engine finds them.
-        using TPlace = std::pair<int, int>;
-        std::map<TPlace, TPlace> parent;
-        std::function<TPlace(TPlace)> net = [&](TPlace p) {
-            auto found = parent.try_emplace(p, p).first;
-            if (found->second != p)
-                found->second = net(found->second);
-            return found->second;
-        };
-        std::vector<const TIOBauteil*> gates;
-        for (const auto& item : actual.CircuitItems()) {
-            if (const auto* s = dynamic_cast<const TSegment*>(item.get()))
-                parent[net({s->X1, s->Y1})] = net({s->X2, s->Y2});
-            else if (const auto* gate = dynamic_cast<const TIOBauteil*>(item.get()))
-                gates.push_back(gate);
-        }
-        ASSERT_EQ(gates.size(), 12u);
-        auto place = [](const auto& pin) { return TPlace(pin->X, pin->Y); };
-        for (size_t k = 1; k < gates.size(); ++k) {
-            for (const auto& pin : gates[k]->Inputs) {
-                EXPECT_EQ(net(place(pin)), net(place(gates[k - 1]->Outputs[0]))) << "gate " << k;
-                if (k >= 2) {
-                    EXPECT_NE(net(place(pin)), net(place(gates[k - 2]->Outputs[0]))) << "gate " << k;
-                }
-            }
-        }
+        EXPECT_EQ(gate_boards::MisfedInputs(actual), 0);
     }
 }
 
