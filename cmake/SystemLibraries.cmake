@@ -18,3 +18,6 @@ set(TAVRINOL_SYSTEM_LIBS PkgConfig::HIDAPI PkgConfig::FONTCONFIG PkgConfig::CURL
 list(APPEND TAVRINOL_SYSTEM_LIBS PkgConfig::LIBUSB)
 # The web browser element's engine, built as a module of its own (plugins/webbrowser).
 find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
+# The front panel's window is made for OpenGL drawing where the browser may join it
+# (frontpanel/PanelSurface).
+find_package(Qt6 REQUIRED COMPONENTS OpenGLWidgets)

@@ -172,7 +172,7 @@ void ShowTab(TDesign& page, int i)
         page.PageTabs->setCurrentIndex(i);
     }
     if (TFrontplatte* window = WindowOf(&page))
-        window->TabControl1Change();
+        window->ShowSelectedTab();
     else
         page.SetAktiveFrontplatte(page.PageTabs->currentIndex());
 }

@@ -8,6 +8,7 @@
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/ElementRegistry.h"
+#include "frontpanel/PanelSurface.h"
 #include "frontpanel/Sizer.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebPublishing.h"
@@ -158,6 +159,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TFrontplatte"));
+    PrepareTextureSurface(*this);
     TFrontPanelState& state = FPState();
 
     // The hidden panel lies outside the visible area and never shows.
@@ -176,6 +178,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    BuildCommands();
     BuildToolStrip();
     layout->addWidget(NewToolPanel);
     ScrollBox = new TScrollBoxEx(this);
@@ -228,7 +231,8 @@ TFrontplatte::TFrontplatte(QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, [this] { FollowPointer(); });
     Timer1->start();
     qApp->installEventFilter(this);
     g_window = this;
@@ -254,6 +258,66 @@ TFrontplatte::~TFrontplatte()
     m_activeDesign = nullptr;
     if (FPState().HiddenPanel == HiddenPanel)
         FPState().HiddenPanel = nullptr;
+}
+
+void TFrontplatte::BuildCommands()
+{
+    for (size_t i = 0; i < kPanelCommandCount; ++i) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(kPanelCommandNames[i]));
+        m_commands[i] = action;
+    }
+    using C = TPanelCommand;
+    OnCommand(C::LoadSettings, [this] { LoadSettingsFile(); });
+    OnCommand(C::SaveSettings, [this] { SaveSettingsFile(); });
+    OnCommand(C::Print, [this] { PrintPicture(); });
+    OnCommand(C::Copy, [this] { CopyPicture(); });
+    OnCommand(C::AppConfig, [this] {
+        if (m_events.AppConfigHook)
+            m_events.AppConfigHook();
+    });
+    OnCommand(C::HardwareConfig, [this] {
+        if (m_events.HardwareHook)
+            m_events.HardwareHook();
+    });
+    OnCommand(C::Properties, [this] { EditProperties(); });
+    OnCommand(C::Hints, [this] { TakeHintSwitch(); });
+    OnCommand(C::Help, [this] { ShowHelp(); });
+    OnCommand(C::Snap, [this] { ApplySnapping(); });
+    const std::pair<C, int> gridSteps[] = {{C::Grid4, 4}, {C::Grid8, 8}, {C::Grid16, 16}, {C::Grid32, 32}};
+    for (const auto& [command, step] : gridSteps)
+        OnCommand(command, [this, grid = step] { SetGridStep(grid); });
+    OnCommand(C::ShowGrid, [this] { ApplyGridShown(); });
+    OnCommand(C::GridColor, [this] { PickGridColor(); });
+    OnCommand(C::NudgeLeft, [this] { NudgeSelection(-1, 0); });
+    OnCommand(C::NudgeUp, [this] { NudgeSelection(0, -1); });
+    OnCommand(C::NudgeDown, [this] { NudgeSelection(0, 1); });
+    OnCommand(C::NudgeRight, [this] { NudgeSelection(1, 0); });
+    const C aligns[] = {C::AlignLeft, C::AlignRight, C::AlignTop, C::AlignBottom,
+                        C::AlignHCentres, C::AlignVCentres};
+    for (int how = 0; how < 6; ++how)
+        OnCommand(aligns[how], [this, how] { AlignSelection(how); });
+    OnCommand(C::MovePageLeft, [this] { MoveSelectedPage(-1); });
+    OnCommand(C::MovePageRight, [this] { MoveSelectedPage(1); });
+    OnCommand(C::NewPage, [this] { AddPage(); });
+    OnCommand(C::DeletePage, [this] { DeleteSelectedPage(); });
+}
+
+void TFrontplatte::OnCommand(TPanelCommand command, const std::function<void()>& handler)
+{
+    connect(Command(command), &QAction::triggered, this, handler);
+}
+
+void TFrontplatte::LinkButton(QToolButton* button, TPanelCommand command)
+{
+    QAction* action = Command(command);
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+}
+
+void TFrontplatte::Trigger(TPanelCommand command) const
+{
+    Command(command)->trigger();
 }
 
 void TFrontplatte::BuildToolStrip()
@@ -299,28 +363,19 @@ void TFrontplatte::BuildToolStrip()
     HelpBtn = NewToolButton(ToolBar1, tools, "HelpBtn", TToolGlyph::Help);
     row->addWidget(ToolBar1);
 
-    connect(TabControl1, &QTabBar::currentChanged, this, [this](int) { TabControl1Change(); });
+    connect(TabControl1, &QTabBar::currentChanged, this, [this](int) { ShowSelectedTab(); });
     connect(TabControl1, &QTabBar::customContextMenuRequested, this, [this](const QPoint& p) {
         if (!m_tabMenuAttached)
             return;
-        FPopupPopup();
         FPopup->exec(TabControl1->mapToGlobal(p));
     });
-    connect(OpenBtn, &QToolButton::clicked, this, [this] { OpenBtnClick(); });
-    connect(SaveBtn, &QToolButton::clicked, this, [this] { SaveBtnClick(); });
-    connect(PrintBtn, &QToolButton::clicked, this, [this] { PrintBtnClick(); });
-    connect(CopyBtn, &QToolButton::clicked, this, [this] { CopyBtnClick(); });
-    connect(InternalBtn, &QToolButton::clicked, this, [this] {
-        if (m_events.AppConfigHook)
-            m_events.AppConfigHook();
-    });
-    connect(HWBtn, &QToolButton::clicked, this, [this] {
-        if (m_events.HardwareHook)
-            m_events.HardwareHook();
-    });
-    connect(DlgBtn, &QToolButton::clicked, this, [this] { SetupBtnClick(); });
-    connect(HintBtn, &QToolButton::clicked, this, [this] { HintBtnClick(); });
-    connect(HelpBtn, &QToolButton::clicked, this, [this] { HelpBtnClick(); });
+    using C = TPanelCommand;
+    const std::pair<QToolButton*, C> links[] = {
+        {OpenBtn, C::LoadSettings}, {SaveBtn, C::SaveSettings}, {PrintBtn, C::Print},
+        {CopyBtn, C::Copy}, {InternalBtn, C::AppConfig}, {HWBtn, C::HardwareConfig},
+        {DlgBtn, C::Properties}, {HintBtn, C::Hints}, {HelpBtn, C::Help}};
+    for (const auto& [button, command] : links)
+        LinkButton(button, command);
 }
 
 void TFrontplatte::BuildStatusbar()
@@ -350,8 +405,6 @@ void TFrontplatte::BuildStatusbar()
         TWLXSpeedButton* button = add(name.constData(), {QString::number(tag)});
         button->SetGroupIndex(kSizeGroup);
         *field = button;
-        const int grid = tag;
-        connect(button, &QToolButton::clicked, this, [this, grid] { SetRaster(grid); });
     }
     SB_R16->setChecked(true);
     TWLXSpeedButton* show = add("SB_ZeichneRaster", {QStringLiteral("V")});
@@ -379,37 +432,32 @@ void TFrontplatte::BuildStatusbar()
     ShowGridColor(clGray);
     row->addStretch(1);
 
-    connect(SB_Raster, &QToolButton::clicked, this, [this] { SB_RasterClick(); });
-    connect(SB_ZeichneRaster, &QToolButton::clicked, this, [this] { SB_ZeichneRasterClick(); });
-    connect(GridColorBtn, &QToolButton::clicked, this, [this] { GridColorBtnClick(); });
-    const std::pair<QToolButton*, int> nudges[] = {{SB_Left, 1}, {SB_Up, 2}, {SB_Down, 3}, {SB_Right, 4}};
-    for (const auto& [button, tag] : nudges) {
-        const int t = tag;
-        connect(button, &QToolButton::clicked, this, [this, t] { SB_CursorClick(t); });
-    }
-    QToolButton* aligns[] = {ar_Links_Btn, ar_Rechts_Btn, ar_Oben_Btn, ar_Unten_Btn, SpeedButton3, SpeedButton4};
-    for (int t = 0; t < 6; ++t)
-        connect(aligns[t], &QToolButton::clicked, this, [this, t] { AlignClick(t); });
+    using C = TPanelCommand;
+    const std::pair<QToolButton*, C> links[] = {
+        {SB_Raster, C::Snap}, {SB_R4, C::Grid4}, {SB_R8, C::Grid8}, {SB_R16, C::Grid16},
+        {SB_R32, C::Grid32}, {SB_ZeichneRaster, C::ShowGrid}, {GridColorBtn, C::GridColor},
+        {SB_Left, C::NudgeLeft}, {SB_Up, C::NudgeUp}, {SB_Down, C::NudgeDown},
+        {SB_Right, C::NudgeRight}, {ar_Links_Btn, C::AlignLeft}, {ar_Rechts_Btn, C::AlignRight},
+        {ar_Oben_Btn, C::AlignTop}, {ar_Unten_Btn, C::AlignBottom},
+        {SpeedButton3, C::AlignHCentres}, {SpeedButton4, C::AlignVCentres}};
+    for (const auto& [button, command] : links)
+        LinkButton(button, command);
 }
 
 void TFrontplatte::BuildTabMenu()
 {
+    // The items' texts come with the language.
     FPopup = new QMenu(this);
-    Umbenennen = FPopup->addAction(QStringLiteral("Eigenschaften..."));
+    FPopup->setObjectName(QStringLiteral("FPopup"));
+    connect(FPopup, &QMenu::aboutToShow, this, [this] { UpdateTabMenu(); });
+    FPopup->addAction(Command(TPanelCommand::Properties));
     FPopup->addSeparator();
-    Nachlinks1 = FPopup->addAction(QStringLiteral("Nach links setzen"));
-    Nachlinks1->setObjectName(QStringLiteral("Nachlinks1"));
-    Nachrechts1 = FPopup->addAction(QStringLiteral("Nach rechts setzen"));
-    Nachrechts1->setObjectName(QStringLiteral("Nachrechts1"));
+    FPopup->addAction(Command(TPanelCommand::MovePageLeft));
+    FPopup->addAction(Command(TPanelCommand::MovePageRight));
     FPopup->addSeparator();
-    NeueFrontplatte1 = FPopup->addAction(QString::fromUtf8("Neue Frontplatte hinzufügen"));
+    FPopup->addAction(Command(TPanelCommand::NewPage));
     FPopup->addSeparator();
-    Lschen1 = FPopup->addAction(QString::fromUtf8("Frontplatte löschen"));
-    connect(Umbenennen, &QAction::triggered, this, [this] { SetupBtnClick(); });
-    connect(Nachlinks1, &QAction::triggered, this, [this] { Nachlinks1Click(); });
-    connect(Nachrechts1, &QAction::triggered, this, [this] { Nachrechts1Click(); });
-    connect(NeueFrontplatte1, &QAction::triggered, this, [this] { NeueFrontplatte1Click(); });
-    connect(Lschen1, &QAction::triggered, this, [this] { Lschen1Click(); });
+    FPopup->addAction(Command(TPanelCommand::DeletePage));
 }
 
 // --- Modes ----------------------------------------------------------------------------------------
@@ -606,7 +654,7 @@ void TFrontplatte::HintMessage(const QString& text, QPoint cursor)
 
 // --- Grid and nudging -----------------------------------------------------------------------------
 
-void TFrontplatte::SetRaster(int grid)
+void TFrontplatte::SetGridStep(int grid)
 {
     FPState().FPGrid = grid;
     if (m_activeDesign) {
@@ -647,30 +695,30 @@ void TFrontplatte::ApplyGridStep(int32_t grid)
     for (const auto& [button, step] : GridStepButtons()) {
         if (step == grid) {
             button->setChecked(true);
-            SetRaster(grid);
+            SetGridStep(grid);
             return;
         }
     }
     SB_Raster->setChecked(false);
-    SB_RasterClick();
+    ApplySnapping();
 }
 
-void TFrontplatte::SB_RasterClick()
+void TFrontplatte::ApplySnapping()
 {
     const bool on = SB_Raster->isChecked();
-    for (const auto& [button, step] : GridStepButtons())
-        button->setEnabled(on);
-    SB_ZeichneRaster->setEnabled(on);
+    for (TPanelCommand step : {TPanelCommand::Grid4, TPanelCommand::Grid8, TPanelCommand::Grid16,
+                               TPanelCommand::Grid32, TPanelCommand::ShowGrid})
+        Command(step)->setEnabled(on);
     if (!on) {
         FPState().FPGrid = 1;
         return;
     }
     for (const auto& [button, step] : GridStepButtons())
         if (button->isChecked())
-            SetRaster(step);
+            SetGridStep(step);
 }
 
-void TFrontplatte::SB_ZeichneRasterClick()
+void TFrontplatte::ApplyGridShown()
 {
     FPState().FPGridVisible = SB_ZeichneRaster->isChecked();
     if (m_activeDesign) {
@@ -679,7 +727,7 @@ void TFrontplatte::SB_ZeichneRasterClick()
     }
 }
 
-void TFrontplatte::GridColorBtnClick()
+void TFrontplatte::PickGridColor()
 {
     const int32_t color = PickColor(GridColorBtn->Color());
     ShowGridColor(color);
@@ -695,29 +743,23 @@ void TFrontplatte::ShowGridColor(int32_t color)
     GridColorBtn->SetColor(color);
 }
 
-void TFrontplatte::SB_CursorClick(int tag)
+void TFrontplatte::NudgeSelection(int dx, int dy)
 {
     if (!m_activeDesign || m_activeDesign->Sizers.empty())
         return;
     const int g = FPState().FPGrid;
-    switch (tag) {
-    case 1: m_activeDesign->MoveSelectionBy(-g, 0); break;
-    case 2: m_activeDesign->MoveSelectionBy(0, -g); break;
-    case 3: m_activeDesign->MoveSelectionBy(0, g); break;
-    case 4: m_activeDesign->MoveSelectionBy(g, 0); break;
-    default: break;
-    }
+    m_activeDesign->MoveSelectionBy(dx * g, dy * g);
 }
 
-void TFrontplatte::AlignClick(int tag)
+void TFrontplatte::AlignSelection(int how)
 {
     if (m_activeDesign)
-        m_activeDesign->AlignSelection(tag);
+        m_activeDesign->AlignSelection(how);
 }
 
 // --- Other tool buttons ---------------------------------------------------------------------------
 
-void TFrontplatte::HelpBtnClick()
+void TFrontplatte::ShowHelp()
 {
     if (!m_runMode) {
         OpenHelpTopic(5000);
@@ -734,7 +776,7 @@ void TFrontplatte::HelpBtnClick()
         QDesktopServices::openUrl(QUrl::fromLocalFile(ResolvePath(m_helpFile)));
 }
 
-void TFrontplatte::HintBtnClick()
+void TFrontplatte::TakeHintSwitch()
 {
     m_showHints = HintBtn->isChecked();
 }
@@ -837,38 +879,6 @@ void TFrontplatte::SetPublishMode(int32_t mode)
 
 // --- Window events --------------------------------------------------------------------------------
 
-bool TFrontplatte::event(QEvent* event)
-{
-    if (event->type() == QEvent::WinIdChange && isWindow())
-        WindowHandleChanged();
-    return QWidget::event(event);
-}
-
-void TFrontplatte::WindowHandleChanged()
-{
-    // Qt makes the window anew when a page takes a view that draws through the graphics card
-    // (the web browser). The new window would forget that it is the main window's tool window,
-    // its state and its place; it gets them back once it is shown.
-    if (!internalWinId()) {
-        m_remadeFrom = std::make_pair(pos(), windowState());
-        return;
-    }
-    if (!m_remadeFrom)
-        return;  // made for the first time
-    const auto [frame, state] = *std::exchange(m_remadeFrom, std::nullopt);
-    if (m_owner && m_owner->windowHandle())
-        windowHandle()->setTransientParent(m_owner->windowHandle());
-    QTimer::singleShot(0, this, [this, frame, state] {
-        QWindow* window = windowHandle();
-        if (!window || !isVisible())
-            return;
-        if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
-            window->setWindowStates(state);
-        else
-            window->setFramePosition(frame);
-    });
-}
-
 void TFrontplatte::closeEvent(QCloseEvent* event)
 {
     if (Ctx().RuntimeMode) {
@@ -890,7 +900,7 @@ void TFrontplatte::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_activeDesign == m_rootDesign)
-        TabControl1Change();
+        ShowSelectedTab();
     m_justShown = true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "frontpanel/FrontPanelRecord.h"
 #include "frontpanel/PageTabBar.h"
+#include "frontpanel/PanelCommand.h"
 
 #include <QImage>
 #include <QPointer>
@@ -19,7 +20,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <utility>
 
 class QLabel;
@@ -102,6 +102,9 @@ public:
     TFrontPanelEvents& Events() { return m_events; }
     const TFrontPanelEvents& Events() const { return m_events; }
 
+    // --- Commands (tool strip, edit-mode bar, the tabs' menu) --------------------------------
+    QAction* Command(TPanelCommand command) const { return m_commands[size_t(command)]; }
+
     // --- State ------------------------------------------------------------------------------
     TDesign* RootDesign() const { return m_rootDesign; }      // owned
     TDesign* ActiveDesign() const { return m_activeDesign; }  // the page the window works on
@@ -147,7 +150,8 @@ public:
     void DeleteAllElements();
     void ActivateDesign(TDesign* page);
     void SetDesignEditing(bool edit, TDesign* page);
-    void TabControl1Change();
+    // The active page shows the elements of the selected tab.
+    void ShowSelectedTab();
     void SetRunMode(bool run);
     void ApplyModeLayout();
     // The border of the current mode.
@@ -162,37 +166,17 @@ public:
     // are checked against them afterwards: no file makes tabs that it does not hold.
     bool ReadingProject() const { return m_readingProject; }
     void SetReadingProject(bool reading) { m_readingProject = reading; }
-    void NeueFrontplatte1Click();
-    void Lschen1Click();
-    void Nachlinks1Click();
-    void Nachrechts1Click();
-    void FPopupPopup();
     // Page activation request (message 0x47B): bits 0..11 the page from 1, bit 12 print.
     void ActivatePageRequest(uint32_t lParam);
     // Hint text request (message 0x410): an empty text hides the box. The box goes near the
     // mouse cursor (given in window coordinates by the second form).
     void HintMessage(const QString& text);
     void HintMessage(const QString& text, QPoint cursor);
-    // Grid and nudging.
-    void SetRaster(int grid);
-    void SB_RasterClick();
-    void SB_ZeichneRasterClick();
-    void GridColorBtnClick();
     // The grid colour button shows color.
     void ShowGridColor(int32_t color);
-    void SB_CursorClick(int tag);
-    void AlignClick(int tag);
-    // Keys (the window sees every key first).
-    void FormKeyDown(uint16_t key, uint8_t shift);
-    void FormKeyUp(uint16_t key, uint8_t shift);
-    // The tool strip's and status bar's heights by ToolbarMode and the pointer.
-    void Timer1Timer();
-    void ToolStripPointerEntered();
-    void StatusbarPointerMoved();
-    void SetToolStripHeight(int height);
-    void SetStatusbarHeight(int height);
-    void HelpBtnClick();
-    void HintBtnClick();
+    // Keys (the window sees every key first; the hot-key sender component sends its own).
+    void KeyDown(uint16_t key, uint8_t shift);
+    void KeyUp(uint16_t key, uint8_t shift);
     void SetIcon(const QString& file);
     void ApplyLanguage();
     // The web-server link (a later addition): start, stop, publish mode.
@@ -210,15 +194,10 @@ public:
     void WritePageHead(int32_t page, QStringList& lines);
     TWebLink* WebLink() const { return m_webLink; }
 
-    // --- Properties dialog (FrontPanelSetup.cpp) ---------------------------------------------
-    void SetupBtnClick();
-
     // --- Picture, clipboard, printing (FrontPanelPrint.cpp) ----------------------------------
     // The window's picture with the tool strip closed, the hidden panel out of the way and
     // nothing of the edit mode (grid, selection frames, the bar of grid and align buttons).
     QImage CapturePanelImage();
-    void CopyBtnClick();
-    void PrintBtnClick();
     // The preview (print settings), then printing on request.
     void PrintPanel(const QImage& image);
     // Prints the picture with the stored settings, without a preview; false when nothing
@@ -233,8 +212,6 @@ public:
     void ReadPanelData(TReader& reader, uint8_t version);
     void WriteWindowOptions(TIniFile& ini);
     void ReadWindowOptions(TIniFile& ini);
-    void SaveBtnClick();
-    void OpenBtnClick();
     // Saves the options and element states into a settings file; false when it could not be
     // written (the user was told).
     bool SaveEstFile(const QString& fileName);
@@ -261,7 +238,6 @@ public:
     QString ProjectFileName() const;
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -269,19 +245,51 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The commands' actions, and the buttons that trigger them (a button is enabled as its
+    // action is).
+    void BuildCommands();
+    void OnCommand(TPanelCommand command, const std::function<void()>& handler);
+    void LinkButton(QToolButton* button, TPanelCommand command);
+    void Trigger(TPanelCommand command) const;
     void BuildToolStrip();
     void BuildStatusbar();
     void BuildTabMenu();
     void ApplyBorderStyle(const TBorderStyle& border);
-    // The window was made anew (or goes, to be made anew): owner, state and place come back.
-    void WindowHandleChanged();
     void MoveTabPage(int from, int to);
     void ShowPageInScrollBox(TDesign* page);
     void RestoreShownPage();
     // The grid step buttons with their steps, smallest first.
     std::array<std::pair<QToolButton*, int>, 4> GridStepButtons() const;
 
+    // The commands' handlers.
+    void LoadSettingsFile();   // FrontPanelRecord.cpp
+    void SaveSettingsFile();
+    void PrintPicture();       // FrontPanelPrint.cpp
+    void CopyPicture();
+    void EditProperties();     // FrontPanelSetup.cpp
+    void TakeHintSwitch();
+    void ShowHelp();
+    // Snapping on or off by its button; the grid step and its showing apply only with it.
+    void ApplySnapping();
+    void SetGridStep(int grid);
+    void ApplyGridShown();
+    void PickGridColor();
+    void NudgeSelection(int dx, int dy);  // in grid steps
+    void AlignSelection(int how);         // TDesign::AlignSelection's codes
+    void AddPage();                       // FrontPanelPages.cpp
+    void DeleteSelectedPage();
+    void MoveSelectedPage(int by);
+    void UpdateTabMenu();
+    // The tool strip's and status bar's heights by ToolbarMode and the pointer
+    // (FrontPanelInput.cpp): the timer's check, and the pointer over either.
+    void FollowPointer();
+    void ToolStripPointerEntered();
+    void StatusbarPointerMoved();
+    void SetToolStripHeight(int height);
+    void SetStatusbarHeight(int height);
+
     TFrontPanelEvents m_events;
+    std::array<QAction*, kPanelCommandCount> m_commands{};
 
     // Parts of the window; tests find them by their object names.
     QWidget* NewToolPanel = nullptr;    // top strip: tabs and tool bar
@@ -300,8 +308,6 @@ private:
     QToolButton* SB_ZeichneRaster = nullptr;  // grid shown
     TWLXSpeedButton* GridColorBtn = nullptr;  // its face shows the grid colour
     QWidget* HiddenPanel = nullptr;     // parent of the elements of other page numbers
-    QAction* Nachlinks1 = nullptr;
-    QAction* Nachrechts1 = nullptr;
     THintBox* HintBox = nullptr;
 
     QWidget* ToolBar1 = nullptr;
@@ -323,9 +329,6 @@ private:
     QToolButton* SpeedButton4 = nullptr;  // vertical centres
     QWidget* Panel1 = nullptr;
     QMenu* FPopup = nullptr;            // the tabs' context menu
-    QAction* Umbenennen = nullptr;
-    QAction* NeueFrontplatte1 = nullptr;
-    QAction* Lschen1 = nullptr;
     QTimer* Timer1 = nullptr;           // tool-strip visibility, every second
 
     TDesign* m_rootDesign = nullptr;
@@ -353,8 +356,6 @@ private:
     QRect m_shownBounds;
     TBorderStyle m_border;
     QPointer<QWidget> m_owner;      // the window this one is a tool window of
-    // Frame position and state of a window that went, to be made anew.
-    std::optional<std::pair<QPoint, Qt::WindowStates>> m_remadeFrom;
     TWebLink* m_webLink = nullptr;  // owned; exists while the link is up
 };
 

@@ -100,6 +100,31 @@ public:
             design->DeselectElement(element);
     }
 
+    TMacroGroup MakeGroup(TDesign* holder) override
+    {
+        TFrontplatte* window = Frontplatte();
+        TDesign* root = window ? window->RootDesign() : nullptr;
+        if (!holder)
+            holder = root;
+        if (!holder)
+            return TMacroGroup{};
+        auto* group = static_cast<TDesign*>(holder->AddElement(QStringLiteral("TDesign")));
+        group->OwnerDesign = holder;
+        if (root)
+            group->SetFrontplattenNR(root->AktiveFrontplatte);
+        return TMacroGroup{group, holder};
+    }
+
+    void FinishGroup(TDesign& group) override
+    {
+        // The margin leaves the group's frame clear of its elements.
+        constexpr int kMargin = 12;
+        const TRect bounds = group.GetElementsBounds();
+        group.resize(bounds.Width() + kMargin, bounds.Height() + kMargin);
+        group.RestoreZOrder();
+        ShowGroupIfFilled(group);
+    }
+
     void SetGroupCaption(TDesign& group, const QString& caption) override
     {
         group.ElementName = caption;

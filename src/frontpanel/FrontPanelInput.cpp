@@ -16,25 +16,27 @@
 
 // --- Keys -----------------------------------------------------------------------------------------
 
-void TFrontplatte::FormKeyDown(uint16_t key, uint8_t shift)
+void TFrontplatte::KeyDown(uint16_t key, uint8_t shift)
 {
     if (key == 27 && m_events.StopHook)
         m_events.StopHook();
     if (key == 120 && m_events.StartHook)
         m_events.StartHook();
     if (m_runMode) {
-        const auto shown = [](const QToolButton* b) { return !b->isHidden(); };
+        // A function key gives its button's command while the button is shown.
+        using C = TPanelCommand;
+        const auto give = [this](const QToolButton* button, C command) {
+            if (!button->isHidden())
+                Trigger(command);
+        };
         switch (key) {
-        case 112: if (shown(HelpBtn)) HelpBtnClick(); break;
-        case 113: if (shown(SaveBtn)) SaveBtnClick(); break;
-        case 114: if (shown(OpenBtn)) OpenBtnClick(); break;
-        case 115: if (shown(CopyBtn)) CopyBtnClick(); break;
-        case 116: if (shown(PrintBtn)) PrintBtnClick(); break;
-        case 117:
-            if (shown(HWBtn) && m_events.HardwareHook)
-                m_events.HardwareHook();
-            break;
-        case 118: if (shown(DlgBtn)) SetupBtnClick(); break;
+        case 112: give(HelpBtn, C::Help); break;
+        case 113: give(SaveBtn, C::SaveSettings); break;
+        case 114: give(OpenBtn, C::LoadSettings); break;
+        case 115: give(CopyBtn, C::Copy); break;
+        case 116: give(PrintBtn, C::Print); break;
+        case 117: give(HWBtn, C::HardwareConfig); break;
+        case 118: give(DlgBtn, C::Properties); break;
         case 119: HintBtn->setChecked(!HintBtn->isChecked()); break;
         default: break;
         }
@@ -48,17 +50,17 @@ void TFrontplatte::FormKeyDown(uint16_t key, uint8_t shift)
     if (shift & hsCtrl)
         grid = 1;
     switch (key) {
-    case 37: SB_CursorClick(1); break;
-    case 38: SB_CursorClick(2); break;
-    case 39: SB_CursorClick(4); break;
-    case 40: SB_CursorClick(3); break;
+    case 37: Trigger(TPanelCommand::NudgeLeft); break;
+    case 38: Trigger(TPanelCommand::NudgeUp); break;
+    case 39: Trigger(TPanelCommand::NudgeRight); break;
+    case 40: Trigger(TPanelCommand::NudgeDown); break;
     case 112: OpenHelpTopic(5000); break;  // the front panel's page
     default: break;
     }
     grid = saved;
 }
 
-void TFrontplatte::FormKeyUp(uint16_t key, uint8_t shift)
+void TFrontplatte::KeyUp(uint16_t key, uint8_t shift)
 {
     if (!m_runMode)
         return;
@@ -98,11 +100,11 @@ bool TFrontplatte::eventFilter(QObject* watched, QEvent* event)
         return false;
     const uint8_t shift = ShiftStateByte(keyEvent->modifiers(), QApplication::mouseButtons());
     if (type == QEvent::KeyPress) {
-        FormKeyDown(key, shift);
+        KeyDown(key, shift);
     } else {
         if (keyEvent->isAutoRepeat())
             return false;
-        FormKeyUp(key, shift);
+        KeyUp(key, shift);
     }
     const bool arrow = key >= 37 && key <= 40;
     const bool functionKey = key == 27 || (key >= 112 && key <= 120);
@@ -121,7 +123,7 @@ void TFrontplatte::SetStatusbarHeight(int height)
     Statusbar->setFixedHeight(height);
 }
 
-void TFrontplatte::Timer1Timer()
+void TFrontplatte::FollowPointer()
 {
     if (m_toolbarMode != 0) {
         const QPoint p = mapFromGlobal(QCursor::pos());

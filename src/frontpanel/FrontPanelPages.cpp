@@ -113,7 +113,7 @@ void TFrontplatte::ActivateDesign(TDesign* page)
     m_activeDesign = page;
 
     if (page == m_rootDesign) {
-        m_rootDesign->OnPageProperties = [this] { SetupBtnClick(); };
+        m_rootDesign->OnPageProperties = [this] { EditProperties(); };
         setWindowTitle(m_title);
         TabControl1->setVisible(TabControl1->count() > 1);
     } else {
@@ -122,11 +122,11 @@ void TFrontplatte::ActivateDesign(TDesign* page)
         const QSignalBlocker block(TabControl1);
         TabControl1->setCurrentIndex(page->FrontplattenNR);
     }
-    TabControl1Change();
+    ShowSelectedTab();
     page->RefreshTransparency(this);
 }
 
-void TFrontplatte::TabControl1Change()
+void TFrontplatte::ShowSelectedTab()
 {
     if (!m_activeDesign)
         return;
@@ -166,12 +166,12 @@ void TFrontplatte::CheckeFrontplattenNummern(bool addTabs)
         if (added)
             TabControl1->setCurrentIndex(TabControl1->count() - 1);
     }
-    TabControl1Change();
+    ShowSelectedTab();
 }
 
 // --- Page tabs ------------------------------------------------------------------------------------
 
-void TFrontplatte::NeueFrontplatte1Click()
+void TFrontplatte::AddPage()
 {
     if (TabControl1->count() >= TPageTabBar::kMostTabs)
         return;
@@ -186,10 +186,10 @@ void TFrontplatte::NeueFrontplatte1Click()
         const QSignalBlocker block(TabControl1);
         TabControl1->setCurrentIndex(page);
     }
-    TabControl1Change();
+    ShowSelectedTab();
 }
 
-void TFrontplatte::Lschen1Click()
+void TFrontplatte::DeleteSelectedPage()
 {
     const int i = TabControl1->currentIndex();
     const bool used = std::any_of(m_rootDesign->Elements.begin(), m_rootDesign->Elements.end(),
@@ -213,7 +213,7 @@ void TFrontplatte::Lschen1Click()
                 e->SetFrontplattenNR(e->FrontplattenNR - 1);
         TabControl1->setCurrentIndex(std::min(i, TabControl1->count() - 1));
     }
-    TabControl1Change();
+    ShowSelectedTab();
 }
 
 void TFrontplatte::MoveTabPage(int from, int to)
@@ -231,28 +231,22 @@ void TFrontplatte::MoveTabPage(int from, int to)
         TabControl1->setTabText(to, a);
         TabControl1->setCurrentIndex(to);
     }
-    TabControl1Change();
+    ShowSelectedTab();
 }
 
-void TFrontplatte::Nachlinks1Click()
+void TFrontplatte::MoveSelectedPage(int by)
 {
     const int i = TabControl1->currentIndex();
-    if (i > 0)
-        MoveTabPage(i, i - 1);
+    const int to = i + by;
+    if (i >= 0 && to >= 0 && to < TabControl1->count())
+        MoveTabPage(i, to);
 }
 
-void TFrontplatte::Nachrechts1Click()
+void TFrontplatte::UpdateTabMenu()
 {
     const int i = TabControl1->currentIndex();
-    if (i >= 0 && i < TabControl1->count() - 1)
-        MoveTabPage(i, i + 1);
-}
-
-void TFrontplatte::FPopupPopup()
-{
-    const int i = TabControl1->currentIndex();
-    Nachlinks1->setEnabled(i > 0);
-    Nachrechts1->setEnabled(i < TabControl1->count() - 1);
+    Command(TPanelCommand::MovePageLeft)->setEnabled(i > 0);
+    Command(TPanelCommand::MovePageRight)->setEnabled(i < TabControl1->count() - 1);
 }
 
 void TFrontplatte::ActivatePageRequest(uint32_t lParam)
@@ -262,7 +256,7 @@ void TFrontplatte::ActivatePageRequest(uint32_t lParam)
         const QSignalBlocker block(TabControl1);
         TabControl1->setCurrentIndex(index);
     }
-    TabControl1Change();
+    ShowSelectedTab();
     if (lParam & 0x1000) {
         const QImage image = CapturePanelImage();
         PrintDirect(image);

@@ -175,7 +175,7 @@ QImage TFrontplatte::CapturePanelImage()
     return grab().toImage();
 }
 
-void TFrontplatte::CopyBtnClick()
+void TFrontplatte::CopyPicture()
 {
     if (CopyBtn->isHidden())
         return;
@@ -184,7 +184,7 @@ void TFrontplatte::CopyBtnClick()
     m_rootDesign->RefreshTransparency(this);
 }
 
-void TFrontplatte::PrintBtnClick()
+void TFrontplatte::PrintPicture()
 {
     if (PrintBtn->isHidden())
         return;

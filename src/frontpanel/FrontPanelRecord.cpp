@@ -218,7 +218,7 @@ void TFrontplatte::ReadPanelData(TReader& reader, uint8_t version)
     if (TabControl1->count() == 0)
         TabControl1->addTab(m_rootDesign->GetPageCaption());
     TabControl1->setCurrentIndex(std::clamp(tabIndex, 0, TabControl1->count() - 1));
-    TabControl1Change();
+    ShowSelectedTab();
     SetRunMode(m_runMode);
     ActivateDesign(m_activeDesign);
 }
@@ -311,7 +311,7 @@ bool TFrontplatte::SaveEstFile(const QString& fileName)
     return ini.UpdateFile();
 }
 
-void TFrontplatte::SaveBtnClick()
+void TFrontplatte::SaveSettingsFile()
 {
     QString defaultName = UpperFileTitle(ProjectFileName());
     if (defaultName.isEmpty())
@@ -328,7 +328,7 @@ void TFrontplatte::SaveBtnClick()
     SaveEstFile(dlg.selectedFiles().constFirst());
 }
 
-void TFrontplatte::OpenBtnClick()
+void TFrontplatte::LoadSettingsFile()
 {
     QFileDialog dlg(this);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);

@@ -55,12 +55,13 @@ void TFrontplatte::ApplyLanguage()
                                "Commentaires on/off F8"));
     HelpBtn->setToolTip(Lang3Q("Hilfedokument anzeigen... (F1)", "Show help document... F1",
                                "Montrer document d´aide... F1"));
-    Umbenennen->setText(Translate(QStringLiteral("Eigenschaften")) + QStringLiteral("..."));
-    Nachlinks1->setText(Lang3Q("Nach links setzen", "Move left", "Déplacer à gauche"));
-    Nachrechts1->setText(Lang3Q("Nach rechts setzen", "Move right", "Déplacer à droite"));
-    NeueFrontplatte1->setText(Lang3Q("Neue Frontplatte hinzufügen", "Add new front panel",
-                                     "Ajouter nouveau panneau de contrôle"));
-    Lschen1->setText(Lang3Q("Frontplatte löschen", "Remove front panel", "Enlever panneau decontrôle"));
+    using C = TPanelCommand;
+    Command(C::Properties)->setText(Translate(QStringLiteral("Eigenschaften")) + QStringLiteral("..."));
+    Command(C::MovePageLeft)->setText(Lang3Q("Nach links setzen", "Move left", "Déplacer à gauche"));
+    Command(C::MovePageRight)->setText(Lang3Q("Nach rechts setzen", "Move right", "Déplacer à droite"));
+    Command(C::NewPage)->setText(Lang3Q("Neue Frontplatte hinzufügen", "Add new front panel",
+                                        "Ajouter nouveau panneau de contrôle"));
+    Command(C::DeletePage)->setText(Lang3Q("Frontplatte löschen", "Remove front panel", "Enlever panneau decontrôle"));
     SB_Raster->setToolTip(Lang3Q("Rasterfang ein/aus", "Capture on/off", "Capture on/off"));
     for (const auto& [button, size] : GridStepButtons())
         button->setToolTip(Lang3Q("Raster: %1 Pixel", "Grid: %1 pixels", "Grille: %1 pixels").arg(size));
@@ -78,7 +79,7 @@ void TFrontplatte::ApplyLanguage()
     GridColorBtn->setToolTip(Lang3Q("Rasterfarbe", "Grid colour", "Couleur grille"));
 }
 
-void TFrontplatte::SetupBtnClick()
+void TFrontplatte::EditProperties()
 {
     TDefault_Dlg& dlg = Default_Dlg(m_title, 5400);
     TPropScrollbox& sheet = *dlg.PropScrollbox;

@@ -24,9 +24,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -63,7 +65,7 @@ protected:
     void MakeTabs(int n)
     {
         while (PageTabs(*window)->count() < n)
-            window->NeueFrontplatte1Click();
+            Give(*window, "NeueFrontplatte1");
         window->ActivatePageRequest(1);
     }
 };
@@ -92,7 +94,7 @@ TEST_F(FrontPanelWindowTest, NewWindowStartsInEditModeWithOneTab)
     EXPECT_EQ(FPState().FPGrid, 16);
     EXPECT_EQ(&FrontPanelHooks(), &DesignBoardHooks());
 
-    window->NeueFrontplatte1Click();
+    Give(*window, "NeueFrontplatte1");
     EXPECT_TRUE(Shown(PageTabs(*window)));
     EXPECT_EQ(PageTabs(*window)->currentIndex(), 1);
 }
@@ -282,7 +284,7 @@ TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
     TScopedDialogResponder dialogs;
     dialogs.AnswerResult(mrCancel);
     window->Print().Headline = QStringLiteral("alt");
-    window->PrintBtnClick();
+    Give(*window, "PrintBtn");
     EXPECT_EQ(window->Print().Headline, QStringLiteral("alt"));
     EXPECT_FALSE(QFileInfo::exists(pdf));
 
@@ -290,7 +292,7 @@ TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
         d.findChild<QLineEdit*>(QStringLiteral("Headline"))->setText(QStringLiteral("Kessel 2"));
         return int(mrYes);
     });
-    window->PrintBtnClick();
+    Give(*window, "PrintBtn");
     EXPECT_EQ(window->Print().Headline, QStringLiteral("Kessel 2"));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_EQ(PrintScaleForZoom(100), 1.0L);
@@ -313,7 +315,7 @@ TEST_F(FrontPanelWindowTest, CopyPutsThePictureOnTheClipboard)
 {
     AddSwitch(QStringLiteral("S1"), QRect(10, 10, 40, 20));
     QApplication::clipboard()->clear();
-    window->CopyBtnClick();
+    Give(*window, "CopyBtn");
     const QImage image = QApplication::clipboard()->image();
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), window->size());
@@ -321,7 +323,7 @@ TEST_F(FrontPanelWindowTest, CopyPutsThePictureOnTheClipboard)
     QApplication::clipboard()->clear();
     window->Options().CopyBtn = false;
     window->SetRunMode(true);
-    window->FormKeyDown(115, 0);  // F4 without its button
+    window->KeyDown(115, 0);  // F4 without its button
     EXPECT_TRUE(QApplication::clipboard()->image().isNull());
 }
 
@@ -333,7 +335,7 @@ TEST_F(FrontPanelWindowTest, PictureShowsTheElementsWithoutTheEditModesMarks)
     const int32_t magenta = 0xFF00FF;
     FPState().FPGridColor = magenta;
     window->ShowGrid(true);
-    window->SB_ZeichneRasterClick();
+    Give(*window, "SB_ZeichneRaster");
     TTestSwitchElement* s = AddSwitch(QStringLiteral("S1"), QRect(96, 96, 40, 20));
     root->SelectElement(0);
     ASSERT_EQ(root->Sizers.size(), 1u);
@@ -382,23 +384,23 @@ TEST_F(FrontPanelWindowTest, DeletingPagesOnlyWhenEmpty)
     TScopedMessageResponder boxes;
 
     window->ActivatePageRequest(3);
-    window->Lschen1Click();
+    Give(*window, "Lschen1");
     ASSERT_EQ(boxes.Requests().size(), 1u);
     EXPECT_EQ(boxes.Requests()[0].text, QString::fromUtf8("Es können nur leere Frontplatten gelöscht werden!"));
     EXPECT_EQ(boxes.Requests()[0].caption, QString::fromUtf8("Frontplatte löschen"));
     EXPECT_EQ(PageTabs(*window)->count(), 3);
 
     window->ActivatePageRequest(2);
-    window->Lschen1Click();
+    Give(*window, "Lschen1");
     EXPECT_EQ(PageTabs(*window)->count(), 2);
     EXPECT_EQ(onThird->FrontplattenNR, 1) << "pages after the deleted one move down";
     EXPECT_EQ(PageTabs(*window)->currentIndex(), 1);
 
     root->DeleteElement(onThird);
-    window->Lschen1Click();  // the last tab
+    Give(*window, "Lschen1");  // the last tab
     EXPECT_EQ(PageTabs(*window)->count(), 1);
     EXPECT_EQ(PageTabs(*window)->currentIndex(), 0);
-    window->Lschen1Click();
+    Give(*window, "Lschen1");
     EXPECT_EQ(PageTabs(*window)->count(), 1) << "one page always stays";
 }
 
@@ -411,10 +413,10 @@ TEST_F(FrontPanelWindowTest, MovingATabSwapsCaptionsAndPageNumbers)
     TTestSwitchElement* b = AddSwitch(QStringLiteral("B"), QRect(0, 0, 40, 20), 1);
 
     window->ActivatePageRequest(2);
-    window->FPopupPopup();
+    emit Part<QMenu>(*window, "FPopup")->aboutToShow();
     EXPECT_TRUE(Part<QAction>(*window, "Nachlinks1")->isEnabled());
     EXPECT_FALSE(Part<QAction>(*window, "Nachrechts1")->isEnabled());
-    window->Nachlinks1Click();
+    Give(*window, "Nachlinks1");
     EXPECT_EQ(PageTabs(*window)->tabText(0), QStringLiteral("Pumpen"));
     EXPECT_EQ(PageTabs(*window)->tabText(1), QStringLiteral("Kessel"));
     EXPECT_EQ(a->FrontplattenNR, 1);
@@ -442,20 +444,20 @@ TEST_F(FrontPanelWindowTest, ArrowKeysNudgeTheSelectionInEditMode)
     ASSERT_GT(root->width(), 300) << "the page fills the scroll box";
     TTestSwitchElement* s = AddSwitch(QStringLiteral("S1"), QRect(100, 100, 40, 20));
     root->SelectElement(0);
-    window->FormKeyDown(39, 0);  // right: one grid step
+    window->KeyDown(39, 0);  // right: one grid step
     EXPECT_EQ(root->ElementRect(s).topLeft(), QPoint(116, 100));
-    window->FormKeyDown(40, hsCtrl);  // down with Ctrl: one pixel
+    window->KeyDown(40, hsCtrl);  // down with Ctrl: one pixel
     EXPECT_EQ(root->ElementRect(s).topLeft(), QPoint(116, 101));
     EXPECT_EQ(FPState().FPGrid, 16) << "Ctrl changes the grid only for the key";
 
     Part<QToolButton>(*window, "SB_Raster")->setChecked(false);
-    window->SB_RasterClick();
+    Give(*window, "SB_Raster");
     EXPECT_FALSE(Part<QToolButton>(*window, "SB_R8")->isEnabled());
-    window->FormKeyDown(37, 0);
+    window->KeyDown(37, 0);
     EXPECT_EQ(root->ElementRect(s).topLeft(), QPoint(115, 101)) << "no snapping: one pixel";
     Part<QToolButton>(*window, "SB_Raster")->setChecked(true);
     Part<QToolButton>(*window, "SB_R8")->setChecked(true);
-    window->SB_RasterClick();
+    Give(*window, "SB_Raster");
     EXPECT_EQ(FPState().FPGrid, 8);
 }
 
@@ -533,22 +535,22 @@ TEST_F(FrontPanelWindowTest, RunModeKeysGoToHotkeysAndShownButtons)
     int stops = 0;
     window->Events().StopHook = [&] { ++stops; };
 
-    window->FormKeyDown(65, 0);  // edit mode: no hotkeys
+    window->KeyDown(65, 0);  // edit mode: no hotkeys
     EXPECT_TRUE(s->KeyLog.isEmpty());
 
     window->Options().DlgBtn = false;
     window->SetRunMode(true);
     TScopedDialogResponder dialogs;
-    window->FormKeyDown(118, 0);  // F7 without its button
+    window->KeyDown(118, 0);  // F7 without its button
     EXPECT_EQ(dialogs.Count(), 0);
-    window->FormKeyDown(65, hsShift);
-    window->FormKeyUp(65, 0);
+    window->KeyDown(65, hsShift);
+    window->KeyUp(65, 0);
     EXPECT_EQ(s->KeyLog, QStringLiteral("S1+118 S1+65 S1-65 ")) << "every key of the run mode";
     EXPECT_TRUE(receivers.endsWith(QStringLiteral("65v65^")));
     const bool pressed = Part<QToolButton>(*window, "HintBtn")->isChecked();
-    window->FormKeyDown(119, 0);  // F8
+    window->KeyDown(119, 0);  // F8
     EXPECT_NE(Part<QToolButton>(*window, "HintBtn")->isChecked(), pressed);
-    window->FormKeyDown(27, 0);
+    window->KeyDown(27, 0);
     EXPECT_EQ(stops, 1);
 }
 
@@ -597,7 +599,7 @@ TEST_F(FrontPanelWindowTest, PropertiesDialogAppliesAndStoresTheOptions)
         return int(mrOk);
     });
     TTestSwitchElement* s = AddSwitch(QStringLiteral("S1"), QRect(0, 0, 40, 20));
-    window->SetupBtnClick();
+    Give(*window, "Umbenennen");
     EXPECT_EQ(s->StartCalls, 1) << "edit mode without auto-save: start values";
     EXPECT_EQ(dialogs.Titles().value(0), QStringLiteral("Frontplatte"));
     EXPECT_EQ(window->Title(), QStringLiteral("Anlage"));
@@ -608,7 +610,7 @@ TEST_F(FrontPanelWindowTest, PropertiesDialogAppliesAndStoresTheOptions)
         << "the options go into the state file at once";
 
     dialogs.AnswerResult(mrCancel);
-    window->SetupBtnClick();
+    Give(*window, "Umbenennen");
     EXPECT_EQ(window->Title(), QStringLiteral("Anlage"));
 }
 
@@ -703,19 +705,26 @@ TEST_F(FrontPanelWindowTest, HoverHintNamesTheElementUnderThePointer)
 
 TEST_F(FrontPanelWindowTest, ToolStripClosedModeStaysClosedDuringARun)
 {
+    QWidget* strip = Part<QWidget>(*window, "NewToolPanel");
+    const auto pointerEnters = [strip] {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(strip, &enter);
+    };
     window->SetToolbarMode(2);
     window->SetRunMode(true);
-    window->SetToolStripHeight(2);
-    window->ToolStripPointerEntered();
-    EXPECT_EQ(Part<QWidget>(*window, "NewToolPanel")->height(), 2);
+    strip->setFixedHeight(2);
+    pointerEnters();
+    EXPECT_EQ(strip->height(), 2);
     window->SetRunMode(false);
-    window->ToolStripPointerEntered();
-    EXPECT_EQ(Part<QWidget>(*window, "NewToolPanel")->height(), 25);
+    pointerEnters();
+    EXPECT_EQ(strip->height(), 25);
     window->SetToolbarMode(0);
-    window->SetToolStripHeight(2);
-    window->Timer1Timer();
-    EXPECT_EQ(Part<QWidget>(*window, "NewToolPanel")->height(), 25)
-        << "mode 0 keeps the strip open";
+    strip->setFixedHeight(2);
+    QTimer* check = Part<QTimer>(*window, "Timer1");
+    ASSERT_NE(check, nullptr);
+    check->start(0);  // its next check at once
+    QApplication::processEvents();
+    EXPECT_EQ(strip->height(), 25) << "mode 0 keeps the strip open";
 }
 
 TEST_F(FrontPanelWindowTest, KeyEventsReachTheWindowFirst)

@@ -115,8 +115,8 @@ TEST_F(RecordTest, WindowRecordRoundTripsByteForByte)
     window->setGeometry(12, 34, 640, 480);
     window->SetTitle(QString(60, u'T'));
     PageTabs(*window)->setTabText(0, QStringLiteral("Kessel"));
-    window->NeueFrontplatte1Click();
-    window->NeueFrontplatte1Click();
+    Give(*window, "NeueFrontplatte1");
+    Give(*window, "NeueFrontplatte1");
     PageTabs(*window)->setTabText(1, QString::fromUtf8("Pumpen ü"));
     window->ActivatePageRequest(3);
     // Neighbouring flags differ, so that two fields read in each other's place show.
@@ -282,7 +282,7 @@ TEST_F(RecordTest, StoredTabsAreCappedAndTheRestOfTheRecordIsRead)
     EXPECT_GT(bar.tabRect(1).width(), bar.tabRect(0).width() + 20);
 
     // A new page beyond the last one the bar takes is not made.
-    window->NeueFrontplatte1Click();
+    Give(*window, "NeueFrontplatte1");
     EXPECT_EQ(bar.count(), TPageTabBar::kMostTabs);
 }
 

@@ -20,7 +20,7 @@ void TBTHotkey_Senden::Calculate()
         return;
     const uint8_t shift = Hotkey->ShiftState & (hsShift | hsAlt | hsCtrl);
     if (level)
-        panel->FormKeyUp(Hotkey->Key, shift);
+        panel->KeyUp(Hotkey->Key, shift);
     else
-        panel->FormKeyDown(Hotkey->Key, shift);
+        panel->KeyDown(Hotkey->Key, shift);
 }

@@ -144,6 +144,7 @@ void TPlatine::BindItem(TBauteil* item)
     if (auto* macro = dynamic_cast<TMakro*>(item)) {
         macro->OnReadData = [this](TMakro* m, TReader& r, uint8_t v) { ReadMacroGeometry(m, r, v); };
         macro->OnWriteData = [this](TMakro* m, TWriter& w) { WriteMacroRecord(m, w); };
+        macro->OnEdited = [this](TMakro* m) { MacroRenamed(*m); };
     }
     if (auto* text = dynamic_cast<TText*>(item)) {
         text->Board = this;
@@ -166,7 +167,7 @@ TPlatine* TPlatine::CreateInnerBoard(TMakro& macro)
     events.OnModeChange = m_events.OnModeChange;
     events.OnAktTools = m_events.OnAktTools;
     events.OnMacroRemoving = m_events.OnMacroRemoving;
-    events.OnNeuesMakro = m_events.OnNeuesMakro;
+    events.OnMacroRenamed = m_events.OnMacroRenamed;
     inner->m_withFrontPanel = m_withFrontPanel;
     TPlatine* raw = inner.get();
     macro.SetInnerBoard(std::move(inner));
@@ -476,6 +477,17 @@ void TPlatine::MacroPinChanged(TBTPin* pin)
     InvalidateObject(pin);
     if (m_ownerMacro)
         m_ownerMacro->SetPinName(pin->Number, pin->PinName());
+}
+
+void TPlatine::MacroRenamed(TMakro& macro)
+{
+    InvalidateObject(&macro);
+    // A renamed group drops the number that reading gave its caption.
+    if (macro.Design)
+        FrontPanelHooks().SetGroupCaption(*macro.Design,
+                                          QStringLiteral("Makro: ") + macro.MacroName());
+    if (m_events.OnMacroRenamed)
+        m_events.OnMacroRenamed(macro);
 }
 
 // --- Queries ---------------------------------------------------------------------------------

@@ -72,10 +72,8 @@ struct TPlatineEvents {
     // Just before a macro block is taken out of a board with a front panel and freed (its
     // inner board with it).
     std::function<void(TMakro& macro)> OnMacroRemoving;
-    // While a macro record is read, before the group gets its geometry: the handler gives the
-    // macro its inner board and reads the inner circuit and the group's element list.
-    std::function<void(TMakro* macro, TReader& reader, TPlatine* board, uint8_t version)>
-        OnNeuesMakro;
+    // A macro block's settings dialog gave it its name, which the board and the group show.
+    std::function<void(TMakro& macro)> OnMacroRenamed;
     // Redraw requests to the board view: an area in board units, or the whole board.
     std::function<void(const TRect& area)> OnInvalidateRect;
     std::function<void()> OnRepaint;
@@ -197,7 +195,6 @@ public:
     // Handlers installed on components.
     void BeforePinsChange(TIOBauteil* component);
     void PinsChanged(TIOBauteil* component);
-    void MacroPinChanged(TBTPin* pin);
 
     void CollectJumps();
     int32_t MacroPinCount() const;
@@ -232,6 +229,11 @@ public:
     void WriteMacroRecord(TMakro* macro, TWriter& writer);
     // Reads a macro record (tags -2, -1 or none) and the inner circuit.
     void ReadMacroGeometry(TMakro* macro, TReader& reader, uint8_t version);
+    // A macro's inner circuit and the element list of its group, as a macro record and a macro
+    // file hold them: on a board with a front panel the macro first gets its group in the
+    // board's ElementDesign, which takes the inner circuit's elements. The inner board is made
+    // (its wires normalised) and the macro takes its pins from it.
+    void ReadMacroContent(TMakro& macro, TReader& reader, uint8_t version);
     void WritePrintSettings(TWriter& writer) const;
     void ReadPrintSettings(TReader& reader);
 
@@ -447,6 +449,11 @@ private:
     void ForgetItems(const std::unordered_set<const TBauteil*>& gone);
     // A component takes its number: repaint, analyser caption, group caption, element name.
     void ShowNumber(TIOBauteil* component, int32_t number);
+    // The handlers BindItem installs on macro pins and macro blocks. A macro pin's new name
+    // reaches the block that holds the board; after a macro block's settings dialog the block
+    // is redrawn, its group takes the new name and OnMacroRenamed tells the tabs.
+    void MacroPinChanged(TBTPin* pin);
+    void MacroRenamed(TMakro& macro);
     // One item's share of SetBoardName (its inner board's name, its DDE topic) and of
     // RegisterDdeServers.
     void NameInnerBoard(TBauteil* item);
@@ -457,7 +464,6 @@ private:
     TWireIndex* m_wireIndex = nullptr;
     std::vector<TBauteil*> m_mergedAway;  // merged in this pass, leaving the board at its end
 
-    void LoadMacroContent(TMakro* macro, TReader& reader, uint8_t version);
     // The components of a class in item order, kept for the classes numbered 1 .. n in item
     // order since the items last changed other than by a component appended through
     // AddComponent or a read: a component appended to such a class is numbered without a walk

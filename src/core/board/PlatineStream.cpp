@@ -259,10 +259,7 @@ void TPlatine::ReadMacroGeometry(TMakro* macro, TReader& reader, uint8_t version
     if (first == -2)
         page = reader.ReadInteger();
 
-    if (m_events.OnNeuesMakro)
-        m_events.OnNeuesMakro(macro, reader, this, version);
-    else
-        LoadMacroContent(macro, reader, version);
+    ReadMacroContent(*macro, reader, version);
 
     TDesign* group = macro->Design;
     if (!group)
@@ -280,12 +277,23 @@ void TPlatine::ReadMacroGeometry(TMakro* macro, TReader& reader, uint8_t version
     frontPanel.RefreshTransparency(*group);
 }
 
-void TPlatine::LoadMacroContent(TMakro* macro, TReader& reader, uint8_t version)
+void TPlatine::ReadMacroContent(TMakro& macro, TReader& reader, uint8_t version)
 {
-    TPlatine* inner = CreateInnerBoard(*macro);
+    TFrontPanelHooks& frontPanel = FrontPanelHooks();
+    if (m_withFrontPanel) {
+        const TMacroGroup made = frontPanel.MakeGroup(ElementDesign());
+        macro.Design = made.Group;
+        macro.ParentDesign = made.Holder;
+    }
+    // The inner board's elements go into the group (ElementDesign), and so do the groups of
+    // the macros inside it.
+    TPlatine* inner = CreateInnerBoard(macro);
     inner->ReadCircuit(reader, version);
-    FrontPanelHooks().LoadElements(macro->Design, reader, version);
-    macro->TakePinsFromBoard(*inner);
+    frontPanel.LoadElements(macro.Design, reader, version);
+    if (macro.Design)
+        frontPanel.FinishGroup(*macro.Design);
+    inner->NormaliseAllWires();
+    macro.TakePinsFromBoard(*inner);
 }
 
 void TPlatine::ReadPrintSettings(TReader& reader)

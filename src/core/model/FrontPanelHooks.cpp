@@ -42,6 +42,13 @@ QString TFrontPanelHooks::ElementHint(const TFP_Element&)
 
 void TFrontPanelHooks::UnlinkElement(TFP_Element&) {}
 void TFrontPanelHooks::SyncElementSelection(TIOBauteil&, bool) {}
+
+TMacroGroup TFrontPanelHooks::MakeGroup(TDesign*)
+{
+    return TMacroGroup{};
+}
+
+void TFrontPanelHooks::FinishGroup(TDesign&) {}
 void TFrontPanelHooks::SetGroupCaption(TDesign&, const QString&) {}
 
 int32_t TFrontPanelHooks::IndexOfElement(TDesign&, TDesign&)

@@ -22,6 +22,12 @@ struct TElementBounds {
     int32_t Height = 0;
 };
 
+// A macro's group and the design that holds it.
+struct TMacroGroup {
+    TDesign* Group = nullptr;
+    TDesign* Holder = nullptr;
+};
+
 // Front-panel operations the board calls. The base class is the board without a front panel:
 // every group operation is never reached (a macro then has no group), and the element list of
 // a design is the empty list.
@@ -57,6 +63,13 @@ public:
     virtual void SyncElementSelection(TIOBauteil& component, bool select);
 
     // Macro groups: a macro's group is an element (a nested design) of the design that holds it.
+    // Reading a macro on a board with a front panel, before its inner circuit: a new group in
+    // `holder` (nullptr: the root design), on the page the front panel shows. The base makes
+    // none.
+    virtual TMacroGroup MakeGroup(TDesign* holder);
+    // Once the group's element list is read: sized to its elements' bounds and a margin,
+    // stacked by their indexes, and shown only when it holds an element of its own.
+    virtual void FinishGroup(TDesign& group);
     virtual void SetGroupCaption(TDesign& group, const QString& caption);
     virtual int32_t IndexOfElement(TDesign& design, TDesign& element);  // -1 when absent
     virtual bool IsSelected(TDesign& design, TDesign& element);

@@ -348,9 +348,7 @@ TPlatine* TForm1::CreatePlatine()
         BauteilMenu->popup(QCursor::pos());
     };
     m_projects->BindBoard(*board);
-    board->Events().OnNeuesMakro = [this](TMakro* macro, TReader& reader, TPlatine* holder, uint8_t version) {
-        m_macros->ReadMacroContent(*macro, reader, version, *holder);
-    };
+    board->Events().OnMacroRenamed = [this](TMakro& macro) { m_macros->RenameMacroWindow(&macro); };
     board->SetTopBoard(m_mainBoard ? m_mainBoard : board);
     return board;
 }

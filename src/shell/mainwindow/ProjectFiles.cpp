@@ -263,7 +263,7 @@ void TProjectFiles::NewProject()
         FPState().RootDesignName = panel->Title();
         panel->ResetPageTabs();
         panel->ActivateDesign(root);
-        panel->TabControl1Change();
+        panel->ShowSelectedTab();
 
         TFrontPanelOptions& o = panel->Options();
         o.DlgBtn = true;        // configuration at run time

@@ -472,6 +472,8 @@ public:
     TDesign* Design(int k) { return reinterpret_cast<TDesign*>(&groups[k]); }
     TGroup& G(TDesign& d) { return *reinterpret_cast<TGroup*>(&d); }
 
+    // A macro read on a board with a front panel gets group 1 in design 3.
+    TMacroGroup MakeGroup(TDesign*) override { return TMacroGroup{Design(1), Design(3)}; }
     void SetGroupCaption(TDesign& g, const QString& caption) override { G(g).Caption = caption; }
     int32_t IndexOfElement(TDesign&, TDesign& e) override { return G(e).InHolder ? 0 : -1; }
     bool IsSelected(TDesign&, TDesign& e) override { return G(e).Selected; }
@@ -526,7 +528,7 @@ TEST_F(CircuitStreamTest, MacroRecordCarriesTheGroupGeometry)
     EXPECT_EQ(ItemsOf<TMakro>(fromOrphan).size(), 1u);
     g.InHolder = true;
 
-    // Reading: the handler gives the macro its group; the board applies the geometry.
+    // Reading: the front panel makes the macro's group; the board applies the geometry.
     struct Case {
         bool file;
         int32_t page;
@@ -535,13 +537,7 @@ TEST_F(CircuitStreamTest, MacroRecordCarriesTheGroupGeometry)
         SCOPED_TRACE(c.file ? "file" : "clipboard");
         panel.groups[1] = TFakeFrontPanel::TGroup{};
         TPlatine board;
-        board.Events().OnNeuesMakro = [&](TMakro* m, TReader& r, TPlatine* holder, uint8_t v) {
-            m->Design = panel.Design(1);
-            m->ParentDesign = panel.Design(3);
-            TPlatine* inner = holder->CreateInnerBoard(*m);
-            inner->ReadCircuit(r, v);
-            FrontPanelHooks().LoadElements(m->Design, r, v);
-        };
+        board.SetWithFrontPanel(true);
         QByteArray data = bytes;
         if (c.file) // a file stream also carries print settings on both boards
             data = WriteBoard(source, true);
@@ -579,12 +575,7 @@ TEST_F(CircuitStreamTest, OlderMacroRecordsAreAccepted)
         panel.groups[1] = TFakeFrontPanel::TGroup{};
         panel.calls.clear();
         TPlatine board;
-        board.Events().OnNeuesMakro = [&](TMakro* m, TReader& r, TPlatine* holder, uint8_t v) {
-            m->Design = panel.Design(1);
-            m->ParentDesign = panel.Design(3);
-            holder->CreateInnerBoard(*m)->ReadCircuit(r, v);
-            FrontPanelHooks().LoadElements(m->Design, r, v);
-        };
+        board.SetWithFrontPanel(true);
         EXPECT_EQ(ReadBoard(board, B({0x02, 0x01}) + head + c.record + tail), 0);
         const auto& g = panel.groups[1];
         EXPECT_EQ(g.ElementIndex, c.index);

@@ -86,8 +86,8 @@ TEST_F(WebPageTest, PageHeadAndPlainElementBlock)
 
 TEST_F(WebPageTest, PageHeadListsTabsAndTheHelpLink)
 {
-    window->NeueFrontplatte1Click();
-    window->NeueFrontplatte1Click();
+    Give(*window, "NeueFrontplatte1");
+    Give(*window, "NeueFrontplatte1");
     ASSERT_EQ(PageTabs(*window)->count(), 3);
     window->SetHelpFile(QStringLiteral("C:\\Hilfe\\Anlage <1>.pdf"));
 

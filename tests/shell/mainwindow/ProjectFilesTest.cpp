@@ -10,6 +10,7 @@
 #include "core/board/Platine.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "core/model/ClassRegistry.h"
+#include "core/model/FrontPanelHooks.h"
 #include "core/model/GrundBT.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/ElementRegistry.h"
@@ -137,7 +138,8 @@ protected:
         ResetContext();
     }
 
-    // Two gates, a lamp with its element at (50, 60), a macro holding a macro pin and a gate.
+    // Two gates, a lamp with its element at (50, 60), a macro with its group holding a macro
+    // pin and a gate.
     void BuildProject()
     {
         Place<TPfGate>(*board, 100);
@@ -150,6 +152,9 @@ protected:
         element->move(50, 60);
         TMakro* macro = Place<TMakro>(*board, 1000);
         macro->SetMacroName(QStringLiteral("Zähler"));
+        const TMacroGroup group = FrontPanelHooks().MakeGroup(window->RootDesign());
+        macro->Design = group.Group;
+        macro->ParentDesign = group.Holder;
         TPlatine* inner = board->CreateInnerBoard(*macro);
         Place<TBTPin>(*inner, 100)->SetPinName(QStringLiteral("EN"));
         Place<TPfGate>(*inner, 400);
@@ -190,7 +195,7 @@ TEST_F(ProjectFilesTest, SaveThenOpenRestoresCircuitElementsAndMacro)
     EXPECT_EQ(lamps[0]->Link->ElementName, QStringLiteral("L1"));
     EXPECT_EQ(lamps[0]->Link->OwnerDesign, window->RootDesign());
     EXPECT_EQ(lamps[0]->Link->pos(), QPoint(50, 60));
-    EXPECT_EQ(window->RootDesign()->Elements.size(), 1u);
+    EXPECT_EQ(window->RootDesign()->Elements.size(), 2u);  // the lamp's element, the macro's group
     for (TPfGate* gate : Of<TPfGate>(*board))
         EXPECT_EQ(gate->Link, nullptr);  // stored false: no element
     const auto macros = Of<TMakro>(*board);
@@ -261,7 +266,7 @@ TEST_F(ProjectFilesTest, DamagedFileIsReportedAndThePreviousProjectStays)
         EXPECT_EQ(Of<TMakro>(*board).size(), 1u);
         ASSERT_EQ(Of<TPfLamp>(*board).size(), 1u);
         EXPECT_NE(Of<TPfLamp>(*board)[0]->Link, nullptr);
-        EXPECT_EQ(window->RootDesign()->Elements.size(), 1u);
+        EXPECT_EQ(window->RootDesign()->Elements.size(), 2u);  // the lamp's element, the macro's group
         if (!c.bodyRead) {  // a bad header discards nothing at all
             EXPECT_EQ(Of<TPfGate>(*board).front(), gateBefore);
         }
@@ -542,9 +547,10 @@ TEST_F(ProjectFilesTest, RemovingAComponentDeletesItsElement)
 {
     BuildProject();
     TPfLamp* lamp = Of<TPfLamp>(*board).front();
-    ASSERT_EQ(window->RootDesign()->Elements.size(), 1u);
+    ASSERT_EQ(window->RootDesign()->Elements.size(), 2u);
     board->RemoveObject(lamp);
-    EXPECT_TRUE(window->RootDesign()->Elements.empty());
+    ASSERT_EQ(window->RootDesign()->Elements.size(), 1u);  // the macro's group stays
+    EXPECT_EQ(window->RootDesign()->Elements.front(), Of<TMakro>(*board).front()->Design);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include <unistd.h>
@@ -44,6 +45,12 @@ void PrepareBrowserEngine(unsigned effectiveUser)
 {
     if (effectiveUser == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+bool BrowserModuleBeside()
+{
+    const QString file = QStringLiteral("lib%1.so").arg(QLatin1String(kBrowserModule));
+    return QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(file));
 }
 
 TBrowserControl* CreateBrowserControl(QWidget* parent)

@@ -25,29 +25,30 @@ void TFrontPanelCommands::Connect()
     };
     OnItem(TCommand::ShowPanel, showFrontPanel);
     OnButton("SB_Front", showFrontPanel);
-    auto onPanel = [this](TCommand item, void (TFrontplatte::*command)(), bool thenShow) {
+    // The items give the front panel's own commands.
+    auto onPanel = [this](TCommand item, TPanelCommand command, bool thenShow) {
         OnItem(item, [command, thenShow] {
             TFrontplatte* panel = Frontplatte();
             if (!panel)
                 return;
-            (panel->*command)();
+            panel->Command(command)->trigger();
             if (thenShow)
                 panel->show();
         });
     };
-    onPanel(TCommand::NewPanel, &TFrontplatte::NeueFrontplatte1Click, true);
+    onPanel(TCommand::NewPanel, TPanelCommand::NewPage, true);
     OnItem(TCommand::DeletePanel, [] {
         TFrontplatte* panel = Frontplatte();
         if (panel && panel->PageCount() > 1)
-            panel->Lschen1Click();
+            panel->Command(TPanelCommand::DeletePage)->trigger();
     });
-    onPanel(TCommand::PanelProperties, &TFrontplatte::SetupBtnClick, false);
+    onPanel(TCommand::PanelProperties, TPanelCommand::Properties, false);
     OnButton("tb_Frontplatte", [] {
         if (TFrontplatte* panel = Frontplatte())
-            panel->SetupBtnClick();
+            panel->Command(TPanelCommand::Properties)->trigger();
     });
-    onPanel(TCommand::PrintPanel, &TFrontplatte::PrintBtnClick, false);
-    onPanel(TCommand::CopyPanel, &TFrontplatte::CopyBtnClick, false);
+    onPanel(TCommand::PrintPanel, TPanelCommand::Print, false);
+    onPanel(TCommand::CopyPanel, TPanelCommand::Copy, false);
 }
 
 void TFrontPanelCommands::UpdateMenus()

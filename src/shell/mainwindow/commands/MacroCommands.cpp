@@ -3,8 +3,6 @@
 #include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "core/editing/BoardEditor.h"
-#include "core/model/FrontPanelHooks.h"
-#include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
@@ -21,7 +19,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -80,43 +77,9 @@ TMakro* TMacroCommands::LoadMacroFile(const QString& fileName, TPlatine& board)
     std::unique_ptr<TMakro> made = NewObject<TMakro>();
     made->SetMacroName(QFileInfo(fileName).completeBaseName().left(10));
     TMakro* macro = made.get();
-    ReadMacroContent(*macro, reader, version, board);
+    board.ReadMacroContent(*macro, reader, version);
     board.AddComponent(std::move(made));
     return macro;
-}
-
-void TMacroCommands::ReadMacroContent(TMakro& macro, TReader& reader, uint8_t version, TPlatine& holder)
-{
-    TForm1& w = Window();
-    // The macro's group: a page of its own inside the design shown now, which takes the
-    // elements of the inner circuit.
-    TDesign* parent = w.Projects()->ActiveDesign();
-    TDesign* group = nullptr;
-    if (parent) {
-        group = static_cast<TDesign*>(parent->AddElement(QStringLiteral("TDesign")));
-        group->OwnerDesign = parent;
-        if (TDesign* root = w.Projects()->RootDesign())
-            group->SetFrontplattenNR(root->AktiveFrontplatte);
-        macro.Design = group;
-        macro.ParentDesign = parent;
-    }
-    TPlatine* inner = holder.CreateInnerBoard(macro);
-    {
-        const QScopedValueRollback inGroup(w.Projects()->CurrentDesign,
-                                           group ? group : w.Projects()->CurrentDesign);
-        inner->ReadCircuit(reader, version);
-        FrontPanelHooks().LoadElements(group, reader, version);
-    }
-    if (group) {
-        const TRect bounds = group->GetElementsBounds();
-        group->resize(bounds.Width() + 12, bounds.Height() + 12);
-        group->RestoreZOrder();
-        // A group without elements of its own shows nothing on the front panel.
-        group->SetisVisible(!TDesign::ContainsOnlyDesigns(group));
-    }
-    inner->NormaliseAllWires();
-    macro.TakePinsFromBoard(*inner);
-    macro.OnEdited = [this](TMakro* m) { RenameMacroWindow(m); };
 }
 
 TMakro* TMacroCommands::ImportMacroFile(const QString& fileName, bool paste, TPlatine* board)
@@ -155,10 +118,8 @@ TMakro* TMacroCommands::ImportMacroFile(const QString& fileName, bool paste, TPl
         in.open(QIODevice::ReadOnly);
         w.EditorOf(board).PlacingTool.PasteFromStream(in, uint8_t(w.FormatVersion()));
         for (TBauteil* item : board->SelectedItems())
-            if (auto* pasted = dynamic_cast<TMakro*>(item)) {
-                pasted->OnEdited = [this](TMakro* m) { RenameMacroWindow(m); };
+            if (auto* pasted = dynamic_cast<TMakro*>(item))
                 macro = pasted;
-            }
     }
     board->Repaint();
     return macro;
@@ -264,16 +225,10 @@ void TMacroCommands::EditSelectedMacro()
 
 void TMacroCommands::RenameMacroWindow(TMakro* macro)
 {
-    TForm1& w = Window();
     TWindowParts& p = Parts();
-    if (w.CurrentBoard())
-        w.CurrentBoard()->InvalidateObject(macro);
     for (size_t i = 1; i < p.OpenBoards.size(); ++i)
         if (p.OpenBoards[i] == macro->InnerBoard())
             p.TabSet->setTabText(int(i), MacroTabCaption(*macro));
-    if (macro->Design)
-        FrontPanelHooks().SetGroupCaption(*macro->Design,
-                                          QStringLiteral("Makro: ") + macro->MacroName());
 }
 
 void TMacroCommands::CloseMacroTab()

@@ -6,11 +6,8 @@
 
 #include <QString>
 
-#include <cstdint>
-
 class TMakro;
 class TPlatine;
-class TReader;
 
 class TMacroCommands final : public TCommandGroup {
 public:
@@ -21,9 +18,6 @@ public:
 
     // Reads a macro file into a new macro block appended to board; throws on a read error.
     TMakro* LoadMacroFile(const QString& fileName, TPlatine& board);
-    // A macro's inner circuit and element list from a stream: the inner board of holder, and
-    // the macro's front-panel group inside the design shown now (it takes the elements).
-    void ReadMacroContent(TMakro& macro, TReader& reader, uint8_t version, TPlatine& holder);
     // LoadMacroFile with the error reported; with paste the block hangs at the mouse to be
     // placed. The block made (nullptr on failure).
     TMakro* ImportMacroFile(const QString& fileName, bool paste, TPlatine* board);
@@ -34,6 +28,7 @@ public:
     void OpenMacroWindow(TMakro* macro);
     // The selected macro block's inner board in its tab.
     void EditSelectedMacro();
+    // The tabs of a renamed macro's inner board take its new name.
     void RenameMacroWindow(TMakro* macro);
     void CloseMacroTab();
 
