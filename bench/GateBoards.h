@@ -4,6 +4,7 @@
 // gate to gate, or long buses below or right of all gates.
 
 #include "core/board/Platine.h"
+#include "core/circuit/Segment.h"
 #include "core/model/Iobt.h"
 
 #include <QPoint>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +45,20 @@ inline void AddLeg(TPieces& wires, QPoint a, QPoint b)
         wires.emplace_back(p, q);
         p = q;
     }
+}
+
+// A vertical trunk at x from y0 to y1 (y0 <= y1) that the net's leg joins at y and the
+// branches to the sink's inputs leave: cut where one of them meets it inside, so that every
+// leg ends on ends of the trunk, as a T junction is stored once wires are normalised.
+inline void AddTrunk(TPieces& wires, int x, int y0, int y1, int y, const TIOBauteil& sink)
+{
+    std::vector<int> stops{y0, y1, y};
+    for (const auto& pin : sink.Inputs)
+        stops.push_back(pin->Y);
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    for (size_t i = 1; i < stops.size(); ++i)
+        AddLeg(wires, QPoint(x, stops[i - 1]), QPoint(x, stops[i]));
 }
 
 enum class TLayout { Short, LongBus, LongBusBackwards, LongBusAcross };
@@ -123,7 +139,7 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         AddLeg(wires, from, corner);
         AddLeg(wires, corner, QPoint(corner.x(), busY));
         AddLeg(wires, QPoint(corner.x(), busY), QPoint(trunkX, busY));
-        AddLeg(wires, QPoint(trunkX, top), QPoint(trunkX, busY));
+        AddTrunk(wires, trunkX, top, busY, busY, sink);
         for (const auto& pin : sink.Inputs)
             AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
     }
@@ -154,7 +170,7 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         AddLeg(wires, QPoint(corner.x(), outY), QPoint(busX, outY));
         wires.emplace_back(QPoint(busX, outY), QPoint(busX, inY));
         AddLeg(wires, QPoint(trunkX, inY), QPoint(busX, inY));
-        AddLeg(wires, QPoint(trunkX, top), QPoint(trunkX, inY));
+        AddTrunk(wires, trunkX, top, inY, inY, sink);
         for (const auto& pin : sink.Inputs)
             AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
     }
@@ -165,22 +181,25 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         const int trunkX = sink.Inputs[0]->X - 40;
         const QPoint corner(from.x() + 40, from.y());
         AddLeg(wires, from, corner);
-        int low = from.y(), high = from.y();
+        // Down from the corner to the trunk's row, across to the trunk, along the trunk; the
+        // net that wraps to the next row of gates on a row of its own above the others.
+        const int rowY = sink.Y - (k % kColumns == 0 ? 100 : 60);
+        int low = rowY, high = rowY;
         for (const auto& pin : sink.Inputs) {
             low = std::min(low, pin->Y);
             high = std::max(high, pin->Y);
         }
-        // Down from the corner to the trunk's row, across to the trunk, along the trunk.
-        const int rowY = sink.Y - 60;
         AddLeg(wires, corner, QPoint(corner.x(), rowY));
         AddLeg(wires, QPoint(corner.x(), rowY), QPoint(trunkX, rowY));
-        AddLeg(wires, QPoint(trunkX, std::min(low, rowY)), QPoint(trunkX, std::max(high, rowY)));
+        AddTrunk(wires, trunkX, low, high, rowY, sink);
         for (const auto& pin : sink.Inputs)
             AddLeg(wires, QPoint(trunkX, pin->Y), QPoint(pin->X, pin->Y));
     }
     for (int row = 0; row * kColumns < n && layout == TLayout::Short; ++row) {
-        const int y = 100 + row * kPitch + 80;
-        AddLeg(wires, QPoint(0, y), QPoint(kColumns * kPitch + 100, y));
+        // Off the grid, between the trunks' joins and the gates' pins, so that it meets no
+        // wire's end and no pin.
+        const int y = 100 + row * kPitch + 10;
+        AddLeg(wires, QPoint(10, y), QPoint(kColumns * kPitch + 110, y));
     }
     if (layout == TLayout::LongBusBackwards) {
         for (auto piece = wires.rbegin(); piece != wires.rend(); ++piece)
@@ -189,6 +208,45 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         for (const auto& [a, b] : wires)
             board.AddSegment(a, b);
     }
+}
+
+// Inputs of the gates after the first that the wires, joined where their ends meet (as the
+// engine joins them), do not join to the previous gate's output alone: none on a board as
+// opened.
+inline int MisfedInputs(const TPlatine& board)
+{
+    std::unordered_map<uint64_t, uint64_t> parent;
+    auto place = [](int x, int y) { return uint64_t(uint32_t(x)) << 32 | uint32_t(y); };
+    auto net = [&parent](uint64_t p) {
+        uint64_t root = p;
+        for (auto at = parent.find(root); at != parent.end() && at->second != root; at = parent.find(root))
+            root = at->second;
+        for (uint64_t q = p; q != root;) {
+            const uint64_t next = parent[q];
+            parent[q] = root;
+            q = next;
+        }
+        return root;
+    };
+    std::vector<const TIOBauteil*> gates;
+    for (const auto& item : board.CircuitItems()) {
+        if (const auto* s = dynamic_cast<const TSegment*>(item.get())) {
+            const uint64_t a = net(place(s->X1, s->Y1)), b = net(place(s->X2, s->Y2));
+            if (a != b)
+                parent[a] = b;
+        } else if (const auto* gate = dynamic_cast<const TIOBauteil*>(item.get())) {
+            gates.push_back(gate);
+        }
+    }
+    auto netOf = [&](const auto& pin) { return net(place(pin->X, pin->Y)); };
+    int misfed = 0;
+    for (size_t k = 1; k < gates.size(); ++k) {
+        for (const auto& pin : gates[k]->Inputs) {
+            misfed += netOf(pin) != netOf(gates[k - 1]->Outputs[0])
+                || (k >= 2 && netOf(pin) == netOf(gates[k - 2]->Outputs[0]));
+        }
+    }
+    return misfed;
 }
 
 } // namespace gate_boards

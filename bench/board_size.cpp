@@ -111,6 +111,7 @@ struct TRow {
     int Size = 0;
     size_t StoredSegments = 0;
     size_t Segments = 0;
+    int Misfed = 0;  // gate inputs the opened board does not feed from the gate before
     TTime Read, Normalise, SelectAll, Paste, Drag, Delete, Add;
     TTime Open() const { return Read + Normalise; }
 };
@@ -141,6 +142,7 @@ TRow Measure(int n, TLayout layout)
         const auto* s = dynamic_cast<const TSegment*>(item.get());
         row.Segments += s && !s->Owner;
     }
+    row.Misfed = MisfedInputs(board);
 
     t = TClock();
     board.SelectAll(true);
@@ -198,15 +200,17 @@ void PrintGrowth(const char* name, TTime small, TTime large)
 // One layout's table: the sizes in turn, until a phase takes longer than the budget.
 void RunLayout(TLayout layout, const std::vector<int>& sizes, double budget)
 {
-    std::printf("%s wires. Seconds, wall clock (processor time)\n", LayoutName(layout));
-    std::printf("%6s %7s %6s %17s %17s %17s %17s %17s %17s %17s %17s\n", "gates", "stored",
-                "wires", "read", "normalise", "open", "select all", "paste", "drag", "delete all",
+    std::printf("%s wires. Seconds, wall clock (processor time); misfed: gate inputs the opened\n"
+                "board does not feed from the gate before\n",
+                LayoutName(layout));
+    std::printf("%6s %7s %6s %6s %17s %17s %17s %17s %17s %17s %17s %17s\n", "gates", "stored",
+                "wires", "misfed", "read", "normalise", "open", "select all", "paste", "drag", "delete all",
                 "add one by one");
     std::vector<TRow> rows;
     for (int n : sizes) {
         const TRow row = Measure(n, layout);
         rows.push_back(row);
-        std::printf("%6d %7zu %6zu", row.Size, row.StoredSegments, row.Segments);
+        std::printf("%6d %7zu %6zu %6d", row.Size, row.StoredSegments, row.Segments, row.Misfed);
         for (const TTime& time : {row.Read, row.Normalise, row.Open(), row.SelectAll, row.Paste,
                                   row.Drag, row.Delete, row.Add})
             std::printf(" %8.4f (%6.4f)", time.Wall, time.Cpu);

@@ -7,6 +7,8 @@
 #include "core/circuit/Makro.h"
 #include "core/editing/BoardEditor.h"
 
+#include "../../bench/GateBoards.h"
+
 #include <QString>
 
 #include <functional>
@@ -155,6 +157,29 @@ TEST_F(WiringOrderTest, NormalisationMatchesTheRescanningRules)
             ASSERT_EQ(Snapshot(expected).toStdString(), Snapshot(actual).toStdString());
             EXPECT_TRUE(actual.WireWork().empty());
         }
+    }
+}
+
+// The benchmark's gate boards as opened (every item selected): long collinear runs of pieces
+// joined at T junctions, pins and crossings, merged as the rules merge them, and every gate
+// but the first fed by the one before through both inputs.
+TEST_F(WiringOrderTest, OpenedGateBoardsMatchTheRulesAndAreConnected)
+{
+    using gate_boards::TLayout;
+    for (TLayout layout : {TLayout::Short, TLayout::LongBus, TLayout::LongBusBackwards,
+                           TLayout::LongBusAcross}) {
+        SCOPED_TRACE(gate_boards::LayoutName(layout));
+        TPlatine expected, actual;
+        for (TPlatine* board : {&expected, &actual}) {
+            gate_boards::BuildGateBoard(*board, 12, layout, [](int) -> std::unique_ptr<TIOBauteil> {
+                return NewObject<TTestAnd>();
+            });
+            board->SelectAll(true);
+        }
+        reference::NormaliseAllWires(expected);
+        actual.NormaliseAllWires();
+        ASSERT_EQ(Snapshot(expected).toStdString(), Snapshot(actual).toStdString());
+        EXPECT_EQ(gate_boards::MisfedInputs(actual), 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/board/Platine.h"
 
 #include "core/board/BoardHooks.h"
+#include "core/board/FlagGuard.h"
 #include "core/circuit/BtPin.h"
 #include "core/circuit/Makro.h"
 #include "core/circuit/Segment.h"
@@ -30,20 +31,6 @@ void Forget(std::vector<T*>& list, const std::unordered_set<const TBauteil*>& go
                               }),
                list.end());
 }
-
-// Sets a flag for the lifetime of the guard and restores its former value.
-class TFlagGuard {
-public:
-    TFlagGuard(bool& flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
-    ~TFlagGuard() { m_flag = m_old; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-    bool Old() const { return m_old; }
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 
 // Forgets the groups of every macro nested in `macro`: they go with its group, and those macros
 // must not reach for them when their inner boards are freed later.

@@ -365,6 +365,9 @@ public:
     void CollectTouching(const std::vector<TSegment*>& segments, bool withThemselves);
     int CountEndsAt(QPoint p) const;
     void MergeWires();
+    // Joins the runs of pieces that the merge pass would join whatever else it does; the place
+    // in the work list of the first run's piece, TWireIndex::kNone without runs.
+    uint32_t MergeWireRuns();
     bool CanMergeSegments(const TSegment& a, const TSegment& b) const;
     void MergeSegments(TSegment* a, TSegment* b);
     void SplitWires();

@@ -188,6 +188,10 @@ void TPlatine::ReadCircuit(TReader& reader, uint8_t version)
         return;  // an empty circuit
 
     const int32_t count = CheckStoredCount(reader, reader.ReadInteger(), "items");
+    // Room for the items at once (a file's items would otherwise leave a list of up to twice
+    // their number); a paste into a board still grows it by half at least.
+    if (m_items.capacity() < m_items.size() + size_t(count))
+        m_items.reserve(std::max(m_items.size() + size_t(count), m_items.capacity() * 3 / 2));
     for (int32_t i = 1; i <= count; ++i) {
         if (topBoard)
             ProgressSetPosition(int(RoundHalfEven(Extended(i) / Extended(count) * 100.0L)));

@@ -4,7 +4,9 @@
 // their pin segment are marked connected.
 #include "core/board/Platine.h"
 
+#include "core/board/FlagGuard.h"
 #include "core/board/WireIndex.h"
+#include "core/board/WireRuns.h"
 #include "core/circuit/Segment.h"
 #include "core/model/Iobt.h"
 #include "platform/Types.h"
@@ -135,6 +137,21 @@ private:
     bool m_revisit = false;
 };
 
+// Extends a along its axis over b; the merged ends keep the dots of the piece they come from.
+void ExtendOver(TSegment& a, const TSegment& b)
+{
+    int32_t TSegment::*from = a.IsVertical() ? &TSegment::Y1 : &TSegment::X1;
+    int32_t TSegment::*to = a.IsVertical() ? &TSegment::Y2 : &TSegment::X2;
+    if (b.*from < a.*from) {
+        a.*from = b.*from;
+        a.StartDot = b.StartDot;
+    }
+    if (b.*to > a.*to) {
+        a.*to = b.*to;
+        a.EndDot = b.EndDot;
+    }
+}
+
 // Sorted, without repeats, and only keys after `after`.
 void KeysAfter(std::vector<uint32_t>& keys, uint32_t after)
 {
@@ -184,15 +201,24 @@ void TPlatine::NormaliseSelectedWires()
 
 void TPlatine::NormaliseAllWires()
 {
-    TWorkListScope scope(m_wireWork);
-    for (const auto& item : m_items) {
-        if (auto* s = dynamic_cast<TSegment*>(item.get()))
-            m_wireWork.push_back(s);
+    // The whole board is drawn again once at the end, not piece by piece.
+    bool wasNoPaint = false;
+    {
+        TFlagGuard noPaint(m_noPaint, true);
+        wasNoPaint = noPaint.Old();
+        TWorkListScope scope(m_wireWork);
+        m_wireWork.reserve(m_items.size());
+        for (const auto& item : m_items) {
+            if (auto* s = dynamic_cast<TSegment*>(item.get()))
+                m_wireWork.push_back(s);
+        }
+        MergeWires();
+        UpdateJunctionDots();
+        SplitWires();
+        MarkConnectedPins();
     }
-    MergeWires();
-    UpdateJunctionDots();
-    SplitWires();
-    MarkConnectedPins();
+    if (!wasNoPaint)
+        Repaint();
 }
 
 void TPlatine::DetachSelectedWires()
@@ -295,26 +321,7 @@ void TPlatine::MergeSegments(TSegment* a, TSegment* b)
         m_wireIndex->Remove(a);
         m_wireIndex->Remove(b);
     }
-    // The merged ends keep the dots of the piece they come from.
-    if (a->IsVertical()) {
-        if (b->Y1 < a->Y1) {
-            a->Y1 = b->Y1;
-            a->StartDot = b->StartDot;
-        }
-        if (b->Y2 > a->Y2) {
-            a->Y2 = b->Y2;
-            a->EndDot = b->EndDot;
-        }
-    } else {
-        if (b->X1 < a->X1) {
-            a->X1 = b->X1;
-            a->StartDot = b->StartDot;
-        }
-        if (b->X2 > a->X2) {
-            a->X2 = b->X2;
-            a->EndDot = b->EndDot;
-        }
-    }
+    ExtendOver(*a, *b);
     if (m_wireIndex) {
         // Within a pass the piece leaves the work list at once and the board when the pass
         // ends, all pieces together.
@@ -331,9 +338,38 @@ void TPlatine::MergeSegments(TSegment* a, TSegment* b)
     InvalidateObject(a);
 }
 
+uint32_t TPlatine::MergeWireRuns()
+{
+    const TWireRuns runs = FindWireRuns(m_wireWork);
+    if (runs.Count() == 0)
+        return TWireIndex::kNone;
+    std::vector<TBauteil*> merged;
+    merged.reserve(runs.Keys.size() - runs.Count());
+    for (size_t r = 0; r < runs.Count(); ++r) {
+        // The first piece takes in the others, as the pass would: it has the smallest key.
+        TSegment* a = m_wireWork[runs.Keys[runs.Starts[r]]];
+        InvalidateObject(a);
+        for (uint32_t i = runs.Starts[r] + 1; i < runs.Starts[r + 1]; ++i) {
+            TSegment*& b = m_wireWork[runs.Keys[i]];
+            ExtendOver(*a, *b);
+            merged.push_back(b);
+            b = nullptr;
+        }
+        InvalidateObject(a);
+    }
+    // Only pieces after a run's first piece leave the list, so the first run's place stays.
+    Compact(m_wireWork);
+    RemoveItems(merged, false);
+    return runs.Keys.front();
+}
+
 void TPlatine::MergeWires()
 {
     Compact(m_wireWork);
+    // The runs go first and at once, and their pieces leave the board before the pass builds
+    // its index. Every dot is set at the first merge: where the pass reaches the first run
+    // unless it merged before.
+    const uint32_t firstRun = MergeWireRuns();
     TWireIndex index(m_wireWork, TWireIndex::Full);
     TIndexLoan loan(m_wireIndex, &index);
     m_mergedAway.clear();
@@ -342,6 +378,10 @@ void TPlatine::MergeWires()
     std::vector<uint32_t> found;
     uint32_t i = 0;
     while (order.Next(i)) {
+        if (!dotsSet && i >= firstRun) {
+            UpdateJunctionDots();
+            dotsSet = true;
+        }
         TSegment* a = index.At(i);
         TSegment* b = nullptr;
         if (a) {
