@@ -365,9 +365,6 @@ public:
     void CollectTouching(const std::vector<TSegment*>& segments, bool withThemselves);
     int CountEndsAt(QPoint p) const;
     void MergeWires();
-    // Joins the runs of pieces that the merge pass would join whatever else it does; the place
-    // in the work list of the first run's piece, TWireIndex::kNone without runs.
-    uint32_t MergeWireRuns();
     bool CanMergeSegments(const TSegment& a, const TSegment& b) const;
     void MergeSegments(TSegment* a, TSegment* b);
     void SplitWires();
@@ -454,6 +451,10 @@ private:
     // is redrawn, its group takes the new name and OnMacroRenamed tells the tabs.
     void MacroPinChanged(TBTPin* pin);
     void MacroRenamed(TMakro& macro);
+    // The merge pass's first sweep: joins the runs of pieces that the pass would join whatever
+    // else it does; the place in the work list of the first run's piece, TWireIndex::kNone
+    // without runs.
+    uint32_t MergeWireRuns();
     // One item's share of SetBoardName (its inner board's name, its DDE topic) and of
     // RegisterDdeServers.
     void NameInnerBoard(TBauteil* item);
