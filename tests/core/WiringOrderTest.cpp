@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -145,8 +146,13 @@ TEST_F(WiringOrderTest, NormalisationMatchesTheRescanningRules)
              }
          }},
     };
+    // The first seeds, and boards where a merge with an askew piece moves an end to where no
+    // end was before.
+    std::vector<unsigned> seeds(60);
+    std::iota(seeds.begin(), seeds.end(), 1u);
+    seeds.insert(seeds.end(), {230, 418, 606});
     for (const TCase& c : cases) {
-        for (unsigned seed = 1; seed <= 60; ++seed) {
+        for (unsigned seed : seeds) {
             SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
             TPlatine expected, actual;
             Generate(expected, seed, c.selection);

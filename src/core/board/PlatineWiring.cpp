@@ -399,8 +399,11 @@ void TPlatine::MergeWires()
             order.Done();
             continue;
         }
-        const std::array<QPoint, 4> changed{StartOf(*a), EndOf(*a), StartOf(*b), EndOf(*b)};
+        std::array<QPoint, 6> changed{StartOf(*a), EndOf(*a), StartOf(*b), EndOf(*b)};
         MergeSegments(a, b);
+        // Merged with an askew piece, a may end where no end was before.
+        changed[4] = StartOf(*a);
+        changed[5] = EndOf(*a);
         // Dots change only where the number of ends changed, once every dot has been set.
         found.clear();
         for (const QPoint p : changed)
