@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <span>
 #include <unordered_set>
 
 namespace {
@@ -399,11 +400,15 @@ void TPlatine::MergeWires()
             order.Done();
             continue;
         }
-        std::array<QPoint, 6> changed{StartOf(*a), EndOf(*a), StartOf(*b), EndOf(*b)};
+        std::array<QPoint, 6> points{StartOf(*a), EndOf(*a), StartOf(*b), EndOf(*b)};
         MergeSegments(a, b);
         // Merged with an askew piece, a may end where no end was before.
-        changed[4] = StartOf(*a);
-        changed[5] = EndOf(*a);
+        size_t count = 4;
+        for (const QPoint p : {StartOf(*a), EndOf(*a)}) {
+            if (std::find(points.begin(), points.begin() + count, p) == points.begin() + count)
+                points[count++] = p;
+        }
+        const std::span<const QPoint> changed(points.data(), count);
         // Dots change only where the number of ends changed, once every dot has been set.
         found.clear();
         for (const QPoint p : changed)
