@@ -16,6 +16,13 @@ struct TBrowserModule {
     QString error;
 };
 
+// The module's file beside the program, as the loader names it.
+QString ModuleFile()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("lib%1.so").arg(QLatin1String(kBrowserModule)));
+}
+
 TBrowserModule& Module()
 {
     static TBrowserModule module;
@@ -29,7 +36,7 @@ TCreateBrowserControl Entry()
     if (!m.tried) {
         m.tried = true;
         PrepareBrowserEngine(geteuid());
-        QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kBrowserModule)));
+        QLibrary library(ModuleFile());
         m.entry = reinterpret_cast<TCreateBrowserControl>(library.resolve(kBrowserModuleEntry));
         if (!m.entry) {
             m.error = library.errorString();
@@ -49,8 +56,7 @@ void PrepareBrowserEngine(unsigned effectiveUser)
 
 bool BrowserModuleBeside()
 {
-    const QString file = QStringLiteral("lib%1.so").arg(QLatin1String(kBrowserModule));
-    return QFileInfo::exists(QDir(QCoreApplication::applicationDirPath()).filePath(file));
+    return QFileInfo::exists(ModuleFile());
 }
 
 TBrowserControl* CreateBrowserControl(QWidget* parent)
