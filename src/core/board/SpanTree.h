@@ -13,7 +13,6 @@ public:
     static constexpr uint32_t kNone = UINT32_MAX;  // the empty tree
 
     // Room for the ids below `count`.
-    void Reserve(size_t count) { m_nodes.reserve(count); }
     void Grow(size_t count);
 
     // Enters the span of `id` (from <= to; a point has from == to) into the tree at root; the
