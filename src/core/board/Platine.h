@@ -337,6 +337,9 @@ public:
     // point is no longer the same one (its side, name and place among pins of that name), the
     // wire segments at that point are removed. Wires at pins that stayed where they were stay.
     void ChangeSettings(TIOBauteil& component, const std::function<void()>& change);
+    // The same for several components, each changed in turn, their wires looked at once.
+    void ChangeSettings(const std::vector<TIOBauteil*>& components,
+                        const std::function<void(TIOBauteil&)>& change);
     // The item's settings dialog (EditProperties), for a component as a ChangeSettings.
     int EditItemProperties(TBauteil& item);
     // Takes wire segments (no pin segments) off the board and normalises the wires anew: the

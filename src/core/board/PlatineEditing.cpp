@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 bool ShowComponentHints = false;
 
@@ -261,36 +262,42 @@ void TPlatine::EditSelectedProperties()
                 && std::strcmp(item->ClassName(), first->ClassName()) == 0)
                 targets.push_back(item);
         }
-        for (TBauteil* item : targets) {
-            auto* component = dynamic_cast<TIOBauteil*>(item);
-            const auto& release = BoardServiceHooks().ReleaseHardwareInterface;
-            if (component && component->IsHardware() && release)
-                release(*component);
-            const QPoint position(item->X, item->Y);
+        // Each target reads the record and keeps its own place: the record names the first
+        // item's place.
+        auto read = [&data](TBauteil& item, const std::function<void()>& placed) {
+            const QPoint position(item.X, item.Y);
             QBuffer buffer(&data);
             buffer.open(QIODevice::ReadOnly);
             TReader reader(buffer);
-            if (component) {
-                // The pins change once, at the component's own place: the record names the
-                // first item's place, where no pin segment must be attached.
-                ChangeSettings(*component, [&] {
-                    BeforePinsChange(component);
-                    {
-                        TPinHandlersPaused paused(*component);
-                        component->ReadData(reader, 255);
-                    }
-                    component->X = position.x();
-                    component->Y = position.y();
-                    component->LayoutPins();
-                    PinsChanged(component);
-                });
-            } else {
-                item->ReadData(reader, 255);
-                item->X = position.x();
-                item->Y = position.y();
-                InvalidateObject(item);
+            {
+                std::optional<TPinHandlersPaused> paused;
+                if (auto* component = dynamic_cast<TIOBauteil*>(&item))
+                    paused.emplace(*component);
+                item.ReadData(reader, 255);
             }
+            item.X = position.x();
+            item.Y = position.y();
+            placed();
+        };
+        std::vector<TIOBauteil*> components;
+        for (TBauteil* item : targets) {
+            if (auto* component = dynamic_cast<TIOBauteil*>(item))
+                components.push_back(component);
+            else
+                read(*item, [&] { InvalidateObject(item); });
         }
+        // The pins change once, at the component's own place, where no pin segment must be
+        // attached; the wires of all targets are looked at once.
+        ChangeSettings(components, [&](TIOBauteil& component) {
+            const auto& release = BoardServiceHooks().ReleaseHardwareInterface;
+            if (component.IsHardware() && release)
+                release(component);
+            BeforePinsChange(&component);
+            read(component, [&] {
+                component.LayoutPins();
+                PinsChanged(&component);
+            });
+        });
     }
     NormaliseSelectedWires();
 }

@@ -49,10 +49,43 @@ std::vector<QPoint> ChangedPoints(const TPinPlaces& before, const TPinPlaces& af
     return changed;
 }
 
-bool Touches(const TSegment& s, QPoint p)
-{
-    return QPoint(s.X1, s.Y1) == p || QPoint(s.X2, s.Y2) == p || s.ContainsInnerPoint(p.x(), p.y());
-}
+// Changed points kept by row and by column, so that a segment finds those on it in log time
+// however many components changed.
+class TChangedPoints {
+public:
+    void Add(QPoint p)
+    {
+        m_rows[p.y()].insert(p.x());
+        m_columns[p.x()].insert(p.y());
+    }
+    bool Empty() const { return m_rows.empty(); }
+    // At an end of the segment or inside it.
+    bool Touch(const TSegment& s) const
+    {
+        if (Holds(s.X1, s.Y1) || Holds(s.X2, s.Y2))
+            return true;
+        return s.IsVertical() ? Between(m_columns, s.X1, s.Y1, s.Y2)
+                              : Between(m_rows, s.Y1, s.X1, s.X2);
+    }
+
+private:
+    using TLines = std::map<int32_t, std::set<int32_t>>;
+    bool Holds(int32_t x, int32_t y) const
+    {
+        const auto row = m_rows.find(y);
+        return row != m_rows.end() && row->second.contains(x);
+    }
+    // A point on the line strictly between from and to.
+    static bool Between(const TLines& lines, int32_t line, int32_t from, int32_t to)
+    {
+        const auto on = lines.find(line);
+        if (on == lines.end())
+            return false;
+        const auto next = on->second.upper_bound(from);
+        return next != on->second.end() && *next < to;
+    }
+    TLines m_rows, m_columns;
+};
 
 } // namespace
 
@@ -80,22 +113,26 @@ void TPlatine::RemoveWires(const std::vector<TSegment*>& segments)
 
 void TPlatine::ChangeSettings(TIOBauteil& component, const std::function<void()>& change)
 {
-    const TPinPlaces before = PinPlacesOf(component);
-    change();
-    const std::vector<QPoint> changed = ChangedPoints(before, PinPlacesOf(component));
-    if (changed.empty())
+    ChangeSettings({&component}, [&change](TIOBauteil&) { change(); });
+}
+
+void TPlatine::ChangeSettings(const std::vector<TIOBauteil*>& components,
+                              const std::function<void(TIOBauteil&)>& change)
+{
+    TChangedPoints changed;
+    for (TIOBauteil* component : components) {
+        const TPinPlaces before = PinPlacesOf(*component);
+        change(*component);
+        for (const QPoint p : ChangedPoints(before, PinPlacesOf(*component)))
+            changed.Add(p);
+    }
+    if (changed.Empty())
         return;
     std::vector<TSegment*> wires;
     for (const auto& item : m_items) {
         auto* s = dynamic_cast<TSegment*>(item.get());
-        if (!s || s->IsPinSegment())
-            continue;
-        for (const QPoint p : changed) {
-            if (Touches(*s, p)) {
-                wires.push_back(s);
-                break;
-            }
-        }
+        if (s && !s->IsPinSegment() && changed.Touch(*s))
+            wires.push_back(s);
     }
     RemoveWires(wires);
 }

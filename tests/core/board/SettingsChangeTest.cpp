@@ -119,10 +119,11 @@ TEST_F(SettingsChangeTest, WiresStayOnlyOnThePinsTheyWereOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TPlatine board;
-        // The first meter is edited, the second takes its settings over.
-        TModelMeter* meters[] = {AddMeter(board, 200, c.from), AddMeter(board, 600, c.from)};
-        std::map<QString, QPoint> wires[2];
-        for (int m = 0; m < 2; ++m)
+        // The first meter is edited, the other two take its settings over.
+        TModelMeter* meters[] = {AddMeter(board, 200, c.from), AddMeter(board, 600, c.from),
+                                 AddMeter(board, 1000, c.from)};
+        std::map<QString, QPoint> wires[3];
+        for (int m = 0; m < 3; ++m)
             wires[m] = WireOutputs(board, *meters[m]);
         board.SelectAll(true);
         meters[0]->Next = c.to;
@@ -130,8 +131,8 @@ TEST_F(SettingsChangeTest, WiresStayOnlyOnThePinsTheyWereOn)
         messages.Answer(mrYes);
         board.EditSelectedProperties();
 
-        for (int m = 0; m < 2; ++m) {
-            SCOPED_TRACE(m == 0 ? "edited" : "taken over");
+        for (int m = 0; m < 3; ++m) {
+            SCOPED_TRACE(m == 0 ? "edited" : m == 1 ? "taken over" : "taken over, second");
             ASSERT_EQ(meters[m]->Model, c.to);
             for (const auto& [name, far] : wires[m])
                 EXPECT_EQ(PinOfWire(board, *meters[m], far).toStdString(),
