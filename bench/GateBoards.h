@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <set>
 #include <unordered_map>
 #include <string>
@@ -61,7 +62,7 @@ inline void AddTrunk(TPieces& wires, int x, int y0, int y1, int y, const TIOBaut
         AddLeg(wires, QPoint(x, stops[i - 1]), QPoint(x, stops[i]));
 }
 
-enum class TLayout { Short, LongBus, LongBusBackwards, LongBusAcross };
+enum class TLayout { Short, LongBus, LongBusBackwards, LongBusAcross, LongBusShuffled };
 
 inline const char* LayoutName(TLayout layout)
 {
@@ -70,6 +71,7 @@ inline const char* LayoutName(TLayout layout)
     case TLayout::LongBus: return "Long-bus";
     case TLayout::LongBusBackwards: return "Long-bus written backwards";
     case TLayout::LongBusAcross: return "Long-bus across";
+    case TLayout::LongBusShuffled: return "Long-bus shuffled";
     }
     return "";
 }
@@ -84,6 +86,8 @@ inline const char* LayoutName(TLayout layout)
 // the wires of an imported drawing may be). Long vertical legs cross the bus rows.
 // LongBusBackwards: the same wires stored in the opposite order, last net first and each leg's
 // pieces from its far end, as another program may write them.
+// LongBusShuffled: the LongBus wires, their pieces stored in an order shuffled once (fixed
+// seed), as a program that keeps its wires in a hash table or a tree may write them.
 // LongBusAcross: the same turned a quarter: kLongBusColumns rows of gates that grow to the
 // right, filled column by column; each net runs down into the band below its source's row, right
 // along a lane of its own to the net's bus column right of all gates, along the bus (one
@@ -94,7 +98,8 @@ template <class TMakeGate>
 void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
 {
     const bool across = layout == TLayout::LongBusAcross;
-    const bool longBus = layout == TLayout::LongBus || layout == TLayout::LongBusBackwards;
+    const bool longBus = layout == TLayout::LongBus || layout == TLayout::LongBusBackwards
+                         || layout == TLayout::LongBusShuffled;
     std::vector<TIOBauteil*> gates;
     std::set<std::string> classes;
     const int columns = layout == TLayout::Short ? kColumns
@@ -200,6 +205,11 @@ void BuildGateBoard(TPlatine& board, int n, TLayout layout, TMakeGate makeGate)
         // wire's end and no pin.
         const int y = 100 + row * kPitch + 10;
         AddLeg(wires, QPoint(10, y), QPoint(kColumns * kPitch + 110, y));
+    }
+    if (layout == TLayout::LongBusShuffled) {
+        std::mt19937 random(93);
+        for (size_t i = wires.size(); i > 1; --i)
+            std::swap(wires[i - 1], wires[random() % i]);
     }
     if (layout == TLayout::LongBusBackwards) {
         for (auto piece = wires.rbegin(); piece != wires.rend(); ++piece)

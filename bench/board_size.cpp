@@ -6,7 +6,8 @@
 // to an empty board. Prints the time of each phase and its growth per tenfold size. The
 // layouts of GateBoards.h: short wires from gate to gate, and long buses, where every net runs
 // down to a row of its own below all gates and back up (long wires crossing many others), the
-// same written in the opposite order, and turned a quarter (long lanes right to bus columns).
+// same written in the opposite order, the same in shuffled order, and turned a quarter (long
+// lanes right to bus columns).
 //
 // A phase that took longer than the budget (--budget=<seconds>, default 60) stops the larger
 // sizes, so that a slow build still reports the sizes it can do.
@@ -260,8 +261,8 @@ int main(int argc, char** argv)
     ClassRegistry().RegisterClass<TTwoInputs>();
     ClassRegistry().RegisterClass<TOneInput>();
 
-    for (TLayout layout :
-         {TLayout::Short, TLayout::LongBus, TLayout::LongBusBackwards, TLayout::LongBusAcross})
+    for (TLayout layout : {TLayout::Short, TLayout::LongBus, TLayout::LongBusBackwards,
+                           TLayout::LongBusAcross, TLayout::LongBusShuffled})
         RunLayout(layout, sizes, budget);
     return 0;
 }

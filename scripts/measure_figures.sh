@@ -67,7 +67,8 @@ def board():
             for line in open(f):
                 m = re.match(r'(.*) wires\. Seconds', line)
                 if m:
-                    layout = layouts[m.group(1)]
+                    # A layout the table leaves out (not every build's benchmark has it): skipped.
+                    layout = layouts.get(m.group(1))
                 f_ = line.split()
                 if layout and len(f_) == 20 and f_[0].isdigit():
                     cpu = [float(x.strip('()')) for x in f_[5::2]]

@@ -173,7 +173,7 @@ TEST_F(WiringOrderTest, OpenedGateBoardsMatchTheRulesAndAreConnected)
 {
     using gate_boards::TLayout;
     for (TLayout layout : {TLayout::Short, TLayout::LongBus, TLayout::LongBusBackwards,
-                           TLayout::LongBusAcross}) {
+                           TLayout::LongBusAcross, TLayout::LongBusShuffled}) {
         SCOPED_TRACE(gate_boards::LayoutName(layout));
         TPlatine expected, actual;
         for (TPlatine* board : {&expected, &actual}) {

@@ -22,12 +22,24 @@ bool IsClass(const TBauteil& item, const char* className)
     return std::strcmp(item.ClassName(), className) == 0;
 }
 
+// `items` sorted and without repeats.
+bool Holds(const std::vector<const TBauteil*>& items, const TBauteil* item)
+{
+    return std::binary_search(items.begin(), items.end(), item);
+}
+
+void SortUnique(std::vector<const TBauteil*>& items)
+{
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+}
+
 template <class T>
-void Forget(std::vector<T*>& list, const std::unordered_set<const TBauteil*>& gone)
+void Forget(std::vector<T*>& list, const std::vector<const TBauteil*>& gone)
 {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&gone](const T* entry) {
-                                  return gone.count(static_cast<const TBauteil*>(entry)) != 0;
+                                  return Holds(gone, static_cast<const TBauteil*>(entry));
                               }),
                list.end());
 }
@@ -223,7 +235,7 @@ void TPlatine::RemoveObject(TBauteil* item)
         RemoveItems({item}, false);
 }
 
-void TPlatine::ForgetItems(const std::unordered_set<const TBauteil*>& gone)
+void TPlatine::ForgetItems(const std::vector<const TBauteil*>& gone)
 {
     Forget(m_wireWork, gone);
     Forget(m_clockedItems, gone);
@@ -233,15 +245,18 @@ void TPlatine::ForgetItems(const std::unordered_set<const TBauteil*>& gone)
     Forget(m_jumps, gone);
 }
 
-void TPlatine::TakeOutAndFree(std::unordered_set<const TBauteil*>& gone, bool withPinSegments)
+void TPlatine::TakeOutAndFree(std::vector<const TBauteil*>& gone, bool withPinSegments)
 {
     // A component takes its pin segments with it; they mean nothing without it.
     if (withPinSegments) {
+        const size_t given = gone.size();
         for (const auto& item : m_items) {
             auto* segment = dynamic_cast<TSegment*>(item.get());
-            if (segment && segment->Owner && gone.count(segment->Owner))
-                gone.insert(segment);
+            if (segment && segment->Owner
+                && std::binary_search(gone.begin(), gone.begin() + given, segment->Owner))
+                gone.push_back(segment);
         }
+        SortUnique(gone);
     }
     ForgetItems(gone);
     m_classRuns.clear();
@@ -249,7 +264,7 @@ void TPlatine::TakeOutAndFree(std::unordered_set<const TBauteil*>& gone, bool wi
     removed.reserve(gone.size());
     auto kept = m_items.begin();
     for (auto& item : m_items) {
-        if (gone.count(item.get()))
+        if (Holds(gone, item.get()))
             removed.push_back(std::move(item));
         else
             *kept++ = std::move(item);
@@ -270,7 +285,8 @@ void TPlatine::RemoveItems(const std::vector<TBauteil*>& items, bool macroPinsLe
 {
     if (items.empty())
         return;
-    std::unordered_set<const TBauteil*> gone;
+    std::vector<const TBauteil*> gone;
+    gone.reserve(items.size());
     std::unordered_set<std::string> classes;
     for (TBauteil* item : items) {
         if (auto* component = dynamic_cast<TIOBauteil*>(item)) {
@@ -282,7 +298,7 @@ void TPlatine::RemoveItems(const std::vector<TBauteil*>& items, bool macroPinsLe
             classes.insert(component->ClassName());
             if (macroPin) {
                 // The next macro pin's handler counts the pins still on the board.
-                std::unordered_set<const TBauteil*> pin{item};
+                std::vector<const TBauteil*> pin{item};
                 TakeOutAndFree(pin, true);
                 continue;
             }
@@ -291,8 +307,9 @@ void TPlatine::RemoveItems(const std::vector<TBauteil*>& items, bool macroPinsLe
             if (TBauteilPin* pin = segment->Pin(); pin && pin->Segment == segment)
                 pin->Segment = nullptr;
         }
-        gone.insert(item);
+        gone.push_back(item);
     }
+    SortUnique(gone);
     if (!gone.empty())
         TakeOutAndFree(gone, !classes.empty());
 

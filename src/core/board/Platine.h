@@ -443,10 +443,12 @@ private:
     // (DeletingMacroPin) and the pin goes at once, before the next is announced.
     void RemoveItems(const std::vector<TBauteil*>& items, bool macroPinsLeave);
     // Takes the items (and, asked to, the pin segments of the components among them) out of
-    // the board and off every list, asks for their areas to be redrawn and frees them.
-    void TakeOutAndFree(std::unordered_set<const TBauteil*>& gone, bool withPinSegments);
-    // Takes removed items off every list that refers to items.
-    void ForgetItems(const std::unordered_set<const TBauteil*>& gone);
+    // the board and off every list, asks for their areas to be redrawn and frees them. `gone`
+    // is sorted and without repeats (a set of 8 bytes an item: a merge pass after an open
+    // takes out most pieces of wire on the board at once).
+    void TakeOutAndFree(std::vector<const TBauteil*>& gone, bool withPinSegments);
+    // Takes removed items off every list that refers to items; `gone` as above.
+    void ForgetItems(const std::vector<const TBauteil*>& gone);
     // A component takes its number: repaint, analyser caption, group caption, element name.
     void ShowNumber(TIOBauteil* component, int32_t number);
     // The handlers BindItem installs on macro pins and macro blocks. A macro pin's new name

@@ -18,22 +18,11 @@ bool WithinSquare(QPoint p, int32_t cx, int32_t cy, int32_t half)
     return std::abs(p.x() - cx) <= half && std::abs(p.y() - cy) <= half;
 }
 
-void DropLink(std::array<TSegment*, 3>& links, const TSegment* segment)
-{
-    for (TSegment*& link : links) {
-        if (link == segment)
-            link = nullptr;
-    }
-}
-
 } // namespace
 
 TSegment::TSegment() = default;
 
-TSegment::~TSegment()
-{
-    Unlink();
-}
+static_assert(sizeof(TSegment) <= 112, "a segment grew past the size its layout packs into");
 
 TBauteilPin* TSegment::Pin() const
 {
@@ -138,19 +127,4 @@ bool TSegment::ContainsInnerPoint(int32_t x, int32_t y) const
     if (IsVertical())
         return x == X1 && Y1 < y && y < Y2;
     return y == Y1 && X1 < x && x < X2;
-}
-
-void TSegment::Unlink()
-{
-    auto unlinkFrom = [this](std::array<TSegment*, 3>& links) {
-        for (TSegment*& other : links) {
-            if (!other || other == this)
-                continue;
-            DropLink(other->StartLinks, this);
-            DropLink(other->EndLinks, this);
-            other = nullptr;
-        }
-    };
-    unlinkFrom(StartLinks);
-    unlinkFrom(EndLinks);
 }

@@ -5,8 +5,6 @@
 
 #include "core/model/Bauteil.h"
 
-#include <array>
-
 class TBauteilPin;
 class TIOBauteil;
 
@@ -16,22 +14,21 @@ public:
     TV_CLASS_NAME(TSegment)
 
     TSegment();
-    ~TSegment() override;  // unlinks the segment from its neighbours
 
+    // The members are ordered so that a segment packs into 112 bytes: an open holds every
+    // piece of wire read until the wires are normalised, a few hundred thousand on large boards.
     int32_t X1 = 0;  // start point, board units
     int32_t Y1 = 0;
     int32_t X2 = 10;  // end point
     int32_t Y2 = 10;
     int32_t NetNumber = 0;  // assigned when nets are numbered; 0 = not numbered
-    std::array<TSegment*, 3> StartLinks{};  // segments joined at the start point
-    std::array<TSegment*, 3> EndLinks{};    // segments joined at the end point
+    int32_t DotRadius = 6;
+    int32_t PinIndex = 0;            // pin segments: index among the owner's inputs or outputs
+    TIOBauteil* Owner = nullptr;     // pin segments: the component of the pin
+    TBauteilPin* Driver = nullptr;   // output pin whose value colours the segment
     bool EndDot = false;
     bool StartDot = false;
-    int32_t DotRadius = 6;
-    TIOBauteil* Owner = nullptr;     // pin segments: the component of the pin
     bool InputSide = false;          // pin segments: the pin is an input
-    int32_t PinIndex = 0;            // pin segments: index among the owner's inputs or outputs
-    TBauteilPin* Driver = nullptr;   // output pin whose value colours the segment
     bool Lit = false;                // drawn as high
 
     bool IsPinSegment() const { return Owner != nullptr; }
@@ -54,8 +51,6 @@ public:
     bool IsVertical() const { return X1 == X2; }
     // The point lies on the segment's line strictly between its ends.
     bool ContainsInnerPoint(int32_t x, int32_t y) const;
-    // Removes this segment from the link arrays of every segment it is linked to.
-    void Unlink();
 
 private:
     QPoint m_hitEnd;  // the end point last reported by HitEndPoint

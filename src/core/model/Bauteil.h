@@ -72,12 +72,15 @@ public:
     TBauteil() = default;
     ~TBauteil() override = default;
 
+    // Ordered by size, the flags last, so that a derived class's members follow without a gap.
     int32_t X = 0;              // board units; a component's body left edge
     int32_t Y = 0;              // board units; y grows downwards
     TPlatine* Board = nullptr;  // owning board, not owned
-    bool Selected = false;
+    void* TreeNode = nullptr;   // node of the configuration tree showing the item
     int32_t DataVersion = 0;    // format version of the item's own stream data
     int32_t PinPitch = 20;      // layout unit of pin offsets
+    int32_t HelpContext = 0;
+    bool Selected = false;
     bool Clocked = false;       // receives ClockTick every 50 ms during a run
     bool Editable = false;      // has a settings dialog
     bool ShowLineStates = false;
@@ -85,8 +88,6 @@ public:
     bool PinsChanged = false;
     bool StateChanged = false;
     bool MonochromePrint = false;
-    int32_t HelpContext = 0;
-    void* TreeNode = nullptr;   // node of the configuration tree showing the item
 
     virtual void Paint(TCanvas& canvas);
     virtual void SetSelected(bool selected);

@@ -377,6 +377,8 @@ bool TProjectFiles::OpenProject(const QString& fileName)
         if (failure.isEmpty())
             failure = QStringLiteral("?");
     }
+    // The file's bytes go before the wires are normalised, when the open needs the most memory.
+    data = QByteArray();
 
     if (!failure.isEmpty()) {
         // No part of the damaged file stays; the previous project comes back under its name.

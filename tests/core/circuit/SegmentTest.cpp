@@ -74,21 +74,6 @@ TEST_F(SegmentTest, OnlyPinSegmentsAnswerEndAndAttachHits)
     EXPECT_EQ(macroIn->HitAttachPoint(QPoint(macro->Body.Left, macroIn->Y1)), nullptr);
 }
 
-TEST_F(SegmentTest, DestroyingUnlinksFromNeighbours)
-{
-    TSegment a;
-    TSegment c;
-    {
-        TSegment b;
-        a.EndLinks[1] = &b;
-        b.StartLinks[0] = &a;
-        b.EndLinks[2] = &c;
-        c.StartLinks[2] = &b;
-    }
-    EXPECT_EQ(a.EndLinks[1], nullptr);
-    EXPECT_EQ(c.StartLinks[2], nullptr);
-}
-
 TEST_F(SegmentTest, PaintsNothingForPinSegments)
 {
     QImage image(40, 40, QImage::Format_RGB32);
