@@ -59,7 +59,8 @@ def json_runs(pattern):
 def board():
     """The board"""
     layouts = {'Short': 'short wires', 'Long-bus': 'buses below',
-               'Long-bus written backwards': 'written backwards', 'Long-bus across': 'across'}
+               'Long-bus written backwards': 'written backwards', 'Long-bus across': 'across',
+               'Long-bus shuffled': 'pieces shuffled'}
     board = {b: [] for b in builds}
     for b in builds:
         for f in sorted(glob.glob(f'{out}/board/{b}.*.txt')):
@@ -109,7 +110,8 @@ def program():
         mb = sorted({int(r[2]) for r in runs})
         return (spread([r[0] for r in runs], '{:.2f}') + ' s, wall ' + spread([r[1] for r in runs], '{:.2f}')
                 + ' s, ' + (f'{mb[0]}' if len(mb) == 1 else f'{mb[0]} to {mb[-1]}') + ' MB')
-    names = {'down': 'buses below', 'backwards': 'written backwards', 'across': 'across'}
+    names = {'down': 'buses below', 'backwards': 'written backwards', 'across': 'across',
+             'shuffled': 'pieces shuffled'}
     rows = [[f'long-bus project opened through the program, {n(g)} gates, {names[l]}']
             + [open_cell(b, f'long_bus_{g}_{l}.prj') for b in builds]
             for g in (10000, 3000) for l in names]
@@ -317,7 +319,8 @@ board() {
 
 # The long-bus projects of the final's tool, opened by each build's program.
 program() {
-    local files=(10_down 10000_down 10000_backwards 10000_across 3000_down 3000_backwards 3000_across)
+    local files=(10_down 10000_down 10000_backwards 10000_across 10000_shuffled 3000_down 3000_backwards
+                 3000_across 3000_shuffled)
     for file in "${files[@]}"; do
         "$FINAL/make_long_bus_project" "${file%_*}" "$out/program/long_bus_$file.prj" "${file#*_}" \
             > /dev/null 2>&1
