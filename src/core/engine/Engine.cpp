@@ -214,20 +214,15 @@ void TEngine::RunChanged()
     const TWatch* watch = m_watch.data();
     const uint32_t* readers = m_readers.data();
     const size_t count = SimComponents.size();
-    const size_t ahead = count < kPrefetchFrom ? 0 : count - 8;  // places with one 8 ahead
-    for (size_t k = 0; k < count; ++k) {
-        if (k < ahead && (flags[k + 8] & (kDue | kAlways)) != 0) {
-            const TIOBauteil* next = list[k + 8];
-            __builtin_prefetch(next);
-            __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
-        }
+    // The turn of place k: run when due or run always, its outputs compared when watched.
+    const auto turn = [&](size_t k) __attribute__((always_inline)) {
         const uint8_t f = flags[k];
         if (!(f & (kDue | kAlways)))
-            continue;
+            return;
         flags[k] = uint8_t(f & ~kDue);
         if (!(f & kWatched)) {
             list[k]->Calculate();
-            continue;
+            return;
         }
         const TWatch& w = watch[k];
         const TPinValue first = w.outputs[0]->Value;
@@ -235,10 +230,35 @@ void TEngine::RunChanged()
         list[k]->Calculate();
         if (SameReads(w.outputs[0]->Value, first)
             && (!w.outputs[1] || SameReads(w.outputs[1]->Value, second)))
-            continue;
+            return;
         ++m_changed;
         for (uint32_t r = w.firstReader; r < w.endReader; ++r)
             flags[readers[r]] |= kDue;
+    };
+    if (count < kPrefetchFrom) {
+        // The components run at every turn whose outputs are not compared (a counter's
+        // flip-flops) run straight in list order; only the places in m_checked, left out while
+        // unchanged or compared, have their flags looked at.
+        size_t k = 0;
+        for (const uint32_t place : m_checked) {
+            for (; k < place; ++k)
+                list[k]->Calculate();
+            turn(k++);
+        }
+        for (; k < count; ++k)
+            list[k]->Calculate();
+        return;
+    }
+    // On a board too large for the processor's caches the component 8 places ahead is fetched
+    // meanwhile when it will run.
+    const size_t ahead = count - 8;  // places with one 8 ahead
+    for (size_t k = 0; k < count; ++k) {
+        if (k < ahead && (flags[k + 8] & (kDue | kAlways)) != 0) {
+            const TIOBauteil* next = list[k + 8];
+            __builtin_prefetch(next);
+            __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+        }
+        turn(k);
     }
 }
 
@@ -344,6 +364,11 @@ void TEngine::Plan()
                                      readers + m_watch[k].endReader);
         else
             reporters[k]->SetReaders(nullptr, nullptr, nullptr);
+    }
+    m_checked.clear();
+    for (size_t k = 0; k < count; ++k) {
+        if (m_flags[k] != kAlways)
+            m_checked.push_back(uint32_t(k));
     }
     MarkAllDue();
 }

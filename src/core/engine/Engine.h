@@ -98,4 +98,5 @@ private:
     std::vector<uint8_t> m_flags; // by place: kDue, kAlways, kWatched
     std::vector<TWatch> m_watch;  // by place
     std::vector<uint32_t> m_readers;
+    std::vector<uint32_t> m_checked;  // places whose flags the watched pass looks at, in order
 };

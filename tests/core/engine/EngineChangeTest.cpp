@@ -135,7 +135,7 @@ TEST_F(EngineChangeTest, OutputsMatchAFullPassInListOrderWhateverTheActivity)
          [](int step, int) { return (step / 16) % 2 == 1; }},
     };
     constexpr int kNodes = 200;
-    constexpr int kSources = 4;
+    constexpr int kSources = 5;
     constexpr int kSteps = 400;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,10 +144,10 @@ TEST_F(EngineChangeTest, OutputsMatchAFullPassInListOrderWhateverTheActivity)
         std::vector<TNode> nodes(kNodes);
         std::vector<TSimSource*> sources;
         // Sources at places of their own among the gates, so that some gates read them one step
-        // late.
+        // late, and one at the last place, after every place the step looks at.
         for (int k = 0; k < kNodes; ++k) {
             TNode& n = nodes[size_t(k)];
-            if (k % (kNodes / kSources) == 3 && int(sources.size()) < kSources) {
+            if (k % (kNodes / (kSources - 1)) == 3 || k == kNodes - 1) {
                 auto* source = Place<TSimSource>(board, k % 10, k / 10);
                 source->Digital = true;
                 sources.push_back(source);
