@@ -120,7 +120,10 @@ void TEngine::Prepare(TCircuit& board, TEventPump& pump)
     }
 }
 
-void TEngine::Step(TCircuit& board)
+// The step and the watched pass start on a cache line: their loops then keep their placement
+// whatever code comes before them in the library, which moved the steps per second of the
+// gate meshes by up to 15 % between builds.
+[[gnu::aligned(64)]] void TEngine::Step(TCircuit& board)
 {
     if (m_depth >= kMaxStepNesting)
         return;
@@ -207,7 +210,7 @@ void TEngine::RunAll()
     }
 }
 
-void TEngine::RunChanged()
+[[gnu::aligned(64)]] void TEngine::RunChanged()
 {
     TIOBauteil* const* list = SimComponents.data();
     uint8_t* flags = m_flags.data();
