@@ -120,10 +120,7 @@ void TEngine::Prepare(TCircuit& board, TEventPump& pump)
     }
 }
 
-// The step and the watched pass start on a cache line: their loops then keep their placement
-// whatever code comes before them in the library, which moved the steps per second of the
-// gate meshes by up to 15 % between builds.
-[[gnu::aligned(64)]] void TEngine::Step(TCircuit& board)
+void TEngine::Step(TCircuit& board)
 {
     if (m_depth >= kMaxStepNesting)
         return;
@@ -210,7 +207,7 @@ void TEngine::RunAll()
     }
 }
 
-[[gnu::aligned(64)]] void TEngine::RunChanged()
+void TEngine::RunChanged()
 {
     TIOBauteil* const* list = SimComponents.data();
     uint8_t* flags = m_flags.data();
