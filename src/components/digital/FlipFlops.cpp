@@ -71,13 +71,6 @@ void TBTMasterSlaveFF::Force(bool setHigh, bool resetHigh)
     Show(q);
 }
 
-void TBTMasterSlaveFF::Change(bool q)
-{
-    State = q;
-    ShowState(q);
-    MarkReadersDue();
-}
-
 void TBTMasterSlaveFF::SaveSettings(TIniFile& ini, const QString& boardName)
 {
     TBTFlipFlop::SaveSettings(ini, boardName);

@@ -158,13 +158,12 @@ protected:
     // The state q, its outputs written and its readers marked when it changed.
     void Show(bool q)
     {
-        if (q != State)
-            Change(q);
+        if (q == State)
+            return;
+        State = q;
+        ShowState(q);
+        MarkReadersDue();
     }
-    // The new state q: outputs written, readers marked. Out of line, so that a step that
-    // changes nothing (most steps) calls nothing and needs no stack frame; hidden from the
-    // library's table of exported functions, so that it is called directly.
-    [[gnu::visibility("hidden")]] void Change(bool q);
 
     bool PrevClock = false; // clock level of the last step; a run start leaves it alone
 };
