@@ -344,7 +344,7 @@ uint32_t TPlatine::MergeWireRuns()
     const TWireRuns runs = FindWireRuns(m_wireWork);
     if (runs.Count() == 0)
         return TWireIndex::kNone;
-    std::vector<TBauteil*> merged;
+    std::vector<const TBauteil*> merged;
     merged.reserve(runs.Keys.size() - runs.Count());
     for (size_t r = 0; r < runs.Count(); ++r) {
         // The first piece takes in the others, as the pass would: it has the smallest key.
@@ -360,7 +360,10 @@ uint32_t TPlatine::MergeWireRuns()
     }
     // Only pieces after a run's first piece leave the list, so the first run's place stays.
     Compact(m_wireWork);
-    RemoveItems(merged, false);
+    // Only plain wire pieces go, each once: no component, pin or name goes with them, so they
+    // leave without the walks over every item that removing components needs.
+    std::sort(merged.begin(), merged.end());
+    TakeOutAndFree(merged, false);
     return runs.Keys.front();
 }
 

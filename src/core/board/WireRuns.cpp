@@ -112,16 +112,21 @@ TWireRuns FindWireRuns(const std::vector<TSegment*>& segments)
         }
     }
 
+    // What the sweeps ask of a piece in the ends' order is read here, in key order: the pieces
+    // lie scattered on the heap, a byte each here does not.
+    enum : uint8_t { kWire = 1, kVertical = 2 };
+    std::vector<uint8_t> kinds(n);
     std::vector<TEnd> ends;
     ends.reserve(size_t(n) * 2);
     for (uint32_t k = 0; k < n; ++k) {
         const TSegment& s = *segments[k];
+        kinds[k] = uint8_t((s.IsPinSegment() ? 0 : kWire) | (s.IsVertical() ? kVertical : 0));
         ends.push_back({s.X1, s.Y1, k});
         if (s.X2 != s.X1 || s.Y2 != s.Y1)
             ends.push_back({s.X2, s.Y2, k});
     }
     std::sort(ends.begin(), ends.end());
-    auto wire = [&segments](uint32_t k) { return !segments[k]->IsPinSegment(); };
+    auto wire = [&kinds](uint32_t k) { return (kinds[k] & kWire) != 0; };
 
     // Pieces joined where exactly their two ends meet and both lie along the same line.
     TGroups pieces(n);
@@ -131,7 +136,7 @@ TWireRuns FindWireRuns(const std::vector<TSegment*>& segments)
             ++last;
         if (last - first == 2) {
             const uint32_t a = ends[first].Key, b = ends[first + 1].Key;
-            if (wire(a) && wire(b) && segments[a]->IsVertical() == segments[b]->IsVertical())
+            if (wire(a) && wire(b) && (kinds[a] & kVertical) == (kinds[b] & kVertical))
                 pieces.Join(a, b);
         }
         first = last;
