@@ -108,18 +108,27 @@ void TMonotonicTickSource::Cancel()
 
 // --- TWLXHiTimer ---------------------------------------------------------------------------
 
-// One timer thread and what it shares with the GUI thread.
+// One run of the timer thread (from a start of ticking to its stop) and what it shares with the
+// GUI thread.
 struct TWLXHiTimer::TWorker {
-    uint32_t Id = 0;             // stale ticks of an earlier thread carry another id
+    uint32_t Id = 0;             // stale ticks of an earlier run carry another id
     int64_t PeriodNs = 0;
     bool UseThread = false;
     std::shared_ptr<THiTimerTickSource> Source;
-    std::unique_ptr<QThread> Thread;
     std::atomic<bool> Stop{false};
     std::atomic<bool> Pending{false}; // a posted tick has not been delivered yet
     std::mutex Mutex;                 // guards CallDone
     std::condition_variable Done;     // a synchronised handler call ended, or Stop
     bool CallDone = false;
+};
+
+// How the GUI thread hands runs to the timer thread.
+struct TWLXHiTimer::TThreadShare {
+    std::mutex Mutex;
+    std::condition_variable Changed;  // a run handed over or left, or Quit
+    std::shared_ptr<TWorker> Next;    // handed over, not taken yet
+    const TWorker* Current = nullptr; // the run the thread is in
+    bool Quit = false;
 };
 
 TWLXHiTimer::TWLXHiTimer(QObject* owner) : QObject(owner) {}
@@ -128,6 +137,15 @@ TWLXHiTimer::~TWLXHiTimer()
 {
     m_destroying = true;
     StopWorker();
+    if (m_thread) {
+        {
+            std::lock_guard<std::mutex> lock(m_share->Mutex);
+            m_share->Quit = true;
+            m_share->Changed.notify_all();
+        }
+        m_thread->wait();
+        m_thread.reset();
+    }
     m_onTimer = nullptr;
     m_enabled.store(false);
 }
@@ -199,12 +217,17 @@ void TWLXHiTimer::StopWorker()
     const std::shared_ptr<TWorker> w = std::move(m_worker);
     w->Stop.store(true);
     w->Source->Cancel();
-    {
+    if (w->UseThread) {
         std::lock_guard<std::mutex> lock(w->Mutex);
         w->Done.notify_all();
     }
-    w->Thread->wait();
-    w->Thread.reset();
+    std::unique_lock<std::mutex> lock(m_share->Mutex);
+    if (m_share->Next == w)
+        m_share->Next.reset(); // never taken
+    // A handler that may run in the timer thread must have returned before anything changes;
+    // ticks posted to the GUI thread are told apart by the run's id instead.
+    if (w->UseThread && QThread::currentThread() != m_thread.get())
+        m_share->Changed.wait(lock, [&] { return m_share->Current != w.get(); });
 }
 
 void TWLXHiTimer::StartWorker()
@@ -221,21 +244,53 @@ void TWLXHiTimer::StartWorker()
     w->PeriodNs = int64_t(m_interval) * 1000000;
     w->UseThread = m_useThread;
     w->Source = std::move(source);
-    TWorker* raw = w.get(); // outlives the thread: StopWorker joins before letting go
-    if (m_useThread) {
-        w->Thread.reset(QThread::create([this, raw] { RunThreadedLoop(this, *raw); }));
-        w->Thread->start(ToQtPriority(m_threadPriority));
-    } else {
-        // Stands for the platform's multimedia timer thread.
-        w->Thread.reset(QThread::create([this, raw] { RunDeadlineLoop(this, *raw); }));
-        w->Thread->start(QThread::TimeCriticalPriority);
+    // The posting variant stands for the platform's multimedia timer thread.
+    EnsureThread(m_useThread ? m_threadPriority : tpTimeCritical);
+    {
+        std::lock_guard<std::mutex> lock(m_share->Mutex);
+        m_share->Next = w;
+        m_share->Changed.notify_all();
     }
     m_worker = std::move(w);
 }
 
+void TWLXHiTimer::EnsureThread(TThreadPriority priority)
+{
+    if (!m_thread) {
+        m_share = std::make_unique<TThreadShare>();
+        m_thread.reset(QThread::create([this, share = m_share.get()] { RunThread(this, *share); }));
+        m_thread->start(ToQtPriority(priority));
+    } else if (priority != m_threadRunPriority) {
+        m_thread->setPriority(ToQtPriority(priority));
+    }
+    m_threadRunPriority = priority;
+}
+
+void TWLXHiTimer::RunThread(TWLXHiTimer* timer, TThreadShare& share)
+{
+    std::unique_lock<std::mutex> lock(share.Mutex);
+    for (;;) {
+        share.Changed.wait(lock, [&share] { return share.Quit || share.Next; });
+        if (share.Quit)
+            return;
+        std::shared_ptr<TWorker> run = std::move(share.Next);
+        share.Current = run.get();
+        lock.unlock();
+        if (run->UseThread)
+            RunThreadedLoop(timer, *run);
+        else
+            RunDeadlineLoop(timer, *run);
+        run.reset();
+        lock.lock();
+        share.Current = nullptr;
+        share.Changed.notify_all();
+    }
+}
+
 void TWLXHiTimer::RunDeadlineLoop(TWLXHiTimer* timer, TWorker& w)
 {
-    prctl(PR_SET_TIMERSLACK, 1000UL); // wake within a microsecond of the deadline
+    // Wake within a microsecond of the deadline (set per run: the thread may serve either variant).
+    prctl(PR_SET_TIMERSLACK, 1000UL);
     THiTimerTickSource& source = *w.Source;
     const int64_t period = w.PeriodNs;
     int64_t next = source.Now() + period;
@@ -258,6 +313,7 @@ void TWLXHiTimer::RunDeadlineLoop(TWLXHiTimer* timer, TWorker& w)
 
 void TWLXHiTimer::RunThreadedLoop(TWLXHiTimer* timer, TWorker& w)
 {
+    prctl(PR_SET_TIMERSLACK, 0UL); // the thread's default slack
     THiTimerTickSource& source = *w.Source;
     while (!w.Stop.load()) {
         if (!source.WaitUntil(source.Now() + w.PeriodNs) || w.Stop.load())
@@ -292,7 +348,7 @@ void TWLXHiTimer::RunThreadedLoop(TWLXHiTimer* timer, TWorker& w)
 void TWLXHiTimer::DeliverTick(uint32_t id)
 {
     if (!m_worker || m_worker->Id != id)
-        return; // from a thread that has been replaced
+        return; // from a run that has ended
     const std::shared_ptr<TWorker> w = m_worker; // the handler may restart the timer
     w->Pending.store(false);
     Fire();

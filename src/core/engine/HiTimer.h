@@ -11,6 +11,12 @@
 // - UseThread true (the default of a new timer): a thread that sleeps Interval between ticks
 //   and then runs the handler in the GUI thread, waiting for it (Synchronize), or directly in
 //   the timer thread (Synchronize false).
+//
+// The thread is started once and kept until the timer is destroyed; each start of ticking
+// (enabling, a new interval or handler) hands it a fresh run with a tick source of its own, and
+// stopping cancels that run without waiting for the thread (ticks it still posts carry the old
+// run's id and are dropped). Only where the handler may run in the timer thread (UseThread true)
+// does stopping wait until the thread has left the run, so the handler never changes under it.
 
 #include "widgets/WLXErrors.h"
 
@@ -93,11 +99,15 @@ public:
 
 private:
     struct TWorker;
+    struct TThreadShare;
 
-    // Stops a running thread and starts a new one when the timer is due to tick.
+    // Ends the current run and starts a new one when the timer is due to tick.
     void Restart();
     void StopWorker();
     void StartWorker();
+    // The timer thread at the priority the next run asks for; started on first use.
+    void EnsureThread(TThreadPriority priority);
+    static void RunThread(TWLXHiTimer* timer, TThreadShare& share);
     // A tick posted by the worker with this id reaches the GUI thread.
     void DeliverTick(uint32_t id);
     // The handler with the busy guard; an error it raises is reported, and ticking goes on.
@@ -116,6 +126,9 @@ private:
     bool m_destroying = false;
     uint32_t m_lastWorkerId = 0;
     std::shared_ptr<TWorker> m_worker;
+    std::unique_ptr<TThreadShare> m_share;
+    std::unique_ptr<QThread> m_thread;
+    TThreadPriority m_threadRunPriority = tpNormal;
     THiTimerTickSourceFactory m_tickSourceFactory;
 };
 

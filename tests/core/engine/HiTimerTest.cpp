@@ -297,6 +297,32 @@ TEST_F(HiTimerTest, TicksOfAStoppedThreadAreNotDelivered)
     EXPECT_EQ(calls, 1);
 }
 
+// The timer thread outlives a stop: started again, it ticks on the new interval and only the
+// new handler sees ticks, even one the old run had posted.
+TEST_F(HiTimerTest, RestartedTimerTicksOnTheNewIntervalWithTheNewHandler)
+{
+    StartPosting(10);
+    ASSERT_TRUE(Source().AwaitWaits(1));
+    ASSERT_TRUE(Source().Tick()); // waits in the queue across the restart
+    timer.SetEnabled(false);
+    int newCalls = 0;
+    timer.SetInterval(25);
+    timer.SetOnTimer([&](TWLXHiTimer*) { ++newCalls; });
+    timer.SetEnabled(true);
+    ASSERT_EQ(sources.size(), 2u);
+    ASSERT_TRUE(Source().AwaitWaits(1));
+    Deliver();
+    EXPECT_EQ(calls + newCalls, 0);
+    for (int n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(Source().Tick());
+        Deliver();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(newCalls, 2);
+    const std::vector<int64_t> expected = {Start + 25 * Ms, Start + 50 * Ms, Start + 75 * Ms};
+    EXPECT_EQ(Source().Deadlines(), expected);
+}
+
 TEST_F(HiTimerTest, HandlerMayStopItsOwnTimer)
 {
     timer.SetUseThread(false);
