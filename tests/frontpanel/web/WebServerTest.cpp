@@ -397,7 +397,7 @@ TEST_F(WebServerTest, IdleLinkConnectionsDoNotLockThePanelOut)
 }
 
 // The socket table names the owner of a connected socket only: one closing, closed or reset at
-// its end names no one, whoever held it (a closed one reads as root's). It describes our own
+// its end names no one, whoever held it (a time-wait one reads as root's). It describes our own
 // listening socket, which is how the server learns whether owners can be named at all.
 TEST(LinkPeerTest, OnlyAConnectedSocketNamesItsOwner)
 {
