@@ -126,6 +126,7 @@ bool TWebServer::Listen(QString* error)
         m_linkServer->close();
         return false;
     }
+    m_ownersKnown = LoopbackOwnersKnown(m_linkServer->serverAddress(), m_linkServer->serverPort());
     return true;
 }
 
@@ -167,13 +168,21 @@ void TWebServer::SendShutDown()
 
 // --- The front panel's link ----------------------------------------------------------------------
 
-QList<QTcpSocket*> TWebServer::LinkCandidates() const
+QList<QTcpSocket*> TWebServer::LinkCandidates()
 {
     QList<QTcpSocket*> candidates;
-    for (QTcpSocket* socket : m_linkServer->findChildren<QTcpSocket*>())
-        if (socket != m_panel && socket->property("tvNonce").isValid()
-            && socket->state() == QAbstractSocket::ConnectedState)
-            candidates << socket;
+    for (QTcpSocket* socket : m_linkServer->findChildren<QTcpSocket*>()) {
+        if (socket == m_panel || !socket->property("tvNonce").isValid()
+            || socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        // Closed or reset at the other end, though not read yet: it goes and takes no place.
+        if (ConnectionEnded(socket->socketDescriptor())) {
+            socket->setProperty("tvNonce", QVariant());
+            socket->abort();
+            continue;
+        }
+        candidates << socket;
+    }
     std::sort(candidates.begin(), candidates.end(), [](QTcpSocket* a, QTcpSocket* b) {
         return a->property("tvSince").toLongLong() < b->property("tvSince").toLongLong();
     });
@@ -183,12 +192,15 @@ QList<QTcpSocket*> TWebServer::LinkCandidates() const
 void TWebServer::NewPanel()
 {
     while (QTcpSocket* socket = m_linkServer->nextPendingConnection()) {
-        // The front panel is its user's: another user's connection goes at once and takes
-        // no candidate's place, however many he makes. Where the system cannot tell whose a
-        // connection is, it is taken as before.
-        const std::optional<uid_t> uid = LoopbackPeerUid(
-            socket->peerAddress(), socket->peerPort(), socket->localAddress(), socket->localPort());
-        if (uid && *uid != m_options.LinkUser) {
+        // The front panel is its user's: a connection that is not provably his goes at once
+        // and takes no candidate's place, however many come. That includes one closed or
+        // reset before it is looked up, whose owner no one can name any more. Where the system
+        // names no owners at all, every connection is heard.
+        const std::optional<uid_t> uid = m_ownersKnown
+            ? LoopbackPeerUid(socket->peerAddress(), socket->peerPort(), socket->localAddress(),
+                              socket->localPort())
+            : std::optional<uid_t>(m_options.LinkUser);
+        if (uid != m_options.LinkUser) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -8,8 +8,9 @@
 //
 // A front panel takes the link only once it proved that it knows the link's secret
 // (WebLinkSecurity.h); until then it gets nothing and the panel linked before keeps the link.
-// Only connections of LinkUser's programs are heard at all: another user's are closed as they
-// arrive, so that no flood of his can crowd the front panel out.
+// Only connections of LinkUser's programs are heard at all: another user's, and any whose
+// owner cannot be named, are closed as they arrive, so that no flood of his can crowd the front
+// panel out (where the system names no owners at all, every connection is heard).
 // A candidate has HandshakeTimeoutMs for its line; when every candidate place is taken, the
 // one that has waited longest makes room, so that idle connections cannot lock the panel out.
 // Browsers: a request head must arrive whole within RequestTimeoutMs and an answer be taken
@@ -93,8 +94,9 @@ private:
     };
 
     void NewPanel();
-    // The connections still to prove themselves, longest waiting first.
-    QList<QTcpSocket*> LinkCandidates() const;
+    // The connections still to prove themselves, longest waiting first; those that ended at
+    // the other end are dropped on the way.
+    QList<QTcpSocket*> LinkCandidates();
     // A connection that has not proved itself yet: its handshake line.
     void CandidateData(QTcpSocket* socket);
     void AdoptPanel(QTcpSocket* socket, const QByteArray& rest);
@@ -120,6 +122,7 @@ private:
     TWebServerOptions m_options;
     QTcpServer* m_linkServer = nullptr;
     QTcpServer* m_httpServer = nullptr;
+    bool m_ownersKnown = false; // whether the system names the owners of link connections
     QTcpSocket* m_panel = nullptr;
     QByteArray m_panelBuffer;
     QString m_caption;

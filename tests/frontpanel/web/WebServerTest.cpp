@@ -5,6 +5,7 @@
 #include "WebTestSupport.h"
 
 #include "HttpRequest.h"
+#include "LinkPeer.h"
 #include "WebServer.h"
 #include "frontpanel/web/WebLinkSecurity.h"
 
@@ -17,12 +18,16 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <grp.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -64,6 +69,70 @@ THttpReply Get(quint16 port, const QByteArray& target)
     return Http(port, "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
 }
 
+sockaddr_in Loopback(quint16 port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// A plain connection to the loopback port, made by the kernel whether or not the server runs;
+// -1 when refused.
+int Connect(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = Loopback(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+quint16 LocalPort(int fd)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+}
+
+// Ends a connection with a reset instead of a close.
+void Reset(int fd)
+{
+    const linger now{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    ::close(fd);
+}
+
+bool Readable(int fd)
+{
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
+// Runs body in a child process as user "nobody" (needs root); its result is the exit status.
+pid_t AsNobody(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(body());
+    }
+    return child;
+}
+
+int ExitStatus(pid_t child)
+{
+    int status = 0;
+    if (child <= 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 class WebServerTest : public WebFixture {
 protected:
     void SetUp() override
@@ -90,18 +159,27 @@ protected:
         EXPECT_TRUE(ok) << error.toStdString();
         return ok;
     }
+    // A connection of the test's own on the link port, once the server has greeted it; the
+    // server's nonce.
+    QByteArray Greeted(QTcpSocket& socket)
+    {
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), server->LinkPort());
+        EXPECT_TRUE(WaitFor([&] { return socket.canReadLine(); }));
+        const QList<QByteArray> hello = socket.readLine().trimmed().split(' ');
+        EXPECT_EQ(hello.value(0), QByteArray(kWebHelloServer));
+        return hello.value(1);
+    }
+    static void Prove(QTcpSocket& socket, const QByteArray& secret, const QByteArray& serverNonce)
+    {
+        const QByteArray nonce = NewWebLinkNonce();
+        socket.write(QByteArray(kWebHelloPanel) + ' ' + nonce + ' ' +
+                     WebLinkProof(secret, TWebLinkRole::Panel, serverNonce, nonce) + '\n');
+    }
     // A "front panel" of the test's own on the link port; proves itself with the secret given.
     std::unique_ptr<QTcpSocket> RawPanel(const QByteArray& secret)
     {
         auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), server->LinkPort());
-        QTcpSocket* s = socket.get();
-        EXPECT_TRUE(WaitFor([s] { return s->canReadLine(); }));
-        const QList<QByteArray> hello = s->readLine().trimmed().split(' ');
-        EXPECT_EQ(hello.value(0), QByteArray(kWebHelloServer));
-        const QByteArray nonce = NewWebLinkNonce();
-        s->write(QByteArray(kWebHelloPanel) + ' ' + nonce + ' ' +
-                 WebLinkProof(secret, TWebLinkRole::Panel, hello.value(1), nonce) + '\n');
+        Prove(*socket, secret, Greeted(*socket));
         return socket;
     }
     void TearDown() override
@@ -318,8 +396,97 @@ TEST_F(WebServerTest, IdleLinkConnectionsDoNotLockThePanelOut)
     EXPECT_LT(elapsed.elapsed(), options.ExchangeTimeoutMs);
 }
 
+// The socket table names the owner of a connected socket only: one closing, closed or reset at
+// its end names no one, whoever held it (a time-wait one reads as root's). It describes our own
+// listening socket, which is how the server learns whether owners can be named at all.
+TEST(LinkPeerTest, OnlyAConnectedSocketNamesItsOwner)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in any = Loopback(0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    const quint16 port = LocalPort(listener);
+    const QHostAddress loopback(QHostAddress::LocalHost);
+    EXPECT_TRUE(LoopbackOwnersKnown(loopback, port));
+
+    enum class End { None, HalfClose, Close, CloseBoth, Reset };
+    struct Case {
+        const char* name;
+        End end;
+        std::vector<int> states;  // what the table may say; none: no entry
+    };
+    const Case cases[] = {
+        {"held open", End::None, {TCP_ESTABLISHED}},
+        {"half closed", End::HalfClose, {TCP_FIN_WAIT1, TCP_FIN_WAIT2}},
+        {"closed", End::Close, {TCP_FIN_WAIT1, TCP_FIN_WAIT2}},
+        {"closed at both ends", End::CloseBoth, {TCP_TIME_WAIT}},
+        {"reset", End::Reset, {}},
+    };
+    for (const Case& c : cases) {
+        int client = Connect(port);
+        ASSERT_GE(client, 0);
+        const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const quint16 clientPort = LocalPort(client);
+        switch (c.end) {
+        case End::None: break;
+        case End::HalfClose: ::shutdown(client, SHUT_WR); break;
+        case End::Close: ::close(client); client = -1; break;
+        case End::CloseBoth: ::close(client); client = -1; ::shutdown(accepted, SHUT_WR); break;
+        case End::Reset: Reset(client); client = -1; break;
+        }
+        const std::optional<TLoopbackSocket> found =
+            FindLoopbackSocket(loopback, clientPort, loopback, port);
+        const int state = found ? found->State : -1;
+        EXPECT_EQ(bool(found), !c.states.empty()) << c.name;
+        EXPECT_TRUE(c.states.empty() ||
+                    std::find(c.states.begin(), c.states.end(), state) != c.states.end())
+            << c.name << ": state " << state;
+        const std::optional<uid_t> owner = LoopbackPeerUid(loopback, clientPort, loopback, port);
+        if (c.end == End::None)
+            EXPECT_EQ(owner, std::optional<uid_t>(::geteuid()));
+        else
+            EXPECT_FALSE(owner) << c.name << ": named " << owner.value_or(0);
+        if (client >= 0)
+            ::close(client);
+        ::close(accepted);
+    }
+    // The rarer answers: a closed socket, and a connected one no program holds.
+    EXPECT_FALSE(OwnerOf(TLoopbackSocket{TCP_CLOSE, ::geteuid(), 1}));
+    EXPECT_FALSE(OwnerOf(TLoopbackSocket{TCP_ESTABLISHED, ::geteuid(), 0}));
+    ::close(listener);
+    EXPECT_FALSE(LoopbackOwnersKnown(loopback, port)) << "no listening socket there any more";
+}
+
+// Candidates closed or reset while the server was busy give up their places before a live
+// newcomer makes room, even though the server has not read their ends yet: the front panel,
+// which has waited longest, stays.
+TEST_F(WebServerTest, CandidatesThatEndedMakeRoomBeforeThePanelHasTo)
+{
+    TWebServerOptions options = Options();
+    options.HandshakeTimeoutMs = 60000; // only making room could push the panel out
+    ASSERT_TRUE(Start(options));
+    const quint16 port = server->LinkPort();
+
+    QTcpSocket panel;
+    const QByteArray nonce = Greeted(panel);
+    std::vector<int> others;
+    for (int k = 1; k < options.MostLinkCandidates; ++k) {
+        others.push_back(Connect(port));
+        ASSERT_TRUE(WaitFor([&] { return Readable(others.back()); })) << k; // greeted
+    }
+    // Every place is taken; the others go while the server waits, and a newcomer arrives.
+    for (const int fd : others)
+        Reset(fd);
+    const int newcomer = Connect(port);
+    Prove(panel, options.Secret, nonce);
+    EXPECT_TRUE(WaitFor([&] { return server->PanelConnected(); }, 5000));
+    EXPECT_EQ(panel.state(), QAbstractSocket::ConnectedState);
+    ::close(newcomer);
+}
+
 // Another user's connections to the link port, however many, are closed as they arrive and
-// never push out the front panel that is still proving itself.
+// never push out the front panel that is still proving itself: held open, or closed or reset
+// before the server looks at them.
 TEST_F(WebServerTest, AnotherUsersConnectionsCannotCrowdThePanelOut)
 {
     if (::geteuid() != 0)
@@ -327,43 +494,33 @@ TEST_F(WebServerTest, AnotherUsersConnectionsCannotCrowdThePanelOut)
     TWebServerOptions options = Options();
     options.HandshakeTimeoutMs = 60000; // only making room could push the panel out
     ASSERT_TRUE(Start(options));
+    const quint16 port = server->LinkPort();
     QTcpSocket panel;
-    panel.connectToHost(QHostAddress(QHostAddress::LocalHost), server->LinkPort());
-    ASSERT_TRUE(WaitFor([&] { return panel.canReadLine(); }));
-    const QList<QByteArray> hello = panel.readLine().trimmed().split(' ');
+    QByteArray nonce = Greeted(panel);
 
     // While the panel has not answered yet, user "nobody" connects far more often than there
     // are candidate places; each of his connections waits for its greeting or its end.
-    const quint16 port = server->LinkPort();
     const int flood = 20 * options.MostLinkCandidates;
     int done[2];
     int hold[2];
     ASSERT_EQ(::pipe(done), 0);
     ASSERT_EQ(::pipe(hold), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const pid_t child = AsNobody([&] {
         ::close(done[0]);
         ::close(hold[1]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(2);
         int greeted = 0;
         for (int k = 0; k < flood; ++k) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(port);
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const int fd = Connect(port);
             char c = 0;
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-                && ::read(fd, &c, 1) == 1)
+            if (fd >= 0 && ::read(fd, &c, 1) == 1)
                 ++greeted;
         }
         const ssize_t written = ::write(done[1], &greeted, sizeof greeted);
         char c = 0;
         const ssize_t held = ::read(hold[0], &c, 1); // his connections stay open meanwhile
-        ::_exit(written == sizeof greeted && held >= 0 ? 0 : 3);
-    }
+        return written == sizeof greeted && held >= 0 ? 0 : 3;
+    });
+    ASSERT_GE(child, 0);
     ::close(done[1]);
     ::close(hold[0]);
     int greeted = -1;
@@ -373,17 +530,34 @@ TEST_F(WebServerTest, AnotherUsersConnectionsCannotCrowdThePanelOut)
     });
     EXPECT_TRUE(flooded);
     EXPECT_EQ(greeted, 0) << "of " << flood << " connections of another user";
-
-    const QByteArray nonce = NewWebLinkNonce();
-    panel.write(QByteArray(kWebHelloPanel) + ' ' + nonce + ' ' +
-                WebLinkProof(options.Secret, TWebLinkRole::Panel, hello.value(1), nonce) + '\n');
+    Prove(panel, options.Secret, nonce);
     EXPECT_TRUE(WaitFor([&] { return server->PanelConnected(); }, 5000));
     EXPECT_EQ(panel.state(), QAbstractSocket::ConnectedState);
     ::close(hold[1]);
     ::close(done[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ExitStatus(child), 0);
+
+    // The server waits while his connections come and go, closed or reset; they are gone
+    // before it looks whose they are.
+    ASSERT_TRUE(Start(options));
+    QTcpSocket second;
+    nonce = Greeted(second);
+    const pid_t ender = AsNobody([port = server->LinkPort(), &options] {
+        for (int k = 0; k < 2 * options.MostLinkCandidates + 4; ++k) {
+            const int fd = Connect(port);
+            if (fd < 0)
+                return 4;
+            if (k % 2)
+                Reset(fd);
+            else
+                ::close(fd);
+        }
+        return 0;
+    });
+    EXPECT_EQ(ExitStatus(ender), 0);
+    Prove(second, options.Secret, nonce);
+    EXPECT_TRUE(WaitFor([&] { return server->PanelConnected(); }, 5000));
+    EXPECT_EQ(second.state(), QAbstractSocket::ConnectedState);
 }
 
 // A picture file swapped for a link to a file outside the pictures' folder, or that folder
