@@ -145,6 +145,7 @@ void TCompiler::TranslateCaptions()
     CancelBtn->setText(t("&Close", "&Fermer"));
     CompileBtn->setText(t("C&ompile", "C&ompiler"));
     StartBtn->setText(t("Compile + &Run", "Compiler + &Exécuter"));
+    Label4->setText(t("Status:", "État:"));
 }
 
 void TCompiler::FormShow()

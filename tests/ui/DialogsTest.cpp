@@ -485,6 +485,7 @@ TEST_F(DialogsTest, CompileWindowCaptionsByLanguage)
     TCompiler french;
     EXPECT_TRUE(french.Label5->text().startsWith(QString::fromUtf8("Le compilateur créé")));
     EXPECT_TRUE(french.Label1->text().endsWith(QString::fromUtf8("si nécessaire.")));
+    EXPECT_EQ(french.findChild<QLabel*>("Label4")->text(), QString::fromUtf8("État:"));
 }
 
 } // namespace

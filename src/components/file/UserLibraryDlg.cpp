@@ -72,7 +72,8 @@ void TDLLDlg::Refresh()
     m_library.Load(FileName);
     // A long path keeps its beginning and its file name; the whole path is the tool tip.
     FileLabel->setText(FileName.isEmpty()
-                           ? Lang3Q("Keine DLL-Datei geladen.", "No DLL file loaded.", "")
+                           ? Lang3Q("Keine DLL-Datei geladen.", "No DLL file loaded.",
+                                    "Aucun fichier DLL chargé.")
                            : FileLabel->fontMetrics().elidedText(FileName, Qt::ElideMiddle, 190));
     FileLabel->setToolTip(FileName);
     QStringList lines;
@@ -91,8 +92,9 @@ void TDLLDlg::Refresh()
     if (lines.isEmpty()) {
         if (!m_library.Error().isEmpty() && !FileName.isEmpty())
             lines << m_library.Error();
-        else if (Ctx().CurrentLanguage < 2)
-            lines << Lang3Q("Keine Funktionen importiert.", "No functions imported.", "");
+        else
+            lines << Lang3Q("Keine Funktionen importiert.", "No functions imported.",
+                            "Aucune fonction importée.");
     }
     Functions->setPlainText(lines.join(QLatin1Char('\n')));
 }

@@ -288,8 +288,19 @@ void TPlatine::ReadMacroContent(TMakro& macro, TReader& reader, uint8_t version)
     // The inner board's elements go into the group (ElementDesign), and so do the groups of
     // the macros inside it.
     TPlatine* inner = CreateInnerBoard(macro);
-    inner->ReadCircuit(reader, version);
-    frontPanel.LoadElements(macro.Design, reader, version);
+    try {
+        inner->ReadCircuit(reader, version);
+        frontPanel.LoadElements(macro.Design, reader, version);
+    } catch (...) {
+        // A record that breaks off leaves no empty group behind: the part read goes first, with
+        // its elements and nested groups, then the group.
+        macro.SetInnerBoard(nullptr);
+        if (macro.Design && macro.ParentDesign)
+            frontPanel.DeleteGroup(*macro.ParentDesign, *macro.Design);
+        macro.Design = nullptr;
+        macro.ParentDesign = nullptr;
+        throw;
+    }
     if (macro.Design)
         frontPanel.FinishGroup(*macro.Design);
     inner->NormaliseAllWires();

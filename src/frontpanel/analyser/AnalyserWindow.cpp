@@ -125,8 +125,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { OnMouse(e); }
 };
 
-// The measuring cursor: a one-pixel line that inverts what lies beneath it as far as it can
-// (a white line on the black display).
+// The measuring cursor: a one-pixel line that inverts what lies beneath it. A transparent
+// child paints over its siblings in the same buffer, so a black line in NOT-XOR mode turns
+// each pixel under it into its complement (black to white, a red trace to cyan).
 class TCursorLine : public QWidget {
 public:
     explicit TCursorLine(QWidget* parent) : QWidget(parent)
@@ -138,7 +139,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
+        p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+        p.fillRect(rect(), Qt::black);
     }
 };
 

@@ -41,7 +41,8 @@ TGamePadSteuerPort::TGamePadSteuerPort()
     AddPin(Translate(QStringLiteral("Rechts")), QStringLiteral("PR"), 0.0L, 5.0L, false);
     AddPin(Translate(QStringLiteral("Auf")), QStringLiteral("PU"), 0.0L, 5.0L, false);
     AddPin(Translate(QStringLiteral("Ab")), QStringLiteral("PD"), 0.0L, 5.0L, false);
-    AddPin(Translate(QStringLiteral("Point of view")), QStringLiteral("POV"), 0.0L, 5.0L, false);
+    AddPin(Lang3Q("Blickrichtung", "Point of view", "Point de vue"), QStringLiteral("POV"), 0.0L,
+           5.0L, false);
     SetInput(true);
 }
 

@@ -103,10 +103,9 @@ void TDMMInterface::getKonfigData()
     if (at >= 0)
         ChosenIndex = int32_t(at);
     // A compiled program and a running circuit keep their meter.
-    // The row is wide enough for the longest instrument names.
     if (!DlgRuntimeMode && !DlgSimRunning)
         if (TPropScrollbox* rows = DialogRows())
-            rows->AddComboProp(Translate(QStringLiteral("Gerät")), ChosenIndex, SortedNames, 160);
+            rows->AddComboProp(Translate(QStringLiteral("Gerät")), ChosenIndex, SortedNames, 120);
     TSerialInterface::getKonfigData();
     if (auto* dialog = dynamic_cast<TDefault_Dlg*>(SettingsDialog))
         dialog->PinBtn->hide();

@@ -394,6 +394,34 @@ TEST_F(AnalyserTest, CursorFollowsTheRightButtonOnly)
     EXPECT_FALSE(w.CursorShown);
 }
 
+TEST_F(AnalyserTest, TheCursorInvertsWhatLiesBeneathIt)
+{
+    TAnalyser a;
+    a.e->resize(470, 310);
+    a.e->show();
+    TMyAnalyser& w = a.w();
+    // Channel 0 all high in red: its top row is red under the cursor, the rest black.
+    TKanalDisplay& channel = *w.Channels[0];
+    channel.TraceColor = 0x0000FF;
+    channel.Samples.fill(true);
+    const int x = 140;
+    const QImage before = w.P_Display->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    w.CursorPress(Qt::RightButton, x);
+    const QImage after = w.P_Display->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_EQ(before.pixel(x, channel.y()), qRgb(255, 0, 0));
+    EXPECT_EQ(after.pixel(x, channel.y()), qRgb(0, 255, 255));
+    EXPECT_EQ(after.pixel(x, 5), kWhite);
+    int changed = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        EXPECT_EQ(after.pixel(x, y), before.pixel(x, y) ^ 0x00FFFFFFu) << y;
+        changed += after.pixel(x - 1, y) != before.pixel(x - 1, y);
+    }
+    EXPECT_EQ(changed, 0);  // one column only
+    w.CursorRelease(Qt::RightButton);
+    EXPECT_EQ(w.P_Display->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+}
+
 TEST_F(AnalyserTest, RenamedChannelShowsInTheTriggerListKeepingTheSelection)
 {
     TAnalyser a;

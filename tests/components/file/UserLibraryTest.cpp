@@ -285,7 +285,8 @@ TEST_F(UserLibraryTest, DialogListsTheExportsAndConfigures)
     EXPECT_FALSE(dlg.ConfigureBtn->isEnabled());
 }
 
-// The fixed size has room for every control in each language's texts.
+// The fixed size has room for every control in each language's texts, and without a library
+// both places say so in each language.
 TEST_F(UserLibraryTest, DialogHasRoomForItsControlsInEveryLanguage)
 {
     auto dll = Create<TBTDLL>();
@@ -296,6 +297,8 @@ TEST_F(UserLibraryTest, DialogHasRoomForItsControlsInEveryLanguage)
         dlg.show();
         EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
         EXPECT_EQ(CutControls(dlg).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_FALSE(dlg.FileLabel->text().isEmpty());
+        EXPECT_FALSE(dlg.Functions->toPlainText().isEmpty());
     }
 }
 

@@ -57,6 +57,13 @@ TEST_F(AllDevicesTest, EveryDeviceFollowsItsCompleteDescription)
             EXPECT_EQ(component->Caption, d->Caption.In(language).left(40));
             EXPECT_EQ(component->GetTypeName(), d->PaletteName.In(language));
             EXPECT_EQ(component->HelpContext, d->HelpContext);
+            // The pin dialog's texts: no word the table lacks.
+            for (const auto& port : device.Ports) {
+                EXPECT_NE(port->Name, QStringLiteral("???"));
+                for (const auto& pin : port->Pins)
+                    EXPECT_FALSE(pin->Description.contains(QStringLiteral("???")))
+                        << port->Name.toStdString() << " " << pin->PinName.toStdString();
+            }
         }
         for (const TClassEntry& port : d->Ports) {
             SCOPED_TRACE(port.Name);

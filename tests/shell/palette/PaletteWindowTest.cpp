@@ -818,6 +818,49 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
     EXPECT_TRUE(messages.Requests().empty());
 }
 
+TEST_F(MacroWindowTest, ADamagedMacroFileLeavesNoGroupBehind)
+{
+    TFrontplatte panel;
+    TForm1& f = Shown();
+    TScopedMessageResponder messages;
+    BuildMacroCircuit(*f.MainBoard());
+    PasteAsPlaced(*f.MainBoard(), [](TPlatine& scratch) {
+        std::unique_ptr<TBauteil> sw = TPlatine::CreateStoredItem(QStringLiteral("TBTSchalter"));
+        static_cast<TIOBauteil*>(sw.get())->LayoutPins();
+        scratch.AddComponent(std::unique_ptr<TIOBauteil>(static_cast<TIOBauteil*>(sw.release())));
+    });
+    const QString folder = dir.filePath(QStringLiteral("mak")) + u'/';
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("kaputt.mak");
+    f.SetMacroFileAsker([&](bool, const QString&) { return file; });
+    f.Action(TCommand::SaveAsMacro)->trigger();
+    const QByteArray whole = ReadAll(file);
+    ASSERT_GT(whole.size(), 200);
+
+    f.Projects()->NewProject();
+    TDesign* root = f.RootDesign();
+    ASSERT_NE(root, nullptr);
+    const size_t rootElements = root->Elements.size();
+    // Files cut short inside the inner circuit.
+    for (const qsizetype cut : {whole.size() / 5, whole.size() / 2}) {
+        SCOPED_TRACE(cut);
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(whole.left(cut));
+        damaged.close();
+
+        const size_t asked = messages.Requests().size();
+        f.Action(TCommand::ImportMacro)->trigger();
+        EXPECT_EQ(messages.Requests().size(), asked + 1);  // the read error
+        EXPECT_TRUE(Of<TMakro>(*f.MainBoard()).empty());
+        EXPECT_EQ(root->Elements.size(), rootElements);
+
+        f.Action(TCommand::MacroPalette)->trigger();
+        EXPECT_TRUE(Control<TBibo>(f, "Bibo")->Entries.empty());
+        EXPECT_EQ(root->Elements.size(), rootElements);
+    }
+}
+
 } // namespace
 
 #include "PaletteWindowTest.moc"

@@ -121,7 +121,7 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
          QStringLiteral("Avec image personnalisée"), QStringLiteral("Interrupteur avec lampe plastique")}));
     lookLayout->addWidget(TypCombo);
     top->addWidget(lookBox, 1);
-    DefaultBox = new QGroupBox(QStringLiteral("Default"), this);
+    DefaultBox = new QGroupBox(Lang3Q("Default", "Default", "Par défaut"), this);
     auto* defaultLayout = new QHBoxLayout(DefaultBox);
     RB_DefOn = new QRadioButton(QStringLiteral("O&N"), DefaultBox);
     RB_DefOff = new QRadioButton(QStringLiteral("O&FF"), DefaultBox);

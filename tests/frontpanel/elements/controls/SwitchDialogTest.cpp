@@ -6,6 +6,7 @@
 
 #include "common/CutControls.h"
 #include "common/HelpPages.h"
+#include "common/ShownTexts.h"
 
 #include "frontpanel/elements/controls/GradBtn.h"
 #include "frontpanel/elements/indicators/LampWidget.h"
@@ -226,6 +227,29 @@ TEST_F(SwitchDialogTest, EnglishTexts)
         EXPECT_EQ(d.cbFontFX->itemText(1), QStringLiteral("Raised"));
         EXPECT_EQ(d.GB_Bitmap->title(), QStringLiteral("Properties"));
     }, mrCancel);
+}
+
+// English and French show no German text but those every language shares.
+TEST_F(SwitchDialogTest, NoTextStaysGerman)
+{
+    const auto texts = [](int language) {
+        Ctx().CurrentLanguage = language;
+        auto s = NewDialogSwitch();
+        TSchalterDlg dlg(*s);
+        QSet<QString> shown = ShownTexts(dlg);
+        for (int i = 0; i < dlg.cbFontName->count(); ++i)  // font names are no texts
+            shown.remove(dlg.cbFontName->itemText(i));
+        return shown;
+    };
+    const QSet<QString> german = texts(0);
+    const QStringList shared{
+        QStringLiteral("&OK"), QStringLiteral("O&N"), QStringLiteral("O&FF"), QStringLiteral("B"),
+        QStringLiteral("I"), QStringLiteral("U"), QStringLiteral("S"), QStringLiteral("Design"),
+        QStringLiteral("&transparent"), QStringLiteral("Horizontal"), QStringLiteral("0°"),
+        QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°")};
+    const QStringList english{QStringLiteral("&Hotkeys..."), QStringLiteral("Default")};
+    EXPECT_EQ(SameTexts(german, texts(1), shared + english).join(u'|').toStdString(), "");
+    EXPECT_EQ(SameTexts(german, texts(2), shared).join(u'|').toStdString(), "");
 }
 
 TEST_F(SwitchDialogTest, FixedSizeAndHelpExceptInACompiledProgram)
