@@ -467,6 +467,7 @@ bool TFrontplatte::EditLayout() const
 
 void TFrontplatte::SetRunMode(bool run)
 {
+    HintMessage(QString());
     if (!run)
         TDesign::RepaintAfterRunMode = true;
     // A run gives back the window state of edit mode: a window maximised at the start comes
