@@ -8,7 +8,6 @@
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/ElementRegistry.h"
-#include "frontpanel/PanelSurface.h"
 #include "frontpanel/Sizer.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebPublishing.h"
@@ -159,7 +158,6 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TFrontplatte"));
-    PrepareTextureSurface(*this);
     TFrontPanelState& state = FPState();
 
     // The hidden panel lies outside the visible area and never shows.
@@ -469,6 +467,7 @@ bool TFrontplatte::EditLayout() const
 
 void TFrontplatte::SetRunMode(bool run)
 {
+    HintMessage(QString());
     if (!run)
         TDesign::RepaintAfterRunMode = true;
     // A run gives back the window state of edit mode: a window maximised at the start comes

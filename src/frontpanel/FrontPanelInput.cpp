@@ -73,20 +73,31 @@ bool TFrontplatte::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ToolTip
-        && type != QEvent::Enter && type != QEvent::MouseMove)
+        && type != QEvent::Enter && type != QEvent::MouseMove && type != QEvent::Leave
+        && type != QEvent::MouseButtonPress)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this)
         return false;
     if (type == QEvent::ToolTip)
         return !m_showHints;
+    // The hover hint names what lies under the pointer: it goes when the pointer leaves the
+    // window or the pages, and at a click.
+    if ((type == QEvent::Leave && widget == this) || type == QEvent::MouseButtonPress) {
+        HintMessage(QString());
+        return false;
+    }
     if (type == QEvent::Enter || type == QEvent::MouseMove) {
         if (widget == NewToolPanel || NewToolPanel->isAncestorOf(widget))
             ToolStripPointerEntered();
         else if (widget == Statusbar || Statusbar->isAncestorOf(widget))
             StatusbarPointerMoved();
+        if (!ScrollBox->isAncestorOf(widget))
+            HintMessage(QString());
         return false;
     }
+    if (type == QEvent::Leave)
+        return false;
     // A key event travels from the focus widget up to the window; take it once, at its first
     // receiver.
     QWidget* first = QApplication::focusWidget();

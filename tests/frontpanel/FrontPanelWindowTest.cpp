@@ -3,11 +3,16 @@
 
 #include "WindowTestSupport.h"
 
+#include "components/media/MediaTestSupport.h"
+
 #include "core/board/BoardHooks.h"
 #include "core/circuit/Makro.h"
 #include "core/model/FormatVersion.h"
 #include "core/board/Platine.h"
+#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/PanelSurface.h"
+#include "frontpanel/elements/media/WebBrowser.h"
 #include "shell/Composition.h"
 #include "platform/Colors.h"
 #include "platform/MessageBox.h"
@@ -31,6 +36,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -737,6 +746,74 @@ TEST_F(FrontPanelWindowTest, HoverHintNamesTheElementUnderThePointer)
     EXPECT_TRUE(Shown(Part<THintBox>(*window, "HintBox")));
     root->ShowHoverHint(QPoint(300, 300));
     EXPECT_FALSE(Shown(Part<THintBox>(*window, "HintBox")));
+}
+
+// The hover hint goes when the pointer leaves the window or its pages, at a click, and at a run's
+// start and stop; it never stays over the page for the next thing the user does.
+TEST_F(FrontPanelWindowTest, HoverHintGoesWhenThePointerLeavesAtAClickAndAtRunStartAndStop)
+{
+    TTestSwitchElement* s = AddSwitch(QStringLiteral("P1"), QRect(10, 10, 40, 20));
+    s->Hint = QStringLiteral("Pumpe");
+    window->show();
+    THintBox* box = Part<THintBox>(*window, "HintBox");
+    const auto move = [](QWidget* target, QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"the pointer leaves the window",
+         [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(window.get(), &leave);
+         }},
+        {"the pointer goes onto the tool strip",
+         [&] { move(Part<QWidget>(*window, "NewToolPanel"), QEvent::MouseMove, QPoint(5, 5)); }},
+        {"a click on the page", [&] { move(root, QEvent::MouseButtonPress, QPoint(300, 300)); }},
+        {"a click on the element", [&] { move(s, QEvent::MouseButtonPress, QPoint(5, 5)); }},
+        {"the run starts", [&] { window->SetRunMode(true); }},
+        {"the run stops", [&] { window->SetRunMode(false); }},
+    };
+    for (const auto& [way, act] : ways) {
+        SCOPED_TRACE(way);
+        root->ShowHoverHint(QPoint(20, 20));
+        ASSERT_TRUE(Shown(box));
+        act();
+        EXPECT_FALSE(Shown(box));
+    }
+    // Over the page the hint follows the pointer as before.
+    move(root, QEvent::MouseMove, QPoint(20, 20));
+    EXPECT_TRUE(Shown(box));
+    EXPECT_EQ(box->Text, QStringLiteral("Pumpe P1"));
+}
+
+// The window draws without OpenGL until a web browser's view comes into it (the view draws into
+// a texture): shown, with other elements, it stays so; a browser element on the shown page makes
+// it ready for the view, and the window stays the one it was, its owner's tool window at its place.
+TEST_F(FrontPanelWindowTest, OnlyABrowserViewMakesTheWindowReadyForOpenGL)
+{
+    TFakeBrowsers browsers;
+    ElementRegistry().RegisterElement<TFP_Browser>();
+    QWidget owner;
+    owner.show();
+    window->SetToolWindowOf(&owner);
+    window->show();
+    window->SetWindowBounds(QRect(300, 160, 500, 350));
+    AddSwitch(QStringLiteral("P1"), QRect(10, 10, 40, 20));
+    QCoreApplication::processEvents();
+    const WId id = window->winId();
+    const QRect bounds = window->WindowBounds();
+    EXPECT_FALSE(TextureSurfacePrepared(*window));
+
+    auto* browser = static_cast<TFP_Browser*>(root->AddElement(QStringLiteral("TFP_Browser")));
+    browser->setGeometry(60, 10, 200, 150);
+    QCoreApplication::processEvents();
+    ASSERT_NE(browser->Control(), nullptr);
+    EXPECT_TRUE(TextureSurfacePrepared(*window));
+    EXPECT_EQ(window->winId(), id);
+    EXPECT_EQ(window->windowHandle()->transientParent(), owner.windowHandle());
+    EXPECT_EQ(window->WindowBounds(), bounds);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(FrontPanelWindowTest, ToolStripClosedModeStaysClosedDuringARun)

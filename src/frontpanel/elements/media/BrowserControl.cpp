@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 
 #include <unistd.h>
@@ -54,9 +53,9 @@ void PrepareBrowserEngine(unsigned effectiveUser)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-bool BrowserModuleBeside()
+bool BrowserControlsAvailable()
 {
-    return QFileInfo::exists(ModuleFile());
+    return Module().factory || Entry();
 }
 
 TBrowserControl* CreateBrowserControl(QWidget* parent)

@@ -46,8 +46,9 @@ TBrowserControl* CreateBrowserControl(QWidget* parent);
 // for root (user 0) the sandbox is switched off (QTWEBENGINE_DISABLE_SANDBOX). The module is
 // loaded only after this ran.
 void PrepareBrowserEngine(unsigned effectiveUser);
-// Whether the module lies beside the program (without loading it).
-bool BrowserModuleBeside();
+// Whether controls can be made: the module loads (it is loaded here if it was not yet), or tests
+// make them.
+bool BrowserControlsAvailable();
 // Tests: makes controls with factory in place of the module; an empty factory restores it.
 void SetBrowserControlFactory(TBrowserControlFactory factory);
 // Why the module could not be loaded; empty while it loaded or was not needed yet.

@@ -1,5 +1,6 @@
 #include "frontpanel/elements/media/WebBrowser.h"
 
+#include "frontpanel/PanelSurface.h"
 #include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "platform/Canvas.h"
@@ -82,6 +83,9 @@ void TFP_Browser::RecreateControl()
         return;
     if (CurrentURL.isEmpty())
         CurrentURL = HomeURL;
+    // The view draws into a texture, which needs its window drawn through OpenGL.
+    if (BrowserControlsAvailable())
+        PrepareTextureSurface(*window());
     m_control.reset(CreateBrowserControl(this));
     if (!m_control) {
         m_unavailable = true;
