@@ -27,6 +27,7 @@
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/ElementRegistry.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "frontpanel/FP_Element.h"
 #include "platform/Context.h"
 #include "shell/mainwindow/RegisterClasses.h"

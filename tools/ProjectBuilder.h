@@ -8,6 +8,7 @@
 #include "core/model/Iobt.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/ElementRegistry.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/FileIO.h"
 #include "platform/Filer.h"

@@ -1,9 +1,10 @@
 #pragma once
 // Element classes by name: a page creates the elements it reads from a project by their
 // stored class names. Names are looked up without regard to case. Registration is explicit:
-// RegisterFrontPanelElements enters every element class, one register function per element
-// folder. A component names its element by that stored name (TIOBauteil::ElementClass); the
-// program's start-up checks every component's name against this registry.
+// the program's start enters every element class once (RegisterFrontPanelElements,
+// shell/mainwindow/RegisterElements.h), one register function per element folder. A component
+// names its element by that stored name (TIOBauteil::ElementClass); the tests and the class
+// table tool check every component's name against this registry.
 
 #include <QHash>
 #include <QString>
@@ -64,6 +65,3 @@ private:
 
 // The registry of the running program.
 TElementRegistry& ElementRegistry();
-
-// Enters every front-panel element class.
-void RegisterFrontPanelElements(TElementRegistry& registry);

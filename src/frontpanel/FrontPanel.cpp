@@ -7,7 +7,6 @@
 #include "core/board/BoardHooks.h"
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
-#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/Sizer.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebPublishing.h"
@@ -191,8 +190,6 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     m_options = TFrontPanelOptions();
     m_showHints = true;
     m_webServerPath = DefaultWebServerPath();
-
-    RegisterFrontPanelElements(ElementRegistry());
 
     state.DesignPanelColor = 14215660;
     setAutoFillBackground(true);

@@ -68,6 +68,32 @@ TByteSequenceDlg::TByteSequenceDlg(const QString& objectName, QWidget* parent)
     resize(340, 380);
 }
 
+void TByteSequenceDlg::ShowHelp(const std::array<QStringList, 3>& opening,
+                                const std::array<QString, 3>& frenchNotation)
+{
+    const int language = std::clamp(int(Ctx().CurrentLanguage), 0, 2);
+    QStringList lines = opening[size_t(language)];
+    switch (language) {
+    case 1:
+        lines << u"- Text constants in quotation marks: \"Hello\""_qs
+              << u"- Byte value in decimal format: 127"_qs
+              << u"- Byte value in hexadecimal format: $0D $10"_qs << QString()
+              << u"Separate values with SPACE."_qs;
+        break;
+    case 2:
+        lines << u"- Texte entre parenthèses: \"Hello\""_qs << frenchNotation[0]
+              << frenchNotation[1] << QString() << frenchNotation[2];
+        break;
+    default:
+        lines << u"  - Textkonstanten in Anführungszeichen z.B.\"HALLO\""_qs
+              << u"  - Bytewerte als Zahl z.B. 127"_qs
+              << u"  - Bytewerte in Hexdarstellung z.B. $0D $10"_qs << QString()
+              << u"Trennen Sie Werte mit Leerzeichen."_qs;
+        break;
+    }
+    Memo1->setPlainText(lines.join(u'\n'));
+}
+
 QLineEdit* TByteSequenceDlg::AddSequenceEdit(QLabel*& label, const QString& labelName,
                                              const QString& editName)
 {

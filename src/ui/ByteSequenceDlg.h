@@ -3,6 +3,9 @@
 // a help text, the sequence edits, and a live hexadecimal preview above cancel and OK.
 
 #include <QDialog>
+#include <QStringList>
+
+#include <array>
 
 class QFrame;
 class QLabel;
@@ -40,6 +43,13 @@ protected:
     void ShowPreview(const QString& line);
     // The cancel button's text in the current language.
     void TranslateCancel();
+    // Shows the help text in the current language: the dialog's own opening lines (German,
+    // English, French), then how a byte sequence is written: quoted text, a decimal and a
+    // hexadecimal byte, an empty line and how values are separated. German and English word
+    // that alike in every dialog; each dialog has its own French wording of the decimal, the
+    // hexadecimal and the separator lines (frenchNotation, in that order).
+    void ShowHelp(const std::array<QStringList, 3>& opening,
+                  const std::array<QString, 3>& frenchNotation);
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -17,35 +17,15 @@
 
 namespace {
 
-QStringList HelpLines()
-{
-    switch (Ctx().CurrentLanguage) {
-    case 1:
-        return {u"Enter Prefix and Suffix in the following format:"_qs,
-                QString(),
-                u"- Text constants in quotation marks: \"Hello\""_qs,
-                u"- Byte value in decimal format: 127"_qs,
-                u"- Byte value in hexadecimal format: $0D $10"_qs,
-                QString(),
-                u"Separate values with SPACE."_qs};
-    case 2:
-        return {u"Saisissez le Préfixe et le Suffixe aux formats suivants:"_qs,
-                QString(),
-                u"- Texte entre parenthèses: \"Hello\""_qs,
-                u"- Valeur décimale: 127"_qs,
-                u"- Valeur héxadécimale: $0D $10"_qs,
-                QString(),
-                u"Séparez les valeurs avec un ESPACE."_qs};
-    default:
-        return {u"Für Pre-/Suffix können Sie verwenden:"_qs,
-                QString(),
-                u"  - Textkonstanten in Anführungszeichen z.B.\"HALLO\""_qs,
-                u"  - Bytewerte als Zahl z.B. 127"_qs,
-                u"  - Bytewerte in Hexdarstellung z.B. $0D $10"_qs,
-                QString(),
-                u"Trennen Sie Werte mit Leerzeichen."_qs};
-    }
-}
+// The help text's opening lines, before the notation.
+const std::array<QStringList, 3> kFrameHelpOpening = {
+    QStringList{u"Für Pre-/Suffix können Sie verwenden:"_qs, QString()},
+    QStringList{u"Enter Prefix and Suffix in the following format:"_qs, QString()},
+    QStringList{u"Saisissez le Préfixe et le Suffixe aux formats suivants:"_qs, QString()},
+};
+const std::array<QString, 3> kFrameFrenchNotation = {u"- Valeur décimale: 127"_qs,
+                                                u"- Valeur héxadécimale: $0D $10"_qs,
+                                                u"Séparez les valeurs avec un ESPACE."_qs};
 
 } // namespace
 
@@ -65,7 +45,7 @@ TFrame_Dlg::TFrame_Dlg(QWidget* parent)
 
 void TFrame_Dlg::TranslateCaptions()
 {
-    Memo1->setPlainText(HelpLines().join(u'\n'));
+    ShowHelp(kFrameHelpOpening, kFrameFrenchNotation);
     TranslateCancel();
     switch (Ctx().CurrentLanguage) {
     case 1:

@@ -17,47 +17,23 @@
 
 namespace {
 
-QStringList HelpLines()
-{
-    switch (Ctx().CurrentLanguage) {
-    case 1:
-        return {u"When the sync. bytes are recognised"_qs,
-                u"previously received data is being"_qs,
-                u"interpreted immediately."_qs,
-                QString(),
-                u"Enter the sync. bytes in the folling format:"_qs,
-                QString(),
-                u"- Text constants in quotation marks: \"Hello\""_qs,
-                u"- Byte value in decimal format: 127"_qs,
-                u"- Byte value in hexadecimal format: $0D $10"_qs,
-                QString(),
-                u"Separate values with SPACE."_qs};
-    case 2:
-        return {u"Lorsque les octets de sync. sont reconnus"_qs,
+// The help text's opening lines, before the notation.
+const std::array<QStringList, 3> kSyncHelpOpening = {
+    QStringList{u"Sobald die Synchronzeichenkette empfangen wird,"_qs,
+                u"werden die zuvor empfangenen Zeichen interpretiert."_qs, QString(),
+                u"Für die Definition der Synchronzeichenkette "_qs, u"können Sie verwenden:"_qs,
+                QString()},
+    QStringList{u"When the sync. bytes are recognised"_qs,
+                u"previously received data is being"_qs, u"interpreted immediately."_qs,
+                QString(), u"Enter the sync. bytes in the folling format:"_qs, QString()},
+    QStringList{u"Lorsque les octets de sync. sont reconnus"_qs,
                 u"les données préalablement reçues"_qs,
-                u"seront immédiatement interprétées."_qs,
-                QString(),
-                u"Entrez les octets de sync. aux formats suivants:"_qs,
-                QString(),
-                u"- Texte entre parenthèses: \"Hello\""_qs,
-                u"- Valeur au format décimal: 127"_qs,
-                u"- Valeur au format héxadécimal: $0D $10"_qs,
-                QString(),
-                u"Séparez les valeur avec un ESPACE."_qs};
-    default:
-        return {u"Sobald die Synchronzeichenkette empfangen wird,"_qs,
-                u"werden die zuvor empfangenen Zeichen interpretiert."_qs,
-                QString(),
-                u"Für die Definition der Synchronzeichenkette "_qs,
-                u"können Sie verwenden:"_qs,
-                QString(),
-                u"  - Textkonstanten in Anführungszeichen z.B.\"HALLO\""_qs,
-                u"  - Bytewerte als Zahl z.B. 127"_qs,
-                u"  - Bytewerte in Hexdarstellung z.B. $0D $10"_qs,
-                QString(),
-                u"Trennen Sie Werte mit Leerzeichen."_qs};
-    }
-}
+                u"seront immédiatement interprétées."_qs, QString(),
+                u"Entrez les octets de sync. aux formats suivants:"_qs, QString()},
+};
+const std::array<QString, 3> kSyncFrenchNotation = {u"- Valeur au format décimal: 127"_qs,
+                                                u"- Valeur au format héxadécimal: $0D $10"_qs,
+                                                u"Séparez les valeur avec un ESPACE."_qs};
 
 } // namespace
 
@@ -75,7 +51,7 @@ TSync_Dlg::TSync_Dlg(QWidget* parent)
 
 void TSync_Dlg::TranslateCaptions()
 {
-    Memo1->setPlainText(HelpLines().join(u'\n'));
+    ShowHelp(kSyncHelpOpening, kSyncFrenchNotation);
     TranslateCancel();
     switch (Ctx().CurrentLanguage) {
     case 1:

@@ -7,6 +7,7 @@
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRegistry.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "frontpanel/elements/indicators/RegisterIndicatorElements.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"

@@ -4,6 +4,7 @@
 #include "ElementTestSupport.h"
 
 #include "frontpanel/ElementRegistry.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "core/model/FormatVersion.h"
 
 #include <memory>

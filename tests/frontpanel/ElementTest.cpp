@@ -7,6 +7,7 @@
 #include "core/model/ClassRegistry.h"
 #include "core/model/Iobt.h"
 #include "frontpanel/ElementRegistry.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "frontpanel/Led.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"

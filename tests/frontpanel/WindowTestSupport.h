@@ -8,6 +8,7 @@
 #include "frontpanel/WindowParts.h"
 #include "platform/Context.h"
 #include "shell/Composition.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ protected:
         ResetFrontPanelState();
         BuildTranslationTable();
         RegisterTestElements();
+        // The program's start enters the real element classes before the window is made.
+        RegisterFrontPanelElements(ElementRegistry());
         ASSERT_TRUE(dir.isValid());
         Ctx().ProgramFolder = dir.path() + u'/';
         InstallHooks();

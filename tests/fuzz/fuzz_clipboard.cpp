@@ -6,11 +6,13 @@
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/FormatVersion.h"
+#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/MessageBox.h"
 #include "shell/Composition.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/RegisterClasses.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include <QBuffer>
 
@@ -32,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // As in the program: the components' elements are read through the front-panel hooks
         // onto the front panel.
         InstallHooks();
+        RegisterFrontPanelElements(ElementRegistry());  // as the program's start does
         new TFrontplatte();
     }
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

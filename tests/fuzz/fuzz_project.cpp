@@ -6,12 +6,14 @@
 #include "core/board/Platine.h"
 #include "core/model/ClassRegistry.h"
 #include "frontpanel/Design.h"
+#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "shell/Composition.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/RegisterClasses.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include <memory>
 
@@ -35,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The program's wiring: the components' elements are read through the front-panel
         // hooks, which refuse element data until installed.
         InstallHooks();
+        RegisterFrontPanelElements(ElementRegistry());  // as the program's start does
         panel = new TFrontplatte();
         board = new TPlatine();
         files = new TProjectFiles();

@@ -10,6 +10,7 @@
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/MessageBox.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include <algorithm>
 #include <exception>
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TScopedMessageResponder& boxes = FuzzSetUp();
     static TFrontplatte* panel = nullptr;
     if (!panel) {
+        RegisterFrontPanelElements(ElementRegistry());  // as the program's start does
         panel = new TFrontplatte();
         for (const QString& name : ElementRegistry().Names()) {
             if (name == QStringLiteral("TDesign"))

@@ -7,10 +7,12 @@
 #include "core/board/StateFile.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Iobt.h"
+#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "shell/mainwindow/RegisterClasses.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include <QFile>
 
@@ -30,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static TFrontplatte* panel = nullptr;
     if (!board) {
         RegisterComponentClasses(ClassRegistry());
+        RegisterFrontPanelElements(ElementRegistry());  // as the program's start does
         panel = new TFrontplatte();
         board = new TPlatine();
         int x = 100;

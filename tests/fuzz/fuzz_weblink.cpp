@@ -7,12 +7,14 @@
 
 #include "frontpanel/Design.h"
 #include "frontpanel/FP_Element.h"
+#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/elements/entries/NumEingabe.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebLinkSecurity.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -62,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WebLinkConfig().FirstRetryMs = 1;
         WebLinkConfig().LongestRetryMs = 1;
         LoadOrCreateWebLinkSecret(WebLinkSecretFile(WebLinkConfig().DataFolder), &secret);
+        RegisterFrontPanelElements(ElementRegistry());  // as the program's start does
         panel = new TFrontplatte();
         panel->SetWebServerPath(QString());
         panel->SetPublishModeFlag(2);

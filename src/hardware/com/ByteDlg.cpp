@@ -21,28 +21,15 @@ namespace {
 
 constexpr int kRows = 256;
 
-QStringList HelpLines()
-{
-    switch (Ctx().CurrentLanguage) {
-    case 1:
-        return {u"You may define 256 byte sequences. Format:"_qs, QString(),
-                u"- Text constants in quotation marks: \"Hello\""_qs,
-                u"- Byte value in decimal format: 127"_qs,
-                u"- Byte value in hexadecimal format: $0D $10"_qs, QString(),
-                u"Separate values with SPACE."_qs};
-    case 2:
-        return {u"Vous pouvez définir une séquence de 256 octets. Format:"_qs, QString(),
-                u"- Texte entre parenthèses: \"Hello\""_qs, u"- Valeur décimale: 127"_qs,
-                u"- valeur héxadecimale: $0D $10"_qs, QString(),
-                u"Séparez les valeurs avec des espaces."_qs};
-    default:
-        return {u"Sie können 256 Bytefolgen definieren. Verwenden Sie"_qs, QString(),
-                u"  - Textkonstanten in Anführungszeichen z.B.\"HALLO\""_qs,
-                u"  - Bytewerte als Zahl z.B. 127"_qs,
-                u"  - Bytewerte in Hexdarstellung z.B. $0D $10"_qs, QString(),
-                u"Trennen Sie Werte mit Leerzeichen."_qs};
-    }
-}
+// The help text's opening lines, before the notation.
+const std::array<QStringList, 3> kByteHelpOpening = {
+    QStringList{u"Sie können 256 Bytefolgen definieren. Verwenden Sie"_qs, QString()},
+    QStringList{u"You may define 256 byte sequences. Format:"_qs, QString()},
+    QStringList{u"Vous pouvez définir une séquence de 256 octets. Format:"_qs, QString()},
+};
+const std::array<QString, 3> kByteFrenchNotation = {u"- Valeur décimale: 127"_qs,
+                                                u"- valeur héxadecimale: $0D $10"_qs,
+                                                u"Séparez les valeurs avec des espaces."_qs};
 
 // Cells edited with a line edit whose every change goes to onTyping, so that the preview
 // follows the typing before the cell takes the text.
@@ -117,7 +104,7 @@ TByte_Dlg::TByte_Dlg(QWidget* parent)
     connect(Grid, &QTableWidget::currentCellChanged, this, [this] { setMonitor(); });
     connect(Grid, &QTableWidget::cellChanged, this, [this] { setMonitor(); });
 
-    Memo1->setPlainText(HelpLines().join(u'\n'));
+    ShowHelp(kByteHelpOpening, kByteFrenchNotation);
     // The whole help text without a scroll bar.
     Memo1->setMinimumHeight(Memo1->fontMetrics().lineSpacing() * 8 + 12);
     setWindowTitle(Lang3Q("Bytefolgen definieren", "Byte sequences", "Séquence d´octets"));

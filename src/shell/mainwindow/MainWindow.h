@@ -55,7 +55,6 @@ class QProgressBar;
 class TInfoDlg;
 class TWLXBrowseEdit;
 class TCommandGroup;
-class TEditCommands;
 class THelpCommands;
 class TRunControlCommands;
 class TViewCommands;
@@ -125,17 +124,9 @@ public:
     // Shows the board of tab index (0: the main board).
     void ShowBoardTab(int index);
     void UpdateTools();
-    void SpeedBtnClick(QToolButton* button);
     void PlatineModeChange(TPlatine* board);
     void PlatineChange(TPlatine* board);
 
-    // Edit and zoom.
-    void CopyCommand();
-    void DeleteCommand();
-    // Deselects everything, then selects dangling wire chains, ready for Delete.
-    void CleanUpCommand();
-    // 0: whole board, 1: all items, 2: selected items.
-    void ZoomCommand(int which);
     // Enabled and ticked states of the menus, computed when a menu opens.
     void UpdateMenuStates();
     // A run locks editing: the menus, the tool bar (but the speed box), the palette area, the
@@ -166,22 +157,19 @@ public:
     void Timer10SecTimer();
 
     // --- Forwarders to the command groups, for the front panel's window and tests --------------
+    // The commands themselves are given through their items (Action, ActionByName) and
+    // buttons (ButtonByName).
     // Palette (PaletteCommands): the menu as built, a category shown, the row shown (-1 for
-    // the macro palette), the macro palette, a search result placed.
+    // the macro palette).
     const std::vector<std::vector<int>>& PaletteMenuShown() const;
     void LoadPaletteCategory(int row);
     int ShownPaletteRow() const;
-    void MakroClick();
-    void SearchAddClick();
     // Macros (MacroCommands): a macro file imported (with paste it hangs at the mouse; nullptr
-    // on failure), the board shown saved as a macro file, a macro's tab opened or closed.
+    // on failure), a macro's tab opened.
     TMakro* ImportMacroFile(const QString& fileName, bool paste, TPlatine* board);
-    bool MakroSpeichernClick();
     void OpenMacroWindow(TMakro* macro);
-    void CloseMacroTab();
-    // Tools (ToolCommands): the parts list; the front panel's hardware and configuration
-    // requests during a run (stop, the dialog, start again).
-    void SB_SListClick();
+    // Tools (ToolCommands): the front panel's hardware and configuration requests during a run
+    // (stop, the dialog, start again).
     void FrontPanelHardwareConfig();
     void FrontPanelAppConfig();
 
@@ -359,7 +347,6 @@ private:
     // The command groups reach the window through its public accessors and these parts.
     std::unique_ptr<TWindowParts> m_parts;
     std::vector<std::unique_ptr<TCommandGroup>> m_commandGroups;
-    TEditCommands* m_edit = nullptr;
     TViewCommands* m_view = nullptr;
     TRunControlCommands* m_run = nullptr;
     THelpCommands* m_help = nullptr;

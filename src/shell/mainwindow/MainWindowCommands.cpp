@@ -58,7 +58,7 @@ void TForm1::ComposeCommands()
     };
     TWindowParts& parts = *m_parts;
     add(std::make_unique<TFileCommands>(*this, parts));
-    m_edit = add(std::make_unique<TEditCommands>(*this, parts));
+    add(std::make_unique<TEditCommands>(*this, parts));
     m_view = add(std::make_unique<TViewCommands>(*this, parts));
     m_run = add(std::make_unique<TRunControlCommands>(*this, parts));
     m_macros = add(std::make_unique<TMacroCommands>(*this, parts));
@@ -76,11 +76,6 @@ void TForm1::ConnectCommands()
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenuStates(); });
 }
 
-void TForm1::CopyCommand() { m_edit->Copy(); }
-void TForm1::DeleteCommand() { m_edit->Delete(); }
-void TForm1::CleanUpCommand() { m_edit->CleanUp(); }
-void TForm1::ZoomCommand(int which) { m_view->Zoom(which); }
-void TForm1::SpeedBtnClick(QToolButton* button) { m_view->SetMode(button); }
 void TForm1::PlatineModeChange(TPlatine* board) { m_view->FollowMode(board); }
 void TForm1::StartSimulationKey() { m_run->StartKey(); }
 void TForm1::StopSimulationKey() { m_run->StopKey(); }
@@ -90,16 +85,11 @@ const std::vector<std::vector<int>>& TForm1::PaletteMenuShown() const
 }
 void TForm1::LoadPaletteCategory(int row) { m_palette->LoadCategory(row); }
 int TForm1::ShownPaletteRow() const { return m_palette->ShownRow(); }
-void TForm1::MakroClick() { m_palette->ShowMacroPalette(); }
-void TForm1::SearchAddClick() { m_palette->PlaceSearchResult(); }
 TMakro* TForm1::ImportMacroFile(const QString& fileName, bool paste, TPlatine* board)
 {
     return m_macros->ImportMacroFile(fileName, paste, board);
 }
-bool TForm1::MakroSpeichernClick() { return m_macros->SaveAsMacro(); }
 void TForm1::OpenMacroWindow(TMakro* macro) { m_macros->OpenMacroWindow(macro); }
-void TForm1::CloseMacroTab() { m_macros->CloseMacroTab(); }
-void TForm1::SB_SListClick() { m_tools->PartsList(); }
 void TForm1::FrontPanelHardwareConfig() { m_tools->HardwareDuringRun(); }
 void TForm1::FrontPanelAppConfig() { m_tools->ConfigurationDuringRun(); }
 

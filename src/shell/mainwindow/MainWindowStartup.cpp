@@ -17,6 +17,7 @@
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/palette/PaletteCategories.h"
 #include "shell/mainwindow/RegisterClasses.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/mainwindow/commands/CommandGroup.h"
 #include "shell/mainwindow/commands/HelpCommands.h"
@@ -193,9 +194,10 @@ void TForm1::FormCreate()
     BoardPalette = MakeBoardPalette(screen ? screen->depth() : 24);
 
     RegisterComponentClasses(ClassRegistry());
-    // A component naming an element no folder registers fails here, not in a user's project.
+    // The element classes, once, before the front-panel window and its pages are made. That
+    // every component's element is among them is checked by the tests and the class table
+    // tool: a check here would make one object of every class, devices included.
     RegisterFrontPanelElements(ElementRegistry());
-    ElementRegistry().CheckComponentElements(ClassRegistry());
 
     m_clipboardStream = std::make_unique<QBuffer>();
     m_clipboardStream->open(QIODevice::ReadWrite);

@@ -9,6 +9,7 @@
 #include "core/model/ClassRegistry.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/ElementRegistry.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/Led.h"
 #include "platform/Context.h"

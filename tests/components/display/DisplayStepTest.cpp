@@ -12,6 +12,7 @@
 #include "components/text/RegisterText.h"
 #include "components/timing/RegisterTiming.h"
 #include "frontpanel/ElementRegistry.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/elements/time/Watches.h"
 #include "platform/Clock.h"

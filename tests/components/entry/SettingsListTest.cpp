@@ -6,6 +6,7 @@
 
 #include "core/board/BoardHooks.h"
 #include "frontpanel/Design.h"
+#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/FrontPanelRecord.h"
 #include "frontpanel/elements/entries/NumEingabe.h"
@@ -13,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "shell/Composition.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,7 @@ protected:
         Ctx().ProgramFolder = dir.path() + u'/';
         Ctx().ProjectFolder = dir.path() + u'/';
         InstallHooks();
+        RegisterFrontPanelElements(ElementRegistry());  // as the program's start does
         window = std::make_unique<TFrontplatte>();
         window->SetRunMode(true);
         input = static_cast<TNumEingabe*>(window->RootDesign()->AddElement(QStringLiteral("TNumEingabe")));

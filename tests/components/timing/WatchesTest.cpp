@@ -9,6 +9,7 @@
 #include "components/timing/Watches.h"
 #include "core/model/ClassRegistry.h"
 #include "frontpanel/ElementRegistry.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "frontpanel/elements/time/TimeSwitch.h"
 #include "frontpanel/elements/time/Watches.h"
 #include "platform/Filer.h"

@@ -11,6 +11,7 @@
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "shell/Composition.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -87,6 +88,7 @@ protected:
         ResetWebLinkConfig();
         BuildTranslationTable();
         RegisterTestElements();
+        RegisterFrontPanelElements(ElementRegistry());  // as the program's start does
         ElementRegistry().RegisterElement<TWebProbe>();
         ASSERT_TRUE(dir.isValid());
         Ctx().ProgramFolder = dir.path() + QStringLiteral("/program/");

@@ -60,7 +60,7 @@ TEST_F(BoardTabsTest, ModeButtonsAndGridReachEveryTab)
     TForm1& f = Make();
     OpenSecondTab(f);
 
-    f.SpeedBtnClick(Control<QToolButton>(f, "LineBtn"));
+    Control<QToolButton>(f, "LineBtn")->click();
     for (TPlatine* board : {f.MainBoard(), &second}) {
         EXPECT_EQ(f.EditorOf(board).Mode, kModeWiring);
         EXPECT_EQ(f.EditorOf(board).View.Cursor, kCursorNone);
@@ -93,7 +93,7 @@ TEST_F(BoardTabsTest, SavingIsOfferedOnTheMainTabOnly)
     f.ShowBoardTab(0);
     EXPECT_TRUE(saveOffered());
     f.ShowBoardTab(1);
-    f.CloseMacroTab();
+    Give(f, "Makrofensterschliessen1");
     EXPECT_EQ(f.CurrentBoard(), f.MainBoard());
     EXPECT_TRUE(saveOffered());
 }

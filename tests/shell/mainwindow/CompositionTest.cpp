@@ -16,6 +16,7 @@
 #include "shell/Composition.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "ui/SettingsDialog.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include <QRect>
 
@@ -53,6 +54,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         InstallHooks();
+        RegisterFrontPanelElements(ElementRegistry());  // as the program's start does
         ElementRegistry().RegisterElement<TCompElement>();
         panel = std::make_unique<TFrontplatte>();
         root = panel->RootDesign();

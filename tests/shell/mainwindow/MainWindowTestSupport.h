@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,16 @@ inline void PasteAsPlaced(TPlatine& board, const std::function<void(TPlatine&)>&
     scratch.SelectAll(true);
     scratch.CopySelection();
     board.PasteFromStream(stream, 44);
+}
+
+// Gives the window's command of that item name (the form's) as a click on its menu item does:
+// the menu's states are brought up to date as the menu opens, and a disabled item gives nothing.
+inline void Give(TForm1& form, const char* item)
+{
+    QAction* action = form.ActionByName(QString::fromLatin1(item));
+    ASSERT_NE(action, nullptr) << "no item " << item;
+    form.UpdateMenuStates();
+    action->trigger();
 }
 
 // A control of the window found by its form name, as the window names its children.

@@ -9,6 +9,7 @@
 #include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
 #include "shell/mainwindow/ProjectFiles.h"
+#include "shell/mainwindow/RegisterElements.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/FrontPanelHooks.h"
 #include "core/model/GrundBT.h"
@@ -120,6 +121,7 @@ protected:
         QDir(dir.path()).mkpath(QStringLiteral("prog/Settings"));
         Ctx().ProgramFolder = dir.filePath(QStringLiteral("prog")) + u'/';
         InstallHooks();
+        RegisterFrontPanelElements(ElementRegistry());  // as the program's start does
         window = std::make_unique<TFrontplatte>();
         ElementRegistry().RegisterElement<TPfLampElement>();
         board = std::make_unique<TPlatine>();

@@ -120,7 +120,7 @@ TEST_F(PaletteWindowTest, TheMenuLoadsACategoryAndTheButtonsStepThrough)
     EXPECT_FALSE(logicPicture.isNull());
     EXPECT_EQ(picture(Control<QToolButton>(f, "BiboButton")->icon()), logicPicture);
     EXPECT_NE(picture(f.ActionByName(QStringLiteral("Frontplattenelemente2"))->icon()), logicPicture);
-    f.MakroClick();
+    Give(f, "Makros1");
     EXPECT_EQ(picture(Control<QToolButton>(f, "BiboButton")->icon()), picture(f.ActionByName(QStringLiteral("Makros1"))->icon()));
     f.LoadPaletteCategory(kGatesGroup);
 
@@ -279,7 +279,7 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     TForm1& f = Shown();
     AddByName(*f.MainBoard(), "TBTAnd", 1000, 1000);
     f.MainBoard()->SelectAll(true);
-    f.CopyCommand();
+    Give(f, "Kopieren1");
     const QByteArray clipboard = f.ClipboardStream()->data();
     ASSERT_FALSE(clipboard.isEmpty());
     f.MainBoard()->SelectAll(false);
@@ -320,7 +320,7 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     QListWidgetItem* nand = Control<TWLXImageListBox>(f, "SearchResultListbox")->findItems(QStringLiteral("NAND"), Qt::MatchExactly).value(0);
     ASSERT_NE(nand, nullptr);
     Control<TWLXImageListBox>(f, "SearchResultListbox")->setCurrentItem(nand);
-    f.SearchAddClick();
+    Give(f, "SearchAdd");
     ASSERT_EQ(Of<TIOBauteil>(*f.MainBoard()).size(), 2u);
     EXPECT_EQ(QString::fromLatin1(Of<TIOBauteil>(*f.MainBoard()).back()->ClassName()),
               QStringLiteral("TBTNand"));
@@ -332,7 +332,7 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("opc read"));
     ASSERT_EQ(Control<TWLXImageListBox>(f, "SearchResultListbox")->count(), 1);
     Control<TWLXImageListBox>(f, "SearchResultListbox")->setCurrentRow(0);
-    f.SearchAddClick();
+    Give(f, "SearchAdd");
     ASSERT_EQ(Of<TIOBauteil>(*f.MainBoard()).size(), 3u);
     auto* hardware = dynamic_cast<TBTHardware*>(Of<TIOBauteil>(*f.MainBoard()).back());
     ASSERT_TRUE(hardware && hardware->Interface);
@@ -470,7 +470,7 @@ TEST_F(PaletteWindowTest, WireAndComponentStatesFollowTheirButtons)
     EXPECT_FALSE(a->ShowStates);
 
     // The board's background between the gates tells a run from editing.
-    f.ZoomCommand(1);
+    f.ButtonByName(QStringLiteral("tb_ZoomObjects"))->click();
     const QPoint between = f.EditorOf(f.MainBoard()).View.BoardToDevice(QPoint(1500, 1400));
     auto background = [&f, between] {
         return Control<TBoardView>(f, "PlatineScrollbox")->viewport()->grab().toImage().pixelColor(between);
@@ -566,7 +566,7 @@ TEST_F(PaletteWindowTest, CleanUpSelectsDanglingWiresOnly)
                          QPoint(b->Inputs[0]->X, b->Inputs[0]->Y));
     f.MainBoard()->AddWire(QPoint(5000, 5000), QPoint(5400, 5000));
     f.MainBoard()->AddWire(QPoint(5400, 5000), QPoint(5400, 5400));
-    f.CleanUpCommand();
+    Give(f, "Aufrumen1");
     int selected = 0;
     for (TSegment* s : Of<TSegment>(*f.MainBoard()))
         if (s->Selected) {
@@ -575,8 +575,8 @@ TEST_F(PaletteWindowTest, CleanUpSelectsDanglingWiresOnly)
             EXPECT_GE(std::max(s->X1, s->X2), 5000);
         }
     EXPECT_EQ(selected, 2);
-    f.DeleteCommand();
-    f.CleanUpCommand();
+    Give(f, "Lschen1");
+    Give(f, "Aufrumen1");
     EXPECT_FALSE(f.MainBoard()->HasSelection());
 }
 
@@ -592,6 +592,12 @@ protected:
         AddByName(board, "TBTPin", 400, 1000);
         AddByName(board, "TBTAnd", 1000, 1000);
         AddByName(board, "TBTPin", 2000, 1000);
+    }
+    // Saves the board shown as a macro file through its menu item; whether the file is there.
+    static bool SaveAsMacro(TForm1& f, const QString& file)
+    {
+        Give(f, "MakroSpeichern1");
+        return QFileInfo::exists(file);
     }
     static QByteArray ReadAll(const QString& name)
     {
@@ -609,7 +615,7 @@ TEST_F(MacroWindowTest, AMacroFileReadsBackAndSavesByteForByte)
     const QString second = dir.filePath(QStringLiteral("zweites.mak"));
     QString answer = first;
     f.SetMacroFileAsker([&](bool save, const QString&) { return save ? answer : QString(); });
-    ASSERT_TRUE(f.MakroSpeichernClick());
+    ASSERT_TRUE(SaveAsMacro(f, first));
     // The macro file is not the project: Save still asks for the project's own name.
     EXPECT_TRUE(f.Projects()->ProjectFileName.isEmpty());
 
@@ -621,7 +627,7 @@ TEST_F(MacroWindowTest, AMacroFileReadsBackAndSavesByteForByte)
     f.OpenMacroWindow(macro);
     ASSERT_EQ(f.CurrentBoard(), macro->InnerBoard());
     answer = second;
-    ASSERT_TRUE(f.MakroSpeichernClick());
+    ASSERT_TRUE(SaveAsMacro(f, second));
     EXPECT_EQ(ReadAll(second), ReadAll(first));
     EXPECT_TRUE(messages.Requests().empty());
 }
@@ -636,7 +642,7 @@ TEST_F(MacroWindowTest, SaveAsMacroNeedsMacroPins)
         ++asked;
         return QString();
     });
-    EXPECT_FALSE(f.MakroSpeichernClick());
+    Give(f, "MakroSpeichern1");
     EXPECT_EQ(asked, 0);
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_TRUE(messages.Requests()[0].text.startsWith(
@@ -650,7 +656,7 @@ TEST_F(MacroWindowTest, MacroTabsOpenOnceAndCloseToTheirNeighbour)
     BuildMacroCircuit(*f.MainBoard());
     const QString file = dir.filePath(QStringLiteral("m.mak"));
     f.SetMacroFileAsker([&](bool, const QString&) { return file; });
-    ASSERT_TRUE(f.MakroSpeichernClick());
+    ASSERT_TRUE(SaveAsMacro(f, file));
     f.Projects()->NewProject();
     std::vector<TMakro*> macros;
     for (int i = 0; i < 3; ++i)
@@ -665,19 +671,19 @@ TEST_F(MacroWindowTest, MacroTabsOpenOnceAndCloseToTheirNeighbour)
 
     // Closing the last of three macro tabs shows the second one.
     f.ShowBoardTab(3);
-    f.CloseMacroTab();
+    Give(f, "Makrofensterschliessen1");
     EXPECT_EQ(f.CurrentBoard(), macros[1]->InnerBoard());
     EXPECT_EQ(Control<QTabBar>(f, "TabSet")->currentIndex(), 2);
     // Closing the middle one shows the one after it.
     f.OpenMacroWindow(macros[2]);
     f.ShowBoardTab(2);
-    f.CloseMacroTab();
+    Give(f, "Makrofensterschliessen1");
     EXPECT_EQ(f.CurrentBoard(), macros[2]->InnerBoard());
     EXPECT_EQ(f.OpenBoards().size(), 3u);
     EXPECT_EQ(Control<QTabBar>(f, "TabSet")->count(), 3);
     // The main circuit's tab stays.
     f.ShowBoardTab(0);
-    f.CloseMacroTab();
+    Give(f, "Makrofensterschliessen1");
     EXPECT_EQ(Control<QTabBar>(f, "TabSet")->count(), 3);
 }
 
@@ -688,7 +694,8 @@ TEST_F(MacroWindowTest, TheMacroPaletteShowsTheFolder)
     const QString folder = dir.filePath(QStringLiteral("mak")) + u'/';
     QDir().mkpath(folder);
     f.SetMacroFileAsker([&](bool, const QString&) { return folder + QStringLiteral("Langer Makroname.mak"); });
-    ASSERT_TRUE(f.MakroSpeichernClick());  // the palette follows the saved macro's folder
+    // The palette follows the saved macro's folder.
+    ASSERT_TRUE(SaveAsMacro(f, folder + QStringLiteral("Langer Makroname.mak")));
     EXPECT_EQ(f.ShownPaletteRow(), -1);
     EXPECT_EQ(f.MacroFolder(), folder);
     ASSERT_EQ(Control<TBibo>(f, "Bibo")->Entries.size(), 1u);
@@ -730,7 +737,7 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
     // holds nothing to show.
     const QString empty = dir.filePath(QStringLiteral("leer.mak"));
     f.SetMacroFileAsker([&](bool, const QString&) { return empty; });
-    ASSERT_TRUE(f.MakroSpeichernClick());
+    ASSERT_TRUE(SaveAsMacro(f, empty));
     // A switch with its front-panel element, placed through its stream as the palette does.
     std::unique_ptr<TBauteil> item = TPlatine::CreateStoredItem(QStringLiteral("TBTSchalter"));
     auto* made = static_cast<TIOBauteil*>(item.get());
@@ -741,7 +748,7 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
     f.EditorOf(f.MainBoard()).PlacingTool.PasteFromStream(stream, uint8_t(f.FormatVersion()));
     Drop(f);
     f.SetMacroFileAsker([&](bool, const QString&) { return folder + QStringLiteral("schalter.mak"); });
-    ASSERT_TRUE(f.MakroSpeichernClick());
+    ASSERT_TRUE(SaveAsMacro(f, folder + QStringLiteral("schalter.mak")));
     ASSERT_TRUE(QFile::copy(folder + QStringLiteral("schalter.mak"), folder + QStringLiteral("zwei.mak")));
 
     f.Projects()->NewProject();
@@ -807,7 +814,7 @@ TEST_F(MacroWindowTest, AMacroKeepsItsElementsInAGroupOfItsOwn)
     QObject::connect(Control<QProgressBar>(f, "ProgressBar1"), &QProgressBar::valueChanged, Control<QProgressBar>(f, "ProgressBar1"), [&](int v) {
         progress.emplace_back(v, Control<QProgressBar>(f, "ProgressBar1")->isVisible() && !Control<QScrollArea>(f, "SB_Bibliothek")->isVisible());
     });
-    f.MakroClick();
+    Give(f, "Makros1");
     EXPECT_EQ(progress, (std::vector<std::pair<int, bool>>{{0, true}, {50, true}, {100, true}}));
     EXPECT_FALSE(Control<QProgressBar>(f, "ProgressBar1")->isVisible());
     EXPECT_TRUE(Control<QScrollArea>(f, "SB_Bibliothek")->isVisible());

@@ -44,10 +44,10 @@ class PartsListTest : public MainWindowFixture {
 protected:
     QStringList ListWith(bool groups, bool macros)
     {
-        f->SB_SListClick();  // makes the window
+        Give(*f, "Stueckliste");  // makes the window
         Control<TSList>(*f, "SList")->CB_Gruppen->setChecked(groups);
         Control<TSList>(*f, "SList")->CB_Makros->setChecked(macros);
-        f->SB_SListClick();
+        Give(*f, "Stueckliste");
         return Control<TSList>(*f, "SList")->Memo->toPlainText().split(u'\n');
     }
     TForm1* f = nullptr;
