@@ -68,14 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteFuzzInput(data, size, "");
     QFile::remove(ComponentStateFileName(project));
     QFile::rename(Ctx().ProgramFolder + QStringLiteral("input"), ComponentStateFileName(project));
-    // What the components hold when a state file names none of them.
-    TIniFile none = TIniFile::InMemory();
-    board->LoadComponentStates(none, false);
-    const QString before = States(*board);
+    // What the components hold when a state file names none of them, against what they hold
+    // after the file: asked until the corpus showed it once.
+    const bool ask = !state.IsReached();
+    QString before;
+    if (ask) {
+        TIniFile none = TIniFile::InMemory();
+        board->LoadComponentStates(none, false);
+        before = States(*board);
+    }
     try {
         LoadComponentStateFile(*board, project);
         panel->LoadDefaultSettings(project);
-        if (States(*board) != before)
+        if (ask && States(*board) != before)
             state.Reached();
     } catch (const std::exception&) {
     }
