@@ -25,5 +25,14 @@ phase build
 # The tests, a few processes per test binary, and every reader of stored data driven over its
 # fuzz corpus (tests/fuzz) for a fixed number of inputs.
 cd build/test
-ctest --output-on-failure --no-tests=error -j "$(nproc)"
+status=0
+ctest --output-on-failure --no-tests=error -j "$(nproc)" || status=$?
+# ctest shows no output of an entry that skipped: name its skipped tests here.
+skipped=$(sed -n 's/^\[  SKIPPED \] \([A-Za-z0-9_/]*\.[A-Za-z0-9_/]*\).*/\1/p' \
+  Testing/Temporary/LastTest.log | sort -u)
+if [ -n "$skipped" ]; then
+  echo "test.sh: these tests skipped:"
+  echo "$skipped" | sed 's/^/  /'
+fi
 phase tests
+exit "$status"

@@ -1,8 +1,9 @@
 # Unity builds: a target's sources are compiled in batches, each batch the files of one folder
 # (at most TAVRINOL_UNITY_BATCH of them), so that the headers and the inline code they share are
 # parsed and generated once per batch instead of once per file. File-local names must therefore
-# be unique within a folder, and no source holds a using-directive at file scope
-# (scripts/CheckUnityBatches.cmake, a test), which would reach the sources after it.
+# be unique within a folder, and no source brings names in at file scope (a using-directive or
+# -declaration, a namespace alias; tools/checks/UnityBatches.cpp, a test), which would reach the
+# sources after it. scripts/compile_alone.sh compiles every source on its own.
 option(TAVRINOL_UNITY "Compile the sources in batches by folder (unity build)" ON)
 set(TAVRINOL_UNITY_BATCH 12 CACHE STRING "Most source files in one unity batch")
 

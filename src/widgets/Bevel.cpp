@@ -4,11 +4,9 @@
 
 #include <algorithm>
 
-using enum TWLXBevelStyle;
-using enum TWLXBevelMode;
-
 void TWLXBevel::SetStyleInner(TWLXBevelStyle value)
 {
+    using enum TWLXBevelStyle;
     if (value == m_styleInner)
         return;
     if (m_styleInner == bvShadow)
@@ -21,6 +19,7 @@ void TWLXBevel::SetStyleInner(TWLXBevelStyle value)
 
 void TWLXBevel::SetStyleOuter(TWLXBevelStyle value)
 {
+    using enum TWLXBevelStyle;
     if (value == m_styleOuter)
         return;
     if (m_styleOuter == bvShadow)
@@ -58,6 +57,7 @@ void TWLXBevel::SetColor(int index, int32_t value)
 
 void TWLXBevel::SetStandardStyle(TWLXBorderStyle value)
 {
+    using enum TWLXBevelMode;
     if (value == m_standardStyle)
         return;
     m_standardStyle = value;
@@ -84,6 +84,8 @@ void TWLXBevel::Assign(const TWLXBevel& source)
 
 void TWLXBevel::Change()
 {
+    using enum TWLXBevelStyle;
+    using enum TWLXBevelMode;
     m_extentAll = BevelExtentOf();
     m_extentRightBottom = (m_mode == bmCustom && m_styleOuter == bvShadow)
                               ? m_widthInner + m_widthOuter + m_borderInnerWidth
@@ -100,6 +102,8 @@ QString TWLXBevel::DescriptionText() const
 
 int TWLXBevel::BevelExtentOf() const
 {
+    using enum TWLXBevelStyle;
+    using enum TWLXBevelMode;
     auto isFrame = [](TWLXBevelStyle s) { return s == bvFrameLowered || s == bvFrameRaised; };
     switch (m_mode) {
     case bmCustom: {
@@ -126,6 +130,8 @@ int TWLXBevel::BevelExtentOf() const
 
 TWLXRect TWLXBevel::GetInnerRect(const TWLXRect& r) const
 {
+    using enum TWLXBevelStyle;
+    using enum TWLXBevelMode;
     if (m_mode == bmCustom && m_styleOuter == bvShadow) {
         const int lt = m_widthInner + m_borderInnerWidth;
         const int rb = m_widthInner + m_widthOuter + m_borderInnerWidth;
@@ -151,6 +157,8 @@ void PaintBorder(TCanvas& canvas, TWLXRect& r, int n, int32_t color, bool transp
 
 TWLXRect TWLXBevel::PaintBevel(TCanvas& canvas, const TWLXRect& rect, bool transparent) const
 {
+    using enum TWLXBevelStyle;
+    using enum TWLXBevelMode;
     if (m_extentAll == 0)
         return rect;
     TWLXRect r = rect;

@@ -6,9 +6,6 @@
 
 #include <QPainter>
 
-using enum TWLXFillStyle;
-using enum TWLXTileMode;
-
 TWLXShapeFill::TWLXShapeFill()
 {
     m_gradient.OnChange = [this](void* sender) { GetChange(sender); };
@@ -60,6 +57,7 @@ void TWLXShapeFill::Assign(const TWLXShapeFill& source)
 
 bool TWLXShapeFill::IsEmptyFill() const
 {
+    using enum TWLXFillStyle;
     return m_style == sfNone || (m_style == sfBitmap && m_bitmap.isNull()) ||
            (m_style == sfBitmapList && m_listBitmap.isNull());
 }
@@ -74,6 +72,7 @@ QString TWLXShapeFill::DescriptionText() const
 TWLXFillObject::TWLXFillObject()
     : m_options(FillOptionBit(TWLXFillOption::foFillInner) | FillOptionBit(TWLXFillOption::foGrUseBitmap))
 {
+    using enum TWLXFillStyle;
     BeginUpdate();
     SetStyle(sfNone);
     EndUpdate(false);
@@ -81,6 +80,8 @@ TWLXFillObject::TWLXFillObject()
 
 bool TWLXFillObject::ShowsOffsets() const
 {
+    using enum TWLXFillStyle;
+    using enum TWLXTileMode;
     return (Style() == sfBitmap || Style() == sfBitmapList) && TileMode() == tmNone;
 }
 
@@ -131,6 +132,8 @@ void TWLXFillObject::Assign(const TWLXFillObject& source)
 
 bool TWLXFillObject::IsTransparentFill() const
 {
+    using enum TWLXFillStyle;
+    using enum TWLXTileMode;
     const bool fillInner = m_options & FillOptionBit(TWLXFillOption::foFillInner);
     switch (Style()) {
     case sfNone:
@@ -147,6 +150,8 @@ bool TWLXFillObject::IsTransparentFill() const
 
 bool TWLXFillObject::PaintFill(TCanvas& canvas, const TWLXRect& rect, int32_t color) const
 {
+    using enum TWLXFillStyle;
+    using enum TWLXTileMode;
     const bool fillInner = m_options & FillOptionBit(TWLXFillOption::foFillInner);
     auto fillInnerArea = [&] {
         if (fillInner)
@@ -212,6 +217,7 @@ bool TWLXFillObject::PaintFill(TCanvas& canvas, const TWLXRect& rect, int32_t co
 
 bool TWLXFillObject::PaintFillClipped(TCanvas& canvas, const TWLXRect& rect, int offset, int32_t color) const
 {
+    using enum TWLXFillStyle;
     QPainter* p = canvas.Painter();
     if ((Style() == sfGradient && (m_options & FillOptionBit(TWLXFillOption::foGrUseBitmap))) || !p)
         return PaintFill(canvas, rect, color);

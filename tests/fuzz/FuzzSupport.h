@@ -27,6 +27,8 @@ class TFuzzReader {
 public:
     explicit TFuzzReader(const char* name);
     void Reached() { m_reached = true; }
+    // A target whose proof of an effect costs time asks for it only until it was given.
+    bool IsReached() const { return m_reached; }
     TFuzzReader(const TFuzzReader&) = delete;
     TFuzzReader& operator=(const TFuzzReader&) = delete;
 

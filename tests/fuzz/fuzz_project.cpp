@@ -19,10 +19,12 @@
 
 namespace {
 
-// A file opened whole has been read to its end, the front-panel window record last.
+// A file opened whole has been read to its end, the front-panel window record last: its
+// web-server fields, near its end, replace what the panel held before.
 TFuzzReader circuit("the circuit");
 TFuzzReader elements("the front-panel elements");
 TFuzzReader wholeFile("the whole file with the window record");
+const QString kNotRead = QStringLiteral("(not read)");
 
 } // namespace
 
@@ -46,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         files->HistoryIniFile = Ctx().ProgramFolder + QStringLiteral("history.ini");
         files->BindBoard(*board);
     }
-    if (files->OpenProject(WriteFuzzInput(data, size, ".prj")))
+    panel->SetWebServerPath(kNotRead);
+    if (files->OpenProject(WriteFuzzInput(data, size, ".prj")) && panel->WebServerPath() != kNotRead)
         wholeFile.Reached();
     if (!board->CircuitItems().empty())
         circuit.Reached();

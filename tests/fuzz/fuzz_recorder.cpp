@@ -13,7 +13,15 @@
 
 namespace {
 
-TFuzzReader loaded("recorder files");
+TFuzzReader loaded("recorder files with their samples");
+
+bool HoldsSamples(const TFPGraf& element)
+{
+    for (const auto& channel : element.Channels)
+        if (!channel.empty())
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -32,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (file.isEmpty())
             continue;
         if (element->LoadGRF(WriteFuzzInput(reinterpret_cast<const uint8_t*>(file.constData()),
-                                            size_t(file.size()), ".GRF")))
+                                            size_t(file.size()), ".GRF")) &&
+            HoldsSamples(*element))
             loaded.Reached();
         element->grab();
     }

@@ -10,6 +10,7 @@
 #include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/Context.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "shell/mainwindow/RegisterClasses.h"
 #include "shell/mainwindow/RegisterElements.h"
@@ -21,7 +22,19 @@
 
 namespace {
 
-TFuzzReader state("state files read to their end");
+TFuzzReader state("component states set from the file");
+
+// What the board's components hold, as they would save it.
+QString States(TPlatine& board)
+{
+    TIniFile ini = TIniFile::InMemory();
+    board.SaveComponentStates(ini);
+    QString all;
+    for (const QString& section : ini.ReadSections())
+        for (const QString& key : ini.ReadSection(section))
+            all += section + u'.' + key + u'=' + ini.ReadString(section, key, QString()) + u'\n';
+    return all;
+}
 
 } // namespace
 
@@ -58,10 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WriteFuzzInput(data, size, "");
     QFile::remove(ComponentStateFileName(project));
     QFile::rename(Ctx().ProgramFolder + QStringLiteral("input"), ComponentStateFileName(project));
+    // What the components hold when a state file names none of them, against what they hold
+    // after the file: asked until the corpus showed it once.
+    const bool ask = !state.IsReached();
+    QString before;
+    if (ask) {
+        TIniFile none = TIniFile::InMemory();
+        board->LoadComponentStates(none, false);
+        before = States(*board);
+    }
     try {
         LoadComponentStateFile(*board, project);
         panel->LoadDefaultSettings(project);
-        state.Reached();
+        if (ask && States(*board) != before)
+            state.Reached();
     } catch (const std::exception&) {
     }
     boxes.Clear();

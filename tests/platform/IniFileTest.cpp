@@ -398,11 +398,12 @@ TEST_F(IniFileTest, RefusingLinksNeverReadsThroughOne)
     Put(QStringLiteral("mine.set"), "[S]\r\nK=mine\r\n");
     const QByteArray plain = QFile::encodeName(Path(QStringLiteral("mine.set")));
     const QByteArray target = QFile::encodeName(name);
-    std::atomic<bool> stop = false;
-    std::thread flipper([&] {
+    // A jthread stops and joins on every way out of this test, a failed assertion's too: a
+    // thread still running at the test's end would take the whole test process down.
+    std::jthread flipper([&](std::stop_token stop) {
         const QByteArray linkName = target + ".link";
         const QByteArray copyName = target + ".copy";
-        while (!stop) {
+        while (!stop.stop_requested()) {
             ::symlink(QFile::encodeName(secret).constData(), linkName.constData());
             ::rename(linkName.constData(), target.constData());
             ::link(plain.constData(), copyName.constData());
@@ -422,7 +423,7 @@ TEST_F(IniFileTest, RefusingLinksNeverReadsThroughOne)
             ++refused;
         }
     }
-    stop = true;
+    flipper.request_stop();
     flipper.join();
     EXPECT_GT(plainReads, 0);
     EXPECT_GT(refused, 0);

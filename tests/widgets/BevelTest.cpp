@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace bevel_test {
 
 using enum TWLXBevelStyle;
 using enum TWLXBevelMode;
@@ -122,4 +122,4 @@ TEST(BevelTest, EdgeOnOneSideFillsTheOtherStripsUnlessTransparent)
     }
 }
 
-} // namespace
+} // namespace bevel_test

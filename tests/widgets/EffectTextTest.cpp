@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace effect_text_test {
 
 using enum TWLXThreeDStyle;
 
@@ -200,4 +200,4 @@ TEST(EffectCaptionTest, AngleDescriptionAndMeasuring)
     EXPECT_EQ(turned.PosY(), 0);
 }
 
-} // namespace
+} // namespace effect_text_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace fill_object_test {
 
 using enum TWLXFillStyle;
 using enum TWLXTileMode;
@@ -245,8 +245,6 @@ TEST(AlphaTest, BlendRefusesOtherPixelFormats)
     }
 }
 
-} // namespace
-
 TEST(FillControlTest, BrushPatternStartsAtTheControlsCorner)
 {
     // A two-pixel pattern (black, white): wherever the control sits on its parent, its own
@@ -265,3 +263,5 @@ TEST(FillControlTest, BrushPatternStartsAtTheControlsCorner)
         EXPECT_EQ(s.px(1, 1), clWhite) << left;
     }
 }
+
+} // namespace fill_object_test

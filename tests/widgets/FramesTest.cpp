@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace frames_test {
 
 using enum TWLXBevelStyle;
 constexpr int32_t kLight = 0x00FFFF;
@@ -173,4 +173,4 @@ TEST(DrawDropArrowTest, SizeLimitsAndTheDisabledEmboss)
     EXPECT_EQ(up.px(15, 13), clRed);
 }
 
-} // namespace
+} // namespace frames_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace gradient_test {
 
 using enum TWLXGradientStyle;
 
@@ -164,4 +164,4 @@ TEST(WLXGradientTest, ColorListRoundTripsAndABrokenListKeepsTheOldColours)
     }
 }
 
-} // namespace
+} // namespace gradient_test

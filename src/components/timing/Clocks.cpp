@@ -13,9 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-using BlockSupport::SecondsBetween;
-using BlockSupport::TicksOf;
-
 // --- TBTHiTakt -------------------------------------------------------------------------------
 
 const TComponentDescription TBTHiTakt::Description{
@@ -42,14 +39,14 @@ void TBTHiTakt::SimReset()
 void TBTHiTakt::Calculate()
 {
     const Extended half = 1.0L / (2.0L * Frequency);
-    const Extended elapsed = SecondsBetween(ReferenceTime, StepNow());
+    const Extended elapsed = BlockSupport::SecondsBetween(ReferenceTime, StepNow());
     if (ChangeNumber * half > elapsed)
         return;
     Level = !Level;
     SetOutputDigital(0, Level);
     if (++ChangeNumber >= 1000) {
         // Move the reference past the 999 changes made, so that the numbers stay small.
-        ReferenceTime += TicksOf(999 * half);
+        ReferenceTime += BlockSupport::TicksOf(999 * half);
         ChangeNumber = 1;
     }
 }
@@ -171,7 +168,7 @@ void TBTVCO::Calculate()
         LastChange -= half;
         Frequency = f;
     }
-    const Extended elapsed = SecondsBetween(LastChange, now);
+    const Extended elapsed = BlockSupport::SecondsBetween(LastChange, now);
     if (1.0L / (2.0L * Frequency) > elapsed)
         return;
     if (v >= MinFrequency) {

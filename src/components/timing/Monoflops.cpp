@@ -18,8 +18,6 @@
 #include <cmath>
 #include <limits>
 
-using BlockSupport::SecondsBetween;
-
 namespace {
 enum { OutNotQ = 0, OutQ = 1 };
 
@@ -60,7 +58,7 @@ void TBTMonoFlopBase::Calculate()
             SetOutputDigital(OutNotQ, false);
             SetOutputDigital(OutQ, true);
             PulseStart = now;
-        } else if (Triggered && !PulseGoesOn(SecondsBetween(PulseStart, now))) {
+        } else if (Triggered && !PulseGoesOn(BlockSupport::SecondsBetween(PulseStart, now))) {
             SimReset();
         }
     }

@@ -6,9 +6,6 @@
 #include "platform/Clock.h"
 #include "platform/StepClock.h"
 
-
-using BlockSupport::SecondsBetween;
-
 // --- TBTSysTime ------------------------------------------------------------------------------
 
 const TComponentDescription TBTSysTime::Description{
@@ -111,14 +108,14 @@ void TBTFreqCount::Calculate()
     const bool level = GetInputDigital(0);
     if (level && !PrevInput) {
         if (LastEdge != now) {
-            const Extended period = SecondsBetween(LastEdge, now);
+            const Extended period = BlockSupport::SecondsBetween(LastEdge, now);
             Estimate = (9999.0L / period + Estimate) / 10000.0L;
         }
         ++EdgeCount;
         LastEdge = now;
     }
     PrevInput = level;
-    if (RoundHalfEven(SecondsBetween(GateStart, now) * 100000.0L) < 100000)
+    if (RoundHalfEven(BlockSupport::SecondsBetween(GateStart, now) * 100000.0L) < 100000)
         return;
     SetOutputValue(0, Estimate > 100.0L ? Extended(EdgeCount) : Estimate);
     EdgeCount = 0;

@@ -5,6 +5,7 @@
 // by id, and each subtree knows the farthest end of its spans. The nodes of all trees live in
 // one array indexed by the caller's ids; a tree is known by its root, which the caller keeps.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

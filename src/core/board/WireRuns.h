@@ -7,6 +7,7 @@
 // end, or a run touching those through such points), since the pass may then join it
 // differently.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

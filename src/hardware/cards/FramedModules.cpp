@@ -5,8 +5,6 @@
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 
-using modframe::TModule;
-
 namespace {
 
 void AddLinePins(TIOPort& port, const char* kind, const char* prefix, char group, int firstPin)
@@ -113,7 +111,7 @@ void TFramedModuleInPort::MachEsJetzt()
 
 // --- The modules ---------------------------------------------------------------------------------
 
-TELVInterfaceDOutPort::TELVInterfaceDOutPort() : TFramedModuleOutPort(TModule::PcIo16)
+TELVInterfaceDOutPort::TELVInterfaceDOutPort() : TFramedModuleOutPort(modframe::TModule::PcIo16)
 {
     Name = Lang3Q("Digitalausgänge", "Digital outputs", "Sorties digitales");
     ClearPins();
@@ -128,7 +126,7 @@ void TELVInterfaceDOutPort::SimStart()
     SendStart();
 }
 
-TELVInterfaceDInPort::TELVInterfaceDInPort() : TFramedModuleInPort(TModule::PcIo16)
+TELVInterfaceDInPort::TELVInterfaceDInPort() : TFramedModuleInPort(modframe::TModule::PcIo16)
 {
     Name = Lang3Q("Digitaleingänge", "Digital inputs", "Entrées digitales");
     ClearPins();
@@ -137,7 +135,7 @@ TELVInterfaceDInPort::TELVInterfaceDInPort() : TFramedModuleInPort(TModule::PcIo
     SetInput(true);
 }
 
-TCSI7002DOutPort::TCSI7002DOutPort() : TFramedModuleOutPort(TModule::Csi7002)
+TCSI7002DOutPort::TCSI7002DOutPort() : TFramedModuleOutPort(modframe::TModule::Csi7002)
 {
     Name = Translate(QStringLiteral("Relais")) + QStringLiteral(" 1-8");
     ClearPins();
@@ -145,7 +143,7 @@ TCSI7002DOutPort::TCSI7002DOutPort() : TFramedModuleOutPort(TModule::Csi7002)
     SetInput(false);
 }
 
-TCSI7002DInPort::TCSI7002DInPort() : TFramedModuleInPort(TModule::Csi7002)
+TCSI7002DInPort::TCSI7002DInPort() : TFramedModuleInPort(modframe::TModule::Csi7002)
 {
     Name = Translate(QStringLiteral("Eingang")) + QStringLiteral(" 1-8");
     ClearPins();

@@ -7,12 +7,8 @@
 #include "platform/SerialLine.h"
 #include "ui/PropertySheet.h"
 
-
 #include <algorithm>
 #include <cmath>
-
-using hygrosens::Field;
-using hygrosens::Signed;
 
 namespace {
 
@@ -137,7 +133,8 @@ void THT_Temp16AInPort::ParseLine(const QString& line)
         CurrentSensor = k;
     } else if (line[0] == QLatin1Char('V')) {
         if (CurrentSensor >= 0 && size_t(CurrentSensor) < Pins.size())
-            SetPinValue(*Pins[size_t(CurrentSensor)], Signed(Field(line, 4, 7)) / 100.0L);
+            SetPinValue(*Pins[size_t(CurrentSensor)],
+                        hygrosens::Signed(hygrosens::Field(line, 4, 7)) / 100.0L);
     }
 }
 
@@ -212,8 +209,8 @@ void THT_FeuchteAInPort::ParseLine(const QString& line)
     // A value line too short for its value would set the pin to a number it never sent.
     if (line.size() < kMinLine || line[0] != QLatin1Char('V') || Pins.size() < 2)
         return;
-    const uint8_t channel = uint8_t(Field(line, 2, 3));
-    const int32_t raw = Signed(Field(line, 4, 7));
+    const uint8_t channel = uint8_t(hygrosens::Field(line, 2, 3));
+    const int32_t raw = hygrosens::Signed(hygrosens::Field(line, 4, 7));
     if (channel == 1)
         SetPinValue(*Pins[0], raw / 100.0L);
     else if (channel == 2)
@@ -282,18 +279,18 @@ void THT_WetterAInPort::ParseLine(const QString& line)
 {
     if (line.size() < kMinLine || line[0] != QLatin1Char('V'))
         return;
-    const uint8_t channel = uint8_t(Field(line, 2, 3));
+    const uint8_t channel = uint8_t(hygrosens::Field(line, 2, 3));
     if (channel == 0 || channel > Pins.size())
         return;
-    const uint16_t raw = Field(line, 4, 7);
+    const uint16_t raw = hygrosens::Field(line, 4, 7);
     Extended value = 0.0L;
     switch (channel) {
     case 1:
     case 3:
-        value = Signed(raw) / 100.0L;
+        value = hygrosens::Signed(raw) / 100.0L;
         break;
     case 2:
-        value = Signed(raw) / 200.0L;
+        value = hygrosens::Signed(raw) / 200.0L;
         break;
     case 4:
         value = raw / 100.0L;
@@ -302,7 +299,7 @@ void THT_WetterAInPort::ParseLine(const QString& line)
         // The pressure needs both words; a cut line or a value that is no number is dropped.
         if (line.size() < 11)
             return;
-        const float pressure = hygrosens::SingleFromWords(raw, Field(line, 8, 11));
+        const float pressure = hygrosens::SingleFromWords(raw, hygrosens::Field(line, 8, 11));
         if (!std::isfinite(pressure))
             return;
         value = std::nearbyint(Extended(pressure));

@@ -11,10 +11,12 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -285,21 +287,29 @@ TEST_F(UserLibraryTest, DialogListsTheExportsAndConfigures)
     EXPECT_FALSE(dlg.ConfigureBtn->isEnabled());
 }
 
-// The fixed size has room for every control in each language's texts, and without a library
+// The dialog is as large as its controls need, in each language's texts and also with a font
+// twice the usual size (a fixed size of its own would cut them there), and without a library
 // both places say so in each language.
 TEST_F(UserLibraryTest, DialogHasRoomForItsControlsInEveryLanguage)
 {
     auto dll = Create<TBTDLL>();
-    for (const int language : {0, 1, 2}) {
-        SCOPED_TRACE(language);
-        Ctx().CurrentLanguage = language;
-        TDLLDlg dlg(*dll);
-        dlg.show();
-        EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
-        EXPECT_EQ(CutControls(dlg).join(QLatin1Char('\n')).toStdString(), "");
-        EXPECT_FALSE(dlg.FileLabel->text().isEmpty());
-        EXPECT_FALSE(dlg.Functions->toPlainText().isEmpty());
+    const QFont usual = QApplication::font();
+    QFont large = usual;
+    large.setPointSizeF(std::max(usual.pointSizeF(), 9.0) * 2);
+    for (const QFont& font : {usual, large}) {
+        QApplication::setFont(font);
+        for (const int language : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", "
+                                            << font.pointSizeF() << " pt");
+            Ctx().CurrentLanguage = language;
+            TDLLDlg dlg(*dll);
+            dlg.show();
+            EXPECT_EQ(CutControls(dlg).join(QLatin1Char('\n')).toStdString(), "");
+            EXPECT_FALSE(dlg.FileLabel->text().isEmpty());
+            EXPECT_FALSE(dlg.Functions->toPlainText().isEmpty());
+        }
     }
+    QApplication::setFont(usual);
 }
 
 } // namespace

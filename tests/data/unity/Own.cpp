@@ -1,7 +1,16 @@
-// Accepted: the first line of a namespace of the file's own.
+// Accepted: in a namespace of the file's own, also below its first line and nested.
 namespace own_test {
-using namespace fixture_names;
 
-int Three() { return One + Two; }
+int Three();
+using namespace fixture_names;
+using fixture_names::One;
+namespace names = fixture_names;
+
+namespace {
+using fixture_names::Two;
+} // namespace
+
+const char* text = "using namespace fixture_names;"; // not code
+/* using namespace fixture_names; */
 
 } // namespace own_test

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+namespace framed_module_test {
 using modframe::TModule;
 using Frame = std::vector<uint8_t>;
 
@@ -175,3 +176,5 @@ TEST_F(FramedModuleTest, Csi7002GarbledAnswersChangeNoPin)
     LoadRecord(loaded, record);
     EXPECT_EQ(loaded.ComNumber, 5);
 }
+
+} // namespace framed_module_test

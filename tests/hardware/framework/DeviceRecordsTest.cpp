@@ -4,7 +4,8 @@
 // gives, and its settings rows with the part after an unchanged OK. The fixtures are what the
 // devices wrote while their settings were written by hand; a device whose fields are declared
 // anew must give the same bytes, keys and rows.
-// TAVRINOL_PRINT_SETTINGS_FIXTURES=1 prints the table's fixtures as the code now writes them.
+// TAVRINOL_PRINT_SETTINGS_FIXTURES=1 prints the table's fixtures as the code now writes them
+// (and fails: it checks nothing).
 
 #include "hardware/VendorLibraryTestSupport.h"
 
@@ -381,4 +382,7 @@ TEST_F(DeviceRecordsTest, EveryDeviceWritesReadsSavesAndEditsItsSettingsAsBefore
         EXPECT_EQ(rows, QString::fromUtf8(f.rows));
         EXPECT_EQ(edited, QByteArray(f.edited));
     }
+    // Printing checks nothing: that run must never pass.
+    if (Printing())
+        FAIL() << "printed the fixtures instead of checking them (TAVRINOL_PRINT_SETTINGS_FIXTURES)";
 }

@@ -1,0 +1,2 @@
+// Refused: a namespace alias at file scope.
+namespace names = fixture_names;

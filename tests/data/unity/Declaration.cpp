@@ -1,0 +1,2 @@
+// Refused: a using-declaration at file scope.
+using fixture_names::One;
