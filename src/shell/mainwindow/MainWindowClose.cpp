@@ -82,6 +82,12 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::EndOnSignal()
 {
+    // A run being prepared lets events run: the end waits for the run it would else leave
+    // behind, and then stops it.
+    if (m_simulation->Preparing()) {
+        QTimer::singleShot(10, this, [this] { EndOnSignal(); });
+        return;
+    }
     TFrontplatte* panel = Frontplatte();
     if (panel)
         panel->StopWebServer();
