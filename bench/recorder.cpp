@@ -10,6 +10,11 @@
 // PaintMillionPoints: one repaint of an 800 x 400 chart whose curve holds 1 000 000 points
 // (goal: under 20 ms; the curve is drawn with at most a min/max stroke per pixel column).
 //
+// ReadFile/N: reading a recorder file of one curve with N points (1 000, 100 000 and
+// 1 000 000) as the writer writes them, from its bytes in memory. The time a point
+// ("s/point") must not grow with N; "peak MB" is how far the resident memory rose above its
+// level before the read (the file's bytes are already there; the points read are counted).
+//
 // Run (Release build):
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_SANITIZE=OFF
 //   cmake --build build/rel --target bench_recorder
@@ -21,6 +26,7 @@
 
 #include "components/recorder/Recorders.h"
 #include "frontpanel/chart/Chart.h"
+#include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "core/engine/HiTimer.h"
 #include "platform/Context.h"
@@ -31,7 +37,11 @@
 
 #include <QImage>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -118,6 +128,65 @@ void BM_PaintMillionPoints(benchmark::State& state)
 }
 
 BENCHMARK(BM_PaintMillionPoints)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+// The resident memory of the process in kB: now ("VmRSS") or its peak ("VmHWM").
+int64_t StatusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ':';
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stoll(line.substr(prefix.size()));
+    return -1;
+}
+
+// Sets the peak to the resident memory of now, after the heap gave back what is free: memory
+// reused from an earlier read would not show.
+bool ResetPeak()
+{
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+
+void BM_ReadFile(benchmark::State& state)
+{
+    const auto points = size_t(state.range(0));
+    QByteArray bytes;
+    {
+        TGrfData d;
+        d.Curves.push_back({QStringLiteral("Kurve"), QStringLiteral("A"), 255, {}});
+        d.Curves[0].Samples.resize(points);
+        for (size_t i = 0; i < points; ++i)
+            d.Curves[0].Samples[i] = {double(i) * 0.001, std::sin(double(i) / 100)};
+        bytes = WriteGrf(d);
+    }
+    int64_t peakKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool measured = ResetPeak();
+        const int64_t before = StatusKb("VmRSS");
+        state.ResumeTiming();
+        TGrfData d;
+        const bool read = ParseGrf(bytes, d, nullptr);
+        state.PauseTiming();
+        if (!read || d.Curves.size() != 1 || d.Curves[0].Samples.size() != points)
+            state.SkipWithError("the file did not read back");
+        if (measured)
+            peakKb = std::max(peakKb, StatusKb("VmHWM") - before);
+        d = TGrfData();
+        state.ResumeTiming();
+    }
+    // Shown with its unit prefix: "150n" is 150 ns a point.
+    state.counters["s/point"] = benchmark::Counter(double(points) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["file MB"] = double(bytes.size()) / 1e6;
+    state.counters["peak MB"] = double(peakKb) / 1024;
+}
+
+BENCHMARK(BM_ReadFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -26,10 +26,17 @@ int main(int argc, char** argv)
     if (!Ctx().RuntimeMode)
         frontPanel->SetToolWindowOf(form.get());
 
-    // Closing the main window ends the program, also while the front panel is open.
-    form->SetOnClosed([] { QCoreApplication::exit(0); });
+    // Closing the main window ends the program, also while the front panel is open, and
+    // also when it comes before the event loop runs (an end asked while the first show
+    // started a run).
+    bool closed = false;
+    form->SetOnClosed([&closed] {
+        closed = true;
+        QCoreApplication::exit(0);
+    });
     // SIGTERM and SIGINT end the program without a question and without writing the project
-    // (a run is stopped, the circuit goes to the backup); a second one ends it at once.
+    // (a run is stopped, the circuit goes to the backup); a second one ends it at once (one
+    // that comes before the first was taken up ends it in the signal handler).
     OnEndSignal([&form](int requests) {
         if (requests == 1)
             form->EndOnSignal();
@@ -38,7 +45,7 @@ int main(int argc, char** argv)
     });
     // The editor shows its main window; a compiled program shows only its front panel.
     form->ShowAtStart();
-    const int code = app.exec();
+    const int code = closed ? 0 : app.exec();
     OnEndSignal(nullptr);
     form.reset();
     frontPanel.reset();

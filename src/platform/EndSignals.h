@@ -1,6 +1,8 @@
 #pragma once
 // SIGTERM and SIGINT as a request to end the program: the signal handler only writes a byte
 // into a pipe, and the handler given here runs in the GUI thread when the event loop reads it.
+// A signal that comes while the one before is still unread (the GUI thread is busy) ends the
+// program at once, by its default action.
 
 #include <functional>
 

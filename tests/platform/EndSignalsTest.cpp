@@ -1,5 +1,6 @@
 // SIGTERM and SIGINT reach the program's handler in the GUI thread, counted, and leave the
-// process alive; without a handler they take their default action again.
+// process alive; without a handler they take their default action again. One that comes
+// while the one before is unread ends the process at once.
 #include "platform/EndSignals.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QDeadlineTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -39,4 +41,18 @@ TEST(EndSignalsTest, EachSignalIsARequestHandledInTheEventLoop)
         ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
         EXPECT_EQ(action.sa_handler, SIG_DFL);
     }
+}
+
+// The process is busy (its event loop does not run): the first signal waits for it, the next
+// one ends it with that signal, whatever the process goes on doing.
+TEST(EndSignalsDeathTest, ASignalWhileTheOneBeforeIsUnreadEndsAtOnce)
+{
+    EXPECT_EXIT(
+        {
+            OnEndSignal([](int) { std::_Exit(3); });
+            std::raise(SIGTERM);
+            std::raise(SIGINT);
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "");
 }

@@ -247,3 +247,5 @@ void TBTFileReadLine::SimReset()
     m_longLineReported = false;
     Load();
 }
+
+void TBTFileReadLine::SimEnd() {}

@@ -86,6 +86,8 @@ public:
 
     void Calculate() override;
     void SimReset() override;
+    // Nothing: the file is read at the run's start and at "|RST" only, never at its end.
+    void SimEnd() override;
 
 private:
     void Load();

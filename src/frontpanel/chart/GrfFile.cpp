@@ -4,7 +4,7 @@
 #include "platform/Cp1252.h"
 #include "platform/ValueText.h"
 
-#include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <climits>
@@ -27,43 +27,71 @@ QString OneLine(const QString& text)
     return s;
 }
 
+// What a byte of the file is as a character, and whether that character is a blank that
+// trimming removes, taken from the code page once.
+struct TByteTable {
+    char16_t Unit[256];
+    bool Space[256];
+    TByteTable()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            Unit[b] = FromCp1252(&c, 1).at(0).unicode();
+            Space[b] = QChar(Unit[b]).isSpace();
+        }
+    }
+};
+
+const TByteTable& Bytes()
+{
+    static const TByteTable table;
+    return table;
+}
+
 // Reads the file's lines the way the text-file routines did: numbers skip blank lines and
 // leading blanks, end at a blank and take the rest of their line; texts are whole lines.
-// After a failed number every later read gives 0 or an empty text.
+// After a failed number every later read gives 0 or an empty text. Lines end at LF, one CR
+// before it belongs to the break; a last line without a break counts, an empty one does not.
+// The lines are taken from the bytes as they are read: only texts become strings.
 class TLineReader {
 public:
     explicit TLineReader(const QByteArray& bytes)
+        : m_at(bytes.constData()), m_end(bytes.constData() + bytes.size())
     {
-        const QString text = FromCp1252(bytes);
-        m_lines = text.split(u'\n');
-        for (QString& line : m_lines)
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-        // A final line break does not start another line.
-        if (!m_lines.isEmpty() && m_lines.back().isEmpty())
-            m_lines.removeLast();
+        m_lines = std::count(m_at, m_end, '\n') + 1;
+        const char* tail = m_end;
+        while (tail > m_at && tail[-1] != '\n')
+            --tail;
+        if (m_end == tail || (m_end - tail == 1 && *tail == '\r'))
+            --m_lines;
     }
 
-    qsizetype Remaining() const { return m_failed ? 0 : m_lines.size() - m_pos; }
+    qsizetype Remaining() const { return m_failed ? 0 : m_lines - m_pos; }
     // A read found the file's end or no number where one belongs: the data stop there.
     bool Failed() const { return m_failed; }
 
     QString Text()
     {
-        if (!m_failed && m_pos >= m_lines.size())
+        if (!m_failed && m_pos >= m_lines)
             m_failed = true;
         if (m_failed)
             return QString();
-        return m_lines.at(m_pos++);
+        const auto [begin, end] = NextLine();
+        return FromCp1252(begin, end - begin);
     }
 
     double Number()
     {
-        const QString token = Token();
+        const QByteArrayView token = Token();
         if (m_failed)
             return 0;
         bool ok = false;
-        const double v = token.toDouble(&ok);
+        // Digits, signs, point and exponent read the same from the bytes, and much faster;
+        // anything else ("NAN", "INF", other characters) as characters.
+        const bool plain = std::all_of(token.begin(), token.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e';
+        });
+        const double v = plain ? token.toDouble(&ok) : Characters(token).toDouble(&ok);
         if (!ok) {
             m_failed = true;
             return 0;
@@ -73,11 +101,11 @@ public:
 
     int64_t Integer()
     {
-        const QString token = Token();
+        const QByteArrayView token = Token();
         if (m_failed)
             return 0;
         bool ok = false;
-        const qlonglong v = token.toLongLong(&ok);
+        const qlonglong v = Characters(token).toLongLong(&ok);
         if (!ok) {
             m_failed = true;
             return 0;
@@ -86,22 +114,56 @@ public:
     }
 
 private:
-    QString Token()
+    // The next line without its break.
+    std::pair<const char*, const char*> NextLine()
     {
-        while (!m_failed && m_pos < m_lines.size() && m_lines.at(m_pos).trimmed().isEmpty())
-            ++m_pos;
-        if (m_failed || m_pos >= m_lines.size()) {
-            m_failed = true;
-            return QString();
-        }
-        const QString line = m_lines.at(m_pos++).trimmed();
-        const qsizetype end = line.indexOf(QRegularExpression(QStringLiteral("[ \t]")));
-        return end < 0 ? line : line.left(end);
+        const char* begin = m_at;
+        const char* brk = static_cast<const char*>(std::memchr(begin, '\n', size_t(m_end - begin)));
+        const char* end = brk ? brk : m_end;
+        m_at = brk ? brk + 1 : m_end;
+        ++m_pos;
+        if (end > begin && end[-1] == '\r')
+            --end;
+        return {begin, end};
     }
 
-    QStringList m_lines;
+    // The next number's bytes: the first word of the next line that is not blank.
+    QByteArrayView Token()
+    {
+        const TByteTable& t = Bytes();
+        while (!m_failed && m_pos < m_lines) {
+            auto [begin, end] = NextLine();
+            while (begin < end && t.Space[uchar(*begin)])
+                ++begin;
+            while (end > begin && t.Space[uchar(end[-1])])
+                --end;
+            if (begin == end)
+                continue;
+            const char* stop = begin;
+            while (stop < end && *stop != ' ' && *stop != '\t')
+                ++stop;
+            return QByteArrayView(begin, stop - begin);
+        }
+        m_failed = true;
+        return {};
+    }
+
+    // A token as characters of the code page (in m_token).
+    QStringView Characters(QByteArrayView token)
+    {
+        const TByteTable& t = Bytes();
+        m_token.resize(token.size());
+        for (qsizetype i = 0; i < token.size(); ++i)
+            m_token[i] = t.Unit[uchar(token[i])];
+        return QStringView(m_token.constData(), m_token.size());
+    }
+
+    const char* m_at;
+    const char* m_end;
+    qsizetype m_lines = 0;
     qsizetype m_pos = 0;
     bool m_failed = false;
+    QVarLengthArray<char16_t, 64> m_token;
 };
 
 QString Damaged()

@@ -18,6 +18,8 @@
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/tools/CompileCommand.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QScopeGuard>
 #include <QTimer>
@@ -82,6 +84,15 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::EndOnSignal()
 {
+    // A run being prepared lets events run: the end waits for the run it would else leave
+    // behind, and then stops it. A box the preparation shows would hold it: it is closed as
+    // by Escape.
+    if (m_simulation->Preparing()) {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->reject();
+        QTimer::singleShot(10, this, [this] { EndOnSignal(); });
+        return;
+    }
     TFrontplatte* panel = Frontplatte();
     if (panel)
         panel->StopWebServer();

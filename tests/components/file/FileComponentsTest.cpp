@@ -489,7 +489,8 @@ TEST_F(FileComponentsTest, LineReaderRefusesAnOversizedFile)
 }
 
 // A line longer than the bound keeps its beginning (the others stay whole): every step hands
-// the line on, so its cost must not grow with the file. The user is told once a run.
+// the line on, so its cost must not grow with the file. The user is told once a run: the
+// run's end does not read the file again.
 TEST_F(FileComponentsTest, LineReaderCutsOverlongLinesAndSaysSoOnce)
 {
     constexpr qsizetype most = TBTFileReadLine::kMaxLineChars;
@@ -510,6 +511,9 @@ TEST_F(FileComponentsTest, LineReaderCutsOverlongLinesAndSaysSoOnce)
         EXPECT_EQ(OutFromTop(*r, 0), QString::fromLatin1(longLine.left(most)));
         ASSERT_EQ(messages.Requests().size(), size_t(run));
         EXPECT_TRUE(messages.Requests().back().text.contains(QStringLiteral("long.txt")));
+        r->SimEnd();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages.Requests().size(), size_t(run)) << "the end read the file again";
     }
 }
 

@@ -84,6 +84,63 @@ TEST_F(GrfFileTest, ReaderTakesWhatTheWriterWrote)
     EXPECT_EQ(d.ViewXMax, 10);
 }
 
+// How line ends, blanks and separators read: the lines are cut at LF only (a CR before it
+// belongs to the break), a last line needs no break, a number is the first word of the next
+// line that is not blank, and a decimal comma is no number.
+TEST_F(GrfFileTest, LineEndsAndBlanks)
+{
+    const QByteArray small(kSmallFile);
+    auto changed = [&small](const char* from, const char* to) {
+        return QByteArray(small).replace(from, to);
+    };
+    const std::vector<TChartSample> both = {{0, 2.5}, {0.001, -2.5}};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<TChartSample> samples;  // of the one curve
+        const char* curveName;  // nullptr: no curve
+        size_t comments;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"LF alone", changed("\r\n", "\n"), both, "Kurve", 1, false},
+        {"CR CR LF", changed("\r\n", "\r\r\n"), both, "Kurve\r", 1, false},
+        {"no break after the last line", small.chopped(2), both, "Kurve", 1, false},
+        {"a CR after the last break", small + "\r", both, "Kurve", 1, false},
+        {"blank lines, tabs and no-break blanks", changed("\r\n 2.50000000000000E+0000\r\n",
+                                                          "\r\n\r\n \t\xA0 +2.5e0\t7 and more\xA0\r\n"),
+         both, "Kurve", 1, false},
+        {"code page text", changed("Kurve", "K\x80rve\x9D"), both, "K\u20ACrve\u009D", 1, false},
+        {"decimal comma", changed(" 2.50000000000000E+0000", " 2,50000000000000E+0000"), {}, "Kurve", 0, true},
+        {"blank inside a number", changed(" 2.50000000000000E+0000", " 2.5 0000000000000E+0000"),
+         {{0, 2.5}, {0.001, -2.5}}, "Kurve", 1, false},
+        {"CR alone ends no line", changed("\r\n", "\r"), {}, nullptr, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGrfData d;
+        QString error;
+        ASSERT_TRUE(ParseGrf(c.bytes, d, &error)) << error.toStdString();
+        EXPECT_EQ(d.Cut, c.cut);
+        EXPECT_EQ(d.Comments.size(), c.comments);
+        ASSERT_EQ(d.Curves.size(), c.curveName ? 1u : 0u);
+        if (!c.curveName)
+            continue;
+        EXPECT_EQ(d.Curves[0].Name, QString::fromUtf8(c.curveName));
+        ASSERT_EQ(d.Curves[0].Samples.size(), c.samples.size());
+        for (size_t i = 0; i < c.samples.size(); ++i) {
+            EXPECT_EQ(d.Curves[0].Samples[i].X, c.samples[i].X) << i;
+            EXPECT_EQ(d.Curves[0].Samples[i].Y, c.samples[i].Y) << i;
+        }
+    }
+    // An empty file is an old one cut at once.
+    TGrfData d;
+    ASSERT_TRUE(ParseGrf(QByteArray(), d, nullptr));
+    EXPECT_TRUE(d.Cut);
+    EXPECT_EQ(d.TimeBaseIndex, 6);
+    EXPECT_TRUE(d.Curves.empty());
+}
+
 TEST_F(GrfFileTest, ElementRoundTrip)
 {
     QTemporaryDir dir;
@@ -205,6 +262,17 @@ TEST_F(GrfFileTest, DamagedFilesAreRefusedAndChangeNothing)
     QString error;
     EXPECT_FALSE(e->LoadGRF(dir.filePath(QStringLiteral("missing.GRF")), &error));
     EXPECT_FALSE(error.isEmpty());
+    // Larger than a full recording with room to spare: refused by its size, before a read.
+    {
+        QFile huge(dir.filePath(QStringLiteral("huge.GRF")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.write(kSmallFile) > 0);
+        ASSERT_TRUE(huge.resize(TFPGraf::kMaxFileBytes + 1));  // sparse
+    }
+    error.clear();
+    EXPECT_FALSE(e->LoadGRF(dir.filePath(QStringLiteral("huge.GRF")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("huge.GRF"))) << error.toStdString();
+    ASSERT_EQ(e->Channels[0].size(), 2u);
     // Five curves: the fifth is read and left aside.
     TGrfData five = SmallRecording();
     five.Curves.assign(5, five.Curves[0]);

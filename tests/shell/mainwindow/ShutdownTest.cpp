@@ -11,9 +11,23 @@
 #include "shell/mainwindow/SimulationControl.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 namespace {
+
+// Asks for the end on a signal while its run is being prepared, as the preparation's event
+// pump does when a signal came during a long read.
+class TEndWhilePreparing : public TBTAnd {
+public:
+    void SimPrepare() override
+    {
+        TBTAnd::SimPrepare();
+        if (Form)
+            Form->EndOnSignal();
+    }
+    TForm1* Form = nullptr;
+};
 
 class ShutdownTest : public MainWindowFixture {
 protected:
@@ -177,4 +191,23 @@ TEST_F(ShutdownTest, EndOnSignalAsksNothingAndLeavesTheProjectFile)
         EXPECT_EQ(reader.MainBoard()->CircuitItems().size(), 2 * items);  // both gates
         EXPECT_TRUE(TIniFile(Quorin()).ValueExists(QStringLiteral("HAUPTFENSTER"), QStringLiteral("W")));
     }
+}
+
+// A signal taken up while a run is being prepared ends the program after that run has
+// started and stopped again: the run is not left going once the end was told.
+TEST_F(ShutdownTest, EndOnSignalDuringAPreparationStopsTheRunItPrepared)
+{
+    TForm1& f = Window(false);
+    auto asker = std::make_unique<TEndWhilePreparing>();
+    asker->Form = &f;
+    f.MainBoard()->AddComponent(std::move(asker));
+    int closed = 0;
+    f.SetOnClosed([&closed] { ++closed; });
+    f.Simulation()->StartSimulation();
+    QDeadlineTimer deadline(10000);
+    while (closed == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(f.Simulation()->Running());
+    EXPECT_TRUE(messages.Requests().empty());
 }

@@ -627,7 +627,7 @@ bool TFPGraf::LoadGRF(const QString& fileName, QString* error, QString* notice)
 {
     QByteArray bytes;
     TGrfData data;
-    if (!ReadWholeFile(fileName, 1024LL * 1024 * 1024, &bytes, error))
+    if (!ReadWholeFile(fileName, kMaxFileBytes, &bytes, error))
         return false;
     QString why;
     if (!ParseGrf(bytes, data, &why)) {

@@ -30,6 +30,10 @@ public:
     static constexpr int kChannels = 4;
     // Samples per channel a recording may hold; reaching it ends the recording.
     static constexpr size_t kMaxSamples = 72000;
+    // The largest recorder file read. A full recording is 14.4 MB (two 25-byte lines a
+    // sample); the rest leaves room for its texts and comments.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    static_assert(qint64(kChannels * kMaxSamples * 2 * 25) < kMaxFileBytes - 1024 * 1024);
     static const double kTimeBases[20];
     static QStringList TimeBaseNames();
 
