@@ -85,19 +85,19 @@ TEST_F(MainWindowScreenTest, TheFileCommandsKeysActFromTheFrontPanel)
         qt_sendShortcutOverrideEvent(panel->windowHandle(), 0, Qt::Key_S, Qt::ControlModifier);
     };
 
+    ctrlS();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(f.Projects()->Modified());
+
+    ASSERT_TRUE(QFile::remove(file));
     f.Simulation()->SimFast = false;
     f.StartSimulation();
     ASSERT_TRUE(f.Simulation()->Running());
     QApplication::setActiveWindow(panel.get());
+    ASSERT_EQ(QApplication::activeWindow(), panel.get());
     ctrlS();
     EXPECT_FALSE(QFile::exists(file)) << "saved during a run";
     f.Simulation()->StopSimulation();
-
-    QApplication::setActiveWindow(panel.get());
-    QApplication::processEvents();
-    ctrlS();
-    EXPECT_TRUE(QFile::exists(file));
-    EXPECT_FALSE(f.Projects()->Modified());
 }
 
 TEST_F(MainWindowScreenTest, TheBoardHintStandsAboveTheCursorAndInsideTheWindow)
