@@ -557,12 +557,20 @@ void TFrontplatte::SetWindowBounds(const QRect& bounds)
     }
     if (fixed)
         setFixedSize(size());
+    m_placedFrame = bounds.topLeft();
+    m_placedFromClient = geometry().topLeft();
 }
 
 QRect TFrontplatte::WindowBounds() const
 {
-    if (const QWindow* window = windowHandle(); window && isVisible() && isWindow())
+    if (const QWindow* window = windowHandle(); window && isVisible() && isWindow()) {
+        // Until the window system has moved a shown window, its frame is reported where the
+        // window was, less the frame's width: a save or an on-screen check right after an open
+        // took that for the window's place.
+        if (m_placedFrame && geometry().topLeft() == m_placedFromClient)
+            return QRect(*m_placedFrame, size());
         return QRect(window->framePosition(), size());
+    }
     return QRect(pos(), size());
 }
 

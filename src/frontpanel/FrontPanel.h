@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QLabel;
@@ -212,13 +213,14 @@ public:
     void WritePanelData(TWriter& writer);
     void ReadPanelData(TReader& reader, uint8_t version);
     void WriteWindowOptions(TIniFile& ini);
-    void ReadWindowOptions(TIniFile& ini);
+    // keepWindow: the window keeps its place, size, state and full-screen flag.
+    void ReadWindowOptions(TIniFile& ini, bool keepWindow = false);
     // Saves the options and element states into a settings file; false when it could not be
     // written (the user was told).
     bool SaveEstFile(const QString& fileName);
     void LoadEstFile(const QString& fileName);
     bool SaveDefaultSettings(const QString& projectFile);
-    void LoadDefaultSettings(const QString& projectFile);
+    void LoadDefaultSettings(const QString& projectFile, bool keepWindow = false);
     bool SaveDefaultWindowOptions(const QString& projectFile);
     // The front panel's part of a run's start and stop: the bounds to return to, and with
     // AutoSave the states from and to the state file, else the elements' start values.
@@ -359,6 +361,11 @@ private:
     TBorderStyle m_border;
     bool m_maximizedBeforeRun = false;  // the window's state as the last run started
     QPointer<QWidget> m_owner;      // the window this one is a tool window of
+    // Where the frame of the window was last put, and where its client area stood then: until
+    // the window has moved (the window system reports it, or the program moves it), the
+    // window system's own idea of a shown window's frame lags behind.
+    std::optional<QPoint> m_placedFrame;
+    QPoint m_placedFromClient;
     TWebLink* m_webLink = nullptr;  // owned; exists while the link is up
 };
 

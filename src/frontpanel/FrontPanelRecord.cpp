@@ -255,7 +255,7 @@ void TFrontplatte::WriteWindowOptions(TIniFile& ini)
     }
 }
 
-void TFrontplatte::ReadWindowOptions(TIniFile& ini)
+void TFrontplatte::ReadWindowOptions(TIniFile& ini, bool keepWindow)
 {
     const auto b = [&ini](const char* key) { return ini.ReadBool(kSection, QString::fromLatin1(key), false); };
     m_options.InternalBtn = b("InternalBtn");
@@ -275,7 +275,7 @@ void TFrontplatte::ReadWindowOptions(TIniFile& ini)
     SetIcon(ini.ReadString(kSection, QStringLiteral("IconFile"), QString()));
     m_options.HWBtn = b("HWBtn");
     SetPanelColor(*this, ini.ReadInteger(kSection, QStringLiteral("Color"), 14215660));
-    if (!EstKeepWindow()) {
+    if (!keepWindow && !EstKeepWindow()) {
         m_options.FullScreen = b("FullScreen");
         const int32_t state = ini.ReadInteger(kSection, QStringLiteral("Window state"), 0);
         // The bounds are stored only for a normal window; without them the window keeps its
@@ -399,14 +399,14 @@ bool TFrontplatte::SaveDefaultSettings(const QString& projectFile)
     return ini.UpdateFile();
 }
 
-void TFrontplatte::LoadDefaultSettings(const QString& projectFile)
+void TFrontplatte::LoadDefaultSettings(const QString& projectFile, bool keepWindow)
 {
     // The state file's folder may be shared: a link there is not read.
     TIniFile ini(StateFileName(projectFile), TLinkPolicy::Refuse);
     // Without stored options (no state file yet) the window keeps its own; reading the
     // defaults would switch AutoSave itself off.
     if (ini.SectionExists(kSection))
-        ReadWindowOptions(ini);
+        ReadWindowOptions(ini, keepWindow);
     m_rootDesign->LoadSettings(ini, kRootPath, false);
 }
 

@@ -53,7 +53,10 @@ bool TForm1::FormCloseQuery()
     if (running) {
         m_simulation->StopSimulation();
         m_simulation->Closing = true;
-        CloseTimer->start(kCloseDelayMs);
+        // The close comes again once the stop has returned. The editor's second lets a user
+        // still close at once, without the save question; a compiled program asks nothing and
+        // ends at the next turn of the event loop.
+        CloseTimer->start(Ctx().RuntimeMode ? 0 : kCloseDelayMs);
         return false;
     }
     CloseTimer->stop();

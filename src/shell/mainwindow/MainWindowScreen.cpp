@@ -57,6 +57,8 @@ void TForm1::BringFormsOnScreen(const QRect& area)
         const Qt::WindowType type = window->windowType();
         if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
             continue;
+        if (window == Frontplatte())
+            continue;  // kept on the screen by its own place (KeepFrontPanelOnScreen)
         // A compiled program keeps its main window off the screen on purpose.
         if (window == this && Ctx().RuntimeMode)
             continue;
@@ -75,7 +77,10 @@ void TForm1::KeepFrontPanelOnScreen(const QRect& area)
     TFrontplatte* panel = Frontplatte();
     if (!panel || panel->isMaximized())
         return;
-    const QRect frame = panel->frameGeometry();
+    // The place the panel was given: the window system's frame still names the old place
+    // right after an open moved a shown panel, and fitting that put the panel back there.
+    const QRect bounds = panel->WindowBounds();
+    const QRect frame(bounds.topLeft(), panel->frameGeometry().size());
     const QPoint fitted = FitToScreen(frame, area).topLeft();
     if (fitted != frame.topLeft())
         panel->move(fitted);

@@ -475,6 +475,12 @@ void TForm1::FormShow()
     Action(TCommand::Compile)->setVisible(true);
     N3->setVisible(true);
     m_compileTool->setVisible(true);
+    // The file commands' keys work from the front panel too (Ctrl+S after moving it). A run
+    // locks them as it locks the menu, so the panel's hotkeys keep theirs then.
+    if (panel)
+        for (QAction* item : Datei1->actions())
+            if (!item->shortcut().isEmpty())
+                panel->addAction(item);
 
     ApplyGridOptions();
     ApplyWindowBounds();

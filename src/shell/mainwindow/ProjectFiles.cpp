@@ -503,7 +503,10 @@ bool TProjectFiles::SaveProject(const QString& fileName)
             OnMacroFileSaved(fileName);
         return true;
     }
-    m_unchangedHash = StreamHash(written);
+    // A compiled copy is no save of the project: its stream starts with random numbers, and
+    // the project is as changed or unchanged as before.
+    if (!CompiledCopy)
+        m_unchangedHash = StreamHash(written);
     SetProjectName(fileName);
     AddToHistory(fileName);
     return true;

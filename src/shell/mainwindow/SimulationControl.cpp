@@ -165,8 +165,10 @@ void TSimulationControl::StartSimulation()
 
     const QString project = ProjectFileName();
     if (panel && panel->RootDesign()) {
+        // In the editor the panel runs where the user has put it: the state file's place is
+        // that of the last stop (or of another unsaved project) and would undo a drag.
         if (panel->Options().AutoSave)
-            panel->LoadDefaultSettings(project);
+            panel->LoadDefaultSettings(project, !Ctx().RuntimeMode);
         else
             panel->RootDesign()->ApplyStartValue();
     }

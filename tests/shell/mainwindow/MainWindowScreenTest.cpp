@@ -4,6 +4,7 @@
 
 #include "shell/mainwindow/MainWindowTestSupport.h"
 
+#include "components/digital/Gates.h"
 #include "core/circuit/Makro.h"
 #include "core/editing/BoardEditor.h"
 #include "core/model/ClassRegistry.h"
@@ -65,6 +66,38 @@ TEST_F(MainWindowScreenTest, AHeldCtrlShortcutActsOnceUntilTheKeyIsPressedAgain)
     EXPECT_EQ(Control<QTabBar>(f, "TabSet")->currentIndex(), 1);
     key(false);  // pressed again
     EXPECT_EQ(Control<QTabBar>(f, "TabSet")->currentIndex(), 2);
+}
+
+// The file commands' keys act from the front panel as from the main window; a run locks them
+// there as well, so that the panel's hotkeys keep their keys.
+TEST_F(MainWindowScreenTest, TheFileCommandsKeysActFromTheFrontPanel)
+{
+    TForm1& f = Shown();
+    f.MainBoard()->AddComponent(NewObject<TBTInverter>());
+    panel->show();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(panel.get());
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), panel.get());
+    const QString file = dir.filePath(QStringLiteral("anlage.prj"));
+    f.Projects()->SetProjectName(file);
+    auto ctrlS = [this] {
+        qt_sendShortcutOverrideEvent(panel->windowHandle(), 0, Qt::Key_S, Qt::ControlModifier);
+    };
+
+    ctrlS();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(f.Projects()->Modified());
+
+    ASSERT_TRUE(QFile::remove(file));
+    f.Simulation()->SimFast = false;
+    f.StartSimulation();
+    ASSERT_TRUE(f.Simulation()->Running());
+    QApplication::setActiveWindow(panel.get());
+    ASSERT_EQ(QApplication::activeWindow(), panel.get());
+    ctrlS();
+    EXPECT_FALSE(QFile::exists(file)) << "saved during a run";
+    f.Simulation()->StopSimulation();
 }
 
 TEST_F(MainWindowScreenTest, TheBoardHintStandsAboveTheCursorAndInsideTheWindow)

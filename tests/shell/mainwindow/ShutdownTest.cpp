@@ -10,6 +10,7 @@
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -111,7 +112,8 @@ TEST_F(ShutdownTest, SecondRequestDuringTheTimerStillAsks)
 }
 
 // A compiled program writes its device settings at every close, and comp.mod only with the
-// front panel's auto-save option.
+// front panel's auto-save option. Closed during its run, it ends as soon as the stop has
+// returned: there is no question to leave a second for.
 TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
 {
     for (const bool autoSave : {false, true}) {
@@ -140,7 +142,9 @@ TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
         ASSERT_TRUE(f.Simulation()->Running());
         panel.Options().AutoSave = autoSave;  // the option as the opened project has it
         EXPECT_FALSE(f.close());
-        f.CloseTimerTimer();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Settings/HARDWARE.INI"))));
+        QCoreApplication::processEvents();  // the next turn of the event loop
+        EXPECT_FALSE(Control<QTimer>(f, "CloseTimer")->isActive());
         EXPECT_TRUE(messages.Requests().empty());
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Settings/HARDWARE.INI"))));
         EXPECT_EQ(QFileInfo(compMod).lastModified().date().year() != 2001, autoSave);

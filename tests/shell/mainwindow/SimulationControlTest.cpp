@@ -10,6 +10,8 @@
 #include "shell/mainwindow/SimulationControl.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/GrundBT.h"
+#include "frontpanel/FP_Element.h"
+#include "frontpanel/FrontPanel.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
@@ -29,6 +31,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -187,6 +190,40 @@ TEST_F(SimulationControlTest, RunWritesTheStateFileAndReadsItAtTheNextStart)
     TIniFile named(dir.filePath(QStringLiteral("ANLAGE_Default.set")));
     EXPECT_EQ(named.ReadInteger(QStringLiteral("MAIN.CNT1"), QStringLiteral("Steps"), -1), 43);
     EXPECT_TRUE(messages.Requests().empty());
+}
+
+// With "Letzte Einstellung merken" a run takes the front panel's options from the state file
+// but starts where the user has put the window: the file's place is the last stop's, or that
+// of another unsaved project.
+TEST_F(SimulationControlTest, ARunStartLeavesTheFrontPanelWhereItStands)
+{
+    ResetFrontPanelState();
+    TFrontplatte panel;
+    control.FrontPanel = &panel;
+    files.FrontPanel = &panel;
+    panel.Options().AutoSave = true;
+    {
+        TIniFile ini(dir.filePath(QStringLiteral("UNSAVED_Default.set")));
+        const QString section = QStringLiteral("Tavrinol");
+        ini.WriteBool(section, QStringLiteral("AutoSave"), true);
+        ini.WriteBool(section, QStringLiteral("HelpBtn"), true);
+        ini.WriteInteger(section, QStringLiteral("Window state"), 0);
+        for (const auto& [key, value] : {std::pair{"Left", 1400}, {"Top", 900}, {"Width", 300},
+                                         {"Height", 200}})
+            ini.WriteInteger(section, QString::fromLatin1(key), value);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    const QRect placed(40, 60, 500, 350);
+    panel.SetWindowBounds(placed);
+    control.StartSimulation();
+    ASSERT_TRUE(control.Running());
+    EXPECT_EQ(panel.WindowBounds(), placed);
+    EXPECT_TRUE(panel.Options().HelpBtn) << "the options come from the state file";
+    control.StopSimulation();
+    EXPECT_EQ(panel.WindowBounds(), placed);
+    control.FrontPanel = nullptr;
+    files.FrontPanel = nullptr;
+    ResetFrontPanelState();
 }
 
 TEST_F(SimulationControlTest, StopRequestFromAStepEndsTheFastLoop)

@@ -156,6 +156,7 @@ TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
     EXPECT_EQ(f->Projects()->ProjectFileName, project);
     EXPECT_FALSE(f->Projects()->CompiledCopy);
     EXPECT_EQ(f->Projects()->History[0], project);
+    EXPECT_FALSE(f->Projects()->Modified()) << "a compile changes nothing the project saves";
 
     // comp.mod reads back as the compiled program reads it.
     TProjectFiles reader;
