@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWhatsThis>
 #include <QWidget>
 
@@ -92,7 +93,7 @@ protected:
 
 void RouteHelpKeyToWindows()
 {
-    static THelpKeyRoute* route = nullptr;
+    static QPointer<THelpKeyRoute> route;  // goes with the application object
     if (route || !QCoreApplication::instance())
         return;
     route = new THelpKeyRoute;
