@@ -5,10 +5,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWhatsThis>
+#include <QWidget>
 
 namespace {
 
@@ -62,7 +65,41 @@ QString TopicFile(int context)
     return file;
 }
 
+// F1 asks the window for its help, whichever of its controls has the keyboard: many controls
+// take every key they are given, and the window would never hear of it.
+class THelpKeyRoute : public QObject {
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        // Asked once, where the key arrives (the focus control); on its way up to the window
+        // it is left alone.
+        if (receiver != QApplication::focusWidget())
+            return false;
+        QWidget* window = static_cast<QWidget*>(receiver)->window();
+        if (window == receiver)
+            return false;
+        // Windows without a help page leave the key to the control.
+        QKeyEvent request(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        return QApplication::sendEvent(window, &request) && request.isAccepted();
+    }
+};
+
 } // namespace
+
+void RouteHelpKeyToWindows()
+{
+    static QPointer<THelpKeyRoute> route;  // goes with the application object
+    if (route || !QCoreApplication::instance())
+        return;
+    route = new THelpKeyRoute;
+    route->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(route);
+}
 
 QString HelpPageFile(const QString& name)
 {

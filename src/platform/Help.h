@@ -32,3 +32,6 @@ class QEvent;
 // True when the event asks a window for its help page: the title bar's help button (the
 // what's-this mode is left again at once) or F1. Dialogs call it from event().
 bool IsHelpRequest(QEvent* event);
+// From now on F1 reaches the active window's event() even when the control that has the
+// keyboard would keep it; a window that does not take it leaves it to the control.
+void RouteHelpKeyToWindows();

@@ -69,6 +69,7 @@ void InstallHooks()
     // its own shows the page of its palette group.
     InstallHelpWindow();
     SetHelpTopicFallback([](int context) { return HelpGroupPage(context); });
+    RouteHelpKeyToWindows();
 
     // A stop component ends the run; in a compiled program it closes the program.
     OnStopRequested = [] { RequestSimulationStop(); };

@@ -17,7 +17,8 @@
 //
 //   front panel window  its hooks (frontpanel/FrontPanel.h)        <- the main window
 //   help           SetHelpViewer, SetHelpTopicFallback (platform/Help.h) <- ui/HelpWindow,
-//                                                                      the palette groups
+//                                                                      the palette groups;
+//                  RouteHelpKeyToWindows: F1 goes to the active window first
 //
 // The hardware framework fills its part of the board services and simulation hooks; the DDE
 // components (comm/dde) fill the DDE hooks among those.

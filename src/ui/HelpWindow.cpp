@@ -73,11 +73,34 @@ bool THelpWindow::ShowPage(const QUrl& page)
     if (modal == this)
         modal = nullptr;
     if (parentWidget() != modal)
-        setParent(modal, Qt::Window);
+        SetOwner(modal);
     show();
     raise();
     activateWindow();
     return true;
+}
+
+void THelpWindow::SetOwner(QWidget* owner)
+{
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    const bool shown = isVisible();
+    setParent(owner, Qt::Window);
+    if (owner)
+        owner->installEventFilter(this);
+    // A new parent takes the window down; it comes up again on top of its new owner's windows.
+    if (shown)
+        show();
+}
+
+bool THelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The dialog closes (or goes away): the page stays open as a window of its own. Left a
+    // window of the hidden dialog, the window manager would put it below the main window, and
+    // a dialog that is deleted would take it along.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous())
+        SetOwner(nullptr);
+    return QWidget::eventFilter(watched, event);
 }
 
 void THelpWindow::LinkClicked(const QUrl& link)

@@ -22,7 +22,12 @@ public:
     QToolButton* ForwardBtn = nullptr;
     QToolButton* ContentsBtn = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Makes the window a window of the owner (nullptr: of its own), shown as it was.
+    void SetOwner(QWidget* owner);
     void LinkClicked(const QUrl& link);
     QUrl m_contents;  // the contents page of the folder last shown
 };

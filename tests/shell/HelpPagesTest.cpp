@@ -12,9 +12,27 @@
 #include "shell/mainwindow/RegisterClasses.h"
 #include "shell/tools/ConfigTree.h"
 #include "shell/tools/PartsList.h"
+#include "comm/opc/OpcClientDlg.h"
+#include "core/board/Platine.h"
+#include "core/model/Iobt.h"
+#include "frontpanel/elements/controls/Schalter.h"
+#include "frontpanel/elements/controls/SchalterDlg.h"
+#include "frontpanel/elements/media/ProjektorDlg.h"
+#include "frontpanel/elements/time/TimeSwitch.h"
+#include "hardware/framework/device/HardwareDlg.h"
+#include "hardware/i2c/I2cDlg.h"
+#include "hardware/lcd/LcdDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
+#include "ui/CompileWindow.h"
+#include "ui/NumberFormatDlg.h"
+#include "ui/PanelDlg.h"
+#include "ui/SettingsDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +40,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -97,32 +117,99 @@ TEST(HelpPages, TheTopicTableNamesPagesThatExist)
     }
 }
 
-// F1 in a tool window opens that window's page from the shipped help, in every language (French
-// reads the English pages).
-TEST(HelpPages, F1InAToolWindowOpensItsOwnPage)
+// Shows the window, presses F1 where the keyboard is in it, as the user does, and hides it.
+void PressF1In(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &window, Qt::Key_F1);
+    window.hide();
+}
+
+// Answers the modal dialog that show() opens by pressing F1 in it.
+void PressF1InTheDialogOf(const std::function<void()>& show)
+{
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([](QDialog& d) {
+        PressF1In(d);
+        return int(mrCancel);
+    });
+    show();
+    EXPECT_EQ(dialogs.Count(), 1);
+}
+
+void EditItem(const char* className)
+{
+    ClassRegistry().CreateBoardItem(QString::fromLatin1(className))->EditProperties();
+}
+
+// F1 in every window and dialog with a help topic opens a page of the shipped help (never the
+// note that there is none), in every language (French reads the English pages).
+TEST(HelpPages, F1InEveryWindowWithATopicOpensItsPage)
 {
     ResetContext();
+    RegisterComponentClasses(ClassRegistry());
+    SetHelpTopicFallback([](int context) { return HelpGroupPage(context); });
+    RouteHelpKeyToWindows();
     QDir source = HelpFolder();
     source.cdUp();
     Ctx().ProgramFolder = source.path() + u'/';
     QStringList opened;
     SetUrlOpenerForTesting([&](const QUrl& url) {
         const QFileInfo file(url.toLocalFile());
-        opened << file.dir().dirName() + u'/' + file.fileName();
+        opened << file.dir().dirName() + u'/' + file.completeBaseName();
         return true;
     });
-    const auto restore = qScopeGuard([] { SetUrlOpenerForTesting({}); });
+    TScopedMessageResponder messages;
+    const auto restore = qScopeGuard([] {
+        SetUrlOpenerForTesting({});
+        SetHelpTopicFallback({});
+    });
+
+    struct TCase {
+        const char* window;
+        std::function<void()> pressF1;
+        const char* page;
+    };
+    const TCase cases[] = {
+        {"parts list", [] { TSList w; PressF1In(w); }, "partslist"},
+        {"configuration", [] { TObjektliste w; PressF1In(w); }, "configuration"},
+        {"hardware", [] { PressF1InTheDialogOf([] { TPlatine board; EditHardwareConnections(board); }); },
+         "hardware"},
+        {"compiler", [] { TCompiler w; PressF1In(w); }, "compile"},
+        {"user DLL", [] { PressF1InTheDialogOf([] { EditItem("TBTDLL"); }); }, "group-hardware"},
+        {"memory", [] { PressF1InTheDialogOf([] { EditItem("TBTRAM"); }); }, "group-logic"},
+        {"correction table", [] { PressF1InTheDialogOf([] { EditItem("TBTKorrekturtabelle"); }); },
+         "group-analog"},
+        {"number format", [] { TFormatDlg w; PressF1In(w); }, "displays"},
+        {"element frame", [] { TPanelDlg w; PressF1In(w); }, "frontpanel"},
+        {"front panel properties",
+         [] { PressF1InTheDialogOf([] { ShowModal(Default_Dlg(QStringLiteral("Frontplatte"), 5400)); }); },
+         "frontpanel"},
+        {"component settings",
+         [] { PressF1InTheDialogOf([] { ShowModal(Default_Dlg(QStringLiteral("RS"), 18300)); }); },
+         "group-logic"},
+        {"LCD", [] { TLCDDlg w; PressF1In(w); }, "lcd"},
+        {"I2C", [] { TI2C_Dlg w; PressF1In(w); }, "i2c"},
+        {"OPC", [] { TOPCclientDlg w; PressF1In(w); }, "opc"},
+        {"slide projector", [] { TProjektor_Dlg w; PressF1In(w); }, "media"},
+        {"switch", [] { TSchalter s; TSchalterDlg w(s); PressF1In(w); }, "switch"},
+        {"time switch", [] { TWochenSchaltuhr clock; PressF1InTheDialogOf([&] { clock.EditProperties(); }); },
+         "group-panel"},
+    };
     for (const uint8_t language : {0, 1, 2}) {
         Ctx().CurrentLanguage = language;
         const std::string folder = language == 0 ? "de/" : "en/";
-        TSList partsList;
-        TObjektliste configuration;
-        opened.clear();
-        QTest::keyClick(&partsList, Qt::Key_F1);
-        QTest::keyClick(&configuration, Qt::Key_F1);
-        EXPECT_EQ(opened.join(u' ').toStdString(),
-                  folder + "partslist.html " + folder + "configuration.html")
-            << int(language);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.window) + " " + std::to_string(language));
+            opened.clear();
+            c.pressF1();
+            EXPECT_EQ(opened.join(u' ').toStdString(), folder + c.page);
+            EXPECT_TRUE(messages.Requests().empty()) << messages.Requests().front().text.toStdString();
+            messages.Clear();
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -118,6 +120,42 @@ TEST_F(HelpWindowTest, HelpAskedForInAModalDialogCanBeUsedWhileItIsOpen)
         dialog.hide();
         ASSERT_NE(HelpWindow(), nullptr);
         EXPECT_TRUE(HelpWindow()->isVisible()) << "the page stays open after the dialog";
+    }
+}
+
+// The page outlives the dialog it was asked for in, as a window of its own (left a window of the
+// closed dialog, the window manager puts it below the main window), and after the user closed
+// it, the next request brings a new one up in front.
+TEST_F(HelpWindowTest, ThePageOutlivesItsDialogAndComesBackAfterItWasClosed)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted);
+        auto dialog = std::make_unique<QDialog>();
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        OpenHelpPage(QStringLiteral("gates"));
+        ASSERT_NE(HelpWindow(), nullptr);
+        if (deleted)
+            dialog.reset();
+        else
+            dialog->hide();
+        ASSERT_NE(HelpWindow(), nullptr) << "the page stays open after the dialog";
+        EXPECT_TRUE(HelpWindow()->isVisible());
+        EXPECT_EQ(HelpWindow()->parentWidget(), nullptr);
+
+        HelpWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(HelpWindow(), nullptr);
+        QDialog next;
+        next.setWindowModality(Qt::ApplicationModal);
+        next.show();
+        OpenHelpPage(QStringLiteral("index"));
+        ASSERT_NE(HelpWindow(), nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(HelpWindow()));
+        EXPECT_EQ(Shown(), QStringLiteral("index.html"));
+        next.hide();
+        HelpWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "components/file/UserLibraryDlg.h"
 
 #include "platform/Context.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
@@ -126,7 +127,7 @@ void TDLLDlg::ConfigureClick()
 
 bool TDLLDlg::event(QEvent* e)
 {
-    if (e->type() == QEvent::EnterWhatsThisMode) {
+    if (IsHelpRequest(e)) {
         ShowHelp(18515);
         return true;
     }

@@ -26,6 +26,9 @@
 #include "shell/palette/PaletteCategories.h"
 #include "widgets/BrowseEdit.h"
 
+#include <functional>
+#include <map>
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QFontMetrics>
@@ -339,6 +342,57 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     EXPECT_EQ(QString::fromLatin1(hardware->Interface->ClassName()),
               QStringLiteral("TOPC_DA2_ReadClient"));
     Drop(f);
+}
+
+// Every name the quick find lists places what its palette entry places: the entry's data, and a
+// hardware component asks for its settings when it is put down.
+TEST_F(PaletteWindowTest, EveryQuickFindHitPlacesWhatItsPaletteEntryPlaces)
+{
+    TForm1& f = Shown();
+    TPlatine& board = *f.MainBoard();
+    TScopedDialogResponder settings;
+    // Puts down what place() hangs at the mouse, on the emptied board: the component's stream,
+    // and whether it asked for its settings.
+    auto placed = [&](const std::function<void()>& place) {
+        board.SelectAll(true);
+        board.DeleteSelection();
+        const int asked = settings.Count();
+        place();
+        Drop(f);
+        const std::vector<TIOBauteil*> components = Of<TIOBauteil>(board);
+        const QByteArray stream =
+            components.size() == 1 ? TBibo::DragStream(*components.front()) : QByteArray();
+        return std::make_pair(stream, settings.Count() - asked);
+    };
+    std::map<QString, std::pair<QByteArray, int>> palette;
+    TBibo* bibo = Control<TBibo>(f, "Bibo");
+    for (int row = 0; row < PaletteCategoryCount; ++row) {
+        f.LoadPaletteCategory(row);
+        for (size_t k = 0; k < bibo->Entries.size(); ++k) {
+            const QString name = TBibo::OneLineCaption(*bibo->Entries[k]);
+            if (!palette.count(name))
+                palette[name] = placed([&] { PressEntry(f, k); });
+        }
+    }
+
+    Control<QToolButton>(f, "SearchBtn")->click();
+    auto* hits = Control<TWLXImageListBox>(f, "SearchResultListbox");
+    ASSERT_EQ(size_t(hits->count()), palette.size());
+    int hardware = 0;
+    for (int i = 0; i < hits->count(); ++i) {
+        const QString name = hits->item(i)->text();
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(palette.count(name), 1u);
+        const auto found = placed([&] {
+            hits->setCurrentRow(i);
+            f.SearchAddClick();
+        });
+        EXPECT_FALSE(found.first.isEmpty()) << "the hit places nothing";
+        EXPECT_TRUE(found.first == palette[name].first) << "the data differ";
+        EXPECT_EQ(found.second, palette[name].second) << "settings asked for on putting it down";
+        hardware += palette[name].second;
+    }
+    EXPECT_GT(hardware, 100) << "the hardware entries ask for their settings";
 }
 
 TEST_F(PaletteWindowTest, KeysTypedIntoThePaletteEditsStayThere)

@@ -433,7 +433,7 @@ void TPaletteCommands::DeleteMacro()
 void TPaletteCommands::BuildSearchIndex()
 {
     m_searchNames.clear();
-    m_searchClasses.clear();
+    m_searchEntries.clear();
     m_searchKeys.clear();
     TBibo index;
     index.OnReadHeader = ReadLibraryHeader;
@@ -444,21 +444,16 @@ void TPaletteCommands::BuildSearchIndex()
         } catch (const std::exception&) {
             continue;  // an unreadable library is left out of the search
         }
-        for (const auto& entry : index.Entries) {
-            if (dynamic_cast<const TMakro*>(entry.get()))
+        for (size_t k = 0; k < index.Entries.size(); ++k) {
+            const TIOBauteil& entry = *index.Entries[k];
+            if (dynamic_cast<const TMakro*>(&entry))
                 continue;
-            const QString name = TBibo::OneLineCaption(*entry);
+            const QString name = TBibo::OneLineCaption(entry);
             if (m_searchNames.contains(name))
                 continue;
-            // A hardware entry is found again by its device's class: the component class alone
-            // would make a bare box without the device.
-            const auto* hardware = dynamic_cast<const TBTHardware*>(entry.get());
             m_searchNames << name;
-            m_searchKeys << SearchKeys(*entry);
-            m_searchClasses << (hardware && hardware->Interface
-                                  ? QStringLiteral("Hardware")
-                                        + QString::fromLatin1(hardware->Interface->ClassName())
-                                  : QString::fromLatin1(entry->ClassName()));
+            m_searchKeys << SearchKeys(entry);
+            m_searchEntries.push_back({row, int(k)});
         }
     }
 }
@@ -493,33 +488,27 @@ void TPaletteCommands::PlaceSearchResult()
     QListWidgetItem* selected = p.SearchResultListbox->currentItem();
     if (!selected || !w.CurrentBoard() || w.Simulation()->Running())
         return;
-    const int index = m_searchNames.indexOf(selected->text());
+    const qsizetype index = m_searchNames.indexOf(selected->text());
     if (index < 0)
         return;
-    const QString className = m_searchClasses[index];
-    std::unique_ptr<TBauteil> item;
+    // The hit is its palette entry, read again from its category, and is put down as a press on
+    // the palette puts it down: a fresh object of the entry's class would lack the entry's data.
+    const TSearchEntry place = m_searchEntries[size_t(index)];
+    TBibo library;
+    library.OnReadHeader = ReadLibraryHeader;
+    library.NoPaint = true;
     try {
-        if (className.startsWith(QStringLiteral("Hardware")))
-            item = CreateHardwareComponent(className.mid(8));
-        else
-            item = TPlatine::CreateStoredItem(className);
+        library.LoadLibrary(CategoryLibrary(place.Row), QString());
     } catch (const std::exception&) {
-        return;  // a class this build does not have
+        return;  // the library changed and cannot be read now
     }
-    auto* component = dynamic_cast<TIOBauteil*>(item.get());
-    if (!component)
+    if (size_t(place.Index) >= library.Entries.size())
         return;
-    component->LayoutPins();
-    // Placed like a pasted component, through its own stream: the clipboard stays as it was.
-    QByteArray bytes = TBibo::DragStream(*component);
+    w.CurrentBoard()->SelectAll(false);
+    QByteArray bytes = TBibo::DragStream(*library.Entries[size_t(place.Index)]);
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    w.CurrentBoard()->SelectAll(false);
-    w.EditorOf(w.CurrentBoard()).PlacingTool.PasteFromStream(stream, uint8_t(w.FormatVersion()));
-    if (w.CurrentDesign())
-        w.CurrentDesign()->BringSelectionToFront();
-    p.PlatineScrollbox->viewport()->setFocus();
-    w.CurrentBoard()->Repaint();
+    DropComponent(stream);
 }
 
 bool TPaletteCommands::TakeSearchDoubleClick()

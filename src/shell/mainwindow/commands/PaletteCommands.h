@@ -58,7 +58,12 @@ public:
 private:
     std::vector<std::vector<int>> m_paletteMenu;
     QStringList m_searchNames;    // component names, each once
-    QStringList m_searchClasses;  // parallel: class to create ("Hardware" + device class)
+    // Parallel: the palette entry a name stands for, its category and its place in it.
+    struct TSearchEntry {
+        int Row;
+        int Index;
+    };
+    std::vector<TSearchEntry> m_searchEntries;
     QStringList m_searchKeys;     // parallel: the name, the block's caption, further names
     QString m_deleteMacro;        // macro file the palette pop-up offers to delete
     bool m_textOnly = false;      // palette shows names only
