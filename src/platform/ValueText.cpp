@@ -2,6 +2,7 @@
 
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -142,10 +143,9 @@ QString ValueToText(Extended value)
 
 Extended ParseValue(const QString& whole)
 {
-    // Pins carrying text read it in every step that sets it: nothing here allocates (unless
-    // the number runs on for more than the buffer holds), and only the head is looked at, so
-    // that a step costs the same however long the text is.
-    const QStringView text = QStringView(whole).left(kParsedTextHead);
+    // Pins carrying text read it in a step that sets another text: nothing here allocates
+    // (unless the number runs on for more than the buffer holds).
+    const QStringView text(whole);
     if (!text.isEmpty() && text.at(0) == u'$') {
         Extended hex = 0;
         if (ParseHex(text, hex))
@@ -210,6 +210,15 @@ Extended ParseValue(const QString& whole)
         run = longRun.c_str();
     const Extended v = strtold_l(run, nullptr, CLocale());
     return negative ? -v : v;
+}
+
+void CutText(QString& text, qsizetype most)
+{
+    if (text.size() <= most)
+        return;
+    if (most > 0 && text.at(most - 1).isHighSurrogate())
+        --most;
+    text.truncate(std::max<qsizetype>(most, 0));
 }
 
 Extended TextToValue(const QString& text)

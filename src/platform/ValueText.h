@@ -11,13 +11,14 @@
 QString LocalizeDecimal(const QString& text);
 // General notation, 8 significant digits, exponent with at least 4 digits, locale separator.
 QString ValueToText(Extended value);
-// How many characters from the start of a text ParseValue reads; the rest is not looked at.
-inline constexpr qsizetype kParsedTextHead = 4096;
 // Tolerant number reading: "$" hex, TRUE/FALSE, "," as point, blanks and units ignored.
-// Only the first kParsedTextHead characters count.
 Extended ParseValue(const QString& text);
 // ParseValue, then 5.0 when the upper-cased text (its head) contains "TRUE".
 Extended TextToValue(const QString& text);
+
+// Cuts text to at most `most` characters, one fewer where the cut would part a character
+// written as two (a surrogate pair).
+void CutText(QString& text, qsizetype most);
 
 // printf formatting in the "C" locale ('.' as the point), whatever LC_NUMERIC says.
 std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -133,35 +133,57 @@ TEST_F(FormatsTest, ParseValueReadsNumbersInsideText)
     EXPECT_EQ(ParseValue(QStringLiteral("-,") + digits), -0.1L);
 }
 
-// Only the head of a text is read, so a step that reads a long text costs what a short one
-// does: what lies within the head reads as ever, what lies beyond it is not looked at.
-TEST_F(FormatsTest, ParseValueReadsTheHeadOfALongText)
+// A long text is read to its end: a number, TRUE or FALSE far into it reads as in a short one.
+TEST_F(FormatsTest, ParseValueReadsALongTextWhole)
 {
     const auto padded = [](qsizetype start, const char* text, const char* tail = "") {
         return QString(start, u'x') + QString::fromLatin1(text) + QString::fromLatin1(tail);
     };
-    constexpr qsizetype head = kParsedTextHead;
+    constexpr qsizetype far = 4096;
     struct Case {
         QString text;
         Extended value;
     };
     const Case cases[] = {
-        {padded(head - 3, "123"), 123.0L},          // ends at the last character read
-        {padded(head - 3, "123", "456"), 123.0L},   // a number runs on past the head
-        {padded(head - 7, "-12,5 V"), -12.5L},
-        {padded(head - 4, "TRUE"), 5.0L},
-        {padded(head - 3, "TRUE", " 3"), 0.0L},     // "TRU" is read, and no digit
-        {padded(head - 5, "FALSE", " 3 TRUE"), 0.0L},
-        {padded(head - 4, "1 2", "TRUE"), 12.0L},
-        {padded(0, "$FF", QString(head, u' ').toLatin1().constData()), 0.0L}, // blanks: no hex
-        {QStringLiteral("$7FFFFFFF") + QString(2 * head, u'0'), 7.0L}, // no 32-bit hex: decimal
-        {QStringLiteral("2.5") + QString(head, u' ') + QStringLiteral("TRUE"), 2.5L},
-        {padded(head, "9"), 0.0L},                  // nothing read but the padding
+        {padded(far - 3, "123"), 123.0L},
+        {padded(far - 3, "123", "456"), 123456.0L},
+        {padded(far - 7, "-12,5 V"), -12.5L},
+        {padded(far - 4, "TRUE"), 5.0L},
+        {padded(far - 3, "TRUE", " 3"), 5.0L},
+        {padded(far - 5, "FALSE", " 3 TRUE"), 5.0L},
+        {padded(far - 5, "FALSE", " 3"), 0.0L},
+        {padded(far - 4, "1 2", " 34"), 1234.0L},
+        {padded(0, "$FF", QString(far, u' ').toLatin1().constData()), 0.0L}, // blanks: no hex
+        {QStringLiteral("$7FFFFFFF") + QString(2 * far, u'0'), 7.0L}, // no 32-bit hex: decimal
+        {padded(10 * far, "9"), 9.0L},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseValue(c.text), c.value) << c.text.left(20).toStdString() << " ... "
                                                << c.text.right(20).toStdString();
         EXPECT_EQ(TextToValue(c.text), ParseValue(c.text));
+    }
+}
+
+// A cut never parts a character written as two.
+TEST_F(FormatsTest, CutTextKeepsPairsWhole)
+{
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two halves
+    struct Case {
+        QString text;
+        qsizetype most;
+        QString cut;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abc") + pair, 4, QStringLiteral("abc")},        // the cut between
+        {QStringLiteral("ab") + pair, 4, QStringLiteral("ab") + pair},   // ends after the pair
+        {QStringLiteral("abcd") + pair, 4, QStringLiteral("abcd")},      // ends before it
+        {pair + pair, 1, QString()},
+        {QStringLiteral("abc"), 4, QStringLiteral("abc")},
+    };
+    for (const Case& c : cases) {
+        QString text = c.text;
+        CutText(text, c.most);
+        EXPECT_EQ(text, c.cut) << c.text.toStdString() << " / " << c.most;
     }
 }
 

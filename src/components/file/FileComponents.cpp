@@ -9,6 +9,7 @@
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ValueText.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 
@@ -207,7 +208,7 @@ void TBTFileReadLine::Load()
     bool cut = false;
     for (QString& line : Lines) {
         if (line.size() > kMaxLineChars) {
-            line.truncate(kMaxLineChars);
+            CutText(line, kMaxLineChars);
             line.squeeze();
             cut = true;
         }

@@ -475,6 +475,9 @@ void TPlatine::AttachPinSegments(TIOBauteil* component)
 
 void TPlatine::BeforePinsChange(TIOBauteil*)
 {
+    // A settings change detaches the wires once, before its first component changes.
+    if (m_changingSettings && std::exchange(m_wiresDetached, true))
+        return;
     DetachSelectedWires();
 }
 
@@ -482,7 +485,10 @@ void TPlatine::PinsChanged(TIOBauteil* component)
 {
     RemovePinSegments(component);
     AttachPinSegments(component);
-    NormaliseSelectedWires();
+    if (m_changingSettings)
+        m_pinsReattached = true;  // normalised when the settings change ends
+    else
+        NormaliseSelectedWires();
     if (dynamic_cast<TMakro*>(component))
         InvalidateObject(component);
     else

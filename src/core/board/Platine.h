@@ -333,9 +333,12 @@ public:
 
     void EditSelectedProperties();
     // A change of a component's settings (its dialog, another item's record, its element's
-    // list) after which no wire joins a pin it did not join before: where the pin at a pin's
-    // point is no longer the same one (its side, name and place among pins of that name), the
-    // wire segments at that point are removed. Wires at pins that stayed where they were stay.
+    // list) after which no wire joins a pin it did not join before: where another pin (its
+    // side, name and place among pins of that name) lies at a point that held a pin, the wire
+    // segments ending there are removed, and the user is told. Wires at pins that stayed stay;
+    // a wire at a pin that went stays, free; wires passing over a pin that came stay, out of
+    // its net (while the pin stays there; a board read again joins them, as any wire over a
+    // pin's point).
     void ChangeSettings(TIOBauteil& component, const std::function<void()>& change);
     // The same for several components, each changed in turn, their wires looked at once.
     void ChangeSettings(const std::vector<TIOBauteil*>& components,
@@ -345,6 +348,9 @@ public:
     // Takes wire segments (no pin segments) off the board and normalises the wires anew: the
     // pieces left merge where they can, dots and pins' connected marks follow.
     void RemoveWires(const std::vector<TSegment*>& segments);
+    // The one notice that a settings change removed wires (held back while
+    // EditSelectedProperties runs, which tells it at its end).
+    void TellWiresCut();
     void MirrorSelected();
     void BringSelectionToFront();
     void SendSelectionToBack();
@@ -432,6 +438,14 @@ private:
     bool m_monochromePrint = false;
     bool m_visible = false;
     bool m_preparing = false;
+    // A settings change runs (ChangeSettings): the wires came off the selected pins, a
+    // component got new pin segments; both wait for the end of the change.
+    bool m_changingSettings = false;
+    bool m_wiresDetached = false;
+    bool m_pinsReattached = false;
+    // EditSelectedProperties tells of cut wires once, at its end.
+    int m_cutNoticeHolds = 0;
+    bool m_wiresCut = false;
 
     TPrintSettings m_printSettings;
 

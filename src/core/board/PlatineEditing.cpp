@@ -242,6 +242,17 @@ void TPlatine::EditSelectedProperties()
     if (firstIndex < 0)
         return;
     TBauteil* first = m_items[size_t(firstIndex)].get();
+    // Wires cut by the first item's dialog and by the items taking its settings over are told
+    // of once, at the end.
+    struct THeldNotice {
+        TPlatine& board;
+        explicit THeldNotice(TPlatine& b) : board(b) { ++board.m_cutNoticeHolds; }
+        ~THeldNotice()
+        {
+            if (--board.m_cutNoticeHolds == 0 && board.m_wiresCut)
+                board.TellWiresCut();
+        }
+    } held(*this);
     if (EditItemProperties(*first) == mrOk && SelectedCount() > 1
         && MessageBoxText(Translate(QStringLiteral("Sämtliche Eigenschaften für gewählte Objekte "
                                                    "übernehmen?")),

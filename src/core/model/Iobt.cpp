@@ -32,6 +32,10 @@ void TBauteilPin::SetName(const QString& name)
 
 void TBauteilPin::SetPinText(const QString& text)
 {
+    // A step that hands on an unchanged text hands on the same shared string, whose number a
+    // string pin holds already: the text is read once, however long it is.
+    if (IsStringPin() && text.constData() == m_text.constData() && text.size() == m_text.size())
+        return;
     m_text = text;
     Value = text == QLatin1String("True") ? 5.0L : TextToValue(text);
 }

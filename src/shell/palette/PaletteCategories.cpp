@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 namespace {
 
 const TPaletteCategoryInfo kCategories[PaletteCategoryCount] = {
@@ -287,7 +289,11 @@ QString SearchKeys(const TIOBauteil& entry)
 
 uint8_t ReadLibraryHeader(TReader& reader)
 {
-    uint8_t header[TProjectFiles::kHeaderSize] = {};
-    reader.ReadBuffer(header, TProjectFiles::kHeaderSize);
-    return header[3];
+    // A damaged header would read the entries with whatever version it names.
+    const QByteArray header =
+        reader.ReadBytes(std::min<qint64>(TProjectFiles::kHeaderSize, reader.BytesLeft()));
+    QString why;
+    if (!TProjectFiles::CheckProjectHeader(header, &why))
+        throw EFilerError(EFilerError::InvalidData, why);
+    return uint8_t(header[3]);
 }

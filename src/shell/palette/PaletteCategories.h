@@ -59,7 +59,9 @@ int PreviousPaletteRow(int row, const TPaletteMenu& menu = PaletteMenu());
 // the category in registration order written in library mode, then the print settings.
 QByteArray BuildCategoryLibrary(int row);
 
-// Reads a library file's header and gives its format version.
+// Reads a library file's header and gives its format version; a header that is not one
+// (too short, other leading bytes, version 0 or newer than the program's) raises an error that
+// says which.
 uint8_t ReadLibraryHeader(TReader& reader);
 
 // Quick find: the words of a search text cut at every blank (the rest after the last blank

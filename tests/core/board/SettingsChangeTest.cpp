@@ -1,10 +1,13 @@
 // A settings change that gives a component other pins leaves no wire on a pin it did not join
-// before: a wire stays only where its pin still lies, for the edited component and for the
-// selected ones that take its settings over.
+// before, for the edited component and for the selected ones that take its settings over: a
+// wire at a point that now holds another pin is taken off (and the user told once); a wire
+// whose pin went stays, free, and meets the pin again when it comes back; a wire of another
+// net over a new pin's point stays whole and off that pin.
 #include "core/BoardTestSupport.h"
 
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -98,50 +101,128 @@ protected:
         }
         return QString();
     }
+
+    static size_t CutNotices(const TScopedMessageResponder& messages)
+    {
+        return size_t(std::count_if(messages.Requests().begin(), messages.Requests().end(),
+                                    [](const TMessageRequest& r) {
+                                        return r.text.contains(QStringLiteral("Leitungen"));
+                                    }));
+    }
+
+    // The first meter opens its dialog, the other selected ones take its settings over.
+    static void EditAll(TPlatine& board, TModelMeter& first, const QStringList& model,
+                        TScopedMessageResponder& messages)
+    {
+        board.SelectAll(true);
+        first.Next = model;
+        messages.Answer(mrYes);
+        board.EditSelectedProperties();
+        board.SelectAll(false);
+    }
 };
 
-TEST_F(SettingsChangeTest, WiresStayOnlyOnThePinsTheyWereOn)
+TEST_F(SettingsChangeTest, OnlyWiresThatWouldJoinAnotherPinAreTakenOff)
 {
     struct Case {
         const char* name;
         QStringList from;
         QStringList to;
         QStringList kept; // the pins that keep their wires
+        QStringList free; // the pins whose wires stay, on no pin; the others' wires go
     };
     const Case cases[] = {
         {"another pin comes between: ERR moves, OL takes its place",
-         {"K1", "ERR"}, {"K1", "OL", "ERR"}, {"K1"}},
-        {"a pin goes: ERR moves onto OL's place", {"K1", "OL", "ERR"}, {"K1", "ERR"}, {"K1"}},
+         {"K1", "ERR"}, {"K1", "OL", "ERR"}, {"K1"}, {}},
+        {"a pin goes: ERR moves onto OL's place", {"K1", "OL", "ERR"}, {"K1", "ERR"}, {"K1"},
+         {"ERR"}},
+        {"a pin only goes", {"K1", "ERR"}, {"K1"}, {"K1"}, {"ERR"}},
         {"as many pins, one of them another", {"K1", "K2", "ERR"}, {"K1", "OL", "ERR"},
-         {"K1", "ERR"}},
-        {"the same pins", {"K1", "ERR"}, {"K1", "ERR"}, {"K1", "ERR"}},
+         {"K1", "ERR"}, {}},
+        {"the same pins", {"K1", "ERR"}, {"K1", "ERR"}, {"K1", "ERR"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TPlatine board;
-        // The first meter is edited, the other two take its settings over.
         TModelMeter* meters[] = {AddMeter(board, 200, c.from), AddMeter(board, 600, c.from),
                                  AddMeter(board, 1000, c.from)};
         std::map<QString, QPoint> wires[3];
         for (int m = 0; m < 3; ++m)
             wires[m] = WireOutputs(board, *meters[m]);
-        board.SelectAll(true);
-        meters[0]->Next = c.to;
         TScopedMessageResponder messages;
-        messages.Answer(mrYes);
-        board.EditSelectedProperties();
+        EditAll(board, *meters[0], c.to, messages);
+        const bool cut = c.kept.size() + c.free.size() < c.from.size();
+        EXPECT_EQ(CutNotices(messages), cut ? 1u : 0u);
 
         for (int m = 0; m < 3; ++m) {
             SCOPED_TRACE(m == 0 ? "edited" : m == 1 ? "taken over" : "taken over, second");
             ASSERT_EQ(meters[m]->Model, c.to);
-            for (const auto& [name, far] : wires[m])
-                EXPECT_EQ(PinOfWire(board, *meters[m], far).toStdString(),
-                          c.kept.contains(name) ? name.toStdString() : "")
+            for (const auto& [name, far] : wires[m]) {
+                const std::string expected = c.kept.contains(name) ? name.toStdString()
+                                             : c.free.contains(name) ? "-"
+                                                                     : "";
+                EXPECT_EQ(PinOfWire(board, *meters[m], far).toStdString(), expected)
                     << name.toStdString();
+            }
             for (const auto& pin : meters[m]->Outputs)
                 EXPECT_EQ(pin->Connected, c.kept.contains(pin->Name())) << pin->Name().toStdString();
         }
+
+        // Back to the former settings, a free wire meets its pin again.
+        EditAll(board, *meters[0], c.from, messages);
+        for (int m = 0; m < 3; ++m) {
+            for (const auto& [name, far] : wires[m]) {
+                const bool stays = c.kept.contains(name) || c.free.contains(name);
+                EXPECT_EQ(PinOfWire(board, *meters[m], far).toStdString(),
+                          stays ? name.toStdString() : "")
+                    << "back: " << name.toStdString();
+            }
+        }
     }
+}
+
+// A wire of another net that runs over the point where a new pin comes stays whole and off
+// the pin, also through a later normalisation; moving the component onto it joins it as ever.
+TEST_F(SettingsChangeTest, AnotherNetOverANewPinsPointIsKeptAndNotJoined)
+{
+    TPlatine board;
+    TModelMeter* meter = AddMeter(board, 200, {"K1", "ERR"});
+    TScopedMessageResponder messages;
+    meter->Next = {"K1", "OL", "ERR"};
+    board.EditItemProperties(*meter);
+    const TBauteilPin& err = *meter->Outputs.front();
+    ASSERT_EQ(err.Name(), QStringLiteral("ERR"));
+    const QPoint at(err.X, err.Y);
+    // Back to two pins, a wire drawn down over the point ERR is to take, and ERR there again.
+    meter->Next = {"K1", "ERR"};
+    board.EditItemProperties(*meter);
+    ASSERT_NE(QPoint(meter->Outputs.front()->X, meter->Outputs.front()->Y), at);
+    board.AddWire(at - QPoint(0, 20), at + QPoint(0, 100));
+    meter->Next = {"K1", "OL", "ERR"};
+    board.EditItemProperties(*meter);
+
+    auto passing = [&] {
+        std::vector<QRect> wires;
+        for (const TSegment* s : ItemsOf<TSegment>(board))
+            if (!s->IsPinSegment())
+                wires.emplace_back(QPoint(s->X1, s->Y1), QPoint(s->X2, s->Y2));
+        return wires;
+    };
+    const std::vector<QRect> whole{QRect(at - QPoint(0, 20), at + QPoint(0, 100))};
+    EXPECT_EQ(passing(), whole);
+    EXPECT_FALSE(meter->Outputs.front()->Connected);
+    board.NormaliseAllWires();
+    EXPECT_EQ(passing(), whole);
+    EXPECT_FALSE(meter->Outputs.front()->Connected);
+    EXPECT_EQ(CutNotices(messages), 0u);
+
+    // Moved away and back, the pin lands on the wire and joins it.
+    board.SelectObject(meter, true);
+    board.MoveSelectionBy(QPoint(0, 40), board.GetItemsBounds(true));
+    board.MoveSelectionBy(QPoint(0, -40), board.GetItemsBounds(true));
+    board.NormaliseSelectedWires();
+    EXPECT_EQ(passing().size(), 2u);
+    EXPECT_TRUE(meter->Outputs.front()->Connected);
 }
 
 } // namespace

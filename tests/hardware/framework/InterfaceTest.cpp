@@ -5,11 +5,15 @@
 #include "hardware/framework/device/BtHardware.h"
 #include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/framework/device/IoInterface.h"
+#include "core/model/FormatVersion.h"
+#include "core/model/SettingsFields.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 namespace {
 
@@ -78,6 +82,22 @@ public:
     std::function<void(TIOPort&, Extended)> Write;
     std::vector<Extended> Script;
     size_t Step = 0;
+};
+
+// A setting stored since the current format version after one stored always; with Older
+// the record is written as the program before that version wrote it.
+class TLaterFieldDevice : public TIOInterface {
+public:
+    TV_CLASS_NAME(TLaterFieldDevice)
+    void DescribeSettings(TSettingsFields& fields) override
+    {
+        fields.Add(Always, TStreamKind::Integer);
+        if (!Older)
+            fields.Add(Later, TStreamKind::Integer).Since(FormatVersion::kCurrent);
+    }
+    int32_t Always = 0;
+    int32_t Later = -1;
+    bool Older = false;
 };
 
 QByteArray ComponentRecord(TBauteil& item)
@@ -248,6 +268,35 @@ TEST_F(InterfaceTest, RecordsRoundTripAndOldClassNamesLoad)
 
     // A device class this program does not have is the registry's class-not-found error.
     EXPECT_THROW(TBTHardware::Create(QStringLiteral("TBTNoSuchDevice")), EClassNotFound);
+}
+
+// A device's record is read without its file's version, so a setting stored only since a
+// version would be read from older records too: such a device is refused as it writes or
+// reads, not left to misread old projects.
+TEST_F(InterfaceTest, ADeviceSettingStoredOnlySinceAVersionIsRefused)
+{
+    TLaterFieldDevice older;
+    older.Older = true;
+    QByteArray record;
+    {
+        QBuffer buffer(&record);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer);
+        older.writeToStream(writer);
+    }
+    TLaterFieldDevice device;
+    {
+        QByteArray written;
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer);
+        EXPECT_THROW(device.writeToStream(writer), std::logic_error);
+    }
+    QBuffer buffer(&record);
+    buffer.open(QIODevice::ReadOnly);
+    TReader reader(buffer);
+    EXPECT_THROW(device.readFromStream(reader), std::logic_error);
+    EXPECT_EQ(device.Later, -1);
 }
 
 TEST_F(InterfaceTest, WaitKeepsTheCircuitSteppingWithoutReenteringTheDevice)

@@ -224,19 +224,21 @@ TEST_F(DmmDeviceTest, BenningFindsItsStepAgainAfterALostOrAnExtraByte)
     dmm.SimStop();
 }
 
-// Another meter lays the pins out anew; a wire stays only on the pin it was on, so that no
-// wire joins a meter's pins it did not join before (a wire on ERR never lands on OL).
+// Another meter lays the pins out anew; no wire joins a meter's pin it did not join before (a
+// wire on ERR never lands on OL): a wire at a point that holds another pin now goes, a wire
+// whose pin went stays, free.
 TEST_F(DmmDeviceTest, AnotherMeterLeavesNoWireOnAnotherPin)
 {
     struct Case {
         const char* from;
         const char* to;
         QStringList kept; // the pins that keep their wires
+        QStringList free; // the pins whose wires stay, on no pin
     };
     const Case cases[] = {
-        {"M 3610 D", "VC 820", {"K1"}},         // K1 OL ERR -> K1 ERR
-        {"VC 820", "M 3610 D", {"K1"}},         // K1 ERR -> K1 OL ERR
-        {"M 3610 D", "GDM 703", {"K1", "ERR"}}, // K1 OL ERR -> K1 K2 ERR
+        {"M 3610 D", "VC 820", {"K1"}, {"ERR"}}, // K1 OL ERR -> K1 ERR
+        {"VC 820", "M 3610 D", {"K1"}, {}},      // K1 ERR -> K1 OL ERR
+        {"M 3610 D", "GDM 703", {"K1", "ERR"}, {}}, // K1 OL ERR -> K1 K2 ERR
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -279,8 +281,10 @@ TEST_F(DmmDeviceTest, AnotherMeterLeavesNoWireOnAnotherPin)
                         reaches = pin->Name();
                 }
             }
-            EXPECT_EQ(reaches.toStdString(), c.kept.contains(name) ? name.toStdString() : "")
-                << name.toStdString();
+            const std::string expected = c.kept.contains(name) ? name.toStdString()
+                                         : c.free.contains(name) ? "-"
+                                                                 : "";
+            EXPECT_EQ(reaches.toStdString(), expected) << name.toStdString();
         }
         for (const auto& pin : meter->Outputs)
             EXPECT_EQ(pin->Connected, c.kept.contains(pin->Name())) << pin->Name().toStdString();

@@ -160,11 +160,7 @@ protected:
     {
         ResetContext();
         bibo.resize(140, 400);
-        bibo.OnReadHeader = [](TReader& reader) {
-            uint8_t header[5] = {};
-            reader.ReadBuffer(header, 5);
-            return header[3];
-        };
+        bibo.OnReadHeader = ReadLibraryHeader;
         bibo.OnComponentDrag = [this](QIODevice& stream) { dragged = stream.readAll(); };
     }
     void TearDown() override { ResetContext(); }
@@ -298,6 +294,44 @@ TEST_F(BiboTest, ALibraryOfOneByteOrLessIsAnEmptyPalette)
         bibo.LoadLibrary(bytes, QString());
         EXPECT_TRUE(bibo.Entries.empty());
         EXPECT_EQ(bibo.EntryAt(QPoint(60, 10)), nullptr);
+    }
+}
+
+// A library whose header is damaged is refused with a reason, before any entry is read with
+// the version it would name.
+TEST_F(BiboTest, ALibraryWithADamagedHeaderIsRefusedWithAReason)
+{
+    const QByteArray good = BuildCategoryLibrary(kGatter);
+    struct Case {
+        const char* name;
+        qsizetype at;   // the byte changed; -1: the copy is cut to `value` bytes
+        int value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"first byte flipped", 0, 0xFD, "keine Projektdatei"},
+        {"second byte", 1, 0x5A, "keine Projektdatei"},
+        {"third byte", 2, 0x01, "keine Projektdatei"},
+        {"version 0", 3, 0, "keine Projektdatei"},
+        {"version flipped", 3, 0xFF - 44, "neueren Programmversion"},
+        {"version one ahead", 3, 45, "neueren Programmversion"},
+        {"cut to four bytes", -1, 4, "zu kurz"},
+        {"cut to two bytes", -1, 2, "zu kurz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.at < 0 ? good.left(c.value) : good;
+        if (c.at >= 0)
+            bytes[c.at] = char(c.value);
+        Load(kGatter);
+        try {
+            bibo.LoadLibrary(bytes, QString());
+            ADD_FAILURE() << "read without an error";
+        } catch (const std::exception& error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String(c.reason)))
+                << error.what();
+        }
+        EXPECT_TRUE(bibo.Entries.empty());
     }
 }
 

@@ -15,6 +15,8 @@
 
 #include <QBuffer>
 #include <cerrno>
+#include <stdexcept>
+#include <string>
 #include <QToolButton>
 
 const TDeviceDescription TIOInterface::Description{
@@ -305,14 +307,31 @@ void TIOInterface::getKonfigData()
         PinPortDlg().PinEdit->SetPortliste(&Ports);
 }
 
+namespace {
+
+// The device's fields. A device record is read without the version of the file that holds it
+// (device readers take none), so no device field may be one that only later files hold: such
+// a field would be read from older records, which end before it.
+TSettingsFields DeviceFields(TIOInterface& device)
+{
+    TSettingsFields fields;
+    device.DescribeSettings(fields);
+    for (const TSettingsField& field : fields.Fields()) {
+        if (field.Since != 0)
+            throw std::logic_error(std::string(device.ClassName())
+                                   + ": a device setting cannot be stored only since a version");
+    }
+    return fields;
+}
+
+} // namespace
+
 void TIOInterface::writeToStream(TWriter& writer)
 {
     TIOPort::writeToStream(writer);
     for (auto& port : Ports)
         port->writeToStream(writer);
-    TSettingsFields fields;
-    DescribeSettings(fields);
-    fields.Write(writer);
+    DeviceFields(*this).Write(writer);
 }
 
 void TIOInterface::readFromStream(TReader& reader)
@@ -321,9 +340,7 @@ void TIOInterface::readFromStream(TReader& reader)
     for (auto& port : Ports)
         port->readFromStream(reader);
     BuildPinList();
-    TSettingsFields fields;
-    DescribeSettings(fields);
-    fields.Read(reader, FormatVersion::kCurrent);
+    DeviceFields(*this).Read(reader, FormatVersion::kCurrent);
 }
 
 void TIOInterface::SimStart()
