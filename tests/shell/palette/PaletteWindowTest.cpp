@@ -385,7 +385,7 @@ TEST_F(PaletteWindowTest, EveryQuickFindHitPlacesWhatItsPaletteEntryPlaces)
         ASSERT_EQ(palette.count(name), 1u);
         const auto found = placed([&] {
             hits->setCurrentRow(i);
-            f.SearchAddClick();
+            Give(f, "SearchAdd");
         });
         EXPECT_FALSE(found.first.isEmpty()) << "the hit places nothing";
         EXPECT_TRUE(found.first == palette[name].first) << "the data differ";
