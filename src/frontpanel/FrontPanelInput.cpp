@@ -8,6 +8,7 @@
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "ui/Hotkey.h"
+#include "ui/ScrollBoxEx.h"
 
 #include <QApplication>
 #include <QCursor>
