@@ -489,7 +489,12 @@ bool TIniFile::UpdateFile()
         return fail(folderError);
     QString reason;
     const QByteArray bytes = ToCp1252(d->Text());
-    if (!WriteWholeFile(d->fileName, bytes, &reason, d->links))
+    // A file that already holds these bytes is left alone: the write waits for the disk, which
+    // under load takes seconds (the settings written back at every end are mostly the same).
+    QByteArray current;
+    const bool same = ReadWholeFile(d->fileName, kMaxIniFileSize, &current, nullptr, d->links)
+                      && current == bytes;
+    if (!same && !WriteWholeFile(d->fileName, bytes, &reason, d->links))
         return fail(reason);
     RememberParsed(d->fileName, bytes, d->sections);
     d->modified = false;

@@ -111,6 +111,38 @@ TEST_F(IniFileTest, RewriteKeepsOrderAndUntouchedLinesAndWritesCrLf)
                                        "RASTER=1\r\n"));
 }
 
+// A file written anew with the bytes it already holds is not replaced (the write would wait
+// for the disk); one whose bytes differ, also by another's change since it was read, is.
+TEST_F(IniFileTest, AFileThatAlreadyHoldsTheBytesIsNotWrittenAgain)
+{
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(Path("h.ini")).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    Put("h.ini", "[1.DMM1]\r\nName=M 3610 D\r\nCOM=1\r\n");
+    const auto first = inode();
+    const auto rewrite = [&](const QString& com) {
+        TIniFile ini(Path("h.ini"));
+        for (const QString& section : ini.ReadSections())
+            ini.EraseSection(section);
+        ini.WriteString("1.DMM1", "Name", "M 3610 D");
+        ini.WriteString("1.DMM1", "COM", com);
+        EXPECT_TRUE(ini.Modified());
+        return ini.UpdateFile() && !ini.Modified();
+    };
+    ASSERT_TRUE(rewrite("1"));
+    EXPECT_EQ(inode(), first);
+    ASSERT_TRUE(rewrite("2"));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(Get("h.ini"), QByteArray("[1.DMM1]\r\nName=M 3610 D\r\nCOM=2\r\n"));
+
+    TIniFile ini(Path("h.ini"));
+    ini.WriteString("1.DMM1", "COM", "3");
+    Put("h.ini", "[1.DMM1]\r\nName=M 3610 D\r\nCOM=3\r\nX=1\r\n");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Get("h.ini"), QByteArray("[1.DMM1]\r\nName=M 3610 D\r\nCOM=3\r\n"));
+}
+
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)
 {
     Put("a.ini", "[A]\nk=1\nK=2\nj=3\n[B]\nx=1\n[a]\nk=9\n");
