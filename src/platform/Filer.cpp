@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
+#include "platform/ValueText.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -430,7 +431,10 @@ QString TReader::ReadString(qint64 maxChars, bool* tooLong)
         throw EFilerError::invalidPropertyValue();
     }
     *tooLong = stored > maxChars;
-    text.truncate(maxChars);
+    CutText(text, maxChars);
+    // A UTF-16 head read to the limit may end in the first half of a pair it cut.
+    if (*tooLong && !text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
     return text;
 }
 

@@ -190,6 +190,9 @@ TEST_F(FilerTest, BoundedStringReadsNoMoreThanItsHead)
         {Hex("1407000000C384C384C38441"), QString::fromUtf8("ÄÄÄ"), true},
         {Hex("120300000041004200C400"), QString::fromUtf8("ABÄ"), false},
         {Hex("12040000004100420043004400"), QStringLiteral("ABC"), true},
+        // a cut never parts a pair
+        {Hex("1406000000") + "AB\xF0\x9F\x98\x80", QStringLiteral("AB"), true},
+        {Hex("1204000000410042003DD800DE"), QStringLiteral("AB"), true},
     };
     for (const Case& c : cases) {
         TReaderOver r(c.bytes);
