@@ -179,7 +179,7 @@ TEST(HelpPages, F1InEveryWindowWithATopicOpensItsPage)
         {"hardware", [] { PressF1InTheDialogOf([] { TPlatine board; EditHardwareConnections(board); }); },
          "hardware"},
         {"compiler", [] { TCompiler w; PressF1In(w); }, "compile"},
-        {"user DLL", [] { PressF1InTheDialogOf([] { EditItem("TBTDLL"); }); }, "group-hardware"},
+        {"user DLL", [] { PressF1InTheDialogOf([] { EditItem("TBTDLL"); }); }, "userlibrary"},
         {"memory", [] { PressF1InTheDialogOf([] { EditItem("TBTRAM"); }); }, "group-logic"},
         {"correction table", [] { PressF1InTheDialogOf([] { EditItem("TBTKorrekturtabelle"); }); },
          "group-analog"},
