@@ -71,8 +71,13 @@ bool TForm1::FormCloseQuery()
                 Ctx().RuntimeMode = true;
                 m_projects->CompiledCopy = compiled;
             });
-            m_projects->SaveProject(ProgramPath(QStringLiteral("comp.mod")));
+            // The write waits for the disk, seconds when it is busy: the panel leaves the
+            // screen as soon as its place and states are in the stream.
+            m_projects->SaveProject(ProgramPath(QStringLiteral("comp.mod")),
+                                    [panel] { panel->hide(); });
         }
+        if (panel)
+            panel->hide();
         SaveCompiledHardwareSettings();
     }
     m_currentDesign = m_rootDesign;

@@ -454,11 +454,14 @@ bool TProjectFiles::StreamBytes(bool asMacro, QByteArray* bytes, QString* error)
 }
 
 bool TProjectFiles::WriteFile(const QString& fileName, bool asMacro, QString* error,
-                              TLinkPolicy links, QByteArray* written)
+                              TLinkPolicy links, QByteArray* written,
+                              const std::function<void()>& streamed)
 {
     QByteArray bytes;
     if (!StreamBytes(asMacro, &bytes, error))
         return false;
+    if (streamed)
+        streamed();
     // The old file is replaced only by a complete new one.
     if (!WriteWholeFile(fileName, bytes, error, links))
         return false;
@@ -485,12 +488,12 @@ bool TProjectFiles::Modified()
            StreamHash(bytes) != m_unchangedHash;
 }
 
-bool TProjectFiles::SaveProject(const QString& fileName)
+bool TProjectFiles::SaveProject(const QString& fileName, const std::function<void()>& streamed)
 {
     const bool asMacro = QFileInfo(fileName).suffix().toUpper() == QStringLiteral("MAK");
     QString error;
     QByteArray written;
-    if (!WriteFile(fileName, asMacro, &error, TLinkPolicy::Follow, &written)) {
+    if (!WriteFile(fileName, asMacro, &error, TLinkPolicy::Follow, &written, streamed)) {
         ReportError(Lang3Q("Die Datei konnte nicht gespeichert werden:\n",
                            "The file could not be saved:\n",
                            "Le fichier n'a pas pu être enregistré :\n") +

@@ -121,7 +121,8 @@ public:
     bool OpenProject(const QString& fileName);
     // Writes through a temporary file that replaces the target only when complete. Success:
     // ProjectFileName := name, history updated. Failure: reported, name and file unchanged.
-    bool SaveProject(const QString& fileName);
+    // `streamed` runs once the project is in bytes, before they go to the disk.
+    bool SaveProject(const QString& fileName, const std::function<void()>& streamed = {});
     bool Save();     // SaveProject(ProjectFileName), or Save as for an unnamed project
     bool SaveAs();   // false when the dialog was cancelled or the save failed
     bool OpenCommand();
@@ -150,7 +151,8 @@ private:
     // The stream a save writes (the root design shown and numbered for it).
     bool StreamBytes(bool asMacro, QByteArray* bytes, QString* error);
     bool WriteFile(const QString& fileName, bool asMacro, QString* error,
-                   TLinkPolicy links = TLinkPolicy::Follow, QByteArray* written = nullptr);
+                   TLinkPolicy links = TLinkPolicy::Follow, QByteArray* written = nullptr,
+                   const std::function<void()>& streamed = {});
     static QByteArray StreamHash(const QByteArray& bytes);
     // The project as it is now counts as saved.
     void MarkUnchanged();

@@ -113,7 +113,8 @@ TEST_F(ShutdownTest, SecondRequestDuringTheTimerStillAsks)
 
 // A compiled program writes its device settings at every close, and comp.mod only with the
 // front panel's auto-save option. Closed during its run, it ends as soon as the stop has
-// returned: there is no question to leave a second for.
+// returned: there is no question to leave a second for. The panel leaves the screen before
+// the files are written.
 TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
 {
     for (const bool autoSave : {false, true}) {
@@ -141,6 +142,7 @@ TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
         f.FormShow();
         ASSERT_TRUE(f.Simulation()->Running());
         panel.Options().AutoSave = autoSave;  // the option as the opened project has it
+        EXPECT_TRUE(panel.isVisible());
         EXPECT_FALSE(f.close());
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Settings/HARDWARE.INI"))));
         QCoreApplication::processEvents();  // the next turn of the event loop
@@ -148,6 +150,7 @@ TEST_F(ShutdownTest, CompiledProgramWritesItsFilesAtClose)
         EXPECT_TRUE(messages.Requests().empty());
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Settings/HARDWARE.INI"))));
         EXPECT_EQ(QFileInfo(compMod).lastModified().date().year() != 2001, autoSave);
+        EXPECT_FALSE(panel.isVisible());  // gone before the files wait for the disk
         EXPECT_TRUE(Ctx().RuntimeMode);
         form.reset();
     }
