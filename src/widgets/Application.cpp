@@ -2,13 +2,12 @@
 
 #include "platform/Clock.h"
 #include "platform/Colors.h"
+#include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "widgets/WLXBase.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStyle>
 #include <QWidget>
 
@@ -52,9 +51,8 @@ TWLXApplication::TWLXApplication()
     AssignLogName(QString());
     // Another instance holds the lock of the program's upper-cased file name.
     const QString name = QFileInfo(ProgramFileName()).fileName().toUpper();
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(name + QStringLiteral(".lock")));
-    m_lock->setStaleLockTime(0);
-    m_prevInstance = !m_lock->tryLock(0) && m_lock->error() == QLockFile::LockFailedError;
+    m_lock = std::make_unique<TInstanceLock>(name + QStringLiteral(".lock"));
+    m_prevInstance = m_lock->HeldElsewhere();
 }
 
 TWLXApplication::~TWLXApplication() = default;

@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
+class TInstanceLock;
 
 class TWLXApplication {
 public:
@@ -87,7 +87,7 @@ private:
     std::array<bool, kGlobalTimerSlots> m_slots{};
     int64_t m_perfFrequency;
     bool m_prevInstance = false;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<TInstanceLock> m_lock;
     QImage m_dither;
     int32_t m_ditherColor;
     uint8_t m_editMode = 1;

@@ -29,7 +29,9 @@
 #include "ui/CompileWindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLineEdit>
 #include <QProcess>
@@ -453,6 +455,7 @@ TEST_F(CompileTest, CompiledProgramServesItsDdeItems)
     program.kill();
     program.waitForFinished(10000);
     QLocalServer::removeServer(DdeSocketName(name, QStringLiteral("DDE"))); // left by the kill
+    QFile::remove(QDir::temp().filePath(name.toUpper() + QStringLiteral(".lock")));
     EXPECT_TRUE(ran) << program.readAllStandardError().constData();
     EXPECT_EQ(client->Outputs[0]->GetPinText(), QStringLiteral("42"));
 }
