@@ -391,10 +391,11 @@ QString TReader::ReadString()
 
 QString TReader::ReadString(qint64 maxChars, bool* tooLong)
 {
-    // Only as many bytes as maxChars characters can take are read; a negative length fails
-    // in ReadBytes as in ReadString.
+    // Only as many bytes as maxChars characters and one more can take are read (the one more
+    // tells whether the cut parts a pair); a negative length fails in ReadBytes as in
+    // ReadString.
     const auto readHead = [&](qint64 stored, qint64 bytesPerChar) {
-        return ReadBytes(stored < 0 ? stored : std::min(stored, maxChars) * bytesPerChar);
+        return ReadBytes(stored < 0 ? stored : std::min(stored, maxChars + 1) * bytesPerChar);
     };
     QString text;
     qint64 stored = 0; // characters, or for UTF-8 bytes
@@ -432,9 +433,6 @@ QString TReader::ReadString(qint64 maxChars, bool* tooLong)
     }
     *tooLong = stored > maxChars;
     CutText(text, maxChars);
-    // A UTF-16 head read to the limit may end in the first half of a pair it cut.
-    if (*tooLong && !text.isEmpty() && text.back().isHighSurrogate())
-        text.chop(1);
     return text;
 }
 
