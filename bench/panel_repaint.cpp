@@ -33,6 +33,7 @@
 #include "shell/Composition.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/RegisterClasses.h"
+#include "shell/mainwindow/RegisterElements.h"
 
 #include "common/BenchMain.h"
 
