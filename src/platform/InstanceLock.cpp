@@ -6,15 +6,26 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-TInstanceLock::TInstanceLock(const QString& name)
+TInstanceLock::TInstanceLock(const QString& folder, const QString& name)
 {
-    const QByteArray path = QFile::encodeName(QDir::temp().filePath(name));
-    // Reading is enough for a lock; a link put in its place is not followed.
-    m_fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_fd < 0)
+    if (folder.isEmpty())
         return;
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+    // Reading is enough for a lock. A link is not followed, and a FIFO or a device under the
+    // name does not keep the open waiting.
+    const int fd =
+        ::open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
         m_heldElsewhere = errno == EWOULDBLOCK;
     // Shared from now on, so that the next instance learns of this one while any runs.

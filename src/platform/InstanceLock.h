@@ -1,21 +1,22 @@
 #pragma once
 // Tells whether another instance of the program runs: every instance holds a shared flock(2)
-// on a file of the temporary folder, and a new one first tries it alone. The system drops the
-// lock when the process ends, however it ends; neither taking nor dropping it waits for the
-// disk.
+// on a file of the user's runtime folder (owner-only, RuntimeFolder.h), and a new one first
+// tries it alone. The system drops the lock when the process ends, however it ends; neither
+// taking nor dropping it waits for the disk.
 
 #include <QString>
 
 class TInstanceLock {
 public:
-    // `name`: the lock file's name in the temporary folder.
-    explicit TInstanceLock(const QString& name);
+    // `name`: the lock file's name in `folder`; an empty folder (none the user may trust)
+    // takes no lock.
+    TInstanceLock(const QString& folder, const QString& name);
     ~TInstanceLock();
     TInstanceLock(const TInstanceLock&) = delete;
     TInstanceLock& operator=(const TInstanceLock&) = delete;
 
-    // Another instance held the lock when this one was made. A file that cannot be opened
-    // (another user's) tells nothing: false.
+    // Another instance held the lock when this one was made. Anything under the name but a
+    // regular file of the user (a link, a FIFO, another user's file) tells nothing: false.
     bool HeldElsewhere() const { return m_heldElsewhere; }
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/Colors.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
+#include "platform/RuntimeFolder.h"
 #include "widgets/WLXBase.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ TWLXApplication::TWLXApplication()
     AssignLogName(QString());
     // Another instance holds the lock of the program's upper-cased file name.
     const QString name = QFileInfo(ProgramFileName()).fileName().toUpper();
-    m_lock = std::make_unique<TInstanceLock>(name + QStringLiteral(".lock"));
+    m_lock = std::make_unique<TInstanceLock>(UserRuntimeFolder(), name + QStringLiteral(".lock"));
     m_prevInstance = m_lock->HeldElsewhere();
 }
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 
 namespace {
@@ -16,24 +21,44 @@ TEST(InstanceLockTest, AnInstanceLearnsOfEveryOtherThatStillRuns)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    const QString folder = dir.path();
     const QString name = QStringLiteral("PROGRAM.lock");
     {
-        auto first = std::make_unique<TInstanceLock>(name);
+        auto first = std::make_unique<TInstanceLock>(folder, name);
         EXPECT_FALSE(first->HeldElsewhere());
-        TInstanceLock second(name);
+        TInstanceLock second(folder, name);
         EXPECT_TRUE(second.HeldElsewhere());
         first.reset();  // the second still runs
-        EXPECT_TRUE(TInstanceLock(name).HeldElsewhere());
+        EXPECT_TRUE(TInstanceLock(folder, name).HeldElsewhere());
     }
-    EXPECT_FALSE(TInstanceLock(name).HeldElsewhere());
+    EXPECT_FALSE(TInstanceLock(folder, name).HeldElsewhere());
+    EXPECT_FALSE(TInstanceLock(QString(), name).HeldElsewhere());
 
-    // A file that cannot be opened tells nothing, and a link is not followed into its target.
+    // Only a regular file is taken: a link is not followed into its target, and a FIFO with
+    // nobody at its other end does not keep the open waiting (it would hang here).
     const QString target = dir.filePath(QStringLiteral("target"));
     ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("LINKED.lock"))));
-    EXPECT_FALSE(TInstanceLock(QStringLiteral("LINKED.lock")).HeldElsewhere());
+    EXPECT_FALSE(TInstanceLock(folder, QStringLiteral("LINKED.lock")).HeldElsewhere());
     EXPECT_FALSE(QFile::exists(target));
-    qunsetenv("TMPDIR");
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("FIFO.lock")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0666), 0);
+    EXPECT_FALSE(TInstanceLock(folder, QStringLiteral("FIFO.lock")).HeldElsewhere());
+}
+
+// Another user's file under the name is not taken, even while a lock is held on it.
+TEST(InstanceLockTest, AnotherUsersFileTellsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("PROGRAM.lock")));
+    const int held = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::fchown(held, 65534, 65534), 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    EXPECT_FALSE(TInstanceLock(dir.path(), QStringLiteral("PROGRAM.lock")).HeldElsewhere());
+    ::close(held);
 }
 
 } // namespace
