@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         closed = true;
         QCoreApplication::exit(0);
     });
-    // SIGTERM and SIGINT end the program without a question and without writing the project
+    // SIGTERM, SIGINT and SIGHUP end the program without a question and without writing the project
     // (a run is stopped, the circuit goes to the backup); a second one ends it at once (one
     // that comes before the first was taken up ends it in the signal handler).
     OnEndSignal([&form](int requests) {

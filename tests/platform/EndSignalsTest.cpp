@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT reach the program's handler in the GUI thread, counted, and leave the
+// SIGTERM, SIGINT and SIGHUP reach the program's handler in the GUI thread, counted, and leave the
 // process alive; without a handler they take their default action again. One that comes
 // while the one before is unread ends the process at once.
 #include "platform/EndSignals.h"
@@ -33,11 +33,13 @@ TEST(EndSignalsTest, EachSignalIsARequestHandledInTheEventLoop)
     ASSERT_TRUE(WaitFor(seen, 1));
     ASSERT_EQ(std::raise(SIGINT), 0);
     ASSERT_TRUE(WaitFor(seen, 2));
-    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    ASSERT_EQ(std::raise(SIGHUP), 0);
+    ASSERT_TRUE(WaitFor(seen, 3));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 
     OnEndSignal(nullptr);
     struct sigaction action {};
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
         EXPECT_EQ(action.sa_handler, SIG_DFL);
     }

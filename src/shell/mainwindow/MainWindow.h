@@ -179,7 +179,7 @@ public:
     // cleared. False refuses the close.
     bool FormCloseQuery();
     void CloseTimerTimer();
-    // The end asked for by SIGTERM or SIGINT: a run is stopped, nothing is asked and the
+    // The end asked for by SIGTERM, SIGINT or SIGHUP: a run is stopped, nothing is asked and the
     // project file is never written; the circuit goes to the backup as at a run start, the
     // options are written back, and the window reports itself closed.
     void EndOnSignal();

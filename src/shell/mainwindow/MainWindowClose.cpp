@@ -53,9 +53,9 @@ bool TForm1::FormCloseQuery()
     if (running) {
         m_simulation->StopSimulation();
         m_simulation->Closing = true;
-        // The close comes again once the stop has returned. The editor's second lets a user
-        // still close at once, without the save question; a compiled program asks nothing and
-        // ends at the next turn of the event loop.
+        // The close comes again once the stop has returned: in the editor a second later (a
+        // request within it closes at once, after the save question); a compiled program asks
+        // nothing and ends at the next turn of the event loop.
         CloseTimer->start(Ctx().RuntimeMode ? 0 : kCloseDelayMs);
         return false;
     }
