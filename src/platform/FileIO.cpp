@@ -11,11 +11,14 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,8 +116,11 @@ int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t* ne
                 continue;
             return -1;
         }
+        // Locked while it is written: a file of this kind that nobody holds is a leftover of a
+        // writer that ended before its rename (RemoveLeftoverTemporaries).
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || ::fchmod(fd, 0600) != 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0
+            || ::fchmod(fd, 0600) != 0) {
             const int saved = errno;
             ::close(fd);
             ::unlink(name->constData());
@@ -166,13 +172,55 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
         KeepOwnerAndMode(fd, old);
     else
         ::fchmod(fd, newMode);
-    file.close();
+    // Renamed while still open, so that its lock holds until it has its name.
     if (::rename(temporary.constData(), target.constData()) != 0)
         return failAndRemove(SystemErrorText(errno));
+    file.close();
     return true;
 }
 
+// Whether name is target's name followed by "." and the random part CreateTemporaryBeside
+// gives (a 64-bit number in base 36).
+bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& target)
+{
+    if (!name.startsWith(target) || name.size() < target.size() + 2
+        || name.size() > target.size() + 14 || name.at(target.size()) != '.')
+        return false;
+    return std::all_of(name.begin() + target.size() + 1, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
 } // namespace
+
+void RemoveLeftoverTemporaries(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray target = QFile::encodeName(info.fileName());
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryNameOf(QByteArray(entry->d_name), target))
+            continue;
+        // Only a regular file of this user with data that no writer holds; the name is
+        // removed only while it still stands for the file looked at.
+        const int fd =
+            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
+            && held.st_size > 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,
                     TLinkPolicy links)

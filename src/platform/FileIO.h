@@ -34,6 +34,11 @@ enum class TLinkPolicy {
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
                     TLinkPolicy links = TLinkPolicy::Follow);
 
+// Removes what writes of fileName with TLinkPolicy::Refuse left beside it when they ended
+// before their rename (killed, power lost): "<name>.<random>" files of this user that no
+// writer holds. Empty ones are left, since a writer may just have made one.
+void RemoveLeftoverTemporaries(const QString& fileName);
+
 // Replaces target by a copy of source, the same way; the source is read in pieces.
 bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr);
 

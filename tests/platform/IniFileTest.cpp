@@ -15,6 +15,7 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -465,6 +466,53 @@ TEST_F(IniFileTest, RefusingLinksNeverReadsThroughOne)
     QByteArray bytes;
     EXPECT_TRUE(ReadWholeFile(name, 1000, &bytes));
     EXPECT_EQ(bytes, "[SECRET]\r\nPassword=hunter2\r\n");
+}
+
+// A write killed before its rename leaves "<name>.<random>" beside the file; such leftovers
+// are removed, but not a write's own while it runs, nor other files.
+TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHolds)
+{
+    const QString backup = Path(QStringLiteral("Backup.prj"));
+    Put(QStringLiteral("Backup.prj.3k9zq1x0a7b2c"), "full copy");
+    Put(QStringLiteral("Backup.prj.held"), "being written");
+    Put(QStringLiteral("Backup.prj.empty"), "");      // a writer may just have made it
+    Put(QStringLiteral("Backup.prj.BAK"), "mine");     // not the writer's kind of name
+    Put(QStringLiteral("Backup.prj.old.1"), "mine");
+    Put(QStringLiteral("Other.prj.3k9zq1x0a7b2c"), "another file's");
+    QFile held(Path(QStringLiteral("Backup.prj.held")));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    RemoveLeftoverTemporaries(backup);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList({"Backup.prj.BAK", "Backup.prj.empty", "Backup.prj.held",
+                           "Backup.prj.old.1", "Other.prj.3k9zq1x0a7b2c"}));
+    held.close();
+
+    // A cleaner that runs while the file is written again and again takes none of the
+    // writes' own temporary files.
+    const QByteArray bytes(64 * 1024, 'x');
+    std::jthread cleaner([&](std::stop_token stop) {
+        while (!stop.stop_requested())
+            RemoveLeftoverTemporaries(backup);
+    });
+    for (int i = 0; i < 300; ++i) {
+        QString error;
+        ASSERT_TRUE(WriteWholeFile(backup, bytes, &error, TLinkPolicy::Refuse))
+            << i << ": " << error.toStdString();
+    }
+}
+
+// Another user's leftover beside the file is his: it stays.
+TEST_F(IniFileTest, AnotherUsersLeftoverStays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    Put(QStringLiteral("Backup.prj.3k9zq1x0a7b2c"), "his");
+    ASSERT_EQ(::chown(QFile::encodeName(Path(QStringLiteral("Backup.prj.3k9zq1x0a7b2c"))).constData(),
+                      65534, 65534),
+              0);
+    RemoveLeftoverTemporaries(Path(QStringLiteral("Backup.prj")));
+    EXPECT_EQ(Get(QStringLiteral("Backup.prj.3k9zq1x0a7b2c")), "his");
 }
 
 // A new file gets what the umask leaves (a fixed 0644 would show a state file to everybody).

@@ -554,6 +554,8 @@ bool TProjectFiles::SaveBackup(QString* errorOut)
     if (!MainBoard || MainBoard->CircuitItems().empty())
         return true;
     QString error;
+    // A full-size copy that a write killed before its end left beside the backup goes first.
+    RemoveLeftoverTemporaries(BackupFileName());
     // Nobody chose this name: a link put there is refused, never written through.
     if (WriteFile(BackupFileName(), false, &error, TLinkPolicy::Refuse))
         return true;
