@@ -15,6 +15,14 @@
 // ("s/point") must not grow with N; "peak MB" is how far the resident memory rose above its
 // level before the read (the file's bytes are already there; the points read are counted).
 //
+// LoadComments/N: loading a recorder file with N comments (1 000, 10 000, 40 000) into a Y(t)
+// recorder element, from its bytes in memory (read and applied, every comment a label placed
+// on the chart). The time a comment ("s/comment") must not grow with N.
+//
+// PaintNoLineEnds/MB: one repaint of a Y(t) recorder's chart after loading a file of MB
+// megabytes of NUL bytes without a line end (1 and 16; what a crash can leave), as "paint"
+// per iteration; "load ms" is the load before. Neither may grow with the file.
+//
 // Run (Release build):
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_SANITIZE=OFF
 //   cmake --build build/rel --target bench_recorder
@@ -39,6 +47,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -187,6 +196,61 @@ void BM_ReadFile(benchmark::State& state)
 }
 
 BENCHMARK(BM_ReadFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_LoadComments(benchmark::State& state)
+{
+    const auto comments = size_t(state.range(0));
+    QByteArray bytes;
+    {
+        TGrfData d;
+        d.ViewXMin = 0;
+        d.ViewXMax = 10;
+        d.ViewYMin = -5;
+        d.ViewYMax = 5;
+        for (size_t i = 0; i < comments; ++i) {
+            const double x = double(i % 1000) / 100;
+            d.Comments.push_back({QStringLiteral("x=%1").arg(x), x, 1, x, 0});
+        }
+        bytes = WriteGrf(d);
+    }
+    std::unique_ptr<TFPGraf> element(NewElement<TFPGraf>(nullptr));
+    element->resize(640, 400);
+    for (auto _ : state) {
+        TGrfData d;
+        if (!ParseGrf(bytes, d, nullptr) || d.Comments.size() != comments)
+            state.SkipWithError("the file did not read back");
+        element->ApplyGrf(d);
+        if (element->Chart->Comments.size() != comments)
+            state.SkipWithError("comments missing");
+        state.PauseTiming();
+        element->ClearRecording();
+        element->Chart->ClearComments();
+        state.ResumeTiming();
+    }
+    state.counters["s/comment"] = benchmark::Counter(double(comments) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_LoadComments)->Arg(1000)->Arg(10000)->Arg(40000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_PaintNoLineEnds(benchmark::State& state)
+{
+    const QByteArray bytes(qsizetype(state.range(0)) << 20, '\0');
+    std::unique_ptr<TFPGraf> element(NewElement<TFPGraf>(nullptr));
+    element->resize(640, 400);
+    const auto start = std::chrono::steady_clock::now();
+    TGrfData d;
+    ParseGrf(bytes, d, nullptr);
+    element->ApplyGrf(d);
+    const std::chrono::duration<double, std::milli> load = std::chrono::steady_clock::now() - start;
+    QImage image(element->Chart->size(), QImage::Format_RGB32);
+    for (auto _ : state)
+        element->Chart->render(&image);
+    state.counters["load ms"] = load.count();
+    state.counters["file MB"] = double(bytes.size()) / (1 << 20);
+}
+
+BENCHMARK(BM_PaintNoLineEnds)->Arg(1)->Arg(16)->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -595,6 +595,22 @@ TKommentar* TGraf::AddComment(int px, int py)
     return c;
 }
 
+TKommentar* TGraf::AddStoredComment(const QString& text, Extended anchorX, Extended anchorY,
+                                    Extended pointX, Extended pointY)
+{
+    auto* c = new TKommentar(*this);
+    c->AnchorX = anchorX;
+    c->AnchorY = anchorY;
+    c->PointX = pointX;
+    c->PointY = pointY;
+    c->setText(text);
+    c->adjustSize();
+    Comments.push_back(c);
+    c->show();
+    update();
+    return c;
+}
+
 void TGraf::CommentMoved(TKommentar& comment)
 {
     const QPoint g = GridRect().topLeft();

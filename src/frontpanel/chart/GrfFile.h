@@ -13,6 +13,10 @@
 
 #include <vector>
 
+// The most characters a line of the file holds (a text is written cut to it); a longer line
+// counts as damage: the reading stops there (TGrfData::Cut).
+inline constexpr qsizetype kMaxGrfLine = 1024;
+
 struct TGrfData {
     int32_t TimeBaseIndex = 0;
     QString XUnit, YUnit;

@@ -184,6 +184,7 @@ TEST_F(GrfFileTest, ElementRoundTrip)
     EXPECT_NEAR(double(b->Chart->Raster.XMax), 2, 1e-12);
     ASSERT_EQ(b->Chart->Comments.size(), 1u);
     EXPECT_EQ(b->Chart->Comments[0]->text(), QStringLiteral("Spitze"));
+    EXPECT_EQ(b->Chart->Comments[0]->pos(), a->Chart->Comments[0]->pos());
     EXPECT_NEAR(double(b->Chart->Comments[0]->PointX), double(a->Chart->Comments[0]->PointX), 1e-12);
     // The file is the same when written again.
     const QString again = dir.filePath(QStringLiteral("b.GRF"));
@@ -235,6 +236,15 @@ TEST_F(GrfFileTest, HeadlineHoldingTheMarkerReadsBack)
     ASSERT_TRUE(ParseGrf(WriteGrf(d), back, nullptr));
     EXPECT_EQ(back.Headline, QStringLiteral("A #FileVersion B  C"));
     EXPECT_EQ(back.Version, 40);
+    EXPECT_EQ(back.Comments.size(), 1u);
+
+    // Texts longer than a line may hold are written cut to it, so the file reads back whole.
+    d.Headline = QString(2000, u'h');
+    d.CommentLines = {QString(2000, u'c')};
+    ASSERT_TRUE(ParseGrf(WriteGrf(d), back, nullptr));
+    EXPECT_FALSE(back.Cut);
+    EXPECT_EQ(back.Headline, QString(kMaxGrfLine - 14, u'h'));
+    EXPECT_EQ(back.CommentLines, QStringList{QString(kMaxGrfLine, u'c')});
     EXPECT_EQ(back.Comments.size(), 1u);
 }
 
@@ -320,6 +330,11 @@ TEST_F(GrfFileTest, CutFilesLoadWhatTheyHold)
     manyComments.replace("\r\n1\r\nnote", "\r\n7\r\nnote");
     QByteArray manyLines(kSmallFile);
     manyLines.replace("1\r\na\r\n", "5\r\na\r\n");
+    // A line longer than any text of the file: what a crash leaves (NUL bytes, no line end),
+    // or a comment line beyond the bound.
+    const QByteArray noLineEnds(1 << 20, '\0');
+    QByteArray longLine(kSmallFile);
+    longLine.replace("1\r\na\r\n", "1\r\n" + QByteArray(kMaxGrfLine + 1, 'a') + "\r\n");
     QByteArray badNumber = whole;
     badNumber.replace(" 1.00000000000000E+0000\r\n 2.00000000000000E+0000\r\n 2.0",
                       " 1.00000000000000E+0000\r\nzwei\r\n 2.0");
@@ -342,6 +357,8 @@ TEST_F(GrfFileTest, CutFilesLoadWhatTheyHold)
         {"inside a curve's head", whole.left(secondCurve + 6), {2}, 0, 1},
         {"inside the view", whole.left(60), {}, 0, 0},
         {"no number where one belongs", badNumber, {2, 1}, 0, 1},
+        {"no line ends", noLineEnds, {}, 0, 0},
+        {"a line too long", longLine, {}, 0, 0},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -363,8 +380,11 @@ TEST_F(GrfFileTest, CutFilesLoadWhatTheyHold)
         for (size_t i = 0; i < c.points.size(); ++i)
             EXPECT_EQ(e->Channels[i].size(), c.points[i]) << "curve " << i;
     }
-    // The points kept are the file's own, the cut pair is dropped.
+    // Nothing of the line too long is taken: the chart does not measure it at every paint.
     TGrfData d;
+    ASSERT_TRUE(ParseGrf(noLineEnds, d, nullptr));
+    EXPECT_TRUE(d.XUnit.isEmpty());
+    // The points kept are the file's own, the cut pair is dropped.
     ASSERT_TRUE(ParseGrf(whole.left(lastPoint + 10), d, nullptr));
     EXPECT_EQ(d.Curves[1].Samples[1].Y, 2);
     EXPECT_EQ(d.Curves[1].Text, QStringLiteral("zwei"));

@@ -668,15 +668,9 @@ void TFPGraf::ApplyGrf(const TGrfData& d)
         for (const TChartSample& s : d.Curves[i].Samples)
             AddSample(int(i), s.X, s.Y);
     }
-    for (const TGrfData::Comment& c : d.Comments) {
-        TKommentar* k = Chart->AddComment(0, 0);
-        k->setText(c.Text);
-        k->adjustSize();
-        k->AnchorX = c.AnchorX;
-        k->AnchorY = c.AnchorY;
-        k->PointX = c.PointX;
-        k->PointY = c.PointY;
-    }
+    // Placed once, below, with the view.
+    for (const TGrfData::Comment& c : d.Comments)
+        Chart->AddStoredComment(c.Text, c.AnchorX, c.AnchorY, c.PointX, c.PointY);
     Chart->RasterChanged();
 }
 
