@@ -335,10 +335,9 @@ public:
     // A change of a component's settings (its dialog, another item's record, its element's
     // list) after which no wire joins a pin it did not join before: where another pin (its
     // side, name and place among pins of that name) lies at a point that held a pin, the wire
-    // segments ending there are removed, and the user is told. Wires at pins that stayed stay;
-    // a wire at a pin that went stays, free; wires passing over a pin that came stay, out of
-    // its net (while the pin stays there; a board read again joins them, as any wire over a
-    // pin's point).
+    // segments ending there are removed. Wires at pins that stayed stay; a wire at a pin that
+    // went stays, free; a wire passing over a pin that came joins it, as any wire over a pin's
+    // point does when the board is read again. The user is told of each of the three.
     void ChangeSettings(TIOBauteil& component, const std::function<void()>& change);
     // The same for several components, each changed in turn, their wires looked at once.
     void ChangeSettings(const std::vector<TIOBauteil*>& components,
@@ -348,9 +347,13 @@ public:
     // Takes wire segments (no pin segments) off the board and normalises the wires anew: the
     // pieces left merge where they can, dots and pins' connected marks follow.
     void RemoveWires(const std::vector<TSegment*>& segments);
-    // The one notice that a settings change removed wires (held back while
-    // EditSelectedProperties runs, which tells it at its end).
-    void TellWiresCut();
+    // What a settings change did to wires at pins, for the one notice that tells it.
+    static constexpr unsigned kWiresRemoved = 1;  // wires that would end on another pin
+    static constexpr unsigned kPinJoinedWire = 2; // a pin came over a passing wire
+    static constexpr unsigned kPinLeftWire = 4;   // a pin left the wire ending at it
+    // The one notice of what settings changes did to wires at pins (`what`: the k... above),
+    // held back while EditSelectedProperties runs, which tells it at its end.
+    void TellPinChanges(unsigned what);
     void MirrorSelected();
     void BringSelectionToFront();
     void SendSelectionToBack();
@@ -443,9 +446,9 @@ private:
     bool m_changingSettings = false;
     bool m_wiresDetached = false;
     bool m_pinsReattached = false;
-    // EditSelectedProperties tells of cut wires once, at its end.
-    int m_cutNoticeHolds = 0;
-    bool m_wiresCut = false;
+    // EditSelectedProperties tells of wires at pins once, at its end.
+    int m_pinNoticeHolds = 0;
+    unsigned m_pinChanges = 0;
 
     TPrintSettings m_printSettings;
 

@@ -242,15 +242,15 @@ void TPlatine::EditSelectedProperties()
     if (firstIndex < 0)
         return;
     TBauteil* first = m_items[size_t(firstIndex)].get();
-    // Wires cut by the first item's dialog and by the items taking its settings over are told
-    // of once, at the end.
+    // What the first item's dialog and the items taking its settings over did to wires at
+    // pins is told once, at the end.
     struct THeldNotice {
         TPlatine& board;
-        explicit THeldNotice(TPlatine& b) : board(b) { ++board.m_cutNoticeHolds; }
+        explicit THeldNotice(TPlatine& b) : board(b) { ++board.m_pinNoticeHolds; }
         ~THeldNotice()
         {
-            if (--board.m_cutNoticeHolds == 0 && board.m_wiresCut)
-                board.TellWiresCut();
+            if (--board.m_pinNoticeHolds == 0)
+                board.TellPinChanges(0);
         }
     } held(*this);
     if (EditItemProperties(*first) == mrOk && SelectedCount() > 1

@@ -32,7 +32,8 @@ std::vector<TComponentTreeNode> CollectComponentTree(TPlatine& board,
                 node.Text = QStringLiteral("Pin ") + pin->PinName() + QStringLiteral(" (")
                     + pin->Designator() + u')';
             else if (component)
-                node.Text = component->Label + QStringLiteral(" (") + component->Designator() + u')';
+                node.Text = component->GetLabel() + QStringLiteral(" (") + component->Designator()
+                    + u')';
             else
                 node.Text = QString::fromLatin1(item->ClassName());
             nodes.push_back(std::move(node));
@@ -46,7 +47,7 @@ std::vector<TComponentTreeNode> CollectComponentTree(TPlatine& board,
                 TComponentTreeNode node;
                 node.Item = item;
                 node.Element = element;
-                node.Text = component->Label + QStringLiteral(" (") + component->Designator()
+                node.Text = component->GetLabel() + QStringLiteral(" (") + component->Designator()
                     + QStringLiteral(") (") + place + u')';
                 nodes.push_back(std::move(node));
             }

@@ -460,8 +460,6 @@ void TPlatine::SplitWires()
 {
     // Splits `target` at the first end of `by` that lies inside it.
     auto splitBy = [this](TSegment* target, const TSegment* by) {
-        if (by->PassingWiresApart)
-            return false;
         for (const QPoint p : {StartOf(*by), EndOf(*by)}) {
             if (Inside(*target, p)) {
                 SplitSegment(target, p);
@@ -473,8 +471,8 @@ void TPlatine::SplitWires()
     auto splits = [](const TSegment& a, const TSegment& b) {
         if (a.Selected && b.Selected)
             return false;
-        return (!b.PassingWiresApart && (Inside(a, StartOf(b)) || Inside(a, EndOf(b))))
-            || (!a.PassingWiresApart && (Inside(b, StartOf(a)) || Inside(b, EndOf(a))));
+        return Inside(a, StartOf(b)) || Inside(a, EndOf(b)) || Inside(b, StartOf(a))
+            || Inside(b, EndOf(a));
     };
     Compact(m_wireWork);
     // Two selected segments never split each other: a list of selected ones alone stays.

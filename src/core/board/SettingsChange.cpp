@@ -4,8 +4,9 @@
 // stay where they are. A wire is taken off only where it would join a pin it did not join
 // before: at a point that held another pin. A wire at a point whose pin went stays there, free
 // (the pin finds it again when the setting comes back); a wire that ends where no pin was joins
-// the pin that comes there; a wire that passes over the point of a pin that came stays out of
-// its net.
+// the pin that comes there; a wire that passes over the point of a pin that came is joined to
+// it, as any wire over a pin's point is when the board is read again. The user is told of
+// wires taken off, of passing wires joined and of wires a pin left.
 #include "core/board/FlagGuard.h"
 #include "core/board/Platine.h"
 
@@ -42,54 +43,48 @@ TPinPlaces PinPlacesOf(const TIOBauteil& component)
 
 using TPoints = std::set<std::pair<int32_t, int32_t>>;
 
-// The points of a component's pins whose wires stay off their nets: the pins a settings change
-// put over wires passing there.
-TPoints PointsApart(const TIOBauteil& component)
+// The points of a component's pins that a wire reaches.
+TPoints WiredPointsOf(const TIOBauteil& component)
 {
-    TPoints apart;
-    auto add = [&apart](const std::vector<std::unique_ptr<TBauteilPin>>& pins) {
-        for (const auto& pin : pins) {
-            const auto* s = static_cast<const TSegment*>(pin->Segment);
-            if (s && s->PassingWiresApart)
-                apart.emplace(pin->X, pin->Y);
-        }
-    };
-    add(component.Inputs);
-    add(component.Outputs);
-    return apart;
+    TPoints wired;
+    for (const auto* pins : {&component.Inputs, &component.Outputs})
+        for (const auto& pin : *pins)
+            if (pin->Connected)
+                wired.emplace(pin->X, pin->Y);
+    return wired;
 }
 
-// Marks the pin segments of the points whose pin is not the one that lay there before (a pin
-// came, or another one), and of those kept apart before whose pin stayed: a wire passing there
-// keeps its own net. Adds the points that held another pin to `replaced`, and tells whether
-// any pin point changed.
-bool MarkPinsApart(const TIOBauteil& component, const TPinPlaces& before, const TPoints& apartBefore,
-                   TPoints& replaced)
+// What a change did to a component's pin points.
+struct TPinMoves {
+    TPoints Replaced;  // held a pin and now hold another
+    TPoints Came;      // hold a pin and held none
+    bool LeftWire = false; // a pin that a wire reached went from its point, none came there
+};
+
+// Adds the component's pin points that changed to `moves`; tells whether any did. `wired`:
+// the points of its pins that wires reached before.
+bool ComparePins(const TIOBauteil& component, const TPinPlaces& before, const TPoints& wired,
+                 TPinMoves& moves)
 {
     const TPinPlaces after = PinPlacesOf(component);
-    bool changed = before.size() != after.size();
+    bool changed = false;
     for (const auto& [at, pin] : before) {
         const auto now = after.find(at);
         if (now == after.end())
-            changed = true;
+            moves.LeftWire = moves.LeftWire || wired.contains(at);
         else if (now->second != pin)
-            replaced.insert(at);
+            moves.Replaced.insert(at);
+        else
+            continue;
+        changed = true;
     }
-    auto mark = [&](const std::vector<std::unique_ptr<TBauteilPin>>& pins) {
-        for (const auto& pin : pins) {
-            auto* s = static_cast<TSegment*>(pin->Segment);
-            if (!s)
-                continue;
-            const std::pair<int32_t, int32_t> at(pin->X, pin->Y);
-            const auto was = before.find(at);
-            const bool came = was == before.end() || was->second != after.at(at);
-            changed = changed || came;
-            s->PassingWiresApart = came || apartBefore.contains(at);
+    for (const auto& [at, pin] : after) {
+        if (!before.contains(at)) {
+            moves.Came.insert(at);
+            changed = true;
         }
-    };
-    mark(component.Inputs);
-    mark(component.Outputs);
-    return changed || !replaced.empty();
+    }
+    return changed;
 }
 
 } // namespace
@@ -134,7 +129,7 @@ void TPlatine::ChangeSettings(const std::vector<TIOBauteil*>& components,
     // The wires come off the pins once, before the first component changes, and are
     // normalised once, after the last: in between no wire is merged or split at a pin point
     // that is still to be looked at.
-    TPoints replaced;
+    TPinMoves moves;
     bool pinsChanged = false;
     {
         TFlagGuard changing(m_changingSettings, true);
@@ -143,9 +138,9 @@ void TPlatine::ChangeSettings(const std::vector<TIOBauteil*>& components,
         try {
             for (TIOBauteil* component : components) {
                 const TPinPlaces before = PinPlacesOf(*component);
-                const TPoints apart = PointsApart(*component);
+                const TPoints wired = WiredPointsOf(*component);
                 change(*component);
-                pinsChanged = MarkPinsApart(*component, before, apart, replaced) || pinsChanged;
+                pinsChanged = ComparePins(*component, before, wired, moves) || pinsChanged;
             }
         } catch (...) {
             m_changingSettings = false;
@@ -163,51 +158,77 @@ void TPlatine::ChangeSettings(const std::vector<TIOBauteil*>& components,
                 pin->Connected = false;
         InvalidateObject(component);
     }
+    // Wires at points that hold another pin are taken off; the user hears of those, of wires
+    // passing over a pin that came (the normalisation joins them to it) and of wired pins that
+    // left their wires.
     std::vector<TSegment*> cut;
-    if (!replaced.empty()) {
+    unsigned told = moves.LeftWire ? kPinLeftWire : 0;
+    if (!moves.Replaced.empty() || !moves.Came.empty()) {
         for (const auto& item : m_items) {
             auto* s = dynamic_cast<TSegment*>(item.get());
-            if (s && !s->IsPinSegment()
-                && (replaced.contains({s->X1, s->Y1}) || replaced.contains({s->X2, s->Y2})))
+            if (!s || s->IsPinSegment())
+                continue;
+            if (moves.Replaced.contains({s->X1, s->Y1}) || moves.Replaced.contains({s->X2, s->Y2}))
                 cut.push_back(s);
-        }
-    }
-    if (!cut.empty()) {
-        RemoveWires(cut);
-        TellWiresCut();
-        return;
-    }
-    // The changed components' pins are looked at whether or not they are selected.
-    std::vector<std::pair<TBauteil*, bool>> selection;
-    for (TIOBauteil* component : components) {
-        for (const auto* pins : {&component->Inputs, &component->Outputs}) {
-            for (const auto& pin : *pins) {
-                if (TBauteil* s = pin->Segment) {
-                    selection.emplace_back(s, s->Selected);
-                    s->Selected = true;
+            for (const auto& [x, y] : moves.Came) {
+                if (s->ContainsInnerPoint(x, y)) {
+                    told |= kPinJoinedWire;
+                    break;
                 }
             }
         }
     }
-    NormaliseSelectedWires();
-    for (const auto& [s, selected] : selection)
-        s->Selected = selected;
+    if (!cut.empty()) {
+        told |= kWiresRemoved;
+        RemoveWires(cut);
+    } else {
+        // The changed components' pins are looked at whether or not they are selected.
+        std::vector<std::pair<TBauteil*, bool>> selection;
+        for (TIOBauteil* component : components) {
+            for (const auto* pins : {&component->Inputs, &component->Outputs}) {
+                for (const auto& pin : *pins) {
+                    if (TBauteil* s = pin->Segment) {
+                        selection.emplace_back(s, s->Selected);
+                        s->Selected = true;
+                    }
+                }
+            }
+        }
+        NormaliseSelectedWires();
+        for (const auto& [s, selected] : selection)
+            s->Selected = selected;
+    }
+    TellPinChanges(told);
 }
 
-void TPlatine::TellWiresCut()
+void TPlatine::TellPinChanges(unsigned what)
 {
-    if (m_cutNoticeHolds > 0) {
-        m_wiresCut = true;
+    m_pinChanges |= what;
+    if (m_pinNoticeHolds > 0 || m_pinChanges == 0)
         return;
-    }
-    m_wiresCut = false;
-    MessageBoxText(Lang3Q("Die neuen Einstellungen ändern die Pins. Leitungen, die jetzt an "
-                          "einem anderen Pin enden würden, wurden entfernt.",
-                          "The new settings change the pins. Wires that would now end on another "
-                          "pin were removed.",
-                          "Les nouveaux réglages modifient les pins. Les lignes qui aboutiraient "
-                          "maintenant à un autre pin ont été supprimées."),
-                   Translate(QStringLiteral("Eigenschaften")), mbOK, mtInformation);
+    what = std::exchange(m_pinChanges, 0u);
+    QString text = Lang3Q("Die neuen Einstellungen ändern die Pins.",
+                          "The new settings change the pins.",
+                          "Les nouveaux réglages modifient les pins.");
+    if (what & kWiresRemoved)
+        text += Lang3Q(" Leitungen, die jetzt an einem anderen Pin enden würden, wurden entfernt.",
+                       " Wires that would now end on another pin were removed.",
+                       " Les lignes qui aboutiraient maintenant à un autre pin ont été "
+                       "supprimées.");
+    if (what & kPinJoinedWire)
+        text += Lang3Q(" Pins liegen jetzt auf Leitungen, die dort vorbeiführten, und sind mit "
+                       "ihnen verbunden.",
+                       " Pins now lie on wires that passed there and are connected to them.",
+                       " Des pins se trouvent maintenant sur des lignes qui passaient là et y "
+                       "sont reliés.");
+    if (what & kPinLeftWire)
+        text += Lang3Q(" Pins, an denen Leitungen endeten, liegen jetzt an anderer Stelle: diese "
+                       "Leitungen sind nicht mehr verbunden.",
+                       " Pins at which wires ended now lie elsewhere: those wires are no longer "
+                       "connected.",
+                       " Des pins auxquels aboutissaient des lignes se trouvent maintenant "
+                       "ailleurs : ces lignes ne sont plus reliées.");
+    MessageBoxText(text, Translate(QStringLiteral("Eigenschaften")), mbOK, mtInformation);
 }
 
 int TPlatine::EditItemProperties(TBauteil& item)

@@ -83,9 +83,6 @@ void TSegment::MoveBy(int32_t dx, int32_t dy)
     Y1 += dy;
     X2 += dx;
     Y2 += dy;
-    // A pin moved onto a wire joins it.
-    if (dx != 0 || dy != 0)
-        PassingWiresApart = false;
 }
 
 TRect TSegment::GetBounds() const

@@ -30,9 +30,6 @@ public:
     bool StartDot = false;
     bool InputSide = false;          // pin segments: the pin is an input
     bool Lit = false;                // drawn as high
-    // Pin segments: a wire passing over the pin's point is not split there and stays off its
-    // net (a settings change put the pin over it). Not stored; moving the pin ends it.
-    bool PassingWiresApart = false;
 
     bool IsPinSegment() const { return Owner != nullptr; }
     // Pin segments: the owner's pin at PinIndex on its side; nullptr for a wire or an index

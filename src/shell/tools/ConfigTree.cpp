@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,17 +99,26 @@ void TObjektliste::VTreeDblClick()
     void* object = node->data(0, kComponentTreeObjectRole).value<void*>();
     if (!object)
         return;
-    if (node->data(0, kComponentTreeIsElementRole).toBool()) {
-        static_cast<TFP_Element*>(object)->EditProperties();
-        return;
-    }
+    const bool element = node->data(0, kComponentTreeIsElementRole).toBool();
     auto* item = static_cast<TBauteil*>(object);
-    if (dynamic_cast<TMakro*>(item))
+    if (element)
+        static_cast<TFP_Element*>(object)->EditProperties();
+    else if (dynamic_cast<TMakro*>(item))
         return;
-    if (item->Board)
+    else if (item->Board)
         item->Board->EditItemProperties(*item);
     else
         item->EditProperties();
+    // The settings may have given the item another label (a meter's model): the tree is
+    // filled anew, on the same entry.
+    Fill(Board);
+    for (QTreeWidgetItemIterator it(VTree); *it; ++it) {
+        if ((*it)->data(0, kComponentTreeObjectRole).value<void*>() == object
+            && (*it)->data(0, kComponentTreeIsElementRole).toBool() == element) {
+            VTree->setCurrentItem(*it);
+            break;
+        }
+    }
 }
 
 bool TObjektliste::event(QEvent* event)

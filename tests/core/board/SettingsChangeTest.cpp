@@ -2,7 +2,7 @@
 // before, for the edited component and for the selected ones that take its settings over: a
 // wire at a point that now holds another pin is taken off (and the user told once); a wire
 // whose pin went stays, free, and meets the pin again when it comes back; a wire of another
-// net over a new pin's point stays whole and off that pin.
+// net over a new pin's point joins that pin. The user is told of each.
 #include "core/BoardTestSupport.h"
 
 #include "platform/MessageBox.h"
@@ -151,8 +151,9 @@ TEST_F(SettingsChangeTest, OnlyWiresThatWouldJoinAnotherPinAreTakenOff)
             wires[m] = WireOutputs(board, *meters[m]);
         TScopedMessageResponder messages;
         EditAll(board, *meters[0], c.to, messages);
+        // One notice, of the wires taken off and of those left free.
         const bool cut = c.kept.size() + c.free.size() < c.from.size();
-        EXPECT_EQ(CutNotices(messages), cut ? 1u : 0u);
+        EXPECT_EQ(CutNotices(messages), cut || !c.free.isEmpty() ? 1u : 0u);
 
         for (int m = 0; m < 3; ++m) {
             SCOPED_TRACE(m == 0 ? "edited" : m == 1 ? "taken over" : "taken over, second");
@@ -181,9 +182,10 @@ TEST_F(SettingsChangeTest, OnlyWiresThatWouldJoinAnotherPinAreTakenOff)
     }
 }
 
-// A wire of another net that runs over the point where a new pin comes stays whole and off
-// the pin, also through a later normalisation; moving the component onto it joins it as ever.
-TEST_F(SettingsChangeTest, AnotherNetOverANewPinsPointIsKeptAndNotJoined)
+// A wire of another net that runs over the point where a new pin comes joins the pin, as it
+// does when the board is read again: the board that runs is the one saved and read back. The
+// notice says so, as it says when a wired pin leaves its wire.
+TEST_F(SettingsChangeTest, APassingWireJoinsTheNewPinAsInTheSavedBoardAndTheUserIsTold)
 {
     TPlatine board;
     TModelMeter* meter = AddMeter(board, 200, {"K1", "ERR"});
@@ -198,31 +200,31 @@ TEST_F(SettingsChangeTest, AnotherNetOverANewPinsPointIsKeptAndNotJoined)
     board.EditItemProperties(*meter);
     ASSERT_NE(QPoint(meter->Outputs.front()->X, meter->Outputs.front()->Y), at);
     board.AddWire(at - QPoint(0, 20), at + QPoint(0, 100));
+    messages.Clear();
     meter->Next = {"K1", "OL", "ERR"};
     board.EditItemProperties(*meter);
 
-    auto passing = [&] {
-        std::vector<QRect> wires;
-        for (const TSegment* s : ItemsOf<TSegment>(board))
-            if (!s->IsPinSegment())
-                wires.emplace_back(QPoint(s->X1, s->Y1), QPoint(s->X2, s->Y2));
-        return wires;
-    };
-    const std::vector<QRect> whole{QRect(at - QPoint(0, 20), at + QPoint(0, 100))};
-    EXPECT_EQ(passing(), whole);
-    EXPECT_FALSE(meter->Outputs.front()->Connected);
-    board.NormaliseAllWires();
-    EXPECT_EQ(passing(), whole);
-    EXPECT_FALSE(meter->Outputs.front()->Connected);
-    EXPECT_EQ(CutNotices(messages), 0u);
-
-    // Moved away and back, the pin lands on the wire and joins it.
-    board.SelectObject(meter, true);
-    board.MoveSelectionBy(QPoint(0, 40), board.GetItemsBounds(true));
-    board.MoveSelectionBy(QPoint(0, -40), board.GetItemsBounds(true));
-    board.NormaliseSelectedWires();
-    EXPECT_EQ(passing().size(), 2u);
+    size_t wires = 0;
+    for (const TSegment* s : ItemsOf<TSegment>(board))
+        wires += s->IsPinSegment() ? 0 : 1;
+    EXPECT_EQ(wires, 2u);
     EXPECT_TRUE(meter->Outputs.front()->Connected);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("vorbeiführten")))
+        << messages.Requests()[0].text.toStdString();
+    const QByteArray saved = WriteBoard(board);
+    TPlatine reread;
+    ASSERT_EQ(ReadBoard(reread, saved), 0);
+    EXPECT_EQ(WriteBoard(reread).toHex(' '), saved.toHex(' '));
+
+    // ERR moves on, off its wire: said in the same notice.
+    messages.Clear();
+    meter->Next = {"K1", "ERR"};
+    board.EditItemProperties(*meter);
+    EXPECT_FALSE(meter->Outputs.front()->Connected);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("nicht mehr verbunden")))
+        << messages.Requests()[0].text.toStdString();
 }
 
 } // namespace
