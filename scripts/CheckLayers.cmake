@@ -12,6 +12,7 @@
 # what several families share lies in hardware/framework or hardware/transport, which include
 # no family themselves. Within the framework the device pattern (framework/device) lies below
 # the kit of shared pieces (framework/kit) and includes nothing of it.
+# An include written relative to its file ("../board/Platine.h") is judged by what it reaches.
 # cmake -DSOURCE_DIR=<src> [-DCORE_PCH=<headers>] [-DWIDGET_HEADERS_DIR=<QtWidgets folder>]
 #       -P CheckLayers.cmake
 
@@ -74,6 +75,7 @@ set(faults "")
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "The folder ${SOURCE_DIR} is missing.")
 endif()
+get_filename_component(root "${SOURCE_DIR}" ABSOLUTE)
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
 if(NOT files)
   message(FATAL_ERROR "No file to check: ${SOURCE_DIR} holds no .h or .cpp file.")
@@ -88,10 +90,19 @@ foreach(file ${files})
   file(STRINGS "${SOURCE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*$" "\\1" target "${line}")
+    set(shown "${target}")
+    # Written relative to the including file ("../board/Platine.h"): judged by the file it
+    # reaches; outside the source folder it is a library's.
+    if(target MATCHES "^\\.\\.?/" AND line MATCHES "include[ \t]*\"")
+      get_filename_component(folder "${file}" DIRECTORY)
+      get_filename_component(reached "${target}" ABSOLUTE BASE_DIR "${root}/${folder}")
+      file(RELATIVE_PATH target "${root}" "${reached}")
+      set(shown "${target} as \"${shown}\"")
+    endif()
     if(from MATCHES "^core")
       string(REGEX REPLACE "^QtWidgets/" "" bare "${target}")
       if(target MATCHES "^QtWidgets/" OR bare IN_LIST widget_headers)
-        string(APPEND faults "  ${file} includes the widget header ${target}\n")
+        string(APPEND faults "  ${file} includes the widget header ${shown}\n")
         continue()
       endif()
     endif()
@@ -99,12 +110,12 @@ foreach(file ${files})
       continue()  # beside the including file, or a library header
     endif()
     if(file MATCHES "^core/engine/" AND target MATCHES "^core/(board|editing)/")
-      string(APPEND faults "  ${file} includes ${target} (the engine lies below the board and "
+      string(APPEND faults "  ${file} includes ${shown} (the engine lies below the board and "
         "sees it only through core/circuit/Circuit.h)\n")
       continue()
     endif()
     if(file MATCHES "^core/editing/" AND target MATCHES "^core/engine/")
-      string(APPEND faults "  ${file} includes ${target} (within the core only the board "
+      string(APPEND faults "  ${file} includes ${shown} (within the core only the board "
         "includes the engine)\n")
       continue()
     endif()
@@ -114,10 +125,10 @@ foreach(file ${files})
         set(to_family "${CMAKE_MATCH_1}")
         if(NOT to_family STREQUAL from_family AND NOT to_family IN_LIST HARDWARE_SHARED)
           if(from_family IN_LIST HARDWARE_SHARED)
-            string(APPEND faults "  ${file} includes ${target} (hardware/${from_family} is "
+            string(APPEND faults "  ${file} includes ${shown} (hardware/${from_family} is "
               "shared by the families and includes none of them)\n")
           else()
-            string(APPEND faults "  ${file} includes ${target} (a hardware family includes no "
+            string(APPEND faults "  ${file} includes ${shown} (a hardware family includes no "
               "other family; shared pieces lie in hardware/framework or hardware/transport)\n")
           endif()
           continue()
@@ -125,7 +136,7 @@ foreach(file ${files})
       endif()
     endif()
     if(file MATCHES "^hardware/framework/device/" AND target MATCHES "^hardware/framework/kit/")
-      string(APPEND faults "  ${file} includes ${target} (the device pattern lies below the "
+      string(APPEND faults "  ${file} includes ${shown} (the device pattern lies below the "
         "kit of shared pieces)\n")
       continue()
     endif()
@@ -135,10 +146,10 @@ foreach(file ${files})
     endif()
     if(DEFINED COLUMN_${from} AND DEFINED COLUMN_${to}
        AND NOT COLUMN_${from} STREQUAL COLUMN_${to})
-      string(APPEND faults "  ${file} includes ${target} (${from} and ${to} stand side by "
+      string(APPEND faults "  ${file} includes ${shown} (${from} and ${to} stand side by "
         "side and include nothing of each other)\n")
     elseif(RANK_${to} GREATER RANK_${from})
-      string(APPEND faults "  ${file} includes ${target} (${from} lies below ${to})\n")
+      string(APPEND faults "  ${file} includes ${shown} (${from} lies below ${to})\n")
     endif()
   endforeach()
 endforeach()

@@ -58,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static TKorrekturtabelleDlg* dialog = new TKorrekturtabelleDlg();
         if (dialog->ImportFile(WriteFuzzInput(data + 1, size - 1, ".txt"))) {
             component.Werte.Assign(dialog->Werte);
-            imported.Reached();
+            // An empty or one-line import is completed to two points: a third shows that the
+            // text's own lines were read.
+            if (component.Werte.Count() > 2)
+                imported.Reached();
         }
     } else if (!ReadRecord(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)),
                            [&](TReader& r) { component.ReadData(r, 44); })) {

@@ -50,7 +50,10 @@ void SerialMeter(int type, std::string_view bytes)
             return;
         if (const std::optional<TMeterReading> reading = kind.Decode(frame)) {
             channels.Apply(*reading);
-            serialReading.Reached();
+            // Some kinds make a reading of an empty frame too: the corpus must show one that
+            // the meter's bytes gave.
+            if (!frame.empty())
+                serialReading.Reached();
         }
     };
     std::vector<std::string> frames;

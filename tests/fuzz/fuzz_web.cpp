@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (const int fd = OpenTempFile(folder.path(), bytes); fd >= 0)
         ::close(fd);
-    if (!ParseWebRequest(QString::fromUtf8(bytes)).empty())
-        queries.Reached();
+    for (const TWebRequestPair& pair : ParseWebRequest(QString::fromUtf8(bytes)))
+        if (!pair.first.isEmpty() && !pair.second.isEmpty())
+            queries.Reached();  // any text splits into names: the corpus must give a value
     WebPictureName(QString::fromUtf8(bytes));
     return 0;
 }

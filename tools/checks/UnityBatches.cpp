@@ -5,7 +5,10 @@
 // namespace that no other source opens (its own, e.g. `namespace <file>_test {`); never at
 // file scope, in an anonymous namespace (one for the whole batch) or in a namespace that
 // other sources open too. Alias declarations (`using T = ...;`) name something new and are
-// left alone.
+// left alone. A macro (of the folders' headers and sources) that brings names in counts where
+// it is expanded. Branches that are never compiled (#if 0) are left out, the other conditional
+// branches are all read; braces that then do not pair up are refused, since the check cannot
+// tell the scope of what follows them.
 //
 // check_unity_batches --root <repo> [--exclude <regex on the path inside the repo>] <folder>...
 // Fails when a folder is missing or when no source is checked at all.
@@ -35,11 +38,90 @@ bool IsWordChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// A macro's name and the tokens of its replacement.
+using TDefines = std::map<std::string, std::vector<std::string>>;
+
+std::string Trimmed(const std::string& s)
+{
+    const size_t first = s.find_first_not_of(" \t\r\f\v");
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\f\v") - first + 1);
+}
+
+// An #if or #elif condition: 1 or 0 when it is a constant, -1 when only the build knows.
+int ConstantCondition(const std::string& condition)
+{
+    const std::string c = Trimmed(condition);
+    if (c == "0" || c == "false")
+        return 0;
+    if (c == "1" || c == "true")
+        return 1;
+    return -1;
+}
+
+// One #if ... #endif: whether its current branch is left out, and whether a branch that is
+// always taken came before (the rest are then left out).
+struct TConditional {
+    bool skipping;
+    bool taken;
+    bool outer; // inside a branch that is left out
+};
+
+std::vector<TToken> Tokens(const std::string& s, TDefines* defines = nullptr);
+
+// Reads one preprocessor line (without its "#", continuations joined, comments dropped).
+void Directive(const std::string& text, std::vector<TConditional>& conditionals, TDefines* defines)
+{
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    size_t word = at;
+    while (word < text.size() && IsWordChar(text[word]))
+        ++word;
+    const std::string keyword = text.substr(at, word - at);
+    const std::string rest = text.substr(word);
+    const bool skipping = !conditionals.empty() && conditionals.back().skipping;
+    if (keyword == "if" || keyword == "ifdef" || keyword == "ifndef") {
+        const int value = keyword == "if" ? ConstantCondition(rest) : -1;
+        conditionals.push_back(skipping ? TConditional{true, true, true}
+                                        : TConditional{value == 0, value == 1, false});
+    } else if (keyword == "elif" || keyword == "elifdef" || keyword == "elifndef") {
+        if (conditionals.empty() || conditionals.back().outer)
+            return;
+        TConditional& c = conditionals.back();
+        const int value = keyword == "elif" && !c.taken ? ConstantCondition(rest) : -1;
+        c.skipping = c.taken || value == 0;
+        c.taken = c.taken || value == 1;
+    } else if (keyword == "else") {
+        if (!conditionals.empty() && !conditionals.back().outer)
+            conditionals.back().skipping = conditionals.back().taken;
+    } else if (keyword == "endif") {
+        if (!conditionals.empty())
+            conditionals.pop_back();
+    } else if (keyword == "define" && defines && !skipping) {
+        size_t name = word;
+        while (name < text.size() && (text[name] == ' ' || text[name] == '\t'))
+            ++name;
+        size_t body = name;
+        while (body < text.size() && IsWordChar(text[body]))
+            ++body;
+        std::vector<std::string>& tokens = (*defines)[text.substr(name, body - name)];
+        if (body < text.size() && text[body] == '(') // the parameters of a function-like macro
+            body = std::min(text.find(')', body), text.size() - 1) + 1;
+        for (TToken& token : Tokens(text.substr(body)))
+            tokens.push_back(std::move(token.text));
+    }
+}
+
 // The tokens that matter for scopes: words, "::" and single punctuation; comments, string and
-// character literals and preprocessor lines are dropped.
-std::vector<TToken> Tokens(const std::string& s)
+// character literals and preprocessor lines are dropped, and so are the lines of a branch that
+// is never compiled (#if 0, the #else of #if 1). The other conditional branches are all read.
+// The macros the source defines go to `defines`.
+std::vector<TToken> Tokens(const std::string& s, TDefines* defines)
 {
     std::vector<TToken> out;
+    std::vector<TConditional> conditionals;
     int line = 1;
     bool lineStart = true;
     size_t i = 0;
@@ -63,13 +145,24 @@ std::vector<TToken> Tokens(const std::string& s)
         }
         if (lineStart && c == '#') {
             // A preprocessor line, with its continuations.
-            while (i < n && s[i] != '\n') {
+            std::string text;
+            for (++i; i < n && s[i] != '\n'; ++i) {
                 if (s[i] == '\\' && i + 1 < n && s[i + 1] == '\n') {
                     ++line;
                     ++i;
+                    text += ' ';
+                } else if (s[i] == '/' && i + 1 < n && s[i + 1] == '*') {
+                    const size_t end = s.find("*/", i + 2);
+                    skipTo(end == std::string::npos ? n : end + 1);
+                    text += ' ';
+                } else if (s[i] == '/' && i + 1 < n && s[i + 1] == '/') {
+                    while (i + 1 < n && s[i + 1] != '\n')
+                        ++i;
+                } else {
+                    text += s[i];
                 }
-                ++i;
             }
+            Directive(text, conditionals, defines);
             continue;
         }
         lineStart = false;
@@ -81,6 +174,10 @@ std::vector<TToken> Tokens(const std::string& s)
         if (c == '/' && i + 1 < n && s[i + 1] == '*') {
             const size_t end = s.find("*/", i + 2);
             skipTo(end == std::string::npos ? n : end + 2);
+            continue;
+        }
+        if (!conditionals.empty() && conditionals.back().skipping) {
+            ++i; // a line that is never compiled need not even hold whole literals
             continue;
         }
         if (IsWordChar(c)) {
@@ -134,6 +231,7 @@ std::vector<TToken> Tokens(const std::string& s)
 struct TScope {
     enum Kind { Namespace, Anonymous, Transparent, Block } kind;
     std::string name; // the qualified name of a namespace
+    int line;         // where its "{" stands
 };
 
 struct TFinding {
@@ -146,6 +244,11 @@ struct TFinding {
 struct TFileScan {
     std::set<std::string> opened; // qualified names of the named namespaces the file opens
     std::vector<TFinding> findings;
+    // The words outside every function and class: a macro among them that brings names in
+    // becomes a finding once every source's macros are known.
+    std::vector<TFinding> words;
+    // Braces that do not pair up as the check reads them: it cannot place what follows.
+    std::vector<std::string> unplaced;
 };
 
 std::string Qualified(const std::vector<TScope>& scopes)
@@ -169,37 +272,31 @@ bool InBlock(const std::vector<TScope>& scopes)
                        [](const TScope& s) { return s.kind == TScope::Block; });
 }
 
-TFileScan Scan(const std::string& content)
+// Outside a function or class, "using" and "namespace" always begin a declaration, whatever
+// stands before them (a macro call without ";", a macro that expands to nothing).
+TFileScan Scan(const std::string& content, TDefines& defines)
 {
     TFileScan scan;
-    const std::vector<TToken> t = Tokens(content);
+    const std::vector<TToken> t = Tokens(content, &defines);
     std::vector<TScope> scopes;
-    bool statementStart = true;
     for (size_t i = 0; i < t.size(); ++i) {
         const std::string& w = t[i].text;
-        const bool atStart = statementStart;
-        statementStart = false;
-        if (w == ";") {
-            statementStart = true;
-            continue;
-        }
         if (w == "}") {
-            if (!scopes.empty())
+            if (scopes.empty())
+                scan.unplaced.push_back(std::to_string(t[i].line) + ": a \"}\" that closes nothing");
+            else
                 scopes.pop_back();
-            statementStart = true;
             continue;
         }
         if (w == "{") {
-            scopes.push_back({TScope::Block, {}});
-            statementStart = true;
+            scopes.push_back({TScope::Block, {}, t[i].line});
             continue;
         }
         if (InBlock(scopes))
             continue;
         if (w == "extern" && i + 1 < t.size() && t[i + 1].text == "{") {
-            scopes.push_back({TScope::Transparent, {}});
+            scopes.push_back({TScope::Transparent, {}, t[i].line});
             ++i;
-            statementStart = true;
             continue;
         }
         if (w == "namespace" && !(i > 0 && t[i - 1].text == "using")) {
@@ -213,7 +310,7 @@ TFileScan Scan(const std::string& content)
             }
             if (j < t.size() && t[j].text == "{") {
                 if (parts.empty()) {
-                    scopes.push_back({TScope::Anonymous, {}});
+                    scopes.push_back({TScope::Anonymous, {}, t[j].line});
                 } else {
                     std::string name = Qualified(scopes);
                     for (const std::string& part : parts) {
@@ -221,20 +318,19 @@ TFileScan Scan(const std::string& content)
                         scan.opened.insert(name);
                     }
                     // One scope per "{"; the closing "}" pops the whole nested name.
-                    scopes.push_back({TScope::Namespace, name});
+                    scopes.push_back({TScope::Namespace, name, t[j].line});
                 }
                 i = j;
-                statementStart = true;
                 continue;
             }
-            if (j < t.size() && t[j].text == "=" && atStart && !parts.empty())
+            if (j < t.size() && t[j].text == "=" && !parts.empty())
                 scan.findings.push_back({t[i].line, "namespace alias " + parts.front(),
                                          Qualified(scopes), InAnonymous(scopes)});
             i = j;
-            statementStart = true;
             continue;
         }
-        if (w == "using" && atStart) {
+        // "[[using ns: ...]]" is an attribute.
+        if (w == "using" && !(i > 1 && t[i - 1].text == "[" && t[i - 2].text == "[")) {
             size_t j = i + 1;
             std::string named;
             bool alias = false;
@@ -255,8 +351,42 @@ TFileScan Scan(const std::string& content)
             i = j - 1;
             continue;
         }
+        if (IsWordChar(w.front()) && !(w.front() >= '0' && w.front() <= '9'))
+            scan.words.push_back({t[i].line, w, Qualified(scopes), InAnonymous(scopes)});
     }
+    for (const TScope& scope : scopes)
+        scan.unplaced.push_back(std::to_string(scope.line) + ": a \"{\" that nothing closes");
     return scan;
+}
+
+// The macros whose expansion brings names in: one holding a using-directive or
+// -declaration or a namespace alias, or one that uses such a macro.
+std::set<std::string> BringingIn(const TDefines& defines)
+{
+    std::set<std::string> found;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [name, body] : defines) {
+            if (found.count(name))
+                continue;
+            bool brings = false;
+            for (size_t k = 0; k < body.size() && !brings; ++k) {
+                if (body[k] == "using") {
+                    size_t end = k;
+                    while (end < body.size() && body[end] != ";" && body[end] != "=")
+                        ++end;
+                    brings = end == body.size() || body[end] == ";";
+                } else if (body[k] == "namespace") {
+                    brings = k + 2 < body.size() && body[k + 2] == "=";
+                } else {
+                    brings = found.count(body[k]) > 0;
+                }
+            }
+            if (brings)
+                grew = found.insert(name).second;
+        }
+    }
+    return found;
 }
 
 std::string ReadFile(const fs::path& path)
@@ -289,19 +419,23 @@ int main(int argc, char** argv)
     }
     const std::regex excluded(exclude.empty() ? "$^" : exclude);
     std::vector<std::pair<std::string, fs::path>> sources; // path inside the repo, real path
+    std::vector<fs::path> headers;
     for (const fs::path& folder : folders) {
         if (!fs::is_directory(folder)) {
             std::fprintf(stderr, "The folder %s is missing.\n", folder.string().c_str());
             return 1;
         }
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".cpp")
+            if (!entry.is_regular_file())
                 continue;
             const std::string inside =
                 fs::relative(entry.path(), root).generic_string();
             if (std::regex_search(inside, excluded))
                 continue;
-            sources.emplace_back(inside, entry.path());
+            if (entry.path().extension() == ".cpp")
+                sources.emplace_back(inside, entry.path());
+            else if (entry.path().extension() == ".h")
+                headers.push_back(entry.path());
         }
     }
     std::sort(sources.begin(), sources.end());
@@ -311,14 +445,25 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A macro defined in a header or a source may be expanded in any source after it.
+    TDefines defines;
+    for (const fs::path& header : headers)
+        Tokens(ReadFile(header), &defines);
     std::map<std::string, TFileScan> scans;
     std::map<std::string, int> openedBy; // namespace -> how many sources open it
     for (const auto& [inside, path] : sources) {
-        TFileScan scan = Scan(ReadFile(path));
+        TFileScan scan = Scan(ReadFile(path), defines);
         for (const std::string& name : scan.opened)
             ++openedBy[name];
         scans.emplace(inside, std::move(scan));
     }
+    const std::set<std::string> bringingIn = BringingIn(defines);
+    for (auto& [inside, scan] : scans)
+        for (TFinding& word : scan.words)
+            if (bringingIn.count(word.what)) {
+                word.what = "the macro " + word.what + " brings names in";
+                scan.findings.push_back(std::move(word));
+            }
 
     std::string faults;
     for (const auto& [inside, scan] : scans) {
@@ -335,13 +480,22 @@ int main(int argc, char** argv)
                       "\n";
         }
     }
-    if (!faults.empty()) {
+    std::string unplaced;
+    for (const auto& [inside, scan] : scans)
+        for (const std::string& brace : scan.unplaced)
+            unplaced += "  " + inside + ":" + brace + "\n";
+    if (!faults.empty())
         std::printf("Names brought in where they reach the other sources of a unity batch "
                     "(qualify the names, or bring them in inside the function or in a named "
                     "namespace of the file's own):\n%s",
                     faults.c_str());
+    if (!unplaced.empty())
+        std::printf("Braces that do not pair up as the check reads the source, so that it "
+                    "cannot tell the scope of what follows (keep each brace out of "
+                    "conditional branches):\n%s",
+                    unplaced.c_str());
+    if (!faults.empty() || !unplaced.empty())
         return 1;
-    }
     std::printf("No name brought in at file scope in %zu batched sources.\n", sources.size());
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "components/ComponentTestSupport.h"
 #include "components/system/RegisterSystem.h"
 #include "components/system/WindowMessage.h"
+#include "platform/MessageBox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -80,16 +82,27 @@ TEST_F(TWindowMessageTest, SendsEachChangedValueRounded)
     }
 }
 
+// No box, no file where the listener would be, no exception, and the dropped value is not
+// kept back for a listener that comes later.
 TEST_F(TWindowMessageTest, WithoutListenerNothingHappens)
 {
     QTemporaryDir dir;
     SetWindowMessageFolder(dir.path());
+    TScopedMessageResponder boxes;
     auto c = Create<TBtSendMessage>();
+    c->Command = 12;
     TInputs in(*c);
     c->SimReset();
     in.Set(0, 3);
-    c->Calculate();  // no socket there: dropped without a report
-    SetWindowMessageFolder(QString());
+    EXPECT_NO_THROW(c->Calculate());
+    EXPECT_TRUE(boxes.Requests().empty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    TListener listener(dir.path());
+    c->Calculate();
+    in.Set(0, 4);
+    c->Calculate();
+    EXPECT_EQ(listener.Values(12), std::vector<int32_t>{4});
 }
 
 TEST_F(TWindowMessageTest, CommandCodeRecordListAndHint)
