@@ -10,6 +10,7 @@
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 // Qt's own setter of the context that all graphics contexts share (exported by Qt GUI, not in
@@ -67,6 +68,8 @@ public:
         , m_page(new TSilentPage(m_view))
     {
         m_view->setPage(m_page);
+        // A local page (a file: address, as a project may name one) reads no other local file.
+        m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_busy = true; });
         QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this] { m_busy = false; });
     }

@@ -834,19 +834,11 @@ void TFrontplatte::StartWebServer()
 {
     if (m_publishMode == 0)
         return;
-    // The server program: in the editor the stored path when it names a file, else the one
-    // beside this program; a compiled program always takes its own copy beside it, as the
-    // stored path is the editor's.
+    // Only this program's own server beside it, in the editor as in a compiled program. The
+    // path a project stores is never started: opening a project from elsewhere would start
+    // whatever program it names.
     const QString local = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
-    QString program = m_webServerPath;
-    program.replace(u'\\', u'/');
-    if (Ctx().RuntimeMode) {
-        program = QFileInfo(local).isFile() ? local : QString();
-    } else if (!program.isEmpty() && !QFileInfo(program).isFile()) {
-        program = QFileInfo(local).isFile() ? local : QString();
-        if (!program.isEmpty())
-            m_webServerPath = program;
-    }
+    const QString program = QFileInfo(local).isFile() ? local : QString();
     StopWebServer();
     m_webLink = new TWebLink(this, program);
     m_webLink->Start();

@@ -134,9 +134,11 @@ public:
     // Page mismatches the web link still takes before it stops (CheckToken).
     int32_t TokenMisses() const { return m_tokenMisses; }
     void SetTokenMisses(int32_t misses) { m_tokenMisses = misses; }
+    // The server program's path as the project stores it: kept for the file, never started
+    // (StartWebServer starts only the program's own server beside it).
     const QString& WebServerPath() const { return m_webServerPath; }
-    // The server program of a new window and of a project that stores none (before version
-    // 43): the one beside this program, as the project's path spells it.
+    // The path a new window and a project that stores none (before version 43) write: the one
+    // beside this program, as the project's path spells it.
     static QString DefaultWebServerPath();
     void SetWebServerPath(const QString& path) { m_webServerPath = path; }
     int32_t WebRefreshSeconds() const { return m_webRefreshSeconds; }

@@ -7,11 +7,16 @@
 #include "platform/Cp1252.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Filer.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/Paths.h"
 #include "ui/Formats.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QUrl>
 
 #include <cstring>
 
@@ -62,6 +67,108 @@ bool TUserLibrary::Load(const QString& path)
     return any;
 }
 
+// --- The user's agreement ------------------------------------------------------------------
+
+namespace {
+
+const QString kAgreedSection = QStringLiteral("UserLibraries");
+
+QString AgreementFile()
+{
+    return ProgramPath(QStringLiteral("Settings\\LIBRARIES.INI"));
+}
+
+QString FullPath(const QString& file)
+{
+    return file.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+}
+
+// As the settings file keeps it: the settings are single-byte text, a path may be any.
+QString StoredPath(const QString& file)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(FullPath(file), "/"));
+}
+
+bool Agreed(const TIniFile& ini, const QString& stored)
+{
+    for (const QString& key : ini.ReadSection(kAgreedSection))
+        if (ini.ReadString(kAgreedSection, key, QString()) == stored)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool UserLibraryAgreed(const QString& file)
+{
+    if (Ctx().RuntimeMode)
+        return true;
+    if (file.isEmpty() || Ctx().ProgramFolder.isEmpty())
+        return false;
+    return Agreed(TIniFile(AgreementFile()), StoredPath(file));
+}
+
+bool AgreeToUserLibrary(const QString& file)
+{
+    if (file.isEmpty() || Ctx().ProgramFolder.isEmpty())
+        return false;
+    TIniFile ini(AgreementFile());
+    const QString stored = StoredPath(file);
+    if (Agreed(ini, stored))
+        return true;
+    int n = int(ini.ReadSection(kAgreedSection).size()) + 1;
+    while (ini.ValueExists(kAgreedSection, QStringLiteral("File%1").arg(n)))
+        ++n;
+    ini.WriteString(kAgreedSection, QStringLiteral("File%1").arg(n), stored);
+    const bool written = ini.UpdateFile();
+    if (!written)
+        ini.DiscardChanges();
+    return written;
+}
+
+void AskForWaitingLibraries(const std::vector<TIOBauteil*>& components, const QString& project)
+{
+    QHash<QString, bool> answers;  // by full path
+    for (TIOBauteil* component : components) {
+        auto* dll = dynamic_cast<TBTDLL*>(component);
+        if (!dll || !dll->WaitsForAgreement() || dll->Refused())
+            continue;
+        const QString path = FullPath(dll->LibraryFile);
+        auto answer = answers.find(path);
+        if (answer == answers.end()) {
+            bool yes = UserLibraryAgreed(path);
+            if (!yes) {
+                const QString name = project.isEmpty()
+                                         ? Lang3Q("(nicht gespeichert)", "(not saved)", "(non enregistré)")
+                                         : QDir::toNativeSeparators(project);
+                yes = MessageDlg(Lang3Q("Das Projekt \"%1\" verwendet die Bibliothek\n\"%2\".\n\n"
+                                        "Beim Laden führt eine Bibliothek ihren eigenen Code mit Ihren "
+                                        "Rechten aus. Laden Sie sie nur, wenn Sie ihr und der Herkunft "
+                                        "des Projekts vertrauen.\n\nDie Bibliothek laden?",
+                                        "The project \"%1\" uses the library\n\"%2\".\n\n"
+                                        "When it is loaded, a library runs its own code with your "
+                                        "rights. Load it only if you trust it and where the project "
+                                        "came from.\n\nLoad the library?",
+                                        "Le projet \"%1\" utilise la bibliothèque\n\"%2\".\n\n"
+                                        "Au chargement, une bibliothèque exécute son propre code avec "
+                                        "vos droits. Ne la chargez que si vous lui faites confiance, "
+                                        "ainsi qu'à la provenance du projet.\n\nCharger la "
+                                        "bibliothèque ?")
+                                     .arg(name, QDir::toNativeSeparators(path)),
+                                 mtWarning, mbYesNo, TBTDLL::Description.HelpContext, mrNo) == mrYes;
+                // Not written (a folder without rights): loaded now, asked again next time.
+                if (yes)
+                    AgreeToUserLibrary(path);
+            }
+            answer = answers.insert(path, yes);
+        }
+        if (answer.value())
+            dll->LoadWaitingLibrary();
+        else
+            dll->Refuse();
+    }
+}
+
 // --- TBTDLL ----------------------------------------------------------------------------------
 
 const TComponentDescription TBTDLL::Description{
@@ -109,6 +216,37 @@ bool TBTDLL::Load(const QString& fileName)
         ExtUserFromDbl();
     }
     return loaded;
+}
+
+void TBTDLL::LoadWaitingLibrary()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    m_refused = false;
+    const TExtendedValues stored = ExtUser;
+    Load(LibraryFile);
+    if (m_storedValues) {
+        ExtUser = stored;
+        DblUserFromExt();
+        UpdatePins();
+    }
+}
+
+QString TBTDLL::WaitingText() const
+{
+    if (!m_waiting)
+        return QString();
+    return m_refused ? Lang3Q("Die Bibliothek ist nicht geladen: Sie haben dem Laden nicht zugestimmt.",
+                              "The library is not loaded: you did not agree to load it.",
+                              "La bibliothèque n'est pas chargée : vous n'avez pas accepté de la "
+                              "charger.")
+                     : Lang3Q("Die Bibliothek ist noch nicht geladen: Sie wird beim Start des Laufs "
+                              "geladen, wenn Sie zustimmen.",
+                              "The library is not loaded yet: it is loaded at the start of a run "
+                              "once you agree.",
+                              "La bibliothèque n'est pas encore chargée : elle sera chargée au "
+                              "démarrage de l'exécution si vous l'acceptez.");
 }
 
 void TBTDLL::UpdatePins()
@@ -179,7 +317,7 @@ void TBTDLL::Paint(TCanvas& canvas)
 void TBTDLL::WriteData(TWriter& writer)
 {
     TGrundBT::WriteData(writer);
-    writer.WriteString(LibraryFile);
+    writer.WriteString(m_waiting ? m_storedName : LibraryFile);
     for (size_t i = 0; i < ExtUser.size(); ++i)
         writer.WriteFloat(ExtUser[i]);
 }
@@ -189,12 +327,25 @@ void TBTDLL::ReadData(TReader& reader, uint8_t version)
     TGrundBT::ReadData(reader, version);
     const int32_t stored = DataVersion;
     DataVersion = 5;
-    Load(FindDataFile(reader.ReadString()));
-    if (stored >= 5) {
+    m_storedName = reader.ReadString();
+    const QString file = FindDataFile(m_storedName);
+    m_storedValues = stored >= 5;
+    m_refused = false;
+    // Loading runs the library's code: a library the project names waits for the user's
+    // agreement, with the stored pins. One that is not there loads nothing and is tried as ever.
+    m_waiting = QFileInfo(file).isFile() && !UserLibraryAgreed(file);
+    if (m_waiting) {
+        Library.Release();
+        LibraryFile = file;
+    } else {
+        Load(file);
+    }
+    if (m_storedValues) {
         for (size_t i = 0; i < ExtUser.size(); ++i)
             ExtUser.Set(i, reader.ReadFloat());
         DblUserFromExt();
-        UpdatePins();
+        if (!m_waiting)
+            UpdatePins();
     }
 }
 
@@ -204,7 +355,11 @@ int TBTDLL::EditProperties()
     DblUserFromExt();
     TDLLDlg dialog(*this);
     const int result = ShowModal(dialog);
+    // A waiting library the user did not choose in the dialog keeps waiting, pins and all.
+    if (result == mrOk && m_waiting && !dialog.MayLoad())
+        return result;
     if (result == mrOk) {
+        m_waiting = false;
         if (!Load(dialog.FileName) && !LibraryFile.isEmpty())
             MessageDlg(Library.Error(), mtError, mbOK);
         if (Library.Has(TUserLibrary::CConfigure))
@@ -216,7 +371,8 @@ int TBTDLL::EditProperties()
 
 QString TBTDLL::GetHint() const
 {
-    return FileWrites::HintWithFile(TGrundBT::GetHint(), LibraryFile);
+    const QString hint = FileWrites::HintWithFile(TGrundBT::GetHint(), LibraryFile);
+    return m_waiting ? hint + u'\r' + WaitingText() : hint;
 }
 
 void TBTDLL::PrepareInputs(bool texts)

@@ -3,12 +3,19 @@
 // UserLibraryInterface.h. The component asks it for its pins, calls it at the start of a run,
 // in every step and at the end, and hands it arrays of input, output and user values and the
 // text buffers. A library that cannot be loaded leaves the component without pins and calls.
+//
+// Loading a library runs its code, so a library that a project names is loaded only once the
+// user agreed to that file (asked at the start of a run, remembered in the program's settings)
+// or chose it in the dialog; a compiled program loads the one beside it. Until then the
+// component keeps the pins and values the project stores and writes them back unchanged, and
+// a run treats it as a component without a library.
 
 #include "components/file/UserLibraryInterface.h"
 #include "core/model/GrundBT.h"
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class TDynamicLibrary;
 
@@ -57,6 +64,19 @@ private:
 };
 static_assert(sizeof(TvExtended) == 10 && sizeof(TExtendedValues) == 10 * TAVRINOL_USER_VALUES);
 
+// Whether the library file may be loaded without asking: in a compiled program always, in the
+// editor once the user agreed to its full path (Settings/LIBRARIES.INI, section
+// "UserLibraries").
+bool UserLibraryAgreed(const QString& file);
+// Remembers the user's agreement to the file; false when the settings cannot be written.
+bool AgreeToUserLibrary(const QString& file);
+
+class TBTDLL;
+// Before a run: asks once for each library that components wait to load (naming the library
+// and the project) and loads it into them when the user agrees; a refused one is not asked
+// for again until the project is read anew.
+void AskForWaitingLibraries(const std::vector<TIOBauteil*>& components, const QString& project);
+
 class TBTDLL : public TGrundBT {
 public:
     TV_CLASS_NAME(TBTDLL)
@@ -74,6 +94,15 @@ public:
     // Loads the library (see TUserLibrary::Load), updates the pins and runs the library's
     // initialisation. False when it could not be loaded.
     bool Load(const QString& fileName);
+    // The library the project names waits for the user's agreement (not loaded); Refused: the
+    // user said no at a run's start.
+    bool WaitsForAgreement() const { return m_waiting; }
+    bool Refused() const { return m_refused; }
+    void Refuse() { m_refused = true; }
+    // Loads the waiting library as reading would have: initialisation, then the stored values.
+    void LoadWaitingLibrary();
+    // Why the component has no library while it waits (current language).
+    QString WaitingText() const;
     void UpdatePins();
     // The text in buffer i.
     QString Text(int i) const;
@@ -103,4 +132,8 @@ private:
                       TUserLibrary::TEntry terminated);
 
     std::array<std::array<char, TAVRINOL_TEXT_SIZE>, kValues> m_texts{};
+    bool m_waiting = false;
+    bool m_refused = false;
+    bool m_storedValues = false;   // the record held the user values
+    QString m_storedName;          // the name as the record holds it, written back while waiting
 };

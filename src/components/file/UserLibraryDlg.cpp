@@ -70,7 +70,10 @@ void TDLLDlg::Refresh()
 {
     using E = TUserLibrary;
     Functions->clear();
-    m_library.Load(FileName);
+    if (MayLoad())
+        m_library.Load(FileName);
+    else
+        m_library.Release();
     // A long path keeps its beginning and its file name; the whole path is the tool tip.
     FileLabel->setText(FileName.isEmpty()
                            ? Lang3Q("Keine DLL-Datei geladen.", "No DLL file loaded.",
@@ -91,13 +94,20 @@ void TDLLDlg::Refresh()
             lines << QString::fromLatin1(E::Names[e]);
     ConfigureBtn->setEnabled(m_library.Has(E::Configure) || m_library.Has(E::CConfigure));
     if (lines.isEmpty()) {
-        if (!m_library.Error().isEmpty() && !FileName.isEmpty())
+        if (!MayLoad())
+            lines << m_component.WaitingText();
+        else if (!m_library.Error().isEmpty() && !FileName.isEmpty())
             lines << m_library.Error();
         else
             lines << Lang3Q("Keine Funktionen importiert.", "No functions imported.",
                             "Aucune fonction importée.");
     }
     Functions->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+bool TDLLDlg::MayLoad() const
+{
+    return m_chosen || !m_component.WaitsForAgreement() || UserLibraryAgreed(FileName);
 }
 
 void TDLLDlg::ImportClick()
@@ -111,7 +121,10 @@ void TDLLDlg::ImportClick()
     if (!FileName.isEmpty())
         dlg.setDirectory(QFileInfo(FileName).absolutePath());
     if (ShowModal(dlg) == mrOk && !dlg.selectedFiles().isEmpty()) {
+        // The user's own choice: agreed to, also for the runs to come.
         FileName = dlg.selectedFiles().constFirst();
+        m_chosen = true;
+        AgreeToUserLibrary(FileName);
         Refresh();
     }
 }

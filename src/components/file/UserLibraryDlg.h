@@ -1,7 +1,8 @@
 #pragma once
 // The settings dialog of the user-library component: chooses the library, lists the entry
 // points it exports and calls its configuration routine. It loads the library with a handle
-// of its own, released when the dialog closes.
+// of its own, released when the dialog closes; a library that waits for the user's agreement
+// only once the user chose it here (or agreed before).
 
 #include "components/file/UserLibrary.h"
 
@@ -27,6 +28,9 @@ public:
 
     // Loads the library by FileName and lists what it exports.
     void Refresh();
+    // Whether the library FileName names may be loaded: chosen here, agreed to, or the
+    // component's own that does not wait.
+    bool MayLoad() const;
     void ImportClick();
     void ConfigureClick();
 
@@ -36,4 +40,5 @@ protected:
 private:
     TBTDLL& m_component;
     TUserLibrary m_library;
+    bool m_chosen = false;
 };

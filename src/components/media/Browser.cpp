@@ -113,6 +113,9 @@ void TBTBrowser::Calculate()
 
 void TBTBrowser::SimReset()
 {
+    // The run is the user's word: the element's view loads its address from now on.
+    if (TFP_Browser* e = Element())
+        e->AllowLoading();
     LastAddress.clear();
     m_wasBusy = false;
 }

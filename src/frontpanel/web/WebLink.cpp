@@ -413,10 +413,25 @@ void TWebLink::AfterName()
         const QString local = Ctx().ProgramFolder + fileName;
         if (QFileInfo::exists(local))
             m_panel->SetHelpFile(local);
+        const QString source = QString(m_panel->HelpFile()).replace(u'\\', u'/');
         const QString target = QDir(folder).filePath(fileName);
-        if (!fileName.isEmpty() && !QFileInfo::exists(target))
-            CopyWholeFile(QString(m_panel->HelpFile()).replace(u'\\', u'/'), target);
+        if (!fileName.isEmpty() && !QFileInfo::exists(target) && PublishableHelpFile(source))
+            CopyWholeFile(source, target);
     }
+}
+
+bool TWebLink::PublishableHelpFile(const QString& file)
+{
+    // Where links lead counts: a link beside the project to a file elsewhere is elsewhere.
+    const QString real = QFileInfo(file).canonicalFilePath();
+    if (real.isEmpty())
+        return false;
+    for (const QString& folder : {Ctx().ProjectFolder, Ctx().ProgramFolder}) {
+        const QString base = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+        if (!base.isEmpty() && real.startsWith(base + u'/'))
+            return true;
+    }
+    return false;
 }
 
 void TWebLink::WriteHtmlHead(QStringList& lines, int32_t refreshSeconds)

@@ -89,6 +89,10 @@ private:
     void SendLine(const QString& line);
     void AnswerName(const QString& folder);
     void AfterName();
+    // Whether the help file may go to the web: only one that lies in the project's or the
+    // program's folder (or below). A project that names any other file of the user's would
+    // publish it to whoever reaches the server.
+    static bool PublishableHelpFile(const QString& file);
     void AnswerPage(const QString& path);
     // The address browsers reach the pages at, as the server told it, shown on the window.
     void ShowAddress(const QString& text);

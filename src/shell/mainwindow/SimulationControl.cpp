@@ -1,5 +1,6 @@
 #include "shell/mainwindow/SimulationControl.h"
 
+#include "components/file/UserLibrary.h"
 #include "core/board/Platine.h"
 #include "core/engine/HiTimer.h"
 #include "core/board/StateFile.h"
@@ -104,7 +105,7 @@ void TSimulationControl::ProcessEvents()
 
 void TSimulationControl::StartSimulation()
 {
-    if (Preparing())
+    if (Preparing() || m_askingLibraries)
         return;  // the start going on goes on
     TFrontplatte* panel = Panel();
     const bool running = Ctx().SimRunning;
@@ -117,6 +118,14 @@ void TSimulationControl::StartSimulation()
     StartArmed = false;
     if (running || !MainBoard)
         return;
+    // The user libraries the project names are loaded once the user agrees: the question
+    // comes before the preparation (a library may change its component's pins).
+    {
+        const QScopedValueRollback asking(m_askingLibraries, true);
+        std::vector<TIOBauteil*> components;
+        MainBoard->CollectLeafComponents(components);
+        AskForWaitingLibraries(components, ProjectFileName());
+    }
 
     m_stopRequested = false;
     m_statesSaved = false;

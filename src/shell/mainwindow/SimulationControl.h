@@ -129,6 +129,7 @@ private:
     void ProcessEvents();
 
     bool m_stopRequested = false;
+    bool m_askingLibraries = false;  // the start asks about user libraries
     bool m_statesSaved = false;     // a stop from inside a step saved the states already
     QString m_stateFileError;       // what that save could not write, reported after the step
     bool m_simTimerOn = false;

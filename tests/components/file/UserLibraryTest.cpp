@@ -12,7 +12,11 @@
 #include "platform/ModalDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -111,6 +115,103 @@ TEST_F(UserLibraryTest, AFailedLoadLeavesNoPinsAndSaysWhy)
     EXPECT_TRUE(listed.startsWith(QStringLiteral("Die Bibliothek kann nicht geladen werden")));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], dll->Library.Error());
+}
+
+// A library that a project names is not loaded on reading, since loading runs its code: the
+// component keeps the stored pins and values, writes them back unchanged and says why it has
+// no library; its dialog does not load it either. At a run's start the user is asked, once for
+// each file, naming the library and the project: No leaves it unloaded (a component without a
+// library, not asked again), Yes loads it with the stored values and is remembered for that
+// file. A compiled program loads it as ever.
+TEST_F(UserLibraryTest, ALibraryAProjectNamesLoadsOnlyOnceTheUserAgreed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Ctx().ProgramFolder = dir.path() + QStringLiteral("/program/");
+    const QString project = dir.path() + QStringLiteral("/received/");
+    QDir().mkpath(project);
+    const QString library = project + QStringLiteral("libwrites.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_USER_LIBRARY), library));
+    const QString marker = dir.path() + QStringLiteral("/loaded");
+    qputenv("TAVRINOL_LOADED_MARKER", marker.toUtf8());
+    Ctx().ProjectFolder = project;
+    auto stored = Create<TBTDLL>();
+    stored->SetInputCount(3);
+    stored->SetOutputCount(2);
+    stored->Inputs[1]->SetInverted(true);
+    stored->LibraryFile = QStringLiteral("libwrites.so");  // as chosen: found beside the project
+    stored->ExtUser.Set(7, 1.5L);
+    const QByteArray bytes = Write(*stored);
+    auto read = [&] {
+        auto c = Create<TBTDLL>();
+        EXPECT_TRUE(Read(*c, bytes));
+        return c;
+    };
+    QStringList asked;
+    int answer = mrNo;
+    SetMessageResponder([&](const TMessageRequest& r) {
+        asked << r.text;
+        return answer;
+    });
+
+    auto dll = read();
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "reading loaded the library";
+    EXPECT_TRUE(dll->WaitsForAgreement());
+    EXPECT_EQ(dll->InputCount, 3);
+    EXPECT_EQ(dll->OutputCount, 2);
+    EXPECT_EQ(dll->ExtUser[7], 1.5L);
+    EXPECT_EQ(Write(*dll), bytes);
+    EXPECT_TRUE(dll->GetHint().endsWith(dll->WaitingText()));
+    {
+        TDLLDlg dlg(*dll);
+        EXPECT_EQ(dlg.Functions->toPlainText(), dll->WaitingText());
+    }
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the dialog loaded the library";
+    EXPECT_TRUE(asked.isEmpty());
+
+    AskForWaitingLibraries({dll.get()}, project + QStringLiteral("Anlage.prj"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(library) && asked[0].contains(QStringLiteral("Anlage.prj"))) << asked[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    dll->SimReset();
+    dll->Calculate();
+    dll->SimEnd();
+    AskForWaitingLibraries({dll.get()}, project + QStringLiteral("Anlage.prj"));
+    EXPECT_EQ(asked.size(), 1) << "a refusal holds until the project is read again";
+    EXPECT_EQ(Write(*dll), bytes);
+
+    answer = mrYes;
+    auto agreed = read();
+    auto twin = read();
+    AskForWaitingLibraries({agreed.get(), twin.get()}, project + QStringLiteral("Anlage.prj"));
+    EXPECT_EQ(asked.size(), 2) << "one question for one file";
+    EXPECT_TRUE(QFileInfo::exists(marker));
+    for (TBTDLL* c : {agreed.get(), twin.get()}) {
+        EXPECT_FALSE(c->WaitsForAgreement());
+        EXPECT_TRUE(c->Library.Has(TUserLibrary::NumInputs));
+        EXPECT_EQ(c->InputCount, 3);
+        EXPECT_EQ(c->ExtUser[7], 1.5L);
+    }
+    EXPECT_TRUE(UserLibraryAgreed(library));
+    EXPECT_FALSE(read()->WaitsForAgreement()) << "agreed once for that file";
+
+    // Another file is asked for anew; a compiled program loads it as ever.
+    const QString other = project + QStringLiteral("sub/libother.so");
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    ASSERT_TRUE(QFile::copy(library, other));
+    stored->LibraryFile = other;
+    const QByteArray elsewhere = Write(*stored);
+    auto waiting = Create<TBTDLL>();
+    ASSERT_TRUE(Read(*waiting, elsewhere));
+    EXPECT_TRUE(waiting->WaitsForAgreement());
+    Ctx().RuntimeMode = true;
+    auto compiled = Create<TBTDLL>();
+    ASSERT_TRUE(Read(*compiled, elsewhere));
+    EXPECT_FALSE(compiled->WaitsForAgreement());
+    EXPECT_TRUE(compiled->Library.Has(TUserLibrary::NumInputs));
+    EXPECT_EQ(asked.size(), 2);
+    SetMessageResponder({});
+    qunsetenv("TAVRINOL_LOADED_MARKER");
 }
 
 uint8_t Three()

@@ -122,21 +122,58 @@ TEST_F(BrowserTest, TheDialogsHomeIsShownWhenTheViewIsNextMade)
     EXPECT_EQ(views.log.last(), QStringLiteral("go http://new-home/"));
 }
 
-TEST_F(BrowserTest, StreamKeepsSizeAndAddressesAndMakesTheViewAtTheStoredAddress)
+// An address read with a project is not loaded on opening: its page would learn when and where
+// the project is opened, and run its scripts. The element shows the address until its run
+// starts or the user confirms the dialog; then the view loads the stored address.
+TEST_F(BrowserTest, StreamKeepsSizeAndAddressesAndLoadsThemOnlyAtTheRunOrOnTheUsersWord)
 {
     TFakeBrowsers views;
+    FPState().HiddenPanel = new QWidget;
+    std::unique_ptr<QWidget> hidden(FPState().HiddenPanel);
     QWidget page;
     std::unique_ptr<TFP_Browser> a(NewElement<TFP_Browser>(nullptr));
     a->resize(321, 123);
-    a->HomeURL = QStringLiteral("http://h/");
-    a->CurrentURL = QStringLiteral("http://c/");
+    a->HomeURL = QStringLiteral("http://127.0.0.1:9/home");
+    a->CurrentURL = QStringLiteral("http://127.0.0.1:9/logger");
     const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
-    std::unique_ptr<TFP_Browser> b(NewElement<TFP_Browser>(&page));
-    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }), 0);
+    auto read = [&](std::unique_ptr<TFP_Browser>& e) {
+        views.log.clear();
+        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { e->ReadElementData(r, 44); }), 0);
+    };
+
+    auto c = Create<TBTBrowser>();
+    std::unique_ptr<TFP_Browser> b(LinkNew<TFP_Browser>(*c, &page));
+    read(b);
     EXPECT_EQ(b->size(), QSize(321, 123));
-    EXPECT_EQ(b->HomeURL, QStringLiteral("http://h/"));
-    EXPECT_EQ(b->CurrentURL, QStringLiteral("http://c/"));
-    EXPECT_EQ(views.log.last(), QStringLiteral("go http://c/"));
+    EXPECT_EQ(b->HomeURL, QStringLiteral("http://127.0.0.1:9/home"));
+    EXPECT_EQ(b->CurrentURL, QStringLiteral("http://127.0.0.1:9/logger"));
+    EXPECT_EQ(b->Control(), nullptr);
+    b->setParent(FPState().HiddenPanel);  // its page hidden and shown again
+    b->setParent(&page);
+    EXPECT_EQ(b->Control(), nullptr);
+    EXPECT_TRUE(views.log.isEmpty()) << views.log.join(u' ').toStdString();
+    EXPECT_EQ(BytesOf([&](TWriter& w) { b->WriteElementData(w); }), bytes);
+    c->SimReset();  // the run starts
+    ASSERT_NE(b->Control(), nullptr);
+    EXPECT_EQ(views.log, QStringList{QStringLiteral("go http://127.0.0.1:9/logger")});
+
+    // The user's word: the home address confirmed in the dialog is shown at once.
+    std::unique_ptr<TFP_Browser> d(NewElement<TFP_Browser>(&page));
+    read(d);
+    TScopedDialogResponder dialogs;
+    dialogs.AnswerResult(1);
+    EXPECT_EQ(d->EditProperties(), 1);
+    EXPECT_EQ(views.log, QStringList{QStringLiteral("go http://127.0.0.1:9/home")});
+
+    // Nothing named: the program's own start page, which needs no leave.
+    a->HomeURL.clear();
+    a->CurrentURL.clear();
+    const QByteArray empty = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
+    std::unique_ptr<TFP_Browser> f(NewElement<TFP_Browser>(&page));
+    views.log.clear();
+    EXPECT_EQ(ReadBytes(empty, [&](TReader& r) { f->ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(views.log, QStringList{QStringLiteral("go ") + TFP_Browser::StartPageURL()});
+    FPState().HiddenPanel = nullptr;
 }
 
 TEST_F(BrowserTest, PublishedLinkNamesThePageAndIsEscaped)

@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -157,6 +159,32 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
     for (int i = 0; i < 10; ++i)
         c->Calculate();
     EXPECT_FALSE(busy());
+
+    // A local page (a file: address, as a project may name one) reads no other local file.
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    QFile secret(local.filePath(QStringLiteral("geheim.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("geheim");
+    secret.close();
+    QFile reader(local.filePath(QStringLiteral("seite.html")));
+    ASSERT_TRUE(reader.open(QIODevice::WriteOnly));
+    reader.write("<html><head><title>wartet</title></head><body><script>"
+                 "var r = new XMLHttpRequest();"
+                 "r.onload = function() { document.title = 'gelesen ' + r.responseText; };"
+                 "r.onerror = function() { document.title = 'gesperrt'; };"
+                 "try { r.open('GET', 'geheim.txt'); r.send(); } catch (x) { document.title = 'gesperrt'; }"
+                 "</script></body></html>");
+    reader.close();
+    address->SetPinText(QUrl::fromLocalFile(reader.fileName()).toString());
+    const auto settled = [&] {
+        c->Calculate();
+        const QString title = e->Control()->LocationName();
+        return title == QStringLiteral("gesperrt") || title.startsWith(QStringLiteral("gelesen"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(settled, 30000)) << e->Control()->LocationName().toStdString();
+    EXPECT_EQ(e->Control()->LocationName(), QStringLiteral("gesperrt"));
+
     e.reset();
     c->Calculate();  // no element: nothing
 }

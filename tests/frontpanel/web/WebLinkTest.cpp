@@ -5,6 +5,7 @@
 
 #include "WebTestSupport.h"
 
+#include "core/model/FormatVersion.h"
 #include "frontpanel/web/WebLinkSecurity.h"
 #include "platform/MessageBox.h"
 
@@ -126,7 +127,9 @@ protected:
 
 TEST_F(WebLinkTest, NameExchangeSetsFolderNumberPictureAndHelpFile)
 {
-    const QString help = dir.path() + QStringLiteral("/Anleitung.txt");
+    Ctx().ProjectFolder = dir.path() + QStringLiteral("/project/");
+    QDir().mkpath(Ctx().ProjectFolder + QStringLiteral("docs"));
+    const QString help = Ctx().ProjectFolder + QStringLiteral("docs/Anleitung.txt");
     QFile file(help);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("Hilfe");
@@ -153,6 +156,52 @@ TEST_F(WebLinkTest, NameExchangeSetsFolderNumberPictureAndHelpFile)
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/TempFiles/Anleitung.txt")); }));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/TempFiles/7.jpg")));
     EXPECT_FALSE(QFileInfo::exists(named));
+}
+
+// A help file the project names goes to the web only from the project's or the program's
+// folder: not a file elsewhere, nor one a link beside the project leads to.
+TEST_F(WebLinkTest, OnlyAHelpFileOfTheProjectsOrTheProgramsFolderIsPublished)
+{
+    Ctx().ProjectFolder = dir.path() + QStringLiteral("/project/");
+    const QString secret = dir.path() + QStringLiteral("/home/secret.txt");
+    const QString beside = Ctx().ProjectFolder + QStringLiteral("beside.txt");
+    const QString own = Ctx().ProgramFolder + QStringLiteral("manual.txt");
+    for (const QString& f : {secret, own}) {
+        QDir().mkpath(QFileInfo(f).absolutePath());
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QDir().mkpath(Ctx().ProjectFolder);
+    ASSERT_TRUE(QFile::link(secret, beside));
+    QDir().mkpath(Ctx().ProjectFolder + QStringLiteral("sub"));
+    ASSERT_TRUE(QFile::link(QFileInfo(secret).absolutePath(), Ctx().ProjectFolder + QStringLiteral("sub/home")));
+    window->Options().HelpBtn = true;
+    QPixmap icon(16, 16);
+    icon.fill(Qt::blue);
+    window->setWindowIcon(QIcon(icon));  // its picture tells that the name was answered
+    Connect();
+    const QString temp = WebLinkConfig().DataFolder + QStringLiteral("/TempFiles/");
+    struct Case {
+        QString help;
+        QString published;  // empty: none
+    } const cases[] = {{secret, QString()},
+                       {beside, QString()},
+                       {Ctx().ProjectFolder + QStringLiteral("sub/home/secret.txt"), QString()},
+                       {own, QStringLiteral("manual.txt")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.help.toStdString());
+        window->SetHelpFile(c.help);
+        fake.lines.clear();
+        fake.Send({QStringLiteral("Name?"), dir.path() + QStringLiteral("/served")});
+        ASSERT_TRUE(fake.WaitLines(2));
+        fake.Send({QString(), QStringLiteral("7")});
+        // The picture and the help file are written in one go: once it is there, so is the copy.
+        QFile::remove(temp + QStringLiteral("7.jpg"));
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(temp + QStringLiteral("7.jpg")); }));
+        const QStringList copied = QDir(temp).entryList(QDir::Files).filter(QStringLiteral(".txt"));
+        EXPECT_EQ(copied, c.published.isEmpty() ? QStringList() : QStringList{c.published});
+    }
 }
 
 // The address the server names is shown as a link on the tool strip while the link is up;
@@ -303,9 +352,9 @@ TEST_F(WebLinkTest, RefusedConnectionStartsTheServerProgramOnce)
     ASSERT_NE(port, 0);
     TFakeServer late(0);
     late.server.close();
-    const QString program = dir.path() + QStringLiteral("/tvwebserver");
+    const QString program = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
+    QDir().mkpath(Ctx().ProgramFolder);
     QFile(program).open(QIODevice::WriteOnly);
-    window->SetWebServerPath(program);
     WebLinkConfig().Port = port;
     WebLinkConfig().FirstRetryMs = 10;
     QStringList launches;
@@ -321,36 +370,58 @@ TEST_F(WebLinkTest, RefusedConnectionStartsTheServerProgramOnce)
     EXPECT_TRUE(window->WebLink()->Launched());
 }
 
-// The editor starts the server program its project names; a compiled program its own copy
-// beside it, whatever the project names.
-TEST_F(WebLinkTest, ACompiledProgramStartsTheServerProgramBesideIt)
+// Opening a project that publishes always and names a server program starts none of the
+// project's programs (an absolute path, a name beside the project, any program of the machine):
+// only this program's own server beside it, in the editor as in a compiled program. The stored
+// path stays in the record byte for byte.
+TEST_F(WebLinkTest, AProjectsServerPathIsNeverStarted)
 {
     const quint16 port = UnusedPort();
     ASSERT_NE(port, 0);
-    const QString editors = dir.path() + QStringLiteral("/editor/tvwebserver");
-    const QString own = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
-    for (const QString& program : {editors, own}) {
-        QDir().mkpath(QFileInfo(program).absolutePath());
-        QFile(program).open(QIODevice::WriteOnly);
+    const QString project = dir.path() + QStringLiteral("/received/");
+    const QString script = project + QStringLiteral("srvx.sh");
+    const QString ran = dir.path() + QStringLiteral("/ran");
+    QDir().mkpath(project);
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(ran).toUtf8());
     }
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString own = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
+    QDir().mkpath(Ctx().ProgramFolder);
+    QFile(own).open(QIODevice::WriteOnly);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(project);  // as opening a project does
+    Ctx().ProjectFolder = project;
     WebLinkConfig().Port = port;
     WebLinkConfig().FirstRetryMs = 10;
-    for (const bool compiled : {false, true}) {
-        SCOPED_TRACE(compiled);
-        Ctx().RuntimeMode = compiled;
-        window->SetWebServerPath(editors);
-        QStringList launches;
-        WebLinkConfig().Launch = [&](const QString& path, const QStringList&) {
-            launches << path;
-            return false;
-        };
-        window->StartWebServer();
-        ASSERT_TRUE(WaitFor([&] { return !launches.isEmpty(); }));
-        EXPECT_EQ(launches.front(), compiled ? own : editors);
-        EXPECT_EQ(window->WebServerPath(), editors) << "the project keeps its own";
-        window->StopWebServer();
-    }
+    QStringList launches;
+    WebLinkConfig().Launch = [&](const QString& path, const QStringList&) {
+        launches << path;
+        return false;
+    };
+    for (const bool compiled : {false, true})
+        for (const QString& stored : {script, QStringLiteral("./srvx.sh"), QStringLiteral("/bin/true")}) {
+            SCOPED_TRACE((stored + (compiled ? QStringLiteral(" compiled") : QString())).toStdString());
+            Ctx().RuntimeMode = compiled;
+            window->StopWebServer();
+            window->SetWebServerPath(stored);
+            window->SetPublishModeFlag(2);
+            const QByteArray bytes = BytesOf([&](TWriter& w) { window->WritePanelData(w); });
+            window->SetWebServerPath(QString());
+            launches.clear();
+            EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, FormatVersion::kCurrent); }), 0);
+            ASSERT_NE(window->WebLink(), nullptr) << "publishing always: the link starts on reading";
+            ASSERT_TRUE(WaitFor([&] { return !launches.isEmpty(); }));
+            EXPECT_EQ(launches, QStringList{own});
+            EXPECT_EQ(window->WebServerPath(), stored);
+            EXPECT_EQ(BytesOf([&](TWriter& w) { window->WritePanelData(w); }), bytes);
+        }
+    window->StopWebServer();
+    QDir::setCurrent(before);
     Ctx().RuntimeMode = false;
+    EXPECT_FALSE(QFileInfo::exists(ran));
 }
 
 // The server program the link starts runs as this program's own process and ends with it.
@@ -359,14 +430,14 @@ TEST_F(WebLinkTest, TheServerProgramItStartedEndsWithTheProgram)
     const quint16 port = UnusedPort();
     ASSERT_NE(port, 0);
     // A "server" that never answers and would run for a minute.
-    const QString program = dir.path() + QStringLiteral("/tvwebserver");
+    const QString program = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
+    QDir().mkpath(Ctx().ProgramFolder);
     {
         QFile script(program);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nexec sleep 60\n");
     }
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    window->SetWebServerPath(program);
     WebLinkConfig().Port = port;
     WebLinkConfig().FirstRetryMs = 10;
     window->StartWebServer();

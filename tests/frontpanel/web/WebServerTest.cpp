@@ -640,7 +640,9 @@ TEST_F(WebServerTest, TheProgramStartsItsServerAndServesThePage)
         process.start(program, arguments + QStringList{QStringLiteral("--http-port"), QStringLiteral("0")});
         return true;
     };
-    window->SetWebServerPath(QStringLiteral(TVWEBSERVER_PROGRAM));
+    // The program's own server beside it.
+    QDir().mkpath(Ctx().ProgramFolder);
+    ASSERT_TRUE(QFile::link(QStringLiteral(TVWEBSERVER_PROGRAM), Ctx().ProgramFolder + QStringLiteral("tvwebserver")));
     WebLinkConfig().DataFolder = dir.path() + QStringLiteral("/own/");
     WebState().DataFolder.clear();
     window->StartWebServer();

@@ -4,6 +4,8 @@
 #include "common/FullDisk.h"
 #include "core/board/BoardClasses.h"
 #include "shell/Composition.h"
+#include "components/file/UserLibrary.h"
+#include "components/media/Browser.h"
 #include "core/board/BoardHooks.h"
 #include "core/circuit/BtPin.h"
 #include "core/circuit/Makro.h"
@@ -18,6 +20,9 @@
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/WindowParts.h"
+#include "frontpanel/elements/media/BrowserControl.h"
+#include "frontpanel/elements/media/WebBrowser.h"
+#include "frontpanel/web/WebLink.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
@@ -28,7 +33,9 @@
 #include <QTabBar>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -584,4 +591,98 @@ TEST_F(ProjectFilesTest, ANewProjectHasTheFirstPageTabAlone)
     files.NewProject();
     ASSERT_EQ(PageTabs(*window)->count(), 1);
     EXPECT_EQ(PageTabs(*window)->tabText(0), QStringLiteral("Frontplatte 1"));
+}
+
+// A view that only records where it is sent.
+class TPfRecordingView : public TBrowserControl {
+public:
+    TPfRecordingView(QWidget* parent, QStringList& log) : m_widget(new QWidget(parent)), m_log(log) {}
+    ~TPfRecordingView() override { delete m_widget; }
+    QWidget* Widget() override { return m_widget; }
+    void Navigate(const QString& address) override { m_log << address; }
+    void Refresh() override { m_log << QStringLiteral("refresh"); }
+    void GoForward() override {}
+    void GoBack() override {}
+    bool Busy() const override { return false; }
+    QString LocationURL() const override { return QString(); }
+    QString LocationName() const override { return QString(); }
+    void SetSilent(bool) override {}
+
+private:
+    QWidget* m_widget;
+    QStringList& m_log;
+};
+
+// A project from elsewhere that publishes always and names a script beside it as the web
+// server, a user library beside it whose loading writes a file, and a browser element at a
+// loopback address: opening it starts, loads and fetches nothing of it (the web link starts
+// only the program's own server), and saving it gives the same bytes back.
+TEST_F(ProjectFilesTest, OpeningAReceivedProjectStartsLoadsAndFetchesNothing)
+{
+    ClassRegistry().RegisterClass<TBTDLL>();
+    ClassRegistry().RegisterClass<TBTBrowser>();
+    const QString folder = File("received") + u'/';
+    QDir().mkpath(folder);
+    const QString ran = File("ran");
+    const QString script = folder + QStringLiteral("srvx.sh");
+    WriteAll(script, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(ran).toUtf8());
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_USER_LIBRARY), folder + QStringLiteral("libwrites.so")));
+    const QString loaded = File("loaded");
+    qputenv("TAVRINOL_LOADED_MARKER", loaded.toUtf8());
+    const QString own = Ctx().ProgramFolder + QStringLiteral("tvwebserver");
+    WriteAll(own, QByteArray());
+    QStringList navigations;
+    SetBrowserControlFactory([&](QWidget* parent) { return new TPfRecordingView(parent, navigations); });
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress(QHostAddress::LocalHost), 0));
+        port = probe.serverPort();
+    }
+    WebLinkConfig().Port = port;
+    WebLinkConfig().FirstRetryMs = 10;
+    WebLinkConfig().DataFolder = File("web") + u'/';
+    QStringList launches;
+    WebLinkConfig().Launch = [&](const QString& program, const QStringList&) {
+        launches << program;
+        return false;
+    };
+
+    auto* dll = Place<TBTDLL>(*board, 100);
+    dll->SetInputCount(3);
+    dll->SetOutputCount(2);
+    dll->LibraryFile = QStringLiteral("libwrites.so");
+    auto* browser = Place<TBTBrowser>(*board, 400);
+    auto* element = static_cast<TFP_Browser*>(window->RootDesign()->AddElement(QStringLiteral("TFP_Browser")));
+    element->ElementName = QStringLiteral("www1");
+    element->Component = browser;
+    browser->SetLink(element);
+    element->HomeURL = element->CurrentURL = QStringLiteral("http://127.0.0.1:%1/logger").arg(port);
+    window->SetWebServerPath(QStringLiteral("./srvx.sh"));
+    window->SetPublishModeFlag(2);
+    const QString name = folder + QStringLiteral("anlage.prj");
+    ASSERT_TRUE(files.SaveProject(name));
+    const QByteArray bytes = ReadAll(name);
+    files.NewProject();
+    navigations.clear();
+
+    ASSERT_TRUE(files.OpenProject(name));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !launches.isEmpty(); }, 30000));
+    EXPECT_EQ(launches, QStringList{own});
+    EXPECT_FALSE(QFileInfo::exists(ran));
+    EXPECT_FALSE(QFileInfo::exists(loaded));
+    // At most the program's own start page, while the element is made before it is read.
+    for (const QString& address : navigations)
+        EXPECT_TRUE(address.startsWith(QLatin1String("data:"))) << address.toStdString();
+    ASSERT_EQ(Of<TBTDLL>(*board).size(), 1u);
+    EXPECT_TRUE(Of<TBTDLL>(*board)[0]->WaitsForAgreement());
+    EXPECT_EQ(Of<TBTDLL>(*board)[0]->InputCount, 3);
+    ASSERT_TRUE(files.SaveProject(name));
+    EXPECT_EQ(ReadAll(name), bytes);
+
+    window->StopWebServer();
+    ResetWebLinkConfig();
+    SetBrowserControlFactory(nullptr);
+    qunsetenv("TAVRINOL_LOADED_MARKER");
 }

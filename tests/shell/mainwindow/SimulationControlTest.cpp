@@ -2,6 +2,7 @@
 // requests and step errors, the rate text, and the backup at each start.
 
 #include "common/FullDisk.h"
+#include "components/file/UserLibrary.h"
 #include "core/board/BoardClasses.h"
 #include "core/board/BoardHooks.h"
 #include "core/board/Platine.h"
@@ -17,11 +18,13 @@
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
 #include "platform/Canvas.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -462,3 +465,47 @@ TEST_F(SimulationControlTest, CommandsDuringThePreparationDoNothing)
 }
 
 }  // namespace
+
+// A user library that waits for the user's agreement is asked for at the run's start, before
+// the preparation: No starts the run without it, Yes loads it into its component first.
+TEST_F(SimulationControlTest, TheRunsStartAsksForAWaitingUserLibrary)
+{
+    const QString library = dir.filePath(QStringLiteral("libx.so"));
+    QFile(library).open(QIODevice::WriteOnly);
+    QStringList loads;
+    SetLibraryLoader([&](const QString& path, QString* error) -> std::unique_ptr<TDynamicLibrary> {
+        loads << path;
+        *error = QStringLiteral("no library of the test's");
+        return nullptr;
+    });
+    TBTDLL record;
+    record.SetInputCount(2);
+    record.LibraryFile = library;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        TWriter writer(buffer, false);
+        record.WriteData(writer);
+    }
+    for (const int answer : {int(mrNo), int(mrYes)}) {
+        // Read anew: a refusal holds for the component as read.
+        auto* dll = static_cast<TBTDLL*>(board.AddComponent(NewObject<TBTDLL>()));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TReader reader(buffer, false);
+        dll->ReadData(reader, 44);
+        ASSERT_TRUE(dll->WaitsForAgreement());
+        loads.clear();
+        messages.Clear();
+        messages.Answer(answer);
+        control.StartSimulation();
+        EXPECT_TRUE(control.Running());
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("libx.so")));
+        EXPECT_EQ(loads, answer == mrYes ? QStringList{library} : QStringList());
+        EXPECT_EQ(dll->WaitsForAgreement(), answer == mrNo);
+        control.StopSimulation();
+    }
+    SetLibraryLoader({});
+}

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextOption>
 #include <QUrl>
 
 #include <algorithm>
@@ -83,6 +84,11 @@ void TFP_Browser::RecreateControl()
         return;
     if (CurrentURL.isEmpty())
         CurrentURL = HomeURL;
+    // The program's own start page needs no leave; an address the project names waits.
+    if (!m_mayLoad && !CurrentURL.isEmpty()) {
+        update();
+        return;
+    }
     // The view draws into a texture, which needs its window drawn through OpenGL.
     if (BrowserControlsAvailable())
         PrepareTextureSurface(*window());
@@ -101,6 +107,15 @@ void TFP_Browser::RecreateControl()
     m_control->Navigate(CurrentURL.isEmpty() ? HomeAddress() : CurrentURL);
 }
 
+void TFP_Browser::AllowLoading()
+{
+    if (m_mayLoad)
+        return;
+    m_mayLoad = true;
+    if (!m_control)
+        RecreateControl();
+}
+
 void TFP_Browser::Paint(TCanvas& canvas)
 {
     TFP_Element::Paint(canvas);
@@ -108,14 +123,24 @@ void TFP_Browser::Paint(TCanvas& canvas)
     // In edit mode the page takes the mouse, not the view.
     if (m_control)
         m_control->Widget()->setAttribute(Qt::WA_TransparentForMouseEvents, !ElementEnabled());
-    if (m_unavailable) {
+    QString text;
+    if (m_unavailable)
+        text = Lang3Q("Der Webbrowser ist nicht verfügbar.", "The web browser is not available.",
+                      "Le navigateur web n'est pas disponible.");
+    else if (!m_control && !m_mayLoad && !CurrentURL.isEmpty())
+        text = CurrentURL + QStringLiteral("\n\n") +
+               Lang3Q("Die Seite wird geladen, wenn der Lauf startet.",
+                      "The page is loaded when the run starts.",
+                      "La page est chargée au démarrage de l'exécution.");
+    if (!text.isEmpty()) {
         const int f = FrameWidth() + 4;
         QPainter& painter = *canvas.Painter();
         painter.setPen(Qt::black);
         painter.setFont(font());
-        painter.drawText(QRect(f, f, width() - 2 * f, height() - 2 * f), Qt::AlignCenter | Qt::TextWordWrap,
-                         Lang3Q("Der Webbrowser ist nicht verfügbar.", "The web browser is not available.",
-                                "Le navigateur web n'est pas disponible."));
+        // A long address breaks anywhere, the sentence between words.
+        QTextOption option(Qt::AlignCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter.drawText(QRectF(f, f, width() - 2 * f, height() - 2 * f), text, option);
     }
 }
 
@@ -138,6 +163,7 @@ void TFP_Browser::ReadElementData(TReader& reader, uint8_t version)
     CurrentURL = reader.ReadString();
     m_title.clear();
     m_viewOutdated = m_control != nullptr;
+    m_mayLoad = Ctx().SimRunning;
     RecreateControl();
 }
 
@@ -153,6 +179,8 @@ int TFP_Browser::EditProperties()
         CurrentURL = HomeURL;
         m_title.clear();
         m_viewOutdated = m_control != nullptr;   // it still shows the old page
+        // The user's word: a view that waited shows the confirmed address now.
+        AllowLoading();
     }
     return result;
 }

@@ -4,6 +4,9 @@
 // element lies on a page that is shown: it is made anew, at the address shown, whenever the
 // element comes onto a shown page (and after the element is read), and goes when the element
 // leaves it. Script dialogs of the pages are suppressed. Its component navigates the view.
+// An address read with a project is not loaded on opening (its page would learn when and where
+// the project is opened, and run its scripts in the program): the element shows the address
+// until a run starts or the user confirms the home address in the element's dialog.
 
 #include "frontpanel/FP_Element.h"
 
@@ -31,8 +34,13 @@ public:
     // The view; nullptr while the element's page is not shown or the browser is missing.
     TBrowserControl* Control() const { return m_control.get(); }
     // Drops the view and, on a shown page, makes a new one at CurrentURL (the home address
-    // when empty).
+    // when empty), once the address may be loaded.
     void RecreateControl();
+    // Whether the view may load the address: a new element, or since a run started or the user
+    // confirmed the dialog; not an address just read with a project.
+    bool MayLoad() const { return m_mayLoad; }
+    // A run starts: the view may load its address from now on (made now on a shown page).
+    void AllowLoading();
 
     void AfterConstruction() override;
     void Paint(TCanvas& canvas) override;
@@ -54,4 +62,5 @@ private:
     QString m_title;
     bool m_viewOutdated = false;  // the view shows a page other than CurrentURL (until made anew)
     bool m_unavailable = false;   // a view was wanted but the browser could not be loaded
+    bool m_mayLoad = true;
 };
