@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 
 #include <cmath>
@@ -20,6 +21,7 @@ namespace {
 struct TIniLine {
     QString raw;      // the line as it stands in the file
     bool isKey = false;
+    bool changed = false; // written by this object since the file was read or written
     QString key;      // trimmed
     QString value;    // trimmed, quotes still on
 };
@@ -170,6 +172,26 @@ struct TIniFile::Data {
     bool inMemory = false;   // no file behind it
     TLinkPolicy links = TLinkPolicy::Follow;
     QString lastError;
+    // What this object took away since the file was read or written: a write merges its
+    // changes into the file as it is then, so another writer's keys stay.
+    QStringList erasedSections;
+    std::vector<std::pair<QString, QString>> deletedKeys;
+    // The file's bytes as this object last read or wrote them (their hash and size): a file
+    // that still holds them needs no merge.
+    size_t baseHash = 0;
+    qsizetype baseSize = 0;
+
+    void SetBase(const QByteArray& bytes)
+    {
+        baseHash = qHash(bytes);
+        baseSize = bytes.size();
+    }
+    bool IsBase(const QByteArray& bytes) const
+    {
+        if (bytes.size() != baseSize)
+            return false;
+        return bytes.isEmpty() || qHash(bytes) == baseHash;
+    }
 
     const TIniSection* Find(const QString& section) const
     {
@@ -195,6 +217,90 @@ struct TIniFile::Data {
     {
         const TIniSection* s = Find(section);
         return s ? FindKey(*s, key) : nullptr;
+    }
+
+    // Sets key to its stored form; true when that changed the file's text.
+    bool Put(const QString& section, const QString& key, const QString& stored)
+    {
+        const QString k = key.trimmed();
+        if (k.isEmpty())
+            return false;
+        TIniSection* s = Find(section);
+        if (!s) {
+            TIniSection added;
+            added.hasHeader = true;
+            added.name = section.trimmed();
+            added.header = u'[' + added.name + u']';
+            sections.push_back(std::move(added));
+            s = &sections.back();
+        }
+        for (TIniLine& line : s->lines) {
+            if (line.isKey && SameName(line.key, k)) {
+                if (line.value == stored)
+                    return false;
+                line.value = stored;
+                line.raw = line.key + u'=' + stored;
+                line.changed = true;
+                return true;
+            }
+        }
+        // New keys go after the section's last non-blank line, before the blank lines that
+        // separate it from the next section.
+        size_t at = s->lines.size();
+        while (at > 0 && s->lines[at - 1].raw.trimmed().isEmpty())
+            --at;
+        TIniLine line;
+        line.isKey = true;
+        line.changed = true;
+        line.key = k;
+        line.value = stored;
+        line.raw = k + u'=' + stored;
+        s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+        return true;
+    }
+    bool Erase(const QString& section)
+    {
+        const auto before = sections.size();
+        std::erase_if(sections, [&](const TIniSection& s) {
+            return s.hasHeader && SameName(s.name, section);
+        });
+        return sections.size() != before;
+    }
+    bool Delete(const QString& section, const QString& key)
+    {
+        TIniSection* s = Find(section);
+        if (!s)
+            return false;
+        const auto before = s->lines.size();
+        std::erase_if(s->lines,
+                      [&](const TIniLine& line) { return line.isKey && SameName(line.key, key); });
+        return s->lines.size() != before;
+    }
+    // Takes the file's present text and applies this object's changes to it, as each write of
+    // a Windows INI file lands on the file as it is at that moment.
+    void MergeInto(const QString& diskText)
+    {
+        Data disk;
+        disk.Parse(diskText);
+        for (const QString& section : erasedSections)
+            disk.Erase(section);
+        for (const auto& [section, key] : deletedKeys)
+            disk.Delete(section, key);
+        for (const TIniSection& s : sections) {
+            for (const TIniLine& line : s.lines) {
+                if (line.changed)
+                    disk.Put(s.name, line.key, line.value);
+            }
+        }
+        sections = std::move(disk.sections);
+    }
+    void ForgetChanges()
+    {
+        erasedSections.clear();
+        deletedKeys.clear();
+        for (TIniSection& s : sections)
+            for (TIniLine& line : s.lines)
+                line.changed = false;
     }
 
     void Parse(const QString& text)
@@ -287,9 +393,11 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
         const auto& files = ParsedFiles();
         if (auto it = files.find(d->fileName); it != files.end() && it->second.bytes == bytes) {
             d->sections = it->second.sections;
+            d->SetBase(bytes);
             return;
         }
     }
+    d->SetBase(bytes);
     d->Parse(FromCp1252(bytes));
     RememberParsed(d->fileName, bytes, d->sections);
 }
@@ -324,41 +432,8 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    const QString k = key.trimmed();
-    if (k.isEmpty())
-        return;
-    const QString stored = Encode(value);
-    TIniSection* s = d->Find(section);
-    if (!s) {
-        TIniSection added;
-        added.hasHeader = true;
-        added.name = section.trimmed();
-        added.header = u'[' + added.name + u']';
-        d->sections.push_back(std::move(added));
-        s = &d->sections.back();
-    }
-    for (TIniLine& line : s->lines) {
-        if (line.isKey && SameName(line.key, k)) {
-            if (line.value == stored)
-                return;
-            line.value = stored;
-            line.raw = line.key + u'=' + stored;
-            d->modified = true;
-            return;
-        }
-    }
-    // New keys go after the section's last non-blank line, before the blank lines that
-    // separate it from the next section.
-    size_t at = s->lines.size();
-    while (at > 0 && s->lines[at - 1].raw.trimmed().isEmpty())
-        --at;
-    TIniLine line;
-    line.isKey = true;
-    line.key = k;
-    line.value = stored;
-    line.raw = k + u'=' + stored;
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
-    d->modified = true;
+    if (d->Put(section, key, Encode(value)))
+        d->modified = true;
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
@@ -447,25 +522,19 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const
 
 void TIniFile::EraseSection(const QString& section)
 {
-    auto& sections = d->sections;
-    const auto before = sections.size();
-    std::erase_if(sections, [&](const TIniSection& s) {
-        return s.hasHeader && SameName(s.name, section);
-    });
-    if (sections.size() != before)
-        d->modified = true;
+    if (!d->Erase(section))
+        return;
+    if (!d->erasedSections.contains(section, Qt::CaseInsensitive))
+        d->erasedSections << section;
+    d->modified = true;
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
-    TIniSection* s = d->Find(section);
-    if (!s)
+    if (!d->Delete(section, key))
         return;
-    const auto before = s->lines.size();
-    std::erase_if(s->lines,
-                  [&](const TIniLine& line) { return line.isKey && SameName(line.key, key); });
-    if (s->lines.size() != before)
-        d->modified = true;
+    d->deletedKeys.emplace_back(section, key);
+    d->modified = true;
 }
 
 bool TIniFile::UpdateFile()
@@ -488,15 +557,23 @@ bool TIniFile::UpdateFile()
     if (!EnsureFolderFor(d->fileName, &folderError))
         return fail(folderError);
     QString reason;
+    QByteArray current;
+    const bool read = ReadWholeFile(d->fileName, kMaxIniFileSize, &current, nullptr, d->links);
+    // Only the keys this object changed are written: when another writer changed the file
+    // since it was read (the history written at each open, another program), the changes go
+    // into the file as it is now. A file gone since reads as empty; one that cannot be read
+    // now gets this object's whole text, as before.
+    if ((read || !QFileInfo::exists(d->fileName)) && !d->IsBase(current))
+        d->MergeInto(FromCp1252(current));
     const QByteArray bytes = ToCp1252(d->Text());
     // A file that already holds these bytes is left alone: the write waits for the disk, which
     // under load takes seconds (the settings written back at every end are mostly the same).
-    QByteArray current;
-    const bool same = ReadWholeFile(d->fileName, kMaxIniFileSize, &current, nullptr, d->links)
-                      && current == bytes;
+    const bool same = read && current == bytes;
     if (!same && !WriteWholeFile(d->fileName, bytes, &reason, d->links))
         return fail(reason);
+    d->ForgetChanges();
     RememberParsed(d->fileName, bytes, d->sections);
+    d->SetBase(bytes);
     d->modified = false;
     d->lastError.clear();
     return true;
@@ -504,6 +581,7 @@ bool TIniFile::UpdateFile()
 
 void TIniFile::DiscardChanges()
 {
+    d->ForgetChanges();
     d->modified = false;
 }
 

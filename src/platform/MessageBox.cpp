@@ -2,15 +2,19 @@
 
 #include "platform/ApplicationTitle.h"
 #include "platform/Context.h"
+#include "platform/RunNoticeWindows.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +104,84 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
+// The boxes of a run: waiting to be shown, and shown and not yet closed.
+struct TOpenNotice {
+    QPointer<QMessageBox> box;
+    TMessageRequest request;
+};
+
+struct TRunNotices {
+    std::vector<TMessageRequest> waiting;
+    std::vector<TOpenNotice> open;
+    bool windowsOffscreen = false;  // tests: shown on the offscreen platform too
+};
+
+TRunNotices& RunNotices()
+{
+    static TRunNotices notices;
+    return notices;
+}
+
+bool SameNotice(const TMessageRequest& a, const TMessageRequest& b)
+{
+    return a.type == b.type && a.text == b.text && a.caption == b.caption;
+}
+
+// A box of the run stands beside the windows and waits for nobody: the fast loop and the slow
+// timer go on stepping while it is open. It belongs to the active window, and never keeps
+// the program from ending with its main window.
+void OpenRunNotice(const TMessageRequest& request)
+{
+    auto* box = new QMessageBox(IconOf(request.type), request.caption, request.text,
+                                QMessageBox::NoButton, QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_QuitOnClose, false);
+    box->setWindowModality(Qt::NonModal);
+    box->setEscapeButton(box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    box->show();
+    RunNotices().open.push_back({box, request});
+}
+
+void ShowWaitingRunNotices()
+{
+    TRunNotices& notices = RunNotices();
+    std::erase_if(notices.open, [](const TOpenNotice& notice) {
+        return notice.box.isNull() || !notice.box->isVisible();
+    });
+    for (const TMessageRequest& request : std::exchange(notices.waiting, {}))
+        OpenRunNotice(request);
+}
+
+// Queues the box for the event loop, which shows it between two steps; the same box waiting
+// or open already is not shown a second time.
+void QueueRunNotice(const TMessageRequest& request)
+{
+    TRunNotices& notices = RunNotices();
+    for (const TMessageRequest& waiting : notices.waiting)
+        if (SameNotice(waiting, request))
+            return;
+    for (const TOpenNotice& open : notices.open)
+        if (open.box && open.box->isVisible() && SameNotice(open.request, request))
+            return;
+    notices.waiting.push_back(request);
+    if (notices.waiting.size() == 1)
+        QTimer::singleShot(0, QCoreApplication::instance(), ShowWaitingRunNotices);
+}
+
+// True when the box only tells and a run is going: it must not hold the steps.
+bool IsRunNotice(const TMessageRequest& request)
+{
+    return request.buttons == mbOK && Ctx().SimRunning;
+}
+
+bool CanShowRunNotice()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return false;
+    return RunNotices().windowsOffscreen || !IsHeadlessSession();
+}
+
 int ShowBox(const TMessageRequest& request)
 {
     QMessageBox box(IconOf(request.type), request.caption, request.text, QMessageBox::NoButton,
@@ -150,6 +232,10 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
 
     if (const TMessageResponder responder = CurrentResponder())
         return responder(request);
+    if (IsRunNotice(request) && CanShowRunNotice()) {
+        QueueRunNotice(request);
+        return mrOk;
+    }
     if (IsHeadlessSession()) {
         const QByteArray line =
             QStringLiteral("[message] %1: %2\n").arg(request.caption, request.text).toUtf8();
@@ -248,6 +334,20 @@ int TScopedMessageResponder::Respond(const TMessageRequest& request)
     const int result = m_answers.front();
     m_answers.pop_front();
     return result;
+}
+
+TScopedRunNoticeWindows::TScopedRunNoticeWindows()
+    : m_previous(std::exchange(RunNotices().windowsOffscreen, true))
+{
+}
+
+TScopedRunNoticeWindows::~TScopedRunNoticeWindows()
+{
+    TRunNotices& notices = RunNotices();
+    notices.windowsOffscreen = m_previous;
+    notices.waiting.clear();
+    for (const TOpenNotice& notice : std::exchange(notices.open, {}))
+        delete notice.box.data();
 }
 
 bool IsHeadlessSession()

@@ -1,5 +1,6 @@
 #include "platform/SmtpMail.h"
 
+#include "platform/Context.h"
 #include "platform/FileIO.h"
 
 #include <QFile>
@@ -75,6 +76,71 @@ void InitCurlOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The common causes of a failed send in the user's language (the library's words are in
+// English only); reply is the server's last reply code.
+QString FailureCause(CURLcode code, long reply)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return Lang3Q("Der Name des E-Mail-Servers ist unbekannt: Schreibweise des Servers und "
+                      "die Netzverbindung prüfen.",
+                      "The e-mail server's name is not known: check how the server is written "
+                      "and the network connection.",
+                      "Le nom du serveur de messagerie est inconnu : vérifiez l'écriture du "
+                      "serveur et la connexion réseau.");
+    case CURLE_COULDNT_CONNECT:
+        return Lang3Q("Der E-Mail-Server nimmt keine Verbindung an: Server und Port prüfen; "
+                      "vielleicht läuft der Server nicht, oder eine Firewall sperrt den Port.",
+                      "The e-mail server takes no connection: check the server and the port; "
+                      "the server may not be running, or a firewall blocks the port.",
+                      "Le serveur de messagerie n'accepte pas de connexion : vérifiez le serveur "
+                      "et le port ; le serveur ne tourne peut-être pas, ou un pare-feu bloque le "
+                      "port.");
+    case CURLE_OPERATION_TIMEDOUT:
+        return Lang3Q("Der E-Mail-Server antwortet nicht rechtzeitig: den Port prüfen (25, 587 "
+                      "oder 465) und ob das Netz den Server erreicht.",
+                      "The e-mail server does not answer in time: check the port (25, 587 or "
+                      "465) and whether the network reaches the server.",
+                      "Le serveur de messagerie ne répond pas à temps : vérifiez le port (25, 587 "
+                      "ou 465) et si le réseau atteint le serveur.");
+    case CURLE_LOGIN_DENIED:
+        return Lang3Q("Der E-Mail-Server lehnt die Anmeldung ab: \"Login name\" und "
+                      "\"Password\" prüfen.",
+                      "The e-mail server refuses the login: check \"Login name\" and "
+                      "\"Password\".",
+                      "Le serveur de messagerie refuse l'authentification : vérifiez « Login "
+                      "name » et « Password ».");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_USE_SSL_FAILED:
+        return Lang3Q("Die verschlüsselte Verbindung zum E-Mail-Server kam nicht zustande: den "
+                      "Port prüfen (465 verschlüsselt, 25 und 587 mit STARTTLS oder ohne).",
+                      "The encrypted connection to the e-mail server failed: check the port "
+                      "(465 encrypted, 25 and 587 with STARTTLS or plain).",
+                      "La connexion chiffrée au serveur de messagerie a échoué : vérifiez le port "
+                      "(465 chiffré, 25 et 587 avec STARTTLS ou en clair).");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+        if (reply >= 500)
+            return Lang3Q("Der E-Mail-Server lehnt den Absender oder einen Empfänger ab: die "
+                          "Adressen prüfen; mancher Server nimmt E-Mails nur nach einer Anmeldung "
+                          "an.",
+                          "The e-mail server refuses the sender or a recipient: check the "
+                          "addresses; some servers take e-mails only after a login.",
+                          "Le serveur de messagerie refuse l'expéditeur ou un destinataire : "
+                          "vérifiez les adresses ; certains serveurs n'acceptent les e-mails "
+                          "qu'après authentification.");
+        return Lang3Q("Die Verbindung zum E-Mail-Server brach ab.",
+                      "The connection to the e-mail server broke off.",
+                      "La connexion au serveur de messagerie a été interrompue.");
+    default:
+        break;
+    }
+    return Lang3Q("Der Versand schlug fehl.", "Sending failed.", "L'envoi a échoué.");
 }
 
 } // namespace
@@ -176,9 +242,12 @@ QByteArray ComposeMail(const TMail& mail, const QDateTime& date, const QByteArra
 QString SendMail(const TMailServer& server, const TMail& mail, const std::atomic<bool>* cancel)
 {
     if (HeaderSafe(server.Host).trimmed().isEmpty())
-        return QStringLiteral("no server");
+        return Lang3Q("Kein E-Mail-Server eingestellt.", "No e-mail server is set.",
+                      "Aucun serveur de messagerie n'est réglé.");
     if (mail.Recipients.isEmpty())
-        return QStringLiteral("no recipient");
+        return Lang3Q("Kein Empfänger: die Empfängerzeilen und \"$TO\" sind leer.",
+                      "No recipient: the recipient lines and \"$TO\" are empty.",
+                      "Aucun destinataire : les lignes des destinataires et « $TO » sont vides.");
     const QByteArray boundary =
         "=_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
     QString composeError;
@@ -188,7 +257,7 @@ QString SendMail(const TMailServer& server, const TMail& mail, const std::atomic
     InitCurlOnce();
     CURL* curl = curl_easy_init();
     if (!curl)
-        return QStringLiteral("out of memory");
+        return FailureCause(CURLE_OUT_OF_MEMORY, 0);
     const QByteArray scheme = server.Port == 465 ? "smtps://" : "smtp://";
     const QByteArray url = scheme + HeaderSafe(server.Host).trimmed().toUtf8() + ':'
                            + QByteArray::number(server.Port);
@@ -225,9 +294,12 @@ QString SendMail(const TMailServer& server, const TMail& mail, const std::atomic
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
 
     const CURLcode code = curl_easy_perform(curl);
+    long reply = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
     curl_slist_free_all(recipients);
     curl_easy_cleanup(curl);
     if (code == CURLE_OK)
         return QString();
-    return QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
+    return FailureCause(code, reply) + u'\r'
+           + QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
 }

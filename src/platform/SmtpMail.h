@@ -40,7 +40,8 @@ constexpr qint64 kMaxAttachmentBytes = 64 * 1024 * 1024;
 QByteArray ComposeMail(const TMail& mail, const QDateTime& date, const QByteArray& boundary,
                        QString* error = nullptr);
 
-// Sends the mail; empty on success, else what went wrong (the SMTP library's words). A set
-// cancel flag ends the exchange early.
+// Sends the mail; empty on success, else what went wrong: its common cause in the user's
+// language and, after a "\r", the SMTP library's own (English) words. A set cancel flag ends the
+// exchange early.
 QString SendMail(const TMailServer& server, const TMail& mail,
                  const std::atomic<bool>* cancel = nullptr);

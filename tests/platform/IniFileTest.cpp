@@ -137,11 +137,49 @@ TEST_F(IniFileTest, AFileThatAlreadyHoldsTheBytesIsNotWrittenAgain)
     EXPECT_NE(inode(), first);
     EXPECT_EQ(Get("h.ini"), QByteArray("[1.DMM1]\r\nName=M 3610 D\r\nCOM=2\r\n"));
 
+    // Another writer's file that already holds this object's change is not written either.
     TIniFile ini(Path("h.ini"));
     ini.WriteString("1.DMM1", "COM", "3");
     Put("h.ini", "[1.DMM1]\r\nName=M 3610 D\r\nCOM=3\r\nX=1\r\n");
+    const auto other = inode();
     ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(Get("h.ini"), QByteArray("[1.DMM1]\r\nName=M 3610 D\r\nCOM=3\r\n"));
+    EXPECT_EQ(inode(), other);
+    EXPECT_EQ(Get("h.ini"), QByteArray("[1.DMM1]\r\nName=M 3610 D\r\nCOM=3\r\nX=1\r\n"));
+}
+
+// Two objects of one file, as the settings read at start and the history written at each
+// open: each write puts only its own changes (written, deleted, erased) into the file as it is
+// then, and the other's stay.
+TEST_F(IniFileTest, AWriteMergesItsChangesIntoTheFileAsItIsNow)
+{
+    Put("q.ini", "; kept\r\n[OPTIONS]\r\nGrid=1\r\nOld=1\r\n[History]\r\nD1=a.prj\r\n"
+                 "[Gone]\r\nx=1\r\n");
+    TIniFile settings(Path("q.ini"));
+    settings.WriteInteger("OPTIONS", "Grid", 1);  // unchanged: not written back
+    settings.WriteInteger("OPTIONS", "X", 100);
+    settings.DeleteKey("options", "old");
+    settings.EraseSection("gone");
+    {
+        TIniFile history(Path("q.ini"));
+        history.WriteString("History", "D1", "b.prj");
+        history.WriteString("History", "D2", "a.prj");
+        history.WriteInteger("OPTIONS", "Grid", 2);
+        ASSERT_TRUE(history.UpdateFile());
+    }
+    ASSERT_TRUE(settings.UpdateFile());
+    EXPECT_EQ(Get("q.ini"), QByteArray("; kept\r\n[OPTIONS]\r\nGrid=2\r\nX=100\r\n"
+                                       "[History]\r\nD1=b.prj\r\nD2=a.prj\r\n"));
+    EXPECT_EQ(settings.ReadString("History", "D2", ""), "a.prj");
+
+    // A later write of the same object merges again; a file gone since holds only its changes.
+    Put("q.ini", "[History]\r\nD1=c.prj\r\n");
+    settings.WriteInteger("OPTIONS", "Y", 5);
+    ASSERT_TRUE(settings.UpdateFile());
+    EXPECT_EQ(Get("q.ini"), QByteArray("[History]\r\nD1=c.prj\r\n[OPTIONS]\r\nY=5\r\n"));
+    QFile::remove(Path("q.ini"));
+    settings.WriteInteger("OPTIONS", "Y", 6);
+    ASSERT_TRUE(settings.UpdateFile());
+    EXPECT_EQ(Get("q.ini"), QByteArray("[OPTIONS]\r\nY=6\r\n"));
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)

@@ -255,19 +255,36 @@ TEST_F(TEmailTest, SendsThroughAnSmtpServer)
     EXPECT_TRUE(boxes.Requests().empty());
 }
 
+// A server that refuses, one that never answers and a port nobody listens on: the error state
+// and one box, which names the common cause in the user's language and then the library's words.
 TEST_F(TEmailTest, ARefusingOrSilentServerGivesTheErrorStateAndOneMessage)
 {
     TSmtpServer refusing("refuse");
     ASSERT_GT(refusing.Port, 0);
     QTcpServer silent;  // takes connections and never greets
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const int closedPort = closed.serverPort();
+    closed.close();
     struct Case {
         const char* name;
         int port;
-    } cases[] = {{"refusing", refusing.Port}, {"silent", int(silent.serverPort())}};
+        int language;
+        const char* box;
+        const char* cause;
+        const char* library;
+    } cases[] = {
+        {"refusing", refusing.Port, 0, "Die E-Mail wurde nicht gesendet:",
+         "lehnt den Absender oder einen Empfänger ab", "550"},
+        {"silent", int(silent.serverPort()), 1, "The e-mail was not sent:",
+         "does not answer in time", "timed out"},
+        {"closed", closedPort, 2, "L'e-mail n'a pas été envoyé :",
+         "n'accepte pas de connexion", "connect"},
+    };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Ctx().CurrentLanguage = 1;
+        Ctx().CurrentLanguage = k.language;
         auto c = Create<TBTEmailSenden>();
         c->Server = {QStringLiteral("127.0.0.1"), k.port, {}, {}, 700};
         c->SenderAddress = QStringLiteral("lab@example.org");
@@ -289,7 +306,12 @@ TEST_F(TEmailTest, ARefusingOrSilentServerGivesTheErrorStateAndOneMessage)
         EXPECT_FALSE(c->LastError.isEmpty());
         EXPECT_TRUE(c->GetHint().contains(c->LastError));
         ASSERT_EQ(boxes.Requests().size(), 1u);
-        EXPECT_TRUE(boxes.Requests()[0].text.startsWith(QStringLiteral("The e-mail was not sent")));
+        const QString text = boxes.Requests()[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(k.box))) << text.toStdString();
+        const qsizetype cause = text.indexOf(QString::fromUtf8(k.cause));
+        const qsizetype library = text.indexOf(QLatin1String(k.library), cause + 1);
+        EXPECT_GT(cause, 0) << text.toStdString();
+        EXPECT_GT(library, cause) << text.toStdString();
     }
     EXPECT_TRUE(refusing.Mails().empty());
 }

@@ -78,6 +78,35 @@ TEST_F(ShutdownTest, SaveQuestionDecidesTheClose)
               f.MacroFolder());
 }
 
+// Two starts, each opening a project and ended by the window's close: the history holds both.
+// The settings read at the start are written back at the close without the history's
+// entries made since.
+TEST_F(ShutdownTest, TheHistoryKeepsTheProjectsOfTwoStarts)
+{
+    const QString first = dir.filePath(QStringLiteral("Anlage A.prj"));
+    const QString second = dir.filePath(QStringLiteral("Anlage B.prj"));
+    {
+        TForm1& writer = Make();
+        ASSERT_TRUE(writer.Projects()->SaveProject(first));
+        ASSERT_TRUE(writer.Projects()->SaveProject(second));
+        form.reset();
+    }
+    ASSERT_TRUE(QFile::remove(Quorin()));
+    for (const QString& project : {first, second}) {
+        TForm1& f = Make();
+        f.show();
+        f.FormShow();
+        ASSERT_TRUE(f.Projects()->OpenProject(project));
+        f.move(f.pos() + QPoint(20, 10));  // the close writes the moved window's place
+        EXPECT_TRUE(f.close());
+        form.reset();
+    }
+    const TIniFile ini(Quorin());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("History"), QStringLiteral("D1"), QString()), second);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("History"), QStringLiteral("D2"), QString()), first);
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("HAUPTFENSTER"), QStringLiteral("X")));
+}
+
 // A close during a run stops it and refuses; the close timer brings the close back, now with
 // the save question.
 TEST_F(ShutdownTest, CloseDuringARunStopsFirstAndClosesAfterTheTimer)

@@ -20,14 +20,18 @@
 #include "platform/Canvas.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/MessageBox.h"
+#include "platform/RunNoticeWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,6 +58,10 @@ public:
             throw std::runtime_error("Zähler übergelaufen");
         if (Steps == StopAt)
             RequestSimulationStop();
+        if (NoticeFrom >= 0 && Steps >= NoticeFrom)
+            MessageBoxAfterStep(QStringLiteral("Die Datei \"Data/LOG.TXT\" kann nicht geschrieben "
+                                               "werden."),
+                                QStringLiteral("W1"), mtWarning);
     }
     void SaveSettings(TIniFile& ini, const QString& board) override
     {
@@ -67,6 +75,7 @@ public:
     int Steps = 0;
     int FailAt = -1;
     int StopAt = -1;
+    int NoticeFrom = -1;  // tells of a failure in every step from this one on
     int Loaded = -2;
 };
 
@@ -102,6 +111,16 @@ public:
     int Prepared = 0;
     bool Opened = true;
 };
+
+// The message boxes a user sees.
+std::vector<QMessageBox*> VisibleBoxes()
+{
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+            boxes.push_back(box);
+    return boxes;
+}
 
 class SimulationControlTest : public ::testing::Test {
 protected:
@@ -272,6 +291,55 @@ TEST_F(SimulationControlTest, ErrorInAStepStopsTheRunWithAMessage)
         EXPECT_TRUE(control.Running());
         EXPECT_EQ(control.RunSteps(3), 3);
         control.StopSimulation();
+    }
+}
+
+// A box raised during a run waits beside it: the steps go on while it stands open, in the fast
+// loop and in the slow timer's steps, and a failure told in every step shows one box.
+TEST_F(SimulationControlTest, TheRunGoesOnWhileABoxOfTheRunWaits)
+{
+    SetMessageResponder({});  // shown as a window, as to a user
+    const TScopedRunNoticeWindows windows;
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast loop" : "slow timer");
+        counter->Steps = 0;
+        counter->NoticeFrom = 10;
+        int seenAt = -1;
+        int closedAt = -1;
+        int passes = 0;
+        size_t boxes = 0;
+        // The user looks at the box for 3000 passes of the event loop, then clicks OK (and OK
+        // on every box that comes after).
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            const std::vector<QMessageBox*> open = VisibleBoxes();
+            if (open.empty())
+                return;
+            if (seenAt < 0)
+                seenAt = counter->Steps;
+            if (closedAt < 0) {
+                if (++passes < 3000)
+                    return;
+                closedAt = counter->Steps;
+                boxes = open.size();
+                counter->NoticeFrom = -1;  // else the next step's failure opens the next box
+                control.RequestStop();
+            }
+            for (QMessageBox* box : open)
+                box->buttons().front()->click();
+        });
+        user.start();
+        control.SimFast = fast;
+        control.StartSimulation();
+        for (int i = 0; i < 100000 && control.Running(); ++i)
+            control.SimTimerTimer();
+        EXPECT_FALSE(control.Running());
+        EXPECT_GE(seenAt, 10);
+        EXPECT_GT(closedAt, seenAt + 5) << "the steps stood still while the box waited";
+        EXPECT_EQ(boxes, 1u);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(VisibleBoxes().empty());
     }
 }
 
