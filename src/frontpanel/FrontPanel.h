@@ -202,7 +202,8 @@ public:
     // The window's picture with the tool strip closed, the hidden panel out of the way and
     // nothing of the edit mode (grid, selection frames, the bar of grid and align buttons).
     QImage CapturePanelImage();
-    // The preview (print settings), then printing on request.
+    // The preview (print settings), then on request the print dialog (a printer or a PDF file)
+    // and printing.
     void PrintPanel(const QImage& image);
     // Prints the picture with the stored settings, without a preview; false when nothing
     // could be printed (the user was told).
@@ -262,6 +263,8 @@ private:
     void ApplyBorderStyle(const TBorderStyle& border);
     void ReleaseFixedSize();
     void MoveTabPage(int from, int to);
+    // Prints the picture with the stored settings; with askOwner after the print dialog.
+    bool PrintPage(const QImage& image, QWidget* askOwner);
     void ShowPageInScrollBox(TDesign* page);
     void RestoreShownPage();
     // The grid step buttons with their steps, smallest first.

@@ -6,6 +6,7 @@
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/Printing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -206,10 +207,15 @@ void TFrontplatte::PrintPanel(const QImage& image)
         return;
     dlg.StoreInto(m_print);
     if (result == mrYes)
-        PrintDirect(image);
+        PrintPage(image, this);
 }
 
 bool TFrontplatte::PrintDirect(const QImage& image)
+{
+    return PrintPage(image, nullptr);
+}
+
+bool TFrontplatte::PrintPage(const QImage& image, QWidget* askOwner)
 {
     QPrinter printer(QPrinter::HighResolution);
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
@@ -220,14 +226,16 @@ bool TFrontplatte::PrintDirect(const QImage& image)
     printer.setDocName(QStringLiteral("FPL"));
     if (m_events.OnSetupPrinter)
         m_events.OnSetupPrinter(printer);
-    QPainter painter;
-    if (image.isNull() || !painter.begin(&printer)) {
-        MessageDlg(Lang3Q("Die Frontplatte kann nicht gedruckt werden.",
-                          "The front panel cannot be printed.",
-                          "Impossible d'imprimer le panneau de contrôle."),
-                   mtError, mbOK);
+    const QString failure = Lang3Q("Die Frontplatte kann nicht gedruckt werden.",
+                                   "The front panel cannot be printed.",
+                                   "Impossible d'imprimer le panneau de contrôle.");
+    if (image.isNull()) {
+        MessageDlg(failure, mtError, mbOK);
         return false;
     }
+    QPainter painter;
+    if (!BeginPrinting(painter, printer, askOwner, failure))
+        return false;
     const QRect page(0, 0, printer.width(), printer.height());
     DrawPrintPage(painter, image, page, true);
     return painter.end();

@@ -308,6 +308,15 @@ QString FindDataFile(const QString& name)
     return result;
 }
 
+QString ResolveDataFileToWrite(QString& name)
+{
+    if (name.isEmpty())
+        return QString();
+    if (!QFileInfo(QFileInfo(ResolvePath(name)).path()).isDir())
+        name = FindDataFile(name);
+    return ResolvePath(name);
+}
+
 QString SafeFileName(const QString& text)
 {
     QString out = text;

@@ -89,6 +89,10 @@ void ShowHelp(int context);
 // The data file: the program's "Data/" copy wins over the project folder's; when neither
 // exists, the name in the program's "Data/" folder (an empty name stays empty).
 QString FindDataFile(const QString& name);
+// Where a writer writes under its stored name: the name stays when its folder exists (a
+// relative name counts from the current folder), otherwise it becomes FindDataFile's. The
+// path to write; empty for an empty name.
+QString ResolveDataFileToWrite(QString& name);
 // Characters not allowed in file names ("*/:<>?\| and the double quote) become "_".
 QString SafeFileName(const QString& text);
 // The time of day of seconds after baseDate (a day count from 1899-12-30) with milliseconds

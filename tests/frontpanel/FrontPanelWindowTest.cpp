@@ -3,6 +3,8 @@
 
 #include "WindowTestSupport.h"
 
+#include "common/PrintToPdf.h"
+
 #include "components/media/MediaTestSupport.h"
 
 #include "core/board/BoardHooks.h"
@@ -319,27 +321,41 @@ TEST_F(FrontPanelWindowTest, PageRequestWithPrintBitPrintsToPdf)
         << "the tool strip is closed for the picture";
 }
 
+// The preview keeps its settings unless cancelled. "Drucken" brings the print dialog, where
+// printing to a PDF file needs no printer: the panel is one page of the chosen size in the
+// stored orientation. Cancelling the print dialog prints nothing.
 TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
 {
     const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
-    window->Events().OnSetupPrinter = [&](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    };
     TScopedDialogResponder dialogs;
     dialogs.AnswerResult(mrCancel);
     window->Print().Headline = QStringLiteral("alt");
     Give(*window, "PrintBtn");
     EXPECT_EQ(window->Print().Headline, QStringLiteral("alt"));
-    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_EQ(dialogs.Count(), 1);
 
-    dialogs.Answer([](QDialog& d) {
+    const auto printKessel = [](QDialog& d) {
         d.findChild<QLineEdit*>(QStringLiteral("Headline"))->setText(QStringLiteral("Kessel 2"));
         return int(mrYes);
-    });
+    };
+    dialogs.Answer(printKessel);
+    dialogs.AnswerResult(mrCancel);
     Give(*window, "PrintBtn");
+    EXPECT_EQ(dialogs.Count(), 3);
     EXPECT_EQ(window->Print().Headline, QStringLiteral("Kessel 2"));
-    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    AddSwitch(QStringLiteral("S1"), QRect(10, 10, 40, 20));
+    window->Print().Orientation = 1;
+    dialogs.Answer(printKessel);
+    dialogs.Answer(PrintDialogToPdf(pdf));
+    Give(*window, "PrintBtn");
+    EXPECT_EQ(dialogs.Count(), 5);
+    const TPdfPages pages = ReadPdfPages(pdf);
+    EXPECT_TRUE(pages.IsPdf);
+    EXPECT_EQ(pages.Count, 1);
+    EXPECT_NEAR(pages.Size.width(), 842, 1);
+    EXPECT_NEAR(pages.Size.height(), 595, 1);
     EXPECT_EQ(PrintScaleForZoom(100), 1.0L);
     EXPECT_NEAR(double(PrintScaleForZoom(0)), 10.0, 1e-12);
     EXPECT_NEAR(double(PrintScaleForZoom(200)), 0.1, 1e-12);

@@ -123,12 +123,7 @@ TBTFileWrite::TBTFileWrite() : TBTFileAccess(Description, QStringLiteral("DATA\\
 
 QString TBTFileWrite::Target()
 {
-    if (FileName.isEmpty())
-        return QString();
-    const QString path = ResolvePath(FileName);
-    if (!QFileInfo(QFileInfo(path).path()).isDir())
-        FileName = FindDataFile(FileName);
-    return ResolvePath(FileName);
+    return ResolveDataFileToWrite(FileName);
 }
 
 void TBTFileWrite::Truncate()

@@ -135,9 +135,16 @@ void TBTSampler::Save()
                      .arg(m_recordedBytes / (4 * std::max(1, InputCount - 2))));
         return;
     }
+    // A relative name finds its folder as the other file components' names do, not in
+    // whatever the current folder is at the time.
+    const QString target = ResolveDataFileToWrite(SampleFile);
     QString reason;
-    if (!CopyWholeFile(m_workingFile, SampleFile, &reason))
-        ReportWriteFailure(SampleFile, reason);
+    if (!CopyWholeFile(m_workingFile, target, &reason))
+        TellOnce(target, CannotWriteText(target, reason) + u'\n'
+                             + Lang3Q("Die Aufnahme bleibt in der Arbeitsdatei \"%1\".",
+                                      "The recording stays in the working file \"%1\".",
+                                      "L'enregistrement reste dans le fichier de travail \"%1\".")
+                                   .arg(QDir::toNativeSeparators(m_workingFile)));
 }
 
 void TBTSampler::Load()

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QIODevice>
 
+#include <algorithm>
+
 void TPlacingTool::PasteFromStream(QIODevice& stream, uint8_t version)
 {
     TBoardEditor& e = m_editor;
@@ -42,4 +44,21 @@ void TPlacingTool::DuplicateSelection(uint8_t version)
     board.CopySelection(m_editor.View.Zoom);
     if (board.ClipboardStream())
         PasteFromStream(*board.ClipboardStream(), version);
+}
+
+void TPlacingTool::MoveIntoView()
+{
+    TBoardEditor& e = m_editor;
+    TPlatine& board = e.Board;
+    if (e.Mode != kModePlacing)
+        return;
+    const TRect b = board.GetItemsBounds(true);
+    const QPoint centre(b.Left + (b.Right - b.Left) / 2, b.Top + (b.Bottom - b.Top) / 2);
+    QPoint delta = board.SnapToGrid(e.View.ScreenToBoard(e.View.ViewCentre()) - centre);
+    const auto within = [](int d, int low, int high) { return low <= high ? std::clamp(d, low, high) : 0; };
+    delta = QPoint(within(delta.x(), -b.Left, board.BoardWidth() - b.Right),
+                   within(delta.y(), -b.Top, board.BoardHeight() - b.Bottom));
+    if (!delta.isNull())
+        board.MoveSelectionBy(delta, b);
+    e.DragAnchor = e.View.BoardToScreen(centre + delta);
 }

@@ -18,6 +18,10 @@ public:
     void PasteFromStream(QIODevice& stream, uint8_t version);
     // Copies the selection to the clipboard stream and pastes it at once.
     void DuplicateSelection(uint8_t version);
+    // Moves the items being placed to the middle of the view, where the cursor is put, as far
+    // as the board reaches: a palette entry is pasted at the board's top left corner, out of
+    // sight on a scrolled or zoomed-out view until the mouse takes it.
+    void MoveIntoView();
 
 private:
     TBoardEditor& m_editor;

@@ -134,27 +134,6 @@ Extended YStepRule(Extended span, const std::function<int(Extended)>& px)
     return s;
 }
 
-// First multiple of step at or above lo.
-Extended FirstMultiple(Extended lo, Extended step)
-{
-    Extended v = RoundHalfEven(lo / step) * step;
-    if (v < lo)
-        v += step;
-    return v;
-}
-
-// A loop over multiples that cannot run away on absurd steps.
-template <class F>
-void ForMultiples(Extended lo, Extended hi, Extended step, bool inclusive, F f)
-{
-    if (!(step > 0) || !std::isfinite(double(lo)) || !std::isfinite(double(hi)))
-        return;
-    if ((hi - lo) / step > 10000)
-        return;
-    for (Extended v = FirstMultiple(lo, step); inclusive ? v <= hi : v < hi; v += step)
-        f(v);
-}
-
 QColor Col(int32_t c)
 {
     return TColorToQColor(c);
@@ -687,7 +666,7 @@ void TGraf::PaintYScale(QPainter& p, const QRect& r)
     p.setFont(f);
     p.setPen(Col(ScaleFontColor));
     const QFontMetrics fm(f);
-    ForMultiples(YScale.YMin, YScale.YMax, YTickStep, true, [&](Extended y) {
+    ForMultiples<Extended>(YScale.YMin, YScale.YMax, YTickStep, true, [&](Extended y) {
         const int py = YScale.YToPixel(double(y));
         if (py <= 8)
             return;
@@ -706,7 +685,7 @@ void TGraf::PaintXScale(QPainter& p, const QRect& r)
     p.setPen(Col(ScaleFontColor));
     const QFontMetrics fm(f);
     int lastRight = -1;  // right end of the label drawn last
-    ForMultiples(XScale.XMin, XScale.XMax, XTickStep, true, [&](Extended x) {
+    ForMultiples<Extended>(XScale.XMin, XScale.XMax, XTickStep, true, [&](Extended x) {
         const int px = XScale.XToPixel(double(x));
         p.drawLine(r.left() + px, r.top(), r.left() + px, r.top() + 2);
         const QString text =

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -85,6 +87,25 @@ Extended YScaleStep(const TYScaleMap& map);
 QString XScaleLabel(double x, double xMin, double xMax, TTimeMode mode, double startZeit);
 QString YScaleLabel(double y, double yMin, double yMax);
 QString ChartNumber(Extended value);  // general format, 4 significant digits
+
+// Calls f with each multiple k × step from lo up to hi (hi itself only when inclusive), the
+// grid lines' and the scale ticks' places. Each is k × step, not the sum of the steps before
+// it, so that the labels are the multiples themselves: 0 reads 0, not the -1.4E-20 that
+// adding 0.1 three times to -0.3 leaves. Nothing for a step that is not positive, ends that
+// are not finite, more than 10000 multiples, or multiples too far out to be told apart.
+template <class T, class F>
+void ForMultiples(T lo, T hi, T step, bool inclusive, F f)
+{
+    if (!(step > 0) || !std::isfinite(double(lo)) || !std::isfinite(double(hi))
+        || (hi - lo) / step > 10000 || std::fabs(double(lo / step)) > 1e15
+        || std::fabs(double(hi / step)) > 1e15)
+        return;
+    int64_t k = RoundHalfEven(lo / step);
+    if (T(k) * step < lo)
+        ++k;
+    for (T v = T(k) * step; inclusive ? v <= hi : v < hi; v = T(++k) * step)
+        f(v);
+}
 
 // A curve: its own copy of the ranges, its look and pointers to samples it does not own.
 struct TKurve {
@@ -163,11 +184,14 @@ struct TPrintJob {
 };
 
 // The shared print preview: for any result but Cancel the settings and texts are kept, for
-// "Drucken" the page is printed.
+// "Drucken" the print dialog (a printer or a PDF file) follows and the page is printed.
 void RunPrintPreview(QWidget* owner, TPrintJob& job);
 // Prints at once with the stored settings (as the job's DocName); false (with a message) when
 // no printer takes it.
 bool PrintPageDirect(TPrintJob& job);
+// Prints with the stored settings; with askOwner after the print dialog. False when nothing
+// was printed (cancelled, or the user was told).
+bool PrintPage(TPrintJob& job, QWidget* askOwner);
 // Scale and origin of a content of `content` pixels with `commentLines` lines below it: on
 // the printer the page width fits (or the height with the lines) and the stored origin stays;
 // in the preview the box fits, the origin follows the drag offset or the centre (which

@@ -10,6 +10,7 @@
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/Printing.h"
 #include "ui/Formats.h"
 
 #include <QApplication>
@@ -65,18 +66,6 @@ QFont ArialPixels(int height, bool bold = false)
 QColor PrintColor(int32_t c)
 {
     return TColorToQColor(c);
-}
-
-template <class F>
-void Multiples(double lo, double hi, double step, bool inclusive, F f)
-{
-    if (!(step > 0) || !std::isfinite(lo) || !std::isfinite(hi) || (hi - lo) / step > 10000)
-        return;
-    double v = double(RoundHalfEven(lo / step)) * step;
-    if (v < lo)
-        v += step;
-    for (; inclusive ? v <= hi : v < hi; v += step)
-        f(v);
 }
 
 } // namespace
@@ -147,7 +136,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
         painter.setFont(font);
         painter.setPen(blackWhite ? black : PrintColor(ScaleFontColor));
         const QFontMetrics fm(font);
-        Multiples(YScale.YMin, YScale.YMax, double(YTickStep), true, [&](double y) {
+        ForMultiples(YScale.YMin, YScale.YMax, double(YTickStep), true, [&](double y) {
             const int py = Y(y);
             if (IsSentinel(py) || py <= 8)
                 return;
@@ -173,7 +162,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
         painter.setFont(font);
         painter.setPen(blackWhite ? black : PrintColor(ScaleFontColor));
         const QFontMetrics fm(font);
-        Multiples(XScale.XMin, XScale.XMax, double(XTickStep), true, [&](double x) {
+        ForMultiples(XScale.XMin, XScale.XMax, double(XTickStep), true, [&](double x) {
             const int px = X(x);
             if (IsSentinel(px))
                 return;
@@ -208,12 +197,12 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
                                    QPoint(X(double(m.XMax)), Y(double(m.YMin)))),
                              PrintColor(PlotColor));
         painter.setPen(QPen(blackWhite ? black : PrintColor(GridColor), 0));
-        Multiples(double(m.XMin), double(m.XMax), double(m.XStep), false, [&](double x) {
+        ForMultiples(double(m.XMin), double(m.XMax), double(m.XStep), false, [&](double x) {
             const int px = X(x);
             if (px > 0)
                 painter.drawLine(px, 0, px, clip.height());
         });
-        Multiples(double(m.YMin), double(m.YMax), double(m.YStep), false, [&](double y) {
+        ForMultiples(double(m.YMin), double(m.YMax), double(m.YStep), false, [&](double y) {
             const int py = Y(y);
             painter.drawLine(0, py, clip.width(), py);
         });
@@ -391,10 +380,15 @@ void RunPrintPreview(QWidget* owner, TPrintJob& job)
     job.Headline = headline;
     job.Comments = comments;
     if (result == mrYes)
-        PrintPageDirect(job);
+        PrintPage(job, owner);
 }
 
 bool PrintPageDirect(TPrintJob& job)
+{
+    return PrintPage(job, nullptr);
+}
+
+bool PrintPage(TPrintJob& job, QWidget* askOwner)
 {
     QPrinter printer(QPrinter::HighResolution);
     SelectPrinter(printer, job.Print);
@@ -402,12 +396,10 @@ bool PrintPageDirect(TPrintJob& job)
     if (job.OnSetupPrinter)
         job.OnSetupPrinter(printer);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        MessageDlg(Lang3Q("Der Schreiber kann nicht gedruckt werden.", "The plot cannot be printed.",
-                          "Impossible d'imprimer le tracé."),
-                   mtError, mbOK);
+    if (!BeginPrinting(painter, printer, askOwner,
+                       Lang3Q("Der Schreiber kann nicht gedruckt werden.", "The plot cannot be printed.",
+                              "Impossible d'imprimer le tracé.")))
         return false;
-    }
     const TPageOptions options{TPaintTarget::Printer, QSize(printer.width(), printer.height()),
                                job.Print.BlackWhite, job.Print.Background, nullptr, false, job.Print.Zoom,
                                job.Headline, job.Comments};

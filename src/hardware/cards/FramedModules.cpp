@@ -161,7 +161,7 @@ TFramedModuleInPort& TFramedModule::In() const
     return static_cast<TFramedModuleInPort&>(*Ports[1]);
 }
 
-void TFramedModule::PreparePort()
+void TFramedModule::PrepareLine()
 {
     TCate& cate = *ComTableEntry(ComNumber);
     cate.Multimeter = false;

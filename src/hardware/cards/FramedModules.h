@@ -91,7 +91,7 @@ public:
     int32_t Phase = 0;
 
     // 38400 baud, 8 data bits, odd parity, 2 stop bits.
-    void PreparePort() override;
+    void PrepareLine() override;
     // One side per step, while the port is open.
     void MachEsJetzt() override;
     void writeToStream(TWriter& writer) override;

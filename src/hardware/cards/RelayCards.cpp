@@ -84,7 +84,7 @@ void TSerRelais::SetKartenAnz(int32_t value)
     PropagateAddress();
 }
 
-void TSerRelais::PreparePort()
+void TSerRelais::PrepareLine()
 {
     TCate& cate = *ComTableEntry(ComNumber);
     if (cate.Port() != 0)

@@ -38,7 +38,7 @@ public:
     // 1 .. 60 cards (values outside are taken to the nearest), each a port of its own.
     void SetKartenAnz(int32_t value);
     // 19200 baud, 8 data bits, no parity, 1 stop bit, no powered modem lines.
-    void PreparePort() override;
+    void PrepareLine() override;
     // Opens the port and sends the chain's initialisation frame.
     void SimStart() override;
     // At most one frame per frame time, for the first card whose pattern changed; the cards'

@@ -203,5 +203,5 @@ public:
         Describe(Description);
         SetKind(5);
     }
-    void PreparePort() override {}
+    void PrepareLine() override {}
 };

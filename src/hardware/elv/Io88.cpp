@@ -152,7 +152,7 @@ TIO88::TIO88()
     PropagateAddress();
 }
 
-void TIO88::PreparePort()
+void TIO88::PrepareLine()
 {
     TCate& cate = *ComTableEntry(ComNumber);
     try {

@@ -55,7 +55,7 @@ public:
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
     void SimStart() override;
-    void PreparePort() override;
+    void PrepareLine() override;
 };
 
 class TUIO88DOutPort : public TIo88OutPortOn<TDOutPort> {

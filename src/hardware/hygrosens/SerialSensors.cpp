@@ -21,7 +21,7 @@ constexpr int kMinLine = 7;
 
 // --- Common device -----------------------------------------------------------------------------
 
-void THygrosensSerialDevice::PreparePort()
+void THygrosensSerialDevice::PrepareLine()
 {
     TCate& cate = *ComTableEntry(ComNumber);
     try {

@@ -29,7 +29,7 @@ protected:
 // the stored record (the interface record, then the COM number as one raw byte).
 class THygrosensSerialDevice : public TSerialInterface {
 public:
-    void PreparePort() override;
+    void PrepareLine() override;
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
 };

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-void TSerialInstrument::PreparePort()
+void TSerialInstrument::PrepareLine()
 {
     TCate& cate = *ComTableEntry(ComNumber);
     if (m_line.ClosePort && cate.Port() != 0)

@@ -25,7 +25,7 @@ class TSerialInstrument : public TSerialInterface {
 public:
     TV_CLASS_NAME(TSerialInstrument)
 
-    void PreparePort() override;
+    void PrepareLine() override;
     void SimStart() override;
     void ApplySettings() override;
     void writeToStream(TWriter& writer) override;

@@ -95,7 +95,7 @@ TUserInterface::TUserInterface()
     PropagateAddress();
 }
 
-void TUserInterface::PreparePort()
+void TUserInterface::PrepareLine()
 {
     TCate& cate = *ComTableEntry(ComNumber);
     if (cate.Port() != 0)

@@ -39,7 +39,7 @@ public:
     int32_t Parity = 0;
     int32_t Stopbits = 0;
 
-    void PreparePort() override;
+    void PrepareLine() override;
     void getKonfigData() override;
     void ApplySettings() override;
     void writeToStream(TWriter& writer) override;

@@ -97,7 +97,7 @@ void TKolterUSBInterface::AddPorts(std::vector<std::unique_ptr<TIOPort>> ports)
     PropagateAddress();
 }
 
-void TKolterUSBInterface::PreparePort()
+void TKolterUSBInterface::PrepareLine()
 {
     TCate& cate = *ComTableEntry(ComNumber);
     try {

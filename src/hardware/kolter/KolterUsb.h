@@ -44,7 +44,7 @@ public:
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
     void SimStart() override;
-    void PreparePort() override;
+    void PrepareLine() override;
 
 protected:
     void AddPorts(std::vector<std::unique_ptr<TIOPort>> ports);

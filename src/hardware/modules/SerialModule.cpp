@@ -3,10 +3,10 @@
 #include "hardware/transport/SerialLineSettings.h"
 #include "platform/Filer.h"
 
-void TSerialModule::PreparePort()
+void TSerialModule::PrepareLine()
 {
     if (!FixedLine) {
-        TSerialInterface::PreparePort();
+        TSerialInterface::PrepareLine();
         return;
     }
     SetSerialFrame(*ComTableEntry(ComNumber), FixedLine->Baud, FixedLine->Databits,

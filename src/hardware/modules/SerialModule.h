@@ -16,7 +16,7 @@ struct TModuleLine {
 
 class TSerialModule : public TSerialInterface {
 public:
-    void PreparePort() override;
+    void PrepareLine() override;
     void writeToStream(TWriter& writer) override;
     void readFromStream(TReader& reader) override;
 

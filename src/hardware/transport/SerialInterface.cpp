@@ -149,6 +149,12 @@ void TSerialInterface::SetComPort(int32_t n)
 
 void TSerialInterface::PreparePort()
 {
+    if (ComNumber != 0)
+        PrepareLine();
+}
+
+void TSerialInterface::PrepareLine()
+{
     TCate& cate = *ComTableEntry(ComNumber);
     if (cate.Port() != 0)
         cate.SetPort(0);

@@ -63,8 +63,13 @@ public:
     std::shared_ptr<TCate> SharedCate();
     // Moves the device to COM n (0..100; others are ignored), taking the line settings along.
     void SetComPort(int32_t n);
+    // PrepareLine on the shared object of a COM port. "Kein" (0) has no line to prepare: its
+    // object holds what a device without a port offers in its dialog and takes along to the
+    // port it is moved to, 9600 baud 8N1 unless the user chose otherwise, and no device puts
+    // its own fixed settings there.
+    void PreparePort();
     // Closes the shared object (devices with fixed line settings put them on it instead).
-    virtual void PreparePort();
+    virtual void PrepareLine();
 
     void PropagateAddress() override;
     // Opens the shared port (once for every device on it). A port that does not open is

@@ -129,7 +129,7 @@ TFT_Intelligent::TFT_Intelligent() : TFT_Intelligent(Description)
     PropagateAddress();
 }
 
-void TFT_Intelligent::PreparePort()
+void TFT_Intelligent::PrepareLine()
 {
     SetSerial8N1(*ComTableEntry(ComNumber), TBaudRate::Baud9600);
 }

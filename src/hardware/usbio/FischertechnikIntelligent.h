@@ -54,7 +54,7 @@ public:
     static const TDeviceDescription Description;
     TFT_Intelligent();
 
-    void PreparePort() override;
+    void PrepareLine() override;
     void SimStart() override;
     void MachEsJetzt() override;
     void writeToStream(TWriter& writer) override;

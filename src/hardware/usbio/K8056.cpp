@@ -76,7 +76,7 @@ void TK8056::SetKartenAdresse(int32_t value)
     m_port->CardNumber = uint8_t(m_kartenAdresse);
 }
 
-void TK8056::PreparePort()
+void TK8056::PrepareLine()
 {
     TCate& cate = *ComTableEntry(ComNumber);
     if (cate.Port() != 0)

@@ -29,7 +29,7 @@ public:
     // Clamped to 1..255; the port takes it.
     void SetKartenAdresse(int32_t value);
 
-    void PreparePort() override;
+    void PrepareLine() override;
     void getKonfigData() override;
     void ApplySettings() override;
     void SimStart() override;

@@ -138,7 +138,7 @@ TRavar_USB_IO24_Port& TRavar_USB_IO24::Port(size_t i) const
     return static_cast<TRavar_USB_IO24_Port&>(*Ports[i]);
 }
 
-void TRavar_USB_IO24::PreparePort()
+void TRavar_USB_IO24::PrepareLine()
 {
     SetSerial8N1(*ComTableEntry(ComNumber), TBaudRate::Baud9600);
 }

@@ -39,7 +39,7 @@ public:
     static const TDeviceDescription Description;
     TRavar_USB_IO24();
 
-    void PreparePort() override;
+    void PrepareLine() override;
     void getKonfigData() override;
     void ApplySettings() override;
     void SimStart() override;

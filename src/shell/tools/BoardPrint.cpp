@@ -5,6 +5,7 @@
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/Printing.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -212,16 +212,11 @@ int PrintBoard(TPlatine& board, QWidget* parent)
         return result;
     QPrinter& printer = dialog.Printer();
     printer.setDocName(QStringLiteral("Tavrinol"));
-    QPrintDialog ask(&printer, parent);
-    if (ShowModal(ask) != mrOk)
-        return result;
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        MessageDlg(Lang3Q("Die Schaltung kann nicht gedruckt werden.",
-                          "The circuit cannot be printed.", "Impossible d'imprimer le circuit."),
-                   mtError, mbOK);
+    if (!BeginPrinting(painter, printer, parent,
+                       Lang3Q("Die Schaltung kann nicht gedruckt werden.",
+                              "The circuit cannot be printed.", "Impossible d'imprimer le circuit.")))
         return result;
-    }
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     RenderBoardPrint(board, painter, page.size(), board.PrintSettings().BlackWhite);
     painter.end();

@@ -10,6 +10,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/Printing.h"
 #include "shell/palette/Bibo.h"
 #include "shell/palette/PaletteCategories.h"
 #include "ui/WidgetHelpers.h"
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSet>
 #include <QToolButton>
@@ -302,17 +302,12 @@ void TSList::SB_SaveClick()
 void TSList::SB_PrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (ShowModal(dialog) != mrOk)
-        return;
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        MessageDlg(Lang3Q("Die Stückliste kann nicht gedruckt werden.",
-                          "The components list cannot be printed.",
-                          "Impossible d'imprimer la liste de composants."),
-                   mtError, mbOK);
+    if (!BeginPrinting(painter, printer, this,
+                       Lang3Q("Die Stückliste kann nicht gedruckt werden.",
+                              "The components list cannot be printed.",
+                              "Impossible d'imprimer la liste de composants.")))
         return;
-    }
     QFont font = Memo->font();
     font.setPixelSize(std::max(1, printer.logicalDpiX() / 7));
     painter.setFont(font);

@@ -316,6 +316,50 @@ TEST_F(FileComponentsTest, SamplerNeverLosesTheSampleFile)
     EXPECT_EQ(messages.Requests().size(), 1u);
 }
 
+// A relative file name finds the program's Data folder whatever the current folder is (opening
+// a project makes it the project's), for the sampler as for the byte writer; playback reads the
+// sample back from there.
+TEST_F(FileComponentsTest, RelativeNamesWriteIntoTheProgramsDataFolder)
+{
+    QTemporaryDir project;
+    ASSERT_TRUE(project.isValid());
+    const QString before = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    QDir::setCurrent(project.path());
+    Ctx().ProjectFolder = project.path() + QLatin1Char('/');
+
+    auto s = Create<TBTSampler>();
+    s->SetInputCount(3);
+    s->SetOutputCount(3);
+    s->RecordToFile = true;
+    s->SampleFile = QStringLiteral("Data/SAMPLE.SMP");
+    auto w = Create<TBTFileWrite>();
+    w->FileName = QStringLiteral("DATA\\BYTES.TXT");
+    TTextInputs sin(*s), win(*w);
+    s->SimReset();
+    w->SimReset();
+    TScopedMessageResponder messages;
+    sin.SetAll({"n:5", "n:5", "n:1.5"});
+    s->Calculate();
+    sin.Set(0, QStringLiteral("n:0"));
+    s->Calculate();
+    win.SetAll({"n:5", "n:0", "n:0", "n:0", "n:0", "n:0", "n:0", "n:0", "n:5", "-"});
+    w->Calculate();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.Requests().empty());
+    char frame[4];
+    qToLittleEndian(1.5f, frame);
+    EXPECT_EQ(Contents(Data(QStringLiteral("SAMPLE.SMP"))), QByteArray(frame, 4));
+    EXPECT_EQ(Contents(Data(QStringLiteral("BYTES.TXT"))), QByteArray("\x01"));
+    EXPECT_FALSE(QFileInfo::exists(project.filePath(QStringLiteral("Data"))));
+
+    // Played back from there into a working file that was emptied meanwhile.
+    QFile::resize(s->WorkingFile(), 0);
+    sin.SetAll({"n:5", "n:0", "n:9"});
+    s->Calculate();
+    EXPECT_EQ(OutputsFromTop(*s), (QStringList{"0", "5", "1.5"}));
+}
+
 // A recording that lost frames on a full disk never replaces the sample file: the user is
 // told that the sample file stays and that the working file holds the incomplete recording.
 // The next whole recording is saved again.

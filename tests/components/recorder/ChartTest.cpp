@@ -142,6 +142,38 @@ TEST_F(ChartTest, ScaleLabels)
     EXPECT_EQ(YScaleLabel(0.5, -10, 10), QStringLiteral("0.5"));
 }
 
+// The scales' ticks and the grid's lines are the multiples of their step themselves: the time
+// axis labels 0 as "0", never as the remainder ("-1.355E-20") of summing the step from the left.
+TEST_F(ChartTest, TicksAreTheMultiplesOfTheStep)
+{
+    auto chart = MakeChart(300, 100);
+    const std::pair<double, double> ranges[] = {{-0.3, 0.3}, {-1.2, 11.2}, {-0.0305, 0.2895},
+                                                {-0.7, 2.3}, {-2.35, 7.65}};
+    for (const auto& [lo, hi] : ranges) {
+        SCOPED_TRACE(lo);
+        chart->SetRange(lo, hi, -10, 10);
+        const Extended step = chart->XTickStep;
+        QStringList labels;
+        ForMultiples<Extended>(chart->XScale.XMin, chart->XScale.XMax, step, true, [&](Extended x) {
+            labels << XScaleLabel(double(x), chart->XScale.XMin, chart->XScale.XMax, tmZeit, 0);
+            EXPECT_EQ(x, RoundHalfEven(x / step) * step);
+        });
+        EXPECT_TRUE(labels.contains(QStringLiteral("0"))) << labels.join(u' ').toStdString();
+        EXPECT_TRUE(labels.filter(QStringLiteral("E")).isEmpty()) << labels.join(u' ').toStdString();
+        // The printout counts in double precision: the same labels.
+        QStringList printed;
+        ForMultiples(chart->XScale.XMin, chart->XScale.XMax, double(step), true, [&](double x) {
+            printed << XScaleLabel(x, chart->XScale.XMin, chart->XScale.XMax, tmZeit, 0);
+        });
+        EXPECT_EQ(printed, labels);
+        // The grid has its line at 0.
+        bool zeroLine = false;
+        ForMultiples(chart->Raster.XMin, chart->Raster.XMax, chart->Raster.XStep, false,
+                     [&](Extended x) { zeroLine = zeroLine || x == 0; });
+        EXPECT_TRUE(zeroLine);
+    }
+}
+
 TEST_F(ChartTest, BoxZoomEitherWayAndClick)
 {
     auto chart = MakeChart(500, 200);

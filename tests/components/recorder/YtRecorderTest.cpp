@@ -4,6 +4,8 @@
 
 #include "RecorderTestSupport.h"
 
+#include "common/PrintToPdf.h"
+
 #include "components/recorder/Recorders.h"
 #include "core/engine/HiTimer.h"
 #include "core/model/FormatVersion.h"
@@ -486,4 +488,32 @@ TEST_F(YtRecorderTest, PublishedButtonsDoNotDependOnThePageBeingShown)
     yt.e->SetPlayVisible(true);
     EXPECT_EQ(areas(*yt.e), 13);
     yt.e->setParent(nullptr);
+}
+
+// "Drucken" in the preview brings the print dialog, where printing to a PDF file needs no
+// printer: a recording printed that way is one page of the chosen size. Cancelling the print
+// dialog prints nothing.
+TEST_F(YtRecorderTest, PrintGoesThroughThePrintDialogToAPdfFile)
+{
+    TYt yt;
+    for (int k = 0; k < 200; ++k)
+        yt.e->AddSample(0, k * 0.001, std::sin(k * 0.05) * 5);
+    yt.e->FollowRecording(1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("recording.pdf"));
+    for (const bool printed : {false, true}) {
+        SCOPED_TRACE(printed);
+        TScopedDialogResponder dialogs;
+        dialogs.AnswerResult(mrYes);  // the preview's "Drucken"
+        if (printed)
+            dialogs.Answer(PrintDialogToPdf(pdf));
+        yt.e->Command(6);
+        EXPECT_EQ(dialogs.Count(), 2);
+        EXPECT_EQ(QFileInfo::exists(pdf), printed);
+    }
+    const TPdfPages pages = ReadPdfPages(pdf);
+    EXPECT_TRUE(pages.IsPdf);
+    EXPECT_EQ(pages.Count, 1);
+    EXPECT_NEAR(pages.Size.width(), 595, 1);
+    EXPECT_NEAR(pages.Size.height(), 842, 1);
 }

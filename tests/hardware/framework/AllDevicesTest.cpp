@@ -10,6 +10,10 @@
 #include "platform/IniFile.h"
 #include "shell/palette/Bibo.h"
 #include "shell/palette/PaletteCategories.h"
+#include "hardware/transport/SerialInterface.h"
+#include "ui/PropertySheet.h"
+
+#include <QComboBox>
 
 #include <QTemporaryDir>
 
@@ -163,4 +167,61 @@ TEST_F(AllDevicesTest, DefaultDevicesComeBackThroughStreamAndSettingsFile)
         SaveHardwareSettings(loaded, ini, number);
         EXPECT_EQ(ini.ReadSectionValues(sections[0]), values);
     }
+}
+
+// A serial device made fresh offers 9600 baud, 8 data bits, no parity and 1 stop bit, whatever
+// devices were made before it: the palette, its quick find and opened projects make devices
+// with fixed line settings of their own (256000 baud and 7 data bits, 19200 baud, ...), and
+// those never reach the settings a device without a port offers and takes to its port.
+TEST_F(AllDevicesTest, AFreshSerialDeviceOffersNineThousandSixHundredBaudEightNOne)
+{
+    FreeComTable();
+    std::vector<const TDeviceDescription*> serial;
+    for (const TDeviceDescription* d : ClassRegistry().Devices()) {
+        if (d->Category == TPaletteCategory::None)
+            continue;
+        auto component = CreateHardwareComponent(QString::fromLatin1(d->Name));
+        if (!dynamic_cast<TSerialInterface*>(component->Interface.get()))
+            continue;
+        serial.push_back(d);
+        LoadRecord(*component->Interface, StoreRecord(*component->Interface));
+    }
+    ASSERT_GT(serial.size(), 20u);
+    const QStringList offered{"9600", "8", "None", "1"};
+    int withLineRows = 0;
+    for (const TDeviceDescription* d : serial) {
+        SCOPED_TRACE(d->Name);
+        auto component = CreateHardwareComponent(QString::fromLatin1(d->Name));
+        auto& device = static_cast<TSerialInterface&>(*component->Interface);
+        device.SettingsDialog = device.CreateDialog();
+        device.getKonfigData();
+        QStringList shown;
+        for (const auto& row : device.DialogRows()->Rows())
+            if (auto* combo = dynamic_cast<TComboPropEditor*>(row->Editor))
+                if (QStringList{"Baud", "Data", "Parity", "Stop"}.contains(row->Caption))
+                    shown << combo->Combo->currentText();
+        const TSerialDialogValues& values = SerialDialogValues();
+        EXPECT_EQ(QStringList({BaudList().value(values.Baud), DatabitsList().value(values.Databits),
+                               ParityList().value(values.Parity), StopbitsList().value(values.Stopbits)}),
+                  offered);
+        if (!shown.isEmpty()) {
+            ++withLineRows;
+            EXPECT_EQ(shown, offered);
+            // Kept and applied to the port chosen.
+            device.DlgComNumber = 5;
+            device.DialogRows()->Clear();
+            device.ApplySettings();
+            const TCate& port = device.GetCate();
+            EXPECT_EQ(port.BaudRate(), TBaudRate::Baud9600);
+            EXPECT_EQ(port.Databits(), TDataBits::_8);
+            EXPECT_EQ(port.Parity(), TParity::None);
+            EXPECT_EQ(port.Stopbits(), TStopBits::_1);
+            device.SetComPort(0);
+        } else {
+            device.DialogRows()->Clear();
+        }
+        device.SettingsDialog = nullptr;
+    }
+    EXPECT_GE(withLineRows, 8);  // the seven COM send and receive devices and the user interface
+    FreeComTable();
 }

@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -323,6 +324,11 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     QListWidgetItem* nand = Control<TWLXImageListBox>(f, "SearchResultListbox")->findItems(QStringLiteral("NAND"), Qt::MatchExactly).value(0);
     ASSERT_NE(nand, nullptr);
     Control<TWLXImageListBox>(f, "SearchResultListbox")->setCurrentItem(nand);
+    // On a scrolled view the component comes into sight, in the middle of the view.
+    Control<TBoardView>(f, "PlatineScrollbox")->horizontalScrollBar()->setValue(600);
+    Control<TBoardView>(f, "PlatineScrollbox")->verticalScrollBar()->setValue(400);
+    const TBoardViewState& view = f.EditorOf(f.MainBoard()).View;
+    ASSERT_EQ(QPoint(view.ViewOffsetX, view.ViewOffsetY), QPoint(600, 400));
     Give(f, "SearchAdd");
     ASSERT_EQ(Of<TIOBauteil>(*f.MainBoard()).size(), 2u);
     EXPECT_EQ(QString::fromLatin1(Of<TIOBauteil>(*f.MainBoard()).back()->ClassName()),
@@ -330,6 +336,14 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModePlacing);
     EXPECT_EQ(f.ClipboardStream()->data(), clipboard);
     Drop(f);
+    const TRect placed = f.MainBoard()->GetItemsBounds(true);
+    const QRect seen(view.ScreenToBoard(QPoint(view.ViewOffsetX, view.ViewOffsetY)),
+                     view.ScreenToBoard(QPoint(view.ViewOffsetX + view.ViewWidth,
+                                               view.ViewOffsetY + view.ViewHeight)));
+    EXPECT_TRUE(seen.contains(QRect(QPoint(placed.Left, placed.Top), QPoint(placed.Right, placed.Bottom))))
+        << placed.Left << "," << placed.Top << " not in " << seen.left() << "," << seen.top();
+    const QPoint middle(placed.Left + placed.Width() / 2, placed.Top + placed.Height() / 2);
+    EXPECT_LT((middle - seen.center()).manhattanLength(), 300);
 
     // A hardware entry brings its device along, not a bare hardware box.
     Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("opc read"));

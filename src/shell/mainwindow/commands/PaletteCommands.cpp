@@ -509,6 +509,7 @@ void TPaletteCommands::PlaceSearchResult()
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
     DropComponent(stream);
+    w.EditorOf(w.CurrentBoard()).PlacingTool.MoveIntoView();
 }
 
 bool TPaletteCommands::TakeSearchDoubleClick()
