@@ -136,7 +136,7 @@ void TBTSampler::Save()
         return;
     }
     QString reason;
-    if (!CopyWholeFile(m_workingFile, SampleFile, &reason))
+    if (!CopyWholeFile(m_workingFile, SampleFile, &reason, TCopyPermissions::Target))
         ReportWriteFailure(SampleFile, reason);
 }
 
@@ -146,7 +146,7 @@ void TBTSampler::Load()
     if (!QFileInfo(sample).isFile())
         return;  // no sample yet: the working file plays as it is
     QString reason;
-    if (!CopyWholeFile(sample, m_workingFile, &reason))
+    if (!CopyWholeFile(sample, m_workingFile, &reason, TCopyPermissions::Target))
         ReportWriteFailure(m_workingFile, reason);
 }
 
