@@ -66,10 +66,13 @@ QString SystemErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Writes the contents of a new file; false with the reason (empty: the file's own error).
+using TFill = std::function<bool(QFileDevice&, QString*)>;
+
 // Writes through a temporary file beside fileName that replaces it only when fill wrote
 // everything and the data reached the disk.
 bool WriteThroughSaveFile(const QString& fileName, QString* error,
-                          const std::function<bool(QSaveFile&, QString*)>& fill)
+                          const TFill& fill)
 {
     QSaveFile file(fileName);
     const auto fail = [&](const QString& reason) {
@@ -102,42 +105,68 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
     return true;
 }
 
-// A new temporary file beside target, made exclusively (never through a link put there);
-// -1 with errno when none can be made. *newMode: what a new file gets from the umask, which
-// the kernel applies to the file made; the file itself is the owner's only until it is filled.
-int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t* newMode)
+// A new temporary file beside target, made exclusively (never through a link put there) with
+// mode, less the umask as the kernel applies it; -1 with errno when none can be made. It is
+// locked while it is written: a file of this kind that nobody holds is a leftover of a writer
+// that ended before its rename (RemoveLeftoverTemporaries).
+int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *name = target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         const int fd = ::open(name->constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return -1;
         }
-        // Locked while it is written: a file of this kind that nobody holds is a leftover of a
-        // writer that ended before its rename (RemoveLeftoverTemporaries).
-        struct stat st {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0
-            || ::fchmod(fd, 0600) != 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int saved = errno;
             ::close(fd);
             ::unlink(name->constData());
             errno = saved;
             return -1;
         }
-        *newMode = st.st_mode & 0666;
         return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
+// Fills the temporary file fd beside target, lets finish give it its owner and permissions,
+// and renames it onto target: the rename replaces whatever entry stands there, a link
+// included, and never writes into another file. The temporary file goes on failure.
+bool FillAndRename(int fd, const QByteArray& temporary, const QByteArray& target,
+                   const TFill& fill, const std::function<void(int)>& finish, QString* error)
+{
+    QFile file;
+    file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    const auto fail = [&](const QString& reason) {
+        file.close();
+        ::unlink(temporary.constData());
+        if (error)
+            *error = reason;
+        return false;
+    };
+    QString reason;
+    if (!fill(file, &reason))
+        return fail(reason.isEmpty() ? file.errorString() : reason);
+    if (!file.flush() || ::fsync(fd) != 0)
+        return fail(file.error() != QFileDevice::NoError ? file.errorString()
+                                                         : SystemErrorText(errno));
+    if (finish)
+        finish(fd);
+    // Renamed while still open, so that its lock holds until it has its name.
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return fail(SystemErrorText(errno));
+    file.close();
+    return true;
+}
+
 // Writes through an exclusively created temporary file beside fileName and renames it onto
-// the name: the rename replaces whatever entry stands there, a link included, and never
-// writes into another file. The file keeps its owner and permissions; a new one gets those
-// of the umask.
+// the name (see FillAndRename). The file keeps its owner and permissions; a new one gets those
+// of the umask, which the kernel shows on the file it makes. The file is the owner's only
+// until it is filled.
 bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& bytes, QString* error)
 {
     const auto fail = [&](const QString& reason) {
@@ -151,32 +180,48 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
     if (exists && S_ISLNK(old.st_mode))
         return fail(SymbolicLinkText());
     QByteArray temporary;
-    mode_t newMode = 0600;
-    const int fd = CreateTemporaryBeside(target, &temporary, &newMode);
-    if (fd < 0)
-        return fail(SystemErrorText(errno));
-    QFile file;
-    file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-    const auto failAndRemove = [&](const QString& reason) {
-        file.close();
-        ::unlink(temporary.constData());
-        return fail(reason);
+    const int fd = CreateTemporaryBeside(target, &temporary, 0666);
+    struct stat made {};
+    if (fd < 0 || ::fstat(fd, &made) != 0 || ::fchmod(fd, 0600) != 0) {
+        const int cause = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temporary.constData());
+        }
+        return fail(SystemErrorText(cause));
+    }
+    const mode_t newMode = made.st_mode & 0666;
+    return FillAndRename(
+        fd, temporary, target,
+        [&](QFileDevice& file, QString* reason) {
+            return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
+        },
+        [&](int handle) {
+            if (exists && S_ISREG(old.st_mode))
+                KeepOwnerAndMode(handle, old);
+            else
+                ::fchmod(handle, newMode);
+        },
+        error);
+}
+
+// Fills a file with what remains to be read of in (named source in a reason).
+TFill CopyFrom(QFile& in, const QString& source)
+{
+    return [&in, source](QFileDevice& file, QString* reason) {
+        char chunk[65536];
+        for (;;) {
+            const qint64 n = in.read(chunk, sizeof chunk);
+            if (n < 0) {
+                *reason = QDir::toNativeSeparators(source) + QStringLiteral(": ") + in.errorString();
+                return false;
+            }
+            if (n == 0)
+                return true;
+            if (!WriteAllBytes(file, chunk, n, reason))
+                return false;
+        }
     };
-    QString reason;
-    if (!WriteAllBytes(file, bytes.constData(), bytes.size(), &reason))
-        return failAndRemove(reason);
-    if (!file.flush() || ::fsync(fd) != 0)
-        return failAndRemove(file.error() != QFileDevice::NoError ? file.errorString()
-                                                                  : SystemErrorText(errno));
-    if (exists && S_ISREG(old.st_mode))
-        KeepOwnerAndMode(fd, old);
-    else
-        ::fchmod(fd, newMode);
-    // Renamed while still open, so that its lock holds until it has its name.
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        return failAndRemove(SystemErrorText(errno));
-    file.close();
-    return true;
 }
 
 // Whether name is target's name followed by "." and the random part CreateTemporaryBeside
@@ -227,33 +272,38 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* e
 {
     if (links == TLinkPolicy::Refuse)
         return WriteWholeFileNotThroughLinks(fileName, bytes, error);
-    return WriteThroughSaveFile(fileName, error, [&](QSaveFile& file, QString* reason) {
+    return WriteThroughSaveFile(fileName, error, [&](QFileDevice& file, QString* reason) {
         return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
     });
 }
 
-bool CopyWholeFile(const QString& source, const QString& target, QString* error)
+bool CopyWholeFile(const QString& source, const QString& target, QString* error,
+                   TCopyPermissions permissions)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const auto unreadable = [&](const QString& reason) {
         if (error)
-            *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + in.errorString();
+            *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + reason;
+        return false;
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return unreadable(in.errorString());
+    if (permissions == TCopyPermissions::Target)
+        return WriteThroughSaveFile(target, error, CopyFrom(in, source));
+    // The copy is made with the source's permissions, so it is never readable by more than the
+    // source while it is filled.
+    struct stat st {};
+    if (::fstat(in.handle(), &st) != 0)
+        return unreadable(SystemErrorText(errno));
+    const QByteArray name = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    QByteArray temporary;
+    const int fd = CreateTemporaryBeside(name, &temporary, st.st_mode & 0777);
+    if (fd < 0) {
+        if (error)
+            *error = SystemErrorText(errno);
         return false;
     }
-    return WriteThroughSaveFile(target, error, [&](QSaveFile& file, QString* reason) {
-        char chunk[65536];
-        for (;;) {
-            const qint64 n = in.read(chunk, sizeof chunk);
-            if (n < 0) {
-                *reason = QDir::toNativeSeparators(source) + QStringLiteral(": ") + in.errorString();
-                return false;
-            }
-            if (n == 0)
-                return true;
-            if (!WriteAllBytes(file, chunk, n, reason))
-                return false;
-        }
-    });
+    return FillAndRename(fd, temporary, name, CopyFrom(in, source), {}, error);
 }
 
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,

@@ -34,13 +34,24 @@ enum class TLinkPolicy {
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
                     TLinkPolicy links = TLinkPolicy::Follow);
 
-// Removes what writes of fileName with TLinkPolicy::Refuse left beside it when they ended
-// before their rename (killed, power lost): "<name>.<random>" files of this user that no
-// writer holds. Empty ones are left, since a writer may just have made one.
+// Removes what writes of fileName through a temporary file beside it (TLinkPolicy::Refuse,
+// copies) left there when they ended before their rename (killed, power lost):
+// "<name>.<random>" files of this user that no writer holds. Empty ones are left, since a
+// writer may just have made one.
 void RemoveLeftoverTemporaries(const QString& fileName);
 
-// Replaces target by a copy of source, the same way; the source is read in pieces.
-bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr);
+// Whose permissions a copy gets.
+enum class TCopyPermissions {
+    Source, // the source's, without set-ID bits and less the umask (as any new file): a copy
+            // to hand on, and a private file stays private. The copy is made with them and
+            // renamed onto target, replacing a link there rather than its target.
+    Target, // as WriteWholeFile: those of the file replaced, else the umask's (a document saved
+            // from a working file, a working file filled from a document)
+};
+
+// Replaces target by a copy of source, read in pieces; whole or not at all, as WriteWholeFile.
+bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr,
+                   TCopyPermissions permissions = TCopyPermissions::Source);
 
 // Encodes the picture ("JPG", "BMP", "PNG" ...) and replaces fileName by it.
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,

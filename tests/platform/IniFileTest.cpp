@@ -571,6 +571,62 @@ TEST_F(IniFileTest, ANewFileTakesItsPermissionsFromTheUmask)
     }
 }
 
+// A copy has its source's permissions (never its set-ID bits, never more than the umask allows),
+// whatever stood at the name before, a link put there included; a copy that saves into a
+// document keeps the document's.
+TEST_F(IniFileTest, ACopyHasItsSourcesPermissions)
+{
+    const mode_t umaskBefore = ::umask(022);
+    struct Case {
+        mode_t source;
+        mode_t mask;
+        mode_t copy;
+    };
+    const Case cases[] = {
+        {0600, 022, 0600}, {0755, 022, 0755}, {0644, 022, 0644}, {04755, 022, 0755},
+        {0444, 022, 0444}, {0666, 077, 0600}, {0755, 027, 0750},
+    };
+    const auto modeOf = [](const QString& name) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(name).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    Put(QStringLiteral("elsewhere"), "not to be written");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.source, 8).toStdString() + " umask " + QString::number(c.mask, 8).toStdString());
+        const QString source = Path(QStringLiteral("source"));
+        const QString copy = Path(QStringLiteral("copy"));
+        QFile::remove(source);
+        Put(QStringLiteral("source"), "contents");
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), c.source), 0);
+        for (const char* state : {"none", "wider", "link"}) {
+            QFile::remove(copy);
+            if (state == std::string("wider")) {
+                Put(QStringLiteral("copy"), "old");
+                ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0666), 0);
+            } else if (state == std::string("link")) {
+                ASSERT_TRUE(QFile::link(Path(QStringLiteral("elsewhere")), copy));
+            }
+            ::umask(c.mask);
+            QString error;
+            const bool copied = CopyWholeFile(source, copy, &error);
+            ::umask(022);
+            ASSERT_TRUE(copied) << state << " " << error.toStdString();
+            EXPECT_EQ(modeOf(copy), c.copy) << state;
+            EXPECT_EQ(Get(QStringLiteral("copy")), "contents") << state;
+        }
+    }
+    EXPECT_EQ(Get(QStringLiteral("elsewhere")), "not to be written");
+    // Saved into a document, the document keeps its permissions.
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("source"))).constData(), 0600), 0);
+    Put(QStringLiteral("document"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("document"))).constData(), 0644), 0);
+    ASSERT_TRUE(CopyWholeFile(Path(QStringLiteral("source")), Path(QStringLiteral("document")),
+                              nullptr, TCopyPermissions::Target));
+    EXPECT_EQ(modeOf(Path(QStringLiteral("document"))), 0644u);
+    EXPECT_EQ(Get(QStringLiteral("document")), "contents");
+    ::umask(umaskBefore);
+}
+
 // A file written by another user (root) stays its owner's, with its group and permissions,
 // whichever way it is written.
 TEST_F(IniFileTest, AWriteKeepsTheFilesOwner)

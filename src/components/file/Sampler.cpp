@@ -139,12 +139,17 @@ void TBTSampler::Save()
     // whatever the current folder is at the time.
     const QString target = ResolveDataFileToWrite(SampleFile);
     QString reason;
+<<<<<<< HEAD
     if (!CopyWholeFile(m_workingFile, target, &reason))
         TellOnce(target, CannotWriteText(target, reason) + u'\n'
                              + Lang3Q("Die Aufnahme bleibt in der Arbeitsdatei \"%1\".",
                                       "The recording stays in the working file \"%1\".",
                                       "L'enregistrement reste dans le fichier de travail \"%1\".")
                                    .arg(QDir::toNativeSeparators(m_workingFile)));
+=======
+    if (!CopyWholeFile(m_workingFile, SampleFile, &reason, TCopyPermissions::Target))
+        ReportWriteFailure(SampleFile, reason);
+>>>>>>> w111
 }
 
 void TBTSampler::Load()
@@ -153,7 +158,7 @@ void TBTSampler::Load()
     if (!QFileInfo(sample).isFile())
         return;  // no sample yet: the working file plays as it is
     QString reason;
-    if (!CopyWholeFile(sample, m_workingFile, &reason))
+    if (!CopyWholeFile(sample, m_workingFile, &reason, TCopyPermissions::Target))
         ReportWriteFailure(m_workingFile, reason);
 }
 

@@ -77,7 +77,10 @@ TStartupOptions CurrentStartupOptions();
 bool IsCompiledProgramName(const QString& executableFileName);
 
 // The project named on the command line: the parameters up to the first empty one, joined by
-// single blanks; the first " /RUN" (any case) is cut out and asks for a run after loading.
+// single blanks (a name with blanks may come split). A later parameter "/RUN" (any case) of its
+// own asks for a run after loading and is no part of the name; the first one only, and none
+// when the joined parameters name an existing file or folder (relative: under the current
+// folder), which is then the project.
 struct TCommandLine {
     QString ProjectName;
     bool RunRequested = false;

@@ -70,6 +70,12 @@ const QString kStartOptions = QStringLiteral("OPTIONS");
 const QString kStartMainWindow = QStringLiteral("HAUPTFENSTER");
 const QString kStartDirectories = QStringLiteral("DIRECTORIES");
 
+// A project name from the command line as a file: a relative one under the current folder.
+QString CommandLinePath(const QString& name)
+{
+    return QFileInfo(name).isRelative() ? ResolvePath(name, QDir::currentPath()) : ResolvePath(name);
+}
+
 } // namespace
 
 // --- Free helpers -----------------------------------------------------------------------------
@@ -93,17 +99,28 @@ bool IsCompiledProgramName(const QString& executableFileName)
 TCommandLine ParseCommandLine(const QStringList& parameters)
 {
     TCommandLine result;
-    if (parameters.isEmpty())
-        return result;
-    QString text = parameters.first();
-    for (int i = 1; i < parameters.size() && !parameters[i].isEmpty(); ++i)
-        text += u' ' + parameters[i];
-    const int at = text.toUpper().indexOf(QStringLiteral(" /RUN"));
-    if (at >= 0) {
-        result.RunRequested = true;
-        text.remove(at, 5);
+    QStringList words;
+    for (const QString& parameter : parameters) {
+        if (parameter.isEmpty())
+            break;
+        words << parameter;
     }
-    result.ProjectName = text;
+    if (words.isEmpty())
+        return result;
+    // A name with blanks may come split into parameters. Joined, they may name an existing
+    // file whose path holds " /RUN": that file is opened, and nothing inside a path asks for a
+    // run.
+    result.ProjectName = words.join(u' ');
+    if (QFileInfo::exists(CommandLinePath(result.ProjectName)))
+        return result;
+    for (int i = 1; i < words.size(); ++i) {
+        if (words[i].compare(QStringLiteral("/RUN"), Qt::CaseInsensitive) == 0) {
+            result.RunRequested = true;
+            words.removeAt(i);
+            break;
+        }
+    }
+    result.ProjectName = words.join(u' ');
     return result;
 }
 
@@ -488,9 +505,7 @@ void TForm1::FormShow()
     const TCommandLine line = ParseCommandLine(Options.Arguments);
     m_runRequested = line.RunRequested;
     if (!Options.Arguments.isEmpty()) {
-        const QString name = QFileInfo(line.ProjectName).isRelative()
-                                 ? ResolvePath(line.ProjectName, QDir::currentPath())
-                                 : ResolvePath(line.ProjectName);
+        const QString name = CommandLinePath(line.ProjectName);
         // A run is started only for the project asked for, never for the empty board left by
         // a failed open.
         if (!m_projects->OpenProject(name) && m_runRequested) {

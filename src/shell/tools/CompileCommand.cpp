@@ -10,9 +10,11 @@
 #include "components/timing/Memory.h"
 #include "core/circuit/Makro.h"
 #include "core/board/Platine.h"
+#include "core/board/StateFile.h"
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/elements/decor/Decor.h"
+#include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/recorders/Tabelle.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "hardware/framework/device/BtHardware.h"
@@ -31,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,6 +53,22 @@ QString FileNameOnly(QString name)
 {
     name.replace(u'\\', u'/');
     return name.mid(name.lastIndexOf(u'/') + 1);
+}
+
+// The browser engine's module, which the element loads from beside the program.
+QString BrowserModuleName()
+{
+    return QStringLiteral("lib%1.so").arg(QLatin1String(kBrowserModule));
+}
+
+QString NotCopiedText()
+{
+    return Lang3Q("*** NICHT KOPIERT ***", "*** NOT COPIED ***", "*** NON COPIE ***");
+}
+
+QString ErrorMark()
+{
+    return Lang3Q("*** FEHLER ***", "*** ERROR ***", "*** ERREUR ***");
 }
 
 } // namespace
@@ -80,16 +99,22 @@ QStringList CompileDataFiles(const TIOBauteil& component)
             files << sampler->SampleFile;
     } else if (const auto* projector = dynamic_cast<const TBTProjektor*>(&component)) {
         files << projector->PictureFiles();
-    } else if (dynamic_cast<const TBTBrowser*>(&component)) {
-        // The browser engine's module, which the element loads from beside the program.
-        const QString module = QDir(Ctx().ProgramFolder).filePath(QStringLiteral("libtavrinol_webbrowser.so"));
+    }
+    return files;
+}
+
+QStringList CompileProgramFiles(const TIOBauteil& component)
+{
+    QStringList files;
+    const QDir program(Ctx().ProgramFolder);
+    if (dynamic_cast<const TBTBrowser*>(&component)) {
+        const QString module = program.filePath(BrowserModuleName());
         if (QFileInfo::exists(module))
             files << module;
     } else if (const auto* hardware = dynamic_cast<const TBTHardware*>(&component)) {
-        // The maker's files of the device, where they lie in the program folder.
         if (hardware->Interface)
             for (const char* file : hardware->Interface->DeviceDescription().MakerFiles) {
-                const QString path = QDir(Ctx().ProgramFolder).filePath(QString::fromLatin1(file));
+                const QString path = program.filePath(QString::fromLatin1(file));
                 if (QFileInfo::exists(path))
                     files << path;
             }
@@ -225,7 +250,7 @@ bool TCompileCommand::CopyCompileFile(const QString& source, const QString& dest
         }
     }
     AppendToLine(ok ? QStringLiteral("OK")
-                    : Lang3Q("*** FEHLER ***", "*** ERROR ***", "*** ERREUR ***"));
+                    : ErrorMark());
     return ok;
 }
 
@@ -237,48 +262,132 @@ bool TCompileCommand::Abort(const QString& error)
     return false;
 }
 
-void TCompileCommand::CopyDataFile(const QString& source, const QString& folder)
-{
-    const QString resolved = FindDataFile(source);
-    const QString name = FileNameOnly(resolved);
-    const QString key = name.toLower();
-    const QString canonical = QFileInfo(resolved).absoluteFilePath();
-    if (const auto it = m_copied.constFind(key); it != m_copied.cend()) {
-        if (it.value() == canonical)
-            return;  // the same file for a second component
-        AddLine(name + QStringLiteral(" ... ") +
-                Lang3Q("*** FEHLER ***", "*** ERROR ***", "*** ERREUR ***"));
-        m_collisions << QDir::toNativeSeparators(canonical) + QStringLiteral(" <> ") +
-                            QDir::toNativeSeparators(it.value());
-        return;
-    }
-    m_copied.insert(key, canonical);
-    CopyCompileFile(resolved, folder + name);
-}
-
-void TCompileCommand::CopyBoardFiles(TPlatine& board, const QString& folder)
+void TCompileCommand::CollectBoardFiles(TPlatine& board, QStringList& named, QStringList& own)
 {
     for (const auto& item : board.CircuitItems()) {
         if (auto* macro = dynamic_cast<TMakro*>(item.get())) {
             if (macro->InnerBoard())
-                CopyBoardFiles(*macro->InnerBoard(), folder);
+                CollectBoardFiles(*macro->InnerBoard(), named, own);
             continue;
         }
-        if (const auto* component = dynamic_cast<const TIOBauteil*>(item.get()))
-            for (const QString& file : CompileDataFiles(*component))
-                CopyDataFile(file, folder);
+        if (const auto* component = dynamic_cast<const TIOBauteil*>(item.get())) {
+            named << CompileDataFiles(*component);
+            own << CompileProgramFiles(*component);
+        }
     }
 }
 
-void TCompileCommand::CopyDesignFiles(const TDesign& design, const QString& folder)
+void TCompileCommand::CollectDesignFiles(const TDesign& design, QStringList& named)
 {
     for (const TFP_Element* element : design.Elements) {
-        if (const auto* page = dynamic_cast<const TDesign*>(element)) {
-            CopyDesignFiles(*page, folder);
-            continue;
+        if (const auto* page = dynamic_cast<const TDesign*>(element))
+            CollectDesignFiles(*page, named);
+        else
+            named << CompileElementFiles(*element);
+    }
+}
+
+void TCompileCommand::PlanDataFiles(const QString& folder, const QString& program)
+{
+    m_dataFiles.clear();
+    QStringList named;
+    QStringList own;
+    CollectBoardFiles(m_mainBoard, named, own);
+    if (FrontPanel) {
+        if (FrontPanel->RootDesign())
+            CollectDesignFiles(*FrontPanel->RootDesign(), named);
+        for (const QString& file : {FrontPanel->HelpFile(), FrontPanel->IconFile()})
+            if (!file.isEmpty() && QFileInfo(ResolvePath(file)).isFile())
+                named << ResolvePath(file);
+    }
+
+    // Every name the compile writes itself is taken before any data file; the program's own
+    // files (from its folder) may take theirs. Names are compared without regard to case, as
+    // the compiled program finds its files.
+    struct TTaken {
+        QString by;          // the file copied there, or the compile's own file
+        bool reserved = false;
+    };
+    QHash<QString, TTaken> taken;
+    for (const QString& name :
+         {FileNameOnly(program), QStringLiteral("comp.mod"), QStringLiteral("Sprache.ini"),
+          QStringLiteral("Settings"), QStringLiteral("Data"), QStringLiteral("HARDWARE.INI"),
+          QStringLiteral("tvwebserver"), FileNameOnly(ComponentStateFileName(QStringLiteral("comp.mod"))),
+          BrowserModuleName()})
+        taken.insert(name.toLower(), {QDir::toNativeSeparators(folder + name), true});
+
+    const QFileInfo dataFolder(ResolvePath(QStringLiteral("Data"), ProgramFolder));
+    const QStringList allowed = {QFileInfo(Ctx().ProjectFolder).canonicalFilePath(),
+                                 dataFolder.canonicalFilePath()};
+    const auto plan = [&](const QString& source, bool programFile) {
+        TDataFile file;
+        file.source = programFile ? source : FindDataFile(source);
+        file.name = FileNameOnly(file.source);
+        const QFileInfo info(file.source);
+        const QString canonical = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+        const auto it = taken.find(file.name.toLower());
+        if (it != taken.end() && !(programFile && it->reserved)) {
+            if (!it->reserved && it->by == canonical)
+                return;  // the same file for a second component
+            file.collision = it->by;
+        } else {
+            taken.insert(file.name.toLower(), {canonical, false});
         }
-        for (const QString& file : CompileElementFiles(*element))
-            CopyDataFile(file, folder);
+        // A link is judged by the file it leads to.
+        file.outside = !programFile && info.exists() && file.collision.isEmpty()
+                       && !allowed.contains(QFileInfo(canonical).absolutePath());
+        file.shown = QDir::toNativeSeparators(info.absoluteFilePath());
+        if (canonical != info.absoluteFilePath())
+            file.shown += QStringLiteral(" -> ") + QDir::toNativeSeparators(canonical);
+        m_dataFiles.push_back(file);
+    };
+    for (const QString& file : own)
+        plan(file, true);
+    for (const QString& file : named)
+        plan(file, false);
+}
+
+void TCompileCommand::AskForOutsideFiles()
+{
+    QStringList outside;
+    for (const TDataFile& file : m_dataFiles)
+        if (file.outside)
+            outside << file.shown;
+    if (outside.isEmpty())
+        return;
+    // A compiled folder is made to be handed on: what the project names from elsewhere goes
+    // along only when the user says so.
+    const bool copy =
+        MessageDlg(Lang3Q("Das Projekt nennt %1 Datei(en) außerhalb seines Ordners und des "
+                          "Data-Ordners des Programms. Der compilierte Ordner ist zur Weitergabe "
+                          "bestimmt; prüfen Sie, ob sie hineingehören.\nSollen diese Dateien "
+                          "mitkopiert werden?",
+                          "The project names %1 file(s) outside its own folder and the program's "
+                          "Data folder. A compiled folder is meant to be handed on; check that "
+                          "they belong in it.\nCopy these files too?",
+                          "Le projet nomme %1 fichier(s) hors de son dossier et du dossier Data "
+                          "du programme. Un dossier compilé est destiné à être transmis ; "
+                          "vérifiez qu'ils y ont leur place.\nFaut-il aussi copier ces "
+                          "fichiers ?")
+                           .arg(outside.size()) +
+                       QStringLiteral("\n\n") + outside.join(u'\n'),
+                   mtWarning, mbYesNo, 0, mrNo) == mrYes;
+    if (!copy)
+        for (TDataFile& file : m_dataFiles)
+            file.declined = file.outside;
+}
+
+void TCompileCommand::CopyDataFiles(const QString& folder)
+{
+    for (const TDataFile& file : m_dataFiles) {
+        if (!file.collision.isEmpty()) {
+            AddLine(file.name + QStringLiteral(" ... ") + ErrorMark());
+            m_collisions << file.shown + QStringLiteral(" <> ") + file.collision;
+        } else if (file.declined) {
+            AddLine(file.name + QStringLiteral(" ... ") + NotCopiedText());
+        } else {
+            CopyCompileFile(file.source, folder + file.name);
+        }
     }
 }
 
@@ -293,15 +402,15 @@ bool TCompileCommand::CompileProject(const QString& program)
         if (OnStatusText)
             OnStatusText(QStringLiteral("---"));
     });
-    m_copied.clear();
     m_collisions.clear();
-
     m_failures.clear();
+    // Asked before anything is written, so that the compile then runs through.
+    PlanDataFiles(folder, program);
+    AskForOutsideFiles();
 
     // Without the program nothing else is of use.
     if (!CopyCompileFile(ExecutableFile, program))
         return Abort(m_failures.isEmpty() ? CannotWriteText(program) : m_failures.join(u'\n'));
-    QFile(program).setPermissions(QFile(ExecutableFile).permissions());
     for (const char* name : {"Sprache.ini", "Settings/Colors.dat", "Settings/Speed.ini",
                              "Settings/COMPORTS.INI"}) {
         const QString source = ResolvePath(QString::fromLatin1(name), ProgramFolder);
@@ -321,27 +430,18 @@ bool TCompileCommand::CompileProject(const QString& program)
             m_project.SetProjectName(name);
         });
         if (!m_project.SaveProject(folder + QStringLiteral("comp.mod"))) {
-            AppendToLine(Lang3Q("*** FEHLER ***", "*** ERROR ***", "*** ERREUR ***"));
+            AppendToLine(ErrorMark());
             return Abort(QString());  // the project files told the user
         }
         AppendToLine(QStringLiteral("OK"));
     }
 
-    CopyBoardFiles(m_mainBoard, folder);
-    if (FrontPanel && FrontPanel->RootDesign())
-        CopyDesignFiles(*FrontPanel->RootDesign(), folder);
+    CopyDataFiles(folder);
     // A published front panel needs the web-server program beside the copy.
     if (FrontPanel && FrontPanel->PublishMode() != 0) {
         const QString server = ResolvePath(QStringLiteral("tvwebserver"), ProgramFolder);
-        if (QFileInfo(server).isFile() && CopyCompileFile(server, folder + QStringLiteral("tvwebserver")))
-            QFile(folder + QStringLiteral("tvwebserver")).setPermissions(QFile(server).permissions());
-    }
-    if (FrontPanel) {
-        for (const QString& file : {FrontPanel->HelpFile(), FrontPanel->IconFile()}) {
-            const QString source = file.isEmpty() ? QString() : ResolvePath(file);
-            if (!source.isEmpty() && QFileInfo(source).isFile())
-                CopyDataFile(source, folder);
-        }
+        if (QFileInfo(server).isFile())
+            CopyCompileFile(server, folder + QStringLiteral("tvwebserver"));
     }
 
     {
@@ -349,7 +449,7 @@ bool TCompileCommand::CompileProject(const QString& program)
         QString error;
         if (!WriteHardwareSettingsFile(m_mainBoard, folder + QStringLiteral("Settings/HARDWARE.INI"),
                                        &error)) {
-            AppendToLine(Lang3Q("*** FEHLER ***", "*** ERROR ***", "*** ERREUR ***"));
+            AppendToLine(ErrorMark());
             return Abort(error);
         }
         AppendToLine(QStringLiteral("OK"));

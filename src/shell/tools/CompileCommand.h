@@ -5,14 +5,17 @@
 // device settings anew. A program not named "tavrinol40" starts in compiled-program mode on
 // that "comp.mod" (see MainWindow).
 //
-// Two data files of the same name would land on one file in the target folder: the second is
-// refused and the user is told which files collide.
+// Data files go beside the program under their own names. A name the compile writes itself
+// (the program, "comp.mod", the language file, "Settings" ...) is never taken by one, and of two
+// data files of one name the second is refused; the user is told which files collide. A file
+// the project names outside its folder and the program's Data folder goes along only when the
+// user agrees to the one question that lists them all.
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class TCompiler;
 class TDesign;
@@ -22,9 +25,11 @@ class TIOBauteil;
 class TPlatine;
 class TProjectFiles;
 
-// The data files a component names that a compiled program needs beside it; for a hardware
-// component the maker's files of its device found in the program folder.
+// The data files a component names that a compiled program needs beside it.
 QStringList CompileDataFiles(const TIOBauteil& component);
+// The program's own files a component needs beside the compiled program, found in the program
+// folder: the maker's files of a device, the browser engine's module.
+QStringList CompileProgramFiles(const TIOBauteil& component);
 // The files a front-panel element names that a compiled program needs beside it.
 QStringList CompileElementFiles(const TFP_Element& element);
 
@@ -56,9 +61,6 @@ public:
     // Copies one file with its status line; false (line "*** FEHLER ***") when it failed. A
     // copy that cannot be written is told at the end and makes the compile fail.
     bool CopyCompileFile(const QString& source, const QString& destination);
-    void CopyBoardFiles(TPlatine& board, const QString& folder);
-    // The element files of a front-panel page and of every page nested in it.
-    void CopyDesignFiles(const TDesign& design, const QString& folder);
 
     // The status lines (the window's list).
     QStringList StatusLines() const;
@@ -68,13 +70,30 @@ private:
     bool Abort(const QString& error);
     void AddLine(const QString& line);
     void AppendToLine(const QString& text);
-    // A data file to folder + its name; refuses a second, different file of that name.
-    void CopyDataFile(const QString& source, const QString& folder);
+    // A file to go beside the program.
+    struct TDataFile {
+        QString source;
+        QString name;       // in the program's folder
+        QString shown;      // the source as the user is told it
+        QString collision;  // not copied: the file or the compile's own file of that name
+        bool outside = false;   // named from outside the project's and the Data folder
+        bool declined = false;  // outside, and the user said no
+    };
+    // The data files of the board (macros' boards included) and their programs' own files.
+    void CollectBoardFiles(TPlatine& board, QStringList& named, QStringList& own);
+    // The element files of a front-panel page and of every page nested in it.
+    void CollectDesignFiles(const TDesign& design, QStringList& named);
+    // What goes beside program in folder, each file with its name, collisions found.
+    void PlanDataFiles(const QString& folder, const QString& program);
+    // Asks once whether the files from outside go along; No declines them all.
+    void AskForOutsideFiles();
+    // Copies the planned files; a collision or a declined file gets its line.
+    void CopyDataFiles(const QString& folder);
 
     TCompiler& m_window;
     TProjectFiles& m_project;
     TPlatine& m_mainBoard;
-    QHash<QString, QString> m_copied;  // target name (lower case) -> source
+    std::vector<TDataFile> m_dataFiles;
     QStringList m_collisions;
     QStringList m_failures;  // copies that could not be written, with the reason
 };

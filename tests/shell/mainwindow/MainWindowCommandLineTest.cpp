@@ -3,11 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 TEST(MainWindowCommandLine, JoinsParametersAndFindsRun)
 {
+    // A folder "a " holding RUN/x.prj, as an archive can carry it, and a folder "a" beside it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("a /RUN"))));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("a"))));
+    QFile(dir.filePath(QStringLiteral("a /RUN/x.prj"))).open(QIODevice::WriteOnly);
+    QFile(dir.filePath(QStringLiteral("a/x.prj"))).open(QIODevice::WriteOnly);
+    const QString a = dir.filePath(QStringLiteral("a"));
+    const QByteArray inPath = (a + QStringLiteral(" /RUN/x.prj")).toUtf8();
+
     struct Case {
         QStringList args;
-        const char* project;
+        QString project;
         bool run;
     };
     const Case cases[] = {
@@ -19,15 +33,22 @@ TEST(MainWindowCommandLine, JoinsParametersAndFindsRun)
         {{"a", "b", "/RuN"}, "a b", true},
         // Joining stops at the first empty parameter.
         {{"a", "", "b", "/RUN"}, "a", false},
-        // Only the first " /RUN" goes; the rest keeps its case.
+        // Only the first "/RUN" goes; the rest keeps its case.
         {{"Proj.PRJ", "/Run", "/RUN"}, "Proj.PRJ /RUN", true},
-        {{"Ordner/Mein Projekt.prj /RUN"}, "Ordner/Mein Projekt.prj", true},
-        // Without a blank before it, "/RUN" is part of the name.
+        // "/RUN" asks for a run only as a parameter of its own, never from inside one.
+        {{"Ordner/Mein Projekt.prj /RUN"}, "Ordner/Mein Projekt.prj /RUN", false},
+        {{"Proj.prj", "/RUN/x.prj"}, "Proj.prj /RUN/x.prj", false},
+        // The first parameter is always the name.
         {{"/RUN"}, "/RUN", false},
+        // An existing path holding " /RUN" is the project, whole or split at its blank.
+        {{QString::fromUtf8(inPath)}, QString::fromUtf8(inPath), false},
+        {{a, "/RUN/x.prj"}, QString::fromUtf8(inPath), false},
+        {{a, "/RUN"}, a + " /RUN", false},
+        {{a + "/x.prj", "/RUN"}, a + "/x.prj", true},
     };
     for (const Case& c : cases) {
         const TCommandLine line = ParseCommandLine(c.args);
-        EXPECT_EQ(line.ProjectName, QString::fromUtf8(c.project)) << c.args.join(u'|').toStdString();
+        EXPECT_EQ(line.ProjectName, c.project) << c.args.join(u'|').toStdString();
         EXPECT_EQ(line.RunRequested, c.run) << c.args.join(u'|').toStdString();
     }
 }

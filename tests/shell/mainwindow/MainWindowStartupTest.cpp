@@ -309,6 +309,27 @@ TEST_F(MainWindowStartup, CommandLineOpensAndRunsTheProject)
     EXPECT_TRUE(Control<QToolButton>(f, "SB_Stop")->isChecked());
 }
 
+// A file manager hands a path as one parameter: " /RUN" inside it neither runs nor opens
+// another project ("a/x.prj" here).
+TEST_F(MainWindowStartup, APathHoldingRunOpensThatFileAndDoesNotRun)
+{
+    WriteFile(QStringLiteral("Settings/SPEED.INI"), "[Speed]\r\nFast=0\r\n");
+    const QString project = dir.path() + QStringLiteral("/a /RUN/x.prj");
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/a /RUN")));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/a")));
+    {
+        TForm1& writer = Make();
+        ASSERT_TRUE(writer.Projects()->SaveProject(project));
+        ASSERT_TRUE(writer.Projects()->SaveProject(dir.path() + QStringLiteral("/a/x.prj")));
+        form.reset();
+    }
+    TForm1& f = Make({project});
+    f.FormShow();
+    EXPECT_FALSE(f.RunRequested());
+    EXPECT_EQ(f.ProjectFileName(), project);
+    EXPECT_FALSE(f.Simulation()->Running());
+}
+
 // A project that did not open is not run: the run would start the empty board and its backup
 // would replace the last good one.
 TEST_F(MainWindowStartup, AProjectThatDidNotOpenIsNotRun)

@@ -36,6 +36,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,15 +135,16 @@ TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
 {
     WriteFile(QStringLiteral("SPRACHE.INI"), "[Sprache]\r\nSprache=1\r\n");
     WriteFile(QStringLiteral("Settings/COMPORTS.INI"), "[Ports]\r\nCOM5=/dev/ttyUSB0\r\n");
-    WriteFile(QStringLiteral("sounds/ping.wav"), "RIFF");
+    WriteFile(QStringLiteral("ping.wav"), "RIFF");  // in the project's folder
     TPlatine& board = *f->MainBoard();
     board.AddComponent(NewObject<TBTAnd>());
     auto macro = NewObject<TMakro>();
     macro->SetMacroName(QStringLiteral("Glocke"));
     TMakro* m = static_cast<TMakro*>(board.AddComponent(std::move(macro)));
-    AddSound(*board.CreateInnerBoard(*m), dir.filePath(QStringLiteral("sounds/ping.wav")), 0);
+    AddSound(*board.CreateInnerBoard(*m), dir.filePath(QStringLiteral("ping.wav")), 0);
     const QString project = dir.filePath(QStringLiteral("Oven.prj"));
     ASSERT_TRUE(f->Projects()->SaveProject(project));
+    Ctx().ProjectFolder = dir.path();
 
     ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("oven")));
     const QStringList lines = command->StatusLines();
@@ -198,6 +202,7 @@ TEST_F(CompileTest, DataFilesOfOneNameAreNotOverwritten)
     AddSound(*f->MainBoard(), dir.filePath(QStringLiteral("a/signal.wav")), 0);
     AddSound(*f->MainBoard(), dir.filePath(QStringLiteral("b/signal.wav")), 1);
     AddSound(*f->MainBoard(), dir.filePath(QStringLiteral("a/signal.wav")), 2);  // the same file again
+    messages.Answer(mrYes);  // both lie outside the project's folder: the first goes along
 
     ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
     QFile copy(Target("dist/signal.wav"));
@@ -206,9 +211,99 @@ TEST_F(CompileTest, DataFilesOfOneNameAreNotOverwritten)
     const QStringList lines = command->StatusLines();
     EXPECT_EQ(lines.filter(QStringLiteral("signal.wav ... OK")).size(), 1);
     EXPECT_EQ(lines.filter(QStringLiteral("signal.wav ... *** FEHLER ***")).size(), 1);
-    ASSERT_EQ(messages.Requests().size(), 1u);
-    EXPECT_EQ(messages.Requests()[0].type, mtWarning);
-    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("signal.wav")));
+    ASSERT_EQ(messages.Requests().size(), 2u);
+    // Only the file that can go along is asked about.
+    EXPECT_TRUE(messages.Requests()[0].text.contains(dir.filePath(QStringLiteral("a/signal.wav"))));
+    EXPECT_FALSE(messages.Requests()[0].text.contains(dir.filePath(QStringLiteral("b/signal.wav"))));
+    EXPECT_EQ(messages.Requests()[1].type, mtWarning);
+    EXPECT_TRUE(messages.Requests()[1].text.contains(QStringLiteral("signal.wav")));
+}
+
+// A project received from elsewhere: what it names outside its folder and the Data folder goes
+// along only when the user agrees to the one question (a link counts as the file it leads to),
+// no data file takes the place of a file the compile writes itself, and every copy keeps its
+// source's permissions.
+TEST_F(CompileTest, AReceivedProjectCopiesOnlyWhatItMayWithItsPermissions)
+{
+    const mode_t mask = ::umask(022);
+    const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
+    const auto setMode = [this](const char* file, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QString::fromLatin1(file))).constData(), mode), 0);
+    };
+    const auto modeOf = [this](const char* file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(Target(file)).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    setMode("tavrinol40", 0755);
+    WriteFile(QStringLiteral("home/.ssh/id_rsa"), "secret");
+    setMode("home/.ssh/id_rsa", 0600);
+    WriteFile(QStringLiteral("proj/private.txt"), "mine");
+    setMode("proj/private.txt", 0600);
+    WriteFile(QStringLiteral("Data/table.txt"), "table");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("home/.ssh/id_rsa")),
+                            dir.filePath(QStringLiteral("proj/key"))));
+    // Files of the project named as the compile's own: the program, its project, the language,
+    // the state and the settings files, the web server.
+    const char* const own[] = {"evil", "comp.mod", "SPRACHE.INI", "COMP_Default.set",
+                               "tvwebserver", "settings", "hardware.ini"};
+    for (const char* name : own)
+        WriteFile(QStringLiteral("proj/") + QString::fromLatin1(name), "#!/bin/sh\necho taken\n");
+    setMode("proj/evil", 0755);
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
+
+    QStringList named = {dir.filePath(QStringLiteral("home/.ssh/id_rsa")),
+                         dir.filePath(QStringLiteral("proj/key")),
+                         dir.filePath(QStringLiteral("proj/private.txt")), QStringLiteral("table.txt")};
+    for (const char* name : own)
+        named << dir.filePath(QStringLiteral("proj/") + QString::fromLatin1(name));
+    int column = 0;
+    for (const QString& file : named) {
+        auto reader = NewObject<TBTFileRead>();
+        reader->FileName = file;
+        f->MainBoard()->AddComponent(std::move(reader))->MoveBy(500 * column++, 0);
+    }
+    ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("proj/evil.prj"))));
+
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("evil")));  // the question's default: No
+    const QStringList lines = command->StatusLines();
+    ASSERT_EQ(messages.Requests().size(), 2u) << qPrintable(lines.join(u'\n'));
+    const QString question = messages.Requests()[0].text;
+    EXPECT_EQ(messages.Requests()[0].buttons, mbYesNo);
+    EXPECT_EQ(messages.Requests()[0].defaultResult, mrNo);
+    EXPECT_TRUE(question.contains(dir.filePath(QStringLiteral("home/.ssh/id_rsa"))));
+    EXPECT_TRUE(question.contains(dir.filePath(QStringLiteral("proj/key")) + QStringLiteral(" -> ")));
+    EXPECT_FALSE(question.contains(QStringLiteral("private.txt")));
+    EXPECT_FALSE(question.contains(QStringLiteral("table.txt")));
+    for (const char* name : {"id_rsa", "key"}) {
+        EXPECT_FALSE(QFileInfo::exists(Target("dist/") + QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(name) + QStringLiteral(" ... *** NICHT KOPIERT ***")))
+            << name << "\n" << qPrintable(lines.join(u'\n'));
+    }
+    // The compile's own files are its own; each data file that would take one is refused.
+    const QString collisions = messages.Requests()[1].text;
+    for (const char* name : own) {
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(name) + QStringLiteral(" ... *** FEHLER ***")))
+            << name << "\n" << qPrintable(lines.join(u'\n'));
+        EXPECT_TRUE(collisions.contains(dir.filePath(QStringLiteral("proj/") + QString::fromLatin1(name))))
+            << name;
+        QFile file(Target("dist/") + QString::fromLatin1(name));
+        EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("taken")) << name;
+    }
+    QFile program(Target("dist/evil"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    EXPECT_EQ(program.readAll(), QByteArray("#!/bin/sh\n"));
+    EXPECT_EQ(modeOf("dist/evil"), 0755u);
+    EXPECT_EQ(modeOf("dist/private.txt"), 0600u);
+    EXPECT_EQ(modeOf("dist/table.txt"), 0644u);
+
+    // Asked again and answered Yes, the files from outside go along, private as they were.
+    messages.Clear();
+    messages.Answer(mrYes);  // the folder exists
+    messages.Answer(mrYes);  // the files from outside
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("evil")));
+    EXPECT_EQ(modeOf("dist/id_rsa"), 0600u);
+    EXPECT_EQ(modeOf("dist/key"), 0600u);
+    EXPECT_FALSE(QFileInfo(Target("dist/key")).isSymLink());
 }
 
 TEST_F(CompileTest, TheMakerFilesOfADeviceGoBesideTheProgramWhereThereAreAny)
@@ -283,7 +378,9 @@ TEST_F(CompileTest, TheFilesOfComponentsAndElementsGoAlong)
 
     QStringList statusTexts;
     command->OnStatusText = [&statusTexts](const QString& text) { statusTexts << text; };
+    messages.Answer(mrYes);  // none lies in the project's folder: one question for all
     ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
+    ASSERT_EQ(messages.Requests().size(), 1u);
     const QStringList status = command->StatusLines();
     EXPECT_FALSE(HasError(status)) << qPrintable(status.join(u'\n'));
     for (const char* file : {"libuser.so", "bytes.bin", "lines.txt", "take.smp", "logo.png",
@@ -292,6 +389,8 @@ TEST_F(CompileTest, TheFilesOfComponentsAndElementsGoAlong)
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << file;
         EXPECT_TRUE(copy.readAll().endsWith(file)) << file;
         EXPECT_EQ(status.filter(QString::fromLatin1(file) + QStringLiteral(" ... OK")).size(), 1)
+            << file;
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("/") + QString::fromLatin1(file)))
             << file;
     }
     EXPECT_FALSE(QFile::exists(Target("dist/SAMPLE.SMP")));
