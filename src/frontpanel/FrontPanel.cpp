@@ -181,6 +181,9 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     ScrollBox = new TScrollBoxEx(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setWidgetResizable(true);
+    // The page keeps a row and the caption's width, so that a sizeable window dragged by its
+    // corner keeps its title and a row of its page usable (the layout adds the strips).
+    ScrollBox->setMinimumSize(ScrollBox->minimumSizeHint().expandedTo(QSize(200, 32)));
     layout->addWidget(ScrollBox, 1);
     BuildStatusbar();
     layout->addWidget(Statusbar);
@@ -473,6 +476,9 @@ void TFrontplatte::SetRunMode(bool run)
         m_maximizedBeforeRun = isMaximized();
     const bool backFromRun = !run && m_runMode;
     m_runMode = run;
+    // The elements' tips show whenever the pointer rests on one, not only while the panel is
+    // the active window (the hint option still decides, see eventFilter).
+    setAttribute(Qt::WA_AlwaysShowToolTips, !EditLayout());
     ApplyModeLayout(backFromRun && m_maximizedBeforeRun);
     if (m_activeDesign)
         m_activeDesign->RefreshTransparency(this);

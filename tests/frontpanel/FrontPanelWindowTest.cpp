@@ -122,6 +122,8 @@ TEST_F(FrontPanelWindowTest, RunModeWorksTheElementsAndEditModeArrangesThem)
     EXPECT_FALSE(root->isEditing);
     EXPECT_TRUE(s->ElementEnabled());
     EXPECT_FALSE(s->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(window->testAttribute(Qt::WA_AlwaysShowToolTips))
+        << "the elements' tips show while another window is the active one";
 
     window->resize(640, 480);
     window->SetRunMode(false);
@@ -134,6 +136,25 @@ TEST_F(FrontPanelWindowTest, RunModeWorksTheElementsAndEditModeArrangesThem)
     EXPECT_TRUE(s->testAttribute(Qt::WA_TransparentForMouseEvents)) << "but the mouse reaches the page";
     EXPECT_TRUE(root->ElementEnabled()) << "the shown page takes the mouse";
     EXPECT_EQ(window->geometry(), QRect(20, 30, 500, 350)) << "leaving run mode restores the bounds";
+}
+
+// Dragged by a corner, a sizeable window stops where its title, its tool strip and a row of
+// its page (in edit mode above the status strip) stay usable.
+TEST_F(FrontPanelWindowTest, ASizeableWindowKeepsItsTitleAndARowOfItsPage)
+{
+    window->show();
+    for (const bool sizeableRun : {false, true}) {
+        SCOPED_TRACE(sizeableRun ? "sizeable run" : "edit mode");
+        window->Options().Skalierbar = true;
+        window->SetRunMode(sizeableRun);
+        window->resize(1, 1);
+        QCoreApplication::processEvents();
+        EXPECT_GE(window->width(), window->fontMetrics().horizontalAdvance(window->windowTitle()) + 100);
+        const QWidget* page = Part<QWidget>(*window, "ScrollBox");
+        EXPECT_GE(page->height(), 32);
+        EXPECT_GE(page->y(), Part<QWidget>(*window, "NewToolPanel")->height());
+        window->SetRunMode(false);
+    }
 }
 
 // Thirty runs and stops of a shown window, alone and as the tool window of another: the run
