@@ -181,9 +181,6 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     ScrollBox = new TScrollBoxEx(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setWidgetResizable(true);
-    // The page keeps a row and the caption's width, so that a sizeable window dragged by its
-    // corner keeps its title and a row of its page usable (the layout adds the strips).
-    ScrollBox->setMinimumSize(ScrollBox->minimumSizeHint().expandedTo(QSize(200, 32)));
     layout->addWidget(ScrollBox, 1);
     BuildStatusbar();
     layout->addWidget(Statusbar);

@@ -138,25 +138,6 @@ TEST_F(FrontPanelWindowTest, RunModeWorksTheElementsAndEditModeArrangesThem)
     EXPECT_EQ(window->geometry(), QRect(20, 30, 500, 350)) << "leaving run mode restores the bounds";
 }
 
-// Dragged by a corner, a sizeable window stops where its title, its tool strip and a row of
-// its page (in edit mode above the status strip) stay usable.
-TEST_F(FrontPanelWindowTest, ASizeableWindowKeepsItsTitleAndARowOfItsPage)
-{
-    window->show();
-    for (const bool sizeableRun : {false, true}) {
-        SCOPED_TRACE(sizeableRun ? "sizeable run" : "edit mode");
-        window->Options().Skalierbar = true;
-        window->SetRunMode(sizeableRun);
-        window->resize(1, 1);
-        QCoreApplication::processEvents();
-        EXPECT_GE(window->width(), window->fontMetrics().horizontalAdvance(window->windowTitle()) + 100);
-        const QWidget* page = Part<QWidget>(*window, "ScrollBox");
-        EXPECT_GE(page->height(), 32);
-        EXPECT_GE(page->y(), Part<QWidget>(*window, "NewToolPanel")->height());
-        window->SetRunMode(false);
-    }
-}
-
 // Thirty runs and stops of a shown window, alone and as the tool window of another: the run
 // keeps the place, and each stop gives back exactly the place before, frame and client area.
 // The window is never hidden on the way: a window manager places a window shown again anew,
