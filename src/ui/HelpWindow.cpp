@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 #include "platform/Help.h"
+#include "platform/ScreenFit.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,10 @@ bool THelpWindow::ShowPage(const QUrl& page)
         modal = nullptr;
     if (m_owner != modal)
         SetOwner(modal);
+    // Shown first for a dialog, the page stands beside it (a window manager puts a dialog's
+    // window over the dialog); a shown page stays where the user has it.
+    if (modal && !isVisible())
+        PlaceBeside(*modal);
     show();
     raise();
     activateWindow();
@@ -109,6 +116,22 @@ void THelpWindow::SetOwner(QWidget* owner)
         setGeometry(place);
         show();
     }
+}
+
+void THelpWindow::PlaceBeside(const QWidget& dialog)
+{
+    constexpr int kGap = 8;
+    const QRect area = AvailableScreenArea();
+    const QRect beside = dialog.frameGeometry();
+    // Right of the dialog where the screen has room, else left of it, else at the screen's
+    // right edge; its top at the dialog's.
+    int x = beside.right() + kGap;
+    if (x + width() > area.right())
+        x = beside.left() - kGap - width();
+    if (x < area.left())
+        x = area.right() - width();
+    const int y = std::clamp(beside.top(), area.top(), std::max(area.top(), area.bottom() - height()));
+    move(std::max(x, area.left()), y);
 }
 
 bool THelpWindow::eventFilter(QObject* watched, QEvent* event)

@@ -29,6 +29,7 @@ protected:
 private:
     // Makes the window a window of the owner (nullptr: of its own) where it stands.
     void SetOwner(QWidget* owner);
+    void PlaceBeside(const QWidget& dialog);
     void LinkClicked(const QUrl& link);
     QUrl m_contents;  // the contents page of the folder last shown
     QPointer<QWidget> m_owner;

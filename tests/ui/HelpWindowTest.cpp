@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -111,11 +112,17 @@ TEST_F(HelpWindowTest, HelpAskedForInAModalDialogCanBeUsedWhileItIsOpen)
             OpenHelpPage(QStringLiteral("index"));
         QDialog dialog;
         dialog.setWindowModality(Qt::ApplicationModal);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        dialog.setGeometry(screen.left(), screen.top() + 40, 60, 100);
         dialog.show();
         ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
         OpenHelpPage(QStringLiteral("gates"));
         ASSERT_NE(HelpWindow(), nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(HelpWindow()));
+        if (!windowBefore) {
+            EXPECT_FALSE(HelpWindow()->frameGeometry().intersects(dialog.frameGeometry()))
+                << "shown first, the page stands beside the dialog, not over it";
+        }
         // A window of the dialog, of the dialog kind: window managers keep it beside the
         // dialog while the user works in that.
         EXPECT_EQ(HelpWindow()->windowHandle()->transientParent(), dialog.windowHandle());
