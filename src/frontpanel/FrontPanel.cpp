@@ -473,6 +473,9 @@ void TFrontplatte::SetRunMode(bool run)
         m_maximizedBeforeRun = isMaximized();
     const bool backFromRun = !run && m_runMode;
     m_runMode = run;
+    // The elements' tips show whenever the pointer rests on one, not only while the panel is
+    // the active window (the hint option still decides, see eventFilter).
+    setAttribute(Qt::WA_AlwaysShowToolTips, !EditLayout());
     ApplyModeLayout(backFromRun && m_maximizedBeforeRun);
     if (m_activeDesign)
         m_activeDesign->RefreshTransparency(this);

@@ -3,13 +3,16 @@
 #include "platform/Context.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/DialogStack.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWhatsThis>
 #include <QWidget>
 
@@ -66,27 +69,41 @@ QString TopicFile(int context)
 }
 
 // F1 asks the window for its help, whichever of its controls has the keyboard: many controls
-// take every key they are given, and the window would never hear of it.
+// take every key they are given, and the window would never hear of it. A dialog without a
+// page of its own (a file, colour or format dialog, a device's pin dialog) answers with the
+// page of the dialog it was opened from; one opened straight from a menu, with the contents.
 class THelpKeyRoute : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+        if (m_asking || event->type() != QEvent::KeyPress || !receiver->isWidgetType())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
             return false;
-        // Asked once, where the key arrives (the focus control); on its way up to the window
-        // it is left alone.
-        if (receiver != QApplication::focusWidget())
+        // Asked once, where the key arrives (the focus control, or the window when no control
+        // has the keyboard); on its way up to the window it is left alone.
+        auto* target = static_cast<QWidget*>(receiver);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus ? target != focus : !target->isWindow())
             return false;
-        QWidget* window = static_cast<QWidget*>(receiver)->window();
-        if (window == receiver)
-            return false;
-        // Windows without a help page leave the key to the control.
-        QKeyEvent request(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-        return QApplication::sendEvent(window, &request) && request.isAccepted();
+        QWidget* window = target->window();
+        m_asking = true;
+        const auto asked = qScopeGuard([this] { m_asking = false; });
+        for (QWidget* w = window; w; w = DialogBeneath(w)) {
+            QKeyEvent request(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+            if (QApplication::sendEvent(w, &request) && request.isAccepted())
+                return true;
+        }
+        if (!IsShownModally(window))
+            return false;  // windows without a help page leave the key to the control
+        if (!Ctx().RuntimeMode)
+            OpenHelpContents();
+        return true;
     }
+
+private:
+    bool m_asking = false;  // the request sent to a window passes here too
 };
 
 } // namespace

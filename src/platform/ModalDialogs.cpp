@@ -1,15 +1,28 @@
 #include "platform/ModalDialogs.h"
 
+#include "platform/DialogStack.h"
 #include "platform/MessageBox.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 TDialogResponder g_dialogResponder;
 const char* const kResultProperty = "tavrinolModalResult";
+// The dialogs ShowModal shows now, the innermost last.
+std::vector<QPointer<QDialog>> g_shown;
+
+std::vector<QPointer<QDialog>>::const_iterator FindShown(const QWidget* window)
+{
+    return std::find_if(g_shown.begin(), g_shown.end(),
+                        [window](const QPointer<QDialog>& d) { return d && d == window; });
+}
 
 } // namespace
 
@@ -21,6 +34,8 @@ void SetModalResult(QDialog& dialog, int result)
 int ShowModal(QDialog& dialog)
 {
     dialog.setProperty(kResultProperty, QVariant());
+    g_shown.emplace_back(&dialog);
+    const auto shown = qScopeGuard([] { g_shown.pop_back(); });
     if (g_dialogResponder)
         return g_dialogResponder(dialog);
     if (IsHeadlessSession()) {
@@ -33,6 +48,20 @@ int ShowModal(QDialog& dialog)
     if (explicitResult.isValid())
         return explicitResult.toInt();
     return code == QDialog::Accepted ? mrOk : mrCancel;
+}
+
+QDialog* DialogBeneath(const QWidget* window)
+{
+    for (auto it = FindShown(window); it != g_shown.end() && it != g_shown.begin();) {
+        if (QDialog* beneath = *--it)
+            return beneath;
+    }
+    return nullptr;
+}
+
+bool IsShownModally(const QWidget* window)
+{
+    return window && FindShown(window) != g_shown.end();
 }
 
 void SetDialogResponder(TDialogResponder responder)

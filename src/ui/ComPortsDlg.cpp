@@ -1,6 +1,8 @@
 #include "ui/ComPortsDlg.h"
 
 #include "core/model/Translator.h"
+#include "platform/Context.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/SerialLine.h"
@@ -18,6 +20,7 @@ TComPorts_Dlg::TComPorts_Dlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("ComPorts_Dlg"));
     setWindowTitle(Translate(QStringLiteral("COM-Schnittstellen")));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, !Ctx().RuntimeMode);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Translate(QStringLiteral("Welches Gerät steht für welche COM-Nummer?")), this));
 
@@ -130,6 +133,15 @@ void TComPorts_Dlg::done(int result)
     if (result == QDialog::Accepted && !WriteChanges())
         return;
     QDialog::done(result);
+}
+
+bool TComPorts_Dlg::event(QEvent* event)
+{
+    if (!Ctx().RuntimeMode && IsHelpRequest(event)) {
+        OpenHelpTopic(5600);  // the hardware dialog's topic
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void EditComPorts(QWidget* parent)

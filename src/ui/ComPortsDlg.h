@@ -32,6 +32,8 @@ public:
 
 protected:
     void done(int result) override;
+    // F1 and the title bar's help button: the hardware page, which tells of the COM numbers.
+    bool event(QEvent* event) override;
 
 private:
     void ShowRow(int n);

@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 #include "platform/Help.h"
+#include "platform/ScreenFit.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,6 +13,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,8 +76,12 @@ bool THelpWindow::ShowPage(const QUrl& page)
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == this)
         modal = nullptr;
-    if (parentWidget() != modal)
+    if (m_owner != modal)
         SetOwner(modal);
+    // Shown first for a dialog, the page stands beside it (a window manager puts a dialog's
+    // window over the dialog); a shown page stays where the user has it.
+    if (modal && !isVisible())
+        PlaceBeside(*modal);
     show();
     raise();
     activateWindow();
@@ -82,23 +90,56 @@ bool THelpWindow::ShowPage(const QUrl& page)
 
 void THelpWindow::SetOwner(QWidget* owner)
 {
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
-    const bool shown = isVisible();
-    setParent(owner, Qt::Window);
-    if (owner)
+    if (m_owner)
+        m_owner->removeEventFilter(this);
+    m_owner = owner;
+    if (owner) {
         owner->installEventFilter(this);
-    // A new parent takes the window down; it comes up again on top of its new owner's windows.
-    if (shown)
+        owner->winId();
+    }
+    // The owner is the window system's only: a widget parent would take the window down as it
+    // changes and along when the dialog is deleted. A window of a dialog is of the dialog
+    // kind, so that window managers keep it beside the dialog while the user works in that
+    // (one of the normal kind drops below the dialog's main window at the first click).
+    winId();
+    const Qt::WindowFlags flags = owner ? Qt::Dialog : Qt::Window;
+    // Window managers read the kind only as a window is shown: a shown window given an owner
+    // is shown again where it stands. Left by its owner it stays as it is.
+    const bool showAgain = owner && isVisible();
+    const QRect place = geometry();
+    if (showAgain)
+        hide();
+    overrideWindowFlags(flags);
+    windowHandle()->setFlags(flags);
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    if (showAgain) {
+        setGeometry(place);
         show();
+    }
+}
+
+void THelpWindow::PlaceBeside(const QWidget& dialog)
+{
+    constexpr int kGap = 8;
+    const QRect area = AvailableScreenArea();
+    const QRect beside = dialog.frameGeometry();
+    // Right of the dialog where the screen has room, else left of it, else at the screen's
+    // right edge; its top at the dialog's.
+    int x = beside.right() + kGap;
+    if (x + width() > area.right())
+        x = beside.left() - kGap - width();
+    if (x < area.left())
+        x = area.right() - width();
+    const int y = std::clamp(beside.top(), area.top(), std::max(area.top(), area.bottom() - height()));
+    move(std::max(x, area.left()), y);
 }
 
 bool THelpWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The dialog closes (or goes away): the page stays open as a window of its own. Left a
-    // window of the hidden dialog, the window manager would put it below the main window, and
-    // a dialog that is deleted would take it along.
-    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous())
+    // The dialog closes (or goes away): the page stays open, where it is, as a window of its
+    // own. Left a window of the hidden dialog, the window manager would put it below the main
+    // window.
+    if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous())
         SetOwner(nullptr);
     return QWidget::eventFilter(watched, event);
 }

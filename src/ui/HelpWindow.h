@@ -3,6 +3,7 @@
 // its own, with back, forward and the contents page. One window serves every request; it
 // reads only local files.
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -26,10 +27,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Makes the window a window of the owner (nullptr: of its own), shown as it was.
+    // Makes the window a window of the owner (nullptr: of its own) where it stands.
     void SetOwner(QWidget* owner);
+    void PlaceBeside(const QWidget& dialog);
     void LinkClicked(const QUrl& link);
     QUrl m_contents;  // the contents page of the folder last shown
+    QPointer<QWidget> m_owner;
 };
 
 // The one help window (nullptr until the first page is shown or after it was closed).

@@ -8,6 +8,7 @@
 #include "ui/Formats.h"
 #include "ui/Hotkey.h"
 #include "ui/OwnerDrawButton.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QAbstractItemView>
@@ -148,10 +149,7 @@ void TPropScrollbox::AddComboProp(const QString& caption, int32_t& ItemIndex,
     b->Target = &ItemIndex;
     row->Combo->addItems(Items);
     row->Combo->setCurrentIndex(ItemIndex); // out of range: no selection
-    // At least as wide as the longest entry, so that no choice shows cut.
-    row->Combo->resize(std::max(Width, row->Combo->sizeHint().width()), row->Combo->height());
-    // The list that drops down shows its longest entry whole.
-    row->Combo->view()->setMinimumWidth(row->Combo->view()->sizeHintForColumn(0) + 24);
+    FitComboToEntries(*row->Combo, Width);
     EndRow(row);
 }
 

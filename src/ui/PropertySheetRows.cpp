@@ -10,6 +10,7 @@
 #include "platform/Types.h"
 #include "ui/Hotkey.h"
 #include "ui/OwnerDrawButton.h"
+#include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -426,22 +427,42 @@ TFontStylePropEditor::TFontStylePropEditor(QWidget* parent)
     UnderBtn->setFont(f);
 }
 
+namespace {
+
+// The key and action lists as wide as their longest entries (empty, before the hosting
+// dialog fills them, at their design width), the toggles and the action list beside them.
+void ArrangeHotkeyRow(THotkeyPropEditor& row)
+{
+    for (QComboBox* list : {row.KeyCombo, row.ActionCombo}) {
+        if (list->count() > 0)
+            FitComboToEntries(*list, 60);
+    }
+    int x = row.KeyCombo->x() + row.KeyCombo->width() + 1;
+    for (QWidget* w : {static_cast<QWidget*>(row.CtrlBtn), static_cast<QWidget*>(row.AltBtn),
+                       static_cast<QWidget*>(row.ShiftBtn)}) {
+        w->move(x, w->y());
+        x += w->width() + 1;
+    }
+    row.ActionCombo->move(x, row.ActionCombo->y());
+}
+
+} // namespace
+
 THotkeyPropEditor::THotkeyPropEditor(QWidget* parent)
     : TPropEditor(parent)
 {
     KeyCombo = NewCombo(PropPanel, "KeyCombo", 4, 2, 60, 20);
-    // The modifier toggles are as wide as their captions need, side by side.
-    int x = 65;
-    auto toggle = [this, &x](const char* name, const QString& caption) {
-        QToolButton* b = NewToggle(PropPanel, name, caption, x, 2, 25, 20);
+    // The modifier toggles are as wide as their captions need.
+    auto toggle = [this](const char* name, const QString& caption) {
+        QToolButton* b = NewToggle(PropPanel, name, caption, 0, 2, 25, 20);
         b->resize(std::max(25, b->fontMetrics().horizontalAdvance(caption) + 8), 20);
-        x += b->width() + 1;
         return b;
     };
     CtrlBtn = toggle("CtrlBtn", QStringLiteral("Ctrl"));
     AltBtn = toggle("AltBtn", QStringLiteral("Alt"));
     ShiftBtn = toggle("ShiftBtn", QStringLiteral("Shift"));
-    ActionCombo = NewCombo(PropPanel, "ActionCombo", x, 2, 60, 20);
+    ActionCombo = NewCombo(PropPanel, "ActionCombo", 0, 2, 60, 20);
+    ArrangeHotkeyRow(*this);
 }
 
 void THotkeyPropEditor::FillLists()
@@ -455,6 +476,7 @@ void THotkeyPropEditor::FillLists()
         ActionCombo->addItems(ActionNames);
     if (EditedHotkey)
         ActionCombo->setCurrentIndex(EditedHotkey->Action);
+    ArrangeHotkeyRow(*this);
 }
 
 TComboPropEditor::TComboPropEditor(QWidget* parent)

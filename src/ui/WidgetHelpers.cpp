@@ -2,6 +2,11 @@
 
 #include "core/model/Translator.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+
+#include <algorithm>
+
 TWLXSpinEdit* SpinEdit(const char* name, int min, int max)
 {
     auto* spin = Named(new TWLXSpinEdit, name);
@@ -44,4 +49,11 @@ QFont ExampleFont()
 QString Tr(const char* german)
 {
     return Translate(QString::fromUtf8(german));
+}
+
+void FitComboToEntries(QComboBox& combo, int width)
+{
+    combo.resize(std::max(width, combo.sizeHint().width()), combo.height());
+    // The list that drops down shows its longest entry whole.
+    combo.view()->setMinimumWidth(combo.view()->sizeHintForColumn(0) + 24);
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QComboBox;
+
 // Gives a widget its object name (the control name tests look it up by) and returns it.
 template <class T>
 T* Named(T* widget, const char* name)
@@ -36,3 +38,7 @@ QFont ExampleFont();
 
 // A German caption or word in the user's language, through the word table.
 QString Tr(const char* german);
+
+// A list at least `width` and at least as wide as its longest entry, its drop-down too, so
+// that no choice shows cut.
+void FitComboToEntries(QComboBox& combo, int width);

@@ -124,6 +124,8 @@ TEST_F(FrontPanelWindowTest, RunModeWorksTheElementsAndEditModeArrangesThem)
     EXPECT_FALSE(root->isEditing);
     EXPECT_TRUE(s->ElementEnabled());
     EXPECT_FALSE(s->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(window->testAttribute(Qt::WA_AlwaysShowToolTips))
+        << "the elements' tips show while another window is the active one";
 
     window->resize(640, 480);
     window->SetRunMode(false);

@@ -11,6 +11,7 @@
 #include "shell/Composition.h"
 #include "shell/mainwindow/RegisterClasses.h"
 #include "shell/tools/ConfigTree.h"
+#include "shell/tools/InfoDlg.h"
 #include "shell/tools/PartsList.h"
 #include "comm/opc/OpcClientDlg.h"
 #include "core/board/Platine.h"
@@ -24,6 +25,7 @@
 #include "hardware/lcd/LcdDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "ui/ComPortsDlg.h"
 #include "ui/CompileWindow.h"
 #include "ui/NumberFormatDlg.h"
 #include "ui/PanelDlg.h"
@@ -35,6 +37,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -140,6 +143,27 @@ void PressF1InTheDialogOf(const std::function<void()>& show)
     EXPECT_EQ(dialogs.Count(), 1);
 }
 
+// Answers the modal dialog that show() opens by opening another one from it (a file dialog
+// unless told) and pressing F1 in that.
+void PressF1InADialogOpenedFrom(const std::function<void()>& show,
+                                const std::function<void()>& inner = [] {
+                                    QFileDialog d;
+                                    ShowModal(d);
+                                })
+{
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([&](QDialog&) {
+        inner();
+        return int(mrCancel);
+    });
+    dialogs.Answer([](QDialog& d) {
+        PressF1In(d);
+        return int(mrCancel);
+    });
+    show();
+    EXPECT_EQ(dialogs.Count(), 2);
+}
+
 void EditItem(const char* className)
 {
     ClassRegistry().CreateBoardItem(QString::fromLatin1(className))->EditProperties();
@@ -198,6 +222,22 @@ TEST(HelpPages, F1InEveryWindowWithATopicOpensItsPage)
         {"switch", [] { TSchalter s; TSchalterDlg w(s); PressF1In(w); }, "switch"},
         {"time switch", [] { TWochenSchaltuhr clock; PressF1InTheDialogOf([&] { clock.EditProperties(); }); },
          "group-panel"},
+        {"COM ports", [] { PressF1InTheDialogOf([] { EditComPorts(); }); }, "hardware"},
+        // A dialog without a page of its own answers with the page of the dialog it was opened
+        // from, or with the contents when a menu opened it.
+        {"file dialog of the hardware dialog",
+         [] { PressF1InADialogOpenedFrom([] { TPlatine board; EditHardwareConnections(board); }); },
+         "hardware"},
+        {"file dialog of a settings dialog",
+         [] { PressF1InADialogOpenedFrom([] { ShowModal(Default_Dlg(QStringLiteral("RS"), 18300)); }); },
+         "group-logic"},
+        {"a device dialog without a topic in the hardware dialog",
+         [] {
+             PressF1InADialogOpenedFrom([] { TPlatine board; EditHardwareConnections(board); },
+                                        [] { ShowModal(Default_Dlg(QStringLiteral("COM 1"), 0)); });
+         },
+         "hardware"},
+        {"about", [] { PressF1InTheDialogOf([] { TInfoDlg d; ShowModal(d); }); }, "index"},
     };
     for (const uint8_t language : {0, 1, 2}) {
         Ctx().CurrentLanguage = language;

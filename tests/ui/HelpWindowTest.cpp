@@ -17,10 +17,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -110,11 +112,21 @@ TEST_F(HelpWindowTest, HelpAskedForInAModalDialogCanBeUsedWhileItIsOpen)
             OpenHelpPage(QStringLiteral("index"));
         QDialog dialog;
         dialog.setWindowModality(Qt::ApplicationModal);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        dialog.setGeometry(screen.left(), screen.top() + 40, 60, 100);
         dialog.show();
         ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
         OpenHelpPage(QStringLiteral("gates"));
         ASSERT_NE(HelpWindow(), nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(HelpWindow()));
+        if (!windowBefore) {
+            EXPECT_FALSE(HelpWindow()->frameGeometry().intersects(dialog.frameGeometry()))
+                << "shown first, the page stands beside the dialog, not over it";
+        }
+        // A window of the dialog, of the dialog kind: window managers keep it beside the
+        // dialog while the user works in that.
+        EXPECT_EQ(HelpWindow()->windowHandle()->transientParent(), dialog.windowHandle());
+        EXPECT_EQ(HelpWindow()->windowHandle()->type(), Qt::Dialog);
         ClickAsTheUser(*HelpWindow()->ContentsBtn);
         EXPECT_EQ(Shown(), QStringLiteral("index.html"));
         dialog.hide();
@@ -123,9 +135,25 @@ TEST_F(HelpWindowTest, HelpAskedForInAModalDialogCanBeUsedWhileItIsOpen)
     }
 }
 
+// Counts the times a window is taken down.
+class THideCounter : public QObject {
+public:
+    THideCounter(QWidget& window, int& count) : m_count(count) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_count += event->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+
+private:
+    int& m_count;
+};
+
 // The page outlives the dialog it was asked for in, as a window of its own (left a window of the
-// closed dialog, the window manager puts it below the main window), and after the user closed
-// it, the next request brings a new one up in front.
+// closed dialog, the window manager puts it below the main window) at its place and size, and
+// after the user closed it, the next request brings a new one up in front.
 TEST_F(HelpWindowTest, ThePageOutlivesItsDialogAndComesBackAfterItWasClosed)
 {
     for (const bool deleted : {false, true}) {
@@ -135,6 +163,10 @@ TEST_F(HelpWindowTest, ThePageOutlivesItsDialogAndComesBackAfterItWasClosed)
         dialog->show();
         OpenHelpPage(QStringLiteral("gates"));
         ASSERT_NE(HelpWindow(), nullptr);
+        HelpWindow()->setGeometry(880, 455, 500, 400);  // where the user put it
+        const QRect place = HelpWindow()->geometry();
+        int hidden = 0;
+        THideCounter counter(*HelpWindow(), hidden);
         if (deleted)
             dialog.reset();
         else
@@ -142,6 +174,11 @@ TEST_F(HelpWindowTest, ThePageOutlivesItsDialogAndComesBackAfterItWasClosed)
         ASSERT_NE(HelpWindow(), nullptr) << "the page stays open after the dialog";
         EXPECT_TRUE(HelpWindow()->isVisible());
         EXPECT_EQ(HelpWindow()->parentWidget(), nullptr);
+        EXPECT_EQ(HelpWindow()->windowHandle()->transientParent(), nullptr);
+        EXPECT_EQ(HelpWindow()->windowHandle()->type(), Qt::Window);
+        // Never taken down on the way, the window manager does not place it anew.
+        EXPECT_EQ(hidden, 0);
+        EXPECT_EQ(HelpWindow()->geometry(), place);
 
         HelpWindow()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +176,43 @@ TEST_F(PropertySheetTest, ToggleAndValueTextsAreNotCut)
     plain.setAlignment(label->alignment());
     plain.resize(label->size());
     EXPECT_NE(narrow, plain.grab().toImage());
+}
+
+// The hotkey row's lists read whole once the dialog filled them, at the usual font size and
+// at twice it, and the toggles and the action list stand beside the key list, not over it.
+TEST_F(PropertySheetTest, HotkeyChoicesReadWholeAtTheUsualAndTwiceTheFontSize)
+{
+    const QStringList actions{QStringLiteral(" ---"), QStringLiteral("= TOGGLE"), QStringLiteral("= RST")};
+    m_hotkey.Key = 'S';
+    m_hotkey.Action = 1;
+    const QFont usual = m_sheet.font();
+    for (const qreal scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * scale);
+        m_sheet.setFont(font);
+        m_sheet.Clear();
+        m_sheet.AddHotkeyProp("Taste", m_hotkey, &actions);
+        m_sheet.FillRows();
+        m_sheet.ArrangeRows();
+        m_sheet.FitNameColumn();
+        m_sheet.FitValueColumn();
+        auto* row = static_cast<THotkeyPropEditor*>(Row(0));
+        ASSERT_EQ(row->KeyCombo->currentText(), QStringLiteral(" < S >"));
+        ASSERT_EQ(row->ActionCombo->currentText(), QStringLiteral("= TOGGLE"));
+        EXPECT_EQ(row->KeyCombo->font().pointSizeF(), font.pointSizeF());
+        for (QComboBox* list : {row->KeyCombo, row->ActionCombo}) {
+            EXPECT_GE(list->width(), list->sizeHint().width()) << list->objectName().toStdString();
+            EXPECT_GE(list->view()->minimumWidth(), list->view()->sizeHintForColumn(0));
+        }
+        int right = row->KeyCombo->x() + row->KeyCombo->width();
+        for (QWidget* w : {static_cast<QWidget*>(row->CtrlBtn), static_cast<QWidget*>(row->AltBtn),
+                           static_cast<QWidget*>(row->ShiftBtn), static_cast<QWidget*>(row->ActionCombo)}) {
+            EXPECT_GE(w->x(), right) << w->objectName().toStdString();
+            right = w->x() + w->width();
+        }
+        EXPECT_LE(right, row->PropPanel->width()) << "the value column fits the action list";
+    }
 }
 
 TEST_F(PropertySheetTest, BandsFoldTheirGroupAndRestack)

@@ -196,6 +196,7 @@ void TBoardEditor::ConfineCursor()
 {
     // The mouse is held by the view while a button is down; the cursor itself is not clipped.
     View.AutoScrollEnabled = true;
+    View.AutoScrollHeld = true;
 }
 
 void TBoardEditor::ReleaseCursor()
@@ -217,6 +218,10 @@ void TBoardEditor::UpdateAutoScroll(QPoint devicePoint)
         if (devicePoint.y() < 20)
             direction = 1;
     }
+    if (direction == 0)
+        View.AutoScrollHeld = false;
+    else if (View.AutoScrollHeld)
+        direction = 0;
     View.AutoScrollDirection = direction;
     if (direction == 0)
         return;

@@ -35,6 +35,9 @@ public:
     bool GridVisible = false;
     uint8_t AutoScrollDirection = 0;  // 0 none, 1 up, 2 down, 3 left, 4 right
     bool AutoScrollEnabled = false;
+    // A drag that starts near an edge scrolls only once the pointer has left that edge's
+    // strip: a press on a pin end just above the lower edge must not run the board away.
+    bool AutoScrollHeld = false;
     // Moves the mouse cursor onto a screen point (installed by the view; empty: it stays).
     std::function<void(QPoint screenPoint)> OnMoveCursor;
 

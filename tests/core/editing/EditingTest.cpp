@@ -430,4 +430,31 @@ TEST_F(EditingTest, AutoScroll)
     EXPECT_EQ(QPoint(editor.View.ViewOffsetX, editor.View.ViewOffsetY), QPoint(1000, 1000));
 }
 
+// A wire begun at a pin end in the strip along the lower edge leaves the board where it is:
+// the board scrolls only once the pointer has left the strip and comes back into it.
+TEST_F(EditingTest, AWireBegunAtTheEdgeScrollsOnlyWhenThePointerComesBack)
+{
+    TTestAnd* gate = Add<TTestAnd>(board);  // its first input ends at (260, 340)
+    editor.View.ViewWidth = 600;
+    editor.View.ViewHeight = 350;  // the pin end lies 10 pixels above the lower edge
+    auto moveTo = [this](int x, int y) { editor.Move(0, x, y, QPoint(x, y)); };
+    auto tick = [this] {
+        editor.AutoScrollTick();
+        return editor.View.ViewOffsetY;
+    };
+    editor.Press(kLeftButton, 0, 262, 338);
+    ASSERT_TRUE(editor.Dragging);
+    for (int i = 0; i < 5; ++i) {
+        moveTo(262 + i, 344);
+        EXPECT_EQ(tick(), 0);
+    }
+    EXPECT_EQ(editor.WireTool.TempLine->End, QPoint(260, 340)) << "no stray piece";
+    moveTo(300, 200);
+    EXPECT_EQ(tick(), 0);
+    moveTo(300, 344);
+    EXPECT_EQ(editor.View.AutoScrollDirection, 2);
+    EXPECT_GT(tick(), 0) << "back in the strip, it scrolls";
+    EXPECT_FALSE(gate->Inputs[0]->Connected);
+}
+
 } // namespace
