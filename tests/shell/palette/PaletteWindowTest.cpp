@@ -337,13 +337,13 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     EXPECT_EQ(f.ClipboardStream()->data(), clipboard);
     Drop(f);
     const TRect placed = f.MainBoard()->GetItemsBounds(true);
-    const QRect seen(view.ScreenToBoard(QPoint(view.ViewOffsetX, view.ViewOffsetY)),
+    const QRect inView(view.ScreenToBoard(QPoint(view.ViewOffsetX, view.ViewOffsetY)),
                      view.ScreenToBoard(QPoint(view.ViewOffsetX + view.ViewWidth,
                                                view.ViewOffsetY + view.ViewHeight)));
-    EXPECT_TRUE(seen.contains(QRect(QPoint(placed.Left, placed.Top), QPoint(placed.Right, placed.Bottom))))
-        << placed.Left << "," << placed.Top << " not in " << seen.left() << "," << seen.top();
+    EXPECT_TRUE(inView.contains(QRect(QPoint(placed.Left, placed.Top), QPoint(placed.Right, placed.Bottom))))
+        << placed.Left << "," << placed.Top << " not in " << inView.left() << "," << inView.top();
     const QPoint middle(placed.Left + placed.Width() / 2, placed.Top + placed.Height() / 2);
-    EXPECT_LT((middle - seen.center()).manhattanLength(), 300);
+    EXPECT_LT((middle - inView.center()).manhattanLength(), 300);
 
     // A hardware entry brings its device along, not a bare hardware box.
     Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("opc read"));
