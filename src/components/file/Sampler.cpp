@@ -139,17 +139,12 @@ void TBTSampler::Save()
     // whatever the current folder is at the time.
     const QString target = ResolveDataFileToWrite(SampleFile);
     QString reason;
-<<<<<<< HEAD
-    if (!CopyWholeFile(m_workingFile, target, &reason))
+    if (!CopyWholeFile(m_workingFile, target, &reason, TCopyPermissions::Target))
         TellOnce(target, CannotWriteText(target, reason) + u'\n'
                              + Lang3Q("Die Aufnahme bleibt in der Arbeitsdatei \"%1\".",
                                       "The recording stays in the working file \"%1\".",
                                       "L'enregistrement reste dans le fichier de travail \"%1\".")
                                    .arg(QDir::toNativeSeparators(m_workingFile)));
-=======
-    if (!CopyWholeFile(m_workingFile, SampleFile, &reason, TCopyPermissions::Target))
-        ReportWriteFailure(SampleFile, reason);
->>>>>>> w111
 }
 
 void TBTSampler::Load()
