@@ -193,11 +193,12 @@ TEST_F(AllDevicesTest, AFreshSerialDeviceOffersNineThousandSixHundredBaudEightNO
     const QStringList offered{"9600", "8", "None", "1"};
     int withLineRows = 0;
     const TDeviceDescription* comReceive = ClassRegistry().DeviceDescriptionOf(QStringLiteral("TComZahlEmpfangen"));
-    ASSERT_NE(comReceive, nullptr);
+    const TDeviceDescription* kolter = ClassRegistry().DeviceDescriptionOf(QStringLiteral("TMini_DAC"));
+    ASSERT_TRUE(comReceive && kolter);
     std::vector<std::pair<const TDeviceDescription*, const TDeviceDescription*>> cases;
     for (const TDeviceDescription* d : serial) {
         cases.emplace_back(d, comReceive);  // every device made before a new COM receiver
-        cases.emplace_back(ClassRegistry().DeviceDescriptionOf(QStringLiteral("TKolterUSBInterface")), d);
+        cases.emplace_back(kolter, d);
     }
     for (const auto& [before, d] : cases) {
         SCOPED_TRACE(std::string(before->Name) + " made before " + d->Name);
