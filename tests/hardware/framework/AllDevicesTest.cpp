@@ -175,22 +175,34 @@ TEST_F(AllDevicesTest, DefaultDevicesComeBackThroughStreamAndSettingsFile)
 // those never reach the settings a device without a port offers and takes to its port.
 TEST_F(AllDevicesTest, AFreshSerialDeviceOffersNineThousandSixHundredBaudEightNOne)
 {
-    FreeComTable();
     std::vector<const TDeviceDescription*> serial;
     for (const TDeviceDescription* d : ClassRegistry().Devices()) {
         if (d->Category == TPaletteCategory::None)
             continue;
-        auto component = CreateHardwareComponent(QString::fromLatin1(d->Name));
-        if (!dynamic_cast<TSerialInterface*>(component->Interface.get()))
-            continue;
-        serial.push_back(d);
-        LoadRecord(*component->Interface, StoreRecord(*component->Interface));
+        if (dynamic_cast<TSerialInterface*>(CreateHardwareComponent(QString::fromLatin1(d->Name))->Interface.get()))
+            serial.push_back(d);
     }
     ASSERT_GT(serial.size(), 20u);
+    // Made, as the palette makes it, and read back from its record, as a project or the quick
+    // find's index reads it; the COM table starts empty as at the program's start.
+    const auto make = [](const TDeviceDescription& d) {
+        FreeComTable();
+        auto component = CreateHardwareComponent(QString::fromLatin1(d.Name));
+        LoadRecord(*component->Interface, StoreRecord(*component->Interface));
+    };
     const QStringList offered{"9600", "8", "None", "1"};
     int withLineRows = 0;
+    const TDeviceDescription* comReceive = ClassRegistry().DeviceDescriptionOf(QStringLiteral("TComZahlEmpfangen"));
+    const TDeviceDescription* kolter = ClassRegistry().DeviceDescriptionOf(QStringLiteral("TMini_DAC"));
+    ASSERT_TRUE(comReceive && kolter);
+    std::vector<std::pair<const TDeviceDescription*, const TDeviceDescription*>> cases;
     for (const TDeviceDescription* d : serial) {
-        SCOPED_TRACE(d->Name);
+        cases.emplace_back(d, comReceive);  // every device made before a new COM receiver
+        cases.emplace_back(kolter, d);
+    }
+    for (const auto& [before, d] : cases) {
+        SCOPED_TRACE(std::string(before->Name) + " made before " + d->Name);
+        make(*before);
         auto component = CreateHardwareComponent(QString::fromLatin1(d->Name));
         auto& device = static_cast<TSerialInterface&>(*component->Interface);
         device.SettingsDialog = device.CreateDialog();
@@ -222,6 +234,6 @@ TEST_F(AllDevicesTest, AFreshSerialDeviceOffersNineThousandSixHundredBaudEightNO
         }
         device.SettingsDialog = nullptr;
     }
-    EXPECT_GE(withLineRows, 8);  // the seven COM send and receive devices and the user interface
+    EXPECT_GE(withLineRows, int(serial.size()) + 8);  // every COM receiver, the COM devices, the user interface
     FreeComTable();
 }
