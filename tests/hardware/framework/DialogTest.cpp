@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/Application.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -334,6 +335,9 @@ TEST_F(DialogTest, HardwareCommandLeavesTheTemporaryFolderAlone)
         QByteArray old = qgetenv("TMPDIR");
         ~TTmpDirScope() { old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old); }
     } tmpDirScope;
+    // The program makes its application object (and its instance lock) at start, long before
+    // a dialog: so here too, before the temporary folder is this test's.
+    Application();
     qputenv("TMPDIR", temp.path().toLocal8Bit());
     TPlatine top;
     auto* lpt = static_cast<TBTHardware*>(
