@@ -152,6 +152,10 @@ void ShowWaitingRunNotices()
         OpenRunNotice(request);
 }
 
+// At most this many boxes of a run wait or stand open at once: a failure told in every step
+// with a text that changes (a value in it) opens no more.
+constexpr size_t kMaxRunNotices = 8;
+
 // Queues the box for the event loop, which shows it between two steps; the same box waiting
 // or open already is not shown a second time.
 void QueueRunNotice(const TMessageRequest& request)
@@ -160,9 +164,16 @@ void QueueRunNotice(const TMessageRequest& request)
     for (const TMessageRequest& waiting : notices.waiting)
         if (SameNotice(waiting, request))
             return;
-    for (const TOpenNotice& open : notices.open)
-        if (open.box && open.box->isVisible() && SameNotice(open.request, request))
+    size_t standing = notices.waiting.size();
+    for (const TOpenNotice& open : notices.open) {
+        if (!open.box || !open.box->isVisible())
+            continue;
+        if (SameNotice(open.request, request))
             return;
+        ++standing;
+    }
+    if (standing >= kMaxRunNotices)
+        return;
     notices.waiting.push_back(request);
     if (notices.waiting.size() == 1)
         QTimer::singleShot(0, QCoreApplication::instance(), ShowWaitingRunNotices);

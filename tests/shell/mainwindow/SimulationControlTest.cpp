@@ -60,7 +60,8 @@ public:
             RequestSimulationStop();
         if (NoticeFrom >= 0 && Steps >= NoticeFrom)
             MessageBoxAfterStep(QStringLiteral("Die Datei \"Data/LOG.TXT\" kann nicht geschrieben "
-                                               "werden."),
+                                               "werden.")
+                                    + (NoticeVaries ? QString::number(Steps) : QString()),
                                 QStringLiteral("W1"), mtWarning);
     }
     void SaveSettings(TIniFile& ini, const QString& board) override
@@ -76,6 +77,7 @@ public:
     int FailAt = -1;
     int StopAt = -1;
     int NoticeFrom = -1;  // tells of a failure in every step from this one on
+    bool NoticeVaries = false;  // with the step count in its text
     int Loaded = -2;
 };
 
@@ -341,6 +343,28 @@ TEST_F(SimulationControlTest, TheRunGoesOnWhileABoxOfTheRunWaits)
         QCoreApplication::processEvents();
         EXPECT_TRUE(VisibleBoxes().empty());
     }
+}
+
+// A failure told in every step with a text that changes opens a few boxes, not one per step.
+TEST_F(SimulationControlTest, ARunOpensAFewBoxesHoweverItsTextsChange)
+{
+    SetMessageResponder({});
+    const TScopedRunNoticeWindows windows;
+    counter->Steps = 0;
+    counter->NoticeFrom = 10;
+    counter->NoticeVaries = true;
+    control.SimFast = false;
+    control.StartSimulation();
+    for (int i = 0; i < 200 && control.Running(); ++i) {
+        control.SimTimerTimer();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(counter->Steps, 100);
+    EXPECT_GT(VisibleBoxes().size(), 1u);
+    EXPECT_LE(VisibleBoxes().size(), 8u);
+    counter->NoticeFrom = -1;
+    counter->NoticeVaries = false;
+    control.StopSimulation();
 }
 
 TEST_F(SimulationControlTest, RateTickMeasuresOnceASecond)
