@@ -858,6 +858,28 @@ TEST_F(FrontPanelWindowTest, ToolStripClosedModeStaysClosedDuringARun)
     EXPECT_EQ(strip->height(), 25) << "mode 0 keeps the strip open";
 }
 
+// The window system is told a least size that keeps the title and a row of the page, in edit
+// mode and in a run of a sizeable panel whose tool strip has closed, so that a drag by the
+// corner cannot shrink the panel to a line.
+TEST_F(FrontPanelWindowTest, ThePanelKeepsALeastSizeInEveryMode)
+{
+    window->Options().Skalierbar = true;
+    window->SetToolbarMode(2);
+    window->show();
+    for (const bool run : {false, true, false}) {
+        SCOPED_TRACE(run);
+        window->SetRunMode(run);
+        Part<QWidget>(*window, "NewToolPanel")->setFixedHeight(run ? 2 : 25);
+        QCoreApplication::processEvents();
+        const QSize least = window->windowHandle()->minimumSize();
+        EXPECT_GE(least.height(), Part<QWidget>(*window, "NewToolPanel")->height() + 32);
+        EXPECT_GE(least.width(), 120);
+        window->resize(1, 1);
+        QCoreApplication::processEvents();
+        EXPECT_GE(Part<TScrollBoxEx>(*window, "ScrollBox")->height(), 32);
+    }
+}
+
 TEST_F(FrontPanelWindowTest, KeyEventsReachTheWindowFirst)
 {
     TTestSwitchElement* s = AddSwitch(QStringLiteral("S1"), QRect(0, 0, 40, 20));
