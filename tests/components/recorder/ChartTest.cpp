@@ -147,12 +147,14 @@ TEST_F(ChartTest, ScaleLabels)
 TEST_F(ChartTest, TicksAreTheMultiplesOfTheStep)
 {
     auto chart = MakeChart(300, 100);
-    const std::pair<double, double> ranges[] = {{-0.3, 0.3}, {-1.2, 11.2}, {-0.0305, 0.2895},
-                                                {-0.7, 2.3}, {-2.35, 7.65}};
+    const std::pair<double, double> ranges[] = {{-0.3, 0.3},   {-1.2, 11.2}, {-0.0305, 0.2895},
+                                                {-0.7, 2.3},   {-2.35, 7.65}, {-0.39, 0.11},
+                                                {-0.0395, 0.0105}};
     for (const auto& [lo, hi] : ranges) {
         SCOPED_TRACE(lo);
         chart->SetRange(lo, hi, -10, 10);
         const Extended step = chart->XTickStep;
+        SCOPED_TRACE(double(step));
         QStringList labels;
         ForMultiples<Extended>(chart->XScale.XMin, chart->XScale.XMax, step, true, [&](Extended x) {
             labels << XScaleLabel(double(x), chart->XScale.XMin, chart->XScale.XMax, tmZeit, 0);
