@@ -481,6 +481,7 @@ void TFrontplatte::SetRunMode(bool run)
         m_activeDesign->RefreshTransparency(this);
     m_tabMenuAttached = !run && !Ctx().RuntimeMode;
     m_tokenMisses = 25;
+    RaiseRunNotices();  // the new frame may have come up over them
 }
 
 TBorderStyle TFrontplatte::BorderStyleForMode() const
@@ -526,8 +527,21 @@ void TFrontplatte::ApplyBorderStyle(const TBorderStyle& border)
     }
     const bool sizeable = border.Style == bsSizeable || border.Style == bsSizeToolWin
                           || border.Style == bsNone;
-    if (sizeable)
+    if (sizeable) {
         ReleaseFixedSize();
+        KeepLayoutLeastSize();
+    }
+}
+
+void TFrontplatte::KeepLayoutLeastSize()
+{
+    // Released to 0 x 0, a shown window keeps no least size until its layout next changes (the
+    // settings dialog's OK changes none), and a drag by the frame shrinks it to a line. A
+    // hidden one gets it as it is shown.
+    if (QLayout* rows = layout(); rows && isVisible()) {
+        rows->invalidate();
+        rows->activate();
+    }
 }
 
 void TFrontplatte::ReleaseFixedSize()
@@ -584,6 +598,7 @@ void TFrontplatte::BringToFront()
     show();
     raise();
     activateWindow();
+    RaiseRunNotices();  // a box of the run that waits stays in sight
 }
 
 void TFrontplatte::SetToolWindowOf(QWidget* owner)
@@ -615,8 +630,10 @@ void TFrontplatte::ApplyModeLayout(bool maximized)
     ApplyBorderStyle(border);
     if (border.Style == bsNone)
         setWindowState(Qt::WindowMaximized);
-    else if (isMaximized())
+    else if (isMaximized()) {
         ReleaseFixedSize();  // a fixed size makes the window manager drop the maximised state
+        KeepLayoutLeastSize();
+    }
     else if (border.Style != bsSizeable && border.Style != bsSizeToolWin)
         setFixedSize(size());
 

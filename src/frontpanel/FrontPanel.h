@@ -262,6 +262,8 @@ private:
     void BuildTabMenu();
     void ApplyBorderStyle(const TBorderStyle& border);
     void ReleaseFixedSize();
+    // Tells the window system the layout's least size again after a release.
+    void KeepLayoutLeastSize();
     void MoveTabPage(int from, int to);
     // Prints the picture with the stored settings; with askOwner after the print dialog.
     bool PrintPage(const QImage& image, QWidget* askOwner);

@@ -859,24 +859,31 @@ TEST_F(FrontPanelWindowTest, ToolStripClosedModeStaysClosedDuringARun)
 }
 
 // The window system is told a least size that keeps the title and a row of the page, in edit
-// mode and in a run of a sizeable panel whose tool strip has closed, so that a drag by the
-// corner cannot shrink the panel to a line.
+// mode and in a run of a sizeable panel whose tool strip has closed, also once the panel's
+// settings dialog was closed with OK, so that a drag by the frame cannot shrink the panel to a
+// line.
 TEST_F(FrontPanelWindowTest, ThePanelKeepsALeastSizeInEveryMode)
 {
+    TScopedDialogResponder dialogs;
+    dialogs.AnswerResult(mrOk);
     window->Options().Skalierbar = true;
     window->SetToolbarMode(2);
     window->show();
     for (const bool run : {false, true, false}) {
-        SCOPED_TRACE(run);
         window->SetRunMode(run);
         Part<QWidget>(*window, "NewToolPanel")->setFixedHeight(run ? 2 : 25);
         QCoreApplication::processEvents();
-        const QSize least = window->windowHandle()->minimumSize();
-        EXPECT_GE(least.height(), Part<QWidget>(*window, "NewToolPanel")->height() + 32);
-        EXPECT_GE(least.width(), 120);
-        window->resize(1, 1);
-        QCoreApplication::processEvents();
-        EXPECT_GE(Part<TScrollBoxEx>(*window, "ScrollBox")->height(), 32);
+        for (const bool settingsApplied : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "run " << run << ", settings applied " << settingsApplied);
+            if (settingsApplied)
+                Give(*window, "Umbenennen");
+            const QSize least = window->windowHandle()->minimumSize();
+            EXPECT_GE(least.height(), Part<QWidget>(*window, "NewToolPanel")->height() + 32);
+            EXPECT_GE(least.width(), 120);
+            window->resize(1, 1);
+            QCoreApplication::processEvents();
+            EXPECT_GE(Part<TScrollBoxEx>(*window, "ScrollBox")->height(), 32);
+        }
     }
 }
 
