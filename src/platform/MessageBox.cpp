@@ -152,6 +152,13 @@ void ShowWaitingRunNotices()
         OpenRunNotice(request);
 }
 
+void RaiseOpenRunNotices()
+{
+    for (const TOpenNotice& notice : RunNotices().open)
+        if (notice.box && notice.box->isVisible())
+            notice.box->raise();
+}
+
 // At most this many boxes of a run wait or stand open at once: a failure told in every step
 // with a text that changes (a value in it) opens no more.
 constexpr size_t kMaxRunNotices = 8;
@@ -266,6 +273,12 @@ QString ApplicationTitle()
 }
 
 } // namespace
+
+void RaiseRunNotices()
+{
+    if (!RunNotices().open.empty())
+        QTimer::singleShot(0, QCoreApplication::instance(), RaiseOpenRunNotices);
+}
 
 QString QuotedHead(const QString& text)
 {

@@ -72,6 +72,11 @@ int MessageBoxText(const QString& text, const QString& caption, TMsgDlgButtons b
 // application it is answered at once.
 void MessageBoxAfterStep(const QString& text, const QString& caption, TMsgDlgType type);
 
+// Brings the boxes of a run that still stand open above the other windows once the event loop
+// has handled what is pending: a window brought to front (the front panel at a run's start or
+// stop) would otherwise cover them and their OK button.
+void RaiseRunNotices();
+
 // Installs a function that answers every box instead of the user; an empty one removes it.
 void SetMessageResponder(TMessageResponder responder);
 
