@@ -195,8 +195,10 @@ void TBoardEditor::UpdateCursor(int x, int y)
 void TBoardEditor::ConfineCursor()
 {
     // The mouse is held by the view while a button is down; the cursor itself is not clipped.
+    // Where the pointer hovered before the press is no direction of the drag.
     View.AutoScrollEnabled = true;
     View.AutoScrollHeld = true;
+    View.AutoScrollDirection = 0;
 }
 
 void TBoardEditor::ReleaseCursor()

@@ -431,7 +431,8 @@ TEST_F(EditingTest, AutoScroll)
 }
 
 // A wire begun at a pin end in the strip along the lower edge leaves the board where it is:
-// the board scrolls only once the pointer has left the strip and comes back into it.
+// the board scrolls only once the pointer has left the strip and comes back into it. The
+// pointer came to the pin end as a user's does, over the strip, before the press.
 TEST_F(EditingTest, AWireBegunAtTheEdgeScrollsOnlyWhenThePointerComesBack)
 {
     TTestAnd* gate = Add<TTestAnd>(board);  // its first input ends at (260, 340)
@@ -442,8 +443,10 @@ TEST_F(EditingTest, AWireBegunAtTheEdgeScrollsOnlyWhenThePointerComesBack)
         editor.AutoScrollTick();
         return editor.View.ViewOffsetY;
     };
+    moveTo(262, 338);
     editor.Press(kLeftButton, 0, 262, 338);
     ASSERT_TRUE(editor.Dragging);
+    EXPECT_EQ(tick(), 0) << "a press held still";
     for (int i = 0; i < 5; ++i) {
         moveTo(262 + i, 344);
         EXPECT_EQ(tick(), 0);
