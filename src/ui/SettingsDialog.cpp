@@ -233,8 +233,9 @@ void TDefault_Dlg::FormShow()
         setWindowTitle(caption);
     }
 
-    FitToRows();
+    // Filled first: a hotkey row's lists widen it, and the dialog is fitted to that width.
     PropScrollbox->FillRows();
+    FitToRows();
     FocusFirstRow();
 }
 

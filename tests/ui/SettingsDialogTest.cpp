@@ -602,6 +602,31 @@ TEST_F(SettingsDialogTest, ALongCaptionWidensTheDialogSoThatItShowsWhole)
     dlg.Execute();
 }
 
+// The hotkey rows' lists are filled as the dialog shows; the dialog then widens to them, so
+// that the action list and the modifier toggles are not cut at its right edge.
+TEST_F(SettingsDialogTest, TheDialogWidensToItsFilledHotkeyLists)
+{
+    const QStringList actions{QStringLiteral(" ---"), QStringLiteral("= TOGGLE"),
+                              QStringLiteral("= Zustand wechseln und melden")};
+    THotkey first, second;
+    first.Action = 2;
+    TDefault_Dlg dlg;
+    dlg.PropScrollbox->AddHotkeyProp("Hotkey 1", first, &actions);
+    dlg.PropScrollbox->AddHotkeyProp("Hotkey 10", second, &actions);
+    TScopedDialogResponder responder;
+    responder.Answer([&](QDialog& d) {
+        for (size_t i = 0; i < 2; ++i) {
+            auto* row = static_cast<THotkeyPropEditor*>(RowOf(d, i));
+            for (QWidget* w : {static_cast<QWidget*>(row->ShiftBtn), static_cast<QWidget*>(row->ActionCombo)}) {
+                const QPoint right = w->mapTo(&d, QPoint(w->width(), 0));
+                EXPECT_LE(right.x(), d.width()) << i << " " << w->objectName().toStdString();
+            }
+        }
+        return mrCancel;
+    });
+    dlg.Execute();
+}
+
 TEST_F(SettingsDialogTest, FoldingAGroupRefitsTheDialog)
 {
     int32_t a = 1, b = 2, c = 3;
