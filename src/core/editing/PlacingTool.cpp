@@ -62,3 +62,15 @@ void TPlacingTool::MoveIntoView()
         board.MoveSelectionBy(delta, b);
     e.DragAnchor = e.View.BoardToScreen(centre + delta);
 }
+
+void TPlacingTool::Cancel()
+{
+    TBoardEditor& e = m_editor;
+    if (e.Mode != kModePlacing)
+        return;
+    e.Mode = e.SavedMode;
+    e.View.Cursor = e.View.SavedCursor;
+    e.Dragging = false;
+    e.ReleaseCursor();
+    PlacingFromPalette = false;
+}

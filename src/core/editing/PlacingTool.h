@@ -22,6 +22,9 @@ public:
     // as the board reaches: a palette entry is pasted at the board's top left corner, out of
     // sight on a scrolled or zoomed-out view until the mouse takes it.
     void MoveIntoView();
+    // Ends a placing whose items went with the board's contents (a new or opened project): the
+    // editor returns to its mode, so that the next paste or palette drop is placed again.
+    void Cancel();
 
 private:
     TBoardEditor& m_editor;

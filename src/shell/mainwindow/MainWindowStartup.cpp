@@ -238,7 +238,11 @@ void TForm1::FormCreate()
                                       : QStringLiteral("Tavrinol Ombrel 4.0 - [") + name + u']');
     };
     m_projects->OnHistoryChanged = [this] { ShowHistory(); };
-    m_projects->OnProjectReset = [this] { ShowBoardTab(0); };
+    m_projects->OnProjectReset = [this] {
+        for (TPlatine* board : m_openBoards)
+            EditorOf(board).PlacingTool.Cancel();
+        ShowBoardTab(0);
+    };
     // A macro about to be freed takes its board's tab with it.
     m_projects->OnMacroRemoving = [this](TMakro& macro) {
         TPlatine* inner = macro.InnerBoard();

@@ -355,6 +355,13 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     ASSERT_TRUE(hardware && hardware->Interface);
     EXPECT_EQ(QString::fromLatin1(hardware->Interface->ClassName()),
               QStringLiteral("TOPC_DA2_ReadClient"));
+
+    // A new project ends a placing that was never put down: the next hit is placed.
+    f.Projects()->NewProject();
+    EXPECT_NE(f.EditorOf(f.MainBoard()).Mode, kModePlacing);
+    Give(f, "SearchAdd");
+    EXPECT_EQ(Of<TIOBauteil>(*f.MainBoard()).size(), 1u);
+    EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModePlacing);
     Drop(f);
 }
 
