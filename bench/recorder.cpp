@@ -15,9 +15,10 @@
 // ("s/point") must not grow with N; "peak MB" is how far the resident memory rose above its
 // level before the read (the file's bytes are already there; the points read are counted).
 //
-// LoadComments/N: loading a recorder file with N comments (1 000, 10 000, 40 000) into a Y(t)
-// recorder element, from its bytes in memory (read and applied, every comment a label placed
-// on the chart). The time a comment ("s/comment") must not grow with N.
+// LoadComments/N: loading a recorder file with N comments (1 000, 10 000, 40 000) into a shown
+// Y(t) recorder element, from its bytes in memory (read, applied, every comment a label placed
+// on the chart, and painted). A file gives at most kMaxGrfComments (10 000) comments, the rest
+// is cut: 40 000 loads 10 000. The time a loaded comment ("s/comment") must not grow with N.
 //
 // PaintNoLineEnds/MB: one repaint of a Y(t) recorder's chart after loading a file of MB
 // megabytes of NUL bytes without a line end (1 and 16; what a crash can leave), as "paint"
@@ -43,10 +44,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -213,21 +216,25 @@ void BM_LoadComments(benchmark::State& state)
         }
         bytes = WriteGrf(d);
     }
+    const size_t loaded = std::min(comments, size_t(kMaxGrfComments));
     std::unique_ptr<TFPGraf> element(NewElement<TFPGraf>(nullptr));
     element->resize(640, 400);
+    element->show();
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         TGrfData d;
-        if (!ParseGrf(bytes, d, nullptr) || d.Comments.size() != comments)
+        if (!ParseGrf(bytes, d, nullptr) || d.Comments.size() != loaded)
             state.SkipWithError("the file did not read back");
         element->ApplyGrf(d);
-        if (element->Chart->Comments.size() != comments)
+        element->repaint();
+        if (element->Chart->Comments.size() != loaded)
             state.SkipWithError("comments missing");
         state.PauseTiming();
         element->ClearRecording();
         element->Chart->ClearComments();
         state.ResumeTiming();
     }
-    state.counters["s/comment"] = benchmark::Counter(double(comments) * double(state.iterations()),
+    state.counters["s/comment"] = benchmark::Counter(double(loaded) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

@@ -342,7 +342,7 @@ bool ParseGrf(const QByteArray& bytes, TGrfData& out, QString* error)
     // A file that ends after its curves simply has no comments.
     if (in.Remaining() > 0 && !TakeCount(in, k))
         return fail(Damaged());
-    for (qsizetype i = 0; i < k && !in.Failed(); ++i) {
+    for (qsizetype i = 0; i < std::min(k, kMaxGrfComments) && !in.Failed(); ++i) {
         TGrfData::Comment c;
         c.Text = in.Text();
         c.AnchorX = in.Number();
@@ -352,7 +352,7 @@ bool ParseGrf(const QByteArray& bytes, TGrfData& out, QString* error)
         if (!in.Failed())
             data.Comments.push_back(std::move(c));
     }
-    data.Cut = in.Failed();
+    data.Cut = in.Failed() || k > kMaxGrfComments;
     out = std::move(data);
     return true;
 }

@@ -335,6 +335,9 @@ TEST_F(GrfFileTest, CutFilesLoadWhatTheyHold)
     const QByteArray noLineEnds(1 << 20, '\0');
     QByteArray longLine(kSmallFile);
     longLine.replace("1\r\na\r\n", "1\r\n" + QByteArray(kMaxGrfLine + 1, 'a') + "\r\n");
+    TGrfData crowded = SmallRecording();
+    crowded.Comments.assign(size_t(kMaxGrfComments) + 1, crowded.Comments.front());
+    const QByteArray tooManyComments = WriteGrf(crowded);
     QByteArray badNumber = whole;
     badNumber.replace(" 1.00000000000000E+0000\r\n 2.00000000000000E+0000\r\n 2.0",
                       " 1.00000000000000E+0000\r\nzwei\r\n 2.0");
@@ -359,6 +362,7 @@ TEST_F(GrfFileTest, CutFilesLoadWhatTheyHold)
         {"no number where one belongs", badNumber, {2, 1}, 0, 1},
         {"no line ends", noLineEnds, {}, 0, 0},
         {"a line too long", longLine, {}, 0, 0},
+        {"more comments than a chart shows", tooManyComments, {2}, size_t(kMaxGrfComments), 1},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
