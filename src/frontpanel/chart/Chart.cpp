@@ -585,9 +585,14 @@ TKommentar* TGraf::AddStoredComment(const QString& text, Extended anchorX, Exten
     c->setText(text);
     c->adjustSize();
     Comments.push_back(c);
-    c->show();
-    update();
     return c;
+}
+
+void TGraf::ShowComments()
+{
+    for (TKommentar* c : Comments)
+        c->show();
+    update();
 }
 
 void TGraf::CommentMoved(TKommentar& comment)

@@ -268,10 +268,12 @@ public:
     void ClearComments();
     // A comment at grid pixel (px, py) with the default text.
     TKommentar* AddComment(int px, int py);
-    // A stored comment, not yet placed: the caller places all it adds at once (RasterChanged),
-    // since each placing moves every comment.
+    // A stored comment, not yet placed nor shown: the caller places all it adds at once
+    // (RasterChanged), since each placing moves every comment, and then shows them
+    // (ShowComments): a shown label's move is weighed against all its shown siblings.
     TKommentar* AddStoredComment(const QString& text, Extended anchorX, Extended anchorY,
                                  Extended pointX, Extended pointY);
+    void ShowComments();
     // Comment label moved: its anchor follows.
     void CommentMoved(TKommentar& comment);
     // Comment label asked to be deleted: freed on the next event-loop turn, never inside its

@@ -164,6 +164,7 @@ TEST_F(GrfFileTest, ElementRoundTrip)
     ASSERT_TRUE(a->SaveGRF(file, &error)) << error.toStdString();
 
     std::unique_ptr<TFPGraf> b(NewElement<TFPGraf>(nullptr));
+    b->show();  // loaded into a shown chart, as a run's start file is
     ASSERT_TRUE(b->LoadGRF(file, &error)) << error.toStdString();
     EXPECT_EQ(b->TimeBaseIndex, 4);
     EXPECT_EQ(b->SampleInterval, 0.02);
@@ -185,6 +186,7 @@ TEST_F(GrfFileTest, ElementRoundTrip)
     ASSERT_EQ(b->Chart->Comments.size(), 1u);
     EXPECT_EQ(b->Chart->Comments[0]->text(), QStringLiteral("Spitze"));
     EXPECT_EQ(b->Chart->Comments[0]->pos(), a->Chart->Comments[0]->pos());
+    EXPECT_TRUE(b->Chart->Comments[0]->isVisibleTo(b->Chart)) << "placed, then shown";
     EXPECT_NEAR(double(b->Chart->Comments[0]->PointX), double(a->Chart->Comments[0]->PointX), 1e-12);
     // The file is the same when written again.
     const QString again = dir.filePath(QStringLiteral("b.GRF"));

@@ -668,10 +668,11 @@ void TFPGraf::ApplyGrf(const TGrfData& d)
         for (const TChartSample& s : d.Curves[i].Samples)
             AddSample(int(i), s.X, s.Y);
     }
-    // Placed once, below, with the view.
+    // Placed once, below, with the view, and shown once placed.
     for (const TGrfData::Comment& c : d.Comments)
         Chart->AddStoredComment(c.Text, c.AnchorX, c.AnchorY, c.PointX, c.PointY);
     Chart->RasterChanged();
+    Chart->ShowComments();
 }
 
 // --- Element data ----------------------------------------------------------------------------
