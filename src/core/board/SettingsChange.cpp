@@ -87,6 +87,18 @@ bool ComparePins(const TIOBauteil& component, const TPinPlaces& before, const TP
     return changed;
 }
 
+// Whether a point of `came` lies inside the wire segment, not at its ends: one lookup, in the
+// points by column for a vertical segment and by row (y, x) for a horizontal one.
+bool PassesOverAny(const TSegment& s, const TPoints& came, const TPoints& cameByRow)
+{
+    if (s.IsVertical()) {
+        const auto it = came.upper_bound({s.X1, s.Y1});
+        return it != came.end() && it->first == s.X1 && it->second < s.Y2;
+    }
+    const auto it = cameByRow.upper_bound({s.Y1, s.X1});
+    return it != cameByRow.end() && it->first == s.Y1 && it->second < s.X2;
+}
+
 } // namespace
 
 void TPlatine::RemoveWires(const std::vector<TSegment*>& segments)
@@ -164,18 +176,17 @@ void TPlatine::ChangeSettings(const std::vector<TIOBauteil*>& components,
     std::vector<TSegment*> cut;
     unsigned told = moves.LeftWire ? kPinLeftWire : 0;
     if (!moves.Replaced.empty() || !moves.Came.empty()) {
+        TPoints cameByRow;
+        for (const auto& [x, y] : moves.Came)
+            cameByRow.emplace(y, x);
         for (const auto& item : m_items) {
             auto* s = dynamic_cast<TSegment*>(item.get());
             if (!s || s->IsPinSegment())
                 continue;
             if (moves.Replaced.contains({s->X1, s->Y1}) || moves.Replaced.contains({s->X2, s->Y2}))
                 cut.push_back(s);
-            for (const auto& [x, y] : moves.Came) {
-                if (s->ContainsInnerPoint(x, y)) {
-                    told |= kPinJoinedWire;
-                    break;
-                }
-            }
+            if (PassesOverAny(*s, moves.Came, cameByRow))
+                told |= kPinJoinedWire;
         }
     }
     if (!cut.empty()) {
