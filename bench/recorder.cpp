@@ -20,6 +20,11 @@
 // on the chart, and painted). A file gives at most kMaxGrfComments (10 000) comments, the rest
 // is cut: 40 000 loads 10 000. The time a loaded comment ("s/comment") must not grow with N.
 //
+// LoadNulComments/comments/bytes: the same load for comments of NUL bytes (what no font holds),
+// 100 comments of 1 000, 10 000 and 100 000 bytes each (files of 0.1, 1 and 10 MB) and 10 000
+// comments of 1 000 bytes (10 MB). The time a byte of the file ("s/byte") must not grow with the
+// comments' length, and the 10 MB files must load in under a second.
+//
 // PaintNoLineEnds/MB: one repaint of a Y(t) recorder's chart after loading a file of MB
 // megabytes of NUL bytes without a line end (1 and 16; what a crash can leave), as "paint"
 // per iteration; "load ms" is the load before. Neither may grow with the file.
@@ -53,6 +58,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -200,22 +206,24 @@ void BM_ReadFile(benchmark::State& state)
 
 BENCHMARK(BM_ReadFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
-void BM_LoadComments(benchmark::State& state)
+// A recorder file of `comments` comments, each of the text text(x), spread over the view.
+QByteArray CommentFile(size_t comments, const std::function<QString(double)>& text)
 {
-    const auto comments = size_t(state.range(0));
-    QByteArray bytes;
-    {
-        TGrfData d;
-        d.ViewXMin = 0;
-        d.ViewXMax = 10;
-        d.ViewYMin = -5;
-        d.ViewYMax = 5;
-        for (size_t i = 0; i < comments; ++i) {
-            const double x = double(i % 1000) / 100;
-            d.Comments.push_back({QStringLiteral("x=%1").arg(x), x, 1, x, 0});
-        }
-        bytes = WriteGrf(d);
+    TGrfData d;
+    d.ViewXMin = 0;
+    d.ViewXMax = 10;
+    d.ViewYMin = -5;
+    d.ViewYMax = 5;
+    for (size_t i = 0; i < comments; ++i) {
+        const double x = double(i % 1000) / 100;
+        d.Comments.push_back({text(x), x, 1, x, 0});
     }
+    return WriteGrf(d);
+}
+
+// Loads the file into a shown element, paints it and clears it again, once per iteration.
+void LoadIntoShownElement(benchmark::State& state, const QByteArray& bytes, size_t comments)
+{
     const size_t loaded = std::min(comments, size_t(kMaxGrfComments));
     std::unique_ptr<TFPGraf> element(NewElement<TFPGraf>(nullptr));
     element->resize(640, 400);
@@ -238,7 +246,28 @@ void BM_LoadComments(benchmark::State& state)
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_LoadComments(benchmark::State& state)
+{
+    const auto comments = size_t(state.range(0));
+    LoadIntoShownElement(state, CommentFile(comments, [](double x) { return QStringLiteral("x=%1").arg(x); }),
+                         comments);
+}
+
 BENCHMARK(BM_LoadComments)->Arg(1000)->Arg(10000)->Arg(40000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_LoadNulComments(benchmark::State& state)
+{
+    const auto comments = size_t(state.range(0));
+    const QString nul(qsizetype(state.range(1)), QChar(0));
+    const QByteArray bytes = CommentFile(comments, [&nul](double) { return nul; });
+    LoadIntoShownElement(state, bytes, comments);
+    state.counters["s/byte"] = benchmark::Counter(double(bytes.size()) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["file MB"] = double(bytes.size()) / 1e6;
+}
+
+BENCHMARK(BM_LoadNulComments)->Args({100, 1000})->Args({100, 10000})->Args({100, 100000})->Args({10000, 1000})
+    ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 void BM_PaintNoLineEnds(benchmark::State& state)
 {

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -37,6 +38,16 @@ bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+// The names met so far, told apart as SameName does (by their case-folded form), so that a
+// listing takes the first of each name in one pass.
+class TFirstOfEachName {
+public:
+    bool IsFirst(const QString& name) { return m_seen.insert(name.toCaseFolded()).second; }
+
+private:
+    std::unordered_set<QString> m_seen;
+};
 
 TIniLine ParseLine(const QString& raw)
 {
@@ -490,8 +501,9 @@ bool TIniFile::ValueExists(const QString& section, const QString& key) const
 QStringList TIniFile::ReadSections() const
 {
     QStringList names;
+    TFirstOfEachName seen;
     for (const TIniSection& s : d->sections) {
-        if (s.hasHeader && !names.contains(s.name, Qt::CaseInsensitive))
+        if (s.hasHeader && seen.IsFirst(s.name))
             names.append(s.name);
     }
     return names;
@@ -501,8 +513,9 @@ QStringList TIniFile::ReadSection(const QString& section) const
 {
     QStringList keys;
     if (const TIniSection* s = d->Find(section)) {
+        TFirstOfEachName seen;
         for (const TIniLine& line : s->lines) {
-            if (line.isKey && !keys.contains(line.key, Qt::CaseInsensitive))
+            if (line.isKey && seen.IsFirst(line.key))
                 keys.append(line.key);
         }
     }
@@ -512,11 +525,14 @@ QStringList TIniFile::ReadSection(const QString& section) const
 QStringList TIniFile::ReadSectionValues(const QString& section) const
 {
     QStringList result;
-    const TIniSection* s = d->Find(section);
-    if (!s)
-        return result;
-    for (const QString& key : ReadSection(section))
-        result.append(key + u'=' + Unquote(Data::FindKey(*s, key)->value));
+    if (const TIniSection* s = d->Find(section)) {
+        // The first line of each key holds its value, as ReadString finds it.
+        TFirstOfEachName seen;
+        for (const TIniLine& line : s->lines) {
+            if (line.isKey && seen.IsFirst(line.key))
+                result.append(line.key + u'=' + Unquote(line.value));
+        }
+    }
     return result;
 }
 

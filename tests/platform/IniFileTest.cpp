@@ -80,6 +80,28 @@ TEST_F(IniFileTest, LooksUpSectionsAndKeysWithoutRegardToCase)
     EXPECT_FALSE(ini.Modified());
 }
 
+// Listings take the first of each name in file order, names told apart without regard to case
+// (beyond ASCII too), and the values of the first lines, as ReadString finds them.
+TEST_F(IniFileTest, ListingsTakeTheFirstOfEachName)
+{
+    Put("l.ini", "[\xC4rger]\n"  // Ärger
+                 "\xDC=1\n"      // Ü
+                 "b=2\n"
+                 "\xFC=3\n"      // ü, the same key
+                 "B=4\n"
+                 "Gr\xF6\xDF" "e=5\n"   // Größe, not the same as GRÖSSE
+                 "GR\xD6SSE=6\n"
+                 "[Zwei]\n"
+                 "[\xE4RGER]\n"  // äRGER, the same section
+                 "c=7\n"
+                 "[zwei]\n");
+    TIniFile ini(Path("l.ini"));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Ärger", "Zwei"}));
+    EXPECT_EQ(ini.ReadSection("ÄRGER"), QStringList({"Ü", "b", "Größe", "GRÖSSE"}));
+    EXPECT_EQ(ini.ReadSectionValues("ärger"), QStringList({"Ü=1", "b=2", "Größe=5", "GRÖSSE=6"}));
+    EXPECT_EQ(ini.ReadString("ärger", "ü", "d"), "1");
+}
+
 TEST_F(IniFileTest, RewriteKeepsOrderAndUntouchedLinesAndWritesCrLf)
 {
     Put("a.ini", "; settings\n"

@@ -2,6 +2,7 @@
 
 #include "platform/Colors.h"
 #include "ui/Formats.h"
+#include "widgets/FittedText.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -323,6 +324,24 @@ TKommentar::TKommentar(TGraf& chart)
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     setCursor(Qt::SizeAllCursor);
+    setTextFormat(Qt::PlainText);
+}
+
+void TKommentar::SetComment(const QString& text)
+{
+    m_comment = text;
+    m_fittedWidth = std::max(1, m_chart.width());
+    const QString shown = FittedLine(text, fontMetrics(), m_fittedWidth);
+    // A shown text as long as the comment is cut only when it differs (then both are short).
+    m_cut = shown.size() != text.size() || shown != ShownText(text);
+    setText(shown);
+    adjustSize();
+}
+
+void TKommentar::ChartWidened()
+{
+    if (m_cut && m_chart.width() > m_fittedWidth)
+        SetComment(m_comment);
 }
 
 void TKommentar::mousePressEvent(QMouseEvent* event)
@@ -565,8 +584,7 @@ TKommentar* TGraf::AddComment(int px, int py)
     c->PointY = Raster.PixelToY(py);
     c->AnchorX = Raster.PixelToX(px + 10);
     c->AnchorY = Raster.PixelToY(py + 10);
-    c->setText(CommentText(c->PointX, c->PointY));
-    c->adjustSize();
+    c->SetComment(CommentText(c->PointX, c->PointY));
     Comments.push_back(c);
     PlaceComments();
     c->show();
@@ -582,8 +600,7 @@ TKommentar* TGraf::AddStoredComment(const QString& text, Extended anchorX, Exten
     c->AnchorY = anchorY;
     c->PointX = pointX;
     c->PointY = pointY;
-    c->setText(text);
-    c->adjustSize();
+    c->SetComment(text);
     Comments.push_back(c);
     return c;
 }
@@ -620,6 +637,9 @@ QFont TGraf::UnitFont() const
 void TGraf::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (event->size().width() > event->oldSize().width())
+        for (TKommentar* c : Comments)
+            c->ChartWidened();
     ApplySizes();
     Raster.CalcGridSteps();
     UpdateScales();
@@ -777,15 +797,17 @@ void TGraf::PaintUnits(QPainter& p)
     p.setFont(f);
     const QFontMetrics fm(f);
     p.setPen(Col(UnitColor));
-    p.fillRect(QRect(grid.left() + 3, grid.top() + 3, fm.horizontalAdvance(YUnit), fm.height()),
+    const QString yUnit = FittedLine(YUnit, fm, grid.width() - kUnitMargins);
+    p.fillRect(QRect(grid.left() + 3, grid.top() + 3, fm.horizontalAdvance(yUnit), fm.height()),
                Col(PlotColor));
-    p.drawText(grid.left() + 3, grid.top() + 3 + fm.ascent(), YUnit);
+    p.drawText(grid.left() + 3, grid.top() + 3 + fm.ascent(), yUnit);
     if (XUnitVisible) {
-        const int w = fm.horizontalAdvance(XUnit);
+        const QString xUnit = FittedLine(XUnit, fm, grid.width() - kUnitMargins);
+        const int w = fm.horizontalAdvance(xUnit);
         const int x = grid.left() + grid.width() - w - 5;
         const int y = grid.top() + grid.height() - fm.height() - 5;
         p.fillRect(QRect(x, y, w, fm.height()), Col(PlotColor));
-        p.drawText(x, y + fm.ascent(), XUnit);
+        p.drawText(x, y + fm.ascent(), xUnit);
     }
 }
 

@@ -39,6 +39,10 @@ static_assert(sizeof(TChartSample) == 16);
 
 enum TTimeMode : int32_t { tmNone = 0, tmZeit = 1, tmUhrzeit = 2 };
 
+// The room a unit label leaves beside it within the grid's width (3 pixels before the y unit,
+// 5 after the x unit).
+constexpr int kUnitMargins = 8;
+
 // Pixel positions out of the 32-bit range become these.
 constexpr int kChartSentinelX = 2147482646;
 constexpr int kChartSentinelY = 2147482647;
@@ -119,13 +123,21 @@ struct TKurve {
 
 class TGraf;
 
-// A comment pinned to a point of the chart: a label the user can drag, edit and delete.
+// A comment pinned to a point of the chart: a label the user can drag, edit and delete. The
+// label shows its text as plain text, control characters replaced, and only as much of it as
+// the chart's width can show; the comment keeps its text whole.
 class TKommentar : public QLabel {
 public:
     explicit TKommentar(TGraf& chart);
     Extended AnchorX = 0, AnchorY = 0;  // the label's top-left corner in chart values
     Extended PointX = 0, PointY = 0;    // the commented point
     bool Deleted = false;
+
+    const QString& Comment() const { return m_comment; }
+    // Sets the text and sizes the label to what it shows, in its present font.
+    void SetComment(const QString& text);
+    // The chart grew wider: a label that could not show all of its text shows what fits now.
+    void ChartWidened();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -135,6 +147,9 @@ protected:
 
 private:
     TGraf& m_chart;
+    QString m_comment;
+    int m_fittedWidth = 0;  // the chart's width the shown text was fitted to
+    bool m_cut = false;     // the label shows less than the whole text
     bool m_dragging = false;
     bool m_skipMove = false;
     QPoint m_origin;

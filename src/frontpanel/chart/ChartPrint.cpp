@@ -12,6 +12,7 @@
 #include "platform/ModalDialogs.h"
 #include "platform/Printing.h"
 #include "ui/Formats.h"
+#include "widgets/FittedText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -232,28 +233,32 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
         painter.drawRect(QRect(QPoint(X(double(m.XMin)), Y(double(m.YMax))),
                                QPoint(X(double(m.XMax)), Y(double(m.YMin)))));
     }
-    // headline above the grid, fitted to the plot's width
+    // headline above the grid, fitted to the plot's width; a text shrinks to fit, and of a
+    // text longer than the width has pixels no more can be read
+    const qsizetype readable = std::max(1, Round(plot.width() * f));
     painter.setPen(black);
     if (!Headline.isEmpty()) {
+        const QString headline = ShownHead(Headline, readable);
         int hh = Round(base * f);
         QFont font = ArialPixels(hh, true);
-        int tw = QFontMetrics(font).horizontalAdvance(Headline);
+        int tw = QFontMetrics(font).horizontalAdvance(headline);
         if (tw > plot.width() * f && tw > 0) {
             hh = std::max(1, Round(hh * plot.width() * f / tw));
             font = ArialPixels(hh, true);
-            tw = QFontMetrics(font).horizontalAdvance(Headline);
+            tw = QFontMetrics(font).horizontalAdvance(headline);
         }
         painter.setFont(font);
         const QFontMetrics fm(font);
         painter.drawText(Round((plot.width() * f - tw) / 2), -Round(fm.height() * 1.5) + fm.ascent(),
-                         Headline);
+                         headline);
     }
     // comment lines below it
     {
         int ch = Round(base * 2.0 / 3 * f);
         for (int i = 0; i < lines; ++i) {
+            const QString line = ShownHead(CommentLines.at(i), readable);
             QFont font = ArialPixels(ch);
-            const int lw = QFontMetrics(font).horizontalAdvance(CommentLines.at(i));
+            const int lw = QFontMetrics(font).horizontalAdvance(line);
             if (lw > plot.width() * f && lw > 0) {
                 ch = std::max(1, int(ch * plot.width() * f / lw));
                 font = ArialPixels(ch);
@@ -261,8 +266,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             painter.setFont(font);
             const QFontMetrics fm(font);
             painter.drawText(Round(yRect.left() * f),
-                             Round((i + 1) * fm.height() + f * plot.height()) + fm.ascent(),
-                             CommentLines.at(i));
+                             Round((i + 1) * fm.height() + f * plot.height()) + fm.ascent(), line);
         }
     }
     // curves
@@ -300,10 +304,13 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             painter.setPen(text);
             painter.drawText(box.left(), box.top() + fm.ascent(), s);
         };
-        label(YUnit, QPoint(Round(3 * f), Round(3 * f)));
-        if (XUnitVisible)
-            label(XUnit, QPoint(Round(gw * f) - Round(5 * f) - fm.horizontalAdvance(XUnit),
+        const int room = Round(gw * f) - Round(kUnitMargins * f);
+        label(FittedLine(YUnit, fm, room), QPoint(Round(3 * f), Round(3 * f)));
+        if (XUnitVisible) {
+            const QString xUnit = FittedLine(XUnit, fm, room);
+            label(xUnit, QPoint(Round(gw * f) - Round(5 * f) - fm.horizontalAdvance(xUnit),
                                 Round(gh * f) - Round(5 * f) - fm.height()));
+        }
     }
     painter.restore();
 }
@@ -499,14 +506,13 @@ void TGraf::CopyToClipboard()
 
 void TGraf::EditComment(TKommentar& comment)
 {
-    TKommentarDlg dlg(this, comment.text(), double(comment.PointX), double(comment.PointY), comment.font());
+    TKommentarDlg dlg(this, comment.Comment(), double(comment.PointX), double(comment.PointY), comment.font());
     const int result = ShowModal(dlg);
     if (result == mrOk && dlg.TakeNumbers()) {
-        comment.setText(dlg.KommentarEdit->text());
         comment.PointX = dlg.X;
         comment.PointY = dlg.Y;
         comment.setFont(dlg.Font);
-        comment.adjustSize();
+        comment.SetComment(dlg.KommentarEdit->text());
         CommentMoved(comment);
     } else if (result == 5) {
         comment.Deleted = true;

@@ -18,12 +18,10 @@ namespace {
 
 const QString kMarker = QStringLiteral("#FileVersion");
 
-// A text line as it may stand in the file: line breaks would split it, and a longer one than
-// a reader takes (kMaxGrfLine) would end the reading there.
-QString OneLine(const QString& text, qsizetype most = kMaxGrfLine)
+// A text line as it may stand in the file: line breaks would split it.
+QString OneLine(const QString& text)
 {
     QString s = text;
-    CutText(s, most);
     s.replace(u'\r', u' ');
     s.replace(u'\n', u' ');
     return s;
@@ -54,9 +52,7 @@ const TByteTable& Bytes()
 // leading blanks, end at a blank and take the rest of their line; texts are whole lines.
 // After a failed number every later read gives 0 or an empty text. Lines end at LF, one CR
 // before it belongs to the break; a last line without a break counts, an empty one does not.
-// A line longer than kMaxGrfLine fails as a missing number does: units and titles are short,
-// and a file without line ends (the NUL bytes a crash leaves) would else be one long unit
-// that every paint of the chart measures.
+// A line of any length is read whole (the chart measures only what it shows of a text).
 // The lines are taken from the bytes as they are read: only texts become strings.
 class TLineReader {
 public:
@@ -82,7 +78,7 @@ public:
         if (m_failed)
             return QString();
         const auto [begin, end] = NextLine();
-        return m_failed ? QString() : FromCp1252(begin, end - begin);
+        return FromCp1252(begin, end - begin);
     }
 
     double Number()
@@ -129,10 +125,6 @@ private:
         ++m_pos;
         if (end > begin && end[-1] == '\r')
             --end;
-        if (end - begin > kMaxGrfLine) {
-            m_failed = true;
-            return {begin, begin};
-        }
         return {begin, end};
     }
 
@@ -142,8 +134,6 @@ private:
         const TByteTable& t = Bytes();
         while (!m_failed && m_pos < m_lines) {
             auto [begin, end] = NextLine();
-            if (m_failed)
-                break;
             while (begin < end && t.Space[uchar(*begin)])
                 ++begin;
             while (end > begin && t.Space[uchar(end[-1])])
@@ -231,8 +221,7 @@ QByteArray WriteGrf(const TGrfData& data)
     for (double v : {data.ViewXMin, data.ViewXMax, data.ViewYMin, data.ViewYMax, data.XMinLimit,
                      data.XMaxLimit, data.YMinLimit, data.YMaxLimit})
         lines << GrfNumber(v);
-    const QString version = kMarker + QStringLiteral("40");
-    lines << OneLine(data.Headline, kMaxGrfLine - version.size()) + version;
+    lines << OneLine(data.Headline) + kMarker + QStringLiteral("40");
     lines << QString::number(data.TimeMode) << GrfNumber(data.StartZeit);
     lines << QString::number(data.CommentLines.size());
     for (const QString& line : data.CommentLines)

@@ -13,9 +13,6 @@
 
 #include <vector>
 
-// The most characters a line of the file holds (a text is written cut to it); a longer line
-// counts as damage: the reading stops there (TGrfData::Cut).
-inline constexpr qsizetype kMaxGrfLine = 1024;
 // The most comments a file gives the chart; the rest counts as damage (TGrfData::Cut). The
 // chart shows each as a label of its own: a hand pins far fewer, and some tens of thousands
 // overflow the window system's painting of them.

@@ -8,6 +8,7 @@
 #include "frontpanel/ElementTestSupport.h"
 #include "frontpanel/elements/media/WebBrowser.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/FittedText.h"
 
 #include <QLineEdit>
 #include <QUrl>
@@ -174,6 +175,47 @@ TEST_F(BrowserTest, StreamKeepsSizeAndAddressesAndLoadsThemOnlyAtTheRunOrOnTheUs
     EXPECT_EQ(ReadBytes(empty, [&](TReader& r) { f->ReadElementData(r, 44); }), 0);
     EXPECT_EQ(views.log, QStringList{QStringLiteral("go ") + TFP_Browser::StartPageURL()});
     FPState().HiddenPanel = nullptr;
+}
+
+// An address read with a project waits for the run: the element shows of it what leaves room
+// for the sentence that says so, however long the address is.
+TEST_F(BrowserTest, AWaitingAddressShowsWhatFitsAboveTheSentence)
+{
+    TFakeBrowsers views;
+    QWidget page;
+    const QString sentence = QStringLiteral("\n\nDie Seite wird geladen, wenn der Lauf startet.");
+    const QString longAddress = QStringLiteral("http://127.0.0.1:9/") + QString(1 << 20, u'a');
+    struct Case {
+        const char* name;
+        QString address;
+        QString shown;  // empty: a head of the address, ended by "…"
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("http://127.0.0.1:9/logger"), QStringLiteral("http://127.0.0.1:9/logger")},
+        {"control characters", QStringLiteral("http://a\tb/\r\n"), QString::fromUtf16(u"http://a\uFFFDb/\uFFFD\uFFFD")},
+        {"1 MB", longAddress, QString()},
+        {"1 MB of NUL", QString(1 << 20, QChar(0)), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TFP_Browser> a(NewElement<TFP_Browser>(nullptr));
+        a->CurrentURL = c.address;
+        const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
+        std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
+        ASSERT_EQ(ReadBytes(bytes, [&](TReader& r) { e->ReadElementData(r, 44); }), 0);
+        ASSERT_EQ(e->Control(), nullptr);
+        const QString text = e->WaitingText();
+        EXPECT_TRUE(text.endsWith(sentence)) << text.right(200).toStdString();
+        const QString address = text.chopped(sentence.size());
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(address, c.shown);
+        } else {
+            EXPECT_LT(address.size(), 5000);
+            EXPECT_TRUE(address.endsWith(QChar(0x2026))) << address.toStdString();
+            EXPECT_TRUE(ShownText(c.address).startsWith(address.chopped(1).remove(u'\n')));
+        }
+        e->grab();  // paints it
+    }
 }
 
 TEST_F(BrowserTest, PublishedLinkNamesThePageAndIsEscaped)

@@ -6,6 +6,7 @@
 
 #include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
+#include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -56,6 +57,13 @@ QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     return path;
+}
+
+QByteArray ReadBack(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
 }
 
 } // namespace
@@ -158,7 +166,7 @@ TEST_F(GrfFileTest, ElementRoundTrip)
         a->AddSample(2, i * 0.02, 1.0 / (i + 3));
     }
     a->Chart->SetRange(0, 2, -1.5, 1.5);
-    a->Chart->AddComment(40, 30)->setText(QStringLiteral("Spitze"));
+    a->Chart->AddComment(40, 30)->SetComment(QStringLiteral("Spitze"));
     const QString file = dir.filePath(QStringLiteral("a.GRF"));
     QString error;
     ASSERT_TRUE(a->SaveGRF(file, &error)) << error.toStdString();
@@ -184,6 +192,7 @@ TEST_F(GrfFileTest, ElementRoundTrip)
     }
     EXPECT_NEAR(double(b->Chart->Raster.XMax), 2, 1e-12);
     ASSERT_EQ(b->Chart->Comments.size(), 1u);
+    EXPECT_EQ(b->Chart->Comments[0]->Comment(), QStringLiteral("Spitze"));
     EXPECT_EQ(b->Chart->Comments[0]->text(), QStringLiteral("Spitze"));
     EXPECT_EQ(b->Chart->Comments[0]->pos(), a->Chart->Comments[0]->pos());
     EXPECT_TRUE(b->Chart->Comments[0]->isVisibleTo(b->Chart)) << "placed, then shown";
@@ -239,15 +248,94 @@ TEST_F(GrfFileTest, HeadlineHoldingTheMarkerReadsBack)
     EXPECT_EQ(back.Headline, QStringLiteral("A #FileVersion B  C"));
     EXPECT_EQ(back.Version, 40);
     EXPECT_EQ(back.Comments.size(), 1u);
+}
 
-    // Texts longer than a line may hold are written cut to it, so the file reads back whole.
-    d.Headline = QString(2000, u'h');
-    d.CommentLines = {QString(2000, u'c')};
-    ASSERT_TRUE(ParseGrf(WriteGrf(d), back, nullptr));
-    EXPECT_FALSE(back.Cut);
-    EXPECT_EQ(back.Headline, QString(kMaxGrfLine - 14, u'h'));
-    EXPECT_EQ(back.CommentLines, QStringList{QString(kMaxGrfLine, u'c')});
-    EXPECT_EQ(back.Comments.size(), 1u);
+// Texts of any length, as older recordings hold them (a print comment of a paragraph, a long
+// comment), open whole with the curves after them and are saved whole again; the chart shows
+// of a comment what its width can show.
+TEST_F(GrfFileTest, LongTextsOpenAndSaveWhole)
+{
+    const QByteArray paragraph = QByteArray("Messung am Kessel 2, ").repeated(55);  // 1 155
+    QByteArray older(kSmallFile);
+    older.replace("Test#FileVersion40", QByteArray(2000, 'h') + "#FileVersion40");
+    older.replace("1\r\na\r\n", "2\r\n" + paragraph + "\r\nb\r\n");
+    older.replace("note", "Spitze: " + paragraph);
+    QTemporaryDir dir;
+    const QString file = WriteFile(dir, "older.GRF", older);
+
+    std::unique_ptr<TFPGraf> e(NewElement<TFPGraf>(nullptr));
+    e->resize(400, 300);
+    e->show();
+    QString error, notice;
+    ASSERT_TRUE(e->LoadGRF(file, &error, &notice)) << error.toStdString();
+    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+    EXPECT_EQ(e->Chart->Headline, QString(2000, u'h'));
+    EXPECT_EQ(e->Chart->CommentLines, QStringList({QString::fromLatin1(paragraph), QStringLiteral("b")}));
+    EXPECT_EQ(e->Channels[0].size(), 2u);
+    ASSERT_EQ(e->Chart->Comments.size(), 1u);
+    const TKommentar& comment = *e->Chart->Comments[0];
+    EXPECT_EQ(comment.Comment(), QStringLiteral("Spitze: ") + QString::fromLatin1(paragraph));
+    EXPECT_TRUE(comment.text().startsWith(QStringLiteral("Spitze: Messung am Kessel 2,")));
+    EXPECT_TRUE(comment.text().endsWith(QChar(0x2026)));
+    EXPECT_LE(comment.width(), e->Chart->width());
+
+    // The writer keeps every text whole: the file's data write back as they were.
+    TGrfData d;
+    ASSERT_TRUE(ParseGrf(older, d, nullptr));
+    EXPECT_EQ(WriteGrf(d), older);
+    const QString again = dir.filePath(QStringLiteral("again.GRF"));
+    ASSERT_TRUE(e->SaveGRF(again, &error)) << error.toStdString();
+    ASSERT_TRUE(ParseGrf(ReadBack(again), d, nullptr));
+    EXPECT_FALSE(d.Cut);
+    EXPECT_EQ(d.Headline, e->Chart->Headline);
+    EXPECT_EQ(d.CommentLines, e->Chart->CommentLines);
+    ASSERT_EQ(d.Comments.size(), 1u);
+    EXPECT_EQ(d.Comments[0].Text, comment.Comment());
+
+    // A chart that grows shows more of the comment.
+    const qsizetype shown = comment.text().size();
+    e->resize(800, 300);
+    EXPECT_GT(comment.text().size(), shown);
+}
+
+// A comment shows as plain text with its control characters replaced; the file keeps them.
+TEST_F(GrfFileTest, CommentsShowAsPlainTextWithoutControlCharacters)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;  // in the file
+        QString shown;    // empty: only that no control character is shown
+    };
+    const Case cases[] = {
+        {"tags", "<b>bold</b> &amp;", QStringLiteral("<b>bold</b> &amp;")},
+        {"controls", QByteArray("a\tb\x01\x7F\x81", 6) + "c", QString::fromUtf16(u"a\uFFFDb\uFFFD\uFFFD\uFFFDc")},
+        {"NUL bytes", QByteArray(1000, '\0'), QString()},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes(kSmallFile);
+        bytes.replace("note", c.text);
+        std::unique_ptr<TFPGraf> e(NewElement<TFPGraf>(nullptr));
+        e->resize(400, 300);
+        ASSERT_TRUE(e->LoadGRF(WriteFile(dir, "c.GRF", bytes)));
+        ASSERT_EQ(e->Chart->Comments.size(), 1u);
+        const TKommentar& comment = *e->Chart->Comments[0];
+        EXPECT_EQ(comment.textFormat(), Qt::PlainText);
+        EXPECT_EQ(comment.Comment(), FromCp1252(c.text));
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(comment.text(), c.shown);
+        }
+        for (QChar ch : comment.text())
+            EXPECT_NE(ch.category(), QChar::Other_Control) << "control character shown";
+        EXPECT_LE(comment.width(), e->Chart->width());
+        const QString path = dir.filePath(QStringLiteral("saved.GRF"));
+        ASSERT_TRUE(e->SaveGRF(path));
+        TGrfData d;
+        ASSERT_TRUE(ParseGrf(ReadBack(path), d, nullptr));
+        ASSERT_EQ(d.Comments.size(), 1u);
+        EXPECT_EQ(d.Comments[0].Text, comment.Comment());
+    }
 }
 
 TEST_F(GrfFileTest, DamagedFilesAreRefusedAndChangeNothing)
@@ -332,11 +420,8 @@ TEST_F(GrfFileTest, CutFilesLoadWhatTheyHold)
     manyComments.replace("\r\n1\r\nnote", "\r\n7\r\nnote");
     QByteArray manyLines(kSmallFile);
     manyLines.replace("1\r\na\r\n", "5\r\na\r\n");
-    // A line longer than any text of the file: what a crash leaves (NUL bytes, no line end),
-    // or a comment line beyond the bound.
+    // What a crash leaves: NUL bytes, no line end.
     const QByteArray noLineEnds(1 << 20, '\0');
-    QByteArray longLine(kSmallFile);
-    longLine.replace("1\r\na\r\n", "1\r\n" + QByteArray(kMaxGrfLine + 1, 'a') + "\r\n");
     TGrfData crowded = SmallRecording();
     crowded.Comments.assign(size_t(kMaxGrfComments) + 1, crowded.Comments.front());
     const QByteArray tooManyComments = WriteGrf(crowded);
@@ -363,7 +448,6 @@ TEST_F(GrfFileTest, CutFilesLoadWhatTheyHold)
         {"inside the view", whole.left(60), {}, 0, 0},
         {"no number where one belongs", badNumber, {2, 1}, 0, 1},
         {"no line ends", noLineEnds, {}, 0, 0},
-        {"a line too long", longLine, {}, 0, 0},
         {"more comments than a chart shows", tooManyComments, {2}, size_t(kMaxGrfComments), 1},
     };
     QTemporaryDir dir;
@@ -386,10 +470,10 @@ TEST_F(GrfFileTest, CutFilesLoadWhatTheyHold)
         for (size_t i = 0; i < c.points.size(); ++i)
             EXPECT_EQ(e->Channels[i].size(), c.points[i]) << "curve " << i;
     }
-    // Nothing of the line too long is taken: the chart does not measure it at every paint.
+    // The one line is the x unit, whole (a paint measures only what it shows of it).
     TGrfData d;
     ASSERT_TRUE(ParseGrf(noLineEnds, d, nullptr));
-    EXPECT_TRUE(d.XUnit.isEmpty());
+    EXPECT_EQ(d.XUnit.size(), noLineEnds.size());
     // The points kept are the file's own, the cut pair is dropped.
     ASSERT_TRUE(ParseGrf(whole.left(lastPoint + 10), d, nullptr));
     EXPECT_EQ(d.Curves[1].Samples[1].Y, 2);

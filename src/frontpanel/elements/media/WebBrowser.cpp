@@ -8,9 +8,11 @@
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/FittedText.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QUrl>
 
@@ -128,20 +130,80 @@ void TFP_Browser::Paint(TCanvas& canvas)
         text = Lang3Q("Der Webbrowser ist nicht verfügbar.", "The web browser is not available.",
                       "Le navigateur web n'est pas disponible.");
     else if (!m_control && !m_mayLoad && !CurrentURL.isEmpty())
-        text = CurrentURL + QStringLiteral("\n\n") +
-               Lang3Q("Die Seite wird geladen, wenn der Lauf startet.",
-                      "The page is loaded when the run starts.",
-                      "La page est chargée au démarrage de l'exécution.");
+        text = WaitingText();
     if (!text.isEmpty()) {
-        const int f = FrameWidth() + 4;
         QPainter& painter = *canvas.Painter();
         painter.setPen(Qt::black);
         painter.setFont(font());
-        // A long address breaks anywhere, the sentence between words.
-        QTextOption option(Qt::AlignCenter);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        painter.drawText(QRectF(f, f, width() - 2 * f, height() - 2 * f), text, option);
+        painter.drawText(TextRect(), text, TextOption());
     }
+}
+
+QRect TFP_Browser::TextRect() const
+{
+    const int f = FrameWidth() + 4;
+    return QRect(f, f, width() - 2 * f, height() - 2 * f);
+}
+
+QTextOption TFP_Browser::TextOption()
+{
+    // A long address breaks anywhere, the sentence between words.
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+namespace {
+
+// The first `most` lines that text breaks into at `width` pixels, and where the last one ends.
+QStringList WrappedLines(const QString& text, const QFont& font, const QTextOption& option, int width,
+                         qsizetype most, qsizetype* end = nullptr)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    QStringList lines;
+    qsizetype at = 0;
+    layout.beginLayout();
+    while (lines.size() < most) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength());
+        at = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (end)
+        *end = at;
+    return lines;
+}
+
+} // namespace
+
+QString TFP_Browser::WaitingText() const
+{
+    const QString sentence = Lang3Q("Die Seite wird geladen, wenn der Lauf startet.",
+                                    "The page is loaded when the run starts.",
+                                    "La page est chargée au démarrage de l'exécution.");
+    const QRect r = TextRect();
+    if (r.width() <= 0 || r.height() <= 0)
+        return QString();
+    // The address gets the lines that leave room for the sentence and a blank line, at least
+    // one; of it only as many characters are laid out as those lines can show (none narrower
+    // than a pixel), so that a paint does not grow with the address.
+    const QFontMetrics fm(font());
+    const QTextOption option = TextOption();
+    const qsizetype sentenceLines = WrappedLines(sentence, font(), option, r.width(), r.height()).size();
+    const qsizetype room = std::max<qsizetype>(1, r.height() / std::max(1, fm.height()) - sentenceLines - 1);
+    const QString head = ShownHead(CurrentURL, room * (qsizetype(r.width()) + 1));
+    qsizetype end = 0;
+    QStringList lines = WrappedLines(head, font(), option, r.width(), room, &end);
+    if (!lines.isEmpty() && end < head.size()) {
+        // The address goes on below its last line: that line ends with "…".
+        const qsizetype last = end - lines.last().size();
+        lines.last() = FittedLine(QStringView(head).mid(last), fm, r.width());
+    }
+    return lines.join(u'\n') + QStringLiteral("\n\n") + sentence;
 }
 
 void TFP_Browser::WriteElementData(TWriter& writer)

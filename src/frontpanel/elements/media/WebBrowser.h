@@ -13,6 +13,7 @@
 #include <memory>
 
 class TBrowserControl;
+class QTextOption;
 
 class TFP_Browser : public TFP_Element {
 public:
@@ -42,6 +43,10 @@ public:
     // A run starts: the view may load its address from now on (made now on a shown page).
     void AllowLoading();
 
+    // What the element shows while its address waits for a run: the address, as much of it as
+    // leaves room for the sentence that says so below it.
+    QString WaitingText() const;
+
     void AfterConstruction() override;
     void Paint(TCanvas& canvas) override;
     void WriteElementData(TWriter& writer) override;
@@ -55,6 +60,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Where the element's texts are painted, and how they break into lines.
+    QRect TextRect() const;
+    static QTextOption TextOption();
     // The title of the page the view shows, kept when the view goes.
     void RememberTitle();
 

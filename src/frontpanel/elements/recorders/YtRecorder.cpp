@@ -613,7 +613,7 @@ TGrfData TFPGraf::ToGrf() const
         d.Curves.push_back(std::move(c));
     }
     for (const TKommentar* k : Chart->Comments)
-        d.Comments.push_back({k->text(), double(k->AnchorX), double(k->AnchorY), double(k->PointX),
+        d.Comments.push_back({k->Comment(), double(k->AnchorX), double(k->AnchorY), double(k->PointX),
                               double(k->PointY)});
     return d;
 }

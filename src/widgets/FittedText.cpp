@@ -1,0 +1,67 @@
+#include "widgets/FittedText.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace {
+
+// The control characters of Unicode: C0, DEL and C1.
+bool IsControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// Where a head of at most `most` characters ends without splitting a surrogate pair.
+qsizetype HeadEnd(QStringView text, qsizetype most)
+{
+    if (most >= text.size())
+        return text.size();
+    if (most > 0 && text.at(most - 1).isHighSurrogate())
+        --most;
+    return std::max<qsizetype>(most, 0);
+}
+
+} // namespace
+
+QString ShownText(QStringView text)
+{
+    QString shown = text.toString();
+    for (QChar& c : shown)
+        if (IsControl(c.unicode()))
+            c = QChar(kShownControl);
+    return shown;
+}
+
+QString ShownHead(QStringView text, qsizetype most)
+{
+    const qsizetype end = HeadEnd(text, most);
+    QString head = ShownText(text.left(end));
+    if (end < text.size())
+        head += QChar(kTextGoesOn);
+    return head;
+}
+
+QString FittedLine(QStringView text, const QFontMetrics& fm, int width)
+{
+    if (width <= 0 || text.isEmpty())
+        return QString();
+    // Pieces are measured until they fill the width; no character a line can show is narrower
+    // than a pixel, so a text of ones that are (marks, joiners) stops there too.
+    constexpr qsizetype kPiece = 16;
+    QString head;
+    qsizetype at = 0;
+    int used = 0;
+    while (at < text.size() && used <= width && at <= width) {
+        qsizetype end = std::min({at + kPiece, qsizetype(width) + 1, text.size()});
+        if (end < text.size() && text.at(end - 1).isHighSurrogate())
+            end += end - 1 > at ? -1 : 1;
+        const QString piece = ShownText(text.mid(at, end - at));
+        used += fm.horizontalAdvance(piece);
+        head += piece;
+        at = end;
+    }
+    if (at < text.size())
+        head += QChar(kTextGoesOn);
+    return fm.elidedText(head, Qt::ElideRight, width);
+}
