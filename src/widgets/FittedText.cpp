@@ -61,6 +61,9 @@ QString FittedLine(QStringView text, const QFontMetrics& fm, int width)
         head += piece;
         at = end;
     }
+    // A text that ended within the width is shown whole without laying it out again.
+    if (at >= text.size() && used <= width)
+        return head;
     if (at < text.size())
         head += QChar(kTextGoesOn);
     return fm.elidedText(head, Qt::ElideRight, width);
