@@ -132,7 +132,7 @@ void TBTSampler::Save()
     if (!m_lostReason.isEmpty()) {
         // A recording that lost frames never replaces a sample file: the user decides.
         const QString kept = KeepRecording();
-        TellOnce(kept,
+        TellOnce(SampleFile,
                  Lang3Q("Die Aufnahme ist unvollständig: die Arbeitsdatei \"%1\" konnte nicht "
                         "ganz geschrieben werden (%2).\nDie Sampledatei \"%3\" bleibt, wie sie "
                         "war; die unvollständige Aufnahme (%4 Abtastungen) liegt in der Datei "
@@ -159,7 +159,7 @@ void TBTSampler::Save()
         && CopyWholeFile(m_workingFile, target, &reason, TCopyPermissions::Target))
         return;
     const QString kept = KeepRecording();
-    TellOnce(kept, CannotWriteText(target, reason) + u'\n'
+    TellOnce(target, CannotWriteText(target, reason) + u'\n'
                        + Lang3Q("Die Aufnahme bleibt in der Datei \"%1\".",
                                 "The recording is kept in the file \"%1\".",
                                 "L'enregistrement est conservé dans le fichier \"%1\".")

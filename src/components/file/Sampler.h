@@ -48,6 +48,7 @@ private:
     // Copies the working file to the sample file (the old sample file stays when that fails,
     // and the user is told where the recording is kept). A recording that lost frames is not
     // copied: the user is told that the sample file stays and where what was recorded is kept.
+    // Either is told once a run; every such recording is kept.
     void Save();
     // Keeps the recording where the user finds it after the program ends: a copy under a new
     // name in the program's Data folder. When no copy can be made there, the working file

@@ -331,7 +331,6 @@ TEST_F(FileComponentsTest, SamplerKeepsWhatItsBoxSaysAndSavesOnlyWhenRunFalls)
         in.SetAll({"-", "-", "-", "-"});
     };
     TScopedMessageResponder messages;
-    ASSERT_TRUE(QDir(Data(QString())).removeRecursively());
     {
         auto s = Create<TBTSampler>();
         s->SetInputCount(4);
@@ -340,8 +339,9 @@ TEST_F(FileComponentsTest, SamplerKeepsWhatItsBoxSaysAndSavesOnlyWhenRunFalls)
         record(*s, false);
         EXPECT_EQ(Contents(s->WorkingFile()), recording);
         EXPECT_FALSE(QFile::exists(Data(QStringLiteral("SAMPLE.SMP")))) << "saved at the run's end";
+        ASSERT_TRUE(QDir(Data(QString())).removeRecursively());
         record(*s, true);
-        EXPECT_EQ(Contents(Data(QStringLiteral("SAMPLE.SMP"))), recording);
+        EXPECT_EQ(Contents(Data(QStringLiteral("SAMPLE.SMP"))), recording) << "no Data folder made";
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages.Requests().empty());
