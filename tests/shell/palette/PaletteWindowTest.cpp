@@ -393,10 +393,11 @@ TEST_F(PaletteWindowTest, QuickFindPutsEachHitAtAFreePlaceNearTheMiddle)
     for (TIOBauteil* c : placed) {
         const TRect b = c->GetBounds();
         for (TSegment* s : Of<TSegment>(board)) {
-            if (s->Owner == c)
+            if (s->Owner == c) {
                 EXPECT_EQ(board.WireAt(QPoint(s->X1, s->Y1)), nullptr) << "a pin on a wire";
-            else if (!s->Owner)
+            } else if (!s->Owner) {
                 EXPECT_FALSE(b.Intersects(s->GetBounds().Normalized())) << "over a wire";
+            }
         }
         const QPoint centre(b.Left + b.Width() / 2, b.Top + b.Height() / 2);
         EXPECT_LT((centre - middle).manhattanLength(), 800) << "far from the middle";
