@@ -372,19 +372,21 @@ TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
 TEST_F(FrontPanelWindowTest, ThePdfIsThePageThePreviewShows)
 {
     AddSwitch(QStringLiteral("S1"), QRect(10, 10, 40, 20));
-    window->resize(600, 300);
     window->Print().Headline = QStringLiteral("Grüße vom Kessel");
     window->Print().Comment = {QStringLiteral("Maß 1"), QStringLiteral("Maß 2")};
     struct Case {
         const char* what;
+        QSize panel;
         int32_t orientation;
         int zoom;
         QSizeF page;
-    } const cases[] = {{"landscape", 1, 100, {842, 595}},
-                       {"portrait", 0, 100, {595, 842}},
-                       {"landscape, smaller", 1, 150, {842, 595}}};
+    } const cases[] = {{"landscape", {600, 300}, 1, 100, {842, 595}},
+                       {"portrait", {600, 300}, 0, 100, {595, 842}},
+                       {"landscape, smaller", {600, 300}, 1, 150, {842, 595}},
+                       {"landscape, a tall panel", {300, 500}, 1, 100, {842, 595}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        window->resize(c.panel);
         const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(c.what));
         window->Print().Orientation = c.orientation;
         window->Print().Centered = true;
