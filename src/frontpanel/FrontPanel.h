@@ -28,6 +28,8 @@ class QMenu;
 class QAction;
 class QPainter;
 class QPrinter;
+struct TChartPrintSettings;
+struct TPrintJob;
 class QTimer;
 class QToolButton;
 class TDesign;
@@ -208,9 +210,6 @@ public:
     // Prints the picture with the stored settings, without a preview; false when nothing
     // could be printed (the user was told).
     bool PrintDirect(const QImage& image);
-    // Draws the print page: on the printer (paintRect the page) or in the preview.
-    void DrawPrintPage(QPainter& painter, const QImage& image, const QRect& paintRect,
-                       bool onPrinter);
 
     // --- Window record and settings files (FrontPanelRecord.cpp) -----------------------------
     void WritePanelData(TWriter& writer);
@@ -265,8 +264,9 @@ private:
     // Tells the window system the layout's least size again after a release.
     void KeepLayoutLeastSize();
     void MoveTabPage(int from, int to);
-    // Prints the picture with the stored settings; with askOwner after the print dialog.
-    bool PrintPage(const QImage& image, QWidget* askOwner);
+    // The picture as a job of the shared preview and printing, on the given settings and texts.
+    TPrintJob PanelJob(const QImage& image, TChartPrintSettings& print, QString& headline,
+                       QStringList& comments);
     void ShowPageInScrollBox(TDesign* page);
     void RestoreShownPage();
     // The grid step buttons with their steps, smallest first.

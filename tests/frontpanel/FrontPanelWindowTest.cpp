@@ -28,11 +28,13 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -337,7 +339,7 @@ TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
     EXPECT_EQ(dialogs.Count(), 1);
 
     const auto printKessel = [](QDialog& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("Headline"))->setText(QStringLiteral("Kessel 2"));
+        d.findChild<QLineEdit*>(QStringLiteral("HeadlineEdit"))->setText(QStringLiteral("Kessel 2"));
         return int(mrYes);
     };
     dialogs.Answer(printKessel);
@@ -361,6 +363,83 @@ TEST_F(FrontPanelWindowTest, PrintPreviewKeepsSettingsAndPrintsOnRequest)
     EXPECT_EQ(PrintScaleForZoom(100), 1.0L);
     EXPECT_NEAR(double(PrintScaleForZoom(0)), 10.0, 1e-12);
     EXPECT_NEAR(double(PrintScaleForZoom(200)), 0.1, 1e-12);
+}
+
+// The PDF is the page the preview shows: the paper in the preview and the PDF's page have the
+// stored orientation, and the panel's picture lies inside the page with the headline above it
+// and the comment lines below it, in the middle with "Seitenmitte", at every zoom the page
+// takes. The text layer keeps "ü" and "ß".
+TEST_F(FrontPanelWindowTest, ThePdfIsThePageThePreviewShows)
+{
+    AddSwitch(QStringLiteral("S1"), QRect(10, 10, 40, 20));
+    window->Print().Headline = QStringLiteral("Grüße vom Kessel");
+    window->Print().Comment = {QStringLiteral("Maß 1"), QStringLiteral("Maß 2")};
+    struct Case {
+        const char* what;
+        QSize panel;
+        int32_t orientation;
+        int zoom;
+        QSizeF page;
+    } const cases[] = {{"landscape", {600, 300}, 1, 100, {842, 595}},
+                       {"portrait", {600, 300}, 0, 100, {595, 842}},
+                       {"landscape, smaller", {600, 300}, 1, 150, {842, 595}},
+                       {"landscape, a tall panel", {300, 500}, 1, 100, {842, 595}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->resize(c.panel);
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(c.what));
+        window->Print().Orientation = c.orientation;
+        window->Print().Centered = true;
+        QSize paper;
+        TScopedDialogResponder dialogs;
+        dialogs.Answer([&](QDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            if (auto* shown = d.findChild<QWidget*>(QStringLiteral("Paper")))
+                paper = shown->size();
+            if (auto* zoom = d.findChild<QScrollBar*>(QStringLiteral("ZoomScroller")))
+                zoom->setValue(c.zoom);
+            return int(mrYes);
+        });
+        dialogs.Answer(PrintDialogToPdf(pdf));
+        Give(*window, "PrintBtn");
+        ASSERT_EQ(dialogs.Count(), 2);
+        ASSERT_FALSE(paper.isEmpty()) << "no paper in the preview";
+        EXPECT_EQ(paper.width() > paper.height(), c.orientation == 1) << paper.width() << "x" << paper.height();
+
+        const TPdfContent page = ReadPdfContent(pdf);
+        EXPECT_NEAR(page.Page.width(), c.page.width(), 1);
+        EXPECT_NEAR(page.Page.height(), c.page.height(), 1);
+        ASSERT_EQ(page.Pictures.size(), 1u);
+        const QRectF panel = page.Pictures.front();
+        EXPECT_TRUE(QRectF(QPointF(0, 0), page.Page).contains(panel))
+            << panel.left() << "," << panel.top() << " " << panel.width() << "x" << panel.height();
+        EXPECT_NEAR(panel.left(), page.Page.width() - panel.right(), 1.0) << "not centred";
+        ASSERT_EQ(page.Texts.size(), 3u);
+        const TPdfText& headline = page.Texts[0];
+        EXPECT_EQ(headline.Text, QStringLiteral("Grüße vom Kessel"));
+        EXPECT_GE(headline.Origin.y() - headline.Size, 0.0) << "headline cut at the top";
+        EXPECT_LT(headline.Origin.y(), panel.top());
+        QFont arial(QStringLiteral("Arial"));
+        arial.setBold(true);
+        arial.setPixelSize(1000);
+        const double headWidth = QFontMetricsF(arial).horizontalAdvance(headline.Text) * headline.Size / 1000;
+        EXPECT_NEAR(headline.Origin.x() + headWidth / 2, panel.center().x(), panel.width() * 0.03)
+            << "the headline is not centred over the panel";
+        EXPECT_EQ(page.Texts[1].Text, QStringLiteral("Maß 1"));
+        EXPECT_EQ(page.Texts[2].Text, QStringLiteral("Maß 2"));
+        EXPECT_GT(page.Texts[1].Origin.y(), panel.bottom());
+        EXPECT_LE(page.Texts[2].Origin.y(), page.Page.height());
+        // The block of headline, picture and comments stands in the middle of the page.
+        const double above = headline.Origin.y() - headline.Size;
+        const double below = page.Page.height() - page.Texts[2].Origin.y();
+        EXPECT_NEAR(above, below, page.Page.height() * 0.03) << above << " above, " << below << " below";
+        // At the middle zoom the page takes the panel as large as its printable area lets it.
+        if (c.zoom == 100) {
+            EXPECT_TRUE(panel.width() > page.Page.width() * 0.95 || above + below < page.Page.height() * 0.06)
+                << panel.width() << " wide, " << above << " above, " << below << " below";
+        }
+    }
 }
 
 TEST_F(FrontPanelWindowTest, PrintingWithoutAPrinterIsReported)

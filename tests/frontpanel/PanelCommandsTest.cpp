@@ -47,7 +47,7 @@ public:
                                                                    : QStringLiteral("save file");
         if (qobject_cast<QColorDialog*>(&dialog))
             return QStringLiteral("colour");
-        if (dialog.findChild<QLineEdit*>(QStringLiteral("Headline")))
+        if (dialog.findChild<QLineEdit*>(QStringLiteral("HeadlineEdit")))
             return QStringLiteral("print preview");
         return QStringLiteral("dialog ") + dialog.windowTitle();
     }

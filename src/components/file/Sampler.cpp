@@ -26,17 +26,30 @@ const TComponentDescription TBTSampler::Description{
 TBTSampler::TBTSampler()
     : TBTFileBlock(Description, 38, 32), SampleFile(ProgramPath(QStringLiteral("Data/SAMPLE.SMP")))
 {
+    MakeWorkingFile();
+}
+
+TBTSampler::~TBTSampler()
+{
+    m_stream.close();
+    if (!m_workingFile.isEmpty() && !m_workingFileKept)
+        QFile::remove(m_workingFile);
+}
+
+void TBTSampler::MakeWorkingFile()
+{
+    m_workingFile.clear();
+    m_workingFileKept = false;
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/SMPXXXXXX"));
     temp.setAutoRemove(false);
     if (temp.open())
         m_workingFile = temp.fileName();
 }
 
-TBTSampler::~TBTSampler()
+void TBTSampler::TakeNewWorkingFileIfKept()
 {
-    m_stream.close();
-    if (!m_workingFile.isEmpty())
-        QFile::remove(m_workingFile);
+    if (m_workingFileKept)
+        MakeWorkingFile();
 }
 
 void TBTSampler::NameInputs()
@@ -118,33 +131,65 @@ void TBTSampler::Save()
 {
     if (!m_lostReason.isEmpty()) {
         // A recording that lost frames never replaces a sample file: the user decides.
+        const QString kept = KeepRecording();
         TellOnce(SampleFile,
                  Lang3Q("Die Aufnahme ist unvollständig: die Arbeitsdatei \"%1\" konnte nicht "
                         "ganz geschrieben werden (%2).\nDie Sampledatei \"%3\" bleibt, wie sie "
-                        "war; die unvollständige Aufnahme (%4 Abtastungen) liegt in der "
-                        "Arbeitsdatei.",
+                        "war; die unvollständige Aufnahme (%4 Abtastungen) liegt in der Datei "
+                        "\"%5\".",
                         "The recording is incomplete: the working file \"%1\" could not be "
                         "written completely (%2).\nThe sample file \"%3\" stays as it was; the "
-                        "incomplete recording (%4 samples) is in the working file.",
+                        "incomplete recording (%4 samples) is in the file \"%5\".",
                         "L'enregistrement est incomplet : le fichier de travail \"%1\" n'a pas pu "
                         "être écrit entièrement (%2).\nLe fichier d'échantillons \"%3\" reste "
                         "inchangé ; l'enregistrement incomplet (%4 échantillons) se trouve dans "
-                        "le fichier de travail.")
+                        "le fichier \"%5\".")
                      .arg(QDir::toNativeSeparators(m_workingFile), m_lostReason,
                           QDir::toNativeSeparators(SampleFile))
-                     .arg(m_recordedBytes / (4 * std::max(1, InputCount - 2))));
+                     .arg(m_recordedBytes / (4 * std::max(1, InputCount - 2)))
+                     .arg(QDir::toNativeSeparators(kept)));
         return;
     }
     // A relative name finds its folder as the other file components' names do, not in
-    // whatever the current folder is at the time.
+    // whatever the current folder is at the time; the program's Data folder is made when it
+    // is missing.
     const QString target = ResolveDataFileToWrite(SampleFile);
     QString reason;
-    if (!CopyWholeFile(m_workingFile, target, &reason, TCopyPermissions::Target))
-        TellOnce(target, CannotWriteText(target, reason) + u'\n'
-                             + Lang3Q("Die Aufnahme bleibt in der Arbeitsdatei \"%1\".",
-                                      "The recording stays in the working file \"%1\".",
-                                      "L'enregistrement reste dans le fichier de travail \"%1\".")
-                                   .arg(QDir::toNativeSeparators(m_workingFile)));
+    if (EnsureFolderFor(target, &reason)
+        && CopyWholeFile(m_workingFile, target, &reason, TCopyPermissions::Target))
+        return;
+    const QString kept = KeepRecording();
+    TellOnce(target, CannotWriteText(target, reason) + u'\n'
+                       + Lang3Q("Die Aufnahme bleibt in der Datei \"%1\".",
+                                "The recording is kept in the file \"%1\".",
+                                "L'enregistrement est conservé dans le fichier \"%1\".")
+                             .arg(QDir::toNativeSeparators(kept)));
+}
+
+QString TBTSampler::KeepRecording()
+{
+    QString stem = SafeFileName(QFileInfo(FileWrites::NamePart(SampleFile)).completeBaseName());
+    if (stem.isEmpty())
+        stem = QStringLiteral("SAMPLE");
+    const QString folder = FileWrites::DataFolder();
+    // The first free number; the name is taken exclusively, so nothing there is replaced.
+    for (int k = 1; k <= 999; ++k) {
+        const QString name = folder + stem + QStringLiteral("-%1.SMP").arg(k);
+        QFile reserve(name);
+        if (!reserve.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const QFileInfo there(name);
+            if (there.exists() || there.isSymLink())
+                continue;
+            break;  // the folder takes no file
+        }
+        reserve.close();
+        if (CopyWholeFile(m_workingFile, name, nullptr, TCopyPermissions::Target))
+            return name;
+        QFile::remove(name);
+        break;
+    }
+    m_workingFileKept = true;
+    return m_workingFile;
 }
 
 void TBTSampler::Load()
@@ -152,6 +197,7 @@ void TBTSampler::Load()
     const QString sample = FindDataFile(SampleFile);
     if (!QFileInfo(sample).isFile())
         return;  // no sample yet: the working file plays as it is
+    TakeNewWorkingFileIfKept();
     QString reason;
     if (!CopyWholeFile(sample, m_workingFile, &reason, TCopyPermissions::Target))
         ReportWriteFailure(m_workingFile, reason);
@@ -195,6 +241,7 @@ void TBTSampler::Calculate()
                 Save();
             m_recording = false;
         } else if (playRecord) {
+            TakeNewWorkingFileIfKept();
             m_stream.setFileName(m_workingFile);
             m_recordedBytes = 0;
             m_lostReason.clear();
@@ -258,10 +305,9 @@ void TBTSampler::SimReset()
 
 void TBTSampler::SimEnd()
 {
-    // A recording cut off by the end of the run still reaches the sample file.
+    // No save: the sample file is written only when "RUN" falls; the recording stays in the
+    // working file.
     m_stream.close();
-    if (m_recording && RecordToFile)
-        Save();
     m_lastRun = false;
     m_active = false;
     m_recording = false;

@@ -23,7 +23,8 @@ public:
     bool RecordToFile = false;
     QString SampleFile;            // "Data/SAMPLE.SMP" in the program folder
 
-    // The working file (a temporary file of the component's own, deleted with it).
+    // The working file (a temporary file of the component's own, deleted with it unless the
+    // user was told that it holds a recording).
     const QString& WorkingFile() const { return m_workingFile; }
     bool Active() const { return m_active; }
     bool Recording() const { return m_recording; }
@@ -45,9 +46,19 @@ private:
     void SetChannelCount(int32_t channels);
     void ShowState(bool playRecord);
     // Copies the working file to the sample file (the old sample file stays when that fails,
-    // and the user is told). A recording that lost frames is not copied: the user is told
-    // that the sample file stays and the working file holds what was recorded.
+    // and the user is told where the recording is kept). A recording that lost frames is not
+    // copied: the user is told that the sample file stays and where what was recorded is kept.
+    // Either is told once a run; every such recording is kept.
     void Save();
+    // Keeps the recording where the user finds it after the program ends: a copy under a new
+    // name in the program's Data folder. When no copy can be made there, the working file
+    // itself is the user's from now on: it stays when the component goes, and the next
+    // recording or load takes a new one. Returns the file that holds the recording.
+    QString KeepRecording();
+    // A fresh, empty working file of the component's own (empty name when none can be made).
+    void MakeWorkingFile();
+    // Before the working file is written anew: a kept one is left to the user.
+    void TakeNewWorkingFileIfKept();
     // Copies the sample file into the working file (which stays when the sample is unreadable).
     void Load();
     void PlayFrame(bool playRecord);
@@ -57,6 +68,7 @@ private:
     void LoseFrames(const QString& reason);
 
     QString m_workingFile;
+    bool m_workingFileKept = false;  // the user was told it holds a recording: never deleted
     QFile m_stream;
     bool m_lastRun = false;
     bool m_active = false;

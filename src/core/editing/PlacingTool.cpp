@@ -1,7 +1,10 @@
 #include "core/editing/PlacingTool.h"
 
 #include "core/board/Platine.h"
+#include "core/circuit/Segment.h"
 #include "core/editing/BoardEditor.h"
+#include "core/editing/FreePlace.h"
+#include "core/model/Iobt.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -54,13 +57,47 @@ void TPlacingTool::MoveIntoView()
         return;
     const TRect b = board.GetItemsBounds(true);
     const QPoint centre(b.Left + (b.Right - b.Left) / 2, b.Top + (b.Bottom - b.Top) / 2);
-    QPoint delta = board.SnapToGrid(e.View.ScreenToBoard(e.View.ViewCentre()) - centre);
-    const auto within = [](int d, int low, int high) { return low <= high ? std::clamp(d, low, high) : 0; };
-    delta = QPoint(within(delta.x(), -b.Left, board.BoardWidth() - b.Right),
-                   within(delta.y(), -b.Top, board.BoardHeight() - b.Bottom));
+    const QPoint wanted = board.SnapToGrid(e.View.ScreenToBoard(e.View.ViewCentre()) - centre);
+    QPoint delta;
+    if (const std::optional<QPoint> free = FreeShift(b, wanted)) {
+        delta = *free;
+    } else {
+        const auto within = [](int d, int low, int high) { return low <= high ? std::clamp(d, low, high) : 0; };
+        delta = QPoint(within(wanted.x(), -b.Left, board.BoardWidth() - b.Right),
+                       within(wanted.y(), -b.Top, board.BoardHeight() - b.Bottom));
+    }
     if (!delta.isNull())
         board.MoveSelectionBy(delta, b);
     e.DragAnchor = e.View.BoardToScreen(centre + delta);
+    if (e.View.OnMoveCursor)
+        e.View.OnMoveCursor(e.DragAnchor);
+}
+
+std::optional<QPoint> TPlacingTool::FreeShift(const TRect& placed, QPoint wanted) const
+{
+    const TBoardEditor& e = m_editor;
+    const TPlatine& board = e.Board;
+    // What stays where it is: everything but the items being placed and their pins.
+    std::vector<TRect> taken;
+    for (const auto& item : board.CircuitItems()) {
+        if (item->Selected)
+            continue;
+        if (const auto* segment = dynamic_cast<const TSegment*>(item.get());
+            segment && segment->Owner && segment->Owner->Selected)
+            continue;
+        taken.push_back(item->GetBounds());
+    }
+    // Within the board and the visible part of it, searched over at most the view's extent.
+    const QPoint viewTopLeft = e.View.ScreenToBoard(QPoint(e.View.ViewOffsetX, e.View.ViewOffsetY));
+    const QPoint viewBottomRight = e.View.ScreenToBoard(
+        QPoint(e.View.ViewOffsetX + e.View.ViewWidth, e.View.ViewOffsetY + e.View.ViewHeight));
+    const TRect area{std::max(0, viewTopLeft.x()), std::max(0, viewTopLeft.y()),
+                     std::min(board.BoardWidth(), viewBottomRight.x()),
+                     std::min(board.BoardHeight(), viewBottomRight.y())};
+    constexpr int kMostRings = 100;
+    const int step = TPlatine::kGridStep;
+    const int rings = std::min(kMostRings, std::max(area.Width(), area.Height()) / step / 2 + 1);
+    return FindFreeShift(taken, placed, wanted, step, rings, area);
 }
 
 void TPlacingTool::Cancel()

@@ -196,11 +196,16 @@ struct TPrintJob {
     std::function<void(QPrinter&)> OnSetupPrinter;
     // The print job's name in the printer queue.
     QString DocName = QStringLiteral("Plot");
+    // The preview offers "s/w-Druck" and "Hintergrund".
+    bool ColourOptions = true;
+    // What the user is told when no printer takes the job (empty: the plot's text).
+    QString Failure = QString();
 };
 
 // The shared print preview: for any result but Cancel the settings and texts are kept, for
 // "Drucken" the print dialog (a printer or a PDF file) follows and the page is printed.
-void RunPrintPreview(QWidget* owner, TPrintJob& job);
+// Returns the preview's result (mrCancel, mrOk, mrYes).
+int RunPrintPreview(QWidget* owner, TPrintJob& job);
 // Prints at once with the stored settings (as the job's DocName); false (with a message) when
 // no printer takes it.
 bool PrintPageDirect(TPrintJob& job);

@@ -338,7 +338,7 @@ int PrinterIndexOf(const QPrinter& printer)
 
 } // namespace
 
-void RunPrintPreview(QWidget* owner, TPrintJob& job)
+int RunPrintPreview(QWidget* owner, TPrintJob& job)
 {
     QPrinter printer(QPrinter::HighResolution);
     SelectPrinter(printer, job.Print);
@@ -350,6 +350,8 @@ void RunPrintPreview(QWidget* owner, TPrintJob& job)
     dlg.CB_Mitte->setChecked(job.Print.Centred);
     dlg.CB_SW->setChecked(job.Print.BlackWhite);
     dlg.cb_Hintergrund->setChecked(job.Print.Background);
+    dlg.CB_SW->setVisible(job.ColourOptions);
+    dlg.cb_Hintergrund->setVisible(job.ColourOptions);
     dlg.ZoomScroller->setValue(job.Print.ZoomPos);
     dlg.Offset = job.Print.PreviewOffset;
     // The preview works on copies; Cancel leaves the owner's settings as they were.
@@ -373,7 +375,7 @@ void RunPrintPreview(QWidget* owner, TPrintJob& job)
     const int result = ShowModal(dlg);
     if (result == mrCancel) {
         job.Print.Origin = savedOrigin;
-        return;
+        return result;
     }
     dlg.OnTextChange();
     job.Print.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0;
@@ -388,6 +390,7 @@ void RunPrintPreview(QWidget* owner, TPrintJob& job)
     job.Comments = comments;
     if (result == mrYes)
         PrintPage(job, owner);
+    return result;
 }
 
 bool PrintPageDirect(TPrintJob& job)
@@ -404,8 +407,10 @@ bool PrintPage(TPrintJob& job, QWidget* askOwner)
         job.OnSetupPrinter(printer);
     QPainter painter;
     if (!BeginPrinting(painter, printer, askOwner,
-                       Lang3Q("Der Schreiber kann nicht gedruckt werden.", "The plot cannot be printed.",
-                              "Impossible d'imprimer le tracé.")))
+                       !job.Failure.isEmpty()
+                           ? job.Failure
+                           : Lang3Q("Der Schreiber kann nicht gedruckt werden.", "The plot cannot be printed.",
+                                    "Impossible d'imprimer le tracé.")))
         return false;
     const TPageOptions options{TPaintTarget::Printer, QSize(printer.width(), printer.height()),
                                job.Print.BlackWhite, job.Print.Background, nullptr, false, job.Print.Zoom,

@@ -265,14 +265,6 @@ TEST_F(FileComponentsTest, SamplerNeverLosesTheSampleFile)
     s->SetOutputCount(4);
     s->RecordToFile = true;
     TTextInputs in(*s);
-    // A recording cut off by the end of the run still reaches the sample file.
-    s->SampleFile = Data(QStringLiteral("end.smp"));
-    s->SimReset();
-    in.SetAll({"n:5", "n:5", "n:1", "n:2"});
-    s->Calculate();
-    s->SimEnd();
-    EXPECT_EQ(Contents(s->SampleFile).size(), 8);
-
     TFullDisk disk;
     if (!disk.Mount(64))
         GTEST_SKIP() << "no tmpfs";
@@ -314,6 +306,78 @@ TEST_F(FileComponentsTest, SamplerNeverLosesTheSampleFile)
     EXPECT_EQ(size % 12, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.Requests().size(), 1u);
+}
+
+// The run's end saves nothing, only a falling "RUN" does, into the program's Data folder made
+// when missing. A recording that cannot be saved is kept where the box says: under a name of
+// its own in the Data folder, or, where no file can be made there, in the working file. Either
+// outlives the component (the program's end, a new project).
+TEST_F(FileComponentsTest, SamplerKeepsWhatItsBoxSaysAndSavesOnlyWhenRunFalls)
+{
+    char frame[8];
+    qToLittleEndian(1.0f, frame);
+    qToLittleEndian(2.0f, frame + 4);
+    const QByteArray recording(frame, 8);
+    const auto record = [](TBTSampler& s, bool runFalls) {
+        TTextInputs in(s);
+        s.SimReset();
+        in.SetAll({"n:5", "n:5", "n:1", "n:2"});
+        s.Calculate();
+        if (runFalls) {
+            in.Set(0, QStringLiteral("n:0"));
+            s.Calculate();
+        }
+        s.SimEnd();
+        in.SetAll({"-", "-", "-", "-"});
+    };
+    TScopedMessageResponder messages;
+    {
+        auto s = Create<TBTSampler>();
+        s->SetInputCount(4);
+        s->SetOutputCount(4);
+        s->RecordToFile = true;
+        record(*s, false);
+        EXPECT_EQ(Contents(s->WorkingFile()), recording);
+        EXPECT_FALSE(QFile::exists(Data(QStringLiteral("SAMPLE.SMP")))) << "saved at the run's end";
+        ASSERT_TRUE(QDir(Data(QString())).removeRecursively());
+        record(*s, true);
+        EXPECT_EQ(Contents(Data(QStringLiteral("SAMPLE.SMP"))), recording) << "no Data folder made";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.Requests().empty());
+
+    struct Case {
+        const char* what;
+        bool dataFolderIsAFile;
+        bool keptInDataFolder;
+    } const cases[] = {{"the sample file's name is a folder", false, true},
+                       {"no file can be made in the Data folder", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(Data(QString())).removeRecursively();
+        QFile::remove(dir.filePath(QStringLiteral("Data")));
+        if (c.dataFolderIsAFile)
+            Put(dir.filePath(QStringLiteral("Data")), "no folder");
+        else
+            ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Data/take.smp")));
+        auto s = Create<TBTSampler>();
+        s->SetInputCount(4);
+        s->SetOutputCount(4);
+        s->RecordToFile = true;
+        s->SampleFile = Data(QStringLiteral("take.smp"));
+        messages.Clear();
+        record(*s, true);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        const QString told = messages.Requests()[0].text;
+        const QString kept = c.keptInDataFolder ? Data(QStringLiteral("take-1.SMP")) : s->WorkingFile();
+        EXPECT_TRUE(told.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(kept))))
+            << told.toStdString();
+        s.reset();
+        EXPECT_EQ(Contents(kept), recording) << "the file the box names is gone";
+        if (!c.keptInDataFolder)
+            QFile::remove(kept);
+    }
 }
 
 // A relative file name finds the program's Data folder whatever the current folder is (opening

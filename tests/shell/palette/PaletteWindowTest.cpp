@@ -365,6 +365,46 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     Drop(f);
 }
 
+// Each quick-find hit is put at a free place near the middle of the view: two hits lie apart,
+// and neither on the wires that cross in the middle, so no pin joins a wire's net.
+TEST_F(PaletteWindowTest, QuickFindPutsEachHitAtAFreePlaceNearTheMiddle)
+{
+    TForm1& f = Shown();
+    TPlatine& board = *f.MainBoard();
+    const TBoardViewState& view = f.EditorOf(&board).View;
+    const QPoint middle = board.SnapToGrid(view.ScreenToBoard(view.ViewCentre()));
+    board.AddWire(middle - QPoint(2000, 0), middle + QPoint(2000, 0));
+    board.AddWire(middle - QPoint(0, 1000), middle + QPoint(0, 1000));
+    Control<QToolButton>(f, "SearchBtn")->click();
+    auto* hits = Control<TWLXImageListBox>(f, "SearchResultListbox");
+    Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("nan"));
+    hits->setCurrentItem(hits->findItems(QStringLiteral("NAND"), Qt::MatchExactly).value(0));
+    ASSERT_NE(hits->currentItem(), nullptr);
+    for (int k = 0; k < 2; ++k) {
+        Give(f, "SearchAdd");
+        Drop(f);
+    }
+    const std::vector<TIOBauteil*> placed = Of<TIOBauteil>(board);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_FALSE(placed[0]->GetBounds().Intersects(placed[1]->GetBounds())) << "on top of each other";
+    const QRect inView(view.ScreenToBoard(QPoint(view.ViewOffsetX, view.ViewOffsetY)),
+                       view.ScreenToBoard(QPoint(view.ViewOffsetX + view.ViewWidth,
+                                                 view.ViewOffsetY + view.ViewHeight)));
+    for (TIOBauteil* c : placed) {
+        const TRect b = c->GetBounds();
+        for (TSegment* s : Of<TSegment>(board)) {
+            if (s->Owner == c) {
+                EXPECT_EQ(board.WireAt(QPoint(s->X1, s->Y1)), nullptr) << "a pin on a wire";
+            } else if (!s->Owner) {
+                EXPECT_FALSE(b.Intersects(s->GetBounds().Normalized())) << "over a wire";
+            }
+        }
+        const QPoint centre(b.Left + b.Width() / 2, b.Top + b.Height() / 2);
+        EXPECT_LT((centre - middle).manhattanLength(), 800) << "far from the middle";
+        EXPECT_TRUE(inView.contains(centre));
+    }
+}
+
 // Every name the quick find lists places what its palette entry places: the entry's data, and a
 // hardware component asks for its settings when it is put down.
 TEST_F(PaletteWindowTest, EveryQuickFindHitPlacesWhatItsPaletteEntryPlaces)
