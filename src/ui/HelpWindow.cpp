@@ -147,6 +147,19 @@ QRect HelpPlace(const QRect& area, const QRect& dialog, const QList<QRect>& butt
         if (!inside.intersects(dialog))
             return inside;
     }
+    // Beside it still, made smaller, where a side leaves a window of use.
+    const QSize least(400, 300);
+    const QRect sides[] = {
+        QRect(QPoint(dialog.right() + 1 + kGap, area.top()), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(dialog.left() - 1 - kGap, area.bottom())),
+        QRect(QPoint(area.left(), dialog.bottom() + 1 + kGap), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(area.right(), dialog.top() - 1 - kGap)),
+    };
+    for (const QRect& side : sides) {
+        const QRect room = side & area;
+        if (room.width() >= least.width() && room.height() >= least.height())
+            return nearest(room);
+    }
     QRect keep;
     for (const QRect& button : buttons)
         keep |= button;

@@ -39,8 +39,9 @@ private:
 
 // Where the help window (its frame, of size `size`) stands when it is first shown for a dialog
 // (its frame `dialog`, the frames of its buttons `buttons`) within the screen's `area`: beside
-// the dialog where the screen has room (right, left, below, above), else over the dialog but
-// clear of its buttons, and made smaller where even that leaves too little room.
+// the dialog where the screen has room (right, left, below, above), made smaller where a side
+// holds at least 400 x 300 pixels, else over the dialog but clear of its buttons (made smaller
+// where even that leaves too little room).
 QRect HelpPlace(const QRect& area, const QRect& dialog, const QList<QRect>& buttons, QSize size);
 
 // The one help window (nullptr until the first page is shown or after it was closed).

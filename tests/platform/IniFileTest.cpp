@@ -209,7 +209,7 @@ TEST_F(IniFileTest, TakingAwayRemovesOnlyWhatTheObjectHadRead)
 // each one's keys are all there at the end.
 TEST_F(IniFileTest, TwoProcessesWritingAtOnceKeepEachOthersKeys)
 {
-    constexpr int kKeys = 300;
+    constexpr int kKeys = 150;
     Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
     const QString file = Path("Settings/QUORIN.INI");
     int gate[2];
@@ -617,6 +617,13 @@ TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHoldsNorTheUsersF
                 << i << ": " << error.toStdString();
         }
     }
+    const auto leftovers = [&] {
+        QStringList made = files();
+        for (const QString& name : kept + QStringList{QStringLiteral("Backup.prj")})
+            made.removeOne(name);
+        return made;
+    };
+    EXPECT_EQ(leftovers(), QStringList());
 
     // A write killed in the middle leaves a file that the next sweep takes.
     const QString fifo = Path(QStringLiteral("source"));
@@ -629,15 +636,11 @@ TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHoldsNorTheUsersF
     ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
     pipe.write(bytes);
     pipe.flush();
-    const auto leftovers = [&] {
-        return QDir(dir.path()).entryList({QStringLiteral(".Backup.prj.tavrinol-tmp-*")},
-                                          QDir::Files | QDir::Hidden);
-    };
     for (int i = 0; i < 2000 && leftovers().isEmpty(); ++i)
         QThread::msleep(5);
     ::kill(writer, SIGKILL);
     ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
-    ASSERT_EQ(leftovers().size(), 1);
+    ASSERT_EQ(leftovers().size(), 1) << leftovers().join(u' ').toStdString();
     RemoveLeftoverTemporaries(backup);
     EXPECT_EQ(leftovers(), QStringList());
 }

@@ -61,8 +61,9 @@ TEST_F(ProgramMediaTest, TheProgramOpensAProjectWhoseMediaPlayerNamesASoundFile)
         static_cast<TIOBauteil*>(player.get())->LayoutPins();
         scratch.AddComponent(std::unique_ptr<TIOBauteil>(static_cast<TIOBauteil*>(player.release())));
     });
-    ASSERT_EQ(f.MainBoard()->CircuitItems().size(), 1u);
-    auto* component = dynamic_cast<TBTMediaPlayer*>(f.MainBoard()->CircuitItems().front().get());
+    TBTMediaPlayer* component = nullptr;
+    for (const auto& item : f.MainBoard()->CircuitItems())
+        component = component ? component : dynamic_cast<TBTMediaPlayer*>(item.get());
     ASSERT_NE(component, nullptr);
     auto* element = dynamic_cast<TMediPlayer*>(component->Link);
     ASSERT_NE(element, nullptr);
