@@ -186,23 +186,27 @@ TEST_F(IniFileTest, AWriteMergesItsChangesIntoTheFileAsItIsNow)
 }
 
 // A key or section taken away goes from the file only as this object had read it: a value
-// another writer put there meanwhile stays, and with it its section.
-TEST_F(IniFileTest, TakingAwayRemovesOnlyWhatTheObjectHadRead)
+// another writer put there meanwhile stays, and with it its section. A name put at the head of
+// a list goes before the names another writer put there meanwhile.
+TEST_F(IniFileTest, AWriteTakesAwayOnlyWhatItHadReadAndMergesLists)
 {
-    Put("q.ini", "[A]\r\nk=1\r\nj=1\r\n[S]\r\nx=1\r\n[T]\r\ny=1\r\n");
+    Put("q.ini", "[A]\r\nk=1\r\nj=1\r\n[S]\r\nx=1\r\n[T]\r\ny=1\r\n[History]\r\nD1=a.prj\r\n");
     TIniFile mine(Path("q.ini"));
     mine.DeleteKey("A", "k");
     mine.DeleteKey("A", "j");
     mine.EraseSection("S");
     mine.EraseSection("T");
+    mine.PushToList("History", "D", 3, "y.prj");
     {
         TIniFile other(Path("q.ini"));
         other.WriteInteger("A", "k", 2);   // changed meanwhile
         other.WriteInteger("S", "new", 1); // added meanwhile
+        other.PushToList("History", "D", 3, "x.prj");
         ASSERT_TRUE(other.UpdateFile());
     }
     ASSERT_TRUE(mine.UpdateFile());
-    EXPECT_EQ(Get("q.ini"), QByteArray("[A]\r\nk=2\r\n[S]\r\nnew=1\r\n"));
+    EXPECT_EQ(Get("q.ini").toStdString(),
+              "[A]\r\nk=2\r\n[S]\r\nnew=1\r\n[History]\r\nD1=y.prj\r\nD2=x.prj\r\nD3=a.prj\r\n");
 }
 
 // Two processes (two instances of the program) writing one file at the same time take turns:
@@ -596,12 +600,15 @@ TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHoldsNorTheUsersF
     ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
     RemoveLeftoverTemporaries(backup);
     kept.sort();
-    const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
-    EXPECT_EQ(files(), kept);
+    // Joined, so that a failure shows the names.
+    const auto files = [&] {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString();
+    };
+    EXPECT_EQ(files(), kept.join(u' ').toStdString());
     held.close();
     RemoveLeftoverTemporaries(backup);
     kept.removeOne(QStringLiteral(".Backup.prj.tavrinol-tmp-4711-held"));
-    EXPECT_EQ(files(), kept) << "let go, it is a leftover";
+    EXPECT_EQ(files(), kept.join(u' ').toStdString()) << "let go, it is a leftover";
 
     // A cleaner that runs while the file is written again and again takes none of the
     // writes' own temporary files, not even those just made and still empty.
@@ -618,12 +625,12 @@ TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHoldsNorTheUsersF
         }
     }
     const auto leftovers = [&] {
-        QStringList made = files();
+        QStringList made = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         for (const QString& name : kept + QStringList{QStringLiteral("Backup.prj")})
             made.removeOne(name);
         return made;
     };
-    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(leftovers().join(u' ').toStdString(), "");
 
     // A write killed in the middle leaves a file that the next sweep takes.
     const QString fifo = Path(QStringLiteral("source"));
@@ -642,7 +649,7 @@ TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHoldsNorTheUsersF
     ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
     ASSERT_EQ(leftovers().size(), 1) << leftovers().join(u' ').toStdString();
     RemoveLeftoverTemporaries(backup);
-    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(leftovers().join(u' ').toStdString(), "");
 }
 
 // Another user's leftover beside the file is his: it stays.

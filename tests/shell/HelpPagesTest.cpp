@@ -293,7 +293,7 @@ TEST(HelpPages, TheTitleBarsHelpButtonOpensThePageOfItsOwnDialog)
         return int(mrCancel);
     });
     EditComPorts();
-    EXPECT_EQ(opened, QStringList({QStringLiteral("comports")}));
+    EXPECT_EQ(opened.join(u' ').toStdString(), "comports");
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
 

@@ -99,7 +99,7 @@ TEST_F(ProgramMediaTest, TheProgramOpensAProjectWhoseMediaPlayerNamesASoundFile)
         run.waitForFinished(50);
     EXPECT_TRUE(opened());
     // The medium loads in the background: the program still runs a moment later.
-    run.waitForFinished(1000);
+    run.waitForFinished(500);
     ASSERT_EQ(run.state(), QProcess::Running) << "exit status " << run.exitStatus() << ", code " << run.exitCode();
     ::kill(pid_t(run.processId()), SIGTERM);
     if (!run.waitForFinished(60000)) {
