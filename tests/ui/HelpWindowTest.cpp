@@ -167,8 +167,9 @@ TEST_F(HelpWindowTest, HelpHidesNoButtonOfItsDialog)
         EXPECT_TRUE(screen.contains(place));
         for (const QRect& button : c.buttons)
             EXPECT_FALSE(place.intersects(button));
-        if (place.size() != help)
+        if (place.size() != help) {
             EXPECT_GE(place.width() * place.height(), 300 * 200) << "made smaller, still of use";
+        }
     }
     EXPECT_FALSE(HelpPlace(screen, cases[0].frame, cases[0].buttons, help).intersects(cases[0].frame))
         << "beside the dialog where there is room";
