@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMultiHash>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -347,20 +349,26 @@ struct TIniFile::Data {
     {
         Data disk;
         disk.Parse(diskText);
-        for (const TTakenKey& taken : takenKeys) {
-            if (TIniSection* s = disk.Find(taken.section)) {
-                std::erase_if(s->lines, [&](const TIniLine& line) {
-                    return line.isKey && SameName(line.key, taken.key)
-                        && line.value == taken.fileValue;
+        // One pass over the file, whatever was taken away: by section and key, in lower case.
+        QHash<QString, QMultiHash<QString, QString>> taken;
+        for (const TTakenKey& t : takenKeys)
+            taken[t.section.toLower()].insert(t.key.toLower(), t.fileValue);
+        QSet<QString> erased;
+        for (const QString& section : erasedSections)
+            erased.insert(section.toLower());
+        for (TIniSection& s : disk.sections) {
+            const auto keys = s.hasHeader ? taken.constFind(s.name.toLower()) : taken.cend();
+            if (keys != taken.cend()) {
+                std::erase_if(s.lines, [&](const TIniLine& line) {
+                    return line.isKey && keys->contains(line.key.toLower(), line.value);
                 });
             }
         }
-        for (const QString& section : erasedSections) {
-            const TIniSection* s = disk.Find(section);
-            if (s && std::none_of(s->lines.begin(), s->lines.end(),
-                                  [](const TIniLine& line) { return line.isKey; }))
-                disk.Erase(section);
-        }
+        std::erase_if(disk.sections, [&](const TIniSection& s) {
+            return s.hasHeader && erased.contains(s.name.toLower())
+                && std::none_of(s.lines.begin(), s.lines.end(),
+                                [](const TIniLine& line) { return line.isKey; });
+        });
         for (const TIniSection& s : sections) {
             for (const TIniLine& line : s.lines) {
                 if (line.changed)
