@@ -1,6 +1,7 @@
 #include "ui/HelpWindow.h"
 
 #include "platform/Context.h"
+#include "platform/DialogStack.h"
 #include "platform/Help.h"
 #include "platform/ScreenFit.h"
 
@@ -206,17 +207,23 @@ void THelpWindow::PlaceBeside(const QWidget& dialog)
                            dialog.geometry().top() - frame.top(),
                            frame.right() - dialog.geometry().right(),
                            frame.bottom() - dialog.geometry().bottom());
+    // The dialogs it was opened from stay open beneath it: the page keeps clear of them too.
+    QRect dialogs;
     QList<QRect> buttons;
-    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
-        // The buttons that act: not the dialog's check and option boxes, nor tool buttons.
-        if (!button->isVisible() || qobject_cast<const QCheckBox*>(button)
-            || qobject_cast<const QRadioButton*>(button) || qobject_cast<const QToolButton*>(button))
-            continue;
-        buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    for (const QWidget* shown = &dialog; shown; shown = DialogBeneath(shown)) {
+        dialogs |= shown->frameGeometry();
+        for (const QAbstractButton* button : shown->findChildren<QAbstractButton*>()) {
+            // The buttons that act: not the dialog's check and option boxes, nor tool buttons.
+            if (!button->isVisible() || qobject_cast<const QCheckBox*>(button)
+                || qobject_cast<const QRadioButton*>(button)
+                || qobject_cast<const QToolButton*>(button))
+                continue;
+            buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        }
     }
     const QSize outer = frameGeometry().size().grownBy(frameGeometry() == geometry() ? margins
                                                                                       : QMargins());
-    const QRect place = HelpPlace(AvailableScreenArea(), frame, buttons, outer);
+    const QRect place = HelpPlace(AvailableScreenArea(), dialogs, buttons, outer);
     if (place.size() != outer)
         resize(place.size().shrunkBy(margins));
     move(place.topLeft());
