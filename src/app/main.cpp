@@ -14,6 +14,11 @@
 
 int main(int argc, char** argv)
 {
+    // The media player plays through Qt's FFmpeg backend, which comes with Qt Multimedia and
+    // reads files itself: Qt's default backend ends the program at the first medium where the
+    // system lacks the media framework's base plugins. A backend the user chose stays his.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     SetUpFonts(TFontScope::Installed);
     QApplication app(argc, argv);
     InitProgramFolder();

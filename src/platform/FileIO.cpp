@@ -105,14 +105,28 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
     return true;
 }
 
+// The name of a temporary file beside target, ".<name>.tavrinol-tmp-<pid>-<random>": hidden,
+// and marked as this program's and this process's, so that no file a person named is ever
+// taken for one.
+const char kTemporaryMark[] = ".tavrinol-tmp-";
+
+QByteArray TemporaryNameBeside(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1) + kTemporaryMark
+        + QByteArray::number(qint64(::getpid())) + '-'
+        + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
 // A new temporary file beside target, made exclusively (never through a link put there) with
 // mode, less the umask as the kernel applies it; -1 with errno when none can be made. It is
 // locked while it is written: a file of this kind that nobody holds is a leftover of a writer
-// that ended before its rename (RemoveLeftoverTemporaries).
+// that ended before its rename (RemoveLeftoverTemporaries). One that a sweep took between its
+// making and its lock is given up for a new one.
 int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = target + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        *name = TemporaryNameBeside(target);
         const int fd = ::open(name->constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
@@ -123,11 +137,18 @@ int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t mod
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int saved = errno;
             ::close(fd);
+            if (saved == EWOULDBLOCK)
+                continue; // a sweep holds it and removes it
             ::unlink(name->constData());
             errno = saved;
             return -1;
         }
-        return fd;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(name->constData(), &named) == 0
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            return fd;
+        ::close(fd); // a sweep removed it before the lock
     }
     errno = EEXIST;
     return -1;
@@ -224,15 +245,22 @@ TFill CopyFrom(QFile& in, const QString& source)
     };
 }
 
-// Whether name is target's name followed by "." and the random part CreateTemporaryBeside
-// gives (a 64-bit number in base 36).
+// Whether name is one TemporaryNameBeside gives for target: "." target kTemporaryMark, the
+// process number, "-" and a 64-bit number in base 36.
 bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& target)
 {
-    if (!name.startsWith(target) || name.size() < target.size() + 2
-        || name.size() > target.size() + 14 || name.at(target.size()) != '.')
+    const QByteArray head = '.' + target + kTemporaryMark;
+    if (!name.startsWith(head))
         return false;
-    return std::all_of(name.begin() + target.size() + 1, name.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+    const QByteArray rest = name.mid(head.size());
+    const qsizetype dash = rest.indexOf('-');
+    const auto all = [](const QByteArray& part, qsizetype most, auto allowed) {
+        return !part.isEmpty() && part.size() <= most
+            && std::all_of(part.begin(), part.end(), allowed);
+    };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return dash > 0 && all(rest.left(dash), 10, digit)
+        && all(rest.mid(dash + 1), 13, [&](char c) { return digit(c) || (c >= 'a' && c <= 'z'); });
 }
 
 } // namespace
@@ -249,7 +277,8 @@ void RemoveLeftoverTemporaries(const QString& fileName)
     while (const dirent* entry = ::readdir(dir)) {
         if (!IsTemporaryNameOf(QByteArray(entry->d_name), target))
             continue;
-        // Only a regular file of this user with data that no writer holds; the name is
+        // Only a regular file of this user that no writer holds (empty ones too: a writer
+        // locks its file before it uses it, and gives up one taken before that); the name is
         // removed only while it still stands for the file looked at.
         const int fd =
             ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -258,7 +287,7 @@ void RemoveLeftoverTemporaries(const QString& fileName)
         struct stat held {};
         struct stat named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
-            && held.st_size > 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
             && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
             && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             ::unlinkat(dirFd, entry->d_name, 0);

@@ -35,9 +35,9 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* e
                     TLinkPolicy links = TLinkPolicy::Follow);
 
 // Removes what writes of fileName through a temporary file beside it (TLinkPolicy::Refuse,
-// copies) left there when they ended before their rename (killed, power lost):
-// "<name>.<random>" files of this user that no writer holds. Empty ones are left, since a
-// writer may just have made one.
+// copies) left there when they ended before their rename (killed, power lost): files of this
+// user that no writer holds, under the temporary names only this program gives
+// (".<name>.tavrinol-tmp-<pid>-<random>"). Every other file beside it stays, whatever its name.
 void RemoveLeftoverTemporaries(const QString& fileName);
 
 // Whose permissions a copy gets.

@@ -72,10 +72,19 @@ QString TopicFile(int context)
 // take every key they are given, and the window would never hear of it. A dialog without a
 // page of its own (a file, colour or format dialog, a device's pin dialog) answers with the
 // page of the dialog it was opened from; one opened straight from a menu, with the contents.
+// The title bar's help button is told to every window of the program, shown or hidden (the
+// window system does not say whose button it was): only the window the user works in, the
+// modal dialog or else the active window, hears of it.
 class THelpKeyRoute : public QObject {
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (event->type() == QEvent::EnterWhatsThisMode && receiver->isWidgetType()) {
+            QWidget* asked = QApplication::activeModalWidget();
+            if (!asked)
+                asked = QApplication::activeWindow();
+            return receiver != asked || !asked->isVisible();
+        }
         if (m_asking || event->type() != QEvent::KeyPress || !receiver->isWidgetType())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -33,5 +33,6 @@ class QEvent;
 // what's-this mode is left again at once) or F1. Dialogs call it from event().
 bool IsHelpRequest(QEvent* event);
 // From now on F1 reaches the active window's event() even when the control that has the
-// keyboard would keep it; a window that does not take it leaves it to the control.
+// keyboard would keep it; a window that does not take it leaves it to the control. The title
+// bar's help button reaches only the modal dialog, else the active window; never a hidden one.
 void RouteHelpKeyToWindows();

@@ -7,13 +7,23 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMultiHash>
 #include <QMutex>
+#include <QSet>
+#include <QThread>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +35,25 @@ struct TIniLine {
     bool changed = false; // written by this object since the file was read or written
     QString key;      // trimmed
     QString value;    // trimmed, quotes still on
+    // The key's value in the file as this object last read or wrote it (inFile); what a
+    // deletion may take away there.
+    bool inFile = false;
+    QString fileValue;
+};
+
+// A key this object took away (alone or with its section), with the value it had read.
+struct TTakenKey {
+    QString section;
+    QString key;
+    QString fileValue;
+};
+
+// A name put at the head of a list of keys prefix1 .. prefix<count> (TIniFile::PushToList).
+struct TListPush {
+    QString section;
+    QString prefix;
+    int count = 0;
+    QString value;
 };
 
 struct TIniSection {
@@ -65,6 +94,8 @@ TIniLine ParseLine(const QString& raw)
     line.isKey = true;
     line.key = key;
     line.value = t.mid(eq + 1).trimmed();
+    line.inFile = true;
+    line.fileValue = line.value;
     return line;
 }
 
@@ -183,10 +214,12 @@ struct TIniFile::Data {
     bool inMemory = false;   // no file behind it
     TLinkPolicy links = TLinkPolicy::Follow;
     QString lastError;
-    // What this object took away since the file was read or written: a write merges its
-    // changes into the file as it is then, so another writer's keys stay.
+    // What this object took away since the file was read or written, and the lists it added
+    // to: a write merges its changes into the file as it is then, so another writer's keys
+    // stay.
     QStringList erasedSections;
-    std::vector<std::pair<QString, QString>> deletedKeys;
+    std::vector<TTakenKey> takenKeys;
+    std::vector<TListPush> listPushes;
     // The file's bytes as this object last read or wrote them (their hash and size): a file
     // that still holds them needs no merge.
     size_t baseHash = 0;
@@ -230,8 +263,9 @@ struct TIniFile::Data {
         return s ? FindKey(*s, key) : nullptr;
     }
 
-    // Sets key to its stored form; true when that changed the file's text.
-    bool Put(const QString& section, const QString& key, const QString& stored)
+    // Sets key to its stored form; true when that changed the file's text. A change that is
+    // not marked is one that a write makes again in its own way (a list's push).
+    bool Put(const QString& section, const QString& key, const QString& stored, bool mark = true)
     {
         const QString k = key.trimmed();
         if (k.isEmpty())
@@ -251,7 +285,7 @@ struct TIniFile::Data {
                     return false;
                 line.value = stored;
                 line.raw = line.key + u'=' + stored;
-                line.changed = true;
+                line.changed = line.changed || mark;
                 return true;
             }
         }
@@ -262,18 +296,28 @@ struct TIniFile::Data {
             --at;
         TIniLine line;
         line.isKey = true;
-        line.changed = true;
+        line.changed = mark;
         line.key = k;
         line.value = stored;
         line.raw = k + u'=' + stored;
         s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
         return true;
     }
+    // Notes the keys of the file that a line taken away had there.
+    void NoteTaken(const QString& section, const TIniLine& line)
+    {
+        if (line.isKey && line.inFile)
+            takenKeys.push_back({section, line.key, line.fileValue});
+    }
     bool Erase(const QString& section)
     {
         const auto before = sections.size();
         std::erase_if(sections, [&](const TIniSection& s) {
-            return s.hasHeader && SameName(s.name, section);
+            if (!s.hasHeader || !SameName(s.name, section))
+                return false;
+            for (const TIniLine& line : s.lines)
+                NoteTaken(s.name, line);
+            return true;
         });
         return sections.size() != before;
     }
@@ -283,35 +327,84 @@ struct TIniFile::Data {
         if (!s)
             return false;
         const auto before = s->lines.size();
-        std::erase_if(s->lines,
-                      [&](const TIniLine& line) { return line.isKey && SameName(line.key, key); });
+        std::erase_if(s->lines, [&](const TIniLine& line) {
+            if (!line.isKey || !SameName(line.key, key))
+                return false;
+            NoteTaken(s->name, line);
+            return true;
+        });
         return s->lines.size() != before;
     }
+    // Puts value at the head of the list prefix1 .. prefix<count> of section unless it holds
+    // it already; true when the list changed.
+    bool Push(const TListPush& push, bool mark)
+    {
+        QStringList list;
+        for (int i = 1; i <= push.count; ++i) {
+            const TIniLine* line = FindKey(push.section, push.prefix + QString::number(i));
+            list << (line ? Unquote(line->value) : QString());
+        }
+        if (list.contains(push.value, Qt::CaseInsensitive))
+            return false;
+        list.prepend(push.value);
+        for (int i = 1; i <= push.count; ++i)
+            Put(push.section, push.prefix + QString::number(i), Encode(list[i - 1]), mark);
+        return true;
+    }
     // Takes the file's present text and applies this object's changes to it, as each write of
-    // a Windows INI file lands on the file as it is at that moment.
+    // a Windows INI file lands on the file as it is at that moment: a key taken away goes only
+    // while it holds the value this object had read (another writer's newer one stays), an
+    // erased section only when none of its keys is left, and a list gets this object's names
+    // at its head in front of what the file's list holds now.
     void MergeInto(const QString& diskText)
     {
         Data disk;
         disk.Parse(diskText);
+        // One pass over the file, whatever was taken away: by section and key, in lower case.
+        QHash<QString, QMultiHash<QString, QString>> taken;
+        for (const TTakenKey& t : takenKeys)
+            taken[t.section.toLower()].insert(t.key.toLower(), t.fileValue);
+        QSet<QString> erased;
         for (const QString& section : erasedSections)
-            disk.Erase(section);
-        for (const auto& [section, key] : deletedKeys)
-            disk.Delete(section, key);
+            erased.insert(section.toLower());
+        for (TIniSection& s : disk.sections) {
+            const auto keys = s.hasHeader ? taken.constFind(s.name.toLower()) : taken.cend();
+            if (keys != taken.cend()) {
+                std::erase_if(s.lines, [&](const TIniLine& line) {
+                    return line.isKey && keys->contains(line.key.toLower(), line.value);
+                });
+            }
+        }
+        std::erase_if(disk.sections, [&](const TIniSection& s) {
+            return s.hasHeader && erased.contains(s.name.toLower())
+                && std::none_of(s.lines.begin(), s.lines.end(),
+                                [](const TIniLine& line) { return line.isKey; });
+        });
         for (const TIniSection& s : sections) {
             for (const TIniLine& line : s.lines) {
                 if (line.changed)
                     disk.Put(s.name, line.key, line.value);
             }
         }
+        for (const TListPush& push : listPushes)
+            disk.Push(push, false);
         sections = std::move(disk.sections);
     }
-    void ForgetChanges()
+    // written: what the object holds is what the file holds now.
+    void ForgetChanges(bool written)
     {
         erasedSections.clear();
-        deletedKeys.clear();
-        for (TIniSection& s : sections)
-            for (TIniLine& line : s.lines)
+        takenKeys.clear();
+        listPushes.clear();
+        for (TIniSection& s : sections) {
+            for (TIniLine& line : s.lines) {
                 line.changed = false;
+                if (written) {
+                    line.inFile = line.isKey;
+                    line.fileValue = line.value;
+                }
+            }
+        }
     }
 
     void Parse(const QString& text)
@@ -376,6 +469,45 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
         files.clear();
     files[fileName] = TParsedFile{bytes, sections};
 }
+
+// The turn of one writer of the INI files of a folder: an exclusive flock on the folder while
+// a file of it is read, merged and renamed, so that two processes writing one file take
+// turns and neither loses the other's keys. The folder is locked, not the file, since the
+// rename puts a new file under the name; opening a folder neither makes nor writes anything,
+// so a link on the way does no harm. A writer waits at most kWaitMs: one that never lets go
+// (a stopped process, another program) costs that wait once per write, which then goes on
+// without its turn, merging as before.
+class TWriteTurn {
+public:
+    static constexpr int kWaitMs = 3000;
+
+    explicit TWriteTurn(const QString& fileName)
+    {
+        const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+        m_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        const QDeadlineTimer deadline(kWaitMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            QThread::usleep(500);
+        }
+    }
+    ~TWriteTurn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TWriteTurn(const TWriteTurn&) = delete;
+    TWriteTurn& operator=(const TWriteTurn&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -549,7 +681,16 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
     if (!d->Delete(section, key))
         return;
-    d->deletedKeys.emplace_back(section, key);
+    d->modified = true;
+}
+
+void TIniFile::PushToList(const QString& section, const QString& keyPrefix, int count,
+                          const QString& value)
+{
+    const TListPush push{section, keyPrefix, count, value};
+    if (count < 1 || !d->Push(push, false))
+        return;
+    d->listPushes.push_back(push);
     d->modified = true;
 }
 
@@ -572,6 +713,9 @@ bool TIniFile::UpdateFile()
     QString folderError;
     if (!EnsureFolderFor(d->fileName, &folderError))
         return fail(folderError);
+    // Another writer (a second instance of the program) waits until the file is read, merged
+    // and renamed.
+    const TWriteTurn turn(d->fileName);
     QString reason;
     QByteArray current;
     const bool read = ReadWholeFile(d->fileName, kMaxIniFileSize, &current, nullptr, d->links);
@@ -587,7 +731,7 @@ bool TIniFile::UpdateFile()
     const bool same = read && current == bytes;
     if (!same && !WriteWholeFile(d->fileName, bytes, &reason, d->links))
         return fail(reason);
-    d->ForgetChanges();
+    d->ForgetChanges(true);
     RememberParsed(d->fileName, bytes, d->sections);
     d->SetBase(bytes);
     d->modified = false;
@@ -597,7 +741,7 @@ bool TIniFile::UpdateFile()
 
 void TIniFile::DiscardChanges()
 {
-    d->ForgetChanges();
+    d->ForgetChanges(false);
     d->modified = false;
 }
 

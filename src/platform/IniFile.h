@@ -3,8 +3,9 @@
 // order of sections and keys kept, lines ended with CR LF, text in Windows-1252. The file is
 // read once when the object is made (objects made from an unchanged file share one parse);
 // changes are kept in memory and written by UpdateFile() (and by the destructor when something
-// changed) through a temporary file and a rename. A file larger than kMaxIniFileSize, or one
-// that is not a regular file, counts as unreadable: it reads as empty and is never overwritten.
+// changed) through a temporary file and a rename, merged into the file as it is then. A file
+// larger than kMaxIniFileSize, or one that is not a regular file, counts as unreadable: it
+// reads as empty and is never overwritten.
 
 #include "platform/FileIO.h"
 
@@ -47,11 +48,20 @@ public:
     QStringList ReadSections() const;
     QStringList ReadSection(const QString& section) const;       // the keys
     QStringList ReadSectionValues(const QString& section) const; // "key=value" lines
+    // A write takes away only the keys as this object had read them: a value another writer
+    // put there meanwhile stays (and with it its section).
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
+    // Puts value at the head of the list keyPrefix1 .. keyPrefix<count> of section (the last
+    // entry falls off) unless the list holds it already (compared without regard to case).
+    // The write does the same on the file's list as it is then, so that names another writer
+    // put there meanwhile stay behind this object's.
+    void PushToList(const QString& section, const QString& keyPrefix, int count,
+                    const QString& value);
 
-    // Writes pending changes; creates the folder when missing. False with LastError() set
-    // when the file cannot be written.
+    // Writes pending changes; creates the folder when missing. Writers of one folder's files
+    // take turns (a lock held while the file is read, merged and renamed). False with
+    // LastError() set when the file cannot be written.
     bool UpdateFile();
     // Forgets the pending changes, for a caller that took the failure of UpdateFile() and
     // reports it itself (the destructor would try again and report it a second time).

@@ -138,7 +138,7 @@ void TComPorts_Dlg::done(int result)
 bool TComPorts_Dlg::event(QEvent* event)
 {
     if (!Ctx().RuntimeMode && IsHelpRequest(event)) {
-        OpenHelpTopic(5600);  // the hardware dialog's topic
+        OpenHelpPage(QStringLiteral("comports"));
         return true;
     }
     return QDialog::event(event);

@@ -32,7 +32,7 @@ public:
 
 protected:
     void done(int result) override;
-    // F1 and the title bar's help button: the hardware page, which tells of the COM numbers.
+    // F1 and the title bar's help button: the page of the COM ports.
     bool event(QEvent* event) override;
 
 private:

@@ -1,11 +1,15 @@
 #include "ui/HelpWindow.h"
 
 #include "platform/Context.h"
+#include "platform/DialogStack.h"
 #include "platform/Help.h"
 #include "platform/ScreenFit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QStyle>
@@ -118,20 +122,111 @@ void THelpWindow::SetOwner(QWidget* owner)
     }
 }
 
-void THelpWindow::PlaceBeside(const QWidget& dialog)
+QRect HelpPlace(const QRect& area, const QRect& dialog, const QList<QRect>& buttons, QSize size)
 {
     constexpr int kGap = 8;
-    const QRect area = AvailableScreenArea();
-    const QRect beside = dialog.frameGeometry();
-    // Right of the dialog where the screen has room, else left of it, else at the screen's
-    // right edge; its top at the dialog's.
-    int x = beside.right() + kGap;
-    if (x + width() > area.right())
-        x = beside.left() - kGap - width();
-    if (x < area.left())
-        x = area.right() - width();
-    const int y = std::clamp(beside.top(), area.top(), std::max(area.top(), area.bottom() - height()));
-    move(std::max(x, area.left()), y);
+    size = size.boundedTo(area.size());
+    // The place in `room` nearest to the one right of the dialog, its top at the dialog's.
+    const auto nearest = [&](const QRect& room) {
+        const int x = std::clamp(dialog.right() + 1 + kGap, room.left(),
+                                 std::max(room.left(), room.right() + 1 - size.width()));
+        const int y = std::clamp(dialog.top(), room.top(),
+                                 std::max(room.top(), room.bottom() + 1 - size.height()));
+        return QRect(QPoint(x, y), size.boundedTo(room.size()));
+    };
+    const QRect beside[] = {
+        QRect(QPoint(dialog.right() + 1 + kGap, dialog.top()), size),
+        QRect(QPoint(dialog.left() - kGap - size.width(), dialog.top()), size),
+        QRect(QPoint(dialog.left(), dialog.bottom() + 1 + kGap), size),
+        QRect(QPoint(dialog.left(), dialog.top() - kGap - size.height()), size),
+    };
+    for (const QRect& place : beside) {
+        // Moved along the dialog's side into the screen where that is all it takes.
+        const QRect inside = place.translated(
+            std::clamp(place.left(), area.left(), area.right() + 1 - size.width()) - place.left(),
+            std::clamp(place.top(), area.top(), area.bottom() + 1 - size.height()) - place.top());
+        if (!inside.intersects(dialog))
+            return inside;
+    }
+    // Beside it still, made smaller, where a side leaves a window of use.
+    const QSize least(400, 300);
+    const QRect sides[] = {
+        QRect(QPoint(dialog.right() + 1 + kGap, area.top()), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(dialog.left() - 1 - kGap, area.bottom())),
+        QRect(QPoint(area.left(), dialog.bottom() + 1 + kGap), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(area.right(), dialog.top() - 1 - kGap)),
+    };
+    for (const QRect& side : sides) {
+        const QRect room = side & area;
+        if (room.width() >= least.width() && room.height() >= least.height())
+            return nearest(room);
+    }
+    QRect keep;
+    for (const QRect& button : buttons)
+        keep |= button;
+    if (keep.isEmpty())
+        return nearest(area);
+    keep.adjust(-kGap, -kGap, kGap, kGap);
+    // Over the dialog then, in the part of the screen beside its buttons that holds the window,
+    // covering as little of the dialog as it can; where none does, in the largest, made to fit.
+    const QRect rooms[] = {
+        QRect(QPoint(keep.right() + 1, area.top()), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(keep.left() - 1, area.bottom())),
+        QRect(QPoint(area.left(), keep.bottom() + 1), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(area.right(), keep.top() - 1)),
+    };
+    QRect best;
+    qint64 bestCover = 0;
+    QRect largest;
+    const auto extent = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    for (const QRect& room : rooms) {
+        const QRect r = room & area;
+        if (r.isEmpty())
+            continue;
+        if (r.width() >= size.width() && r.height() >= size.height()) {
+            const QRect place = nearest(r);
+            const qint64 cover = extent(place & dialog);
+            if (best.isNull() || cover < bestCover) {
+                best = place;
+                bestCover = cover;
+            }
+        }
+        if (extent(r) > extent(largest))
+            largest = r;
+    }
+    if (!best.isNull())
+        return best;
+    return largest.isEmpty() ? nearest(area) : nearest(largest);
+}
+
+void THelpWindow::PlaceBeside(const QWidget& dialog)
+{
+    // The window's frame is not known before it is first shown: the dialog's stands for it.
+    const QRect frame = dialog.frameGeometry();
+    const QMargins margins(dialog.geometry().left() - frame.left(),
+                           dialog.geometry().top() - frame.top(),
+                           frame.right() - dialog.geometry().right(),
+                           frame.bottom() - dialog.geometry().bottom());
+    // The dialogs it was opened from stay open beneath it: the page keeps clear of them too.
+    QRect dialogs;
+    QList<QRect> buttons;
+    for (const QWidget* shown = &dialog; shown; shown = DialogBeneath(shown)) {
+        dialogs |= shown->frameGeometry();
+        for (const QAbstractButton* button : shown->findChildren<QAbstractButton*>()) {
+            // The buttons that act: not the dialog's check and option boxes, nor tool buttons.
+            if (!button->isVisible() || qobject_cast<const QCheckBox*>(button)
+                || qobject_cast<const QRadioButton*>(button)
+                || qobject_cast<const QToolButton*>(button))
+                continue;
+            buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        }
+    }
+    const QSize outer = frameGeometry().size().grownBy(frameGeometry() == geometry() ? margins
+                                                                                      : QMargins());
+    const QRect place = HelpPlace(AvailableScreenArea(), dialogs, buttons, outer);
+    if (place.size() != outer)
+        resize(place.size().shrunkBy(margins));
+    move(place.topLeft());
 }
 
 bool THelpWindow::eventFilter(QObject* watched, QEvent* event)

@@ -3,7 +3,9 @@
 // its own, with back, forward and the contents page. One window serves every request; it
 // reads only local files.
 
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 
@@ -34,6 +36,13 @@ private:
     QUrl m_contents;  // the contents page of the folder last shown
     QPointer<QWidget> m_owner;
 };
+
+// Where the help window (its frame, of size `size`) stands when it is first shown for a dialog
+// (its frame `dialog`, the frames of its buttons `buttons`) within the screen's `area`: beside
+// the dialog where the screen has room (right, left, below, above), made smaller where a side
+// holds at least 400 x 300 pixels, else over the dialog but clear of its buttons (made smaller
+// where even that leaves too little room).
+QRect HelpPlace(const QRect& area, const QRect& dialog, const QList<QRect>& buttons, QSize size);
 
 // The one help window (nullptr until the first page is shown or after it was closed).
 THelpWindow* HelpWindow();

@@ -11,12 +11,15 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
 
+#include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -202,6 +205,73 @@ TEST_F(IniFileTest, AWriteMergesItsChangesIntoTheFileAsItIsNow)
     settings.WriteInteger("OPTIONS", "Y", 6);
     ASSERT_TRUE(settings.UpdateFile());
     EXPECT_EQ(Get("q.ini"), QByteArray("[OPTIONS]\r\nY=6\r\n"));
+}
+
+// A key or section taken away goes from the file only as this object had read it: a value
+// another writer put there meanwhile stays, and with it its section. A name put at the head of
+// a list goes before the names another writer put there meanwhile.
+TEST_F(IniFileTest, AWriteTakesAwayOnlyWhatItHadReadAndMergesLists)
+{
+    Put("q.ini", "[A]\r\nk=1\r\nj=1\r\n[S]\r\nx=1\r\n[T]\r\ny=1\r\n[History]\r\nD1=a.prj\r\n");
+    TIniFile mine(Path("q.ini"));
+    mine.DeleteKey("A", "k");
+    mine.DeleteKey("A", "j");
+    mine.EraseSection("S");
+    mine.EraseSection("T");
+    mine.PushToList("History", "D", 3, "y.prj");
+    {
+        TIniFile other(Path("q.ini"));
+        other.WriteInteger("A", "k", 2);   // changed meanwhile
+        other.WriteInteger("S", "new", 1); // added meanwhile
+        other.PushToList("History", "D", 3, "x.prj");
+        ASSERT_TRUE(other.UpdateFile());
+    }
+    ASSERT_TRUE(mine.UpdateFile());
+    EXPECT_EQ(Get("q.ini").toStdString(),
+              "[A]\r\nk=2\r\n[S]\r\nnew=1\r\n[History]\r\nD1=y.prj\r\nD2=x.prj\r\nD3=a.prj\r\n");
+}
+
+// Two processes (two instances of the program) writing one file at the same time take turns:
+// each one's keys are all there at the end.
+TEST_F(IniFileTest, TwoProcessesWritingAtOnceKeepEachOthersKeys)
+{
+    constexpr int kKeys = 150;
+    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+    const QString file = Path("Settings/QUORIN.INI");
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            ::close(gate[1]);
+            char go = 0;
+            (void)::read(gate[0], &go, 1); // both start together
+            TIniFile ini(file);             // read once and written again and again, as settings
+            bool ok = true;
+            for (int k = 0; k < kKeys && ok; ++k) {
+                ini.WriteInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), k);
+                ok = ini.UpdateFile();
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const TIniFile ini(file);
+    for (int w = 0; w < 2; ++w) {
+        int kept = 0;
+        for (int k = 0; k < kKeys; ++k)
+            kept += ini.ReadInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), -1) == k;
+        EXPECT_EQ(kept, kKeys) << "writer " << w;
+    }
+    EXPECT_EQ(ini.ReadInteger("OPTIONS", "RASTER", 0), 1);
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)
@@ -528,38 +598,80 @@ TEST_F(IniFileTest, RefusingLinksNeverReadsThroughOne)
     EXPECT_EQ(bytes, "[SECRET]\r\nPassword=hunter2\r\n");
 }
 
-// A write killed before its rename leaves "<name>.<random>" beside the file; such leftovers
-// are removed, but not a write's own while it runs, nor other files.
-TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHolds)
+// A write killed before its rename leaves its temporary file beside the file, under a name only
+// this program gives; such leftovers go (empty ones too), but not a write's own while it runs,
+// nor any file a person named, however much it looks like one.
+TEST_F(IniFileTest, LeftoversOfAKilledWriteGoButNotThoseAWriterHoldsNorTheUsersFiles)
 {
     const QString backup = Path(QStringLiteral("Backup.prj"));
-    Put(QStringLiteral("Backup.prj.3k9zq1x0a7b2c"), "full copy");
-    Put(QStringLiteral("Backup.prj.held"), "being written");
-    Put(QStringLiteral("Backup.prj.empty"), "");      // a writer may just have made it
-    Put(QStringLiteral("Backup.prj.BAK"), "mine");     // not the writer's kind of name
-    Put(QStringLiteral("Backup.prj.old.1"), "mine");
-    Put(QStringLiteral("Other.prj.3k9zq1x0a7b2c"), "another file's");
-    QFile held(Path(QStringLiteral("Backup.prj.held")));
+    Put(QStringLiteral(".Backup.prj.tavrinol-tmp-4711-3k9zq1x0a7b2c"), "full copy");
+    Put(QStringLiteral(".Backup.prj.tavrinol-tmp-12-0"), "");
+    QStringList kept = {
+        "Backup.prj.bak", "Backup.prj.old", "Backup.prj.1", "Backup.prj.save", "Backup.prj.orig",
+        "Backup.prj.tmp", "Backup.prj.BAK", "Backup.prj.old.1",
+        "Backup.prj.3k9zq1x0a7b2c", // an earlier naming's leftover cannot be told from these
+        ".Backup.prj.tavrinol-tmp-4711-held", // a writer holds it
+        ".Backup.prj.tavrinol-tmp-x-1", ".Backup.prj.tavrinol-tmp-12-ABC",
+        ".Backup.prj.tavrinol-tmp-12-3k.bak", "Backup.prj.tavrinol-tmp-12-3k",
+        ".Other.prj.tavrinol-tmp-12-3k9zq1x0a7b2c",
+    };
+    for (const QString& name : kept)
+        Put(name, "mine");
+    QFile held(Path(QStringLiteral(".Backup.prj.tavrinol-tmp-4711-held")));
     ASSERT_TRUE(held.open(QIODevice::ReadOnly));
     ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
     RemoveLeftoverTemporaries(backup);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
-              QStringList({"Backup.prj.BAK", "Backup.prj.empty", "Backup.prj.held",
-                           "Backup.prj.old.1", "Other.prj.3k9zq1x0a7b2c"}));
+    kept.sort();
+    // Joined, so that a failure shows the names.
+    const auto files = [&] {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString();
+    };
+    EXPECT_EQ(files(), kept.join(u' ').toStdString());
     held.close();
+    RemoveLeftoverTemporaries(backup);
+    kept.removeOne(QStringLiteral(".Backup.prj.tavrinol-tmp-4711-held"));
+    EXPECT_EQ(files(), kept.join(u' ').toStdString()) << "let go, it is a leftover";
 
     // A cleaner that runs while the file is written again and again takes none of the
-    // writes' own temporary files.
+    // writes' own temporary files, not even those just made and still empty.
     const QByteArray bytes(64 * 1024, 'x');
-    std::jthread cleaner([&](std::stop_token stop) {
-        while (!stop.stop_requested())
-            RemoveLeftoverTemporaries(backup);
-    });
-    for (int i = 0; i < 300; ++i) {
-        QString error;
-        ASSERT_TRUE(WriteWholeFile(backup, bytes, &error, TLinkPolicy::Refuse))
-            << i << ": " << error.toStdString();
+    {
+        std::jthread cleaner([&](std::stop_token stop) {
+            while (!stop.stop_requested())
+                RemoveLeftoverTemporaries(backup);
+        });
+        for (int i = 0; i < 300; ++i) {
+            QString error;
+            ASSERT_TRUE(WriteWholeFile(backup, bytes, &error, TLinkPolicy::Refuse))
+                << i << ": " << error.toStdString();
+        }
     }
+    const auto leftovers = [&] {
+        QStringList made = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& name : kept + QStringList{QStringLiteral("Backup.prj")})
+            made.removeOne(name);
+        return made;
+    };
+    EXPECT_EQ(leftovers().join(u' ').toStdString(), "");
+
+    // A write killed in the middle leaves a file that the next sweep takes.
+    const QString fifo = Path(QStringLiteral("source"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) // copies what comes through the pipe until it is killed
+        ::_exit(CopyWholeFile(fifo, backup) ? 0 : 1);
+    QFile pipe(fifo);
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+    pipe.write(bytes);
+    pipe.flush();
+    for (int i = 0; i < 2000 && leftovers().isEmpty(); ++i)
+        QThread::msleep(5);
+    ::kill(writer, SIGKILL);
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    ASSERT_EQ(leftovers().size(), 1) << leftovers().join(u' ').toStdString();
+    RemoveLeftoverTemporaries(backup);
+    EXPECT_EQ(leftovers().join(u' ').toStdString(), "");
 }
 
 // Another user's leftover beside the file is his: it stays.
@@ -567,12 +679,11 @@ TEST_F(IniFileTest, AnotherUsersLeftoverStays)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file to another user needs root";
-    Put(QStringLiteral("Backup.prj.3k9zq1x0a7b2c"), "his");
-    ASSERT_EQ(::chown(QFile::encodeName(Path(QStringLiteral("Backup.prj.3k9zq1x0a7b2c"))).constData(),
-                      65534, 65534),
-              0);
+    const QString name = QStringLiteral(".Backup.prj.tavrinol-tmp-1-3k9zq1x0a7b2c");
+    Put(name, "his");
+    ASSERT_EQ(::chown(QFile::encodeName(Path(name)).constData(), 65534, 65534), 0);
     RemoveLeftoverTemporaries(Path(QStringLiteral("Backup.prj")));
-    EXPECT_EQ(Get(QStringLiteral("Backup.prj.3k9zq1x0a7b2c")), "his");
+    EXPECT_EQ(Get(name), "his");
 }
 
 // A new file gets what the umask leaves (a fixed 0644 would show a state file to everybody).

@@ -39,10 +39,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
+#include <QWhatsThis>
 
 #include <functional>
 
@@ -220,9 +222,18 @@ TEST(HelpPages, F1InEveryWindowWithATopicOpensItsPage)
         {"OPC", [] { TOPCclientDlg w; PressF1In(w); }, "opc"},
         {"slide projector", [] { TProjektor_Dlg w; PressF1In(w); }, "media"},
         {"switch", [] { TSchalter s; TSchalterDlg w(s); PressF1In(w); }, "switch"},
+        // The shared settings dialog was shown last for a component.
+        {"hotkeys of a switch",
+         [] {
+             Default_Dlg(QStringLiteral("RS"), 18300);
+             TSchalter s;
+             TSchalterDlg w(s);
+             PressF1InADialogOpenedFrom([&] { w.Run(); }, [&] { w.HotBtn->click(); });
+         },
+         "hotkeys"},
         {"time switch", [] { TWochenSchaltuhr clock; PressF1InTheDialogOf([&] { clock.EditProperties(); }); },
          "group-panel"},
-        {"COM ports", [] { PressF1InTheDialogOf([] { EditComPorts(); }); }, "hardware"},
+        {"COM ports", [] { PressF1InTheDialogOf([] { EditComPorts(); }); }, "comports"},
         // A dialog without a page of its own answers with the page of the dialog it was opened
         // from, or with the contents when a menu opened it.
         {"file dialog of the hardware dialog",
@@ -251,6 +262,39 @@ TEST(HelpPages, F1InEveryWindowWithATopicOpensItsPage)
             messages.Clear();
         }
     }
+}
+
+// The title bar's help button is told to every window of the program: only the dialog the user
+// works in answers, not the configuration window that was shown and is hidden now.
+TEST(HelpPages, TheTitleBarsHelpButtonOpensThePageOfItsOwnDialog)
+{
+    ResetContext();
+    RouteHelpKeyToWindows();
+    QDir source = HelpFolder();
+    source.cdUp();
+    Ctx().ProgramFolder = source.path() + u'/';
+    Ctx().CurrentLanguage = 0;
+    QStringList opened;
+    SetUrlOpenerForTesting([&](const QUrl& url) {
+        opened << QFileInfo(url.toLocalFile()).completeBaseName();
+        return true;
+    });
+    const auto restore = qScopeGuard([] { SetUrlOpenerForTesting({}); });
+    TObjektliste configuration;
+    configuration.show();
+    configuration.hide();
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([](QDialog& d) {
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        QWhatsThis::enterWhatsThisMode(); // as the window system tells of the button
+        d.hide();
+        return int(mrCancel);
+    });
+    EditComPorts();
+    EXPECT_EQ(opened.join(u' ').toStdString(), "comports");
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
 
 TEST(HelpPages, AComponentsTopicFallsBackToItsGroupsPage)

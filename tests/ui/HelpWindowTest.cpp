@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,65 @@ TEST_F(HelpWindowTest, HelpAskedForInAModalDialogCanBeUsedWhileItIsOpen)
         ASSERT_NE(HelpWindow(), nullptr);
         EXPECT_TRUE(HelpWindow()->isVisible()) << "the page stays open after the dialog";
     }
+}
+
+// Where the screen has no room beside a dialog, its help stands over it, but never over one of
+// its buttons; beside it where there is room. As a 1600-pixel screen gives it to dialogs of the
+// program, and as the window system of the tests does.
+TEST_F(HelpWindowTest, HelpHidesNoButtonOfItsDialog)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize help(724, 590);
+    // Buttons right of the dialog's lists (the DLL import), under its rows (a settings dialog),
+    // in a row at its foot (the COM ports), and a dialog as large as the screen.
+    struct TCase {
+        const char* dialog;
+        QRect frame;
+        QList<QRect> buttons;
+    };
+    const TCase cases[] = {
+        {"small", QRect(100, 100, 400, 300), {QRect(380, 360, 80, 25)}},
+        {"DLL import", QRect(350, 200, 900, 600),
+         {QRect(1130, 240, 100, 25), QRect(1130, 270, 100, 25), QRect(1130, 730, 100, 25),
+          QRect(1130, 760, 100, 25)}},
+        {"settings", QRect(500, 100, 600, 800), {QRect(820, 860, 75, 25), QRect(900, 860, 75, 25)}},
+        {"COM ports", QRect(540, 290, 520, 420),
+         {QRect(800, 640, 90, 25), QRect(900, 640, 90, 25), QRect(880, 670, 80, 25),
+          QRect(970, 670, 80, 25)}},
+        {"whole screen", QRect(0, 0, 1600, 1000), {QRect(1400, 950, 80, 25), QRect(1500, 950, 80, 25)}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const QRect place = HelpPlace(screen, c.frame, c.buttons, help);
+        EXPECT_TRUE(screen.contains(place));
+        for (const QRect& button : c.buttons)
+            EXPECT_FALSE(place.intersects(button));
+        if (place.size() != help) {
+            EXPECT_GE(place.width() * place.height(), 300 * 200) << "made smaller, still of use";
+        }
+    }
+    EXPECT_FALSE(HelpPlace(screen, cases[0].frame, cases[0].buttons, help).intersects(cases[0].frame))
+        << "beside the dialog where there is room";
+
+    // A real dialog too wide for a page beside it on the screen of the tests.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    dialog.setGeometry(area.left() + area.width() / 4, area.top() + 20, area.width() / 2, area.height() - 40);
+    ok->setGeometry(dialog.width() - 90, 10, 80, 25);
+    cancel->setGeometry(dialog.width() - 90, dialog.height() - 35, 80, 25);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    OpenHelpPage(QStringLiteral("gates"));
+    ASSERT_NE(HelpWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(HelpWindow()));
+    const QRect shown = HelpWindow()->frameGeometry();
+    for (const QPushButton* button : {ok, cancel})
+        EXPECT_FALSE(shown.intersects(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+            << button->text().toStdString();
+    dialog.hide();
 }
 
 // Counts the times a window is taken down.

@@ -610,42 +610,38 @@ static QString HistoryFile(const QString& configured)
                                 : configured;
 }
 
-void TProjectFiles::ReadHistory()
+// The list [History] D1 .. D4 of the file.
+static std::array<QString, TProjectFiles::kHistorySize> HistoryIn(const TIniFile& ini)
 {
-    TIniFile ini(HistoryFile(HistoryIniFile));
-    for (int i = 0; i < kHistorySize; ++i)
-        History[size_t(i)] =
-            ini.ReadString(QStringLiteral("History"), QStringLiteral("D%1").arg(i + 1), QString());
-    if (OnHistoryChanged)
-        OnHistoryChanged();
+    std::array<QString, TProjectFiles::kHistorySize> list;
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i] = ini.ReadString(QStringLiteral("History"), QStringLiteral("D%1").arg(i + 1),
+                                 QString());
+    return list;
 }
 
-void TProjectFiles::WriteHistory()
+void TProjectFiles::ReadHistory()
 {
-    if (Ctx().RuntimeMode)
-        return;
-    TIniFile ini(HistoryFile(HistoryIniFile));
-    for (int i = 0; i < kHistorySize; ++i)
-        ini.WriteString(QStringLiteral("History"), QStringLiteral("D%1").arg(i + 1),
-                        History[size_t(i)]);
-    if (!ini.UpdateFile()) {
-        ReportError(ini.LastError());
-        ini.DiscardChanges();
-    }
+    History = HistoryIn(TIniFile(HistoryFile(HistoryIniFile)));
+    if (OnHistoryChanged)
+        OnHistoryChanged();
 }
 
 void TProjectFiles::AddToHistory(const QString& fileName)
 {
     if (Ctx().RuntimeMode || !fileName.toLower().endsWith(QStringLiteral(".prj")))
         return;
-    for (const QString& entry : History)
-        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
-            return;
-    for (int i = kHistorySize - 1; i > 0; --i)
-        History[size_t(i)] = History[size_t(i - 1)];
-    History[0] = fileName;
-    WriteHistory();
-    if (OnHistoryChanged)
+    // The name goes into the list as the file holds it now, so that a project another
+    // instance of the program put there meanwhile stays; the menu then shows that list.
+    TIniFile ini(HistoryFile(HistoryIniFile));
+    ini.PushToList(QStringLiteral("History"), QStringLiteral("D"), kHistorySize, fileName);
+    if (!ini.UpdateFile()) {
+        ReportError(ini.LastError());
+        ini.DiscardChanges();
+    }
+    const auto before = History;
+    History = HistoryIn(ini);
+    if (History != before && OnHistoryChanged)
         OnHistoryChanged();
 }
 

@@ -136,7 +136,6 @@ public:
 
     void SetProjectName(const QString& fileName);
     void ReadHistory();
-    void WriteHistory();
     void AddToHistory(const QString& fileName);
 
     // The front panel in use and its root design (nullptr without a window).

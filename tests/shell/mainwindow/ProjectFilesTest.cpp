@@ -552,6 +552,25 @@ TEST_F(ProjectFilesTest, HistoryKeepsFourProjectsWithoutDuplicates)
     EXPECT_EQ(other.History, files.History);
 }
 
+// Two instances of the program share the list of last projects: a project opened in one stays
+// in the list when the other opens one afterwards.
+TEST_F(ProjectFilesTest, TheHistoryOfTwoInstancesMergesAsAList)
+{
+    TProjectFiles first;
+    TProjectFiles second;
+    first.HistoryIniFile = second.HistoryIniFile = File("hist.ini");
+    first.AddToHistory(QStringLiteral("a.prj"));
+    second.ReadHistory(); // both started with the same list
+    first.AddToHistory(QStringLiteral("x.prj"));
+    second.AddToHistory(QStringLiteral("y.prj"));
+    second.AddToHistory(QStringLiteral("A.PRJ")); // in the list: the order stays
+    const std::array<QString, 4> both = {QStringLiteral("y.prj"), QStringLiteral("x.prj"),
+                                         QStringLiteral("a.prj"), QString()};
+    EXPECT_EQ(second.History, both);
+    first.ReadHistory();
+    EXPECT_EQ(first.History, both);
+}
+
 TEST_F(ProjectFilesTest, RemovingAComponentDeletesItsElement)
 {
     BuildProject();

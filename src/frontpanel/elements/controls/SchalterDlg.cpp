@@ -654,8 +654,8 @@ void TSchalterDlg::ApplyFontStyle()
 
 void TSchalterDlg::EditHotkeys()
 {
-    TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Translate(QStringLiteral("Hotkeys")));
+    // The shared settings dialog: with a topic of its own, not the last one it was shown with.
+    TDefault_Dlg& dlg = Default_Dlg(Translate(QStringLiteral("Hotkeys")), kHotkeysHelpContext);
     int n = 1;
     for (auto& hotkey : m_element.Hotkeys)
         dlg.PropScrollbox->AddHotkeyProp(Translate(QStringLiteral("Hotkey")) + u' ' + QString::number(n++),

@@ -119,6 +119,7 @@ public:
     static int ShapeOfFormIndex(int index);
 
     static constexpr int kHelpContext = 17900;
+    static constexpr int kHotkeysHelpContext = 5250; // the hotkeys dialog (HotBtn)
 
 protected:
     void showEvent(QShowEvent* event) override;
