@@ -68,11 +68,17 @@ bool SameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The names met so far, told apart as SameName does (by their case-folded form), so that a
-// listing takes the first of each name in one pass.
+// The form under which SameName takes two names as one, for hashing names.
+QString NameKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+// The names met so far, told apart as SameName does, so that a listing takes the first of
+// each name in one pass.
 class TFirstOfEachName {
 public:
-    bool IsFirst(const QString& name) { return m_seen.insert(name.toCaseFolded()).second; }
+    bool IsFirst(const QString& name) { return m_seen.insert(NameKey(name)).second; }
 
 private:
     std::unordered_set<QString> m_seen;
@@ -360,23 +366,24 @@ struct TIniFile::Data {
     {
         Data disk;
         disk.Parse(diskText);
-        // One pass over the file, whatever was taken away: by section and key, in lower case.
+        // One pass over the file, whatever was taken away: by section and key, as SameName
+        // tells names apart.
         QHash<QString, QMultiHash<QString, QString>> taken;
         for (const TTakenKey& t : takenKeys)
-            taken[t.section.toLower()].insert(t.key.toLower(), t.fileValue);
+            taken[NameKey(t.section)].insert(NameKey(t.key), t.fileValue);
         QSet<QString> erased;
         for (const QString& section : erasedSections)
-            erased.insert(section.toLower());
+            erased.insert(NameKey(section));
         for (TIniSection& s : disk.sections) {
-            const auto keys = s.hasHeader ? taken.constFind(s.name.toLower()) : taken.cend();
+            const auto keys = s.hasHeader ? taken.constFind(NameKey(s.name)) : taken.cend();
             if (keys != taken.cend()) {
                 std::erase_if(s.lines, [&](const TIniLine& line) {
-                    return line.isKey && keys->contains(line.key.toLower(), line.value);
+                    return line.isKey && keys->contains(NameKey(line.key), line.value);
                 });
             }
         }
         std::erase_if(disk.sections, [&](const TIniSection& s) {
-            return s.hasHeader && erased.contains(s.name.toLower())
+            return s.hasHeader && erased.contains(NameKey(s.name))
                 && std::none_of(s.lines.begin(), s.lines.end(),
                                 [](const TIniLine& line) { return line.isKey; });
         });
