@@ -202,7 +202,7 @@ TEST_F(WebLinkTest, OnlyARunPublishesAHelpFileAndOnlyOneOthersMayReadAnyway)
     WebLinkConfig().Port = fake.Port();
     const QString temp = WebLinkConfig().DataFolder + QStringLiteral("/TempFiles/");
     const auto published = [&temp] {
-        return QDir(temp).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".txt"));
+        return QDir(temp).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".txt")).join(u' ').toStdString();
     };
     const auto linked = [this] {
         return fake.WaitConnected() &&
@@ -226,7 +226,7 @@ TEST_F(WebLinkTest, OnlyARunPublishesAHelpFileAndOnlyOneOthersMayReadAnyway)
     window->setWindowIcon(QIcon(icon));  // the record named none
     ASSERT_TRUE(linked());
     ASSERT_TRUE(nameExchanged());
-    EXPECT_EQ(published(), QStringList());
+    EXPECT_EQ(published(), "");
     EXPECT_TRUE(notices.Requests().empty());
 
     struct Case {
@@ -242,7 +242,7 @@ TEST_F(WebLinkTest, OnlyARunPublishesAHelpFileAndOnlyOneOthersMayReadAnyway)
     Ctx().SimRunning = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.help.toStdString());
-        for (const QString& file : published())
+        for (const QString& file : QString::fromStdString(published()).split(u' ', Qt::SkipEmptyParts))
             QFile::remove(temp + file);
         notices.Clear();
         window->SetHelpFile(c.help);
@@ -251,16 +251,16 @@ TEST_F(WebLinkTest, OnlyARunPublishesAHelpFileAndOnlyOneOthersMayReadAnyway)
         EXPECT_TRUE(notices.Requests().empty()) << "the run's start waits for no one";
         ASSERT_TRUE(linked());
         ASSERT_TRUE(nameExchanged());
-        EXPECT_EQ(published(), c.published.isEmpty() ? QStringList() : QStringList{c.published});
-        ASSERT_EQ(notices.Requests().size(), c.published.isEmpty() ? 1u : 0u);
-        if (c.published.isEmpty()) {
+        EXPECT_EQ(published(), c.published.toStdString());
+        EXPECT_EQ(notices.Requests().size(), c.published.isEmpty() ? 1u : 0u);
+        if (c.published.isEmpty() && !notices.Requests().empty()) {
             EXPECT_EQ(notices.Requests()[0].buttons, mbOK);
             EXPECT_TRUE(notices.Requests()[0].text.contains(c.help)) << qPrintable(notices.Requests()[0].text);
         }
     }
 
     // Turned to the private file after the run's start judged it: the judged file is published.
-    for (const QString& file : published())
+    for (const QString& file : QString::fromStdString(published()).split(u' ', Qt::SkipEmptyParts))
         QFile::remove(temp + file);
     window->SetHelpFile(project + QStringLiteral("turned.txt"));
     fake.peer = nullptr;
@@ -271,7 +271,7 @@ TEST_F(WebLinkTest, OnlyARunPublishesAHelpFileAndOnlyOneOthersMayReadAnyway)
     ASSERT_TRUE(nameExchanged());
     QFile copy(temp + QStringLiteral("turned.txt"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), (project + QStringLiteral("judged.txt")).toUtf8());
+    EXPECT_EQ(copy.readAll().toStdString(), (project + QStringLiteral("judged.txt")).toStdString());
 }
 
 // The address the server names is shown as a link on the tool strip while the link is up;
