@@ -77,6 +77,21 @@ bool TOpenedFile::OthersMayReadAnyway() const
     return true;
 }
 
+TManyOpenFiles::TManyOpenFiles()
+{
+    if (::getrlimit(RLIMIT_NOFILE, &m_before) != 0 || m_before.rlim_cur >= m_before.rlim_max)
+        return;
+    struct rlimit raised = m_before;
+    raised.rlim_cur = raised.rlim_max;
+    m_raised = ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
+}
+
+TManyOpenFiles::~TManyOpenFiles()
+{
+    if (m_raised)
+        ::setrlimit(RLIMIT_NOFILE, &m_before);
+}
+
 bool HasHiddenPart(const QString& path)
 {
     for (const QStringView part : QStringView(path).split(u'/'))

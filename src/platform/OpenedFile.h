@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 class TOpenedFile {
@@ -37,6 +38,20 @@ private:
     int m_fd = -1;
     QString m_realPath;
     struct stat m_status {};
+};
+
+// While it lives, this process may hold as many files open as the system lets it (the soft
+// limit raised to the hard one), for work that keeps many opened files until it uses them.
+class TManyOpenFiles {
+public:
+    TManyOpenFiles();
+    ~TManyOpenFiles();
+    TManyOpenFiles(const TManyOpenFiles&) = delete;
+    TManyOpenFiles& operator=(const TManyOpenFiles&) = delete;
+
+private:
+    struct rlimit m_before {};
+    bool m_raised = false;
 };
 
 // Whether a part of the path (a folder or the file itself) is hidden: its name begins with ".".

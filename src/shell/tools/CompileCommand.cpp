@@ -356,7 +356,7 @@ void TCompileCommand::PlanDataFiles(const QString& folder, const QString& progra
             file.file.RealPath().isEmpty() ? info.absoluteFilePath() : file.file.RealPath();
         const auto it = taken.find(FileNameKey(file.name));
         if (kind != TKind::Program && ReadBesideProgram(file.name, kind == TKind::Library)) {
-            file.collision = QDir::toNativeSeparators(folder + file.name);
+            file.readBeside = true;
         } else if (it != taken.end() && !(kind == TKind::Program && it->reserved)) {
             if (!it->reserved && it->by == real)
                 return;  // the same file for a second component
@@ -364,7 +364,8 @@ void TCompileCommand::PlanDataFiles(const QString& folder, const QString& progra
         } else {
             taken.insert(FileNameKey(file.name), {real, false});
         }
-        if (kind != TKind::Program && file.file.IsOpen() && file.collision.isEmpty())
+        if (kind != TKind::Program && file.file.IsOpen() && file.collision.isEmpty()
+            && !file.readBeside)
             file.concerns = DataFileConcerns(file.file, file.name, allowed);
         file.shown = QDir::toNativeSeparators(info.absoluteFilePath());
         if (real != info.absoluteFilePath())
@@ -417,7 +418,10 @@ void TCompileCommand::AskAboutDataFiles()
 void TCompileCommand::CopyDataFiles(const QString& folder)
 {
     for (const TDataFile& file : m_dataFiles) {
-        if (!file.collision.isEmpty()) {
+        if (file.readBeside) {
+            AddLine(file.name + QStringLiteral(" ... ") + ErrorMark());
+            m_readBeside << file.shown;
+        } else if (!file.collision.isEmpty()) {
             AddLine(file.name + QStringLiteral(" ... ") + ErrorMark());
             m_collisions << file.shown + QStringLiteral(" <> ") + file.collision;
         } else if (file.declined) {
@@ -440,7 +444,11 @@ bool TCompileCommand::CompileProject(const QString& program)
             OnStatusText(QStringLiteral("---"));
     });
     m_collisions.clear();
+    m_readBeside.clear();
     m_failures.clear();
+    // The data files stay open from the plan to their copies, however many a project names.
+    const TManyOpenFiles openFiles;
+    const auto closeFiles = qScopeGuard([this] { m_dataFiles.clear(); });
     // Asked before anything is written, so that the compile then runs through.
     PlanDataFiles(folder, program);
     AskAboutDataFiles();
@@ -508,15 +516,28 @@ bool TCompileCommand::CompileProject(const QString& program)
     } else {
         AddLine(Lang3Q("Fertig.", "Completed.", "Terminé."));
     }
+    QStringList notCopied;
     if (!m_collisions.isEmpty())
-        MessageDlg(Lang3Q("Mehrere Dateien tragen denselben Namen; im Zielordner ist nur Platz "
-                          "für eine davon. Nicht kopiert wurde:\n",
-                          "Several files have the same name; the target folder holds only one "
-                          "of them. Not copied:\n",
-                          "Plusieurs fichiers portent le même nom ; le dossier cible n'en "
-                          "contient qu'un. Non copié :\n") +
-                       m_collisions.join(u'\n'),
-                   mtWarning, mbOK);
+        notCopied << Lang3Q("Mehrere Dateien tragen denselben Namen; im Zielordner ist nur Platz "
+                            "für eine davon. Nicht kopiert wurde:\n",
+                            "Several files have the same name; the target folder holds only one "
+                            "of them. Not copied:\n",
+                            "Plusieurs fichiers portent le même nom ; le dossier cible n'en "
+                            "contient qu'un. Non copié :\n") +
+                         m_collisions.join(u'\n');
+    if (!m_readBeside.isEmpty())
+        notCopied << Lang3Q("Dateien dieser Namen liest Qt oder das System neben dem Programm "
+                            "selbst (wie \"qt.conf\" oder Bibliotheken \"lib*.so*\"); keine "
+                            "Datendatei darf einen davon tragen. Nicht kopiert wurde:\n",
+                            "Qt or the system reads files of these names beside the program "
+                            "itself (such as \"qt.conf\" or libraries \"lib*.so*\"); no data "
+                            "file may have one of them. Not copied:\n",
+                            "Qt ou le système lit lui-même les fichiers de ces noms à côté du "
+                            "programme (comme \"qt.conf\" ou les bibliothèques \"lib*.so*\") ; "
+                            "aucun fichier de données ne peut porter l'un d'eux. Non copié :\n") +
+                         m_readBeside.join(u'\n');
+    if (!notCopied.isEmpty())
+        MessageDlg(notCopied.join(QStringLiteral("\n\n")), mtWarning, mbOK);
     return m_failures.isEmpty();
 }
 

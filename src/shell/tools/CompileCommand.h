@@ -82,6 +82,7 @@ private:
         QString name;       // in the program's folder
         QString shown;      // the source as the user is told it
         QString collision;  // not copied: the file or the compile's own file of that name
+        bool readBeside = false;  // not copied: a name Qt or the loader reads beside it
         TOpenedFile file;   // opened once when planned: what is judged is what is copied
         // Why it is asked about (outside the project's and the Data folder, private, hidden);
         // empty: it goes along without a question.
@@ -106,5 +107,6 @@ private:
     TPlatine& m_mainBoard;
     std::vector<TDataFile> m_dataFiles;
     QStringList m_collisions;
+    QStringList m_readBeside;  // data files refused for a name Qt or the loader reads
     QStringList m_failures;  // copies that could not be written, with the reason
 };

@@ -36,11 +36,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <atomic>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -394,6 +396,36 @@ TEST_F(CompileTest, ALinkSwappedAfterItWasJudgedBringsNoOtherFile)
     swapper.join();
     SetMessageResponder({});
     EXPECT_EQ(leaked, 0);
+}
+
+// A project may name more data files than a process usually may hold open: each stays open from
+// the plan to its copy, and all of them go along.
+TEST_F(CompileTest, MoreDataFilesThanTheUsualOpenFileLimitAllGoAlong)
+{
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    const auto open = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    if (before.rlim_max < open + 400)
+        GTEST_SKIP() << "the system lets this process hold too few files open";
+    struct rlimit low = before;
+    low.rlim_cur = open + 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto restore = qScopeGuard([before] { ::setrlimit(RLIMIT_NOFILE, &before); });
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("proj/d%1.txt").arg(i);
+        WriteFile(name, name.toUtf8());
+        auto reader = NewObject<TBTFileRead>();
+        reader->FileName = dir.filePath(name);
+        f->MainBoard()->AddComponent(std::move(reader))->MoveBy(500 * (i % 20), 300 * (i / 20));
+    }
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
+
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
+    const QStringList lines = command->StatusLines();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^d\\d+\\.txt \\.\\.\\. OK$"))).size(), 60)
+        << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(low.rlim_cur, [] { struct rlimit now {}; ::getrlimit(RLIMIT_NOFILE, &now); return now.rlim_cur; }())
+        << "the limit is the process's as before";
 }
 
 TEST_F(CompileTest, TheMakerFilesOfADeviceGoBesideTheProgramWhereThereAreAny)
