@@ -1,6 +1,7 @@
 #include "platform/FileIO.h"
 
 #include "platform/Context.h"
+#include "platform/OpenedFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -306,24 +307,21 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* e
     });
 }
 
-bool CopyWholeFile(const QString& source, const QString& target, QString* error,
-                   TCopyPermissions permissions)
+namespace {
+
+// Replaces target by a copy of what remains to be read of the open in, made with the source's
+// permissions (TCopyPermissions::Source).
+bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& target,
+                               QString* error)
 {
-    QFile in(source);
-    const auto unreadable = [&](const QString& reason) {
-        if (error)
-            *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + reason;
-        return false;
-    };
-    if (!in.open(QIODevice::ReadOnly))
-        return unreadable(in.errorString());
-    if (permissions == TCopyPermissions::Target)
-        return WriteThroughSaveFile(target, error, CopyFrom(in, source));
     // The copy is made with the source's permissions, so it is never readable by more than the
     // source while it is filled.
     struct stat st {};
-    if (::fstat(in.handle(), &st) != 0)
-        return unreadable(SystemErrorText(errno));
+    if (::fstat(in.handle(), &st) != 0) {
+        if (error)
+            *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + SystemErrorText(errno);
+        return false;
+    }
     const QByteArray name = QFile::encodeName(QFileInfo(target).absoluteFilePath());
     QByteArray temporary;
     const int fd = CreateTemporaryBeside(name, &temporary, st.st_mode & 0777);
@@ -333,6 +331,35 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
         return false;
     }
     return FillAndRename(fd, temporary, name, CopyFrom(in, source), {}, error);
+}
+
+} // namespace
+
+bool CopyWholeFile(const QString& source, const QString& target, QString* error,
+                   TCopyPermissions permissions)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + in.errorString();
+        return false;
+    }
+    if (permissions == TCopyPermissions::Target)
+        return WriteThroughSaveFile(target, error, CopyFrom(in, source));
+    return CopyWithSourcePermissions(in, source, target, error);
+}
+
+bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error)
+{
+    QFile in;
+    if (!source.IsOpen() || !in.open(source.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+        || !in.seek(0)) {
+        if (error)
+            *error = QDir::toNativeSeparators(source.RealPath()) + QStringLiteral(": ")
+                     + (source.IsOpen() ? in.errorString() : SystemErrorText(EBADF));
+        return false;
+    }
+    return CopyWithSourcePermissions(in, source.RealPath(), target, error);
 }
 
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,

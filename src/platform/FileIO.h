@@ -12,6 +12,7 @@
 
 class QFileDevice;
 class QImage;
+class TOpenedFile;
 
 // Writes all of data to file. A short write (the disk filled up in the middle) is tried once
 // more for the rest, which tells the real cause: false with *reason then. What was written
@@ -52,6 +53,10 @@ enum class TCopyPermissions {
 // Replaces target by a copy of source, read in pieces; whole or not at all, as WriteWholeFile.
 bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr,
                    TCopyPermissions permissions = TCopyPermissions::Source);
+
+// Replaces target by a copy of the opened file, read from its start, with its permissions as
+// TCopyPermissions::Source gives them: what is copied is the file that was judged.
+bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error = nullptr);
 
 // Encodes the picture ("JPG", "BMP", "PNG" ...) and replaces fileName by it.
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,

@@ -23,14 +23,20 @@ QString MatchComponent(const QString& folder, const QString& name)
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QString key = FileNameKey(name);
     for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+        if (FileNameKey(entry) == key)
             return entry;
     }
     return name;
 }
 
 } // namespace
+
+QString FileNameKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
 
 QString ResolvePath(const QString& stored, const QString& baseFolder)
 {

@@ -6,10 +6,14 @@
 
 // "\" becomes "/", a drive prefix ("C:") is dropped, a relative name is taken under baseFolder
 // (the current folder when baseFolder is empty), and every component is matched without regard
-// to case against what exists on disk (an exact match first, else the first match in name
-// order). Components that do not exist are kept as written, so the result can name a file that
-// is about to be created. A trailing separator is kept.
+// to case (FileNameKey) against what exists on disk (an exact match first, else the first match
+// in name order). Components that do not exist are kept as written, so the result can name a
+// file that is about to be created. A trailing separator is kept.
 QString ResolvePath(const QString& stored, const QString& baseFolder = QString());
+
+// The form in which the resolver compares names: Unicode case folding, so that "ſprache.ini"
+// and "SPRACHE.INI" both are "sprache.ini". Two names of one key are one file to it.
+QString FileNameKey(const QString& name);
 
 // A name relative to the program folder (Ctx().ProgramFolder), resolved as above.
 QString ProgramPath(const QString& relative);

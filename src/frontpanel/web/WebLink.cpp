@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QIcon>
 #include <QPainter>
@@ -88,6 +87,7 @@ TWebLink::TWebLink(TFrontplatte* panel, const QString& serverProgram)
     , m_panel(panel)
     , m_program(serverProgram)
 {
+    m_helpFile.TakeForRun(*panel);
     m_socket = new QTcpSocket(this);
     m_retry = new QTimer(this);
     m_retry->setSingleShot(true);
@@ -405,33 +405,7 @@ void TWebLink::AfterName()
                                              QStringLiteral(".jpg")),
                        picture, "JPG");
     }
-    // The help file, copied once.
-    if (m_panel->Options().HelpBtn && !m_panel->HelpFile().isEmpty()) {
-        QString name = m_panel->HelpFile();
-        name.replace(u'\\', u'/');
-        const QString fileName = QFileInfo(name).fileName();
-        const QString local = Ctx().ProgramFolder + fileName;
-        if (QFileInfo::exists(local))
-            m_panel->SetHelpFile(local);
-        const QString source = QString(m_panel->HelpFile()).replace(u'\\', u'/');
-        const QString target = QDir(folder).filePath(fileName);
-        if (!fileName.isEmpty() && !QFileInfo::exists(target) && PublishableHelpFile(source))
-            CopyWholeFile(source, target);
-    }
-}
-
-bool TWebLink::PublishableHelpFile(const QString& file)
-{
-    // Where links lead counts: a link beside the project to a file elsewhere is elsewhere.
-    const QString real = QFileInfo(file).canonicalFilePath();
-    if (real.isEmpty())
-        return false;
-    for (const QString& folder : {Ctx().ProjectFolder, Ctx().ProgramFolder}) {
-        const QString base = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
-        if (!base.isEmpty() && real.startsWith(base + u'/'))
-            return true;
-    }
-    return false;
+    m_helpFile.Publish(folder);
 }
 
 void TWebLink::WriteHtmlHead(QStringList& lines, int32_t refreshSeconds)

@@ -18,6 +18,7 @@
 // growing pause while the link is up. Numbers the server sends that are no numbers are
 // ignored and the link stays up.
 
+#include "frontpanel/web/WebHelpFile.h"
 #include "frontpanel/web/WebProtocol.h"
 
 #include <QByteArray>
@@ -89,10 +90,6 @@ private:
     void SendLine(const QString& line);
     void AnswerName(const QString& folder);
     void AfterName();
-    // Whether the help file may go to the web: only one that lies in the project's or the
-    // program's folder (or below). A project that names any other file of the user's would
-    // publish it to whoever reaches the server.
-    static bool PublishableHelpFile(const QString& file);
     void AnswerPage(const QString& path);
     // The address browsers reach the pages at, as the server told it, shown on the window.
     void ShowAddress(const QString& text);
@@ -104,6 +101,7 @@ private:
 
     TFrontplatte* m_panel;
     QString m_program;
+    TWebHelpFile m_helpFile;  // taken when a run starts the link
     QTcpSocket* m_socket = nullptr;
     QTimer* m_retry = nullptr;
     QTimer* m_handshake = nullptr;

@@ -14,7 +14,6 @@
 #include "frontpanel/Design.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/elements/decor/Decor.h"
-#include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/recorders/Tabelle.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "hardware/framework/device/BtHardware.h"
@@ -25,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "shell/mainwindow/ProjectFiles.h"
+#include "shell/tools/CompiledProgramNames.h"
 #include "ui/CompileWindow.h"
 #include "ui/Formats.h"
 
@@ -53,12 +53,6 @@ QString FileNameOnly(QString name)
 {
     name.replace(u'\\', u'/');
     return name.mid(name.lastIndexOf(u'/') + 1);
-}
-
-// The browser engine's module, which the element loads from beside the program.
-QString BrowserModuleName()
-{
-    return QStringLiteral("lib%1.so").arg(QLatin1String(kBrowserModule));
 }
 
 QString NotCopiedText()
@@ -234,13 +228,18 @@ bool TCompileCommand::PrepareTargetFolder(const QString& folder)
 
 bool TCompileCommand::CopyCompileFile(const QString& source, const QString& destination)
 {
+    return CopyCompileFile(TOpenedFile::Open(source), destination);
+}
+
+bool TCompileCommand::CopyCompileFile(const TOpenedFile& source, const QString& destination)
+{
     AddLine(FileNameOnly(destination) + QStringLiteral(" ... "));
     // A missing source is told by its line alone; a copy that cannot be written is collected
     // for the closing message. The file that was there before stays whole either way.
-    bool ok = QFileInfo(source).isFile();
+    bool ok = source.IsOpen();
     if (ok) {
         QString reason;
-        ok = EnsureFolderFor(destination, &reason) && CopyWholeFile(source, destination, &reason);
+        ok = EnsureFolderFor(destination, &reason) && CopyOpenedFile(source, destination, &reason);
         if (ok) {
             QFile copy(destination);
             if (copy.open(QIODevice::ReadWrite))
@@ -262,16 +261,18 @@ bool TCompileCommand::Abort(const QString& error)
     return false;
 }
 
-void TCompileCommand::CollectBoardFiles(TPlatine& board, QStringList& named, QStringList& own)
+void TCompileCommand::CollectBoardFiles(TPlatine& board, QStringList& named,
+                                        QStringList& libraries, QStringList& own)
 {
     for (const auto& item : board.CircuitItems()) {
         if (auto* macro = dynamic_cast<TMakro*>(item.get())) {
             if (macro->InnerBoard())
-                CollectBoardFiles(*macro->InnerBoard(), named, own);
+                CollectBoardFiles(*macro->InnerBoard(), named, libraries, own);
             continue;
         }
         if (const auto* component = dynamic_cast<const TIOBauteil*>(item.get())) {
-            named << CompileDataFiles(*component);
+            (dynamic_cast<const TBTDLL*>(component) ? libraries : named)
+                << CompileDataFiles(*component);
             own << CompileProgramFiles(*component);
         }
     }
@@ -287,12 +288,39 @@ void TCompileCommand::CollectDesignFiles(const TDesign& design, QStringList& nam
     }
 }
 
+namespace {
+
+// Why a data file the project names is asked about before it goes into a folder to be handed
+// on, judged by the opened file: where it really lies, its mode, its name.
+QStringList DataFileConcerns(const TOpenedFile& file, const QString& name,
+                             const QStringList& allowed)
+{
+    QStringList concerns;
+    const QString real = file.RealPath();
+    const QString folder = QFileInfo(real).absolutePath();
+    if (real.isEmpty() || !allowed.contains(folder))
+        concerns << Lang3Q("außerhalb", "outside", "hors du dossier");
+    if (!file.OthersMayRead())
+        concerns << Lang3Q("privat", "private", "privé");
+    // Hidden: its name here or there, or a folder on its way below the project's folder.
+    QString below = QFileInfo(real).fileName();
+    for (const QString& base : allowed)
+        if (!base.isEmpty() && real.startsWith(base + u'/'))
+            below = real.mid(base.size() + 1);
+    if (HasHiddenPart(name) || HasHiddenPart(below))
+        concerns << Lang3Q("versteckt", "hidden", "caché");
+    return concerns;
+}
+
+} // namespace
+
 void TCompileCommand::PlanDataFiles(const QString& folder, const QString& program)
 {
     m_dataFiles.clear();
     QStringList named;
+    QStringList libraries;
     QStringList own;
-    CollectBoardFiles(m_mainBoard, named, own);
+    CollectBoardFiles(m_mainBoard, named, libraries, own);
     if (FrontPanel) {
         if (FrontPanel->RootDesign())
             CollectDesignFiles(*FrontPanel->RootDesign(), named);
@@ -302,91 +330,104 @@ void TCompileCommand::PlanDataFiles(const QString& folder, const QString& progra
     }
 
     // Every name the compile writes itself is taken before any data file; the program's own
-    // files (from its folder) may take theirs. Names are compared without regard to case, as
-    // the compiled program finds its files.
+    // files (from its folder) may take theirs. Names are compared as the compiled program's
+    // resolver finds its files.
     struct TTaken {
         QString by;          // the file copied there, or the compile's own file
         bool reserved = false;
     };
     QHash<QString, TTaken> taken;
-    for (const QString& name :
-         {FileNameOnly(program), QStringLiteral("comp.mod"), QStringLiteral("Sprache.ini"),
-          QStringLiteral("Settings"), QStringLiteral("Data"), QStringLiteral("HARDWARE.INI"),
-          QStringLiteral("tvwebserver"), FileNameOnly(ComponentStateFileName(QStringLiteral("comp.mod"))),
-          BrowserModuleName()})
-        taken.insert(name.toLower(), {QDir::toNativeSeparators(folder + name), true});
+    for (const QString& name : CompileOwnNames(FileNameOnly(program)))
+        taken.insert(FileNameKey(name), {QDir::toNativeSeparators(folder + name), true});
 
     const QFileInfo dataFolder(ResolvePath(QStringLiteral("Data"), ProgramFolder));
     const QStringList allowed = {QFileInfo(Ctx().ProjectFolder).canonicalFilePath(),
                                  dataFolder.canonicalFilePath()};
-    const auto plan = [&](const QString& source, bool programFile) {
+    enum class TKind { Program, Data, Library };
+    const auto plan = [&](const QString& source, TKind kind) {
         TDataFile file;
-        file.source = programFile ? source : FindDataFile(source);
-        file.name = FileNameOnly(file.source);
-        const QFileInfo info(file.source);
-        const QString canonical = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-        const auto it = taken.find(file.name.toLower());
-        if (it != taken.end() && !(programFile && it->reserved)) {
-            if (!it->reserved && it->by == canonical)
+        const QString path = kind == TKind::Program ? source : FindDataFile(source);
+        file.name = FileNameOnly(path);
+        // Opened here and kept open until it is copied: a link changed meanwhile (while the
+        // question stands, too) brings no other file.
+        file.file = TOpenedFile::Open(path);
+        const QFileInfo info(path);
+        const QString real =
+            file.file.RealPath().isEmpty() ? info.absoluteFilePath() : file.file.RealPath();
+        const auto it = taken.find(FileNameKey(file.name));
+        if (kind != TKind::Program && ReadBesideProgram(file.name, kind == TKind::Library)) {
+            file.readBeside = true;
+        } else if (it != taken.end() && !(kind == TKind::Program && it->reserved)) {
+            if (!it->reserved && it->by == real)
                 return;  // the same file for a second component
             file.collision = it->by;
         } else {
-            taken.insert(file.name.toLower(), {canonical, false});
+            taken.insert(FileNameKey(file.name), {real, false});
         }
-        // A link is judged by the file it leads to.
-        file.outside = !programFile && info.exists() && file.collision.isEmpty()
-                       && !allowed.contains(QFileInfo(canonical).absolutePath());
+        if (kind != TKind::Program && file.file.IsOpen() && file.collision.isEmpty()
+            && !file.readBeside)
+            file.concerns = DataFileConcerns(file.file, file.name, allowed);
         file.shown = QDir::toNativeSeparators(info.absoluteFilePath());
-        if (canonical != info.absoluteFilePath())
-            file.shown += QStringLiteral(" -> ") + QDir::toNativeSeparators(canonical);
-        m_dataFiles.push_back(file);
+        if (real != info.absoluteFilePath())
+            file.shown += QStringLiteral(" -> ") + QDir::toNativeSeparators(real);
+        m_dataFiles.push_back(std::move(file));
     };
     for (const QString& file : own)
-        plan(file, true);
+        plan(file, TKind::Program);
+    for (const QString& file : libraries)
+        plan(file, TKind::Library);
     for (const QString& file : named)
-        plan(file, false);
+        plan(file, TKind::Data);
 }
 
-void TCompileCommand::AskForOutsideFiles()
+void TCompileCommand::AskAboutDataFiles()
 {
-    QStringList outside;
+    QStringList asked;
     for (const TDataFile& file : m_dataFiles)
-        if (file.outside)
-            outside << file.shown;
-    if (outside.isEmpty())
+        if (!file.concerns.isEmpty())
+            asked << file.shown + QStringLiteral(" (") + file.concerns.join(QStringLiteral(", ")) + u')';
+    if (asked.isEmpty())
         return;
-    // A compiled folder is made to be handed on: what the project names from elsewhere goes
-    // along only when the user says so.
+    // A compiled folder is made to be handed on: what the project names from elsewhere, and
+    // what is private or hidden, goes along only when the user says so.
     const bool copy =
-        MessageDlg(Lang3Q("Das Projekt nennt %1 Datei(en) außerhalb seines Ordners und des "
-                          "Data-Ordners des Programms. Der compilierte Ordner ist zur Weitergabe "
+        MessageDlg(Lang3Q("Das Projekt nennt %1 Datei(en), die nicht ohne Weiteres in den "
+                          "compilierten Ordner gehören: außerhalb seines Ordners und des "
+                          "Data-Ordners des Programms, privat (andere Benutzer dürfen sie nicht "
+                          "lesen) oder versteckt. Der compilierte Ordner ist zur Weitergabe "
                           "bestimmt; prüfen Sie, ob sie hineingehören.\nSollen diese Dateien "
                           "mitkopiert werden?",
-                          "The project names %1 file(s) outside its own folder and the program's "
-                          "Data folder. A compiled folder is meant to be handed on; check that "
-                          "they belong in it.\nCopy these files too?",
-                          "Le projet nomme %1 fichier(s) hors de son dossier et du dossier Data "
-                          "du programme. Un dossier compilé est destiné à être transmis ; "
-                          "vérifiez qu'ils y ont leur place.\nFaut-il aussi copier ces "
-                          "fichiers ?")
-                           .arg(outside.size()) +
-                       QStringLiteral("\n\n") + outside.join(u'\n'),
+                          "The project names %1 file(s) that do not simply belong in the "
+                          "compiled folder: outside its own folder and the program's Data "
+                          "folder, private (other users may not read them) or hidden. A "
+                          "compiled folder is meant to be handed on; check that they belong in "
+                          "it.\nCopy these files too?",
+                          "Le projet nomme %1 fichier(s) qui n'ont pas d'emblée leur place dans "
+                          "le dossier compilé : hors de son dossier et du dossier Data du "
+                          "programme, privés (les autres utilisateurs ne peuvent pas les lire) "
+                          "ou cachés. Un dossier compilé est destiné à être transmis ; vérifiez "
+                          "qu'ils y ont leur place.\nFaut-il aussi copier ces fichiers ?")
+                           .arg(asked.size()) +
+                       QStringLiteral("\n\n") + asked.join(u'\n'),
                    mtWarning, mbYesNo, 0, mrNo) == mrYes;
     if (!copy)
         for (TDataFile& file : m_dataFiles)
-            file.declined = file.outside;
+            file.declined = !file.concerns.isEmpty();
 }
 
 void TCompileCommand::CopyDataFiles(const QString& folder)
 {
     for (const TDataFile& file : m_dataFiles) {
-        if (!file.collision.isEmpty()) {
+        if (file.readBeside) {
+            AddLine(file.name + QStringLiteral(" ... ") + ErrorMark());
+            m_readBeside << file.shown;
+        } else if (!file.collision.isEmpty()) {
             AddLine(file.name + QStringLiteral(" ... ") + ErrorMark());
             m_collisions << file.shown + QStringLiteral(" <> ") + file.collision;
         } else if (file.declined) {
             AddLine(file.name + QStringLiteral(" ... ") + NotCopiedText());
         } else {
-            CopyCompileFile(file.source, folder + file.name);
+            CopyCompileFile(file.file, folder + file.name);
         }
     }
 }
@@ -403,10 +444,14 @@ bool TCompileCommand::CompileProject(const QString& program)
             OnStatusText(QStringLiteral("---"));
     });
     m_collisions.clear();
+    m_readBeside.clear();
     m_failures.clear();
+    // The data files stay open from the plan to their copies, however many a project names.
+    const TManyOpenFiles openFiles;
+    const auto closeFiles = qScopeGuard([this] { m_dataFiles.clear(); });
     // Asked before anything is written, so that the compile then runs through.
     PlanDataFiles(folder, program);
-    AskForOutsideFiles();
+    AskAboutDataFiles();
 
     // Without the program nothing else is of use.
     if (!CopyCompileFile(ExecutableFile, program))
@@ -471,15 +516,28 @@ bool TCompileCommand::CompileProject(const QString& program)
     } else {
         AddLine(Lang3Q("Fertig.", "Completed.", "Terminé."));
     }
+    QStringList notCopied;
     if (!m_collisions.isEmpty())
-        MessageDlg(Lang3Q("Mehrere Dateien tragen denselben Namen; im Zielordner ist nur Platz "
-                          "für eine davon. Nicht kopiert wurde:\n",
-                          "Several files have the same name; the target folder holds only one "
-                          "of them. Not copied:\n",
-                          "Plusieurs fichiers portent le même nom ; le dossier cible n'en "
-                          "contient qu'un. Non copié :\n") +
-                       m_collisions.join(u'\n'),
-                   mtWarning, mbOK);
+        notCopied << Lang3Q("Mehrere Dateien tragen denselben Namen; im Zielordner ist nur Platz "
+                            "für eine davon. Nicht kopiert wurde:\n",
+                            "Several files have the same name; the target folder holds only one "
+                            "of them. Not copied:\n",
+                            "Plusieurs fichiers portent le même nom ; le dossier cible n'en "
+                            "contient qu'un. Non copié :\n") +
+                         m_collisions.join(u'\n');
+    if (!m_readBeside.isEmpty())
+        notCopied << Lang3Q("Dateien dieser Namen liest Qt oder das System neben dem Programm "
+                            "selbst (wie \"qt.conf\" oder Bibliotheken \"lib*.so*\"); keine "
+                            "Datendatei darf einen davon tragen. Nicht kopiert wurde:\n",
+                            "Qt or the system reads files of these names beside the program "
+                            "itself (such as \"qt.conf\" or libraries \"lib*.so*\"); no data "
+                            "file may have one of them. Not copied:\n",
+                            "Qt ou le système lit lui-même les fichiers de ces noms à côté du "
+                            "programme (comme \"qt.conf\" ou les bibliothèques \"lib*.so*\") ; "
+                            "aucun fichier de données ne peut porter l'un d'eux. Non copié :\n") +
+                         m_readBeside.join(u'\n');
+    if (!notCopied.isEmpty())
+        MessageDlg(notCopied.join(QStringLiteral("\n\n")), mtWarning, mbOK);
     return m_failures.isEmpty();
 }
 

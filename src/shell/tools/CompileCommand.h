@@ -6,10 +6,15 @@
 // that "comp.mod" (see MainWindow).
 //
 // Data files go beside the program under their own names. A name the compile writes itself
-// (the program, "comp.mod", the language file, "Settings" ...) is never taken by one, and of two
-// data files of one name the second is refused; the user is told which files collide. A file
-// the project names outside its folder and the program's Data folder goes along only when the
-// user agrees to the one question that lists them all.
+// (the program, "comp.mod", the language file, "Settings" ...) or one that Qt or the system's
+// loader reads beside a program is never taken by one, and of two data files of one name the
+// second is refused; the user is told which files collide (CompiledProgramNames.h). Each data
+// file is opened once, judged by what was opened and copied from that opening. A file the
+// project names outside its folder and the program's Data folder, a private file (no other user
+// may read it) and a hidden one go along only when the user agrees to the one question that
+// lists them all.
+
+#include "platform/OpenedFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,6 +66,8 @@ public:
     // Copies one file with its status line; false (line "*** FEHLER ***") when it failed. A
     // copy that cannot be written is told at the end and makes the compile fail.
     bool CopyCompileFile(const QString& source, const QString& destination);
+    // The same from a file opened before (not open: the source is missing).
+    bool CopyCompileFile(const TOpenedFile& source, const QString& destination);
 
     // The status lines (the window's list).
     QStringList StatusLines() const;
@@ -72,21 +79,26 @@ private:
     void AppendToLine(const QString& text);
     // A file to go beside the program.
     struct TDataFile {
-        QString source;
         QString name;       // in the program's folder
         QString shown;      // the source as the user is told it
         QString collision;  // not copied: the file or the compile's own file of that name
-        bool outside = false;   // named from outside the project's and the Data folder
-        bool declined = false;  // outside, and the user said no
+        bool readBeside = false;  // not copied: a name Qt or the loader reads beside it
+        TOpenedFile file;   // opened once when planned: what is judged is what is copied
+        // Why it is asked about (outside the project's and the Data folder, private, hidden);
+        // empty: it goes along without a question.
+        QStringList concerns;
+        bool declined = false;  // asked about, and the user said no
     };
-    // The data files of the board (macros' boards included) and their programs' own files.
-    void CollectBoardFiles(TPlatine& board, QStringList& named, QStringList& own);
+    // The data files of the board (macros' boards included), the user libraries among them, and
+    // their programs' own files.
+    void CollectBoardFiles(TPlatine& board, QStringList& named, QStringList& libraries,
+                           QStringList& own);
     // The element files of a front-panel page and of every page nested in it.
     void CollectDesignFiles(const TDesign& design, QStringList& named);
     // What goes beside program in folder, each file with its name, collisions found.
     void PlanDataFiles(const QString& folder, const QString& program);
-    // Asks once whether the files from outside go along; No declines them all.
-    void AskForOutsideFiles();
+    // Asks once whether the files asked about go along; No declines them all.
+    void AskAboutDataFiles();
     // Copies the planned files; a collision or a declined file gets its line.
     void CopyDataFiles(const QString& folder);
 
@@ -95,5 +107,6 @@ private:
     TPlatine& m_mainBoard;
     std::vector<TDataFile> m_dataFiles;
     QStringList m_collisions;
+    QStringList m_readBeside;  // data files refused for a name Qt or the loader reads
     QStringList m_failures;  // copies that could not be written, with the reason
 };

@@ -8,6 +8,7 @@
 #include "core/model/FormatVersion.h"
 #include "frontpanel/web/WebLinkSecurity.h"
 #include "platform/MessageBox.h"
+#include "platform/OpenedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <QPixmap>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +100,19 @@ public:
 
 class WebLinkTest : public WebFixture {
 protected:
+    // A file of its path as its text, with this mode, in folders every other user may pass.
+    void WriteShared(const QString& path, mode_t mode)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        for (QString folder = QFileInfo(path).absolutePath(); folder.startsWith(dir.path());
+             folder = QFileInfo(folder).absolutePath())
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(path.toUtf8());
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    }
     void Connect()
     {
         WebLinkConfig().Port = fake.Port();
@@ -128,12 +144,8 @@ protected:
 TEST_F(WebLinkTest, NameExchangeSetsFolderNumberPictureAndHelpFile)
 {
     Ctx().ProjectFolder = dir.path() + QStringLiteral("/project/");
-    QDir().mkpath(Ctx().ProjectFolder + QStringLiteral("docs"));
     const QString help = Ctx().ProjectFolder + QStringLiteral("docs/Anleitung.txt");
-    QFile file(help);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Hilfe");
-    file.close();
+    WriteShared(help, 0644);
     window->Options().HelpBtn = true;
     window->SetHelpFile(help);
     QPixmap icon(16, 16);
@@ -141,6 +153,7 @@ TEST_F(WebLinkTest, NameExchangeSetsFolderNumberPictureAndHelpFile)
     window->setWindowIcon(QIcon(icon));
     WebState().DataFolder.clear();
     WebState().ClientNumber = 4;
+    Ctx().SimRunning = true;  // the link of a run's start
     Connect();
 
     EXPECT_TRUE(fake.panelProved);
@@ -158,50 +171,107 @@ TEST_F(WebLinkTest, NameExchangeSetsFolderNumberPictureAndHelpFile)
     EXPECT_FALSE(QFileInfo::exists(named));
 }
 
-// A help file the project names goes to the web only from the project's or the program's
-// folder: not a file elsewhere, nor one a link beside the project leads to.
-TEST_F(WebLinkTest, OnlyAHelpFileOfTheProjectsOrTheProgramsFolderIsPublished)
+// Opening a project that publishes always publishes no help file; a run's start publishes only
+// one of the project's or the program's folder that every other user may read anyway and that
+// lies in no hidden folder (a link leads where it leads), judged when the run starts and copied
+// from that opening. A refused one is told once after the start, which waits for no one.
+TEST_F(WebLinkTest, OnlyARunPublishesAHelpFileAndOnlyOneOthersMayReadAnyway)
 {
-    Ctx().ProjectFolder = dir.path() + QStringLiteral("/project/");
+    TScopedMessageResponder notices;
+    const QString project = dir.path() + QStringLiteral("/project/");
+    Ctx().ProjectFolder = project;
+    const QString manual = project + QStringLiteral("manual.txt");
     const QString secret = dir.path() + QStringLiteral("/home/secret.txt");
-    const QString beside = Ctx().ProjectFolder + QStringLiteral("beside.txt");
-    const QString own = Ctx().ProgramFolder + QStringLiteral("manual.txt");
-    for (const QString& f : {secret, own}) {
-        QDir().mkpath(QFileInfo(f).absolutePath());
-        QFile file(f);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    }
-    QDir().mkpath(Ctx().ProjectFolder);
-    ASSERT_TRUE(QFile::link(secret, beside));
-    QDir().mkpath(Ctx().ProjectFolder + QStringLiteral("sub"));
-    ASSERT_TRUE(QFile::link(QFileInfo(secret).absolutePath(), Ctx().ProjectFolder + QStringLiteral("sub/home")));
+    const QString own = Ctx().ProgramFolder + QStringLiteral("programhelp.txt");
+    WriteShared(manual, 0644);
+    if (!TOpenedFile::Open(manual).OthersMayReadAnyway())
+        GTEST_SKIP() << "the folders above the temporary folder are closed to other users";
+    WriteShared(project + QStringLiteral("private.txt"), 0600);
+    WriteShared(project + QStringLiteral(".config/help.txt"), 0644);
+    WriteShared(project + QStringLiteral("closed/help.txt"), 0644);
+    ASSERT_EQ(::chmod(QFile::encodeName(project + QStringLiteral("closed")).constData(), 0700), 0);
+    WriteShared(secret, 0644);
+    WriteShared(own, 0644);
+    WriteShared(project + QStringLiteral("judged.txt"), 0644);
+    ASSERT_TRUE(QFile::link(secret, project + QStringLiteral("beside.txt")));
+    ASSERT_TRUE(QFile::link(project + QStringLiteral("judged.txt"), project + QStringLiteral("turned.txt")));
     window->Options().HelpBtn = true;
     QPixmap icon(16, 16);
     icon.fill(Qt::blue);
     window->setWindowIcon(QIcon(icon));  // its picture tells that the name was answered
-    Connect();
+    WebLinkConfig().Port = fake.Port();
     const QString temp = WebLinkConfig().DataFolder + QStringLiteral("/TempFiles/");
-    struct Case {
-        QString help;
-        QString published;  // empty: none
-    } const cases[] = {{secret, QString()},
-                       {beside, QString()},
-                       {Ctx().ProjectFolder + QStringLiteral("sub/home/secret.txt"), QString()},
-                       {own, QStringLiteral("manual.txt")}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.help.toStdString());
-        window->SetHelpFile(c.help);
+    const auto published = [&temp] {
+        return QDir(temp).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".txt")).join(u' ').toStdString();
+    };
+    const auto linked = [this] {
+        return fake.WaitConnected() &&
+               WaitFor([this] { return window->WebLink() && window->WebLink()->Connected(); });
+    };
+    const auto nameExchanged = [&] {
         fake.lines.clear();
         fake.Send({QStringLiteral("Name?"), dir.path() + QStringLiteral("/served")});
-        ASSERT_TRUE(fake.WaitLines(2));
+        if (!fake.WaitLines(2))
+            return false;
         fake.Send({QString(), QStringLiteral("7")});
-        // The picture and the help file are written in one go: once it is there, so is the copy.
         QFile::remove(temp + QStringLiteral("7.jpg"));
-        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(temp + QStringLiteral("7.jpg")); }));
-        const QStringList copied = QDir(temp).entryList(QDir::Files).filter(QStringLiteral(".txt"));
-        EXPECT_EQ(copied, c.published.isEmpty() ? QStringList() : QStringList{c.published});
+        return WaitFor([&] { return QFileInfo::exists(temp + QStringLiteral("7.jpg")); });
+    };
+
+    // Read with the project, the link starts and asks nothing, but publishes no help file.
+    window->SetHelpFile(manual);
+    window->SetPublishModeFlag(2);
+    const QByteArray bytes = BytesOf([&](TWriter& w) { window->WritePanelData(w); });
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { window->ReadPanelData(r, FormatVersion::kCurrent); }), 0);
+    window->setWindowIcon(QIcon(icon));  // the record named none
+    ASSERT_TRUE(linked());
+    ASSERT_TRUE(nameExchanged());
+    EXPECT_EQ(published(), "");
+    EXPECT_TRUE(notices.Requests().empty());
+
+    struct Case {
+        QString help;
+        QString published;  // empty: none, and the user is told
+    } const cases[] = {{manual, QStringLiteral("manual.txt")},
+                       {project + QStringLiteral("private.txt"), QString()},
+                       {project + QStringLiteral(".config/help.txt"), QString()},
+                       {project + QStringLiteral("closed/help.txt"), QString()},
+                       {secret, QString()},
+                       {project + QStringLiteral("beside.txt"), QString()},
+                       {own, QStringLiteral("programhelp.txt")}};
+    Ctx().SimRunning = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.help.toStdString());
+        for (const QString& file : QString::fromStdString(published()).split(u' ', Qt::SkipEmptyParts))
+            QFile::remove(temp + file);
+        notices.Clear();
+        window->SetHelpFile(c.help);
+        fake.peer = nullptr;
+        window->StartWebServer();  // as at a run's start
+        EXPECT_TRUE(notices.Requests().empty()) << "the run's start waits for no one";
+        ASSERT_TRUE(linked());
+        ASSERT_TRUE(nameExchanged());
+        EXPECT_EQ(published(), c.published.toStdString());
+        EXPECT_EQ(notices.Requests().size(), c.published.isEmpty() ? 1u : 0u);
+        if (c.published.isEmpty() && !notices.Requests().empty()) {
+            EXPECT_EQ(notices.Requests()[0].buttons, mbOK);
+            EXPECT_TRUE(notices.Requests()[0].text.contains(c.help)) << qPrintable(notices.Requests()[0].text);
+        }
     }
+
+    // Turned to the private file after the run's start judged it: the judged file is published.
+    for (const QString& file : QString::fromStdString(published()).split(u' ', Qt::SkipEmptyParts))
+        QFile::remove(temp + file);
+    window->SetHelpFile(project + QStringLiteral("turned.txt"));
+    fake.peer = nullptr;
+    window->StartWebServer();
+    ASSERT_TRUE(linked());
+    ASSERT_TRUE(QFile::remove(project + QStringLiteral("turned.txt")));
+    ASSERT_TRUE(QFile::link(project + QStringLiteral("private.txt"), project + QStringLiteral("turned.txt")));
+    ASSERT_TRUE(nameExchanged());
+    QFile copy(temp + QStringLiteral("turned.txt"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll().toStdString(), (project + QStringLiteral("judged.txt")).toStdString());
 }
 
 // The address the server names is shown as a link on the tool strip while the link is up;

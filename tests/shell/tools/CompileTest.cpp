@@ -36,9 +36,15 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <atomic>
+#include <thread>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +52,8 @@ class CompileTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
+        // Files made here are readable by others, as most users' are: a private one is asked about.
+        m_umask = ::umask(022);
         MainWindowFixture::SetUp();
         ASSERT_TRUE(out.isValid());
         f = &Make();
@@ -63,6 +71,7 @@ protected:
         command.reset();
         window.reset();
         MainWindowFixture::TearDown();
+        ::umask(m_umask);
     }
     // A sound component with this file on a board.
     TBTSound* AddSound(TPlatine& board, const QString& file, int column)
@@ -95,6 +104,7 @@ protected:
     std::unique_ptr<TCompiler> window;
     std::unique_ptr<TCompileCommand> command;
     TScopedMessageResponder messages;
+    mode_t m_umask = 022;
 };
 
 // A device that needs two files of its maker beside the program.
@@ -219,16 +229,16 @@ TEST_F(CompileTest, DataFilesOfOneNameAreNotOverwritten)
     EXPECT_TRUE(messages.Requests()[1].text.contains(QStringLiteral("signal.wav")));
 }
 
-// A project received from elsewhere: what it names outside its folder and the Data folder goes
-// along only when the user agrees to the one question (a link counts as the file it leads to),
-// no data file takes the place of a file the compile writes itself, and every copy keeps its
-// source's permissions.
+// A project received from elsewhere: what it names outside its folder and the Data folder, a
+// private file and a hidden one (also in the project's folder, as a project saved in the home
+// folder names "~/.netrc") go along only when the user agrees to the one question (a link counts
+// as the file it leads to); no data file takes the place of a file the compile writes itself or
+// of one Qt or the system's loader reads beside the program, in any case as the compiled program
+// compares names; and every copy keeps its source's permissions.
 TEST_F(CompileTest, AReceivedProjectCopiesOnlyWhatItMayWithItsPermissions)
 {
-    const mode_t mask = ::umask(022);
-    const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
     const auto setMode = [this](const char* file, mode_t mode) {
-        ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QString::fromLatin1(file))).constData(), mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QString::fromUtf8(file))).constData(), mode), 0);
     };
     const auto modeOf = [this](const char* file) {
         struct stat st {};
@@ -239,29 +249,42 @@ TEST_F(CompileTest, AReceivedProjectCopiesOnlyWhatItMayWithItsPermissions)
     setMode("home/.ssh/id_rsa", 0600);
     WriteFile(QStringLiteral("proj/private.txt"), "mine");
     setMode("proj/private.txt", 0600);
+    WriteFile(QStringLiteral("proj/.netrc"), "machine");
+    setMode("proj/.netrc", 0600);
+    WriteFile(QStringLiteral("proj/.profile"), "profile");
     WriteFile(QStringLiteral("Data/table.txt"), "table");
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("home/.ssh/id_rsa")),
                             dir.filePath(QStringLiteral("proj/key"))));
-    // Files of the project named as the compile's own: the program, its project, the language,
-    // the state and the settings files, the web server.
-    const char* const own[] = {"evil", "comp.mod", "SPRACHE.INI", "COMP_Default.set",
-                               "tvwebserver", "settings", "hardware.ini"};
-    for (const char* name : own)
-        WriteFile(QStringLiteral("proj/") + QString::fromLatin1(name), "#!/bin/sh\necho taken\n");
+    // Files of the project named as the compile's own (the program, its project, the language,
+    // the state and the settings files, the web server), or as what Qt and the loader read
+    // beside a program; the long s folds to the language file's s.
+    const char* const taken[] = {"evil", "comp.mod", "SPRACHE.INI", "COMP_Default.set",
+                                 "tvwebserver", "settings", "hardware.ini", "qt.conf",
+                                 "QT.CONF", "\u017fprache.ini", "imageformats", "platforms",
+                                 "libQt6Core.so.6", "libevil.so"};
+    for (const char* name : taken)
+        WriteFile(QStringLiteral("proj/") + QString::fromUtf8(name), "#!/bin/sh\necho taken\n");
     setMode("proj/evil", 0755);
     Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
 
     QStringList named = {dir.filePath(QStringLiteral("home/.ssh/id_rsa")),
                          dir.filePath(QStringLiteral("proj/key")),
-                         dir.filePath(QStringLiteral("proj/private.txt")), QStringLiteral("table.txt")};
-    for (const char* name : own)
-        named << dir.filePath(QStringLiteral("proj/") + QString::fromLatin1(name));
+                         dir.filePath(QStringLiteral("proj/private.txt")),
+                         dir.filePath(QStringLiteral("proj/.netrc")),
+                         dir.filePath(QStringLiteral("proj/.profile")), QStringLiteral("table.txt")};
+    for (const char* name : taken)
+        named << dir.filePath(QStringLiteral("proj/") + QString::fromUtf8(name));
     int column = 0;
     for (const QString& file : named) {
         auto reader = NewObject<TBTFileRead>();
         reader->FileName = file;
         f->MainBoard()->AddComponent(std::move(reader))->MoveBy(500 * column++, 0);
     }
+    // A user library may have a library's name, but not one the loader looks for.
+    WriteFile(QStringLiteral("proj/libm.so.6"), "#!/bin/sh\necho taken\n");
+    auto library = NewObject<TBTDLL>();
+    library->LibraryFile = dir.filePath(QStringLiteral("proj/libm.so.6"));
+    f->MainBoard()->AddComponent(std::move(library))->MoveBy(500 * column++, 0);
     ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("proj/evil.prj"))));
 
     ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("evil")));  // the question's default: No
@@ -270,40 +293,139 @@ TEST_F(CompileTest, AReceivedProjectCopiesOnlyWhatItMayWithItsPermissions)
     const QString question = messages.Requests()[0].text;
     EXPECT_EQ(messages.Requests()[0].buttons, mbYesNo);
     EXPECT_EQ(messages.Requests()[0].defaultResult, mrNo);
-    EXPECT_TRUE(question.contains(dir.filePath(QStringLiteral("home/.ssh/id_rsa"))));
+    EXPECT_TRUE(question.contains(dir.filePath(QStringLiteral("home/.ssh/id_rsa")) +
+                                  QStringLiteral(" (außerhalb, privat)")));
     EXPECT_TRUE(question.contains(dir.filePath(QStringLiteral("proj/key")) + QStringLiteral(" -> ")));
-    EXPECT_FALSE(question.contains(QStringLiteral("private.txt")));
+    EXPECT_TRUE(question.contains(QStringLiteral("private.txt (privat)")));
+    EXPECT_TRUE(question.contains(QStringLiteral(".netrc (privat, versteckt)")));
+    EXPECT_TRUE(question.contains(QStringLiteral(".profile (versteckt)")));
     EXPECT_FALSE(question.contains(QStringLiteral("table.txt")));
-    for (const char* name : {"id_rsa", "key"}) {
+    for (const char* name : {"id_rsa", "key", "private.txt", ".netrc", ".profile"}) {
         EXPECT_FALSE(QFileInfo::exists(Target("dist/") + QString::fromLatin1(name))) << name;
         EXPECT_TRUE(lines.contains(QString::fromLatin1(name) + QStringLiteral(" ... *** NICHT KOPIERT ***")))
             << name << "\n" << qPrintable(lines.join(u'\n'));
     }
-    // The compile's own files are its own; each data file that would take one is refused.
+    // The names are the compiled program's own; each data file that would take one is refused.
     const QString collisions = messages.Requests()[1].text;
-    for (const char* name : own) {
-        EXPECT_TRUE(lines.contains(QString::fromLatin1(name) + QStringLiteral(" ... *** FEHLER ***")))
-            << name << "\n" << qPrintable(lines.join(u'\n'));
-        EXPECT_TRUE(collisions.contains(dir.filePath(QStringLiteral("proj/") + QString::fromLatin1(name))))
-            << name;
-        QFile file(Target("dist/") + QString::fromLatin1(name));
-        EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("taken")) << name;
+    QStringList refused;
+    for (const char* name : taken)
+        refused << QString::fromUtf8(name);
+    refused << QStringLiteral("libm.so.6");
+    for (const QString& name : refused) {
+        EXPECT_TRUE(lines.contains(name + QStringLiteral(" ... *** FEHLER ***")))
+            << qPrintable(name) << "\n" << qPrintable(lines.join(u'\n'));
+        EXPECT_TRUE(collisions.contains(dir.filePath(QStringLiteral("proj/") + name))) << qPrintable(name);
+        QFile file(Target("dist/") + name);
+        EXPECT_FALSE(file.open(QIODevice::ReadOnly) && file.readAll().contains("taken")) << qPrintable(name);
     }
     QFile program(Target("dist/evil"));
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     EXPECT_EQ(program.readAll(), QByteArray("#!/bin/sh\n"));
     EXPECT_EQ(modeOf("dist/evil"), 0755u);
-    EXPECT_EQ(modeOf("dist/private.txt"), 0600u);
     EXPECT_EQ(modeOf("dist/table.txt"), 0644u);
 
-    // Asked again and answered Yes, the files from outside go along, private as they were.
+    // Asked again and answered Yes, the files asked about go along, private as they were.
     messages.Clear();
     messages.Answer(mrYes);  // the folder exists
-    messages.Answer(mrYes);  // the files from outside
+    messages.Answer(mrYes);  // the files asked about
     ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("evil")));
     EXPECT_EQ(modeOf("dist/id_rsa"), 0600u);
     EXPECT_EQ(modeOf("dist/key"), 0600u);
+    EXPECT_EQ(modeOf("dist/private.txt"), 0600u);
+    EXPECT_EQ(modeOf("dist/.profile"), 0644u);
     EXPECT_FALSE(QFileInfo(Target("dist/key")).isSymLink());
+}
+
+// A data file is judged as it is opened and copied from that opening: a link in the project's
+// folder turned to a private file elsewhere after the compile has looked at it (while its
+// question stands, or at any moment, by another process swapping it in a loop) never brings
+// that file into the compiled folder.
+TEST_F(CompileTest, ALinkSwappedAfterItWasJudgedBringsNoOtherFile)
+{
+    WriteFile(QStringLiteral("proj/good.txt"), "good");
+    WriteFile(QStringLiteral("home/secret.txt"), "secret");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("home/secret.txt"))).constData(), 0600), 0);
+    WriteFile(QStringLiteral("other/asked.txt"), "asked");
+    const QByteArray good = QFile::encodeName(dir.filePath(QStringLiteral("proj/good.txt")));
+    const QByteArray secret = QFile::encodeName(dir.filePath(QStringLiteral("home/secret.txt")));
+    const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("proj/data.txt")));
+    const auto pointAt = [&link](const QByteArray& to, const QByteArray& temporary) {
+        ::unlink(temporary.constData());
+        return ::symlink(to.constData(), temporary.constData()) == 0
+               && ::rename(temporary.constData(), link.constData()) == 0;
+    };
+    ASSERT_TRUE(pointAt(good, link + ".new"));
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
+    int column = 0;
+    for (const char* file : {"proj/data.txt", "other/asked.txt"}) {
+        auto reader = NewObject<TBTFileRead>();
+        reader->FileName = dir.filePath(QString::fromLatin1(file));
+        f->MainBoard()->AddComponent(std::move(reader))->MoveBy(500 * column++, 0);
+    }
+    const auto copied = [this] {
+        QFile file(Target("dist/data.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    // Turned while the question about the other file stands, which is answered No.
+    bool turnWhileAsked = true;
+    SetMessageResponder([&](const TMessageRequest& request) {
+        if (request.buttons == mbYesNo && request.text.contains(QStringLiteral("asked.txt"))) {
+            if (turnWhileAsked)
+                pointAt(secret, link + ".new");
+            return int(mrNo);
+        }
+        return int(mrYes);
+    });
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
+    EXPECT_EQ(copied(), QByteArray("good"));
+
+    // Swapped in a loop by another thread while the project is compiled again and again.
+    turnWhileAsked = false;
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        for (bool toSecret = true; !stop; toSecret = !toSecret)
+            pointAt(toSecret ? secret : good, link + ".swap");
+    });
+    int leaked = 0;
+    for (int i = 0; i < 20; ++i) {
+        Compile(Target("dist/"), QStringLiteral("anlage"));
+        leaked += copied() == QByteArray("secret");
+    }
+    stop = true;
+    swapper.join();
+    SetMessageResponder({});
+    EXPECT_EQ(leaked, 0);
+}
+
+// A project may name more data files than a process usually may hold open: each stays open from
+// the plan to its copy, and all of them go along.
+TEST_F(CompileTest, MoreDataFilesThanTheUsualOpenFileLimitAllGoAlong)
+{
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    const auto open = rlim_t(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    if (before.rlim_max < open + 400)
+        GTEST_SKIP() << "the system lets this process hold too few files open";
+    struct rlimit low = before;
+    low.rlim_cur = open + 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto restore = qScopeGuard([before] { ::setrlimit(RLIMIT_NOFILE, &before); });
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("proj/d%1.txt").arg(i);
+        WriteFile(name, name.toUtf8());
+        auto reader = NewObject<TBTFileRead>();
+        reader->FileName = dir.filePath(name);
+        f->MainBoard()->AddComponent(std::move(reader))->MoveBy(500 * (i % 20), 300 * (i / 20));
+    }
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
+
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
+    const QStringList lines = command->StatusLines();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^d\\d+\\.txt \\.\\.\\. OK$"))).size(), 60)
+        << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(low.rlim_cur, [] { struct rlimit now {}; ::getrlimit(RLIMIT_NOFILE, &now); return now.rlim_cur; }())
+        << "the limit is the process's as before";
 }
 
 TEST_F(CompileTest, TheMakerFilesOfADeviceGoBesideTheProgramWhereThereAreAny)

@@ -1,0 +1,101 @@
+#include "platform/OpenedFile.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
+
+TOpenedFile::~TOpenedFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+TOpenedFile::TOpenedFile(TOpenedFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_realPath(std::move(other.m_realPath))
+    , m_status(other.m_status)
+{
+}
+
+TOpenedFile& TOpenedFile::operator=(TOpenedFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_realPath = std::move(other.m_realPath);
+        m_status = other.m_status;
+    }
+    return *this;
+}
+
+TOpenedFile TOpenedFile::Open(const QString& name)
+{
+    TOpenedFile file;
+    if (name.isEmpty())
+        return file;
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return file;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return file;
+    }
+    file.m_fd = fd;
+    file.m_status = status;
+    // The system's own name of what is open: where it lies now, whatever name led to it.
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+    if (n > 0 && size_t(n) < sizeof target && target[0] == '/' && status.st_nlink > 0)
+        file.m_realPath = QFile::decodeName(QByteArray(target, n));
+    return file;
+}
+
+bool TOpenedFile::OthersMayRead() const
+{
+    return IsOpen() && (m_status.st_mode & S_IROTH);
+}
+
+bool TOpenedFile::OthersMayReadAnyway() const
+{
+    if (!OthersMayRead() || m_realPath.isEmpty())
+        return false;
+    // Every folder above it must let others through.
+    QByteArray folder = QFile::encodeName(m_realPath);
+    do {
+        const qsizetype slash = folder.lastIndexOf('/');
+        folder.truncate(slash > 0 ? slash : 1);
+        struct stat status {};
+        if (::stat(folder.constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            return false;
+    } while (folder.size() > 1);
+    return true;
+}
+
+TManyOpenFiles::TManyOpenFiles()
+{
+    if (::getrlimit(RLIMIT_NOFILE, &m_before) != 0 || m_before.rlim_cur >= m_before.rlim_max)
+        return;
+    struct rlimit raised = m_before;
+    raised.rlim_cur = raised.rlim_max;
+    m_raised = ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
+}
+
+TManyOpenFiles::~TManyOpenFiles()
+{
+    if (m_raised)
+        ::setrlimit(RLIMIT_NOFILE, &m_before);
+}
+
+bool HasHiddenPart(const QString& path)
+{
+    for (const QStringView part : QStringView(path).split(u'/'))
+        if (part.startsWith(u'.') && part != u"." && part != u"..")
+            return true;
+    return false;
+}

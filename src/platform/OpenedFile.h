@@ -1,0 +1,58 @@
+#pragma once
+// A file opened once, judged by what was opened, and used through that opening. Where it
+// really lies, its owner and its mode are those of the file that is then read: a name made to
+// lead elsewhere between a look and a use (a link swapped meanwhile) brings no other file.
+
+#include <QString>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+class TOpenedFile {
+public:
+    TOpenedFile() = default;
+    ~TOpenedFile();
+    TOpenedFile(TOpenedFile&& other) noexcept;
+    TOpenedFile& operator=(TOpenedFile&& other) noexcept;
+    TOpenedFile(const TOpenedFile&) = delete;
+    TOpenedFile& operator=(const TOpenedFile&) = delete;
+
+    // Opens name for reading, links followed (a name the user gave stands for the file it
+    // leads to). Only a regular file is kept (else nothing is open); a pipe or a device does
+    // not hold the open up.
+    static TOpenedFile Open(const QString& name);
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Handle() const { return m_fd; }
+    // Where the opened file lies, without links; empty when the system does not say (or the
+    // file has no name any more).
+    const QString& RealPath() const { return m_realPath; }
+
+    // Its mode lets every other user read it.
+    bool OthersMayRead() const;
+    // Every other user may read it anyway: its mode lets them, and so does every folder above
+    // where it lies.
+    bool OthersMayReadAnyway() const;
+
+private:
+    int m_fd = -1;
+    QString m_realPath;
+    struct stat m_status {};
+};
+
+// While it lives, this process may hold as many files open as the system lets it (the soft
+// limit raised to the hard one), for work that keeps many opened files until it uses them.
+class TManyOpenFiles {
+public:
+    TManyOpenFiles();
+    ~TManyOpenFiles();
+    TManyOpenFiles(const TManyOpenFiles&) = delete;
+    TManyOpenFiles& operator=(const TManyOpenFiles&) = delete;
+
+private:
+    struct rlimit m_before {};
+    bool m_raised = false;
+};
+
+// Whether a part of the path (a folder or the file itself) is hidden: its name begins with ".".
+bool HasHiddenPart(const QString& path);
