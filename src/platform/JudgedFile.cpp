@@ -130,8 +130,13 @@ bool FolderWrittenByNoOther(const QString& folder, QString* why)
 bool MakeOwnFolder(const QString& path, QString* why)
 {
     const QString full = QDir::cleanPath(QDir(path).absolutePath());
-    // Each missing folder from the top down, without write for group and others whatever
-    // the umask; one that exists is judged as it is.
+    // What exists is judged first, so that nothing is made in a folder of others; then each
+    // missing folder from the top down, without write for group and others whatever the umask.
+    QString existing = full;
+    while (!QFileInfo(existing).isDir() && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).absolutePath();
+    if (!FolderWrittenByNoOther(existing, why))
+        return false;
     const QStringList parts = full.split(u'/', Qt::SkipEmptyParts);
     QString made;
     for (const QString& part : parts) {

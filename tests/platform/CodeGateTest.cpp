@@ -115,6 +115,7 @@ TEST_F(CodeGateTest, AFileIsJudgedWhereItReallyLies)
     QString why;
     EXPECT_FALSE(MakeOwnFolder(Path(QStringLiteral("open/program")), &why));
     EXPECT_TRUE(why.contains(QStringLiteral("open"))) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("open/program")))) << "made in a folder of others";
 }
 
 // A name with NUL or another control character is refused unopened, in every language, and

@@ -269,7 +269,7 @@ void LoadWaitingLibraries(const std::vector<TIOBauteil*>& components, const QStr
         if (dll->LoadWaitingLibrary(&why) || why.isEmpty() || dll->Told())
             continue;
         dll->SetNotLoaded(why);
-        notLoaded << dll->Designator() + QStringLiteral(": ") + why;
+        notLoaded << dll->Designator() + Lang3Q(": ", ": ", " : ") + why;
     }
     if (notLoaded.isEmpty())
         return;
