@@ -10,6 +10,7 @@
 #include "frontpanel/Sizer.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebPublishing.h"
+#include "platform/CodeGate.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Help.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -810,7 +810,7 @@ void TFrontplatte::ShowHelp()
             m_helpFile = local;
     }
     if (!m_helpFile.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ResolvePath(m_helpFile)));
+        OpenWithDesktop(QUrl::fromLocalFile(ResolvePath(m_helpFile)));
 }
 
 void TFrontplatte::TakeHintSwitch()

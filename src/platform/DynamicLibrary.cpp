@@ -1,38 +1,9 @@
 #include "platform/DynamicLibrary.h"
 
-#include <QFile>
-
-#include <dlfcn.h>
+#include "platform/CodeGate.h"
+#include "platform/JudgedFile.h"
 
 namespace {
-
-class TSharedObject : public TDynamicLibrary {
-public:
-    explicit TSharedObject(void* handle) : m_handle(handle) {}
-    ~TSharedObject() override { dlclose(m_handle); }
-    void* Symbol(const char* name) const override { return dlsym(m_handle, name); }
-
-private:
-    void* m_handle;
-};
-
-std::unique_ptr<TDynamicLibrary> OpenSharedObject(const QString& path, QString* error,
-                                                  bool systemSearch)
-{
-    // A name without a folder makes dlopen search the system's library folders; a user's
-    // library named without one is meant in the current folder.
-    const bool bare = !path.contains(u'/');
-    const QByteArray name = QFile::encodeName(bare && !systemSearch ? QStringLiteral("./") + path : path);
-    void* handle = path.isEmpty() ? nullptr : dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        if (error) {
-            const char* reason = path.isEmpty() ? nullptr : dlerror();
-            *error = reason ? QString::fromLocal8Bit(reason) : QString();
-        }
-        return nullptr;
-    }
-    return std::make_unique<TSharedObject>(handle);
-}
 
 TLibraryLoader& Loader()
 {
@@ -40,16 +11,44 @@ TLibraryLoader& Loader()
     return loader;
 }
 
+std::unique_ptr<TDynamicLibrary> LoadJudged(const QString& path, QString* error)
+{
+    const TJudgedFile file = OpenLibraryFile(path);
+    return LoadLibraryFile(file, error);
+}
+
 } // namespace
+
+TJudgedFile OpenLibraryFile(const QString& path)
+{
+    return TJudgedFile::Open(path.contains(u'/') ? path : QStringLiteral("./") + path,
+                             TJudgeRule::Named);
+}
 
 std::unique_ptr<TDynamicLibrary> LoadDynamicLibrary(const QString& path, QString* error)
 {
-    return Loader() ? Loader()(path, error) : OpenSharedObject(path, error, false);
+    if (Loader())
+        return Loader()(path, error);
+    if (path.isEmpty()) {
+        if (error)
+            error->clear();
+        return nullptr;
+    }
+    return LoadJudged(path, error);
 }
 
 std::unique_ptr<TDynamicLibrary> LoadSystemLibrary(const QString& name, QString* error)
 {
-    return Loader() ? Loader()(name, error) : OpenSharedObject(name, error, true);
+    if (Loader())
+        return Loader()(name, error);
+    if (name.contains(u'/'))
+        return LoadJudged(name, error);
+    return LoadInstalledLibrary(name, error);
+}
+
+bool LibraryLoaderInstalled()
+{
+    return bool(Loader());
 }
 
 void SetLibraryLoader(TLibraryLoader loader)

@@ -1,5 +1,6 @@
 #include "platform/Help.h"
 
+#include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
@@ -28,7 +28,7 @@ bool OpenUrl(const QUrl& url)
         return g_opener(url);
     if (g_viewer)
         return g_viewer(url);
-    return QDesktopServices::openUrl(url);
+    return OpenWithDesktop(url);
 }
 
 void ReportMissingPage()

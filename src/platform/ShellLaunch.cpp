@@ -1,13 +1,15 @@
 #include "platform/ShellLaunch.h"
 
+#include "platform/CodeGate.h"
 #include "platform/Context.h"
+#include "platform/JudgedFile.h"
 #include "platform/Paths.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -35,12 +37,27 @@ QString ProgramOf(const QString& file, const QFileInfo& info)
 
 bool OpenLocal(const QString& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return OpenWithDesktop(QUrl::fromLocalFile(path));
+}
+
+// Starts the program as a judged file: a program that another user could have changed or put
+// there is refused with the reason.
+TLaunchResult StartJudged(const QString& program, const QStringList& arguments,
+                          const QString& folder, QString* why)
+{
+    const TJudgedFile file = TJudgedFile::Open(program, TJudgeRule::Named);
+    if (!file.IsOpen()) {
+        if (why)
+            *why = file.Reason();
+        return TLaunchResult::Refused;
+    }
+    return StartDetachedProgram(file, arguments, folder, why) ? TLaunchResult::Done
+                                                              : TLaunchResult::Failed;
 }
 
 } // namespace
 
-TLaunchResult SystemLaunch(const TLaunchRequest& request)
+TLaunchResult SystemLaunch(const TLaunchRequest& request, QString* why)
 {
     const QString operation = request.Operation.trimmed().toUpper();
     const QString file = request.File.trimmed();
@@ -49,7 +66,7 @@ TLaunchResult SystemLaunch(const TLaunchRequest& request)
     if (IsAddress(file)) {
         if (!operation.isEmpty() && operation != QLatin1String("OPEN"))
             return TLaunchResult::Unsupported;
-        return QDesktopServices::openUrl(QUrl(file)) ? TLaunchResult::Done : TLaunchResult::Failed;
+        return OpenWithDesktop(QUrl(file)) ? TLaunchResult::Done : TLaunchResult::Failed;
     }
     const QString path = ResolvePath(file);
     const QFileInfo info(path);
@@ -58,10 +75,7 @@ TLaunchResult SystemLaunch(const TLaunchRequest& request)
         if (!program.isEmpty()) {
             const QString folder =
                 request.Folder.isEmpty() ? QString() : ResolvePath(request.Folder);
-            return QProcess::startDetached(program, QProcess::splitCommand(request.Parameters),
-                                           folder)
-                       ? TLaunchResult::Done
-                       : TLaunchResult::Failed;
+            return StartJudged(program, SplitCommandLine(request.Parameters), folder, why);
         }
         if (!info.exists())
             return TLaunchResult::NotFound;
@@ -79,15 +93,15 @@ TLaunchResult SystemLaunch(const TLaunchRequest& request)
         const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
         if (lp.isEmpty())
             return TLaunchResult::Failed;
-        return QProcess::startDetached(lp, {path}) ? TLaunchResult::Done : TLaunchResult::Failed;
+        return StartJudged(lp, {path}, QString(), why);
     }
     return TLaunchResult::Unsupported;
 }
 
-TLaunchResult Launch(const TLaunchRequest& request)
+TLaunchResult Launch(const TLaunchRequest& request, QString* why)
 {
     const TLauncher& launcher = InstalledLauncher();
-    return launcher ? launcher(request) : SystemLaunch(request);
+    return launcher ? launcher(request) : SystemLaunch(request, why);
 }
 
 void SetLauncher(TLauncher launcher)
@@ -109,16 +123,9 @@ QString ToolAnswer(const QString& tool, const QStringList& arguments)
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         return QString();
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return QString();
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+    const std::optional<QByteArray> output =
+        ProgramOutput(TJudgedFile::Open(program, TJudgeRule::Named), arguments, 3000);
+    return output ? QString::fromLocal8Bit(*output).section(u'\n', 0, 0).trimmed() : QString();
 }
 
 } // namespace
@@ -139,11 +146,15 @@ void SetWebBrowserCheck(std::function<bool()> check)
     InstalledBrowserCheck() = std::move(check);
 }
 
-QString LaunchFailureText(TLaunchResult result, const TLaunchRequest& request)
+QString LaunchFailureText(TLaunchResult result, const TLaunchRequest& request, const QString& why)
 {
     switch (result) {
     case TLaunchResult::Done:
         return QString();
+    case TLaunchResult::Refused:
+        return Lang3Q("\"%1\" wird nicht gestartet: %2", "\"%1\" is not started: %2",
+                      "\"%1\" n'est pas lancé : %2")
+            .arg(request.File, why);
     case TLaunchResult::NotFound:
         return Lang3Q("\"%1\" wurde nicht gefunden.", "\"%1\" was not found.",
                       "\"%1\" est introuvable.")
@@ -156,8 +167,9 @@ QString LaunchFailureText(TLaunchResult result, const TLaunchRequest& request)
     case TLaunchResult::Failed:
         break;
     }
-    return Lang3Q("\"%1\" lässt sich nicht starten oder öffnen.",
-                  "\"%1\" cannot be started or opened.",
-                  "\"%1\" ne peut pas être démarré ou ouvert.")
-        .arg(request.File);
+    const QString text = Lang3Q("\"%1\" lässt sich nicht starten oder öffnen.",
+                                "\"%1\" cannot be started or opened.",
+                                "\"%1\" ne peut pas être démarré ou ouvert.")
+                             .arg(request.File);
+    return why.isEmpty() ? text : text + u'\n' + why;
 }

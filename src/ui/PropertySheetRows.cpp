@@ -3,6 +3,7 @@
 #include "ui/PropertySheet.h"
 
 #include "core/model/Translator.h"
+#include "platform/CodeGate.h"
 #include "platform/Colors.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
@@ -14,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
 #include <QValidator>
 
 #include <algorithm>
@@ -600,7 +601,7 @@ QUrl TEditPropEditor::LinkUrl(const QString& text)
 
 void TEditPropEditor::OpenLink()
 {
-    QDesktopServices::openUrl(LinkUrl(Edit->text()));
+    OpenWithDesktop(LinkUrl(Edit->text()));
 }
 
 TMemoPropEditor::TMemoPropEditor(QWidget* parent)

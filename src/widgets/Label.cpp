@@ -1,9 +1,9 @@
 #include "widgets/Label.h"
 
 #include "platform/Canvas.h"
+#include "platform/CodeGate.h"
 #include "widgets/EffectText.h"
 
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLayout>
@@ -27,7 +27,7 @@ TWLXCustomSimpleLabel::~TWLXCustomSimpleLabel()
 std::function<bool(const QString&)>& TWLXCustomSimpleLabel::ShellOpen()
 {
     static std::function<bool(const QString&)> open = [](const QString& target) {
-        return QDesktopServices::openUrl(QUrl::fromUserInput(target));
+        return OpenWithDesktop(QUrl::fromUserInput(target));
     };
     return open;
 }

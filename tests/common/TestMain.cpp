@@ -1,14 +1,19 @@
 // Shared main of every test binary: headless Qt, only the fonts of the project's own packages,
 // and a private configuration and data folder so that no test writes into the user's home.
+// The tests' files lie in the shared temporary folder and the build folder, wherever the
+// build is: the folders above those count as written by no other user when a library or a
+// program is judged (platform/JudgedFile.h); what lies below is judged as ever.
 //
 // The exit code tells ctest what happened: 1 when a test failed or when no test ran at all (a
 // filter or shard that matches nothing must not pass), kSkippedExit (the entries' skip code,
 // cmake/TestShards.cmake) when a test skipped and none failed, 0 when every test passed.
 #include "platform/Fonts.h"
+#include "platform/JudgedFile.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -52,6 +57,7 @@ int main(int argc, char** argv)
     }
     SetUpFonts(TFontScope::StandInsOnly);
     QApplication app(argc, argv);
+    SetJudgeStopFolders({QDir::tempPath(), QCoreApplication::applicationDirPath()});
     ::testing::InitGoogleTest(&argc, argv);
     return Outcome(RUN_ALL_TESTS());
 }

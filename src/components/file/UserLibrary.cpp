@@ -3,11 +3,13 @@
 #include "components/file/FileBlock.h"
 #include "components/file/UserLibraryDlg.h"
 #include "components/signal/SignalSupport.h"
+#include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
+#include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/Paths.h"
@@ -15,10 +17,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QUrl>
 
 #include <cstring>
+#include <utility>
 
 // --- TUserLibrary ----------------------------------------------------------------------------
 
@@ -31,25 +33,99 @@ const char* const TUserLibrary::Names[EntryCount] = {
 TUserLibrary::TUserLibrary() = default;
 TUserLibrary::~TUserLibrary() = default;
 
+TUserLibrary::TUserLibrary(TUserLibrary&& other) noexcept
+    : m_library(std::move(other.m_library))
+    , m_entries(std::exchange(other.m_entries, {}))
+    , m_error(std::move(other.m_error))
+    , m_missing(other.m_missing)
+{
+}
+
+TUserLibrary& TUserLibrary::operator=(TUserLibrary&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_library = std::move(other.m_library);
+        m_entries = std::exchange(other.m_entries, {});
+        m_error = std::move(other.m_error);
+        m_missing = other.m_missing;
+    }
+    return *this;
+}
+
 void TUserLibrary::Release()
 {
     m_entries.fill(nullptr);
     m_library.reset();
 }
 
+namespace {
+
+QString NotLoadableText(const QString& reason)
+{
+    return Lang3Q("Die Bibliothek kann nicht geladen werden: ", "The library cannot be loaded: ",
+                  "La bibliothèque ne peut pas être chargée : ")
+           + reason;
+}
+
+QString NotAgreedText(const QString& file, TAgreement agreement)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (agreement == TAgreement::Changed)
+        return Lang3Q("Die Bibliothek \"%1\" wird nicht geladen: Sie hat sich geändert (Inhalt, "
+                      "Besitzer oder Rechte), seit Sie dem Laden zugestimmt haben. Wählen Sie sie "
+                      "erneut mit \"DLL importieren...\", wenn Sie ihr vertrauen.",
+                      "The library \"%1\" is not loaded: it has changed (content, owner or "
+                      "permissions) since you agreed to load it. Choose it again with \"Import "
+                      "DLL...\" if you trust it.",
+                      "La bibliothèque \"%1\" n'est pas chargée : elle a changé (contenu, "
+                      "propriétaire ou droits) depuis que vous avez accepté de la charger. "
+                      "Choisissez-la de nouveau avec \"Importer DLL...\" si vous lui faites "
+                      "confiance.")
+            .arg(shown);
+    return Lang3Q("Die Bibliothek \"%1\" wird nicht geladen: Sie haben dem Laden dieser Datei "
+                  "nicht zugestimmt. Beim Laden führt eine Bibliothek ihren eigenen Code mit Ihren "
+                  "Rechten aus; wählen Sie sie mit \"DLL importieren...\", wenn Sie ihr und der "
+                  "Herkunft des Projekts vertrauen.",
+                  "The library \"%1\" is not loaded: you did not agree to load this file. When it "
+                  "is loaded, a library runs its own code with your rights; choose it with "
+                  "\"Import DLL...\" if you trust it and where the project came from.",
+                  "La bibliothèque \"%1\" n'est pas chargée : vous n'avez pas accepté de charger "
+                  "ce fichier. Au chargement, une bibliothèque exécute son propre code avec vos "
+                  "droits ; choisissez-la avec \"Importer DLL...\" si vous lui faites confiance, "
+                  "ainsi qu'à la provenance du projet.")
+        .arg(shown);
+}
+
+} // namespace
+
 bool TUserLibrary::Load(const QString& path)
 {
     Release();
     m_error.clear();
+    m_missing = false;
     if (path.isEmpty())
         return false;
     QString reason;
-    m_library = LoadDynamicLibrary(path, &reason);
+    if (LibraryLoaderInstalled()) {
+        m_library = LoadDynamicLibrary(path, &reason);
+    } else {
+        // Opened once, judged, agreed to as it is, and loaded through that open file.
+        const TJudgedFile file = OpenLibraryFile(path);
+        if (!file.IsOpen()) {
+            m_missing = file.Missing();
+            m_error = NotLoadableText(file.Reason());
+            return false;
+        }
+        const TAgreement agreement = Ctx().RuntimeMode ? TAgreement::Agreed : UserLibraryAgreement(file);
+        if (agreement != TAgreement::Agreed) {
+            m_error = NotAgreedText(file.RealPath(), agreement);
+            return false;
+        }
+        m_library = LoadLibraryFile(file, &reason);
+    }
     if (!m_library) {
-        m_error = Lang3Q("Die Bibliothek kann nicht geladen werden: ",
-                         "The library cannot be loaded: ",
-                         "La bibliothèque ne peut pas être chargée : ")
-                  + reason;
+        m_error = NotLoadableText(reason);
         return false;
     }
     bool any = false;
@@ -78,95 +154,135 @@ QString AgreementFile()
     return ProgramPath(QStringLiteral("Settings\\LIBRARIES.INI"));
 }
 
-QString FullPath(const QString& file)
-{
-    return file.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-}
+// One agreement as the settings file keeps it: "<SHA-256> <owner> <mode> <real path>", the
+// path percent-encoded (the settings are single-byte text; a path may be any).
+struct TAgreedFile {
+    QByteArray hash;
+    uint owner = 0;
+    uint mode = 0;
+    QString path;
 
-// As the settings file keeps it: the settings are single-byte text, a path may be any.
-QString StoredPath(const QString& file)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(FullPath(file), "/"));
-}
+    static TAgreedFile Of(const TJudgedFile& file)
+    {
+        return {file.ContentHash().toHex(), uint(file.Owner()), uint(file.Mode()), file.RealPath()};
+    }
+    static TAgreedFile Parse(const QString& stored)
+    {
+        const QStringList parts = stored.split(u' ');
+        TAgreedFile agreed;
+        if (parts.size() != 4 || parts[0].size() != 64)
+            return agreed;  // an older entry, by path alone: agreed to no more
+        bool ownerOk = false;
+        bool modeOk = false;
+        agreed.hash = parts[0].toLatin1();
+        agreed.owner = parts[1].toUInt(&ownerOk);
+        agreed.mode = parts[2].toUInt(&modeOk, 8);
+        agreed.path = QUrl::fromPercentEncoding(parts[3].toLatin1());
+        if (!ownerOk || !modeOk)
+            agreed.hash.clear();
+        return agreed;
+    }
+    QString Stored() const
+    {
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(QString::fromLatin1(hash), QString::number(owner), QString::number(mode, 8),
+                 QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
+    }
+    bool SameFileAs(const TAgreedFile& other) const
+    {
+        return !hash.isEmpty() && hash == other.hash && owner == other.owner && mode == other.mode;
+    }
+};
 
-bool Agreed(const TIniFile& ini, const QString& stored)
+// Agreements that the settings file could not keep hold until the program ends.
+std::vector<TAgreedFile>& SessionAgreements()
 {
-    for (const QString& key : ini.ReadSection(kAgreedSection))
-        if (ini.ReadString(kAgreedSection, key, QString()) == stored)
-            return true;
-    return false;
+    static std::vector<TAgreedFile> agreed;
+    return agreed;
 }
 
 } // namespace
 
-bool UserLibraryAgreed(const QString& file)
+TAgreement UserLibraryAgreement(const TJudgedFile& file)
 {
-    if (Ctx().RuntimeMode)
-        return true;
-    if (file.isEmpty() || Ctx().ProgramFolder.isEmpty())
-        return false;
-    return Agreed(TIniFile(AgreementFile()), StoredPath(file));
+    if (!file.IsOpen())
+        return TAgreement::None;
+    const TAgreedFile now = TAgreedFile::Of(file);
+    std::vector<TAgreedFile> agreed = SessionAgreements();
+    if (!Ctx().ProgramFolder.isEmpty()) {
+        const TIniFile ini(AgreementFile());
+        for (const QString& key : ini.ReadSection(kAgreedSection))
+            agreed.push_back(TAgreedFile::Parse(ini.ReadString(kAgreedSection, key, QString())));
+    }
+    bool changed = false;
+    for (const TAgreedFile& a : agreed) {
+        if (a.SameFileAs(now))
+            return TAgreement::Agreed;
+        changed = changed || a.path == now.path;
+    }
+    return changed ? TAgreement::Changed : TAgreement::None;
 }
 
-bool AgreeToUserLibrary(const QString& file)
+bool AgreeToUserLibrary(const TJudgedFile& file)
 {
-    if (file.isEmpty() || Ctx().ProgramFolder.isEmpty())
+    if (!file.IsOpen())
         return false;
+    const TAgreedFile now = TAgreedFile::Of(file);
+    if (Ctx().ProgramFolder.isEmpty()) {
+        SessionAgreements().push_back(now);
+        return false;
+    }
     TIniFile ini(AgreementFile());
-    const QString stored = StoredPath(file);
-    if (Agreed(ini, stored))
-        return true;
-    int n = int(ini.ReadSection(kAgreedSection).size()) + 1;
-    while (ini.ValueExists(kAgreedSection, QStringLiteral("File%1").arg(n)))
-        ++n;
-    ini.WriteString(kAgreedSection, QStringLiteral("File%1").arg(n), stored);
+    // The file's earlier agreement (another content, owner or mode) gives way to this one.
+    const QStringList keys = ini.ReadSection(kAgreedSection);
+    QString key;
+    for (const QString& k : keys) {
+        const TAgreedFile a = TAgreedFile::Parse(ini.ReadString(kAgreedSection, k, QString()));
+        if (a.SameFileAs(now))
+            return true;
+        if (key.isEmpty() && (a.path == now.path || a.hash.isEmpty()))
+            key = k;
+    }
+    if (key.isEmpty()) {
+        int n = int(keys.size()) + 1;
+        while (ini.ValueExists(kAgreedSection, QStringLiteral("File%1").arg(n)))
+            ++n;
+        key = QStringLiteral("File%1").arg(n);
+    }
+    ini.WriteString(kAgreedSection, key, now.Stored());
     const bool written = ini.UpdateFile();
-    if (!written)
+    if (!written) {
         ini.DiscardChanges();
+        SessionAgreements().push_back(now);
+    }
     return written;
 }
 
-void AskForWaitingLibraries(const std::vector<TIOBauteil*>& components, const QString& project)
+void LoadWaitingLibraries(const std::vector<TIOBauteil*>& components, const QString& project)
 {
-    QHash<QString, bool> answers;  // by full path
+    QStringList notLoaded;
     for (TIOBauteil* component : components) {
         auto* dll = dynamic_cast<TBTDLL*>(component);
-        if (!dll || !dll->WaitsForAgreement() || dll->Refused())
+        if (!dll || !dll->WaitsForAgreement())
             continue;
-        const QString path = FullPath(dll->LibraryFile);
-        auto answer = answers.find(path);
-        if (answer == answers.end()) {
-            bool yes = UserLibraryAgreed(path);
-            if (!yes) {
-                const QString name = project.isEmpty()
-                                         ? Lang3Q("(nicht gespeichert)", "(not saved)", "(non enregistré)")
-                                         : QDir::toNativeSeparators(project);
-                yes = MessageDlg(Lang3Q("Das Projekt \"%1\" verwendet die Bibliothek\n\"%2\".\n\n"
-                                        "Beim Laden führt eine Bibliothek ihren eigenen Code mit Ihren "
-                                        "Rechten aus. Laden Sie sie nur, wenn Sie ihr und der Herkunft "
-                                        "des Projekts vertrauen.\n\nDie Bibliothek laden?",
-                                        "The project \"%1\" uses the library\n\"%2\".\n\n"
-                                        "When it is loaded, a library runs its own code with your "
-                                        "rights. Load it only if you trust it and where the project "
-                                        "came from.\n\nLoad the library?",
-                                        "Le projet \"%1\" utilise la bibliothèque\n\"%2\".\n\n"
-                                        "Au chargement, une bibliothèque exécute son propre code avec "
-                                        "vos droits. Ne la chargez que si vous lui faites confiance, "
-                                        "ainsi qu'à la provenance du projet.\n\nCharger la "
-                                        "bibliothèque ?")
-                                     .arg(name, QDir::toNativeSeparators(path)),
-                                 mtWarning, mbYesNo, TBTDLL::Description.HelpContext, mrNo) == mrYes;
-                // Not written (a folder without rights): loaded now, asked again next time.
-                if (yes)
-                    AgreeToUserLibrary(path);
-            }
-            answer = answers.insert(path, yes);
-        }
-        if (answer.value())
-            dll->LoadWaitingLibrary();
-        else
-            dll->Refuse();
+        QString why;
+        if (dll->LoadWaitingLibrary(&why) || why.isEmpty() || dll->Told())
+            continue;
+        dll->SetNotLoaded(why);
+        notLoaded << dll->Designator() + Lang3Q(": ", ": ", " : ") + why;
     }
+    if (notLoaded.isEmpty())
+        return;
+    // Told once the run is going: a run never waits for a person.
+    const QString name = project.isEmpty()
+                             ? Lang3Q("(nicht gespeichert)", "(not saved)", "(non enregistré)")
+                             : QDir::toNativeSeparators(project);
+    MessageBoxAfterStep(Lang3Q("Der Lauf beginnt ohne diese Bibliotheken des Projekts \"%1\":",
+                               "The run starts without these libraries of the project \"%1\":",
+                               "L'exécution démarre sans ces bibliothèques du projet \"%1\" :")
+                                .arg(name)
+                            + QStringLiteral("\n\n") + notLoaded.join(QStringLiteral("\n\n")),
+                        QString(), mtWarning);
 }
 
 // --- TBTDLL ----------------------------------------------------------------------------------
@@ -207,6 +323,12 @@ bool TBTDLL::Load(const QString& fileName)
 {
     LibraryFile = fileName;
     const bool loaded = Library.Load(fileName);
+    StartLibrary();
+    return loaded;
+}
+
+void TBTDLL::StartLibrary()
+{
     UpdatePins();
     if (Library.Has(TUserLibrary::InitValues))
         Library.Get<TvInit>(TUserLibrary::InitValues)(ExtOutputs.data(), ExtUser.data());
@@ -215,38 +337,44 @@ bool TBTDLL::Load(const QString& fileName)
         Library.Get<TvCInit>(TUserLibrary::CInitValues)(DblOutputs.data(), DblUser.data());
         ExtUserFromDbl();
     }
-    return loaded;
 }
 
-void TBTDLL::LoadWaitingLibrary()
+bool TBTDLL::LoadWaitingLibrary(QString* why)
 {
     if (!m_waiting)
-        return;
+        return true;
+    // Loaded apart first: a library that cannot be loaded leaves the stored pins as they are.
+    TUserLibrary library;
+    if (!library.Load(LibraryFile)) {
+        if (why)
+            *why = library.Missing() ? QString() : library.Error();
+        return false;
+    }
     m_waiting = false;
-    m_refused = false;
+    m_notLoaded.clear();
     const TExtendedValues stored = ExtUser;
-    Load(LibraryFile);
+    Library = std::move(library);
+    StartLibrary();
     if (m_storedValues) {
         ExtUser = stored;
         DblUserFromExt();
         UpdatePins();
     }
+    return true;
 }
 
 QString TBTDLL::WaitingText() const
 {
     if (!m_waiting)
         return QString();
-    return m_refused ? Lang3Q("Die Bibliothek ist nicht geladen: Sie haben dem Laden nicht zugestimmt.",
-                              "The library is not loaded: you did not agree to load it.",
-                              "La bibliothèque n'est pas chargée : vous n'avez pas accepté de la "
-                              "charger.")
-                     : Lang3Q("Die Bibliothek ist noch nicht geladen: Sie wird beim Start des Laufs "
-                              "geladen, wenn Sie zustimmen.",
-                              "The library is not loaded yet: it is loaded at the start of a run "
-                              "once you agree.",
-                              "La bibliothèque n'est pas encore chargée : elle sera chargée au "
-                              "démarrage de l'exécution si vous l'acceptez.");
+    if (!m_notLoaded.isEmpty())
+        return m_notLoaded;
+    return Lang3Q("Die Bibliothek ist noch nicht geladen: Sie wird beim Start des Laufs geladen, "
+                  "wenn Sie dieser Datei zugestimmt haben.",
+                  "The library is not loaded yet: it is loaded at the start of a run once you "
+                  "have agreed to this file.",
+                  "La bibliothèque n'est pas encore chargée : elle sera chargée au démarrage de "
+                  "l'exécution si vous avez accepté ce fichier.");
 }
 
 void TBTDLL::UpdatePins()
@@ -328,24 +456,18 @@ void TBTDLL::ReadData(TReader& reader, uint8_t version)
     const int32_t stored = DataVersion;
     DataVersion = 5;
     m_storedName = reader.ReadString();
-    const QString file = FindDataFile(m_storedName);
     m_storedValues = stored >= 5;
-    m_refused = false;
-    // Loading runs the library's code: a library the project names waits for the user's
-    // agreement, with the stored pins. One that is not there loads nothing and is tried as ever.
-    m_waiting = QFileInfo(file).isFile() && !UserLibraryAgreed(file);
-    if (m_waiting) {
-        Library.Release();
-        LibraryFile = file;
-    } else {
-        Load(file);
-    }
+    m_notLoaded.clear();
+    // Loading runs the library's code: reading loads none. A library the project names waits,
+    // with the stored pins, for a run's start or the user's word in the dialog.
+    Library.Release();
+    // A name with a control character is looked for nowhere: loading refuses it as it stands.
+    LibraryFile = VisibleName(m_storedName) == m_storedName ? FindDataFile(m_storedName) : m_storedName;
+    m_waiting = !m_storedName.isEmpty();
     if (m_storedValues) {
         for (size_t i = 0; i < ExtUser.size(); ++i)
             ExtUser.Set(i, reader.ReadFloat());
         DblUserFromExt();
-        if (!m_waiting)
-            UpdatePins();
     }
 }
 
@@ -355,17 +477,27 @@ int TBTDLL::EditProperties()
     DblUserFromExt();
     TDLLDlg dialog(*this);
     const int result = ShowModal(dialog);
-    // A waiting library the user did not choose in the dialog keeps waiting, pins and all.
-    if (result == mrOk && m_waiting && !dialog.MayLoad())
+    if (result != mrOk)
         return result;
-    if (result == mrOk) {
-        m_waiting = false;
-        if (!Load(dialog.FileName) && !LibraryFile.isEmpty())
-            MessageDlg(Library.Error(), mtError, mbOK);
-        if (Library.Has(TUserLibrary::CConfigure))
-            ExtUserFromDbl();
-        UpdatePins();
+    if (m_waiting && !dialog.Chosen()) {
+        // The library the project names, on the user's OK: loaded when he agreed to it (the
+        // dialog then listed it), else it keeps waiting with its stored pins.
+        if (dialog.Library().IsLoaded()) {
+            if (dialog.Library().Has(TUserLibrary::CConfigure))
+                ExtUserFromDbl();
+            QString why;
+            if (!LoadWaitingLibrary(&why) && !why.isEmpty())
+                MessageDlg(why, mtError, mbOK);
+        }
+        return result;
     }
+    m_waiting = false;
+    m_notLoaded.clear();
+    if (!Load(dialog.FileName) && !LibraryFile.isEmpty())
+        MessageDlg(Library.Error(), mtError, mbOK);
+    if (Library.Has(TUserLibrary::CConfigure))
+        ExtUserFromDbl();
+    UpdatePins();
     return result;
 }
 

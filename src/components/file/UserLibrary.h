@@ -4,11 +4,13 @@
 // in every step and at the end, and hands it arrays of input, output and user values and the
 // text buffers. A library that cannot be loaded leaves the component without pins and calls.
 //
-// Loading a library runs its code, so a library that a project names is loaded only once the
-// user agreed to that file (asked at the start of a run, remembered in the program's settings)
-// or chose it in the dialog; a compiled program loads the one beside it. Until then the
-// component keeps the pins and values the project stores and writes them back unchanged, and
-// a run treats it as a component without a library.
+// Loading a library runs its code, so reading a project loads none: a library the project
+// names waits with the pins and values the project stores (and writes them back unchanged),
+// and a run treats it as a component without a library until it is loaded at a run's start or
+// on the user's word in the dialog. Only a file the user agreed to is loaded (chosen in the
+// dialog; the agreement is bound to the file's content, owner and mode), opened once, judged
+// (platform/JudgedFile.h) and loaded through that open file; a compiled program loads the one
+// its compile put beside it, judged the same way.
 
 #include "components/file/UserLibraryInterface.h"
 #include "core/model/GrundBT.h"
@@ -18,6 +20,7 @@
 #include <vector>
 
 class TDynamicLibrary;
+class TJudgedFile;
 
 // A loaded user library and its entry points.
 class TUserLibrary {
@@ -32,8 +35,12 @@ public:
 
     TUserLibrary();
     ~TUserLibrary();
-    // Releases the library before, then loads this one and resolves its entry points. False
-    // (with Error) when it cannot be loaded or exports none of them.
+    TUserLibrary(TUserLibrary&&) noexcept;
+    TUserLibrary& operator=(TUserLibrary&&) noexcept;
+    // Releases the library before, then loads this one and resolves its entry points: the file
+    // judged as it is opened, agreed to by the user (not in a compiled program), and loaded
+    // through that open file. False (with Error) when any of it fails or it exports none of
+    // the entry points.
     bool Load(const QString& path);
     void Release();
     bool Has(TEntry e) const { return m_entries[e] != nullptr; }
@@ -42,13 +49,17 @@ public:
     {
         return reinterpret_cast<F>(m_entries[e]);
     }
+    bool IsLoaded() const { return m_library != nullptr; }
     // Why the last Load failed, in the current language; empty after a success.
     const QString& Error() const { return m_error; }
+    // True when the last Load failed because nothing exists under the name.
+    bool Missing() const { return m_missing; }
 
 private:
     std::unique_ptr<TDynamicLibrary> m_library;
     std::array<void*, EntryCount> m_entries{};
     QString m_error;
+    bool m_missing = false;
 };
 
 // The 101 80-bit values of one array as the library reads them: 10 bytes apart, packed.
@@ -64,18 +75,20 @@ private:
 };
 static_assert(sizeof(TvExtended) == 10 && sizeof(TExtendedValues) == 10 * TAVRINOL_USER_VALUES);
 
-// Whether the library file may be loaded without asking: in a compiled program always, in the
-// editor once the user agreed to its full path (Settings/LIBRARIES.INI, section
-// "UserLibraries").
-bool UserLibraryAgreed(const QString& file);
-// Remembers the user's agreement to the file; false when the settings cannot be written.
-bool AgreeToUserLibrary(const QString& file);
+// The user's agreement to a library file, kept in Settings/LIBRARIES.INI (section
+// "UserLibraries") for the file as it is: its content (SHA-256), owner and mode. A file that
+// changed in any of them is agreed to no more.
+enum class TAgreement { Agreed, Changed, None };
+TAgreement UserLibraryAgreement(const TJudgedFile& file);
+// Remembers the user's agreement to the open file; false when the settings cannot be written
+// (it then holds until the program ends).
+bool AgreeToUserLibrary(const TJudgedFile& file);
 
 class TBTDLL;
-// Before a run: asks once for each library that components wait to load (naming the library
-// and the project) and loads it into them when the user agrees; a refused one is not asked
-// for again until the project is read anew.
-void AskForWaitingLibraries(const std::vector<TIOBauteil*>& components, const QString& project);
+// At a run's start: loads into the components the libraries they wait for that the user agreed
+// to (in a compiled program, the one beside it), and tells once, after the start and without
+// holding the run up, which were not loaded and why: the run goes on without them.
+void LoadWaitingLibraries(const std::vector<TIOBauteil*>& components, const QString& project);
 
 class TBTDLL : public TGrundBT {
 public:
@@ -94,13 +107,16 @@ public:
     // Loads the library (see TUserLibrary::Load), updates the pins and runs the library's
     // initialisation. False when it could not be loaded.
     bool Load(const QString& fileName);
-    // The library the project names waits for the user's agreement (not loaded); Refused: the
-    // user said no at a run's start.
+    // The library the project names waits to be loaded (a run's start, the dialog); Told: a
+    // run's start could not load it and said why.
     bool WaitsForAgreement() const { return m_waiting; }
-    bool Refused() const { return m_refused; }
-    void Refuse() { m_refused = true; }
-    // Loads the waiting library as reading would have: initialisation, then the stored values.
-    void LoadWaitingLibrary();
+    bool Told() const { return !m_notLoaded.isEmpty(); }
+    // Loads the waiting library as reading the record would have: initialisation, then the
+    // stored values. When it cannot be loaded the component keeps waiting, its pins as they
+    // were, and *why says why (empty for a file that does not exist).
+    bool LoadWaitingLibrary(QString* why = nullptr);
+    // Remembers why a run's start did not load the waiting library (its hint and dialog say it).
+    void SetNotLoaded(const QString& why) { m_notLoaded = why; }
     // Why the component has no library while it waits (current language).
     QString WaitingText() const;
     void UpdatePins();
@@ -122,6 +138,8 @@ public:
     void ExtUserFromDbl();
 
 private:
+    // After a library was loaded into Library: pins and the library's initialisation.
+    void StartLibrary();
     void PrepareInputs(bool texts);
     // Output j from the top takes value(j).
     template <class Values>
@@ -133,7 +151,7 @@ private:
 
     std::array<std::array<char, TAVRINOL_TEXT_SIZE>, kValues> m_texts{};
     bool m_waiting = false;
-    bool m_refused = false;
+    QString m_notLoaded;           // why a run's start did not load the waiting library
     bool m_storedValues = false;   // the record held the user values
     QString m_storedName;          // the name as the record holds it, written back while waiting
 };

@@ -1,7 +1,9 @@
 #include "components/file/UserLibraryDlg.h"
 
 #include "platform/Context.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Help.h"
+#include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
@@ -70,10 +72,7 @@ void TDLLDlg::Refresh()
 {
     using E = TUserLibrary;
     Functions->clear();
-    if (MayLoad())
-        m_library.Load(FileName);
-    else
-        m_library.Release();
+    m_library.Load(FileName);
     // A long path keeps its beginning and its file name; the whole path is the tool tip.
     FileLabel->setText(FileName.isEmpty()
                            ? Lang3Q("Keine DLL-Datei geladen.", "No DLL file loaded.",
@@ -94,20 +93,13 @@ void TDLLDlg::Refresh()
             lines << QString::fromLatin1(E::Names[e]);
     ConfigureBtn->setEnabled(m_library.Has(E::Configure) || m_library.Has(E::CConfigure));
     if (lines.isEmpty()) {
-        if (!MayLoad())
-            lines << m_component.WaitingText();
-        else if (!m_library.Error().isEmpty() && !FileName.isEmpty())
+        if (!m_library.Error().isEmpty() && !FileName.isEmpty())
             lines << m_library.Error();
         else
             lines << Lang3Q("Keine Funktionen importiert.", "No functions imported.",
                             "Aucune fonction importée.");
     }
     Functions->setPlainText(lines.join(QLatin1Char('\n')));
-}
-
-bool TDLLDlg::MayLoad() const
-{
-    return m_chosen || !m_component.WaitsForAgreement() || UserLibraryAgreed(FileName);
 }
 
 void TDLLDlg::ImportClick()
@@ -121,10 +113,13 @@ void TDLLDlg::ImportClick()
     if (!FileName.isEmpty())
         dlg.setDirectory(QFileInfo(FileName).absolutePath());
     if (ShowModal(dlg) == mrOk && !dlg.selectedFiles().isEmpty()) {
-        // The user's own choice: agreed to, also for the runs to come.
+        // The user's own choice: agreed to for the file as it is now, also for the runs to
+        // come. A file that may not be loaded at all is not agreed to; the list says why.
         FileName = dlg.selectedFiles().constFirst();
         m_chosen = true;
-        AgreeToUserLibrary(FileName);
+        const TJudgedFile chosen = OpenLibraryFile(FileName);
+        if (chosen.IsOpen())
+            AgreeToUserLibrary(chosen);
         Refresh();
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The settings dialog of the user-library component: chooses the library, lists the entry
 // points it exports and calls its configuration routine. It loads the library with a handle
-// of its own, released when the dialog closes; a library that waits for the user's agreement
-// only once the user chose it here (or agreed before).
+// of its own, released when the dialog closes, and only a file the user agreed to: choosing a
+// file here is that agreement (for the file as it is then); otherwise the list says why the
+// library is not loaded.
 
 #include "components/file/UserLibrary.h"
 
@@ -28,9 +29,10 @@ public:
 
     // Loads the library by FileName and lists what it exports.
     void Refresh();
-    // Whether the library FileName names may be loaded: chosen here, agreed to, or the
-    // component's own that does not wait.
-    bool MayLoad() const;
+    // Whether the user chose the library here (with "DLL importieren...").
+    bool Chosen() const { return m_chosen; }
+    // The dialog's own hold on the library shown.
+    const TUserLibrary& Library() const { return m_library; }
     void ImportClick();
     void ConfigureClick();
 

@@ -27,12 +27,13 @@ QString FoundOrAsWritten(const QString& name)
 
 void CarryOutLaunch(const TLaunchRequest& request, const QString& caption, bool& failureTold)
 {
-    const TLaunchResult result = Launch(request);
+    QString why;
+    const TLaunchResult result = Launch(request, &why);
     if (result == TLaunchResult::Done || failureTold)
         return;
     // Told once per run: a trigger that fires again and again must not bury the run in boxes.
     failureTold = true;
-    MessageBoxText(LaunchFailureText(result, request), caption, mbOK, mtWarning);
+    MessageBoxText(LaunchFailureText(result, request, why), caption, mbOK, mtWarning);
 }
 
 } // namespace

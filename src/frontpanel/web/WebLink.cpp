@@ -7,8 +7,10 @@
 #include "frontpanel/web/WebLinkSecurity.h"
 #include "frontpanel/web/WebProtocol.h"
 #include "frontpanel/web/WebPublishing.h"
+#include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
+#include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <QHostAddress>
 #include <QIcon>
 #include <QPainter>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -39,21 +40,23 @@ void ResetWebLinkConfig()
 
 namespace {
 
-std::vector<std::unique_ptr<QProcess>>& Servers()
+std::vector<std::unique_ptr<TChildProgram>>& Servers()
 {
-    static std::vector<std::unique_ptr<QProcess>> servers;
+    static std::vector<std::unique_ptr<TChildProgram>> servers;
     return servers;
 }
 
+// The server beside the program, started as the file judged when it was opened.
 bool LaunchServer(const QString& program, const QStringList& arguments)
 {
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->start(program, arguments);
-    if (!process->waitForStarted(5000))
+    QString error;
+    auto server = StartChildProgram(TJudgedFile::Open(program, TJudgeRule::Installed), arguments,
+                                    &error);
+    if (!server) {
+        qWarning("The web-server program was not started: %s", qPrintable(error));
         return false;
-    Servers().push_back(std::move(process));
+    }
+    Servers().push_back(std::move(server));
     return true;
 }
 
@@ -61,24 +64,17 @@ bool LaunchServer(const QString& program, const QStringList& arguments)
 
 void EndLaunchedWebServers()
 {
-    for (const auto& process : Servers()) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(3000)) {
-            process->kill();
-            process->waitForFinished(1000);
-        }
-    }
+    for (const auto& server : Servers())
+        server->End(3000);
     Servers().clear();
 }
 
 QList<qint64> LaunchedWebServers()
 {
     QList<qint64> running;
-    for (const auto& process : Servers())
-        if (process->state() == QProcess::Running)
-            running << process->processId();
+    for (const auto& server : Servers())
+        if (server->Running())
+            running << server->Pid();
     return running;
 }
 

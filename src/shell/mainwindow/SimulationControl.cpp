@@ -118,13 +118,14 @@ void TSimulationControl::StartSimulation()
     StartArmed = false;
     if (running || !MainBoard)
         return;
-    // The user libraries the project names are loaded once the user agrees: the question
-    // comes before the preparation (a library may change its component's pins).
+    // The user libraries the project names that the user agreed to are loaded before the
+    // preparation (a library may change its component's pins); the others are told, and the
+    // run starts without them.
     {
         const QScopedValueRollback asking(m_askingLibraries, true);
         std::vector<TIOBauteil*> components;
         MainBoard->CollectLeafComponents(components);
-        AskForWaitingLibraries(components, ProjectFileName());
+        LoadWaitingLibraries(components, ProjectFileName());
     }
 
     m_stopRequested = false;

@@ -18,9 +18,11 @@
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "hardware/framework/device/BtHardware.h"
 #include "hardware/framework/device/HardwareSettings.h"
+#include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
+#include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "shell/mainwindow/ProjectFiles.h"
@@ -37,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QScopeGuard>
 
 namespace {
@@ -178,7 +179,7 @@ bool TCompileCommand::CompileButtonClick(bool start)
 {
     m_window.StatusLines->clear();
     const QString path = m_window.CompilePath->text();
-    if (!PrepareTargetFolder(path)) {
+    if (!PrepareTargetFolder(path, start)) {
         AddLine(path + Lang3Q(" ... *** NICHT ERSTELLT ***", " ... *** NOT CREATED ***",
                               " ... *** NON CREE ***"));
         return false;
@@ -191,22 +192,43 @@ bool TCompileCommand::CompileButtonClick(bool start)
     if (!CompileProject(program))
         return false;
     if (start) {
-        const bool started = StartProgram ? StartProgram(program)
-                                          : QProcess::startDetached(program, {}, folder);
+        // The very file written: opened as it lies in the folder of the user's own, never
+        // through a link, and started through that open file.
+        const TJudgedFile written = TJudgedFile::Open(program, TJudgeRule::Named, TNameLinks::Refuse);
+        QString error = written.Reason();
+        const bool started = written.IsOpen()
+                             && (StartProgram ? StartProgram(written)
+                                              : StartDetachedProgram(written, {}, folder, &error));
         if (!started)
             MessageDlg(Lang3Q("Das Programm konnte nicht gestartet werden: ",
                               "The program could not be started: ",
                               "Le programme n'a pas pu être lancé : ") +
-                           QDir::toNativeSeparators(program),
+                           QDir::toNativeSeparators(program)
+                           + (error.isEmpty() ? QString() : u'\n' + error),
                        mtError, mbOK);
     }
     return true;
 }
 
-bool TCompileCommand::PrepareTargetFolder(const QString& folder)
+bool TCompileCommand::PrepareTargetFolder(const QString& folder, bool start)
 {
     const QString path = ResolvePath(folder);
-    if (QFileInfo(path).isDir()) {
+    const bool existed = QFileInfo(path).isDir();
+    // A program is started only from a folder of the user's own that no one else may write:
+    // another could put his program under its name between the copy and the start.
+    QString why;
+    if (start && !MakeOwnFolder(path, &why)) {
+        MessageBoxText(Lang3Q("\"Compilieren + Starten\" legt das Programm nur in einen eigenen "
+                              "Ordner, in den niemand sonst schreiben kann.\n",
+                              "\"Compile + Run\" puts the program only into a folder of your own "
+                              "that no one else can write to.\n",
+                              "\"Compiler + Exécuter\" ne place le programme que dans un dossier "
+                              "à vous, où personne d'autre ne peut écrire.\n")
+                           + why,
+                       Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);
+        return false;
+    }
+    if (existed) {
         return MessageBoxText(
                    Lang3Q("Das Zielverzeichnis existiert schon. Darin enthaltene Dateien werden "
                           "überschrieben.\rMöchten Sie das Projekt trotzdem compilieren?",

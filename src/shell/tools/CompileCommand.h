@@ -27,6 +27,7 @@ class TDesign;
 class TFP_Element;
 class TFrontplatte;
 class TIOBauteil;
+class TJudgedFile;
 class TPlatine;
 class TProjectFiles;
 
@@ -50,8 +51,9 @@ public:
     QString ExecutableFile;
     QString ProgramFolder;
     TFrontplatte* FrontPanel = nullptr;
-    // Starts the compiled program; empty: started as a detached process.
-    std::function<bool(const QString& program)> StartProgram;
+    // Starts the compiled program, the file written as it was opened and judged; empty:
+    // started detached through that open file.
+    std::function<bool(const TJudgedFile& program)> StartProgram;
     // The main window's status label ("Compilation..." while it works, "---" after it).
     std::function<void(const QString& text)> OnStatusText;
 
@@ -59,8 +61,10 @@ public:
     void Prepare();
     // The compile buttons; start: run the program afterwards. True when the program was made.
     bool CompileButtonClick(bool start);
-    // True when the folder may be written: it exists and the user agrees, or it was made.
-    bool PrepareTargetFolder(const QString& folder);
+    // True when the folder may be written: it exists and the user agrees, or it was made. To
+    // start the program from it (start), it must be a folder of the user's own that no one
+    // else may write; a missing one is made so.
+    bool PrepareTargetFolder(const QString& folder, bool start = false);
     // Everything into the folder of program; false when it stopped on an error.
     bool CompileProject(const QString& program);
     // Copies one file with its status line; false (line "*** FEHLER ***") when it failed. A

@@ -1,10 +1,10 @@
 #include "shell/tools/InfoDlg.h"
 
+#include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/Paths.h"
 #include "ui/WidgetHelpers.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -134,7 +134,7 @@ void TInfoDlg::ArrangeAsSplash()
 
 void TInfoDlg::SB_HomepageClick()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePage)));
+    OpenWithDesktop(QUrl(QString::fromLatin1(kHomePage)));
 }
 
 void TInfoDlg::showEvent(QShowEvent* event)

@@ -8,10 +8,12 @@
 #include "common/CutControls.h"
 #include "components/file/UserLibraryDlg.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,20 +21,101 @@
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <dlfcn.h>
+#include <functional>
 #include <map>
 
 namespace {
 
+// The libraries a test copies, each with bytes of its own at the end (which the loader does
+// not read), so that no agreement to another copy counts for it.
+QString CopyLibrary(const QString& target, const QByteArray& own)
+{
+    QFile::remove(target);
+    if (!QFile::copy(QStringLiteral(FAKE_USER_LIBRARY), target))
+        return QString();
+    QFile file(target);
+    if (!file.open(QIODevice::Append))
+        return QString();
+    file.write(own);
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    return target;
+}
+
+bool Agree(const QString& file)
+{
+    const TJudgedFile judged = OpenLibraryFile(file);
+    EXPECT_TRUE(judged.IsOpen()) << judged.Reason().toStdString();
+    return AgreeToUserLibrary(judged);
+}
+
 class UserLibraryTest : public TComponentTest<RegisterFileComponents, true> {
 protected:
+    void SetUp() override
+    {
+        TComponentTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        // The example library is the user's own choice.
+        Agree(QStringLiteral(EXAMPLE_LIBRARY));
+    }
     void TearDown() override
     {
         SetLibraryLoader({});
+        qunsetenv("TAVRINOL_LOADED_MARKER");
         TComponentTest::TearDown();
     }
+    // A program folder with its settings, a received project's folder and a marker file
+    // that the test library writes when it is loaded.
+    void MakeFolders()
+    {
+        Ctx().ProgramFolder = dir.path() + QStringLiteral("/program/");
+        QDir().mkpath(Ctx().ProgramFolder + QStringLiteral("Settings"));
+        project = dir.path() + QStringLiteral("/received/");
+        QDir().mkpath(project);
+        QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        Ctx().ProjectFolder = project;
+        marker = dir.path() + QStringLiteral("/loaded");
+        qputenv("TAVRINOL_LOADED_MARKER", marker.toUtf8());
+    }
+    // A component as a project stores it: three inputs (one inverted), two outputs, a user
+    // value and the library's name.
+    QByteArray Stored(const QString& libraryName)
+    {
+        auto stored = Create<TBTDLL>();
+        stored->SetInputCount(3);
+        stored->SetOutputCount(2);
+        stored->Inputs[1]->SetInverted(true);
+        stored->LibraryFile = libraryName;
+        stored->ExtUser.Set(7, 1.5L);
+        return Write(*stored);
+    }
+    std::unique_ptr<TBTDLL> ReadBack(const QByteArray& bytes)
+    {
+        auto c = Create<TBTDLL>();
+        EXPECT_TRUE(Read(*c, bytes));
+        return c;
+    }
+    // A run's start of the components; the boxes it tells come once the start is over.
+    void StartRun(const std::vector<TIOBauteil*>& components)
+    {
+        LoadWaitingLibraries(components, project + QStringLiteral("Anlage.prj"));
+        EXPECT_EQ(boxes.Requests().size(), told) << "a question while the run starts";
+        QCoreApplication::processEvents();
+        told = boxes.Requests().size();
+    }
+
+    QTemporaryDir dir;
+    QString project;
+    QString marker;
+    TScopedMessageResponder boxes;
+    size_t told = 0;
 };
 
 // A library made of the test's functions, by entry-point name.
@@ -117,45 +200,22 @@ TEST_F(UserLibraryTest, AFailedLoadLeavesNoPinsAndSaysWhy)
     EXPECT_EQ(messages[0], dll->Library.Error());
 }
 
-// A library that a project names is not loaded on reading, since loading runs its code: the
-// component keeps the stored pins and values, writes them back unchanged and says why it has
-// no library; its dialog does not load it either. At a run's start the user is asked, once for
-// each file, naming the library and the project: No leaves it unloaded (a component without a
-// library, not asked again), Yes loads it with the stored values and is remembered for that
-// file. A compiled program loads it as ever.
-TEST_F(UserLibraryTest, ALibraryAProjectNamesLoadsOnlyOnceTheUserAgreed)
+// A library a project names is never loaded while the project is read, not even one the user
+// agreed to: the component keeps the stored pins and values and writes them back unchanged,
+// and its dialog loads no file the user did not agree to. A run's start does not ask: a library
+// the user did not agree to is told once the run is going, naming the file it would load (the
+// link's target), and the run goes on without it. Agreed to (chosen in the dialog), it is
+// loaded at the next start with the stored values; once its content or its mode changed it is
+// told again. A compiled program loads the one beside it unasked.
+TEST_F(UserLibraryTest, ALibraryLoadsOnlyAtARunsStartOnceTheUserAgreedToTheFile)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    Ctx().ProgramFolder = dir.path() + QStringLiteral("/program/");
-    const QString project = dir.path() + QStringLiteral("/received/");
-    QDir().mkpath(project);
-    const QString library = project + QStringLiteral("libwrites.so");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_USER_LIBRARY), library));
-    const QString marker = dir.path() + QStringLiteral("/loaded");
-    qputenv("TAVRINOL_LOADED_MARKER", marker.toUtf8());
-    Ctx().ProjectFolder = project;
-    auto stored = Create<TBTDLL>();
-    stored->SetInputCount(3);
-    stored->SetOutputCount(2);
-    stored->Inputs[1]->SetInverted(true);
-    stored->LibraryFile = QStringLiteral("libwrites.so");  // as chosen: found beside the project
-    stored->ExtUser.Set(7, 1.5L);
-    const QByteArray bytes = Write(*stored);
-    auto read = [&] {
-        auto c = Create<TBTDLL>();
-        EXPECT_TRUE(Read(*c, bytes));
-        return c;
-    };
-    QStringList asked;
-    int answer = mrNo;
-    SetMessageResponder([&](const TMessageRequest& r) {
-        asked << r.text;
-        return answer;
-    });
+    MakeFolders();
+    const QString library = CopyLibrary(project + QStringLiteral("libwrites.so"), "first");
+    ASSERT_FALSE(library.isEmpty());
+    ASSERT_TRUE(QFile::link(library, project + QStringLiteral("link.so")));
+    const QByteArray bytes = Stored(QStringLiteral("link.so"));  // found beside the project
 
-    auto dll = read();
-    EXPECT_FALSE(QFileInfo::exists(marker)) << "reading loaded the library";
+    auto dll = ReadBack(bytes);
     EXPECT_TRUE(dll->WaitsForAgreement());
     EXPECT_EQ(dll->InputCount, 3);
     EXPECT_EQ(dll->OutputCount, 2);
@@ -164,54 +224,137 @@ TEST_F(UserLibraryTest, ALibraryAProjectNamesLoadsOnlyOnceTheUserAgreed)
     EXPECT_TRUE(dll->GetHint().endsWith(dll->WaitingText()));
     {
         TDLLDlg dlg(*dll);
-        EXPECT_EQ(dlg.Functions->toPlainText(), dll->WaitingText());
+        EXPECT_TRUE(dlg.Functions->toPlainText().contains(QStringLiteral("wird nicht geladen")))
+            << dlg.Functions->toPlainText().toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(marker)) << "the dialog loaded the library";
-    EXPECT_TRUE(asked.isEmpty());
-
-    AskForWaitingLibraries({dll.get()}, project + QStringLiteral("Anlage.prj"));
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked[0].contains(library) && asked[0].contains(QStringLiteral("Anlage.prj"))) << asked[0].toStdString();
-    EXPECT_FALSE(QFileInfo::exists(marker));
+    StartRun({dll.get()});
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "loaded without the user's agreement";
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    const TMessageRequest box = boxes.Requests()[0];
+    EXPECT_EQ(box.buttons, mbOK);
+    EXPECT_TRUE(box.text.contains(QStringLiteral("\"") + library + u'"') && box.text.contains(dll->Designator() + u':')
+                && box.text.contains(QStringLiteral("Anlage.prj")) && !box.text.contains(QStringLiteral("link.so")))
+        << box.text.toStdString();
+    EXPECT_TRUE(dll->WaitsForAgreement());
+    EXPECT_TRUE(dll->GetHint().endsWith(dll->WaitingText()));
     dll->SimReset();
     dll->Calculate();
     dll->SimEnd();
-    AskForWaitingLibraries({dll.get()}, project + QStringLiteral("Anlage.prj"));
-    EXPECT_EQ(asked.size(), 1) << "a refusal holds until the project is read again";
+    StartRun({dll.get()});
+    EXPECT_EQ(boxes.Requests().size(), 1u) << "told once for the project as read";
     EXPECT_EQ(Write(*dll), bytes);
 
-    answer = mrYes;
-    auto agreed = read();
-    auto twin = read();
-    AskForWaitingLibraries({agreed.get(), twin.get()}, project + QStringLiteral("Anlage.prj"));
-    EXPECT_EQ(asked.size(), 2) << "one question for one file";
+    Agree(library);
+    auto agreed = ReadBack(bytes);
+    auto twin = ReadBack(bytes);
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "reading loaded an agreed library";
+    StartRun({agreed.get(), twin.get()});
     EXPECT_TRUE(QFileInfo::exists(marker));
+    EXPECT_EQ(boxes.Requests().size(), 1u);
     for (TBTDLL* c : {agreed.get(), twin.get()}) {
         EXPECT_FALSE(c->WaitsForAgreement());
         EXPECT_TRUE(c->Library.Has(TUserLibrary::NumInputs));
         EXPECT_EQ(c->InputCount, 3);
         EXPECT_EQ(c->ExtUser[7], 1.5L);
     }
-    EXPECT_TRUE(UserLibraryAgreed(library));
-    EXPECT_FALSE(read()->WaitsForAgreement()) << "agreed once for that file";
 
-    // Another file is asked for anew; a compiled program loads it as ever.
-    const QString other = project + QStringLiteral("sub/libother.so");
-    QDir().mkpath(QFileInfo(other).absolutePath());
-    ASSERT_TRUE(QFile::copy(library, other));
-    stored->LibraryFile = other;
-    const QByteArray elsewhere = Write(*stored);
-    auto waiting = Create<TBTDLL>();
-    ASSERT_TRUE(Read(*waiting, elsewhere));
-    EXPECT_TRUE(waiting->WaitsForAgreement());
+    // Changed since the agreement: another content, or a mode that lets others write it.
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* told;
+    } changes[] = {
+        {"content", [&] { CopyLibrary(library, "second"); }, "hat sich geändert"},
+        {"mode", [&] { CopyLibrary(library, "first");
+                       QFile::setPermissions(library, QFile::permissions(library) | QFileDevice::WriteGroup); },
+         "Andere Benutzer können"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.change();
+        QFile::remove(marker);
+        auto changed = ReadBack(bytes);
+        StartRun({changed.get()});
+        EXPECT_FALSE(QFileInfo::exists(marker));
+        EXPECT_TRUE(changed->WaitsForAgreement());
+        ASSERT_FALSE(boxes.Requests().empty());
+        EXPECT_TRUE(boxes.Requests().back().text.contains(QString::fromUtf8(change.told)))
+            << boxes.Requests().back().text.toStdString();
+    }
+
     Ctx().RuntimeMode = true;
-    auto compiled = Create<TBTDLL>();
-    ASSERT_TRUE(Read(*compiled, elsewhere));
+    CopyLibrary(library, "compiled");
+    auto compiled = ReadBack(bytes);
+    EXPECT_TRUE(compiled->WaitsForAgreement());
+    StartRun({compiled.get()});
     EXPECT_FALSE(compiled->WaitsForAgreement());
     EXPECT_TRUE(compiled->Library.Has(TUserLibrary::NumInputs));
-    EXPECT_EQ(asked.size(), 2);
-    SetMessageResponder({});
+}
+
+// The agreement is to a file, not to its name: while another user swaps the name between the
+// library agreed to, another library and a folder, a run's start loads the agreed one or
+// nothing, never the other.
+TEST_F(UserLibraryTest, ANameSwappedBetweenFilesLoadsOnlyTheAgreedLibrary)
+{
+    MakeFolders();
     qunsetenv("TAVRINOL_LOADED_MARKER");
+    const QString good = CopyLibrary(project + QStringLiteral("good.so"), "good");
+    const QString evil = CopyLibrary(project + QStringLiteral("evil.so"), "evil");
+    ASSERT_TRUE(QDir().mkpath(project + QStringLiteral("folder")));
+    Agree(good);
+    // Held here, so that only another library's loading writes the marker.
+    void* held = dlopen(QFile::encodeName(good).constData(), RTLD_NOW);
+    ASSERT_NE(held, nullptr);
+    qputenv("TAVRINOL_LOADED_MARKER", marker.toUtf8());
+    const QString name = project + QStringLiteral("lib.so");
+    const QByteArray bytes = Stored(name);
+    std::atomic<bool> stop{false};
+    std::unique_ptr<QThread> swapper(QThread::create([&] {
+        const QByteArray targets[] = {QFile::encodeName(good), QFile::encodeName(evil),
+                                      QFile::encodeName(project + QStringLiteral("folder"))};
+        const QByteArray link = QFile::encodeName(name);
+        const QByteArray spare = link + ".new";
+        for (size_t k = 0; !stop; ++k) {
+            ::unlink(spare.constData());
+            if (::symlink(targets[k % 3].constData(), spare.constData()) == 0)
+                ::rename(spare.constData(), link.constData());
+        }
+    }));
+    swapper->start();
+    int loaded = 0;
+    for (int i = 0; i < 150; ++i) {
+        auto dll = ReadBack(bytes);
+        LoadWaitingLibraries({dll.get()}, QString());
+        loaded += dll->WaitsForAgreement() ? 0 : 1;
+    }
+    stop = true;
+    swapper->wait();
+    QCoreApplication::processEvents();
+    dlclose(held);
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the other library was loaded";
+    EXPECT_GT(loaded, 0);
+}
+
+// A stored name with NUL or another control character loads nothing, not even the file its
+// first part names, and the user is told why.
+TEST_F(UserLibraryTest, ANameWithAControlCharacterLoadsNothing)
+{
+    MakeFolders();
+    QDir().mkpath(Ctx().ProgramFolder + QStringLiteral("Data"));
+    const QString library = CopyLibrary(Ctx().ProgramFolder + QStringLiteral("Data/evil.so"), "cut");
+    Agree(library);
+    const QByteArray bytes = Stored(library + QChar(0));
+    auto dll = ReadBack(bytes);
+    StartRun({dll.get()});
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_TRUE(dll->WaitsForAgreement());
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_TRUE(boxes.Requests()[0].text.contains(QStringLiteral("evil.so\\x00\" enthält ein Steuerzeichen")))
+        << boxes.Requests()[0].text.toStdString();
+    Ctx().RuntimeMode = true;
+    auto compiled = ReadBack(bytes);
+    StartRun({compiled.get()});
+    EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
 uint8_t Three()

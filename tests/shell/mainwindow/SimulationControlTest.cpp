@@ -19,6 +19,8 @@
 #include "platform/Locale.h"
 #include "platform/Canvas.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/Filer.h"
+#include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
 #include "platform/RunNoticeWindows.h"
 
@@ -558,18 +560,14 @@ TEST_F(SimulationControlTest, CommandsDuringThePreparationDoNothing)
 
 }  // namespace
 
-// A user library that waits for the user's agreement is asked for at the run's start, before
-// the preparation: No starts the run without it, Yes loads it into its component first.
-TEST_F(SimulationControlTest, TheRunsStartAsksForAWaitingUserLibrary)
+// A run's start asks nothing about the user libraries the project names: one the user agreed
+// to is loaded into its component before the preparation, one he did not agree to is told
+// once the run is going, and the run starts without it at once.
+TEST_F(SimulationControlTest, TheRunsStartLoadsAgreedUserLibrariesAndWaitsForNobody)
 {
     const QString library = dir.filePath(QStringLiteral("libx.so"));
-    QFile(library).open(QIODevice::WriteOnly);
-    QStringList loads;
-    SetLibraryLoader([&](const QString& path, QString* error) -> std::unique_ptr<TDynamicLibrary> {
-        loads << path;
-        *error = QStringLiteral("no library of the test's");
-        return nullptr;
-    });
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_USER_LIBRARY), library));
+    QDir().mkpath(dir.filePath(QStringLiteral("Settings")));
     TBTDLL record;
     record.SetInputCount(2);
     record.LibraryFile = library;
@@ -580,24 +578,28 @@ TEST_F(SimulationControlTest, TheRunsStartAsksForAWaitingUserLibrary)
         TWriter writer(buffer, false);
         record.WriteData(writer);
     }
-    for (const int answer : {int(mrNo), int(mrYes)}) {
-        // Read anew: a refusal holds for the component as read.
+    for (const bool agreed : {false, true}) {
+        if (agreed) {
+            ASSERT_TRUE(AgreeToUserLibrary(OpenLibraryFile(library)));
+        }
         auto* dll = static_cast<TBTDLL*>(board.AddComponent(NewObject<TBTDLL>()));
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         TReader reader(buffer, false);
         dll->ReadData(reader, 44);
         ASSERT_TRUE(dll->WaitsForAgreement());
-        loads.clear();
         messages.Clear();
-        messages.Answer(answer);
         control.StartSimulation();
         EXPECT_TRUE(control.Running());
-        ASSERT_EQ(messages.Requests().size(), 1u);
-        EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("libx.so")));
-        EXPECT_EQ(loads, answer == mrYes ? QStringList{library} : QStringList());
-        EXPECT_EQ(dll->WaitsForAgreement(), answer == mrNo);
+        EXPECT_TRUE(messages.Requests().empty()) << "the start waited for a person";
+        EXPECT_EQ(dll->WaitsForAgreement(), !agreed);
+        EXPECT_EQ(dll->InputCount, agreed ? 3 : 2);
+        control.RunSteps(2);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.Requests().size(), agreed ? 0u : 1u);
+        if (!agreed) {
+            EXPECT_TRUE(messages.Requests()[0].text.contains(library)) << messages.Requests()[0].text.toStdString();
+        }
         control.StopSimulation();
     }
-    SetLibraryLoader({});
 }

@@ -23,6 +23,7 @@
 #include "frontpanel/elements/recorders/Tabelle.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "hardware/framework/device/BtHardware.h"
+#include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/tools/CompileCommand.h"
@@ -38,6 +39,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -550,6 +552,8 @@ TEST_F(CompileTest, AFullDiskKeepsTheEarlierProgram)
         GTEST_SKIP() << "mounting a tmpfs is not allowed here";
     f->MainBoard()->AddComponent(NewObject<TBTAnd>());
     ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("Oven.prj"))));
+    // A tmpfs is open to everyone, as /tmp is: the user's own for Compile and Start.
+    ASSERT_EQ(::chmod(QFile::encodeName(disk.Path(QString())).constData(), 0700), 0);
     const QString folder = disk.Path(QStringLiteral("dist/"));
     ASSERT_TRUE(Compile(folder, QStringLiteral("oven")));
     const auto contents = [&](const char* name) {
@@ -562,7 +566,7 @@ TEST_F(CompileTest, AFullDiskKeepsTheEarlierProgram)
     WriteFile(QStringLiteral("tavrinol40"), QByteArray(200000, '#'));
     disk.Fill();
     bool started = false;
-    command->StartProgram = [&](const QString&) { return started = true; };
+    command->StartProgram = [&](const TJudgedFile&) { return started = true; };
     messages.Clear();
     messages.Answer(mrYes);  // the folder exists: go on
 
@@ -576,6 +580,71 @@ TEST_F(CompileTest, AFullDiskKeepsTheEarlierProgram)
     EXPECT_TRUE(messages.Requests()[1].text.contains(QStringLiteral("oven"))) << qPrintable(messages.Requests()[1].text);
     EXPECT_EQ(contents("oven"), program);
     EXPECT_EQ(contents("comp.mod"), project);
+}
+
+// "Compilieren + Starten" puts the program only into a folder of the user's own that no one
+// else can write: a folder others may write to (sticky or not) is refused before anything is
+// written, with the reason, and nothing starts; a plain compile still goes there. A missing
+// folder is made so, and the program started is the file written there.
+TEST_F(CompileTest, CompileAndRunStartsTheFileWrittenInAFolderOfTheUsersOwn)
+{
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("Oven.prj"))));
+    // The stand-in program says where it ran.
+    WriteFile(QStringLiteral("tavrinol40"), QByteArray("#!/bin/sh\necho started > started\n"));
+    for (const mode_t mode : {mode_t(0777), mode_t(01777)}) {
+        SCOPED_TRACE(mode);
+        const QString folder = Target("shared") + QString::number(mode, 8);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        messages.Clear();
+        window->CompilePath->setText(folder + u'/');
+        window->FileEdit->setText(QStringLiteral("oven"));
+        EXPECT_FALSE(command->CompileButtonClick(true));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(messages.Requests()[0].type, mtError);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(
+            QStringLiteral("Andere Benutzer können im Ordner \"%1\"").arg(folder)))
+            << qPrintable(messages.Requests()[0].text);
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/oven")));
+        EXPECT_TRUE(command->StatusLines().last().endsWith(QStringLiteral("*** NICHT ERSTELLT ***")));
+    }
+    messages.Clear();
+    messages.Answer(mrYes);  // the folder exists: go on
+    EXPECT_TRUE(Compile(Target("shared777/"), QStringLiteral("oven")));
+
+    const QString own = Target("own/dist");
+    messages.Clear();
+    window->CompilePath->setText(own + u'/');
+    ASSERT_TRUE(command->CompileButtonClick(true)) << qPrintable(command->StatusLines().join(u'\n'));
+    EXPECT_TRUE(messages.Requests().empty());
+    for (const QString& folder : {own, Target("own")})
+        EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(own + QStringLiteral("/started")) && waited.elapsed() < 30000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/started")));
+}
+
+// Another user's folder is refused for "Compilieren + Starten" too.
+TEST_F(CompileTest, CompileAndRunRefusesAnotherUsersFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    const QString folder = Target("theirs");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    bool started = false;
+    command->StartProgram = [&](const TJudgedFile&) { return started = true; };
+    window->CompilePath->setText(folder + u'/');
+    window->FileEdit->setText(QStringLiteral("oven"));
+    EXPECT_FALSE(command->CompileButtonClick(true));
+    EXPECT_FALSE(started);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("gehört einem anderen Benutzer")))
+        << qPrintable(messages.Requests()[0].text);
 }
 
 #ifdef TAVRINOL_PROGRAM

@@ -1,15 +1,20 @@
 #include "frontpanel/elements/media/BrowserControl.h"
 
+#include "platform/CodeGate.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/JudgedFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
 
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
 struct TBrowserModule {
     TBrowserControlFactory factory;   // set by tests
+    std::unique_ptr<TDynamicLibrary> library;
     TCreateBrowserControl entry = nullptr;
     bool tried = false;
     QString error;
@@ -28,19 +33,22 @@ TBrowserModule& Module()
     return module;
 }
 
-// Loads the module beside the program once; the library stays loaded for the process.
+// Loads the module beside the program once, as a file of the program's own judged as it is
+// opened; the library stays loaded for the process.
 TCreateBrowserControl Entry()
 {
     TBrowserModule& m = Module();
     if (!m.tried) {
         m.tried = true;
         PrepareBrowserEngine(geteuid());
-        QLibrary library(ModuleFile());
-        m.entry = reinterpret_cast<TCreateBrowserControl>(library.resolve(kBrowserModuleEntry));
-        if (!m.entry) {
-            m.error = library.errorString();
+        m.library = LoadLibraryFile(TJudgedFile::Open(ModuleFile(), TJudgeRule::Installed),
+                                    &m.error, TLibraryLife::Process);
+        if (m.library)
+            m.entry = reinterpret_cast<TCreateBrowserControl>(m.library->Symbol(kBrowserModuleEntry));
+        if (m.library && !m.entry)
+            m.error = QStringLiteral("%1: no %2").arg(ModuleFile(), QLatin1String(kBrowserModuleEntry));
+        if (!m.entry)
             qWarning("Web browser module not loaded: %s", qPrintable(m.error));
-        }
     }
     return m.entry;
 }

@@ -3,6 +3,7 @@
 #include "core/board/Platine.h"
 #include "core/model/Iobt.h"
 #include "core/model/Translator.h"
+#include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QShortcut>
 #include <QUrl>
 
@@ -88,7 +88,7 @@ void THelpCommands::Forum()
                    mtInformation, mbOK);
         return;
     }
-    if (!QDesktopServices::openUrl(forum))
+    if (!OpenWithDesktop(forum))
         MessageDlg(Lang3Q("Das Forum kann nicht geöffnet werden; seine Adresse ist ",
                           "The forum cannot be opened; its address is ",
                           "Impossible d'ouvrir le forum ; son adresse est ") +

@@ -1,0 +1,68 @@
+#pragma once
+// The one place where this program loads code, starts programs and hands files and addresses
+// to the desktop. A library or a program is taken only as a judged open file
+// (platform/JudgedFile.h) and loaded or started through that very file, so that no one can
+// put another file under its name in between. A check of the build (tools/checks/CodeGate.cpp)
+// refuses dlopen, QLibrary, QPluginLoader, QProcess, the exec and spawn calls and
+// QDesktopServices anywhere else in src/.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QUrl;
+class TDynamicLibrary;
+class TJudgedFile;
+
+// How long a loaded library stays: until its handle goes, or for the rest of the process (a
+// module whose code may still run when the program ends).
+enum class TLibraryLife { Handle, Process };
+
+// Loads the judged file as a shared library through its open file. nullptr with *error (the
+// loader's reason, naming the file by its real path) when it does not load.
+std::unique_ptr<TDynamicLibrary> LoadLibraryFile(const TJudgedFile& file, QString* error,
+                                                 TLibraryLife life = TLibraryLife::Handle);
+// Loads a library by its bare file name from the system's library folders, as the dynamic
+// linker searches them (a maker's library installed for the system). A name with a folder or
+// a control character is refused.
+std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, QString* error);
+
+// Starts the judged program detached from this one, in folder (empty: the current one), with
+// the arguments after its own name; its input is empty, its output this program's. False with
+// *error when it could not be started.
+bool StartDetachedProgram(const TJudgedFile& program, const QStringList& arguments,
+                          const QString& folder, QString* error);
+
+// A program started as a child of this one (the web-server program), ended with it.
+class TChildProgram {
+public:
+    explicit TChildProgram(qint64 pid) : m_pid(pid) {}
+    ~TChildProgram();
+    TChildProgram(const TChildProgram&) = delete;
+    TChildProgram& operator=(const TChildProgram&) = delete;
+
+    qint64 Pid() const { return m_pid; }
+    bool Running();
+    // Asks it to end and waits up to graceMs, then ends it hard.
+    void End(int graceMs);
+
+private:
+    qint64 m_pid;
+    bool m_ended = false;
+};
+std::unique_ptr<TChildProgram> StartChildProgram(const TJudgedFile& program,
+                                                 const QStringList& arguments, QString* error);
+
+// Runs the judged program and gives its standard output when it ends with 0 within
+// timeoutMs; nothing when it fails, and it is ended when it takes longer.
+std::optional<QByteArray> ProgramOutput(const TJudgedFile& program, const QStringList& arguments,
+                                        int timeoutMs);
+
+// Hands an address or a local file to the desktop's default application.
+bool OpenWithDesktop(const QUrl& url);
+
+// Splits a command line into arguments as a shell would (quotes kept together).
+QStringList SplitCommandLine(const QString& line);

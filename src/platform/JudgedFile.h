@@ -1,0 +1,80 @@
+#pragma once
+// A file this program is about to load or start, opened once and judged as it was opened: the
+// open file is what is then loaded, started or hashed, whatever its name comes to mean later
+// (platform/CodeGate.h). Judged are where it really lies (the real path of the open file), that
+// it is a regular file, that it belongs to the user or to root and that no one else may write
+// it; for a file a project or the settings name, also that no one else may write any folder it
+// lies in, so that no one else can put another file under that path either.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+enum class TJudgeRule {
+    // A file a project, the settings or the user name: the file and every folder it lies in
+    // belong to the user or to root and no one else may write them (a folder anyone may
+    // write to counts as others', with the sticky bit too).
+    Named,
+    // A file of the program's own beside it (the browser module, the web-server program): the
+    // file itself as above. Its folders hold the program too, so whoever could write there
+    // could change the program itself.
+    Installed,
+};
+
+// Whether the name may be a symbolic link (its target is judged) or must not be one.
+enum class TNameLinks { Follow, Refuse };
+
+class TJudgedFile {
+public:
+    TJudgedFile() = default;
+    ~TJudgedFile();
+    TJudgedFile(TJudgedFile&& other) noexcept;
+    TJudgedFile& operator=(TJudgedFile&& other) noexcept;
+    TJudgedFile(const TJudgedFile&) = delete;
+    TJudgedFile& operator=(const TJudgedFile&) = delete;
+
+    // Opens name and judges the open file. When it may not be used the result is not open and
+    // Reason says why; a name holding NUL or another control character is refused unopened.
+    static TJudgedFile Open(const QString& name, TJudgeRule rule,
+                            TNameLinks links = TNameLinks::Follow);
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Handle() const { return m_fd; }
+    // Where the open file really lies.
+    const QString& RealPath() const { return m_realPath; }
+    uid_t Owner() const { return m_owner; }
+    // The permission bits (07777).
+    mode_t Mode() const { return m_mode; }
+    // Why the file may not be used, in the current language; empty when it is open.
+    const QString& Reason() const { return m_reason; }
+    // True when it was refused because nothing exists under the name.
+    bool Missing() const { return m_missing; }
+    // The SHA-256 of the content, read through the open file; empty when it cannot be read.
+    QByteArray ContentHash() const;
+
+private:
+    int m_fd = -1;
+    QString m_realPath;
+    uid_t m_owner = 0;
+    mode_t m_mode = 0;
+    QString m_reason;
+    bool m_missing = false;
+};
+
+// Whether folder and every folder it lies in belong to the user or to root and no one else
+// may write them; false with *why (current language) when not.
+bool FolderWrittenByNoOther(const QString& folder, QString* why = nullptr);
+
+// Makes the missing folders of path writable by the user alone (whatever the umask) and
+// judges the whole path as FolderWrittenByNoOther does; false with *why when it cannot be
+// made or another may write it.
+bool MakeOwnFolder(const QString& path, QString* why = nullptr);
+
+// The name as a message shows it: each control character as \xNN.
+QString VisibleName(const QString& name);
+
+// For tests, whose files lie in the shared temporary folder and in the build folder: the
+// folders named here and those above them count as written by no other. Empty: none.
+void SetJudgeStopFolders(const QStringList& folders);

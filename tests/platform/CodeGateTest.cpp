@@ -1,0 +1,259 @@
+// Files judged as they are opened, and code loaded and programs started through the open file:
+// a name that another file takes after the judging loads or starts the judged one.
+#include "platform/CodeGate.h"
+#include "platform/Context.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/JudgedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <dlfcn.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class CodeGateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Ctx().CurrentLanguage = 1;
+    }
+    void TearDown() override { Ctx().CurrentLanguage = 0; }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Write(const QString& name, const QByteArray& bytes, mode_t mode = 0644)
+    {
+        const QString path = Path(name);
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isDir()) {
+            QDir().mkpath(folder);
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+        }
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    }
+    QString Folder(const QString& name, mode_t mode)
+    {
+        const QString path = Path(name);
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    }
+    static QString Reason(const QString& name, TJudgeRule rule = TJudgeRule::Named,
+                          TNameLinks links = TNameLinks::Follow)
+    {
+        const TJudgedFile file = TJudgedFile::Open(name, rule, links);
+        return file.IsOpen() ? QStringLiteral("fit") : file.Reason();
+    }
+
+    QTemporaryDir dir;
+};
+
+// What may be loaded or started: a regular file of the user's that no one else may write, in
+// folders no one else may write (sticky or not); a file of the program's own is judged by
+// itself. A link is judged by the file it leads to, unless links are refused.
+TEST_F(CodeGateTest, AFileIsJudgedWhereItReallyLies)
+{
+    const QString fit = Write(QStringLiteral("own/lib.so"), "code");
+    Folder(QStringLiteral("open"), 0777);
+    Folder(QStringLiteral("sticky"), 01777);
+    Write(QStringLiteral("open/lib.so"), "code");
+    Write(QStringLiteral("sticky/lib.so"), "code");
+    Write(QStringLiteral("own/group.so"), "code", 0664);
+    Write(QStringLiteral("own/anyone.so"), "code", 0646);
+    ASSERT_TRUE(QFile::link(fit, Path(QStringLiteral("open/link.so"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("own/fifo"))).constData(), 0600), 0);
+    struct Case {
+        const char* name;
+        TJudgeRule rule;
+        TNameLinks links;
+        const char* verdict;  // the beginning of the reason, or "fit"
+    } cases[] = {
+        {"own/lib.so", TJudgeRule::Named, TNameLinks::Follow, "fit"},
+        {"own/group.so", TJudgeRule::Named, TNameLinks::Follow, "Other users can change"},
+        {"own/anyone.so", TJudgeRule::Installed, TNameLinks::Follow, "Other users can change"},
+        {"open/lib.so", TJudgeRule::Named, TNameLinks::Follow, "Other users can add and rename files in the folder"},
+        {"sticky/lib.so", TJudgeRule::Named, TNameLinks::Follow, "Other users can add and rename files in the folder"},
+        {"open/lib.so", TJudgeRule::Installed, TNameLinks::Follow, "fit"},
+        {"open/link.so", TJudgeRule::Named, TNameLinks::Follow, "fit"},
+        {"open/link.so", TJudgeRule::Named, TNameLinks::Refuse, "\""},
+        {"own", TJudgeRule::Named, TNameLinks::Follow, "\""},
+        {"own/fifo", TJudgeRule::Named, TNameLinks::Follow, "\""},
+        {"own/missing.so", TJudgeRule::Named, TNameLinks::Follow, "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reason = Reason(Path(QString::fromLatin1(c.name)), c.rule, c.links);
+        EXPECT_TRUE(reason.startsWith(QString::fromLatin1(c.verdict))) << reason.toStdString();
+    }
+    const TJudgedFile linked = TJudgedFile::Open(Path(QStringLiteral("open/link.so")), TJudgeRule::Named);
+    EXPECT_EQ(linked.RealPath(), QFileInfo(fit).canonicalFilePath());
+    EXPECT_TRUE(Reason(Path(QStringLiteral("open/link.so")), TJudgeRule::Named, TNameLinks::Refuse)
+                    .contains(QStringLiteral("symbolic link")));
+    EXPECT_TRUE(Reason(Path(QStringLiteral("own/fifo"))).endsWith(QStringLiteral("is not a regular file.")));
+    EXPECT_TRUE(TJudgedFile::Open(Path(QStringLiteral("own/missing.so")), TJudgeRule::Named).Missing());
+    // The folder a program goes to is made for the user alone, whatever the umask.
+    const mode_t mask = ::umask(0);
+    EXPECT_TRUE(MakeOwnFolder(Path(QStringLiteral("made/for/program"))));
+    ::umask(mask);
+    EXPECT_EQ(QFileInfo(Path(QStringLiteral("made/for"))).permissions() & QFileDevice::WriteOther, 0);
+    QString why;
+    EXPECT_FALSE(MakeOwnFolder(Path(QStringLiteral("open/program")), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("open"))) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("open/program")))) << "made in a folder of others";
+}
+
+// A name with NUL or another control character is refused unopened, in every language, and
+// the message shows the character.
+TEST_F(CodeGateTest, ANameWithAControlCharacterIsRefused)
+{
+    Write(QStringLiteral("evil.so"), "code");
+    const QString cut = Path(QStringLiteral("evil.so")) + QChar(0);
+    const QStringList expected = {QStringLiteral("enthält ein Steuerzeichen"),
+                                  QStringLiteral("holds a control character"),
+                                  QStringLiteral("contient un caractère de contrôle")};
+    for (int language : {0, 1, 2}) {
+        Ctx().CurrentLanguage = uint8_t(language);
+        for (const QString& name : {cut, Path(QStringLiteral("evil\n.so")), Path(QStringLiteral("e\x7fvil.so"))}) {
+            const TJudgedFile file = TJudgedFile::Open(name, TJudgeRule::Named);
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_TRUE(file.Reason().contains(expected[language])) << file.Reason().toStdString();
+        }
+    }
+    Ctx().CurrentLanguage = 1;
+    EXPECT_TRUE(TJudgedFile::Open(cut, TJudgeRule::Named).Reason().contains(QStringLiteral("evil.so\\x00")));
+    QString error;
+    EXPECT_EQ(LoadInstalledLibrary(QStringLiteral("libc.so.6") + QChar(0), &error), nullptr);
+    EXPECT_EQ(LoadDynamicLibrary(cut, &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("control character"))) << error.toStdString();
+}
+
+// Another user's file, or one in another user's folder, is refused.
+TEST_F(CodeGateTest, AnotherUsersFileOrFolderIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const QString file = Write(QStringLiteral("own/lib.so"), "code");
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    EXPECT_TRUE(Reason(file).contains(QStringLiteral("belongs to another user"))) << Reason(file).toStdString();
+    const QString mine = Write(QStringLiteral("theirs/lib.so"), "code");
+    ASSERT_EQ(::chown(QFile::encodeName(Path(QStringLiteral("theirs"))).constData(), 65534, 65534), 0);
+    EXPECT_TRUE(Reason(mine).startsWith(QStringLiteral("The folder"))) << Reason(mine).toStdString();
+    EXPECT_EQ(Reason(mine, TJudgeRule::Installed), QStringLiteral("fit"));
+}
+
+// The library that was judged is the one loaded, whatever took its name after the judging,
+// also when the descriptor number it is loaded by served another library before (which the
+// loader still holds, as a test or a second component holds it).
+TEST_F(CodeGateTest, TheJudgedLibraryIsTheOneLoaded)
+{
+    const QString name = Path(QStringLiteral("lib.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_USER_LIBRARY), name));
+    const QString other = Path(QStringLiteral("other.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_K8055_LIBRARY), other));
+    void* held = dlopen(QFile::encodeName(other).constData(), RTLD_NOW);
+    ASSERT_NE(held, nullptr);
+    QString error;
+    {
+        const auto before = LoadLibraryFile(TJudgedFile::Open(other, TJudgeRule::Named), &error);
+        ASSERT_NE(before, nullptr) << error.toStdString();
+        EXPECT_NE(before->Symbol("FakeLibrary_Reset"), nullptr);
+    }
+    TJudgedFile judged = TJudgedFile::Open(name, TJudgeRule::Named);
+    ASSERT_TRUE(judged.IsOpen()) << judged.Reason().toStdString();
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(name).constData()), 0);
+    const auto library = LoadLibraryFile(judged, &error);
+    ASSERT_NE(library, nullptr) << error.toStdString();
+    EXPECT_NE(library->Symbol("NumInputs"), nullptr);
+    EXPECT_EQ(library->Symbol("FakeLibrary_Reset"), nullptr);
+    dlclose(held);
+}
+
+// The program that was judged is the one started, with its arguments and in its folder, while
+// the name is now that program, now another, as another user would swap them; its output is
+// read, and one that does not end in time is ended.
+TEST_F(CodeGateTest, TheJudgedProgramIsTheOneStarted)
+{
+    const QByteArray judgedText = "#!/bin/sh\necho \"judged $1\" >> started\n";
+    const QByteArray otherText = "#!/bin/sh\necho \"other $1\" >> started\n";
+    const QString program = Write(QStringLiteral("bin/prog"), judgedText, 0755);
+    const QString other = Write(QStringLiteral("bin/other"), otherText, 0755);
+    const QByteArray judgedHash = TJudgedFile::Open(program, TJudgeRule::Named).ContentHash();
+    const QString spare = Path(QStringLiteral("bin/spare"));
+    const QString work = Folder(QStringLiteral("work"), 0700);
+    std::atomic<bool> stop{false};
+    std::unique_ptr<QThread> swapper(QThread::create([&] {
+        const QByteArray name = QFile::encodeName(program);
+        const QByteArray otherName = QFile::encodeName(other);
+        const QByteArray spareName = QFile::encodeName(spare);
+        while (!stop) {
+            ::rename(name.constData(), spareName.constData());
+            ::rename(otherName.constData(), name.constData());
+            ::rename(name.constData(), otherName.constData());
+            ::rename(spareName.constData(), name.constData());
+        }
+    }));
+    swapper->start();
+    QByteArrayList expected;
+    QString error;
+    for (int i = 0; i < 20; ++i) {
+        const TJudgedFile file = TJudgedFile::Open(program, TJudgeRule::Named);
+        if (!file.IsOpen())
+            continue;  // the name was away just then
+        expected << (file.ContentHash() == judgedHash ? "judged " : "other ") + QByteArray::number(i);
+        ASSERT_TRUE(StartDetachedProgram(file, {QString::number(i)}, work, &error)) << error.toStdString();
+    }
+    stop = true;
+    swapper->wait();
+    QByteArrayList lines;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+        QFile file(work + QStringLiteral("/started"));
+        if (file.open(QIODevice::ReadOnly))
+            lines = file.readAll().split('\n');
+        lines.removeAll(QByteArray());
+        if (lines.size() >= expected.size())
+            break;
+        QThread::msleep(20);
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    std::sort(expected.begin(), expected.end());
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, expected);
+
+    const QString echo = Write(QStringLiteral("bin/echo"), "#!/bin/sh\necho \"$@\"\n", 0755);
+    const auto output = ProgramOutput(TJudgedFile::Open(echo, TJudgeRule::Named), {"a b", "c"}, 10000);
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(*output, QByteArray("a b c\n"));
+    const QString slow = Write(QStringLiteral("bin/slow"), "#!/bin/sh\nexec sleep 30\n", 0755);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(ProgramOutput(TJudgedFile::Open(slow, TJudgeRule::Named), {}, 300).has_value());
+    EXPECT_LT(timer.elapsed(), 10000);
+    auto child = StartChildProgram(TJudgedFile::Open(slow, TJudgeRule::Named), {}, &error);
+    ASSERT_NE(child, nullptr) << error.toStdString();
+    EXPECT_TRUE(child->Running());
+    child->End(5000);
+    EXPECT_FALSE(child->Running());
+    EXPECT_FALSE(StartDetachedProgram(TJudgedFile::Open(Path(QStringLiteral("bin/none")), TJudgeRule::Named),
+                                      {}, QString(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("cannot be opened"))) << error.toStdString();
+}
+
+} // namespace
