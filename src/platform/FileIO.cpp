@@ -315,7 +315,8 @@ bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& 
                                QString* error)
 {
     // The copy is made with the source's permissions, so it is never readable by more than the
-    // source while it is filled.
+    // source while it is filled; no other user may write it, whatever the source allowed (a
+    // program copied from a group-writable build is then fit to be started).
     struct stat st {};
     if (::fstat(in.handle(), &st) != 0) {
         if (error)
@@ -324,7 +325,7 @@ bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& 
     }
     const QByteArray name = QFile::encodeName(QFileInfo(target).absoluteFilePath());
     QByteArray temporary;
-    const int fd = CreateTemporaryBeside(name, &temporary, st.st_mode & 0777);
+    const int fd = CreateTemporaryBeside(name, &temporary, st.st_mode & 0755);
     if (fd < 0) {
         if (error)
             *error = SystemErrorText(errno);

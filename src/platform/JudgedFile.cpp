@@ -153,37 +153,6 @@ bool MakeOwnFolder(const QString& path, QString* why)
     return FolderWrittenByNoOther(full, why);
 }
 
-TJudgedFile::~TJudgedFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-TJudgedFile::TJudgedFile(TJudgedFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1))
-    , m_realPath(std::move(other.m_realPath))
-    , m_owner(other.m_owner)
-    , m_mode(other.m_mode)
-    , m_reason(std::move(other.m_reason))
-    , m_missing(other.m_missing)
-{
-}
-
-TJudgedFile& TJudgedFile::operator=(TJudgedFile&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-        m_realPath = std::move(other.m_realPath);
-        m_owner = other.m_owner;
-        m_mode = other.m_mode;
-        m_reason = std::move(other.m_reason);
-        m_missing = other.m_missing;
-    }
-    return *this;
-}
-
 TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks links)
 {
     TJudgedFile file;
@@ -198,11 +167,9 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
                             .arg(shown);
         return file;
     }
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY
-                      | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0);
-    const int fd = ::open(QFile::encodeName(name).constData(), flags);
-    if (fd < 0) {
-        const int error = errno;
+    TOpenedFile opened = TOpenedFile::Open(name, links);
+    if (!opened.IsOpen() && opened.Error() != 0) {
+        const int error = opened.Error();
         file.m_missing = error == ENOENT;
         file.m_reason = error == ELOOP && links == TNameLinks::Refuse
                             ? QStringLiteral("\"%1\": ").arg(shown) + SymbolicLinkText()
@@ -212,18 +179,11 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
                                   .arg(shown, SystemReason(error));
         return file;
     }
-    struct stat info {};
-    char real[PATH_MAX + 1] = {};
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t length = ::readlink(link.constData(), real, PATH_MAX);
-    const QString realPath = length > 0 ? QFile::decodeName(QByteArray(real, int(length)))
-                                        : QFileInfo(name).absoluteFilePath();
+    const QString realPath = opened.RealPath().isEmpty() ? QFileInfo(name).absoluteFilePath()
+                                                         : opened.RealPath();
+    const struct stat& info = opened.Status();
     QString verdict;
-    if (::fstat(fd, &info) != 0)
-        verdict = Lang3Q("\"%1\" kann nicht geöffnet werden: %2", "\"%1\" cannot be opened: %2",
-                         "\"%1\" ne peut pas être ouvert : %2")
-                      .arg(Shown(realPath), SystemReason(errno));
-    else if (!S_ISREG(info.st_mode))
+    if (!opened.IsOpen())
         verdict = Lang3Q("\"%1\" ist keine gewöhnliche Datei.", "\"%1\" is not a regular file.",
                          "\"%1\" n'est pas un fichier ordinaire.")
                       .arg(Shown(realPath));
@@ -239,26 +199,23 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
     else if (rule == TJudgeRule::Named)
         FolderWrittenByNoOther(QFileInfo(realPath).absolutePath(), &verdict);
     if (!verdict.isEmpty()) {
-        ::close(fd);
         file.m_reason = verdict;
         return file;
     }
-    file.m_fd = fd;
+    file.m_file = std::move(opened);
     file.m_realPath = realPath;
-    file.m_owner = info.st_uid;
-    file.m_mode = info.st_mode & 07777;
     return file;
 }
 
 QByteArray TJudgedFile::ContentHash() const
 {
-    if (m_fd < 0)
+    if (!IsOpen())
         return QByteArray();
     QCryptographicHash hash(QCryptographicHash::Sha256);
     char buffer[65536];
     off_t at = 0;
     for (;;) {
-        const ssize_t got = ::pread(m_fd, buffer, sizeof buffer, at);
+        const ssize_t got = ::pread(Handle(), buffer, sizeof buffer, at);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -6,6 +6,8 @@
 // it; for a file a project or the settings name, also that no one else may write any folder it
 // lies in, so that no one else can put another file under that path either.
 
+#include "platform/OpenedFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,30 +25,22 @@ enum class TJudgeRule {
     Installed,
 };
 
-// Whether the name may be a symbolic link (its target is judged) or must not be one.
-enum class TNameLinks { Follow, Refuse };
-
 class TJudgedFile {
 public:
     TJudgedFile() = default;
-    ~TJudgedFile();
-    TJudgedFile(TJudgedFile&& other) noexcept;
-    TJudgedFile& operator=(TJudgedFile&& other) noexcept;
-    TJudgedFile(const TJudgedFile&) = delete;
-    TJudgedFile& operator=(const TJudgedFile&) = delete;
 
     // Opens name and judges the open file. When it may not be used the result is not open and
     // Reason says why; a name holding NUL or another control character is refused unopened.
     static TJudgedFile Open(const QString& name, TJudgeRule rule,
                             TNameLinks links = TNameLinks::Follow);
 
-    bool IsOpen() const { return m_fd >= 0; }
-    int Handle() const { return m_fd; }
+    bool IsOpen() const { return m_file.IsOpen(); }
+    int Handle() const { return m_file.Handle(); }
     // Where the open file really lies.
     const QString& RealPath() const { return m_realPath; }
-    uid_t Owner() const { return m_owner; }
+    uid_t Owner() const { return m_file.Status().st_uid; }
     // The permission bits (07777).
-    mode_t Mode() const { return m_mode; }
+    mode_t Mode() const { return m_file.Status().st_mode & 07777; }
     // Why the file may not be used, in the current language; empty when it is open.
     const QString& Reason() const { return m_reason; }
     // True when it was refused because nothing exists under the name.
@@ -55,10 +49,8 @@ public:
     QByteArray ContentHash() const;
 
 private:
-    int m_fd = -1;
+    TOpenedFile m_file;
     QString m_realPath;
-    uid_t m_owner = 0;
-    mode_t m_mode = 0;
     QString m_reason;
     bool m_missing = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ TOpenedFile::~TOpenedFile()
 
 TOpenedFile::TOpenedFile(TOpenedFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
+    , m_error(other.m_error)
     , m_realPath(std::move(other.m_realPath))
     , m_status(other.m_status)
 {
@@ -26,26 +28,33 @@ TOpenedFile& TOpenedFile::operator=(TOpenedFile&& other) noexcept
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
+        m_error = other.m_error;
         m_realPath = std::move(other.m_realPath);
         m_status = other.m_status;
     }
     return *this;
 }
 
-TOpenedFile TOpenedFile::Open(const QString& name)
+TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links)
 {
     TOpenedFile file;
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        file.m_error = ENOENT;
         return file;
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    }
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
+                      | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(QFile::encodeName(name).constData(), flags);
+    if (fd < 0) {
+        file.m_error = errno;
         return file;
+    }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
+        file.m_error = errno;
         ::close(fd);
         return file;
     }
-    file.m_fd = fd;
     file.m_status = status;
     // The system's own name of what is open: where it lies now, whatever name led to it.
     char target[4096];
@@ -53,6 +62,10 @@ TOpenedFile TOpenedFile::Open(const QString& name)
     const ssize_t n = ::readlink(link.constData(), target, sizeof target);
     if (n > 0 && size_t(n) < sizeof target && target[0] == '/' && status.st_nlink > 0)
         file.m_realPath = QFile::decodeName(QByteArray(target, n));
+    if (!S_ISREG(status.st_mode))
+        ::close(fd);
+    else
+        file.m_fd = fd;
     return file;
 }
 

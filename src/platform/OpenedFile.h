@@ -8,6 +8,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+// Whether the name may be a symbolic link (its target is opened) or must not be one.
+enum class TNameLinks { Follow, Refuse };
+
 class TOpenedFile {
 public:
     TOpenedFile() = default;
@@ -17,16 +20,21 @@ public:
     TOpenedFile(const TOpenedFile&) = delete;
     TOpenedFile& operator=(const TOpenedFile&) = delete;
 
-    // Opens name for reading, links followed (a name the user gave stands for the file it
-    // leads to). Only a regular file is kept (else nothing is open); a pipe or a device does
-    // not hold the open up.
-    static TOpenedFile Open(const QString& name);
+    // Opens name for reading, links followed unless refused (a name the user gave stands for
+    // the file it leads to). Only a regular file is kept (else nothing is open); a pipe or a
+    // device does not hold the open up.
+    static TOpenedFile Open(const QString& name, TNameLinks links = TNameLinks::Follow);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Handle() const { return m_fd; }
     // Where the opened file lies, without links; empty when the system does not say (or the
-    // file has no name any more).
+    // file has no name any more). Also set when what the name led to was no regular file.
     const QString& RealPath() const { return m_realPath; }
+    // What the system said of the open file.
+    const struct stat& Status() const { return m_status; }
+    // Why nothing is open: the system's error number of the open, or 0 when the name led to
+    // something that is not a regular file (or when it is open).
+    int Error() const { return m_error; }
 
     // Its mode lets every other user read it.
     bool OthersMayRead() const;
@@ -36,6 +44,7 @@ public:
 
 private:
     int m_fd = -1;
+    int m_error = 0;
     QString m_realPath;
     struct stat m_status {};
 };
