@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -44,6 +45,7 @@ TEST_F(MainWindowFixture, ABoxOfTheRunOutlivesTheActiveDialogAndEscapeStopsTheRu
     const TScopedRunNoticeWindows windows;
     f.Simulation()->StartSimulation();
     ASSERT_TRUE(f.Simulation()->Running());
+    const auto stop = qScopeGuard([&f] { f.Simulation()->StopSimulation(); });
 
     auto dialog = std::make_unique<QDialog>(&f);
     dialog->show();
