@@ -9,6 +9,8 @@ class IClock;
 struct TProgramContext {
     uint8_t CurrentLanguage = 0;     // 0 German, 1 English, 2 French
     bool SimRunning = false;         // a run is active
+    bool SimStarting = false;        // a run is being started (backup, questions, preparation)
+    bool Ending = false;             // the program ends on a signal: nothing waits for a person
     bool RuntimeMode = false;        // the program runs as a compiled project
     bool ColorSymbols = true;        // body gradients on
     bool LoadingFromLibrary = false; // stored labels are ignored while library items are read

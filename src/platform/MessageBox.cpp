@@ -2,9 +2,11 @@
 
 #include "platform/ApplicationTitle.h"
 #include "platform/Context.h"
+#include "platform/ModalDialogs.h"
 #include "platform/RunNoticeWindows.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <initializer_list>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -65,17 +68,38 @@ const TButtonInfo kButtons[] = {
     {mbIgnore, mrIgnore, QMessageBox::AcceptRole, "Ignorieren", "Ignore", "Ignorer"},
 };
 
+// The result of the first button of the order that the box holds (OK when it holds none).
+int FirstHeld(TMsgDlgButtons buttons, std::initializer_list<int> order)
+{
+    for (const int flag : order) {
+        if (!(buttons & flag))
+            continue;
+        for (const TButtonInfo& b : kButtons)
+            if (b.flag == flag)
+                return b.result;
+    }
+    return mrOk;
+}
+
 // The answer when nobody chooses. Retry comes last so that an unattended run cannot loop.
 int FirstResultOf(TMsgDlgButtons buttons)
 {
-    static const int order[][2] = {{mbOK, mrOk},       {mbYes, mrYes},       {mbCancel, mrCancel},
-                                   {mbNo, mrNo},       {mbAbort, mrAbort},   {mbIgnore, mrIgnore},
-                                   {mbRetry, mrRetry}};
-    for (const auto& entry : order) {
-        if (buttons & entry[0])
-            return entry[1];
+    return FirstHeld(buttons, {mbOK, mbYes, mbCancel, mbNo, mbAbort, mbIgnore, mbRetry});
+}
+
+// The answer of a box closed as by Escape: the one that does least.
+int EscapeResultOf(TMsgDlgButtons buttons)
+{
+    return FirstHeld(buttons, {mbCancel, mbNo, mbOK, mbAbort, mbIgnore, mbRetry, mbYes});
+}
+
+QString ButtonText(int result)
+{
+    for (const TButtonInfo& b : kButtons) {
+        if (b.result == result)
+            return Lang3Q(b.de, b.en, b.fr);
     }
-    return mrOk;
+    return QString();
 }
 
 bool ResultAllowed(TMsgDlgButtons buttons, int result)
@@ -104,16 +128,22 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
-// The boxes of a run: waiting to be shown, and shown and not yet closed.
+// A box of a run: waiting to be shown (no box yet), or shown and not yet closed. The last of
+// the boxes that may stand counts the failures told after it.
 struct TOpenNotice {
     QPointer<QMessageBox> box;
     TMessageRequest request;
+    int further = 0;
 };
 
 struct TRunNotices {
-    std::vector<TMessageRequest> waiting;
+    std::vector<TOpenNotice> waiting;
     std::vector<TOpenNotice> open;
+    QPointer<QWidget> owner;
+    std::function<void()> onEscape;
+    TMessageRequest lastUnshown;    // the last failure told on standard error only
     bool windowsOffscreen = false;  // tests: shown on the offscreen platform too
+    bool modalWindowsOffscreen = false;  // tests: boxes that wait for an answer too
 };
 
 TRunNotices& RunNotices()
@@ -127,19 +157,63 @@ bool SameNotice(const TMessageRequest& a, const TMessageRequest& b)
     return a.type == b.type && a.text == b.text && a.caption == b.caption;
 }
 
-// A box of the run stands beside the windows and waits for nobody: the fast loop and the slow
-// timer go on stepping while it is open. It belongs to the active window, and never keeps
-// the program from ending with its main window.
-void OpenRunNotice(const TMessageRequest& request)
+QString FurtherText(int further)
 {
-    auto* box = new QMessageBox(IconOf(request.type), request.caption, request.text,
-                                QMessageBox::NoButton, QApplication::activeWindow());
+    if (further == 1)
+        return Lang3Q("… und eine weitere Meldung", "… and one further message",
+                      "… et un autre message");
+    return Lang3Q("… und %1 weitere Meldungen", "… and %1 further messages",
+                  "… et %1 autres messages")
+        .arg(further);
+}
+
+QString ShownText(const TOpenNotice& notice)
+{
+    if (notice.further == 0)
+        return notice.request.text;
+    return notice.request.text + QStringLiteral("\n\n") + FurtherText(notice.further);
+}
+
+void PrintBox(const TMessageRequest& request)
+{
+    const QByteArray line =
+        QStringLiteral("[message] %1: %2\n").arg(request.caption, request.text).toUtf8();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Escape in a box of the run is Escape in the run's windows: the box only tells, and closes by
+// its own OK.
+class TRunNoticeKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress
+            || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        if (const std::function<void()> onEscape = RunNotices().onEscape)
+            onEscape();
+        return true;
+    }
+};
+
+// A box of the run stands beside the windows and waits for nobody: the fast loop and the slow
+// timer go on stepping while it is open. It belongs to the run's owner window, and never keeps
+// the program from ending with its main window.
+void OpenRunNotice(TOpenNotice notice)
+{
+    const TMessageRequest& request = notice.request;
+    auto* box = new QMessageBox(IconOf(request.type), request.caption, ShownText(notice),
+                                QMessageBox::NoButton, RunNotices().owner.data());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setWindowModality(Qt::NonModal);
     box->setEscapeButton(box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    box->installEventFilter(new TRunNoticeKeys(box));
     box->show();
-    RunNotices().open.push_back({box, request});
+    notice.box = box;
+    RunNotices().open.push_back(std::move(notice));
 }
 
 void ShowWaitingRunNotices()
@@ -148,8 +222,8 @@ void ShowWaitingRunNotices()
     std::erase_if(notices.open, [](const TOpenNotice& notice) {
         return notice.box.isNull() || !notice.box->isVisible();
     });
-    for (const TMessageRequest& request : std::exchange(notices.waiting, {}))
-        OpenRunNotice(request);
+    for (TOpenNotice& notice : std::exchange(notices.waiting, {}))
+        OpenRunNotice(std::move(notice));
 }
 
 void RaiseOpenRunNotices()
@@ -160,16 +234,35 @@ void RaiseOpenRunNotices()
 }
 
 // At most this many boxes of a run wait or stand open at once: a failure told in every step
-// with a text that changes (a value in it) opens no more.
+// with a text that changes (a value in it) opens no more. One told beyond them goes to
+// standard error (a failure told again with another text once) and is counted in the last box.
 constexpr size_t kMaxRunNotices = 8;
+
+void CountUnshownNotice(const TMessageRequest& request)
+{
+    TRunNotices& notices = RunNotices();
+    if (request.type != notices.lastUnshown.type || request.caption != notices.lastUnshown.caption
+        || notices.lastUnshown.text.isEmpty())
+        PrintBox(request);
+    notices.lastUnshown = request;
+    TOpenNotice* last = notices.waiting.empty() ? nullptr : &notices.waiting.back();
+    for (auto it = notices.open.rbegin(); !last && it != notices.open.rend(); ++it)
+        if (it->box && it->box->isVisible())
+            last = &*it;
+    if (!last)
+        return;
+    ++last->further;
+    if (last->box)
+        last->box->setText(ShownText(*last));
+}
 
 // Queues the box for the event loop, which shows it between two steps; the same box waiting
 // or open already is not shown a second time.
 void QueueRunNotice(const TMessageRequest& request)
 {
     TRunNotices& notices = RunNotices();
-    for (const TMessageRequest& waiting : notices.waiting)
-        if (SameNotice(waiting, request))
+    for (const TOpenNotice& waiting : notices.waiting)
+        if (SameNotice(waiting.request, request))
             return;
     size_t standing = notices.waiting.size();
     for (const TOpenNotice& open : notices.open) {
@@ -179,25 +272,56 @@ void QueueRunNotice(const TMessageRequest& request)
             return;
         ++standing;
     }
-    if (standing >= kMaxRunNotices)
+    if (standing >= kMaxRunNotices) {
+        CountUnshownNotice(request);
         return;
-    notices.waiting.push_back(request);
+    }
+    notices.waiting.push_back({nullptr, request});
     if (notices.waiting.size() == 1)
         QTimer::singleShot(0, QCoreApplication::instance(), ShowWaitingRunNotices);
 }
 
-// True when the box only tells and a run is going: it must not hold the steps.
-bool IsRunNotice(const TMessageRequest& request)
+// True while a run is started or goes on: nothing may wait for a person then.
+bool RunGoesOn()
 {
-    return request.buttons == mbOK && Ctx().SimRunning;
+    return Ctx().SimRunning || Ctx().SimStarting;
 }
 
-bool CanShowRunNotice()
+// True when the box only tells and a run goes on: it must not hold the steps.
+bool IsRunNotice(const TMessageRequest& request)
+{
+    return request.buttons == mbOK && RunGoesOn();
+}
+
+// A question that a run must not wait for. One asked in a dialog that a person opened during
+// the run is asked: the run waits for that dialog already.
+bool IsRunQuestion(const TMessageRequest& request)
+{
+    return request.buttons != mbOK && RunGoesOn() && !AnyDialogShownModally();
+}
+
+// True when a window can be shown: under a display, or in a test that shows it on the
+// offscreen platform as well.
+bool CanShowWindow(bool offscreenToo)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())
         || QThread::currentThread() != QCoreApplication::instance()->thread())
         return false;
-    return RunNotices().windowsOffscreen || !IsHeadlessSession();
+    return offscreenToo || !IsHeadlessSession();
+}
+
+// The question, the answer taken for it, and why: told as a box of the run.
+TMessageRequest AnsweredQuestion(const TMessageRequest& question, int answer)
+{
+    TMessageRequest told = question;
+    told.buttons = mbOK;
+    told.defaultResult = mrOk;
+    told.text += QStringLiteral("\n\n")
+                 + Lang3Q("Die Simulation läuft: ohne Rückfrage beantwortet mit „%1“.",
+                          "The simulation is running: answered \"%1\" without asking.",
+                          "La simulation est en cours : réponse « %1 » donnée sans demander.")
+                       .arg(ButtonText(answer));
+    return told;
 }
 
 int ShowBox(const TMessageRequest& request)
@@ -232,7 +356,23 @@ int ShowBox(const TMessageRequest& request)
         if (button == clicked)
             return result;
     }
-    return mrCancel; // closed without a button
+    return EscapeResultOf(request.buttons);  // closed without a button (the end on a signal)
+}
+
+// The box told or asked: by the responder, beside a run, on stderr or as a window.
+int Present(const TMessageRequest& request)
+{
+    if (const TMessageResponder responder = CurrentResponder())
+        return responder(request);
+    if (IsRunNotice(request) && CanShowWindow(RunNotices().windowsOffscreen)) {
+        QueueRunNotice(request);
+        return mrOk;
+    }
+    if (!CanShowWindow(RunNotices().modalWindowsOffscreen)) {
+        PrintBox(request);
+        return request.defaultResult;
+    }
+    return ShowBox(request);
 }
 
 int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgButtons buttons,
@@ -248,20 +388,17 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
     request.defaultResult = ResultAllowed(buttons, defaultResult) ? defaultResult
                                                                   : FirstResultOf(buttons);
 
-    if (const TMessageResponder responder = CurrentResponder())
-        return responder(request);
-    if (IsRunNotice(request) && CanShowRunNotice()) {
-        QueueRunNotice(request);
-        return mrOk;
+    if (Ctx().Ending) {
+        PrintBox(request);
+        return EscapeResultOf(request.buttons);
     }
-    if (IsHeadlessSession()) {
-        const QByteArray line =
-            QStringLiteral("[message] %1: %2\n").arg(request.caption, request.text).toUtf8();
-        std::fputs(line.constData(), stderr);
-        std::fflush(stderr);
-        return request.defaultResult;
+    if (IsRunQuestion(request)) {
+        const int answer = ResultAllowed(buttons, defaultResult) ? defaultResult
+                                                                  : EscapeResultOf(buttons);
+        Present(AnsweredQuestion(request, answer));
+        return answer;
     }
-    return ShowBox(request);
+    return Present(request);
 }
 
 QString ApplicationTitle()
@@ -273,6 +410,34 @@ QString ApplicationTitle()
 }
 
 } // namespace
+
+void SetRunNoticeOwner(QWidget* owner, std::function<void()> onEscape)
+{
+    TRunNotices& notices = RunNotices();
+    notices.owner = owner;
+    notices.onEscape = std::move(onEscape);
+}
+
+bool CloseEveryBoxForTheEnd()
+{
+    Ctx().Ending = true;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    bool stood = false;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->windowType() == Qt::Popup) {
+            window->close();
+            stood = true;
+        } else if (auto* dialog = qobject_cast<QDialog*>(window);
+                   dialog && dialog->windowModality() != Qt::NonModal) {
+            dialog->reject();
+            stood = true;
+        }
+    }
+    return stood;
+}
 
 void RaiseRunNotices()
 {
@@ -370,8 +535,19 @@ TScopedRunNoticeWindows::~TScopedRunNoticeWindows()
     TRunNotices& notices = RunNotices();
     notices.windowsOffscreen = m_previous;
     notices.waiting.clear();
+    notices.lastUnshown = TMessageRequest();
     for (const TOpenNotice& notice : std::exchange(notices.open, {}))
         delete notice.box.data();
+}
+
+TScopedModalBoxWindows::TScopedModalBoxWindows()
+    : m_previous(std::exchange(RunNotices().modalWindowsOffscreen, true))
+{
+}
+
+TScopedModalBoxWindows::~TScopedModalBoxWindows()
+{
+    RunNotices().modalWindowsOffscreen = m_previous;
 }
 
 bool IsHeadlessSession()

@@ -2,12 +2,17 @@
 // The one message-box layer. Every box of the program goes through here: tests install a
 // responder that answers and records; a headless run (offscreen or minimal platform, no
 // QApplication) prints the box to stderr and takes its default, so it never waits for a click.
+// A run never waits for a person: while a run is started or goes on, a box that only tells
+// stands beside the windows, and a question is not asked but answered as nobody chose (the
+// caller's default, else as by Escape) and that answer told.
 
 #include <QString>
 
 #include <deque>
 #include <functional>
 #include <vector>
+
+class QWidget;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -76,6 +81,17 @@ void MessageBoxAfterStep(const QString& text, const QString& caption, TMsgDlgTyp
 // has handled what is pending: a window brought to front (the front panel at a run's start or
 // stop) would otherwise cover them and their OK button.
 void RaiseRunNotices();
+
+// The window that owns the boxes of a run: one that lives as long as the run's windows (a
+// dialog the user closes would take its boxes with it, unread). Escape in such a box does what
+// it does in the run's windows (onEscape: the run stops); the box closes by its own OK.
+void SetRunNoticeOwner(QWidget* owner, std::function<void()> onEscape);
+
+// The program ends on a signal, and nothing may wait for a person any more: the boxes, dialogs
+// and menus that stand are closed as by Escape, and every box from now on is answered at once
+// as by Escape and told on standard error. Returns whether one stood: its own event loop
+// returns only once the caller's code has gone on.
+bool CloseEveryBoxForTheEnd();
 
 // Installs a function that answers every box instead of the user; an empty one removes it.
 void SetMessageResponder(TMessageResponder responder);

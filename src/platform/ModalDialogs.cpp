@@ -1,5 +1,6 @@
 #include "platform/ModalDialogs.h"
 
+#include "platform/Context.h"
 #include "platform/DialogStack.h"
 #include "platform/MessageBox.h"
 
@@ -36,9 +37,11 @@ int ShowModal(QDialog& dialog)
     dialog.setProperty(kResultProperty, QVariant());
     g_shown.emplace_back(&dialog);
     const auto shown = qScopeGuard([] { g_shown.pop_back(); });
-    if (g_dialogResponder)
+    // The program ends on a signal: nothing waits for a person any more.
+    const bool ending = Ctx().Ending;
+    if (g_dialogResponder && !ending)
         return g_dialogResponder(dialog);
-    if (IsHeadlessSession()) {
+    if (ending || IsHeadlessSession()) {
         std::fprintf(stderr, "[dialog] %s: cancelled (no one to answer)\n",
                      qPrintable(dialog.windowTitle()));
         return mrCancel;
@@ -62,6 +65,12 @@ QDialog* DialogBeneath(const QWidget* window)
 bool IsShownModally(const QWidget* window)
 {
     return window && FindShown(window) != g_shown.end();
+}
+
+bool AnyDialogShownModally()
+{
+    return std::any_of(g_shown.begin(), g_shown.end(),
+                       [](const QPointer<QDialog>& d) { return !d.isNull(); });
 }
 
 void SetDialogResponder(TDialogResponder responder)

@@ -19,6 +19,9 @@ int ShowModal(QDialog& dialog);
 void SetModalResult(QDialog& dialog, int result);
 
 using TDialogResponder = std::function<int(QDialog&)>;
+// True while ShowModal shows a dialog.
+bool AnyDialogShownModally();
+
 void SetDialogResponder(TDialogResponder responder);
 
 // For tests: answers dialogs for its lifetime from a queue of handlers (each gets the dialog

@@ -13,7 +13,9 @@
 #include "frontpanel/FrontPanel.h"
 #include "hardware/framework/device/BtHardware.h"
 #include "hardware/framework/device/IoPort.h"
+#include "platform/Context.h"
 #include "platform/Help.h"
+#include "platform/MessageBox.h"
 #include "shell/palette/PaletteCategories.h"
 #include "shell/mainwindow/MainWindow.h"
 #include "shell/mainwindow/SimulationControl.h"
@@ -91,6 +93,11 @@ void InstallFrontPanelWindowHooks(TFrontplatte& panel, TForm1& form)
     panel.Events().ProjectFileNameHook = [&form] { return form.ProjectFileName(); };
     panel.Events().HotkeyReceiversDown = HotkeyReceiversKeyDown;
     panel.Events().HotkeyReceiversUp = HotkeyReceiversKeyUp;
+    // The boxes of a run belong to a window that lives as long as the program: the main window,
+    // or in a compiled program, whose main window stays hidden, the front panel. Escape in them
+    // stops the run as in these windows.
+    SetRunNoticeOwner(Ctx().RuntimeMode ? static_cast<QWidget*>(&panel) : &form,
+                      [&form] { form.StopSimulationKey(); });
 }
 
 void RemoveFrontPanelWindowHooks(TFrontplatte& panel)
@@ -103,4 +110,5 @@ void RemoveFrontPanelWindowHooks(TFrontplatte& panel)
     panel.Events().ProjectFileNameHook = nullptr;
     panel.Events().HotkeyReceiversDown = nullptr;
     panel.Events().HotkeyReceiversUp = nullptr;
+    SetRunNoticeOwner(nullptr, nullptr);
 }

@@ -1,13 +1,19 @@
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
+#include "platform/RunNoticeWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -258,6 +264,115 @@ TEST_F(MessageBoxTest, HelpTopicsFindTheirPagesByLanguage)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QStringLiteral("/help/de/index.html"));
     SetHelpTopicFallback({});
+}
+
+// While a run is started or goes on, a question is not asked: it takes the caller's default,
+// else the answer of Escape, and that answer is told as a box of the run. One asked in a dialog
+// that a person opened during the run is asked.
+TEST_F(MessageBoxTest, AQuestionDuringARunIsAnsweredAsNobodyChoseAndTold)
+{
+    struct Case {
+        bool starting;  // else running
+        TMsgDlgButtons buttons;
+        int requested;
+        int expected;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {false, mbYesNo, mrNone, mrNo, "Nein"},
+        {true, mbYesNo, mrNone, mrNo, "Nein"},
+        {false, mbYesNoCancel, mrNone, mrCancel, "Abbrechen"},
+        {false, mbOKCancel, mrNone, mrCancel, "Abbrechen"},
+        {true, mbYesNo, mrYes, mrYes, "Ja"},  // the caller's default
+    };
+    TScopedMessageResponder responder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        responder.Clear();
+        Ctx().SimStarting = c.starting;
+        Ctx().SimRunning = !c.starting;
+        EXPECT_EQ(MessageDlg(QStringLiteral("Trotzdem laden?"), mtWarning, c.buttons, 0, c.requested),
+                  c.expected);
+        ASSERT_EQ(responder.Requests().size(), 1u);
+        const TMessageRequest& told = responder.Requests()[0];
+        EXPECT_EQ(told.buttons, mbOK);
+        EXPECT_EQ(told.type, mtWarning);
+        EXPECT_EQ(told.text, QStringLiteral("Trotzdem laden?\n\nDie Simulation läuft: ohne "
+                                            "Rückfrage beantwortet mit „%1“.")
+                                 .arg(QString::fromUtf8(c.answer)));
+    }
+    Ctx().CurrentLanguage = 1;
+    responder.Clear();
+    EXPECT_EQ(MessageDlg(QStringLiteral("Load anyway?"), mtWarning, mbYesNo), mrNo);
+    ASSERT_EQ(responder.Requests().size(), 1u);
+    EXPECT_EQ(responder.Requests()[0].text,
+              QStringLiteral("Load anyway?\n\nThe simulation is running: answered \"No\" without "
+                             "asking."));
+
+    // In a dialog opened during the run the person who opened it is asked.
+    responder.Clear();
+    responder.Answer(mrYes);
+    TScopedDialogResponder dialogs;
+    int inDialog = mrNone;
+    dialogs.Answer([&inDialog](QDialog&) {
+        inDialog = MessageDlg(QStringLiteral("Alle löschen?"), mtConfirmation, mbYesNo);
+        return mrOk;
+    });
+    QDialog dialog;
+    ShowModal(dialog);
+    EXPECT_EQ(inDialog, mrYes);
+    ASSERT_EQ(responder.Requests().size(), 1u);
+    EXPECT_EQ(responder.Requests()[0].buttons, mbYesNo);
+}
+
+// The end on a signal: the box, dialog and menu that stand close as by Escape, and every box
+// after it is answered at once as by Escape and told on standard error, a responder or not.
+TEST_F(MessageBoxTest, TheEndClosesWhatStandsAndAnswersTheRestOnStandardError)
+{
+    const TScopedModalBoxWindows windows;
+    QMenu menu;
+    menu.addAction(QStringLiteral("Eigenschaften"));
+    QDialog dialog;
+    bool stood = false;
+    int inner = mrNone;
+    // The signal comes while a question stands in a dialog, a menu open beside it.
+    QTimer::singleShot(0, [&] {
+        menu.popup(QPoint(10, 10));
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] { stood = CloseEveryBoxForTheEnd(); });
+            inner = MessageDlg(QStringLiteral("Datei speichern?"), mtConfirmation, mbYesNoCancel);
+        });
+    });
+    QTimer watchdog;  // a broken end must not hang the test
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* open = qobject_cast<QDialog*>(window); open && open->isVisible())
+                open->done(QDialog::Accepted);
+    });
+    watchdog.start(3000);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_TRUE(watchdog.isActive()) << "closed by the watchdog, not by the end";
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(inner, mrCancel);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_TRUE(Ctx().Ending);
+
+    TScopedMessageResponder responder;
+    TScopedDialogResponder dialogs;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageDlg(QStringLiteral("Einstellungen nicht geschrieben"), mtError, mbOK), mrOk);
+    EXPECT_EQ(MessageDlg(QStringLiteral("Trotzdem beenden?"), mtConfirmation, mbYesNo), mrNo);
+    QDialog later;
+    later.setWindowTitle(QStringLiteral("Öffnen"));
+    EXPECT_EQ(ShowModal(later), mrCancel);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(responder.Requests().empty());
+    EXPECT_EQ(dialogs.Count(), 0);
+    EXPECT_NE(err.find("[message] Fehler: Einstellungen nicht geschrieben\n"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("[message] Bestätigen: Trotzdem beenden?\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[dialog] Öffnen: cancelled"), std::string::npos) << err;
 }
 
 } // namespace

@@ -12,14 +12,13 @@
 #include "hardware/framework/device/HardwareSettings.h"
 #include "platform/Context.h"
 #include "platform/IniFile.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/VendorLibrary.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/tools/CompileCommand.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QScopeGuard>
 #include <QTimer>
@@ -92,12 +91,11 @@ bool TForm1::FormCloseQuery()
 
 void TForm1::EndOnSignal()
 {
-    // A run being prepared lets events run: the end waits for the run it would else leave
-    // behind, and then stops it. A box the preparation shows would hold it: it is closed as
-    // by Escape.
-    if (m_simulation->Preparing()) {
-        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            box->reject();
+    // Nothing waits for a person any more: the boxes and dialogs that stand close as by Escape,
+    // and what fails from now on is told on stderr. One that stood ran its own event loop: the
+    // code that showed it goes on first, and the end comes after it. A run being prepared lets
+    // events run: the end waits for the run it would else leave behind, and then stops it.
+    if (CloseEveryBoxForTheEnd() || m_simulation->Preparing()) {
         QTimer::singleShot(10, this, [this] { EndOnSignal(); });
         return;
     }

@@ -107,6 +107,12 @@ void TSimulationControl::StartSimulation()
 {
     if (Preparing() || m_askingLibraries)
         return;  // the start going on goes on
+    if (Ctx().Ending)
+        return;  // the program ends: a dialog closed for the end brings no run back
+    // A start never waits for a person: what it tells (a backup not written, a device missing,
+    // a port taken) stands beside the windows and the run starts without it; a question it
+    // asks takes the answer of nobody's choice.
+    const QScopedValueRollback starting(Ctx().SimStarting, true);
     TFrontplatte* panel = Panel();
     const bool running = Ctx().SimRunning;
     // The bounds to come back to are those of edit mode.

@@ -5,15 +5,23 @@
 
 #include "components/digital/Gates.h"
 #include "frontpanel/FrontPanel.h"
+#include "platform/EndSignals.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
+#include "platform/RunNoticeWindows.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -193,6 +201,7 @@ TEST_F(ShutdownTest, EndOnSignalAsksNothingAndLeavesTheProjectFile)
     for (const bool running : {false, true}) {
         SCOPED_TRACE(running);
         form.reset();
+        Ctx().Ending = false;  // a program of its own
         QFile::remove(Quorin());
         const QString project = dir.filePath(QStringLiteral("Anlage.prj"));
         const QString backup = dir.filePath(QStringLiteral("Backup.prj"));
@@ -246,4 +255,82 @@ TEST_F(ShutdownTest, EndOnSignalDuringAPreparationStopsTheRunItPrepared)
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(f.Simulation()->Running());
     EXPECT_TRUE(messages.Requests().empty());
+}
+
+// A signal ends the program within a second whatever box stands: the save question of a close stands as a modal window, as under a window manager, and is
+// closed as by Escape (Cancel: the project file stays as it was); the settings file that the
+// end cannot write is told on standard error, not in a box that waits for a click.
+TEST_F(ShutdownTest, ASignalEndsTheProgramWhateverBoxStands)
+{
+    TForm1& f = Window(false);
+    const QString project = dir.filePath(QStringLiteral("Anlage.prj"));
+    ASSERT_TRUE(f.Projects()->SaveProject(project));
+    const QDateTime saved = QFileInfo(project).lastModified();
+    f.MainBoard()->AddComponent(NewObject<TBTAnd>());  // unsaved work: the close asks
+    const size_t unsaved = f.MainBoard()->CircuitItems().size();
+    ASSERT_TRUE(QFile::remove(Quorin()));
+    ASSERT_TRUE(QDir().mkdir(Quorin()));  // the settings cannot be written
+    SetMessageResponder({});
+    const TScopedModalBoxWindows windows;
+    bool ended = false;
+    f.SetOnClosed([&ended] { ended = true; });
+    OnEndSignal([&f](int) { f.EndOnSignal(); });
+    QElapsedTimer took;
+    QString standing;
+    QTimer::singleShot(100, [&] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            standing = box->windowTitle();
+        took.start();
+        std::raise(SIGTERM);
+    });
+    int clicked = 0;
+    QTimer watchdog;  // an end that waits for a click must not hang the test
+    watchdog.setInterval(3000);
+    QObject::connect(&watchdog, &QTimer::timeout, [&clicked] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++clicked;
+            box->done(QDialog::Accepted);
+        }
+    });
+    watchdog.start();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(f.close());
+    QDeadlineTimer deadline(5000);
+    while (!ended && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const qint64 elapsed = took.elapsed();
+    OnEndSignal(nullptr);
+    EXPECT_EQ(f.MainBoard()->CircuitItems().size(), unsaved);  // not cleared by a close
+    form.reset();  // as the program's entry does after the end: the settings are written last
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(standing, QStringLiteral("Tavrinol")) << "the save question stood";
+    EXPECT_TRUE(ended);
+    EXPECT_LT(elapsed, 1000);
+    EXPECT_EQ(clicked, 0) << "a box of the end waited for a click";
+    EXPECT_EQ(QFileInfo(project).lastModified(), saved);
+    EXPECT_NE(err.find("QUORIN.INI"), std::string::npos) << err;
+    QDir().rmdir(Quorin());
+}
+
+// A signal while a dialog of the run stands (the device settings from the front panel, which
+// stop the run around the dialog): the dialog ends as by Escape and no run starts again.
+TEST_F(ShutdownTest, ASignalBringsNoRunBackAfterTheDialogItClosed)
+{
+    TForm1& f = Window(true);
+    int closed = 0;
+    f.SetOnClosed([&closed] { ++closed; });
+    OnEndSignal([&f](int) { f.EndOnSignal(); });
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([&closed](QDialog&) {
+        std::raise(SIGTERM);
+        QDeadlineTimer deadline(5000);
+        while (closed == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return mrCancel;
+    });
+    f.FrontPanelHardwareConfig();
+    OnEndSignal(nullptr);
+    EXPECT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(f.Simulation()->Running());
 }

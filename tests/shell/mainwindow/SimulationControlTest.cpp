@@ -60,6 +60,8 @@ public:
             throw std::runtime_error("Zähler übergelaufen");
         if (Steps == StopAt)
             RequestSimulationStop();
+        if (Steps == LaterAt && Later)
+            QTimer::singleShot(0, Later);  // as a hotkey or the published page asks
         if (NoticeFrom >= 0 && Steps >= NoticeFrom)
             MessageBoxAfterStep(QStringLiteral("Die Datei \"Data/LOG.TXT\" kann nicht geschrieben "
                                                "werden.")
@@ -80,7 +82,27 @@ public:
     int StopAt = -1;
     int NoticeFrom = -1;  // tells of a failure in every step from this one on
     bool NoticeVaries = false;  // with the step count in its text
+    int LaterAt = -1;  // posts Later from this step to the event loop
+    std::function<void()> Later;
     int Loaded = -2;
+};
+
+// A device whose preparation fails (its COM port is missing) or asks whether to go on without.
+class TScDevice : public TGrundBT {
+public:
+    TV_CLASS_NAME(TScDevice)
+    TScDevice() { SetOutputCount(1); }
+    void SimPrepare() override
+    {
+        const QString failure = QStringLiteral("COM 7 lässt sich nicht öffnen.");
+        if (Ask)
+            Answer = MessageDlg(failure + QStringLiteral(" Ohne das Gerät weiter?"), mtConfirmation,
+                                mbYesNo);
+        else
+            MessageBoxText(failure, QStringLiteral("Multimeter"), mbOK, mtError);
+    }
+    bool Ask = false;
+    int Answer = mrNone;
 };
 
 // Asks for every command that must wait for a preparation from inside its own preparation:
@@ -126,6 +148,41 @@ std::vector<QMessageBox*> VisibleBoxes()
     return boxes;
 }
 
+// A person at the screen: looks at the first box that comes for 3000 passes of the event loop,
+// then closes it by its OK (a question by its escape button); notes the steps made meanwhile.
+class TScReader {
+public:
+    explicit TScReader(const TScCounter& counter)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &counter] {
+            const std::vector<QMessageBox*> open = VisibleBoxes();
+            if (open.empty() || StepsWhileShown >= 0)
+                return;
+            if (m_seenAt < 0) {
+                m_seenAt = counter.Steps;
+                Text = open.front()->text();
+                Modal = open.front()->isModal();
+            }
+            if (++m_passes < 3000)
+                return;
+            StepsWhileShown = counter.Steps - m_seenAt;
+            QAbstractButton* button = open.front()->escapeButton();
+            if (button)
+                button->click();
+        });
+        m_timer.start();
+    }
+    int StepsWhileShown = -1;
+    QString Text;
+    bool Modal = false;
+
+private:
+    QTimer m_timer;
+    int m_seenAt = -1;
+    int m_passes = 0;
+};
+
 class SimulationControlTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -137,6 +194,7 @@ protected:
         RegisterBoardClasses(ClassRegistry());
         ClassRegistry().RegisterClass<TScCounter>();
         ClassRegistry().RegisterClass<TScImpatient>();
+        ClassRegistry().RegisterClass<TScDevice>();
         ASSERT_TRUE(dir.isValid());
         Ctx().ProgramFolder = dir.path() + u'/';
         counter = static_cast<TScCounter*>(board.AddComponent(NewObject<TScCounter>()));
@@ -366,6 +424,104 @@ TEST_F(SimulationControlTest, ARunOpensAFewBoxesHoweverItsTextsChange)
     EXPECT_LE(VisibleBoxes().size(), 8u);
     counter->NoticeFrom = -1;
     counter->NoticeVaries = false;
+    control.StopSimulation();
+}
+
+// A preparation that fails (a COM port missing) or asks tells it beside the windows: the run
+// starts without that device and steps while the box stands; the question takes the answer of
+// nobody's choice.
+TEST_F(SimulationControlTest, APreparationThatFailsOrAsksDoesNotHoldTheStart)
+{
+    SetMessageResponder({});
+    const TScopedRunNoticeWindows windows;
+    const TScopedModalBoxWindows modal;
+    for (const bool ask : {false, true}) {
+        SCOPED_TRACE(ask ? "question" : "failure");
+        auto* device = static_cast<TScDevice*>(board.AddComponent(NewObject<TScDevice>()));
+        device->Ask = ask;
+        counter->Steps = 0;
+        const TScReader reader(*counter);
+        control.StartSimulation();
+        EXPECT_TRUE(control.Running());
+        for (int i = 0; i < 1000 && reader.StepsWhileShown < 0; ++i)
+            control.SimTimerTimer();
+        EXPECT_FALSE(reader.Modal);
+        EXPECT_GT(reader.StepsWhileShown, 5) << "the steps stood still while the box waited";
+        EXPECT_TRUE(reader.Text.startsWith(QStringLiteral("COM 7 lässt sich nicht öffnen.")));
+        if (ask) {
+            EXPECT_EQ(device->Answer, mrNo);
+            EXPECT_TRUE(reader.Text.endsWith(QStringLiteral("beantwortet mit „Nein“.")));
+        }
+        control.StopSimulation();
+        board.RemoveObject(device);
+    }
+}
+
+// A question during a run (a settings file that does not match the project, chosen by a
+// hotkey or on the published page) is not asked: the file is not loaded, the answer is told
+// beside the windows, and the run steps while that box stands.
+TEST_F(SimulationControlTest, AQuestionDuringARunTakesTheAnswerOfNobodysChoice)
+{
+    ResetFrontPanelState();
+    TFrontplatte panel;
+    control.FrontPanel = &panel;
+    const QString settings = dir.filePath(QStringLiteral("ANDERS.EST"));
+    {
+        TIniFile ini(settings);
+        ini.WriteString(QStringLiteral("Tavrinol"), QStringLiteral("Project"), QStringLiteral("ANDERS"));
+        ini.WriteBool(QStringLiteral("Tavrinol"), QStringLiteral("HelpBtn"), true);
+        ini.WriteInteger(QStringLiteral("MainModul.Frontplatte.S9"), QStringLiteral("Status"), 1);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    SetMessageResponder({});
+    const TScopedRunNoticeWindows windows;
+    const TScopedModalBoxWindows modal;
+    const TScReader reader(*counter);
+    counter->LaterAt = 10;
+    counter->Later = [&panel, settings] { panel.LoadEstFile(settings); };
+    control.StartSimulation();
+    for (int i = 0; i < 1000 && reader.StepsWhileShown < 0; ++i)
+        control.SimTimerTimer();
+    EXPECT_FALSE(reader.Modal);
+    EXPECT_GT(reader.StepsWhileShown, 5) << "the steps stood still while the question waited";
+    EXPECT_TRUE(reader.Text.startsWith(
+        QStringLiteral("Die Einstellungsdatei stimmt nicht mit dem Projekt überein.")));
+    EXPECT_TRUE(reader.Text.endsWith(QStringLiteral("beantwortet mit „Nein“.")));
+    EXPECT_FALSE(panel.Options().HelpBtn) << "loaded without the user's word";
+    control.StopSimulation();
+    counter->Later = nullptr;
+    control.FrontPanel = nullptr;
+    ResetFrontPanelState();
+}
+
+// More failures than boxes: those beyond the eighth box go to standard error (one that comes
+// again with another text once), and the last box counts them.
+TEST_F(SimulationControlTest, FailuresBeyondTheEighthBoxAreCountedInTheLast)
+{
+    SetMessageResponder({});
+    const TScopedRunNoticeWindows windows;
+    control.StartSimulation();
+    const auto fail = [](int k, const char* device) {
+        MessageBoxText(QStringLiteral("Fehler %1").arg(k), QString::fromUtf8(device), mbOK,
+                       mtError);
+    };
+    testing::internal::CaptureStderr();
+    for (int k = 1; k <= 10; ++k)
+        fail(k, "Zähler");
+    fail(11, "Netz");
+    QCoreApplication::processEvents();
+    fail(12, "Netz");  // while the last box stands
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::vector<QMessageBox*> boxes = VisibleBoxes();
+    EXPECT_EQ(boxes.size(), 8u);
+    QString last;
+    for (const QMessageBox* box : boxes)
+        if (box->text().startsWith(QStringLiteral("Fehler 8")))
+            last = box->text();
+    EXPECT_EQ(last, QStringLiteral("Fehler 8\n\n… und 4 weitere Meldungen"));
+    EXPECT_NE(err.find("[message] Zähler: Fehler 9\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Fehler 10"), std::string::npos) << err;
+    EXPECT_NE(err.find("[message] Netz: Fehler 11\n"), std::string::npos) << err;
     control.StopSimulation();
 }
 
