@@ -24,7 +24,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTemporaryDir>
+#include <QWhatsThis>
 
 #include <functional>
 #include <memory>
@@ -264,8 +266,9 @@ TEST_F(SwitchDialogTest, FixedSizeAndHelpExceptInACompiledProgram)
         EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
         EXPECT_EQ(dlg.size().expandedTo(QSize(375, 394)), dlg.size());
         EXPECT_EQ(dlg.windowFlags().testFlag(Qt::WindowContextHelpButtonHint), !compiled);
-        QEvent request(QEvent::EnterWhatsThisMode);
-        QCoreApplication::sendEvent(&dlg, &request);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QWhatsThis::enterWhatsThisMode();  // as the window system tells of the button
         ASSERT_EQ(help.Opened.size(), compiled ? 0 : 1);
         if (!compiled) {
             EXPECT_TRUE(help.Opened.front().toLocalFile().endsWith(QStringLiteral("help/17900.html")));
