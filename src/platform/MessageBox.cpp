@@ -132,8 +132,10 @@ bool SameNotice(const TMessageRequest& a, const TMessageRequest& b)
 // the program from ending with its main window.
 void OpenRunNotice(const TMessageRequest& request)
 {
-    auto* box = new QMessageBox(IconOf(request.type), request.caption, request.text,
+    auto* box = new QMessageBox(IconOf(request.type), request.caption, QString(),
                                 QMessageBox::NoButton, QApplication::activeWindow());
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setWindowModality(Qt::NonModal);
@@ -202,8 +204,11 @@ bool CanShowRunNotice()
 
 int ShowBox(const TMessageRequest& request)
 {
-    QMessageBox box(IconOf(request.type), request.caption, request.text, QMessageBox::NoButton,
+    QMessageBox box(IconOf(request.type), request.caption, QString(), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // The text is shown as it stands: a file name or a peer's text is never read as HTML.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.text);
     QAbstractButton* escape = nullptr;
     QAbstractButton* escapeNo = nullptr;
     QAbstractButton* escapeOk = nullptr;

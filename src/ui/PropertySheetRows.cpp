@@ -11,6 +11,7 @@
 #include "ui/Hotkey.h"
 #include "ui/OwnerDrawButton.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,7 +177,7 @@ void TSheetPanel::resizeEvent(QResizeEvent* event)
 }
 
 TClickLabel::TClickLabel(QWidget* parent)
-    : QLabel(parent)
+    : TPlainLabel(parent)
 {
 }
 
@@ -266,7 +267,7 @@ TPropEditor::TPropEditor(QWidget* parent)
     NamePanel->setObjectName(QStringLiteral("NamePanel"));
     NamePanel->SetColor(clInfoBk);
 
-    NameLabel = new QLabel(NamePanel);
+    NameLabel = new TPlainLabel(NamePanel);
     NameLabel->setObjectName(QStringLiteral("NameLabel"));
     NameLabel->move(2, 4);
 
@@ -548,7 +549,7 @@ TEditPropEditor::TEditPropEditor(QWidget* parent)
 void TEditPropEditor::SetHint(const QString& text)
 {
     if (!Hint) {
-        Hint = new QLabel(PropPanel);
+        Hint = new TPlainLabel(PropPanel);
         Hint->setObjectName(QStringLiteral("Hint"));
         Hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QFont small = Hint->font();
@@ -556,7 +557,7 @@ void TEditPropEditor::SetHint(const QString& text)
         Hint->setFont(small);
     }
     Hint->setText(text);
-    Hint->setToolTip(text);
+    SetToolTipText(Hint, text);
     LayoutValue();
 }
 
@@ -673,9 +674,9 @@ TDayTimePropEditor::TDayTimePropEditor(QWidget* parent)
     HourSpin->SetMaxValue(23);
     MinuteSpin->SetMaxValue(59);
     SecondSpin->SetMaxValue(59);
-    HourSpin->setToolTip(QStringLiteral("H"));
-    MinuteSpin->setToolTip(QStringLiteral("M"));
-    SecondSpin->setToolTip(QStringLiteral("S"));
+    SetToolTipText(HourSpin, QStringLiteral("H"));
+    SetToolTipText(MinuteSpin, QStringLiteral("M"));
+    SetToolTipText(SecondSpin, QStringLiteral("S"));
 }
 
 TValueLabelPropEditor::TValueLabelPropEditor(QWidget* parent, const QString& initialText)

@@ -311,7 +311,7 @@ double PrintZoomForPosition(int position)
 // --- Comments ----------------------------------------------------------------------------------
 
 TKommentar::TKommentar(TGraf& chart)
-    : QLabel(&chart)
+    : TPlainLabel(&chart)
     , m_chart(chart)
 {
     QFont f(QStringLiteral("Arial"));

@@ -11,6 +11,7 @@
 // without a window.
 
 #include "platform/Types.h"
+#include "widgets/PlainText.h"
 
 #include <QFont>
 #include <QImage>
@@ -120,7 +121,7 @@ struct TKurve {
 class TGraf;
 
 // A comment pinned to a point of the chart: a label the user can drag, edit and delete.
-class TKommentar : public QLabel {
+class TKommentar : public TPlainLabel {
 public:
     explicit TKommentar(TGraf& chart);
     Extended AnchorX = 0, AnchorY = 0;  // the label's top-left corner in chart values
