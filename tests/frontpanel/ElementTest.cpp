@@ -459,7 +459,7 @@ TEST_F(ElementTest, AHintShowsItsCharacters)
     QApplication::sendEvent(e, &request);
     const QLabel* tip = ShownToolTip();
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(ShownCharacters(*tip), e->Hint);
+    EXPECT_EQ(ShownCharacters(*tip).toStdString(), e->Hint.toStdString());
     QToolTip::hideText();
 }
 

@@ -172,7 +172,7 @@ TEST_F(MessageBoxTest, ABoxShowsItsTextAsItStands)
     ASSERT_NE(box, nullptr);
     const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(ShownCharacters(*label), text);
+    EXPECT_EQ(ShownCharacters(*label).toStdString(), text.toStdString());
 }
 
 TEST_F(MessageBoxTest, HelpOpensThePageOrSaysThereIsNone)

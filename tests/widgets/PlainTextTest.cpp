@@ -27,20 +27,21 @@ TEST(PlainTextTest, LabelsAndTipsShowTheCharactersOfTheirText)
     for (const QString& text : kHtmlLookingTexts) {
         SCOPED_TRACE(text.toStdString());
         const TPlainLabel made(text);
-        EXPECT_EQ(ShownCharacters(made), text);
+        EXPECT_EQ(ShownCharacters(made).toStdString(), text.toStdString());
         TPlainLabel given;
         given.setText(text);
-        EXPECT_EQ(ShownCharacters(given), text);
+        EXPECT_EQ(ShownCharacters(given).toStdString(), text.toStdString());
         // A tip label as Qt makes one: it guesses the format, and wraps rich text.
         QLabel tip(ToolTipShowing(text));
         tip.setWordWrap(Qt::mightBeRichText(tip.text()));
-        EXPECT_EQ(ShownCharacters(tip), text);
+        EXPECT_EQ(ShownCharacters(tip).toStdString(), text.toStdString());
         // The escaped tip takes the room of the plain text: blanks, lines and line lengths kept.
         QLabel plain(text);
         plain.setTextFormat(Qt::PlainText);
         EXPECT_EQ(tip.sizeHint(), plain.sizeHint());
         if (!Qt::mightBeRichText(text)) {
-            EXPECT_EQ(ToolTipShowing(text), text) << "a plain tip is shown as before";
+            EXPECT_EQ(ToolTipShowing(text).toStdString(), text.toStdString())
+                << "a plain tip is shown as before";
         }
     }
     EXPECT_EQ(ToolTipShowing(QString()), QString());
@@ -56,18 +57,18 @@ TEST(PlainTextTest, ATipShownOverAWidgetShowsItsCharacters)
     window.show();
     const QString text = QStringLiteral("<b>Pumpe</b>\n<img src=\"/nonexistent/picture.png\">");
     SetToolTipText(button, text);
-    EXPECT_EQ(button->toolTip(), text);
+    EXPECT_EQ(button->toolTip().toStdString(), text.toStdString());
     QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(button, &request);
     const QLabel* tip = ShownToolTip();
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(ShownCharacters(*tip), text);
+    EXPECT_EQ(ShownCharacters(*tip).toStdString(), text.toStdString());
 
     const QString other = QStringLiteral("<table><tr><td>Ventil");
     ShowToolTipText(button->mapToGlobal(QPoint(2, 2)), other, button);
     tip = ShownToolTip();
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(ShownCharacters(*tip), other);
+    EXPECT_EQ(ShownCharacters(*tip).toStdString(), other.toStdString());
     QToolTip::hideText();
 }
 

@@ -202,7 +202,8 @@ private:
                      At(k + 3) == "setTextFormat" && PlainFormatAt(k + 4))
                 return;
         }
-        Refuse(findings, i, "the box " + name + " is not given Qt::PlainText where it is made");
+        Refuse(findings, i, "the message box " + name +
+                                " is not given Qt::PlainText in the block it is made in");
     }
 
     std::string m_path;
