@@ -18,6 +18,7 @@
 #include "ui/PanelDlg.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/PlainText.h"
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -578,7 +579,7 @@ bool TFP_Element::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (ShowHint && !Hint.isEmpty())
-            QToolTip::showText(help->globalPos(), Hint, this);
+            ShowToolTipText(help->globalPos(), Hint, this);
         else
             QToolTip::hideText();
         return true;

@@ -19,6 +19,7 @@
 #include "platform/ScreenFit.h"
 #include "ui/ColorPicker.h"
 #include "ui/ScrollBoxEx.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpeedButton.h"
 #include "widgets/ToolGlyphs.h"
 
@@ -331,9 +332,8 @@ void TFrontplatte::BuildToolStrip()
     TabControl1->setContextMenuPolicy(Qt::CustomContextMenu);
     row->addWidget(TabControl1);
     row->addStretch(1);
-    WebAddress = new QLabel(NewToolPanel);
+    WebAddress = new TPlainLabel(NewToolPanel);
     WebAddress->setObjectName(QStringLiteral("WebAddress"));
-    WebAddress->setTextFormat(Qt::RichText);
     WebAddress->setOpenExternalLinks(true);
     WebAddress->hide();
     row->addWidget(WebAddress);
@@ -870,11 +870,12 @@ void TFrontplatte::ShowWebAddress(const QString& url)
     if (url.isEmpty())
         return;
     const QString link = url.toHtmlEscaped();
-    WebAddress->setText(Lang3Q("Im Browser:", "In the browser:", "Dans le navigateur :") +
-                        QStringLiteral(" <a href=\"%1\">%1</a>").arg(link));
-    WebAddress->setToolTip(Lang3Q("Die veröffentlichte Frontplatte im Browser öffnen",
-                                  "Open the published front panel in the browser",
-                                  "Ouvrir le panneau publié dans le navigateur"));
+    SetRichText(WebAddress,
+                Lang3Q("Im Browser:", "In the browser:", "Dans le navigateur :").toHtmlEscaped() +
+                    QStringLiteral(" <a href=\"%1\">%1</a>").arg(link));
+    SetToolTipText(WebAddress, Lang3Q("Die veröffentlichte Frontplatte im Browser öffnen",
+                                      "Open the published front panel in the browser",
+                                      "Ouvrir le panneau publié dans le navigateur"));
 }
 
 void TFrontplatte::StopWebServer()

@@ -10,6 +10,7 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpeedButton.h"
 
 #include <QAction>
@@ -36,25 +37,25 @@ QString HelpFileFilter()
 void TFrontplatte::ApplyLanguage()
 {
     const QString config = Translate(QStringLiteral("Konfiguration")) + QStringLiteral(": ");
-    InternalBtn->setToolTip(config + Translate(QStringLiteral("Anwendung")) + QStringLiteral("..."));
-    HWBtn->setToolTip(config + Translate(QStringLiteral("Hardware")) + QStringLiteral("... F6"));
-    DlgBtn->setToolTip(config + Translate(QStringLiteral("Frontplatte")) + QStringLiteral("... F7"));
+    SetToolTipText(InternalBtn, config + Translate(QStringLiteral("Anwendung")) + QStringLiteral("..."));
+    SetToolTipText(HWBtn, config + Translate(QStringLiteral("Hardware")) + QStringLiteral("... F6"));
+    SetToolTipText(DlgBtn, config + Translate(QStringLiteral("Frontplatte")) + QStringLiteral("... F7"));
 
     m_title = Lang3Q("Frontplatte", "Front panel", "Panneau de contrôle");
     setWindowTitle(m_title);
     SB_Raster->setText(Lang3Q("Raster", "Grid", "Grille"));
-    OpenBtn->setToolTip(Lang3Q("Einstellungen laden... (F3)", "Load setting... F3", "Charger réglages... F3"));
-    SaveBtn->setToolTip(Lang3Q("Einstellungen speichern... (F2)", "Save setting... F2",
-                               "Sauvegarder réglages... F2"));
-    PrintBtn->setToolTip(Lang3Q("Frontplatte drucken... (F5)", "Print front panel... F5",
-                                "Imprimer panneau de contrôle... F5"));
-    CopyBtn->setToolTip(Lang3Q("Frontplatte in Zwischenablage kopieren (F4)",
-                               "Copy front panel to clipboard F4",
-                               "Copier panneau de contrôle dans presse-papiers F4"));
-    HintBtn->setToolTip(Lang3Q("Hinweistexte ein-/ausschalten (F8)", "Hints on/off F8",
-                               "Commentaires on/off F8"));
-    HelpBtn->setToolTip(Lang3Q("Hilfedokument anzeigen... (F1)", "Show help document... F1",
-                               "Montrer document d´aide... F1"));
+    SetToolTipText(OpenBtn, Lang3Q("Einstellungen laden... (F3)", "Load setting... F3", "Charger réglages... F3"));
+    SetToolTipText(SaveBtn, Lang3Q("Einstellungen speichern... (F2)", "Save setting... F2",
+                                   "Sauvegarder réglages... F2"));
+    SetToolTipText(PrintBtn, Lang3Q("Frontplatte drucken... (F5)", "Print front panel... F5",
+                                    "Imprimer panneau de contrôle... F5"));
+    SetToolTipText(CopyBtn, Lang3Q("Frontplatte in Zwischenablage kopieren (F4)",
+                                   "Copy front panel to clipboard F4",
+                                   "Copier panneau de contrôle dans presse-papiers F4"));
+    SetToolTipText(HintBtn, Lang3Q("Hinweistexte ein-/ausschalten (F8)", "Hints on/off F8",
+                                   "Commentaires on/off F8"));
+    SetToolTipText(HelpBtn, Lang3Q("Hilfedokument anzeigen... (F1)", "Show help document... F1",
+                                   "Montrer document d´aide... F1"));
     using C = TPanelCommand;
     Command(C::Properties)->setText(Translate(QStringLiteral("Eigenschaften")) + QStringLiteral("..."));
     Command(C::MovePageLeft)->setText(Lang3Q("Nach links setzen", "Move left", "Déplacer à gauche"));
@@ -62,21 +63,21 @@ void TFrontplatte::ApplyLanguage()
     Command(C::NewPage)->setText(Lang3Q("Neue Frontplatte hinzufügen", "Add new front panel",
                                         "Ajouter nouveau panneau de contrôle"));
     Command(C::DeletePage)->setText(Lang3Q("Frontplatte löschen", "Remove front panel", "Enlever panneau decontrôle"));
-    SB_Raster->setToolTip(Lang3Q("Rasterfang ein/aus", "Capture on/off", "Capture on/off"));
+    SetToolTipText(SB_Raster, Lang3Q("Rasterfang ein/aus", "Capture on/off", "Capture on/off"));
     for (const auto& [button, size] : GridStepButtons())
-        button->setToolTip(Lang3Q("Raster: %1 Pixel", "Grid: %1 pixels", "Grille: %1 pixels").arg(size));
-    SB_ZeichneRaster->setToolTip(Lang3Q("Raster einblenden", "Show grid", "Montrer grille"));
-    SB_Left->setToolTip(Lang3Q("Nach links verschieben", "Move left", "Déplacer à gauche"));
-    SB_Right->setToolTip(Lang3Q("Nach rechts verschieben", "Move right", "Déplacer à droite"));
-    SB_Up->setToolTip(Lang3Q("Nach oben verschieben", "Move up", "Déplacer en haut"));
-    SB_Down->setToolTip(Lang3Q("Nach unten verschieben", "Move down", "Déplacer en bas"));
-    ar_Links_Btn->setToolTip(Lang3Q("Links ausrichten", "Adjust left", "Ajuster à gauche"));
-    ar_Rechts_Btn->setToolTip(Lang3Q("Rechts ausrichten", "Adjust right", "Ajuster à droite"));
-    ar_Oben_Btn->setToolTip(Lang3Q("Oben ausrichten", "Adjust top", "Ajuster en haut"));
-    ar_Unten_Btn->setToolTip(Lang3Q("Unten ausrichten", "Adjust bottom", "Ajuster en bas"));
-    SpeedButton3->setToolTip(Lang3Q("Mittig ausrichten", "Adjust center", "Ajuster au centre"));
-    SpeedButton4->setToolTip(Lang3Q("Mittig ausrichten", "Adjust center", "Ajuster au centre"));
-    GridColorBtn->setToolTip(Lang3Q("Rasterfarbe", "Grid colour", "Couleur grille"));
+        SetToolTipText(button, Lang3Q("Raster: %1 Pixel", "Grid: %1 pixels", "Grille: %1 pixels").arg(size));
+    SetToolTipText(SB_ZeichneRaster, Lang3Q("Raster einblenden", "Show grid", "Montrer grille"));
+    SetToolTipText(SB_Left, Lang3Q("Nach links verschieben", "Move left", "Déplacer à gauche"));
+    SetToolTipText(SB_Right, Lang3Q("Nach rechts verschieben", "Move right", "Déplacer à droite"));
+    SetToolTipText(SB_Up, Lang3Q("Nach oben verschieben", "Move up", "Déplacer en haut"));
+    SetToolTipText(SB_Down, Lang3Q("Nach unten verschieben", "Move down", "Déplacer en bas"));
+    SetToolTipText(ar_Links_Btn, Lang3Q("Links ausrichten", "Adjust left", "Ajuster à gauche"));
+    SetToolTipText(ar_Rechts_Btn, Lang3Q("Rechts ausrichten", "Adjust right", "Ajuster à droite"));
+    SetToolTipText(ar_Oben_Btn, Lang3Q("Oben ausrichten", "Adjust top", "Ajuster en haut"));
+    SetToolTipText(ar_Unten_Btn, Lang3Q("Unten ausrichten", "Adjust bottom", "Ajuster en bas"));
+    SetToolTipText(SpeedButton3, Lang3Q("Mittig ausrichten", "Adjust center", "Ajuster au centre"));
+    SetToolTipText(SpeedButton4, Lang3Q("Mittig ausrichten", "Adjust center", "Ajuster au centre"));
+    SetToolTipText(GridColorBtn, Lang3Q("Rasterfarbe", "Grid colour", "Couleur grille"));
 }
 
 void TFrontplatte::EditProperties()

@@ -204,8 +204,10 @@ public:
 void OpenRunNotice(TOpenNotice notice)
 {
     const TMessageRequest& request = notice.request;
-    auto* box = new QMessageBox(IconOf(request.type), request.caption, ShownText(notice),
+    auto* box = new QMessageBox(IconOf(request.type), request.caption, QString(),
                                 QMessageBox::NoButton, RunNotices().owner.data());
+    box->setTextFormat(Qt::PlainText);
+    box->setText(ShownText(notice));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setWindowModality(Qt::NonModal);
@@ -326,8 +328,11 @@ TMessageRequest AnsweredQuestion(const TMessageRequest& question, int answer)
 
 int ShowBox(const TMessageRequest& request)
 {
-    QMessageBox box(IconOf(request.type), request.caption, request.text, QMessageBox::NoButton,
+    QMessageBox box(IconOf(request.type), request.caption, QString(), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // The text is shown as it stands: a file name or a peer's text is never read as HTML.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.text);
     QAbstractButton* escape = nullptr;
     QAbstractButton* escapeNo = nullptr;
     QAbstractButton* escapeOk = nullptr;

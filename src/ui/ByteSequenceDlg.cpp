@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 #include "ui/ByteSequence.h"
+#include "widgets/PlainText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ TByteSequenceDlg::TByteSequenceDlg(const QString& objectName, QWidget* parent)
     Memo1->setBackgroundRole(QPalette::Button);
     Memo1->viewport()->setAutoFillBackground(false);
 
-    Monitor = new QLabel(Bevel1);
+    Monitor = new TPlainLabel(Bevel1);
     Monitor->setObjectName(u"Monitor"_qs);
     MonitorMemo = new QPlainTextEdit(Bevel1);
     MonitorMemo->setObjectName(u"MonitorMemo"_qs);
@@ -97,7 +98,7 @@ void TByteSequenceDlg::ShowHelp(const std::array<QStringList, 3>& opening,
 QLineEdit* TByteSequenceDlg::AddSequenceEdit(QLabel*& label, const QString& labelName,
                                              const QString& editName)
 {
-    label = new QLabel(Bevel1);
+    label = new TPlainLabel(Bevel1);
     label->setObjectName(labelName);
     auto* edit = new QLineEdit(Bevel1);
     edit->setObjectName(editName);

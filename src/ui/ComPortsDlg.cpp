@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/SerialLine.h"
+#include "widgets/PlainText.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ TComPorts_Dlg::TComPorts_Dlg(QWidget* parent)
     setWindowTitle(Translate(QStringLiteral("COM-Schnittstellen")));
     setWindowFlag(Qt::WindowContextHelpButtonHint, !Ctx().RuntimeMode);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Translate(QStringLiteral("Welches Gerät steht für welche COM-Nummer?")), this));
+    layout->addWidget(new TPlainLabel(Translate(QStringLiteral("Welches Gerät steht für welche COM-Nummer?")), this));
 
     PortList = new QTreeWidget(this);
     PortList->setObjectName(QStringLiteral("PortList"));
@@ -40,7 +41,7 @@ TComPorts_Dlg::TComPorts_Dlg(QWidget* parent)
     layout->addWidget(PortList, 1);
 
     auto* choice = new QHBoxLayout;
-    choice->addWidget(new QLabel(Translate(QStringLiteral("Gerät")) + u':', this));
+    choice->addWidget(new TPlainLabel(Translate(QStringLiteral("Gerät")) + u':', this));
     DeviceBox = new QComboBox(this);
     DeviceBox->setObjectName(QStringLiteral("DeviceBox"));
     DeviceBox->setEditable(true);

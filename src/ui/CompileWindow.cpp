@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "ui/Formats.h"
 #include "widgets/BrowseDlg.h"
+#include "widgets/PlainText.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -27,7 +28,7 @@ constexpr int kHelpTopic = 45000;
 
 QLabel* NavyLabel(const char* name, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new TPlainLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
@@ -60,9 +61,9 @@ TCompiler::TCompiler(QWidget* parent)
     Label2 = NavyLabel("Label2", this);
     FileEdit = new QLineEdit(this);
     FileEdit->setObjectName(u"FileEdit"_qs);
-    Label3 = new QLabel(u".exe"_qs, this);
+    Label3 = new TPlainLabel(u".exe"_qs, this);
     Label3->setObjectName(u"Label3"_qs);
-    Label4 = new QLabel(u"Status:"_qs, this);
+    Label4 = new TPlainLabel(u"Status:"_qs, this);
     Label4->setObjectName(u"Label4"_qs);
     StatusLines = new QListWidget(this);
     StatusLines->setObjectName(u"StatusLines"_qs);

@@ -5,6 +5,7 @@
 #include "platform/Context.h"
 #include "platform/ModalDialogs.h"
 #include "platform/MessageBox.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -47,14 +48,14 @@ TFormatDlg::TFormatDlg(QWidget* parent)
     GroupBox1 = Named(new QGroupBox(QStringLiteral("Format")), "GroupBox1");
     FixedBtn = Named(new QRadioButton(QStringLiteral("Komma &fest:")), "FixedBtn");
     Panel2 = Named(new QWidget, "Panel2");
-    Label1 = Named(new QLabel(QStringLiteral("Vorkomma")), "Label1");
-    Label2 = Named(new QLabel(QStringLiteral("Nachkomma")), "Label2");
+    Label1 = Named(new TPlainLabel(QStringLiteral("Vorkomma")), "Label1");
+    Label2 = Named(new TPlainLabel(QStringLiteral("Nachkomma")), "Label2");
     VK = SpinEdit("VK", 1, 12);
     NK = SpinEdit("NK", 0, 12);
     Zero = Named(new QCheckBox(QString::fromUtf8("führende &Nullen unterdrücken")), "Zero");
     FloatBtn = Named(new QRadioButton(QStringLiteral("&Fliesskomma:")), "FloatBtn");
     Panel3 = Named(new QWidget, "Panel3");
-    Label3 = Named(new QLabel(QStringLiteral("Stellen")), "Label3");
+    Label3 = Named(new TPlainLabel(QStringLiteral("Stellen")), "Label3");
     fStellen = SpinEdit("fStellen", 2, 12);
     HexBtn = Named(new QRadioButton(QStringLiteral("&Hex:")), "HexBtn");
     BinBtn = Named(new QRadioButton(QStringLiteral("&Bin:")), "BinBtn");
@@ -62,13 +63,13 @@ TFormatDlg::TFormatDlg(QWidget* parent)
     UnformBtn = Named(new QRadioButton(QStringLiteral("&Unformatiert/$String")), "UnformBtn");
     cbPlus = Named(new QCheckBox(QStringLiteral("&Pluszeichen anzeigen")), "cbPlus");
     GroupBox3 = Named(new QGroupBox(QStringLiteral("Datenrahmen")), "GroupBox3");
-    Label4 = Named(new QLabel(QStringLiteral("Prefix:")), "Label4");
-    Label5 = Named(new QLabel(QStringLiteral("Suffix:")), "Label5");
+    Label4 = Named(new TPlainLabel(QStringLiteral("Prefix:")), "Label4");
+    Label5 = Named(new TPlainLabel(QStringLiteral("Suffix:")), "Label5");
     PrefixEdit = Named(new QLineEdit, "PrefixEdit");
     SuffixEdit = Named(new QLineEdit, "SuffixEdit");
     GroupBox2 = Named(new QGroupBox(QStringLiteral("Formatbeispiele")), "GroupBox2");
-    von = Named(new QLabel(QStringLiteral("Min.")), "von");
-    bis = Named(new QLabel(QStringLiteral("Max.")), "bis");
+    von = Named(new TPlainLabel(QStringLiteral("Min.")), "von");
+    bis = Named(new TPlainLabel(QStringLiteral("Max.")), "bis");
     Button1 = Named(new QPushButton(QStringLiteral("&OK")), "Button1");
     Button2 = Named(new QPushButton(QStringLiteral("&Abbrechen")), "Button2");
 

@@ -4,6 +4,7 @@
 #include "platform/Colors.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
+#include "widgets/PlainText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -350,7 +351,7 @@ void TOrvinCustomButton::SetHintSecondLine(const QString& line)
 {
     m_hintSecondLine = line;
     if (!toolTip().isEmpty())
-        setToolTip(toolTip() + u'\n' + line);
+        SetToolTipText(this, toolTip() + u'\n' + line);
 }
 
 int TOrvinCustomButton::HelpContext() const

@@ -7,6 +7,7 @@
 #include "ui/Formats.h"
 #include "ui/OwnerDrawButton.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,14 +193,14 @@ TPanelDlg::TPanelDlg(QWidget* parent)
 
     // Frame settings.
     GroupBox1 = Named(new QGroupBox(this), "GroupBox1");
-    Label3 = Named(new QLabel(GroupBox1), "Label3");
+    Label3 = Named(new TPlainLabel(GroupBox1), "Label3");
     se_Border = Named(new TWLXSpinEdit(GroupBox1), "se_Border");
     se_Border->SetMaxValue(999);
-    Label1 = Named(new QLabel(GroupBox1), "Label1");
+    Label1 = Named(new TPlainLabel(GroupBox1), "Label1");
     cb_Outer = Named(new QComboBox(GroupBox1), "cb_Outer");
-    Label2 = Named(new QLabel(GroupBox1), "Label2");
+    Label2 = Named(new TPlainLabel(GroupBox1), "Label2");
     cb_Inner = Named(new QComboBox(GroupBox1), "cb_Inner");
-    Label4 = Named(new QLabel(GroupBox1), "Label4");
+    Label4 = Named(new TPlainLabel(GroupBox1), "Label4");
     se_Bevel = Named(new TWLXSpinEdit(GroupBox1), "se_Bevel");
     se_Bevel->SetMaxValue(999);
     Label3->setBuddy(se_Border);

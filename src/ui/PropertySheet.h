@@ -11,6 +11,7 @@
 #include "widgets/FontCombo.h"
 #include "widgets/ImageComboBox.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpinEdit.h"
 
 #include <QFrame>
@@ -68,7 +69,7 @@ private:
 };
 
 // A label that reports clicks.
-class TClickLabel : public QLabel {
+class TClickLabel : public TPlainLabel {
 public:
     explicit TClickLabel(QWidget* parent);
     std::function<void()> OnClick;

@@ -12,6 +12,7 @@
 #include "ui/Hotkey.h"
 #include "ui/OwnerDrawButton.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,7 +178,7 @@ void TSheetPanel::resizeEvent(QResizeEvent* event)
 }
 
 TClickLabel::TClickLabel(QWidget* parent)
-    : QLabel(parent)
+    : TPlainLabel(parent)
 {
 }
 
@@ -267,7 +268,7 @@ TPropEditor::TPropEditor(QWidget* parent)
     NamePanel->setObjectName(QStringLiteral("NamePanel"));
     NamePanel->SetColor(clInfoBk);
 
-    NameLabel = new QLabel(NamePanel);
+    NameLabel = new TPlainLabel(NamePanel);
     NameLabel->setObjectName(QStringLiteral("NameLabel"));
     NameLabel->move(2, 4);
 
@@ -549,7 +550,7 @@ TEditPropEditor::TEditPropEditor(QWidget* parent)
 void TEditPropEditor::SetHint(const QString& text)
 {
     if (!Hint) {
-        Hint = new QLabel(PropPanel);
+        Hint = new TPlainLabel(PropPanel);
         Hint->setObjectName(QStringLiteral("Hint"));
         Hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QFont small = Hint->font();
@@ -557,7 +558,7 @@ void TEditPropEditor::SetHint(const QString& text)
         Hint->setFont(small);
     }
     Hint->setText(text);
-    Hint->setToolTip(text);
+    SetToolTipText(Hint, text);
     LayoutValue();
 }
 
@@ -674,9 +675,9 @@ TDayTimePropEditor::TDayTimePropEditor(QWidget* parent)
     HourSpin->SetMaxValue(23);
     MinuteSpin->SetMaxValue(59);
     SecondSpin->SetMaxValue(59);
-    HourSpin->setToolTip(QStringLiteral("H"));
-    MinuteSpin->setToolTip(QStringLiteral("M"));
-    SecondSpin->setToolTip(QStringLiteral("S"));
+    SetToolTipText(HourSpin, QStringLiteral("H"));
+    SetToolTipText(MinuteSpin, QStringLiteral("M"));
+    SetToolTipText(SecondSpin, QStringLiteral("S"));
 }
 
 TValueLabelPropEditor::TValueLabelPropEditor(QWidget* parent, const QString& initialText)

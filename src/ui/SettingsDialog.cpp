@@ -8,6 +8,7 @@
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
+#include "widgets/PlainText.h"
 
 #include <QFontMetrics>
 #include <QCoreApplication>
@@ -135,7 +136,7 @@ TDefault_Dlg::TDefault_Dlg(QWidget* parent)
     PinBtn->setObjectName(QStringLiteral("PinBtn"));
     PinBtn->setIcon(QIcon(PinGlyph()));
     PinBtn->setAutoRaise(true);
-    PinBtn->setToolTip(QString::fromUtf8("Anschlüsse..."));
+    SetToolTipText(PinBtn, QString::fromUtf8("Anschlüsse..."));
     PinBtn->hide();
     connect(PinBtn, &QToolButton::clicked, this, [this]() { PinBtnClick(); });
 
@@ -176,11 +177,11 @@ void TDefault_Dlg::TranslateCaptions()
     switch (Ctx().CurrentLanguage) {
     case 1:
         Button1->setText(QStringLiteral("&Cancel"));
-        PinBtn->setToolTip(QStringLiteral("Pins connections..."));
+        SetToolTipText(PinBtn, QStringLiteral("Pins connections..."));
         break;
     case 2:
         Button1->setText(QStringLiteral("&Annuler"));
-        PinBtn->setToolTip(QStringLiteral("Raccordements..."));
+        SetToolTipText(PinBtn, QStringLiteral("Raccordements..."));
         break;
     default: break;
     }

@@ -2,6 +2,7 @@
 
 #include "ui/WidgetHelpers.h"
 #include "platform/Context.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -26,19 +27,19 @@ void TFormat_Dlg::FormCreate()
     GroupBox1 = Named(new QGroupBox(QStringLiteral("Ausgabeformat")), "GroupBox1");
     FixedBtn = Named(new QRadioButton(QStringLiteral("Komma &fest:")), "FixedBtn");
     FloatBtn = Named(new QRadioButton(QStringLiteral("&Komma")), "FloatBtn");
-    FloatLabel = Named(new QLabel(QString::fromUtf8("fließend:")), "FloatLabel");
+    FloatLabel = Named(new TPlainLabel(QString::fromUtf8("fließend:")), "FloatLabel");
     ExpBtn = Named(new QRadioButton(QStringLiteral("&wissenschaftliche Exponentialdarstellung")),
                    "ExpBtn");
-    Label1 = Named(new QLabel(QStringLiteral("Vorkomma")), "Label1");
-    Label2 = Named(new QLabel(QStringLiteral("Nachkomma")), "Label2");
-    Label3 = Named(new QLabel(QStringLiteral("Stellen")), "Label3");
+    Label1 = Named(new TPlainLabel(QStringLiteral("Vorkomma")), "Label1");
+    Label2 = Named(new TPlainLabel(QStringLiteral("Nachkomma")), "Label2");
+    Label3 = Named(new TPlainLabel(QStringLiteral("Stellen")), "Label3");
     VK = SpinEdit("VK", 1, 12);
     NK = SpinEdit("NK", 0, 12);
     Zero = Named(new QCheckBox(QString::fromUtf8("führende &Nullen unterdrücken")), "Zero");
     fStellen = SpinEdit("fStellen", 2, 12);
     GroupBox2 = Named(new QGroupBox(QStringLiteral("Bereich")), "GroupBox2");
-    von = Named(new QLabel, "von");
-    bis = Named(new QLabel, "bis");
+    von = Named(new TPlainLabel, "von");
+    bis = Named(new TPlainLabel, "bis");
     OkBtn = Named(new QPushButton(QStringLiteral("&OK")), "OkBtn");
     CancelBtn = Named(new QPushButton(QStringLiteral("&Abbrechen")), "CancelBtn");
 

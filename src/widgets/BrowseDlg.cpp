@@ -3,6 +3,7 @@
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/PlainText.h"
 #include "widgets/WLXBase.h"
 
 #include <QApplication>
@@ -84,13 +85,13 @@ TBrowseFolderWindow::TBrowseFolderWindow(TWLXBrowseDlg& owner, QWidget* parent)
                        ? Lang3Q("Computer suchen", "Browse for computer", "Rechercher un ordinateur")
                        : Lang3Q("Ordner suchen", "Browse for folder", "Rechercher un dossier"));
     auto* layout = new QVBoxLayout(this);
-    CaptionLabel = new QLabel(owner.Caption, this);
+    CaptionLabel = new TPlainLabel(owner.Caption, this);
     CaptionLabel->setWordWrap(true);
     CaptionLabel->setVisible(!owner.Caption.isEmpty());
     layout->addWidget(CaptionLabel);
 
     if (options & doBrowseForComputer) {
-        auto* label = new QLabel(Lang3Q("Name oder Adresse des Computers:", "Name or address of the computer:",
+        auto* label = new TPlainLabel(Lang3Q("Name oder Adresse des Computers:", "Name or address of the computer:",
                                         "Nom ou adresse de l'ordinateur :"), this);
         HostEdit = new QLineEdit(this);
         HostEdit->setObjectName(QStringLiteral("HostEdit"));
@@ -108,7 +109,7 @@ TBrowseFolderWindow::TBrowseFolderWindow(TWLXBrowseDlg& owner, QWidget* parent)
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         layout->addWidget(label);
         layout->addWidget(HostEdit);
-        StatusLabel = new QLabel(this);
+        StatusLabel = new TPlainLabel(this);
         layout->addWidget(StatusLabel);
         layout->addWidget(buttons);
         resize(360, 10);
@@ -146,7 +147,7 @@ TBrowseFolderWindow::TBrowseFolderWindow(TWLXBrowseDlg& owner, QWidget* parent)
         connect(view, &QFileDialog::directoryEntered, this, [this](const QString& path) { m_owner.SelectionChanged(path); });
         connect(view, &QDialog::finished, this, [this](int result) { done(result); });
         layout->addWidget(view, 1);
-        StatusLabel = new QLabel(this);
+        StatusLabel = new TPlainLabel(this);
         layout->addWidget(StatusLabel);
         resize(560, 420);
     }

@@ -5,6 +5,7 @@
 #include "platform/FontStyle.h"
 #include "widgets/Application.h"
 #include "widgets/EffectText.h"
+#include "widgets/PlainText.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -640,7 +641,7 @@ void TWLXListBox::Publish(TWLXPublished& p)
     p.Boolean("Enabled", isEnabled(), true, [this](bool v) { SetBooleanProp(0, v); });
     p.String("Hint", toolTip(), QString(), [this](const QString& v) {
         for (QWidget* w : std::initializer_list<QWidget*>{this, m_list, m_header})
-            w->setToolTip(v);
+            SetToolTipText(w, v);
     });
     p.Bevel("Bevel", Bevel());
     p.Boolean("CtlXP", CtlXP(), true, [this](bool v) { SetCtlXP(v); });

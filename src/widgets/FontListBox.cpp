@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "widgets/EffectText.h"
+#include "widgets/PlainText.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -137,7 +138,7 @@ void TWLXFontListBox::ShowExampleFor(int index)
     if (!ShowExample)
         return;
     if (!m_example) {
-        m_example = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+        m_example = new TPlainLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
         m_example->setAutoFillBackground(true);
         QPalette pal = m_example->palette();
         pal.setColor(QPalette::Window, Qt::white);

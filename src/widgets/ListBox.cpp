@@ -4,6 +4,7 @@
 #include "platform/Colors.h"
 #include "widgets/Application.h"
 #include "widgets/EffectText.h"
+#include "widgets/PlainText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -895,7 +896,7 @@ void TWLXCustomListBox::UpdateItemHint(QPoint point)
     const QPoint at = viewport()->mapToGlobal(QPoint(r.Left, r.Top));
     if (!ItemHintShowing() || m_hint->y() != at.y()) {
         if (!m_hint) {
-            m_hint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+            m_hint = new TPlainLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
             m_hint->setPalette(QToolTip::palette());
             m_hint->setAutoFillBackground(true);
             m_hint->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -6,6 +6,7 @@
 #include "widgets/Bevel.h"
 #include "widgets/Caption3D.h"
 #include "widgets/GlyphTextLayout.h"
+#include "widgets/PlainText.h"
 
 #include <QWidget>
 
@@ -258,7 +259,7 @@ TWLXPublished& TWLXPublished::Control(QWidget* widget)
 {
     const bool hidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
     Boolean("Enabled", widget->isEnabled(), true, [widget](bool v) { widget->setEnabled(v); });
-    String("Hint", widget->toolTip(), QString(), [widget](const QString& v) { widget->setToolTip(v); });
+    String("Hint", widget->toolTip(), QString(), [widget](const QString& v) { SetToolTipText(widget, v); });
     // A window of its own is not shown by reading it.
     return Boolean("Visible", !hidden, true, [widget](bool v) {
         if (!v || widget->parentWidget())

@@ -1,6 +1,7 @@
 #include "widgets/SpecialButtons.h"
 
 #include "widgets/Edit.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpeedButton.h"
 
 TWLXSpecialButton::TWLXSpecialButton(TWLXSpecialButtons* collection)
@@ -40,7 +41,7 @@ void TWLXSpecialButton::SetCaption(const QString& value)
 void TWLXSpecialButton::SetHint(const QString& value)
 {
     m_hint = value;
-    m_button->setToolTip(value);
+    SetToolTipText(m_button, value);
 }
 
 void TWLXSpecialButton::SetGlyph(const QImage& value)

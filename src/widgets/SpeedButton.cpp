@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "widgets/ButtonFace.h"
 #include "widgets/EffectText.h"
+#include "widgets/PlainText.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -378,7 +379,7 @@ void TWLXBaseGraphicButton::SetAction(QAction* action)
 void TWLXBaseGraphicButton::ActionChange(QAction* sender)
 {
     setText(sender->text());
-    setToolTip(sender->toolTip());
+    SetToolTipText(this, sender->toolTip());
     setEnabled(sender->isEnabled());
     if (parentWidget())
         setVisible(sender->isVisible());

@@ -1,6 +1,7 @@
 #include "widgets/WebView.h"
 
 #include "platform/Context.h"
+#include "platform/FileIO.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,11 +140,15 @@ void TWebView::ShowFailure(const QString& reason)
     emit PageShown(m_address, false);
 }
 
-QVariant TWebView::loadResource(int type, const QUrl& name)
+QVariant TWebView::loadResource(int, const QUrl& name)
 {
-    // Pictures and style sheets of web pages are not fetched; local ones are.
+    // Pictures and style sheets of web pages are not fetched, and a page from the network
+    // reads no local file. Those of a local page are read when they are regular files (a
+    // device that a page names would be read without end).
     const QUrl url = m_address.resolved(name);
-    if (url.isLocalFile())
-        return QTextBrowser::loadResource(type, url);
+    QByteArray bytes;
+    if (m_address.isLocalFile() && url.isLocalFile() &&
+        ReadWholeFile(url.toLocalFile(), kMaxPageBytes, &bytes))
+        return bytes;
     return QVariant();
 }

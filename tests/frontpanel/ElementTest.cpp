@@ -4,6 +4,8 @@
 
 #include "ElementTestSupport.h"
 
+#include "common/ShownCharacters.h"
+
 #include "core/model/ClassRegistry.h"
 #include "core/model/Iobt.h"
 #include "frontpanel/ElementRegistry.h"
@@ -20,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -440,6 +443,24 @@ TEST_F(ElementTest, DoubleClickOpensPropertiesOnlyWhenAllowed)
     e.userEdit = true;
     e.DblClickEdit();
     EXPECT_EQ(e.Edits, 2);
+}
+
+// An element's hint, hovered, shows its characters as a tool tip even when it looks like HTML.
+TEST_F(ElementTest, AHintShowsItsCharacters)
+{
+    QWidget page;
+    page.resize(200, 100);
+    auto* e = new TTestElement(&page);
+    e->setGeometry(10, 10, 60, 40);
+    page.show();
+    e->Hint = QStringLiteral("<table><tr><td><table><tr><td><b>Pumpe</b> "
+                             "<img src=\"/nonexistent/picture.png\">");
+    QHelpEvent request(QEvent::ToolTip, QPoint(5, 5), e->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(e, &request);
+    const QLabel* tip = ShownToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(ShownCharacters(*tip).toStdString(), e->Hint.toStdString());
+    QToolTip::hideText();
 }
 
 TEST_F(ElementTest, FrameDialogAppliesOnlyOnOk)

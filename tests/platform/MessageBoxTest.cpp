@@ -1,3 +1,4 @@
+#include "common/ShownCharacters.h"
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -154,6 +156,27 @@ TEST_F(MessageBoxTest, HeadlessBoxPrintsAndTakesItsDefault)
     EXPECT_NE(err.find("[message] Bestätigen: Datei speichern?\n"), std::string::npos) << err;
     EXPECT_NE(err.find("[message] Warnung: Weiter?\n"), std::string::npos) << err;
     EXPECT_NE(err.find("[message] Gerät: Nochmal?\n"), std::string::npos) << err;
+}
+
+// A box shows its text as it stands: a file name that looks like HTML (nested tables, a
+// picture naming any file) is not read as HTML.
+TEST_F(MessageBoxTest, ABoxShowsItsTextAsItStands)
+{
+    const TScopedRunNoticeWindows windows;  // a box of a run is a window on this platform too
+    Ctx().SimRunning = true;
+    const QString text =
+        QStringLiteral("Die Datei <table><tr><td><table><tr><td><img src=\"/nonexistent/p.png\">"
+                       "<b>x</b>.prj ist beschädigt.");
+    MessageDlg(text, mtError, mbOK);
+    QCoreApplication::processEvents();
+    const QMessageBox* box = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible())
+            box = shown;
+    ASSERT_NE(box, nullptr);
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(ShownCharacters(*label).toStdString(), text.toStdString());
 }
 
 TEST_F(MessageBoxTest, HelpOpensThePageOrSaysThereIsNone)

@@ -15,9 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,11 +101,8 @@ int main(int argc, char** argv)
         if (modules.count(relative))
             continue;
         ++checked;
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
         std::vector<TToken> directives;
-        const std::vector<TToken> code = Tokens(text.str(), nullptr, &directives);
+        const std::vector<TToken> code = Tokens(ReadFile(file), nullptr, &directives);
         std::vector<std::pair<int, std::string>> found;
         const auto refuseNames = [&](const std::vector<TToken>& tokens, int line) {
             for (size_t k = 0; k < tokens.size(); ++k) {

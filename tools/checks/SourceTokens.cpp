@@ -1,5 +1,8 @@
 #include "SourceTokens.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 std::string Trimmed(const std::string& s)
@@ -186,4 +189,12 @@ std::vector<TToken> Tokens(const std::string& s, TDefines* defines, std::vector<
         ++i;
     }
     return out;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

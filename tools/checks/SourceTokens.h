@@ -3,6 +3,7 @@
 // character literals dropped, preprocessor lines apart, branches that are never compiled left
 // out.
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,3 +28,6 @@ using TDefines = std::map<std::string, std::vector<std::string>>;
 // `directives` (its text without the "#", continuations joined, comments dropped, at its line).
 std::vector<TToken> Tokens(const std::string& s, TDefines* defines = nullptr,
                            std::vector<TToken>* directives = nullptr);
+
+// The whole file as it stands.
+std::string ReadFile(const std::filesystem::path& path);

@@ -7,6 +7,7 @@
 #include "platform/OpcClient.h"
 #include "ui/Formats.h"
 #include "widgets/BrowseDlg.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpinEdit.h"
 
 #include <QComboBox>
@@ -38,7 +39,7 @@ TOPCclientDlg::TOPCclientDlg(QWidget* parent) : QDialog(parent)
     m_serverGroup = new QGroupBox(this);
     cbServers = new QComboBox(m_serverGroup);
     cbServers->setEditable(true);
-    lbNoServers = new QLabel(m_serverGroup);
+    lbNoServers = new TPlainLabel(m_serverGroup);
     lbNoServers->setObjectName(QStringLiteral("lbNoServers"));
     lbNoServers->setWordWrap(true);
     lbNoServers->hide();
@@ -55,13 +56,13 @@ TOPCclientDlg::TOPCclientDlg(QWidget* parent) : QDialog(parent)
     seUpdateRate->setMinimumWidth(90);
     auto* rateRow = new QHBoxLayout(m_rateGroup);
     rateRow->addWidget(seUpdateRate);
-    rateRow->addWidget(new QLabel(QStringLiteral("ms"), m_rateGroup));
+    rateRow->addWidget(new TPlainLabel(QStringLiteral("ms"), m_rateGroup));
     rateRow->addStretch(1);
 
     m_itemsGroup = new QGroupBox(this);
     lbItems = new QListWidget(m_itemsGroup);
     AddBtn = new QPushButton(m_itemsGroup);
-    lbError = new QLabel(m_itemsGroup);
+    lbError = new TPlainLabel(m_itemsGroup);
     lbError->setWordWrap(true);
     lbError->hide();
     auto* itemsColumn = new QVBoxLayout(m_itemsGroup);

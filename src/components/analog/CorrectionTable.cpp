@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -298,10 +299,10 @@ TKorrekturtabelleDlg::TKorrekturtabelleDlg(QWidget* parent) : QDialog(parent)
     Grid->setMinimumWidth(79 + 83 + 24);
 
     GroupBox1 = new QGroupBox(this);
-    Label1 = new QLabel(GroupBox1);
+    Label1 = new TPlainLabel(GroupBox1);
     E_Edit = new QLineEdit(QStringLiteral("0"), GroupBox1);
     E_Edit->setObjectName(QStringLiteral("E_Edit"));
-    Label2 = new QLabel(GroupBox1);
+    Label2 = new TPlainLabel(GroupBox1);
     A_Edit = new QLineEdit(QStringLiteral("0"), GroupBox1);
     A_Edit->setObjectName(QStringLiteral("A_Edit"));
     ChangeBtn = new QPushButton(GroupBox1);
@@ -309,7 +310,7 @@ TKorrekturtabelleDlg::TKorrekturtabelleDlg(QWidget* parent) : QDialog(parent)
     DeleteBtn = new QPushButton(this);
     DeleteAllBtn = new QPushButton(this);
     ImportBtn = new QPushButton(this);
-    Label3 = new QLabel(this);
+    Label3 = new TPlainLabel(this);
     Label3->setWordWrap(true);
     Label3->setStyleSheet(QStringLiteral("color: gray"));
     cb_RuntimeEdit = new QCheckBox(this);

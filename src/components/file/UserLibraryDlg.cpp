@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
+#include "widgets/PlainText.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -26,7 +27,7 @@ TDLLDlg::TDLLDlg(TBTDLL& component, QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
 
     auto* fileGroup = new QGroupBox(Lang3Q("DLL-Datei", "DLL file", "Fichier DLL"), this);
-    FileLabel = new QLabel(fileGroup);
+    FileLabel = new TPlainLabel(fileGroup);
     FileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     (new QVBoxLayout(fileGroup))->addWidget(FileLabel);
 
@@ -78,7 +79,7 @@ void TDLLDlg::Refresh()
                            ? Lang3Q("Keine DLL-Datei geladen.", "No DLL file loaded.",
                                     "Aucun fichier DLL chargé.")
                            : FileLabel->fontMetrics().elidedText(FileName, Qt::ElideMiddle, 190));
-    FileLabel->setToolTip(FileName);
+    SetToolTipText(FileLabel, FileName);
     QStringList lines;
     if (m_library.Has(E::NumInputs))
         lines << QStringLiteral("NumInputs = %1").arg(m_library.Get<TvCount>(E::NumInputs)());

@@ -17,6 +17,7 @@
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/PlainText.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -215,7 +216,7 @@ void TBTGraf::Stop()
             QString error;
             if (!e->SaveGRF(file, &error)) {
                 e->SetStatus(Lang3Q("Datei?", "File?", "Fichier?"), 0x0000FF);
-                e->StatusLabel->setToolTip(error);
+                SetToolTipText(e->StatusLabel, error);
                 m_writeFailures.Tell(e->FilePrefix, TWriteFailureNotice::WriteFailureText(file, error),
                                      GetLabel());
             }

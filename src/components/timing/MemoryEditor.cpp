@@ -8,6 +8,7 @@
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
 #include "widgets/BrowseEdit.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
@@ -217,7 +218,7 @@ THexEditor::THexEditor(QWidget* parent)
         });
     }
 
-    Label1 = new QLabel(this);
+    Label1 = new TPlainLabel(this);
     cb_Groesse = new QComboBox(this);
     cb_Groesse->addItems({QStringLiteral("256"), QStringLiteral("512"), QStringLiteral("1k"),
                           QStringLiteral("2k"), QStringLiteral("4k"), QStringLiteral("8k"),
@@ -228,7 +229,7 @@ THexEditor::THexEditor(QWidget* parent)
             SetSize(1 << (i + 8));
     });
 
-    Label2 = new QLabel(this);
+    Label2 = new TPlainLabel(this);
     SE_Fill = new TWLXSpinEdit(this);
     SE_Fill->SetMaxValue(255);
     Button5 = new QPushButton(this);
@@ -249,7 +250,7 @@ THexEditor::THexEditor(QWidget* parent)
     fileBox->addWidget(CB_AutoLoad);
     fileBox->addLayout(fileRow);
 
-    L_Bin = new QLabel(this);
+    L_Bin = new TPlainLabel(this);
     cb_RuntimeEdit = new QCheckBox(this);
     Button1 = new QPushButton(QStringLiteral("&OK"), this);
     Button1->setDefault(true);

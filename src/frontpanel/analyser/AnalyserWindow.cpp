@@ -5,6 +5,7 @@
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Types.h"
+#include "widgets/PlainText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -229,7 +230,7 @@ void TKanalDisplay::mouseReleaseEvent(QMouseEvent* e)
 }
 
 TLabel_D::TLabel_D(QWidget* parent)
-    : QLabel(parent)
+    : TPlainLabel(parent)
 {
 }
 
@@ -274,7 +275,7 @@ TMyAnalyser::TMyAnalyser(QWidget* parent)
     const auto toolButton = [this](const QIcon& icon, const QString& hint) {
         auto* b = new QToolButton(Panel2);
         b->setIcon(icon);
-        b->setToolTip(hint);
+        SetToolTipText(b, hint);
         b->setAutoRaise(true);
         b->resize(23, 22);
         return b;
@@ -294,12 +295,12 @@ TMyAnalyser::TMyAnalyser(QWidget* parent)
     auto* lamp = new TColorPanel(TriggerGroup);
     P_Color = lamp;
     TriggerBtn = new QToolButton(TriggerGroup);
-    TriggerBtn->setToolTip(QStringLiteral("Trigger pos./neg."));
+    SetToolTipText(TriggerBtn, QStringLiteral("Trigger pos./neg."));
     TriggerBtn->setAutoRaise(true);
     connect(TriggerBtn, &QToolButton::clicked, this, [this] { TriggerBtnClick(); });
     PaintBox1 = new TProgressBox(TriggerGroup, *this);
     TriggerCombo = new QComboBox(TriggerGroup);
-    TriggerCombo->setToolTip(QStringLiteral("Trigger"));
+    SetToolTipText(TriggerCombo, QStringLiteral("Trigger"));
     connect(TriggerCombo, &QComboBox::activated, this, [this](int index) { SetTriggerIndex(index); });
 
     TimebaseGroup = new QGroupBox(QStringLiteral("Timebase"), Panel2);
@@ -320,13 +321,13 @@ TMyAnalyser::TMyAnalyser(QWidget* parent)
             RB_ExtClick();
     });
     CB_Systemtakt = new QComboBox(TimebaseGroup);
-    CB_Systemtakt->setToolTip(QStringLiteral("System clock"));
+    SetToolTipText(CB_Systemtakt, QStringLiteral("System clock"));
     CB_Systemtakt->addItems({QStringLiteral("Max"), QStringLiteral("1/2 "), QStringLiteral("1/4"),
                              QStringLiteral("1/10"), QStringLiteral("1/20"), QStringLiteral("1/40"),
                              QStringLiteral("1/100"), QStringLiteral("1/200"), QStringLiteral("1/400"),
                              QStringLiteral("1/1000")});
     CB_TimeBase = new QComboBox(TimebaseGroup);
-    CB_TimeBase->setToolTip(QStringLiteral("Timer clock"));
+    SetToolTipText(CB_TimeBase, QStringLiteral("Timer clock"));
     CB_TimeBase->addItems({QStringLiteral("0.05 s"), QStringLiteral("0.1 s"), QStringLiteral("0.2 s"),
                            QStringLiteral("0.5 s"), QStringLiteral("1 s"), QStringLiteral("2 s"),
                            QStringLiteral("5 s")});

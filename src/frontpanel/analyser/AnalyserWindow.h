@@ -7,6 +7,7 @@
 // recording runs only the progress bar, the traces once the 100th sample is in.
 
 #include "frontpanel/chart/Chart.h"
+#include "widgets/PlainText.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -48,7 +49,7 @@ protected:
 };
 
 // A channel name label.
-class TLabel_D : public QLabel {
+class TLabel_D : public TPlainLabel {
 public:
     explicit TLabel_D(QWidget* parent = nullptr);
     bool FontChange = true;

@@ -312,7 +312,7 @@ double PrintZoomForPosition(int position)
 // --- Comments ----------------------------------------------------------------------------------
 
 TKommentar::TKommentar(TGraf& chart)
-    : QLabel(&chart)
+    : TPlainLabel(&chart)
     , m_chart(chart)
 {
     QFont f(QStringLiteral("Arial"));
@@ -324,7 +324,6 @@ TKommentar::TKommentar(TGraf& chart)
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     setCursor(Qt::SizeAllCursor);
-    setTextFormat(Qt::PlainText);
 }
 
 void TKommentar::SetComment(const QString& text)

@@ -11,6 +11,7 @@
 // without a window.
 
 #include "platform/Types.h"
+#include "widgets/PlainText.h"
 
 #include <QFont>
 #include <QImage>
@@ -126,7 +127,7 @@ class TGraf;
 // A comment pinned to a point of the chart: a label the user can drag, edit and delete. The
 // label shows its text as plain text, control characters replaced, and only as much of it as
 // the chart's width can show; the comment keeps its text whole.
-class TKommentar : public QLabel {
+class TKommentar : public TPlainLabel {
 public:
     explicit TKommentar(TGraf& chart);
     Extended AnchorX = 0, AnchorY = 0;  // the label's top-left corner in chart values

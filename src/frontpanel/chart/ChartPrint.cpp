@@ -534,12 +534,12 @@ TprTextDlg::TprTextDlg(QWidget* parent)
     setWindowTitle(Lang3Q("Ausdruck beschriften...", "Inscription for printout",
                           "Inscription pour sortie imprimante"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Lang3Q("Überschrift", "Headline", "En-tête"), this));
+    layout->addWidget(new TPlainLabel(Lang3Q("Überschrift", "Headline", "En-tête"), this));
     HeadlineEdit = new QLineEdit(this);
     HeadlineEdit->setObjectName(QStringLiteral("HeadlineEdit"));
     HeadlineEdit->setMaxLength(40);
     layout->addWidget(HeadlineEdit);
-    layout->addWidget(new QLabel(Lang3Q("Kommentar", "Comment", "Commentaire"), this));
+    layout->addWidget(new TPlainLabel(Lang3Q("Kommentar", "Comment", "Commentaire"), this));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     layout->addWidget(Memo1);
@@ -580,13 +580,13 @@ TPreviewDlg::TPreviewDlg(QWidget* parent, QPrinter& printer)
     auto* size = new QGroupBox(Lang3Q("Größe", "Size", "Dimensions"), this);
     size->setObjectName(QStringLiteral("GroupBox1"));
     auto* sizeLayout = new QVBoxLayout(size);
-    sizeLayout->addWidget(new QLabel(QStringLiteral("Max"), size), 0, Qt::AlignHCenter);
+    sizeLayout->addWidget(new TPlainLabel(QStringLiteral("Max"), size), 0, Qt::AlignHCenter);
     ZoomScroller = new QScrollBar(Qt::Vertical, size);
     ZoomScroller->setObjectName(QStringLiteral("ZoomScroller"));
     ZoomScroller->setRange(0, 200);
     ZoomScroller->setMinimumHeight(120);
     sizeLayout->addWidget(ZoomScroller, 1, Qt::AlignHCenter);
-    sizeLayout->addWidget(new QLabel(QStringLiteral("Min"), size), 0, Qt::AlignHCenter);
+    sizeLayout->addWidget(new TPlainLabel(QStringLiteral("Min"), size), 0, Qt::AlignHCenter);
     column->addWidget(size, 1);
     auto* text = new QPushButton(Lang3Q("&Beschriftung...", "&Inscription...", "&Inscription..."), this);
     text->setObjectName(QStringLiteral("TextBtn"));
@@ -746,11 +746,11 @@ TKommentarDlg::TKommentarDlg(QWidget* parent, const QString& text, double x, dou
     yEdit->setObjectName(QStringLiteral("yEdit"));
     KommentarEdit = new QLineEdit(text, group);
     KommentarEdit->setObjectName(QStringLiteral("KommentarEdit"));
-    grid->addWidget(new QLabel(Lang3Q("x-Wert:", "x-value:", "Valeur x:"), group), 0, 0);
+    grid->addWidget(new TPlainLabel(Lang3Q("x-Wert:", "x-value:", "Valeur x:"), group), 0, 0);
     grid->addWidget(xEdit, 0, 1);
-    grid->addWidget(new QLabel(Lang3Q("y-Wert:", "y-value:", "Valeur y:"), group), 1, 0);
+    grid->addWidget(new TPlainLabel(Lang3Q("y-Wert:", "y-value:", "Valeur y:"), group), 1, 0);
     grid->addWidget(yEdit, 1, 1);
-    grid->addWidget(new QLabel(Lang3Q("Text:", "Text:", "Texte:"), group), 2, 0);
+    grid->addWidget(new TPlainLabel(Lang3Q("Text:", "Text:", "Texte:"), group), 2, 0);
     grid->addWidget(KommentarEdit, 2, 1);
     auto* defaults = new QPushButton(Lang3Q("&Standardtext", "Default inscription", "Inscription par défaut"), group);
     defaults->setObjectName(QStringLiteral("defaultBtn"));

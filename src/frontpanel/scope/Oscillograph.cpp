@@ -10,6 +10,7 @@
 #include "platform/ValueText.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/PlainText.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -209,7 +210,7 @@ void TOscillograph::BuildControls()
     auto button = [this](const char* name, const QString& hint, const QIcon& icon) {
         auto* b = new QToolButton(Panel2);
         b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
+        SetToolTipText(b, hint);
         b->setIcon(icon);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -230,7 +231,7 @@ void TOscillograph::BuildControls()
     auto combo = [](QWidget* parent, const char* name, const QString& hint, const QStringList& items) {
         auto* c = new QComboBox(parent);
         c->setObjectName(QString::fromLatin1(name));
-        c->setToolTip(hint);
+        SetToolTipText(c, hint);
         c->addItems(items);
         c->setFocusPolicy(Qt::NoFocus);
         return c;
@@ -240,12 +241,12 @@ void TOscillograph::BuildControls()
     P_Color = new TLamp(TriggerGroup, Aufnahme);
     SchwelleBtn = new QToolButton(TriggerGroup);
     SchwelleBtn->setObjectName(QStringLiteral("SchwelleBtn"));
-    SchwelleBtn->setToolTip(QStringLiteral("Trigger Volt"));
+    SetToolTipText(SchwelleBtn, QStringLiteral("Trigger Volt"));
     SchwelleBtn->setIcon(LevelGlyph());
     SchwelleBtn->setFocusPolicy(Qt::NoFocus);
     TriggerBtn = new QToolButton(TriggerGroup);
     TriggerBtn->setObjectName(QStringLiteral("TriggerBtn"));
-    TriggerBtn->setToolTip(QStringLiteral("Trigger pos./neg."));
+    SetToolTipText(TriggerBtn, QStringLiteral("Trigger pos./neg."));
     TriggerBtn->setFocusPolicy(Qt::NoFocus);
     TriggerCombo = combo(TriggerGroup, "TriggerCombo", QString(),
                          {QStringLiteral("OFF"), QStringLiteral("MAN"), QStringLiteral("A"),

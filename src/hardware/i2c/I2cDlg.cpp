@@ -4,6 +4,7 @@
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "ui/Formats.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
@@ -52,7 +53,7 @@ TI2C_Dlg::TI2C_Dlg(QWidget* parent) : QDialog(parent)
     sequence->addWidget(lbSteps, 1);
     sequence->addLayout(buttonColumn);
 
-    LoopsLabel = new QLabel(QStringLiteral("Loops:"), this);
+    LoopsLabel = new TPlainLabel(QStringLiteral("Loops:"), this);
     seLoops = new TWLXSpinEdit(this);
     seLoops->SetMaxValue(i2c::kMaxLoops);
     seLoops->SetMinValue(1);

@@ -9,6 +9,7 @@
 #include "platform/ModalDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Formats.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
@@ -138,15 +139,15 @@ TLCDDlg::TLCDDlg(QWidget* parent) : QDialog(parent), Screens(256)
     DelBtn = new QPushButton(QStringLiteral("<"), gbProgramm);
     AddBtn->setMaximumWidth(32);
     DelBtn->setMaximumWidth(32);
-    ZeileLabel = new QLabel(gbProgramm);
+    ZeileLabel = new TPlainLabel(gbProgramm);
     seZeile = new TWLXSpinEdit(gbProgramm);
     seZeile->SetMaxValue(4);
     seZeile->SetMinValue(1);
-    SpalteLabel = new QLabel(gbProgramm);
+    SpalteLabel = new TPlainLabel(gbProgramm);
     seSpalte = new TWLXSpinEdit(gbProgramm);
     seSpalte->SetMaxValue(40);
     seSpalte->SetMinValue(1);
-    ParamLabel = new QLabel(gbProgramm);
+    ParamLabel = new TPlainLabel(gbProgramm);
     TextEdit = new QLineEdit(gbProgramm);
     TextEdit->setMaxLength(kMaxTextLength);
     cbKanal = new QComboBox(gbProgramm);

@@ -2,6 +2,7 @@
 
 #include "hardware/lcd/LcdScreen.h"
 #include "platform/Context.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
@@ -44,10 +45,10 @@ TLCDFormatDLG::TLCDFormatDLG(QWidget* parent) : QDialog(parent)
     edHigh->setMaxLength(kFormatMaxTextLength);
     edLow = new QLineEdit(gbFormat);
     edLow->setMaxLength(kFormatMaxTextLength);
-    DigitsLabel = new QLabel(gbFormat);
-    DecimalsLabel = new QLabel(gbFormat);
-    HighLabel = new QLabel(QStringLiteral("High:"), gbFormat);
-    LowLabel = new QLabel(QStringLiteral("Low:"), gbFormat);
+    DigitsLabel = new TPlainLabel(gbFormat);
+    DecimalsLabel = new TPlainLabel(gbFormat);
+    HighLabel = new TPlainLabel(QStringLiteral("High:"), gbFormat);
+    LowLabel = new TPlainLabel(QStringLiteral("Low:"), gbFormat);
 
     auto* fields = new QFormLayout(gbFormat);
     fields->addRow(DigitsLabel, seDigits);

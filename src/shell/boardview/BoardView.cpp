@@ -4,6 +4,7 @@
 #include "core/editing/BoardEditor.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
+#include "widgets/PlainText.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -533,6 +534,6 @@ void TBoardView::ShowHint(const QString& text, QPoint globalPos)
     if (text.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(globalPos, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                           viewport());
+        ShowToolTipText(globalPos, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                        viewport());
 }

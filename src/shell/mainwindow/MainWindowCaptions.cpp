@@ -6,6 +6,7 @@
 
 #include "core/model/Translator.h"
 #include "platform/Context.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpeedButton.h"
 
 #include <QAction>
@@ -198,9 +199,9 @@ void TForm1::SetButtonHint(QToolButton& button, const QString& text)
     // A button that gives an item's command shows the item's hint.
     auto* speedButton = dynamic_cast<TWLXBaseGraphicButton*>(&button);
     if (speedButton && speedButton->Action())
-        speedButton->Action()->setToolTip(text);
+        SetToolTipText(speedButton->Action(), text);
     else
-        button.setToolTip(text);
+        SetToolTipText(&button, text);
 }
 
 void TForm1::SetStoredCaptions()

@@ -14,6 +14,7 @@
 #include "frontpanel/FrontPanel.h"
 #include "platform/Colors.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 #include "widgets/SpeedButton.h"
 #include "widgets/BrowseEdit.h"
 #include "widgets/ImageListBox.h"
@@ -226,8 +227,8 @@ void TForm1::BuildToolBar()
         m_buttons.insert(button->objectName(), button);
     }
     // Hints that no language changes.
-    m_buttons.value(QStringLiteral("tb_ZoomPlus"))->setToolTip(QStringLiteral("Zoom (plus)"));
-    m_buttons.value(QStringLiteral("tb_ZoomMinus"))->setToolTip(QStringLiteral("Zoom (minus)"));
+    SetToolTipText(m_buttons.value(QStringLiteral("tb_ZoomPlus")), QStringLiteral("Zoom (plus)"));
+    SetToolTipText(m_buttons.value(QStringLiteral("tb_ZoomMinus")), QStringLiteral("Zoom (minus)"));
     SB_Raster = m_buttons.value(QStringLiteral("SB_Raster"));
     m_compileTool->setVisible(false);
 
@@ -237,10 +238,10 @@ void TForm1::BuildToolBar()
     ToolBar1->addWidget(spacer);
     cbSpeed = Named(new QComboBox(ToolBar1), "cbSpeed");
     cbSpeed->addItems({QStringLiteral("Fast"), QStringLiteral("Slow")});
-    cbSpeed->setToolTip(QStringLiteral("Speed"));
+    SetToolTipText(cbSpeed, QStringLiteral("Speed"));
     ToolBar1->addWidget(cbSpeed);
-    Status = Named(new QLabel(QStringLiteral("---"), ToolBar1), "Status");
-    Status->setToolTip(QStringLiteral("Freq."));
+    Status = Named(new TPlainLabel(QStringLiteral("---"), ToolBar1), "Status");
+    SetToolTipText(Status, QStringLiteral("Freq."));
     Status->setMinimumWidth(80);
     Status->setAlignment(Qt::AlignCenter);
     ToolBar1->addWidget(Status);

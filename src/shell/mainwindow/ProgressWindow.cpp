@@ -1,6 +1,7 @@
 #include "shell/mainwindow/ProgressWindow.h"
 
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -11,7 +12,7 @@ TProgressWindow::TProgressWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("ProgressWindow"));
     setModal(false);
-    Caption = Named(new QLabel(this), "Caption");
+    Caption = Named(new TPlainLabel(this), "Caption");
     Bar = Named(new QProgressBar(this), "Bar");
     Bar->setRange(0, 100);
     auto* layout = new QVBoxLayout(this);

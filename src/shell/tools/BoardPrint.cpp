@@ -7,6 +7,7 @@
 #include "platform/ModalDialogs.h"
 #include "platform/Printing.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,7 @@ TBoardPrintDlg::TBoardPrintDlg(TPlatine& board, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(Lang3Q("Drucker:", "Printer:", "Imprimante :"), this));
+    top->addWidget(new TPlainLabel(Lang3Q("Drucker:", "Printer:", "Imprimante :"), this));
     PrinterBox = Named(new QComboBox(this), "PrinterBox");
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     for (const QPrinterInfo& info : printers)
@@ -121,7 +122,7 @@ TBoardPrintDlg::TBoardPrintDlg(TPlatine& board, QWidget* parent)
     options->addWidget(CB_Mitte);
     options->addWidget(CB_SW);
     options->addSpacing(12);
-    options->addWidget(new QLabel(Lang3Q("Größe:", "Size:", "Taille :"), this));
+    options->addWidget(new TPlainLabel(Lang3Q("Größe:", "Size:", "Taille :"), this));
     ZoomScroller = Named(new QSlider(Qt::Horizontal, this), "ZoomScroller");
     ZoomScroller->setRange(0, 200);
     // The slider grows to the right: its value is the stored position turned round.

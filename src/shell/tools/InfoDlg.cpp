@@ -4,6 +4,7 @@
 #include "platform/Context.h"
 #include "platform/Paths.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -75,14 +76,14 @@ TInfoDlg::TInfoDlg(QWidget* parent)
     P_Image->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     P_Image->setLineWidth(1);
     P_Image->setGeometry(10, 10, kImageWidth, kImageHeight);
-    Titel = Named(new QLabel(P_Image), "Titel");
+    Titel = Named(new TPlainLabel(P_Image), "Titel");
     Titel->setGeometry(P_Image->contentsRect());
     Titel->setScaledContents(true);
     Titel->setPixmap(QPixmap::fromImage(TitlePicture()));
-    L_Adresse = Named(new QLabel(this), "L_Adresse");
+    L_Adresse = Named(new TPlainLabel(this), "L_Adresse");
     L_Adresse->setAlignment(Qt::AlignHCenter);
     L_Adresse->move(0, 280);
-    WebLabel = Named(new QLabel(this), "WebLabel");
+    WebLabel = Named(new TPlainLabel(this), "WebLabel");
     WebLabel->setCursor(Qt::PointingHandCursor);
     WebLabel->setStyleSheet(QStringLiteral("color: navy;"));
     WebLabel->installEventFilter(this);

@@ -15,6 +15,7 @@
 #include "shell/palette/PaletteCategories.h"
 #include "ui/WidgetHelpers.h"
 #include "widgets/Bitmaps.h"
+#include "widgets/PlainText.h"
 #include "widgets/ToolGlyphs.h"
 
 #include <QCheckBox>
@@ -246,9 +247,9 @@ void TSList::FormCreate()
     setWindowTitle(t("Stückliste", "Components list", "Liste de composants"));
     CB_Makros->setText(t("Makros aufschlüsseln", "&Detailed macros", "&Macros détaillées"));
     CB_Gruppen->setText(t("Gruppenüberschriften", "&Group headlines", "&En-têtes groupes"));
-    SB_Load->setToolTip(t("Öffnen", "Open", "Ouvrir"));
-    SB_Save->setToolTip(t("Speichern", "Save", "Sauvegarder"));
-    SB_Print->setToolTip(t("Drucken", "Print", "Imprimer"));
+    SetToolTipText(SB_Load, t("Öffnen", "Open", "Ouvrir"));
+    SetToolTipText(SB_Save, t("Speichern", "Save", "Sauvegarder"));
+    SetToolTipText(SB_Print, t("Drucken", "Print", "Imprimer"));
 }
 
 namespace {

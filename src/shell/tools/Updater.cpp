@@ -4,6 +4,7 @@
 #include "platform/FileIO.h"
 #include "platform/MessageBox.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,7 +83,7 @@ TIUpdater::TIUpdater(QWidget* parent)
     Panel1->setPalette(black);
     auto* grid = new QGridLayout(Panel1);
     auto silver = [this](const char* name, const QString& text) {
-        auto* label = Named(new QLabel(text, Panel1), name);
+        auto* label = Named(new TPlainLabel(text, Panel1), name);
         label->setStyleSheet(QStringLiteral("color: silver;"));
         return label;
     };
@@ -98,7 +99,7 @@ TIUpdater::TIUpdater(QWidget* parent)
     grid->addWidget(L_UpdateDatum, 1, 1);
     grid->addWidget(Label1, 2, 0);
     grid->addWidget(L_UpdateSize, 2, 1);
-    L_Status = Named(new QLabel(Panel1), "L_Status");
+    L_Status = Named(new TPlainLabel(Panel1), "L_Status");
     L_Status->setAlignment(Qt::AlignCenter);
     grid->addWidget(L_Status, 3, 0, 1, 2);
     layout->addWidget(Panel1);

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -163,4 +164,41 @@ TEST(WebViewTest, ShowsAServedPageAndSaysWhyWhenTheServerIsGone)
 
     view.Navigate(QStringLiteral("ftp://127.0.0.1/x"));
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Diese Adresse kann hier nicht geöffnet werden.")));
+}
+
+namespace {
+
+// The view with its reading of pictures and style sheets in reach.
+class TWebViewProbe : public TWebView {
+public:
+    using TWebView::loadResource;
+};
+
+} // namespace
+
+// A page from the network reads no local file (a picture it names could be any file or a
+// device); a local page reads the regular files it names, and no device.
+TEST(WebViewTest, OnlyALocalPageReadsLocalFilesAndOnlyRegularOnes)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("p.png"));
+    const QByteArray bytes = "picture bytes";
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    QFile html(page);
+    ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+    html.write("<html><body><p>Seite</p></body></html>");
+    html.close();
+
+    TWebViewProbe view;
+    view.Navigate(page);
+    EXPECT_EQ(view.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).toByteArray(),
+              bytes);
+    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource,
+                                   QUrl::fromLocalFile(QStringLiteral("/dev/null"))).isValid());
+    view.Navigate(QStringLiteral("http://127.0.0.1:9/page.html"));
+    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).isValid());
 }

@@ -17,6 +17,7 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "widgets/FontCombo.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,7 +172,7 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
         VorschauPanel = new QFrame(GB_Bitmap);
         VorschauPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         VorschauPanel->setFixedSize(137, 129);
-        Image1 = new QLabel(VorschauPanel);
+        Image1 = new TPlainLabel(VorschauPanel);
         Image1->setScaledContents(true);
         BitBtn1 = ArrowButton(Qt::LeftArrow, GB_Bitmap);
         BitBtn2 = ArrowButton(Qt::RightArrow, GB_Bitmap);
@@ -255,7 +256,7 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setMinimumSize(137, 110);
         auto* pl = new QVBoxLayout(panel);
-        Image2 = new QLabel(panel);
+        Image2 = new TPlainLabel(panel);
         Image2->setAlignment(Qt::AlignCenter);
         pl->addWidget(Image2);
         BitBtn5 = ArrowButton(Qt::LeftArrow, GB_Btmap3);
@@ -294,13 +295,13 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
         SE_Rand = new TWLXSpinEdit(design);
         SE_Rand->SetMaxValue(8);
         SE_Rand->SetValue(2);
-        dg->addWidget(new QLabel(Lang3Q("Farbe:", "Colour:", "Couleur:"), design), 0, 0);
+        dg->addWidget(new TPlainLabel(Lang3Q("Farbe:", "Colour:", "Couleur:"), design), 0, 0);
         dg->addWidget(PlastikColShape, 0, 1);
-        dg->addWidget(new QLabel(Lang3Q("Form:", "Shape:", "Forme:"), design), 1, 0);
+        dg->addWidget(new TPlainLabel(Lang3Q("Form:", "Shape:", "Forme:"), design), 1, 0);
         dg->addWidget(CB_Form, 1, 1);
-        dg->addWidget(new QLabel(Lang3Q("Winkel:", "Angle:", "Angle:"), design), 2, 0);
+        dg->addWidget(new TPlainLabel(Lang3Q("Winkel:", "Angle:", "Angle:"), design), 2, 0);
         dg->addWidget(cbWinkel, 2, 1);
-        dg->addWidget(new QLabel(Lang3Q("Randstärke:", "Borderwidth:", "Bordure:"), design), 3, 0);
+        dg->addWidget(new TPlainLabel(Lang3Q("Randstärke:", "Borderwidth:", "Bordure:"), design), 3, 0);
         dg->addWidget(SE_Rand, 3, 1);
         layout->addWidget(design, 1);
         auto* preview = new QGroupBox(Lang3Q("Vorschau", "Preview", "Vue préliminaire"), GB_Plastik);

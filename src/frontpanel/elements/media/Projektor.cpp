@@ -7,6 +7,7 @@
 #include "platform/ModalDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/Formats.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ TProjektor::TProjektor(QWidget* owner)
     resize(128, 96);
     setMinimumSize(16, 16);
     Hint = Lang3Q("Projektor", "Projector", "Projecteur");
-    Image = new QLabel(this);
+    Image = new TPlainLabel(this);
     Image->setScaledContents(true);
     Image->setGeometry(rect());
     // Mouse actions reach the element (selection, double-click).

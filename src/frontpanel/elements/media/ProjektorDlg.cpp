@@ -7,6 +7,7 @@
 #include "ui/Formats.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -70,7 +71,7 @@ TProjektor_Dlg::TProjektor_Dlg(QWidget* parent)
     auto* right = new QVBoxLayout;
     auto* preview = new QGroupBox(Lang3Q("Vorschau", "Preview", "Vue préliminaire"), this);
     auto* previewLayout = new QVBoxLayout(preview);
-    Image1 = new QLabel(preview);
+    Image1 = new TPlainLabel(preview);
     Image1->setScaledContents(true);
     Image1->setMinimumSize(120, 90);
     previewLayout->addWidget(Image1, 1);

@@ -20,6 +20,7 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -175,7 +176,7 @@ void TFPGraf::BuildToolBar()
         b->setObjectName(QString::fromLatin1(d.name));
         b->setAutoRaise(true);
         b->setGeometry(2 + d.column * 22, 2 + d.row * 21, 22, 21);
-        b->setToolTip(d.hint);
+        SetToolTipText(b, d.hint);
         if (d.glyph == TRecorderGlyph::None)
             b->setText(d.tag == cmPageBack ? QStringLiteral("<") : QStringLiteral(">"));
         else
@@ -190,7 +191,7 @@ void TFPGraf::BuildToolBar()
     TB_Combo->addItems(TimeBaseNames());
     TB_Combo->setMaxVisibleItems(32);
     TB_Combo->setGeometry(2 + 6 * 22 + 4, 1, 82, 20);
-    TB_Combo->setToolTip(Translate(QStringLiteral("Abtastrate")));
+    SetToolTipText(TB_Combo, Translate(QStringLiteral("Abtastrate")));
     // Aqua on black through the palette: with a style sheet every paint of the box made a
     // palette of its own, under which the style rendered and cached the box afresh, and the
     // heap grew for as long as the recorder ran.
@@ -199,7 +200,7 @@ void TFPGraf::BuildToolBar()
     QFont small = font();
     small.setPixelSize(11);
     auto label = [&](const char* name) {
-        auto* l = new QLabel(ToolBar);
+        auto* l = new TPlainLabel(ToolBar);
         l->setObjectName(QString::fromLatin1(name));
         l->setFont(small);
         return l;

@@ -10,6 +10,7 @@
 #include "platform/TimeText.h"
 #include "ui/Formats.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,7 +54,7 @@ TWochenUhr_Dlg::TWochenUhr_Dlg(bool withWeekday, QWidget* parent)
     // Left: the entry being made and the programme.
     auto* times = new QGroupBox(Lang3Q("Schaltzeiten", "Alarm time", "Heure d´alarme"), this);
     auto* timesLayout = new QGridLayout(times);
-    timesLayout->addWidget(new QLabel(QStringLiteral("H   :   M   :   S"), times), 0, 0, 1, 3);
+    timesLayout->addWidget(new TPlainLabel(QStringLiteral("H   :   M   :   S"), times), 0, 0, 1, 3);
     STD = TimeSpin(23, times);
     MIN = TimeSpin(59, times);
     SEK = TimeSpin(59, times);
@@ -80,7 +81,7 @@ TWochenUhr_Dlg::TWochenUhr_Dlg(bool withWeekday, QWidget* parent)
     timesLayout->addWidget(DeleteAllBtn, 6, 0, 1, 3);
     timesLayout->setRowStretch(7, 1);
     auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(new QLabel(Lang3Q("Schaltfolge", "Sequence", "Séquence"), times));
+    listColumn->addWidget(new TPlainLabel(Lang3Q("Schaltfolge", "Sequence", "Séquence"), times));
     ZeitenListbox = new QListWidget(times);
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
@@ -98,8 +99,8 @@ TWochenUhr_Dlg::TWochenUhr_Dlg(bool withWeekday, QWidget* parent)
     S_Vorschau->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     S_Vorschau->setAutoFillBackground(true);
     auto* shapeLayout = new QVBoxLayout(S_Vorschau);
-    L_Vorschau = new QLabel(S_Vorschau);
-    L_Vorschau2 = new QLabel(S_Vorschau);
+    L_Vorschau = new TPlainLabel(S_Vorschau);
+    L_Vorschau2 = new TPlainLabel(S_Vorschau);
     QFont bold(QStringLiteral("Arial"));
     bold.setBold(true);
     L_Vorschau->setFont(bold);
@@ -113,9 +114,9 @@ TWochenUhr_Dlg::TWochenUhr_Dlg(bool withWeekday, QWidget* parent)
     auto* colourLayout = new QGridLayout(colours);
     S_Zeichen = new TColorShape(colours);
     S_BK = new TColorShape(colours);
-    colourLayout->addWidget(new QLabel(Lang3Q("Zeichenfarbe:", "Text colour:", "Couleur du texte:"), colours), 0, 0);
+    colourLayout->addWidget(new TPlainLabel(Lang3Q("Zeichenfarbe:", "Text colour:", "Couleur du texte:"), colours), 0, 0);
     colourLayout->addWidget(S_Zeichen, 0, 1);
-    colourLayout->addWidget(new QLabel(Lang3Q("Hintergrund:", "Background:", "Fond:"), colours), 1, 0);
+    colourLayout->addWidget(new TPlainLabel(Lang3Q("Hintergrund:", "Background:", "Fond:"), colours), 1, 0);
     colourLayout->addWidget(S_BK, 1, 1);
     S_Zeichen->OnChanged = [this](int32_t) { RefreshPreview(); };
     S_BK->OnChanged = [this](int32_t) { RefreshPreview(); };

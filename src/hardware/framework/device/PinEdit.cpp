@@ -7,6 +7,7 @@
 #include "platform/ModalDialogs.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/PlainText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ TPinEdit::TPinEdit(QWidget* parent) : QFrame(parent)
     ConfigButton = new QPushButton(PinBox);
     ConfigButton->setFixedSize(130, 25);
     boxLayout->addWidget(ConfigButton, 0, Qt::AlignHCenter);
-    RangeLabel = new QLabel(PinBox);
+    RangeLabel = new TPlainLabel(PinBox);
     RangeLabel->setAlignment(Qt::AlignCenter);
     RangeLabel->setStyleSheet(QStringLiteral("color: #808080;"));
     boxLayout->addWidget(RangeLabel);

@@ -25,6 +25,7 @@
 #include "shell/palette/PaletteCategories.h"
 #include "widgets/BrowseEdit.h"
 #include "widgets/ImageListBox.h"
+#include "widgets/PlainText.h"
 #include "widgets/ToolGlyphs.h"
 
 #include <QAction>
@@ -174,7 +175,7 @@ void TPaletteCommands::LoadCategory(int row)
     // access key).
     const QString caption = PaletteCategoryCaption(row);
     p.BiboButton->setProperty("Caption", caption);
-    p.BiboButton->setToolTip(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    SetToolTipText(p.BiboButton, QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")));
     FitButtonText();
     p.BiboButton->setIcon(GroupIcon(PaletteCategoryInfo(row).Group));
     p.BiboButton->setProperty("Tag", row);
@@ -307,7 +308,7 @@ void TPaletteCommands::ShowMacroPalette()
         p.MakroPathEdit->SetPath(p.MacroFolder);
     }
     p.BiboButton->setProperty("Caption", Lang3Q("Makros", "Macros", "Macros"));
-    p.BiboButton->setToolTip(p.BiboButton->property("Caption").toString());
+    SetToolTipText(p.BiboButton, p.BiboButton->property("Caption").toString());
     FitButtonText();
     p.BiboButton->setIcon(ToolGlyphIcon(TToolGlyph::GroupMacro, 16));
     p.BiboButton->setProperty("Tag", kMacroPaletteTag);
@@ -376,7 +377,7 @@ void TPaletteCommands::ShowMacroPalette()
     p.Bibo->Relayout();
     p.Bibo->update();
     p.MakroPathEdit->setVisible(true);
-    p.MakroPathEdit->setToolTip(p.MacroFolder);
+    SetToolTipText(p.MakroPathEdit, p.MacroFolder);
     p.SB_Bibliothek->verticalScrollBar()->setValue(0);
 }
 
@@ -387,7 +388,7 @@ void TPaletteCommands::MacroFolderChanged()
     if (!p.MakroPathEdit->isVisible() || text.isEmpty() || !QFileInfo(text).isDir())
         return;
     p.MacroFolder = text;
-    p.MakroPathEdit->setToolTip(text);
+    SetToolTipText(p.MakroPathEdit, text);
     ShowMacroPalette();
 }
 

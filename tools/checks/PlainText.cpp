@@ -1,0 +1,262 @@
+// Qt reads the text of a label, a message box or a tool tip as HTML whenever it merely looks
+// like HTML (Qt::mightBeRichText), and such HTML may load any local file or device
+// (<img src=...>) or take minutes to lay out (nested tables). Text from a file, a device, the
+// network or the user must therefore never reach one of them with its format left to Qt. This
+// check refuses, in the sources it reads:
+// - a QLabel made outside the plain-text home (widgets/PlainText.h and .cpp): one constructed
+//   (new, as an object, a temporary, make_unique) or derived from; the home's TPlainLabel is
+//   always plain;
+// - a text format other than Qt::PlainText set outside the home (the home's SetRichText makes
+//   the program's own HTML rich);
+// - a tool tip or "What's this" text set or shown outside the home: setToolTip, setWhatsThis,
+//   QToolTip::showText, QWhatsThis::showText, the tips of tabs and tool box items, menus that
+//   show their actions' tips, item tips through Qt::ToolTipRole or Qt::WhatsThisRole;
+// - a QMessageBox outside the message-box layer (platform/MessageBox.cpp); in the layer one of
+//   QMessageBox's static boxes, a box derived from, and a box that is not given Qt::PlainText
+//   within the block it is made in;
+// - the other Qt classes that guess the format of a text they are given: QInputDialog,
+//   QProgressDialog, QErrorMessage, QSplashScreen and QStaticText.
+// Status tips are shown by the status bar as plain text and are left alone; so are window
+// titles, buttons and item texts, which Qt never reads as HTML.
+//
+// check_plain_text --root <repo> <folder>...
+// Fails when a folder is missing or when no source is checked at all.
+
+#include "SourceTokens.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TFinding {
+    std::string path;
+    int line;
+    std::string what;
+};
+
+bool EndsWith(const std::string& s, const std::string& end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+bool IsHome(const std::string& path)
+{
+    return EndsWith(path, "widgets/PlainText.h") || EndsWith(path, "widgets/PlainText.cpp");
+}
+
+bool IsBoxLayer(const std::string& path)
+{
+    return EndsWith(path, "platform/MessageBox.cpp");
+}
+
+bool IsWord(const std::string& token)
+{
+    return !token.empty() && IsWordChar(token.front()) && !(token.front() >= '0' && token.front() <= '9');
+}
+
+class TSourceScan {
+public:
+    TSourceScan(std::string path, std::vector<TToken> tokens)
+        : m_path(std::move(path)), m_t(std::move(tokens))
+    {
+    }
+
+    void Scan(std::vector<TFinding>& findings)
+    {
+        const bool home = IsHome(m_path);
+        const bool boxLayer = IsBoxLayer(m_path);
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            const std::string& w = m_t[i].text;
+            if (w == "QMessageBox") {
+                if (!boxLayer)
+                    Refuse(findings, i, "a message box outside the message-box layer "
+                                        "(platform/MessageBox.h)");
+                else
+                    CheckLayerBox(findings, i);
+            }
+            if (home)
+                continue;
+            if (w == "QLabel" && MakesOne(i))
+                Refuse(findings, i, "a QLabel made here leaves its text format to Qt "
+                                    "(make a TPlainLabel)");
+            else if (w == "setTextFormat" && !PlainFormatAt(i + 1))
+                Refuse(findings, i, "a text format other than Qt::PlainText (SetRichText for "
+                                    "the program's own HTML)");
+            else if (kTipSetters.count(w))
+                Refuse(findings, i, w + " leaves the format of a tip to Qt (tips go through "
+                                        "widgets/PlainText.h)");
+            else if (w == "showText" && At(i - 1) == "::" &&
+                     (At(i - 2) == "QToolTip" || At(i - 2) == "QWhatsThis"))
+                Refuse(findings, i, At(i - 2) + "::showText leaves the format of a tip to Qt "
+                                                "(tips go through widgets/PlainText.h)");
+            else if (kGuessing.count(w))
+                Refuse(findings, i, w + " guesses the format of its text");
+        }
+    }
+
+private:
+    // Where a tip is set or shown with its format left to Qt.
+    inline static const std::set<std::string> kTipSetters = {
+        "setToolTip",   "setWhatsThis",       "setTabToolTip", "setItemToolTip",
+        "ToolTipRole",  "setToolTipsVisible", "WhatsThisRole"};
+    // Qt classes that take a text and guess its format, with no plain form offered here.
+    inline static const std::set<std::string> kGuessing = {
+        "QInputDialog", "QProgressDialog", "QErrorMessage", "QSplashScreen", "QStaticText"};
+
+    const std::string& At(size_t i) const
+    {
+        static const std::string none;
+        return i < m_t.size() ? m_t[i].text : none;
+    }
+
+    void Refuse(std::vector<TFinding>& findings, size_t i, const std::string& what) const
+    {
+        findings.push_back({m_path, m_t[i].line, what});
+    }
+
+    static bool IsBaseAccess(const std::string& token)
+    {
+        return token == "public" || token == "protected" || token == "private" || token == "virtual";
+    }
+
+    // Whether the class named at i is constructed or derived from there.
+    bool MakesOne(size_t i) const
+    {
+        const std::string& before = At(i - 1);
+        const std::string& after = At(i + 1);
+        if (i > 0 && (before == "new" || IsBaseAccess(before)))
+            return true;
+        if (after == "(" || after == "{")
+            return true; // a temporary, or the base of a constructor's initialiser list
+        if (i > 1 && before == "<" && (At(i - 2) == "make_unique" || At(i - 2) == "make_shared"))
+            return true;
+        // An object: "QLabel name(...)", "QLabel name;" ...
+        if (IsWord(after) && after != "const" && after != "volatile") {
+            const std::string& then = At(i + 2);
+            return then == "(" || then == "{" || then == ";" || then == "=" || then == "," ||
+                   then == "[";
+        }
+        return false;
+    }
+
+    // "( Qt :: PlainText )" at i.
+    bool PlainFormatAt(size_t i) const
+    {
+        return At(i) == "(" && At(i + 1) == "Qt" && At(i + 2) == "::" && At(i + 3) == "PlainText" &&
+               At(i + 4) == ")";
+    }
+
+    // A box of the message-box layer: made with a name that is given Qt::PlainText in the
+    // block it is made in.
+    void CheckLayerBox(std::vector<TFinding>& findings, size_t i) const
+    {
+        static const std::set<std::string> kStaticBoxes = {"information", "warning", "critical",
+                                                           "question", "about", "aboutQt"};
+        if (At(i + 1) == "::" && kStaticBoxes.count(At(i + 2))) {
+            Refuse(findings, i, "QMessageBox::" + At(i + 2) + " leaves its text format to Qt");
+            return;
+        }
+        if (i > 0 && IsBaseAccess(At(i - 1))) {
+            Refuse(findings, i, "a box derived from QMessageBox");
+            return;
+        }
+        std::string name;
+        size_t start = i;
+        if (i > 0 && At(i - 1) == "new") {
+            start = i - 1;
+        } else if (i > 1 && At(i - 1) == "<" &&
+                   (At(i - 2) == "make_unique" || At(i - 2) == "make_shared")) {
+            start = i - 2;
+            if (start > 1 && At(start - 1) == "::")
+                start -= 2;
+        } else if (IsWord(At(i + 1)) &&
+                   (At(i + 2) == "(" || At(i + 2) == "{" || At(i + 2) == ";")) {
+            name = At(i + 1);
+        } else {
+            return; // a type or an enum of the class, not a box
+        }
+        if (name.empty() && start > 1 && At(start - 1) == "=" && IsWord(At(start - 2)))
+            name = At(start - 2);
+        if (name.empty()) {
+            Refuse(findings, i, "a box made without a name that its text format could be set on");
+            return;
+        }
+        int depth = 0;
+        for (size_t k = i + 1; k < m_t.size() && depth >= 0; ++k) {
+            const std::string& w = m_t[k].text;
+            if (w == "{")
+                ++depth;
+            else if (w == "}")
+                --depth;
+            else if (w == name && At(k + 1) == "." && At(k + 2) == "setTextFormat" &&
+                     PlainFormatAt(k + 3))
+                return;
+            else if (w == name && At(k + 1) == "-" && At(k + 2) == ">" &&
+                     At(k + 3) == "setTextFormat" && PlainFormatAt(k + 4))
+                return;
+        }
+        Refuse(findings, i, "the message box " + name +
+                                " is not given Qt::PlainText in the block it is made in");
+    }
+
+    std::string m_path;
+    std::vector<TToken> m_t;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    fs::path root;
+    std::vector<fs::path> folders;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--root" && i + 1 < argc)
+            root = argv[++i];
+        else
+            folders.emplace_back(arg);
+    }
+    if (root.empty() || folders.empty()) {
+        std::fprintf(stderr, "usage: check_plain_text --root <repo> <folder>...\n");
+        return 2;
+    }
+    std::vector<std::pair<std::string, fs::path>> sources; // path inside the repo, real path
+    for (const fs::path& folder : folders) {
+        if (!fs::is_directory(folder)) {
+            std::fprintf(stderr, "The folder %s is missing.\n", folder.string().c_str());
+            return 1;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            const fs::path& path = entry.path();
+            if (entry.is_regular_file() && (path.extension() == ".cpp" || path.extension() == ".h"))
+                sources.emplace_back(fs::relative(path, root).generic_string(), path);
+        }
+    }
+    std::sort(sources.begin(), sources.end());
+    if (sources.empty()) {
+        std::fprintf(stderr, "No source to check: the folders hold no .cpp or .h file.\n");
+        return 1;
+    }
+    std::vector<TFinding> findings;
+    for (const auto& [inside, path] : sources)
+        TSourceScan(inside, Tokens(ReadFile(path))).Scan(findings);
+    if (findings.empty()) {
+        std::printf("Every label, box and tool tip of %zu sources shows its text as plain text "
+                    "or as the program's own HTML.\n",
+                    sources.size());
+        return 0;
+    }
+    std::printf("Labels, boxes and tool tips that leave the text format to Qt, which reads a text "
+                "that looks like HTML as HTML (labels are TPlainLabel and tips go through "
+                "widgets/PlainText.h, boxes through platform/MessageBox.h):\n");
+    for (const TFinding& f : findings)
+        std::printf("  %s:%d: %s\n", f.path.c_str(), f.line, f.what.c_str());
+    return 1;
+}
