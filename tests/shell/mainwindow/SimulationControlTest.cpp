@@ -19,6 +19,7 @@
 #include "platform/Locale.h"
 #include "platform/Canvas.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/Filer.h"
 #include "platform/MessageBox.h"
 #include "platform/RunNoticeWindows.h"
 
