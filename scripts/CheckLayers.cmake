@@ -91,13 +91,27 @@ foreach(file ${files})
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*$" "\\1" target "${line}")
     set(shown "${target}")
-    # Written relative to the including file ("../board/Platine.h"): judged by the file it
-    # reaches; outside the source folder it is a library's.
-    if(target MATCHES "^\\.\\.?/" AND line MATCHES "include[ \t]*\"")
+    # A path with a "." or ".." anywhere in it is judged by the file it reaches, not by its
+    # first folder: "../board/Platine.h" and "core/../core/board/Platine.h" both reach
+    # core/board/Platine.h. As the compiler does, a quoted include is looked for beside the
+    # including file first, then in the source folder, an angled one in the source folder only;
+    # where neither file exists (the check's own fixtures), a path that begins with "." or ".."
+    # counts from the including file's folder. Outside the source folder it is a library's.
+    if(target MATCHES "(^|/)\\.\\.?(/|$)")
+      string(REGEX MATCH "include[ \t]*([<\"])" opening "${line}")
+      set(written "<${target}>")
+      if(CMAKE_MATCH_1 STREQUAL "\"")
+        set(written "\"${target}\"")
+      endif()
       get_filename_component(folder "${file}" DIRECTORY)
-      get_filename_component(reached "${target}" ABSOLUTE BASE_DIR "${root}/${folder}")
+      get_filename_component(beside "${target}" ABSOLUTE BASE_DIR "${root}/${folder}")
+      get_filename_component(reached "${target}" ABSOLUTE BASE_DIR "${root}")
+      if(written MATCHES "^\"" AND (EXISTS "${beside}"
+                                  OR (NOT EXISTS "${reached}" AND target MATCHES "^\\.\\.?/")))
+        set(reached "${beside}")
+      endif()
       file(RELATIVE_PATH target "${root}" "${reached}")
-      set(shown "${target} as \"${shown}\"")
+      set(shown "${target} as ${written}")
     endif()
     if(from MATCHES "^core")
       string(REGEX REPLACE "^QtWidgets/" "" bare "${target}")

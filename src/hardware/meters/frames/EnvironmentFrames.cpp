@@ -13,10 +13,18 @@ double NumberBefore(std::string_view text, size_t marker)
     return marker > 2 ? Number(TrimText(Chars(text, 2, marker - 1))) : 0.0;
 }
 
+// The least frames whose fields, taken by position, lie whole in them: the anemometer's air
+// speed ends at character 16, the thermometer's first display at character 9. A shorter frame
+// (a stray byte, the tail of a line when the port opened within it) is no frame of the meter.
+constexpr size_t kAnemometerFrame = 16;
+constexpr size_t kThermometerFrame = 9;
+
 } // namespace
 
 std::optional<TMeterReading> DecodeAnemometer8903(std::string_view line)
 {
+    if (line.size() < kAnemometerFrame)
+        return std::nullopt;
     const double speed = Number(ExtractNumber(Chars(line, 9, 16)).substr(0, 8));
     const std::string_view second = Chars(line, 1, 7);
     const std::string unit = TrimText(Chars(second, 7, 7));
@@ -43,6 +51,8 @@ std::optional<TMeterReading> DecodeHygrometer8711(std::string_view line)
 
 std::optional<TMeterReading> DecodeThermometer8851(std::string_view line, int displays)
 {
+    if (line.size() < kThermometerFrame)
+        return std::nullopt;
     const std::string_view texts[2] = {Chars(line, 1, 9), Chars(line, 10, 23)};
     TMeterReading reading{std::nullopt, {}};
     for (int i = 0; i < displays && i < 2; ++i) {
@@ -57,7 +67,12 @@ std::optional<TMeterReading> DecodeThermometer8851(std::string_view line, int di
 
 std::optional<TMeterReading> DecodeManometer82xxx(std::string_view line)
 {
-    const auto value = MeterNumber(ExtractNumber(line).substr(0, 8));
+    // The number ends before the line does (a unit or the line's end follows it): one that runs
+    // to the frame's end may be cut off, a stray digit or a frame whose window closed within it.
+    const std::string number = ExtractNumber(line);
+    if (number.empty() || line.find(number) + number.size() >= line.size())
+        return std::nullopt;
+    const auto value = MeterNumber(number.substr(0, 8));
     if (!value)
         return std::nullopt;
     return TMeterReading{std::nullopt, {static_cast<double>(*value)}};

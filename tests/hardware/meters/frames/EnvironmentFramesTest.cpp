@@ -3,6 +3,8 @@
 #include "hardware/meters/MeterReadingCheck.h"
 #include "hardware/meters/frames/EnvironmentFrames.h"
 
+#include <functional>
+
 TEST(EnvironmentFramesTest, LinesOfTheEnvironmentMetersAndTheBalance)
 {
     const double keep = Unchanged;
@@ -47,4 +49,30 @@ TEST(EnvironmentFramesTest, LinesOfTheEnvironmentMetersAndTheBalance)
     for (const auto& c : balance)
         ExpectReading(DecodeSartorius(c.frame), c);
     EXPECT_FALSE(DecodeSartorius("+    Err  \r\n").has_value());
+}
+
+// A line cut short, as a stray byte or the tail of a line after the port opened within it,
+// gives no reading: the anemometer's and the thermometer's fields lie by position, and the
+// manometer's number must end before the line does.
+TEST(EnvironmentFramesTest, LinesCutShortGiveNoReading)
+{
+    const auto thermometer = [](int displays) {
+        return [displays](std::string_view line) { return DecodeThermometer8851(line, displays); };
+    };
+    const struct {
+        const char* name;
+        std::function<std::optional<TMeterReading>(std::string_view)> decode;
+        std::string line;
+        size_t least; // the shortest beginning of the line that reads
+    } cases[] = {
+        {"anemometer", DecodeAnemometer8903, "  20.0   3.75 km/h\r\n", 16},
+        {"thermometer", thermometer(1), " 21.5 C\r\n", 9},
+        {"thermometer with two displays", thermometer(2), " 21.5 C   -3.2 C\r\n", 9},
+        {"manometer", DecodeManometer82xxx, "P:  1013.25 hPa\r\n", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t n = 0; n <= c.line.size(); ++n)
+            EXPECT_EQ(c.decode(c.line.substr(0, n)).has_value(), n >= c.least) << n << " characters";
+    }
 }
