@@ -269,6 +269,9 @@ TEST_F(SwitchDialogTest, FixedSizeAndHelpExceptInACompiledProgram)
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
         QWhatsThis::enterWhatsThisMode();  // as the window system tells of the button
+        const bool stillAsking = QWhatsThis::inWhatsThisMode();
+        QWhatsThis::leaveWhatsThisMode();  // a compiled dialog has no button that answers
+        EXPECT_EQ(stillAsking, compiled);
         ASSERT_EQ(help.Opened.size(), compiled ? 0 : 1);
         if (!compiled) {
             EXPECT_TRUE(help.Opened.front().toLocalFile().endsWith(QStringLiteral("help/17900.html")));
