@@ -6,7 +6,7 @@
 #include "widgets/AutoComplete.h"
 #include "widgets/BaseEdit.h"
 #include "widgets/ButtonGlyph.h"
-#include "widgets/SpecialButtons.h"
+#include "widgets/EditButtons.h"
 
 #include <QPointer>
 #include <memory>

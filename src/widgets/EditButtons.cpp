@@ -1,4 +1,4 @@
-#include "widgets/SpecialButtons.h"
+#include "widgets/EditButtons.h"
 
 #include "widgets/Edit.h"
 #include "widgets/PlainText.h"
