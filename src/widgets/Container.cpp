@@ -1,7 +1,6 @@
 #include "widgets/Container.h"
 
 #include "platform/Context.h"
-#include "platform/DynamicLibrary.h"
 #include "platform/FileIO.h"
 #include "platform/Filer.h"
 #include "widgets/ComponentStream.h"
@@ -9,6 +8,7 @@
 #include "widgets/WLXErrors.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 
 namespace {
 
@@ -366,6 +366,7 @@ bool LoadItemFromFile(const QString& fileName, TWLXContainerType expectedType,
 
 bool ProbeLibrary(const QString& fileName)
 {
-    QString error;
-    return LoadDynamicLibrary(fileName, &error) != nullptr;
+    // Pictures kept in a library's resources are not read here, so the library is not loaded
+    // either: loading runs its code, and the name came from a file.
+    return QFileInfo(fileName).isFile();
 }

@@ -147,7 +147,7 @@ TWLXContainerType ReadContainerIndex(const QString& fileName, int* count,
 // werden"); given offsets are used as they are.
 bool LoadItemFromFile(const QString& fileName, TWLXContainerType expectedType,
                       const std::vector<int32_t>* offsets, TWLXListItem& item, int index);
-// True when the named shared library can be loaded (it is released at once).
+// True when the named library file is there; nothing of it is loaded.
 bool ProbeLibrary(const QString& fileName);
 
 // The largest container file read.

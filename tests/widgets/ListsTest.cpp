@@ -1,6 +1,7 @@
 // Bitmap, string and wave lists, the wave object and the global container.
 
 #include "StreamData.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Filer.h"
 #include "widgets/BmpFile.h"
 #include "widgets/ComponentStream.h"
@@ -118,6 +119,15 @@ TEST(ListsTest, BitmapListLoadsPicturesByItsSource)
     ASSERT_TRUE(stored.SaveToFile(dir.filePath(QStringLiteral("pics.bmp"))));
     // Source 4: single files named by the list's file name and the identifier.
     ASSERT_TRUE(SolidImage(3, 3, qRgb(9, 8, 7)).save(dir.filePath(QStringLiteral("pic12.bmp")), "BMP"));
+    // Source 3 names a library: it is there, and it is not loaded (its code would run).
+    QFile library(dir.filePath(QStringLiteral("lib.so")));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.close();
+    int loaded = 0;
+    SetLibraryLoader([&](const QString&, QString*) {
+        ++loaded;
+        return std::unique_ptr<TDynamicLibrary>();
+    });
     int asked = 0;
     SetBitmapResourceLoader([&](int ident) {
         ++asked;
@@ -154,7 +164,9 @@ TEST(ListsTest, BitmapListLoadsPicturesByItsSource)
         EXPECT_EQ(changes, 0) << int(c.source);
     }
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(loaded, 0);
     SetBitmapResourceLoader(nullptr);
+    SetLibraryLoader({});
 }
 
 TEST(ListsTest, ListsInComponentStreams)
