@@ -345,7 +345,10 @@ int RunPrintPreview(QWidget* owner, TPrintJob& job)
     if (job.OnSetupPrinter)
         job.OnSetupPrinter(printer);
     TPreviewDlg dlg(owner, printer);
-    dlg.TextDlg->HeadlineEdit->setText(job.Headline);
+    // A longer headline read from a file stays whole; the bound is for what is typed.
+    QLineEdit* headlineEdit = dlg.TextDlg->HeadlineEdit;
+    headlineEdit->setMaxLength(std::max(headlineEdit->maxLength(), int(job.Headline.size())));
+    headlineEdit->setText(job.Headline);
     dlg.TextDlg->Memo1->setPlainText(job.Comments.join(u'\n'));
     dlg.CB_Mitte->setChecked(job.Print.Centred);
     dlg.CB_SW->setChecked(job.Print.BlackWhite);

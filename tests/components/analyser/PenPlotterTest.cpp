@@ -315,6 +315,12 @@ TEST_F(PenPlotterTest, PrintPreviewKeepsSettingsOnlyWhenNotCancelled)
     EXPECT_EQ(p->Headline, QStringLiteral("Edited"));
     EXPECT_DOUBLE_EQ(p->Print.Zoom, PrintZoomForPosition(150));
     EXPECT_EQ(dialogs.Count(), 2);
+    // A headline longer than the edit takes when typed, as a file may hold, stays whole.
+    const QString longHeadline(60, u'H');
+    p->Headline = longHeadline;
+    dialogs.Answer([](QDialog&) { return mrOk; });
+    p->PrintPreview();
+    EXPECT_EQ(p->Headline, longHeadline);
 }
 
 TEST_F(PenPlotterTest, PrintedPageShowsThePlotAtTheOrigin)
