@@ -145,9 +145,9 @@ void TBTSampler::Save()
                         "inchangé ; l'enregistrement incomplet (%4 échantillons) se trouve dans "
                         "le fichier \"%5\".")
                      .arg(QDir::toNativeSeparators(m_workingFile), m_lostReason,
-                          QDir::toNativeSeparators(SampleFile))
-                     .arg(m_recordedBytes / (4 * std::max(1, InputCount - 2)))
-                     .arg(QDir::toNativeSeparators(kept)));
+                          QDir::toNativeSeparators(SampleFile),
+                          QString::number(m_recordedBytes / (4 * std::max(1, InputCount - 2))),
+                          QDir::toNativeSeparators(kept)));
         return;
     }
     // A relative name finds its folder as the other file components' names do, not in
