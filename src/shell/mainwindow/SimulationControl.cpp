@@ -198,6 +198,9 @@ void TSimulationControl::StartSimulation()
         panel->ActiveDesign()->update();
     }
 
+    // The start ends here: what the run itself tells, and what its stop tells, is told as in a
+    // run started slow.
+    Ctx().SimStarting = false;
     if (SimFast && Ctx().SimRunning)
         RunFast();
 }
