@@ -52,8 +52,13 @@ bool IsTheCall(const std::vector<TToken>& tokens, size_t k)
         const std::string& before = tokens[k - 1].text;
         if (before == "." || (before == ">" && k > 1 && tokens[k - 2].text == "-"))
             return false;
-        // std::system and ::system are the function; QLocale::system is not.
-        if (before == "::" && k > 1 && IsWordChar(tokens[k - 2].text[0]) && tokens[k - 2].text != "std")
+        // std::system and ::system are the function; QLocale::system is not. A keyword before
+        // "::" ("return ::fork()") qualifies nothing.
+        static const std::set<std::string> kKeywords = {"return", "throw", "else", "case", "do",
+                                                        "co_return", "co_yield", "co_await",
+                                                        "and", "or", "not"};
+        if (before == "::" && k > 1 && IsWordChar(tokens[k - 2].text[0]) && tokens[k - 2].text != "std"
+            && !kKeywords.contains(tokens[k - 2].text))
             return false;
     }
     // system is also a common member name: only its call counts.

@@ -15,3 +15,8 @@ void StartsPrograms(char** argv, char** env, pid_t* pid)
         QDesktopServices::openUrl(QUrl(QStringLiteral("file:///tmp/x")));
     fexecve(3, argv, env);
 }
+
+int StartsAfterAKeyword()
+{
+    return ::fork();
+}
