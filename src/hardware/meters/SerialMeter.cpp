@@ -38,6 +38,10 @@ TSerialMeter::~TSerialMeter()
 
 bool TSerialMeter::Decode(std::string_view frame)
 {
+    if (!m_firstWindowDropped) {
+        m_firstWindowDropped = !m_kind.DropFirstWindow;
+        return false;
+    }
     const auto reading = m_kind.Decode ? m_kind.Decode(frame) : std::nullopt;
     if (!reading)
         return false;
@@ -63,6 +67,7 @@ void TSerialMeter::Start()
 {
     m_channels.Zero();
     m_channels.ClearDisplay();
+    m_firstWindowDropped = !m_kind.DropFirstWindow;
     m_timing.Start();
     m_poll.start();
 }

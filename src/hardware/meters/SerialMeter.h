@@ -43,6 +43,9 @@ struct TSerialMeterKind {
     TWatchdogRule Watchdog;
     TFrameCutter Cut;         // set: frames are cut by it, not by the window
     TMeterDecode Decode;
+    // The first frame window after the start is not read: the meter sends unasked lines without
+    // a mark of their start, and the port may have opened within one (its tail reads as a value).
+    bool DropFirstWindow = false;
 };
 
 // The kind of a meter type of the COM list; a type without a meter asks "D" and reads nothing.
@@ -82,5 +85,6 @@ private:
     QTimer m_poll;
     int32_t m_comPort = 0;
     int64_t m_requestDue = -1; // a delayed request, on the program's clock (ms); -1: none
+    bool m_firstWindowDropped = true;  // see TSerialMeterKind::DropFirstWindow
     std::vector<std::string> m_cut;
 };

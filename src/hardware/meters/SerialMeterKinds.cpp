@@ -48,6 +48,7 @@ struct TSerialMeterModel {
     TWatchdogRule Watchdog = {};
     TFrameCutter (*Cutter)() = nullptr;  // none: the frame window cuts
     TMeterDecode (*Decoder)() = nullptr;
+    bool DropFirstWindow = false;
 };
 
 template <int Displays>
@@ -137,7 +138,7 @@ std::span<const TSerialMeterModel> SerialMeterModels()
          .RequestsOnOpen = 2, .Decoder = DecodeBy<DecodeVC6x0>},
         {.Type = 9, .Names = {},  // anemometer
          .Baud = B::Baud2400, .Channels = 2, .Watchdog = {.PeriodMs = 3000},
-         .Decoder = DecodeBy<DecodeAnemometer8903>},
+         .Decoder = DecodeBy<DecodeAnemometer8903>, .DropFirstWindow = true},
         {.Type = 10, .Names = {},  // hygrometer
          .Baud = B::Baud1200, .Databits = D::_7, .Channels = 2, .FrameMs = 300,
          .Watchdog = {.PeriodMs = 3000}, .Decoder = DecodeBy<DecodeHygrometer8711>},
@@ -159,10 +160,13 @@ std::span<const TSerialMeterModel> SerialMeterModels()
                           {.Channel = 2, .ShortName = "RDY", .German = "Ready"}},
          .Decoder = DecodeBy<DecodeSartorius>},
         // Thermometer with one display, and with two.
-        {.Type = 16, .Names = {}, .Baud = B::Baud2400, .Decoder = Thermometer<1>},
-        {.Type = 18, .Names = {}, .Baud = B::Baud2400, .Channels = 2, .Decoder = Thermometer<2>},
+        {.Type = 16, .Names = {}, .Baud = B::Baud2400, .Decoder = Thermometer<1>,
+         .DropFirstWindow = true},
+        {.Type = 18, .Names = {}, .Baud = B::Baud2400, .Channels = 2, .Decoder = Thermometer<2>,
+         .DropFirstWindow = true},
         // Manometer and the other meters that send one number.
-        {.Type = 17, .Names = {}, .Baud = B::Baud2400, .Decoder = DecodeBy<DecodeManometer82xxx>},
+        {.Type = 17, .Names = {}, .Baud = B::Baud2400, .Decoder = DecodeBy<DecodeManometer82xxx>,
+         .DropFirstWindow = true},
         {.Type = 20, .Names = {"DT 4000 ZC"},
          .Baud = B::Baud2400, .Watchdog = {.PeriodMs = 3000},
          .Cutter = CutBy<TSyncNibbleCutter, true>, .Decoder = DecodeBy<DecodeDT4000ZC>},
@@ -250,6 +254,7 @@ TSerialMeterKind SerialMeterKind(int type)
     if (model->Cutter)
         kind.Cut = model->Cutter();
     kind.Decode = model->Decoder();
+    kind.DropFirstWindow = model->DropFirstWindow;
     return kind;
 }
 

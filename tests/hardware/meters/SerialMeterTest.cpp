@@ -124,3 +124,35 @@ TEST_F(SerialMeterFixture, BytesThatNeverDecodeReadAsNoData)
         meter.Stop();
     }
 }
+
+// The environment meters send unasked lines with nothing that marks a line's start: the first
+// window after the start, which may hold the tail of a line the port opened within, reads
+// nothing; the lines after it read.
+TEST_F(SerialMeterFixture, AnEnvironmentMeterReadsNoTailOfALineAfterTheStart)
+{
+    const struct {
+        int Type;
+        std::string Line;
+        size_t TailAt;  // where the port opened within the first line
+        int Channel;
+        double Value;
+    } kinds[] = {{9, "  20.0   3.75 km/h\r\n", 2, 1, 3.75},
+                 {16, " 21.5 C\r\n", 0, 1, 21.5},
+                 {18, " 21.5 C   -3.2 C\r\n", 2, 2, -3.2},
+                 {17, "P:  1013.25 hPa\r\n", 5, 1, 1013.25}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Type);
+        TSerialMeter meter(SerialMeterKind(kind.Type));
+        meter.SetComPort(7);
+        ASSERT_TRUE(meter.Port().Connected());
+        meter.Start();
+        const std::string tail = kind.Line.substr(kind.TailAt);
+        device.Send(std::vector<uint8_t>(tail.begin(), tail.end()));
+        Run(meter, time.clock, 1000);
+        EXPECT_EQ(meter.Channels().Value(kind.Channel), 0.0);
+        device.Send(std::vector<uint8_t>(kind.Line.begin(), kind.Line.end()));
+        Run(meter, time.clock, 1000);
+        EXPECT_DOUBLE_EQ(meter.Channels().Value(kind.Channel), kind.Value);
+        meter.Stop();
+    }
+}

@@ -51,9 +51,10 @@ TEST(EnvironmentFramesTest, LinesOfTheEnvironmentMetersAndTheBalance)
     EXPECT_FALSE(DecodeSartorius("+    Err  \r\n").has_value());
 }
 
-// A line cut short, as a stray byte or the tail of a line after the port opened within it,
-// gives no reading: the anemometer's and the thermometer's fields lie by position, and the
-// manometer's number must end before the line does.
+// A line cut short at its end, as a stray byte or a line the frame window closed within, gives
+// no reading: the anemometer's and the thermometer's fields lie by position, and the
+// manometer's number must end before the line does. (A line's tail after the port opened
+// within it is kept out by the meter, which reads nothing of its first window.)
 TEST(EnvironmentFramesTest, LinesCutShortGiveNoReading)
 {
     const auto thermometer = [](int displays) {
