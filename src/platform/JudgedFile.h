@@ -41,6 +41,8 @@ public:
     uid_t Owner() const { return m_file.Status().st_uid; }
     // The permission bits (07777).
     mode_t Mode() const { return m_file.Status().st_mode & 07777; }
+    // What the system said of the open file.
+    const struct stat& Status() const { return m_file.Status(); }
     // Why the file may not be used, in the current language; empty when it is open.
     const QString& Reason() const { return m_reason; }
     // True when it was refused because nothing exists under the name.

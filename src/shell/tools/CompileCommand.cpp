@@ -20,6 +20,7 @@
 #include "hardware/framework/device/HardwareSettings.h"
 #include "platform/CodeGate.h"
 #include "platform/Context.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/JudgedFile.h"
@@ -334,6 +335,15 @@ QStringList DataFileConcerns(const TOpenedFile& file, const QString& name,
     return concerns;
 }
 
+// Whether the user agreed to load the opened library file (judged as a run's start judges it).
+bool AgreedLibrary(const TOpenedFile& opened, const QString& path)
+{
+    const TJudgedFile judged = OpenLibraryFile(path);
+    return judged.IsOpen() && judged.Status().st_dev == opened.Status().st_dev
+           && judged.Status().st_ino == opened.Status().st_ino
+           && UserLibraryAgreement(judged) == TAgreement::Agreed;
+}
+
 } // namespace
 
 void TCompileCommand::PlanDataFiles(const QString& folder, const QString& program)
@@ -387,8 +397,13 @@ void TCompileCommand::PlanDataFiles(const QString& folder, const QString& progra
             taken.insert(FileNameKey(file.name), {real, false});
         }
         if (kind != TKind::Program && file.file.IsOpen() && file.collision.isEmpty()
-            && !file.readBeside)
+            && !file.readBeside) {
             file.concerns = DataFileConcerns(file.file, file.name, allowed);
+            // The compiled program loads its libraries unasked: one the user never agreed to
+            // load (this very file) goes along only on the user's word.
+            if (kind == TKind::Library && !AgreedLibrary(file.file, path))
+                file.concerns << Lang3Q("nicht zugestimmt", "not agreed to", "non accepté");
+        }
         file.shown = QDir::toNativeSeparators(info.absoluteFilePath());
         if (real != info.absoluteFilePath())
             file.shown += QStringLiteral(" -> ") + QDir::toNativeSeparators(real);
@@ -416,18 +431,22 @@ void TCompileCommand::AskAboutDataFiles()
         MessageDlg(Lang3Q("Das Projekt nennt %1 Datei(en), die nicht ohne Weiteres in den "
                           "compilierten Ordner gehören: außerhalb seines Ordners und des "
                           "Data-Ordners des Programms, privat (andere Benutzer dürfen sie nicht "
-                          "lesen) oder versteckt. Der compilierte Ordner ist zur Weitergabe "
+                          "lesen), versteckt, oder eine Bibliothek, deren Laden Sie nicht "
+                          "zugestimmt haben (das compilierte Programm lädt sie ohne Rückfrage). "
+                          "Der compilierte Ordner ist zur Weitergabe "
                           "bestimmt; prüfen Sie, ob sie hineingehören.\nSollen diese Dateien "
                           "mitkopiert werden?",
                           "The project names %1 file(s) that do not simply belong in the "
                           "compiled folder: outside its own folder and the program's Data "
-                          "folder, private (other users may not read them) or hidden. A "
-                          "compiled folder is meant to be handed on; check that they belong in "
+                          "folder, private (other users may not read them), hidden, or a library "
+                          "you have not agreed to load (the compiled program loads it without "
+                          "asking). A compiled folder is meant to be handed on; check that they belong in "
                           "it.\nCopy these files too?",
                           "Le projet nomme %1 fichier(s) qui n'ont pas d'emblée leur place dans "
                           "le dossier compilé : hors de son dossier et du dossier Data du "
-                          "programme, privés (les autres utilisateurs ne peuvent pas les lire) "
-                          "ou cachés. Un dossier compilé est destiné à être transmis ; vérifiez "
+                          "programme, privés (les autres utilisateurs ne peuvent pas les lire), "
+                          "cachés, ou une bibliothèque dont vous n'avez pas accepté le chargement "
+                          "(le programme compilé la charge sans demander). Un dossier compilé est destiné à être transmis ; vérifiez "
                           "qu'ils y ont leur place.\nFaut-il aussi copier ces fichiers ?")
                            .arg(asked.size()) +
                        QStringLiteral("\n\n") + asked.join(u'\n'),

@@ -14,6 +14,7 @@
 #include "components/file/FileComponents.h"
 #include "components/file/Sampler.h"
 #include "components/file/UserLibrary.h"
+#include "platform/DynamicLibrary.h"
 #include "components/signal/Sound.h"
 #include "components/signal/ValueBlocks.h"
 #include "core/circuit/Makro.h"
@@ -520,6 +521,31 @@ TEST_F(CompileTest, TheFilesOfComponentsAndElementsGoAlong)
     EXPECT_FALSE(QFile::exists(Target("dist/SAMPLE.SMP")));
     EXPECT_EQ(statusTexts, QStringList({QStringLiteral("Compilation..."), QStringLiteral("---")}));
     command->FrontPanel = nullptr;
+}
+
+// The compiled program loads its libraries unasked: a library of the project's folder that the
+// user never agreed to load is asked about like a file from outside; once agreed to, it is not.
+TEST_F(CompileTest, ALibraryNotAgreedToGoesAlongOnlyOnTheUsersWord)
+{
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
+    WriteFile(QStringLiteral("proj/libuser.so"), "library");
+    const QString file = dir.filePath(QStringLiteral("proj/libuser.so"));
+    auto library = NewObject<TBTDLL>();
+    library->LibraryFile = file;
+    f->MainBoard()->AddComponent(std::move(library));
+
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));  // the question's default: No
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(file + QStringLiteral(" (nicht zugestimmt)")));
+    EXPECT_FALSE(QFile::exists(Target("dist/libuser.so")));
+
+    const TJudgedFile judged = OpenLibraryFile(file);
+    ASSERT_TRUE(judged.IsOpen()) << judged.Reason().toStdString();
+    ASSERT_TRUE(AgreeToUserLibrary(judged));
+    messages.Clear();
+    ASSERT_TRUE(Compile(Target("agreed/"), QStringLiteral("anlage")));
+    EXPECT_TRUE(messages.Requests().empty());
+    EXPECT_TRUE(QFile::exists(Target("agreed/libuser.so")));
 }
 
 // A front panel published on the web takes the web-server program along; one that is not
