@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <mutex>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -141,7 +142,10 @@ struct TRunNotices {
     std::vector<TOpenNotice> open;
     QPointer<QWidget> owner;
     std::function<void()> onEscape;
-    TMessageRequest lastUnshown;    // the last failure told on standard error only
+    // The failures told on standard error only since the boxes last had room, by type and
+    // caption: each is written once, however often and with whatever text it comes again.
+    std::vector<std::pair<TMsgDlgType, QString>> printed;
+    bool countShowQueued = false;   // the count of further failures is shown by the event loop
     bool windowsOffscreen = false;  // tests: shown on the offscreen platform too
     bool modalWindowsOffscreen = false;  // tests: boxes that wait for an answer too
 };
@@ -240,13 +244,25 @@ void RaiseOpenRunNotices()
 // standard error (a failure told again with another text once) and is counted in the last box.
 constexpr size_t kMaxRunNotices = 8;
 
+// Shows the counts of further failures in the open boxes: once after the steps that counted
+// them, not in each step.
+void ShowFurtherCounts()
+{
+    TRunNotices& notices = RunNotices();
+    notices.countShowQueued = false;
+    for (const TOpenNotice& notice : notices.open)
+        if (notice.further > 0 && notice.box)
+            notice.box->setText(ShownText(notice));
+}
+
 void CountUnshownNotice(const TMessageRequest& request)
 {
     TRunNotices& notices = RunNotices();
-    if (request.type != notices.lastUnshown.type || request.caption != notices.lastUnshown.caption
-        || notices.lastUnshown.text.isEmpty())
+    const std::pair<TMsgDlgType, QString> told{request.type, request.caption};
+    if (std::find(notices.printed.begin(), notices.printed.end(), told) == notices.printed.end()) {
         PrintBox(request);
-    notices.lastUnshown = request;
+        notices.printed.push_back(told);
+    }
     TOpenNotice* last = notices.waiting.empty() ? nullptr : &notices.waiting.back();
     for (auto it = notices.open.rbegin(); !last && it != notices.open.rend(); ++it)
         if (it->box && it->box->isVisible())
@@ -254,8 +270,8 @@ void CountUnshownNotice(const TMessageRequest& request)
     if (!last)
         return;
     ++last->further;
-    if (last->box)
-        last->box->setText(ShownText(*last));
+    if (last->box && !std::exchange(notices.countShowQueued, true))
+        QTimer::singleShot(0, QCoreApplication::instance(), ShowFurtherCounts);
 }
 
 // Queues the box for the event loop, which shows it between two steps; the same box waiting
@@ -278,6 +294,7 @@ void QueueRunNotice(const TMessageRequest& request)
         CountUnshownNotice(request);
         return;
     }
+    notices.printed.clear();
     notices.waiting.push_back({nullptr, request});
     if (notices.waiting.size() == 1)
         QTimer::singleShot(0, QCoreApplication::instance(), ShowWaitingRunNotices);
@@ -540,7 +557,8 @@ TScopedRunNoticeWindows::~TScopedRunNoticeWindows()
     TRunNotices& notices = RunNotices();
     notices.windowsOffscreen = m_previous;
     notices.waiting.clear();
-    notices.lastUnshown = TMessageRequest();
+    notices.printed.clear();
+    notices.countShowQueued = false;
     for (const TOpenNotice& notice : std::exchange(notices.open, {}))
         delete notice.box.data();
 }

@@ -511,6 +511,9 @@ TEST_F(SimulationControlTest, FailuresBeyondTheEighthBoxAreCountedInTheLast)
     fail(11, "Netz");
     QCoreApplication::processEvents();
     fail(12, "Netz");  // while the last box stands
+    fail(13, "Zähler");  // two failures in turn: each written once
+    fail(14, "Netz");
+    QCoreApplication::processEvents();  // the count is shown after the steps, not in each
     const std::string err = testing::internal::GetCapturedStderr();
     const std::vector<QMessageBox*> boxes = VisibleBoxes();
     EXPECT_EQ(boxes.size(), 8u);
@@ -518,9 +521,10 @@ TEST_F(SimulationControlTest, FailuresBeyondTheEighthBoxAreCountedInTheLast)
     for (const QMessageBox* box : boxes)
         if (box->text().startsWith(QStringLiteral("Fehler 8")))
             last = box->text();
-    EXPECT_EQ(last, QStringLiteral("Fehler 8\n\n… und 4 weitere Meldungen"));
+    EXPECT_EQ(last, QStringLiteral("Fehler 8\n\n… und 6 weitere Meldungen"));
     EXPECT_NE(err.find("[message] Zähler: Fehler 9\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("Fehler 10"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Fehler 13"), std::string::npos) << err;
     EXPECT_NE(err.find("[message] Netz: Fehler 11\n"), std::string::npos) << err;
     control.StopSimulation();
 }
