@@ -11,6 +11,7 @@ struct TProgramContext {
     bool SimRunning = false;         // a run is active
     bool SimStarting = false;        // a run is being started (backup, questions, preparation)
     bool Ending = false;             // the program ends on a signal: nothing waits for a person
+    bool Stepping = false;           // a step or a clock tick of the run is being computed
     bool RuntimeMode = false;        // the program runs as a compiled project
     bool ColorSymbols = true;        // body gradients on
     bool LoadingFromLibrary = false; // stored labels are ignored while library items are read

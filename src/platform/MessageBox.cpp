@@ -312,11 +312,12 @@ bool IsRunNotice(const TMessageRequest& request)
     return request.buttons == mbOK && RunGoesOn();
 }
 
-// A question that a run must not wait for. One asked in a dialog that a person opened during
-// the run is asked: the run waits for that dialog already.
+// A question that a run must not wait for: one its step or clock tick asks, and one asked
+// while no dialog stands. One that a dialog a person opened during the run asks is asked: the
+// run waits for that dialog already.
 bool IsRunQuestion(const TMessageRequest& request)
 {
-    return request.buttons != mbOK && RunGoesOn() && !AnyDialogShownModally();
+    return request.buttons != mbOK && RunGoesOn() && (Ctx().Stepping || !AnyDialogShownModally());
 }
 
 // True when a window can be shown: under a display, or in a test that shows it on the

@@ -295,6 +295,7 @@ void TSimulationControl::StopSimulationKey()
 bool TSimulationControl::StepOnce()
 {
     try {
+        const QScopedValueRollback stepping(Ctx().Stepping, true);
         MainBoard->SimStep();
     } catch (const std::exception& e) {
         HandleStepError(QString::fromUtf8(e.what()));
@@ -436,6 +437,7 @@ void TSimulationControl::RateTimerTimer()
         m_rateStart = now;
     }
     try {
+        const QScopedValueRollback stepping(Ctx().Stepping, true);
         MainBoard->TickClockedObjects();
     } catch (const std::exception& e) {
         HandleStepError(QString::fromUtf8(e.what()));

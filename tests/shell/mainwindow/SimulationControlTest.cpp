@@ -60,8 +60,12 @@ public:
             throw std::runtime_error("Zähler übergelaufen");
         if (Steps == StopAt)
             RequestSimulationStop();
-        if (Steps == LaterAt && Later)
-            QTimer::singleShot(0, Later);  // as a hotkey or the published page asks
+        if (Steps == LaterAt && Later) {
+            if (LaterInStep)
+                Later();  // as the run's own code asks
+            else
+                QTimer::singleShot(0, Later);  // as a hotkey or the published page asks
+        }
         if (NoticeFrom >= 0 && Steps >= NoticeFrom)
             MessageBoxAfterStep(QStringLiteral("Die Datei \"Data/LOG.TXT\" kann nicht geschrieben "
                                                "werden.")
@@ -83,6 +87,7 @@ public:
     int NoticeFrom = -1;  // tells of a failure in every step from this one on
     bool NoticeVaries = false;  // with the step count in its text
     int LaterAt = -1;  // posts Later from this step to the event loop
+    bool LaterInStep = false;  // calls Later in that step itself instead
     std::function<void()> Later;
     int Loaded = -2;
 };
@@ -476,20 +481,38 @@ TEST_F(SimulationControlTest, AQuestionDuringARunTakesTheAnswerOfNobodysChoice)
     SetMessageResponder({});
     const TScopedRunNoticeWindows windows;
     const TScopedModalBoxWindows modal;
-    const TScReader reader(*counter);
-    counter->LaterAt = 10;
     counter->Later = [&panel, settings] { panel.LoadEstFile(settings); };
-    control.StartSimulation();
-    for (int i = 0; i < 1000 && reader.StepsWhileShown < 0; ++i)
-        control.SimTimerTimer();
-    EXPECT_FALSE(reader.Modal);
-    EXPECT_GT(reader.StepsWhileShown, 5) << "the steps stood still while the question waited";
-    EXPECT_TRUE(reader.Text.startsWith(
-        QStringLiteral("Die Einstellungsdatei stimmt nicht mit dem Projekt überein.")));
-    EXPECT_TRUE(reader.Text.endsWith(QStringLiteral("beantwortet mit „Nein“.")));
-    EXPECT_FALSE(panel.Options().HelpBtn) << "loaded without the user's word";
-    control.StopSimulation();
+    // Also a question the step itself asks while a dialog the user opened stands (a slow run's
+    // timer steps in the dialog's loop) is not asked.
+    for (const bool dialogStands : {false, true}) {
+        SCOPED_TRACE(dialogStands ? "a dialog stands" : "no dialog");
+        counter->Steps = 0;
+        counter->LaterAt = 10;
+        counter->LaterInStep = dialogStands;
+        const TScReader reader(*counter);
+        const auto run = [&] {
+            control.StartSimulation();
+            for (int i = 0; i < 1000 && reader.StepsWhileShown < 0; ++i)
+                control.SimTimerTimer();
+        };
+        if (dialogStands) {
+            TScopedDialogResponder dialogs;
+            dialogs.Answer([&run](QDialog&) { return run(), int(mrOk); });
+            QDialog opened;
+            ShowModal(opened);
+        } else {
+            run();
+        }
+        EXPECT_FALSE(reader.Modal);
+        EXPECT_GT(reader.StepsWhileShown, 5) << "the steps stood still while the question waited";
+        EXPECT_TRUE(reader.Text.startsWith(
+            QStringLiteral("Die Einstellungsdatei stimmt nicht mit dem Projekt überein.")));
+        EXPECT_TRUE(reader.Text.endsWith(QStringLiteral("beantwortet mit „Nein“.")));
+        EXPECT_FALSE(panel.Options().HelpBtn) << "loaded without the user's word";
+        control.StopSimulation();
+    }
     counter->Later = nullptr;
+    counter->LaterInStep = false;
     control.FrontPanel = nullptr;
     ResetFrontPanelState();
 }
