@@ -39,7 +39,7 @@ TSerialMeter::~TSerialMeter()
 bool TSerialMeter::Decode(std::string_view frame)
 {
     if (!m_firstWindowDropped) {
-        m_firstWindowDropped = !m_kind.DropFirstWindow;
+        m_firstWindowDropped = true;
         return false;
     }
     const auto reading = m_kind.Decode ? m_kind.Decode(frame) : std::nullopt;
