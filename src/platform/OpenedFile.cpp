@@ -1,6 +1,7 @@
 #include "platform/OpenedFile.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -42,30 +43,47 @@ TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links)
         file.m_error = ENOENT;
         return file;
     }
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
-                      | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0);
-    const int fd = ::open(QFile::encodeName(name).constData(), flags);
-    if (fd < 0) {
+    // First only found, not opened: what is not a regular file (a device, a pipe) is judged
+    // without being opened, since opening a serial line alone changes its control lines.
+    const int path = ::open(QFile::encodeName(name).constData(),
+                            O_PATH | O_CLOEXEC | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
+    if (path < 0) {
         file.m_error = errno;
         return file;
     }
+    const auto closePath = qScopeGuard([path] { ::close(path); });
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
+    if (::fstat(path, &status) != 0) {
         file.m_error = errno;
-        ::close(fd);
+        return file;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        file.m_error = ELOOP;  // a link where none may be
         return file;
     }
     file.m_status = status;
-    // The system's own name of what is open: where it lies now, whatever name led to it.
+    // The system's own name of what is found: where it lies now, whatever name led to it.
     char target[4096];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(path);
     const ssize_t n = ::readlink(link.constData(), target, sizeof target);
     if (n > 0 && size_t(n) < sizeof target && target[0] == '/' && status.st_nlink > 0)
         file.m_realPath = QFile::decodeName(QByteArray(target, n));
     if (!S_ISREG(status.st_mode))
+        return file;
+    // The very file found, opened for reading.
+    const int fd = ::open(link.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        file.m_error = errno;
+        return file;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) {
+        file.m_error = EIO;  // not the file found (it cannot be otherwise: one more guard)
         ::close(fd);
-    else
-        file.m_fd = fd;
+        return file;
+    }
+    file.m_status = opened;
+    file.m_fd = fd;
     return file;
 }
 

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <dlfcn.h>
 #include <memory>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,29 @@ TEST_F(CodeGateTest, AFileIsJudgedWhereItReallyLies)
     EXPECT_FALSE(MakeOwnFolder(Path(QStringLiteral("open/program")), &why));
     EXPECT_TRUE(why.contains(QStringLiteral("open"))) << why.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("open/program")))) << "made in a folder of others";
+}
+
+// What is no regular file (a pipe here; a serial line, whose control lines an open alone
+// changes) is judged without being opened; a regular file is opened to be read.
+TEST_F(CodeGateTest, WhatIsNoRegularFileIsNotOpened)
+{
+    const QString fifo = Path(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString file = Write(QStringLiteral("lib.so"), "code");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto opens = [watch](const QString& name) {
+        const int w = ::inotify_add_watch(watch, QFile::encodeName(name).constData(), IN_OPEN);
+        EXPECT_GE(w, 0);
+        EXPECT_FALSE(TJudgedFile::Open(name, TJudgeRule::Named).IsOpen() && name.endsWith(u"fifo"));
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        ::inotify_rm_watch(watch, w);
+        return n > 0;
+    };
+    EXPECT_FALSE(opens(fifo));
+    EXPECT_TRUE(opens(file));
+    ::close(watch);
 }
 
 // A name with NUL or another control character is refused unopened, in every language, and
