@@ -32,7 +32,6 @@
 #include "ui/Formats.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -262,14 +261,10 @@ bool TCompileCommand::CopyCompileFile(const TOpenedFile& source, const QString& 
     bool ok = source.IsOpen();
     if (ok) {
         QString reason;
+        // The copy is a new file put under the name, so its time is the copy's time.
         ok = EnsureFolderFor(destination, &reason) && CopyOpenedFile(source, destination, &reason);
-        if (ok) {
-            QFile copy(destination);
-            if (copy.open(QIODevice::ReadWrite))
-                copy.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
-        } else {
+        if (!ok)
             m_failures << CannotWriteText(destination, reason);
-        }
     }
     AppendToLine(ok ? QStringLiteral("OK")
                     : ErrorMark());
