@@ -36,7 +36,8 @@ std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, Q
 bool StartDetachedProgram(const TJudgedFile& program, const QStringList& arguments,
                           const QString& folder, QString* error);
 
-// A program started as a child of this one (the web-server program), ended with it.
+// A program started as a child of this one (the web-server program); whoever started it ends
+// it (End) and so reaps it.
 class TChildProgram {
 public:
     explicit TChildProgram(qint64 pid) : m_pid(pid) {}
