@@ -17,7 +17,6 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -101,7 +100,7 @@ TEST_F(ProgramMediaTest, TheProgramOpensAProjectWhoseMediaPlayerNamesASoundFile)
     // The medium loads in the background: the program still runs a moment later.
     run.waitForFinished(500);
     ASSERT_EQ(run.state(), QProcess::Running) << "exit status " << run.exitStatus() << ", code " << run.exitCode();
-    ::kill(pid_t(run.processId()), SIGTERM);
+    run.terminate();  // SIGTERM
     if (!run.waitForFinished(60000)) {
         run.kill();
         run.waitForFinished();
