@@ -62,10 +62,6 @@ void KeepOwnerAndMode(int fd, const struct stat& old)
     ::fchmod(fd, old.st_mode & 0777);
 }
 
-QString SystemErrorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // Writes the contents of a new file; false with the reason (empty: the file's own error).
 using TFill = std::function<bool(QFileDevice&, QString*)>;
@@ -413,6 +409,18 @@ QString CannotWriteText(const QString& fileName, const QString& reason)
     return text;
 }
 
+QString SystemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString NotRegularFileText(const QString& shown)
+{
+    return Lang3Q("\"%1\" ist keine gewöhnliche Datei.", "\"%1\" is not a regular file.",
+                  "\"%1\" n'est pas un fichier ordinaire.")
+        .arg(shown);
+}
+
 QString SymbolicLinkText()
 {
     return Lang3Q("der Name ist eine symbolische Verknüpfung", "the name is a symbolic link",
@@ -443,11 +451,7 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
         return fail(Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
                            "Le fichier \"%1\" n'existe pas.")
                         .arg(shown));
-    const auto notRegular = [&] {
-        return fail(Lang3Q("\"%1\" ist keine gewöhnliche Datei.", "\"%1\" is not a regular file.",
-                           "\"%1\" n'est pas un fichier ordinaire.")
-                        .arg(shown));
-    };
+    const auto notRegular = [&] { return fail(NotRegularFileText(shown)); };
     if (!info.isFile())
         return notRegular();
     const auto tooLarge = [&] {

@@ -79,3 +79,7 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out,
 
 // "the name is a symbolic link" in the current language: the reason a refused link gives.
 QString SymbolicLinkText();
+// ""<shown>" is not a regular file." in the current language.
+QString NotRegularFileText(const QString& shown);
+// The system's text for an error number (errno).
+QString SystemErrorText(int error);

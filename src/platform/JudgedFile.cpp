@@ -50,10 +50,6 @@ QString UserName(uid_t uid)
     return QString::number(uid);
 }
 
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString Shown(const QString& path)
 {
@@ -146,7 +142,7 @@ bool MakeOwnFolder(const QString& path, QString* why)
                 *why = Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
                               "The folder \"%1\" cannot be made: %2",
                               "Le dossier \"%1\" ne peut pas être créé : %2")
-                           .arg(Shown(made), SystemReason(errno));
+                           .arg(Shown(made), SystemErrorText(errno));
             return false;
         }
     }
@@ -176,7 +172,7 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
                             : Lang3Q("\"%1\" kann nicht geöffnet werden: %2",
                                      "\"%1\" cannot be opened: %2",
                                      "\"%1\" ne peut pas être ouvert : %2")
-                                  .arg(shown, SystemReason(error));
+                                  .arg(shown, SystemErrorText(error));
         return file;
     }
     const QString realPath = opened.RealPath().isEmpty() ? QFileInfo(name).absoluteFilePath()
@@ -184,9 +180,7 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
     const struct stat& info = opened.Status();
     QString verdict;
     if (!opened.IsOpen())
-        verdict = Lang3Q("\"%1\" ist keine gewöhnliche Datei.", "\"%1\" is not a regular file.",
-                         "\"%1\" n'est pas un fichier ordinaire.")
-                      .arg(Shown(realPath));
+        verdict = NotRegularFileText(Shown(realPath));
     else if (!TrustedOwner(info.st_uid))
         verdict = Lang3Q("\"%1\" gehört einem anderen Benutzer (%2).",
                          "\"%1\" belongs to another user (%2).",
