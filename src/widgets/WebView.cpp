@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 #include "platform/FileIO.h"
+#include "platform/OpenedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,12 @@ QString DecodePage(const QByteArray& bytes, const QString& contentType)
     return decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromUtf8(bytes);
 }
 
+QString CannotOpenHereText()
+{
+    return Lang3Q("Diese Adresse kann hier nicht geöffnet werden.", "This address cannot be opened here.",
+                  "Cette adresse ne peut pas être ouverte ici.");
+}
+
 } // namespace
 
 TWebView::TWebView(QWidget* parent) : QTextBrowser(parent), m_network(new QNetworkAccessManager(this))
@@ -36,7 +43,14 @@ TWebView::TWebView(QWidget* parent) : QTextBrowser(parent), m_network(new QNetwo
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-        Open(m_address.resolved(link));
+        const QUrl target = m_address.resolved(link);
+        // A page from the network leads to no local file.
+        if (target.isLocalFile() && !m_address.isLocalFile()) {
+            m_address = target;
+            ShowFailure(CannotOpenHereText());
+            return;
+        }
+        Open(target);
     });
     connect(m_network, &QNetworkAccessManager::finished, this, &TWebView::Finished);
 }
@@ -74,13 +88,17 @@ void TWebView::Open(const QUrl& url)
     AbortPending();
     m_address = url;
     if (url.isLocalFile()) {
-        QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly)) {
-            ShowFailure(file.errorString());
+        // Only a regular file is read: a pipe or a device named as a page would hold the window.
+        const TOpenedFile opened = TOpenedFile::Open(url.toLocalFile());
+        QFile file;
+        if (!opened.IsOpen()
+            || !file.open(opened.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            ShowFailure(opened.Error() != 0 ? SystemErrorText(opened.Error())
+                                            : NotRegularFileText(url.toLocalFile()));
             return;
         }
         const QByteArray bytes = file.read(kMaxPageBytes);
-        const QString suffix = QFileInfo(file).suffix().toLower();
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
         if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
             setHtml(DecodePage(bytes, QString()));
         else
@@ -89,9 +107,7 @@ void TWebView::Open(const QUrl& url)
         return;
     }
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
-        ShowFailure(Lang3Q("Diese Adresse kann hier nicht geöffnet werden.",
-                           "This address cannot be opened here.",
-                           "Cette adresse ne peut pas être ouverte ici."));
+        ShowFailure(CannotOpenHereText());
         return;
     }
     setHtml(QStringLiteral("<p>%1</p>").arg(

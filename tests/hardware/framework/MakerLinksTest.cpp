@@ -201,4 +201,14 @@ TEST(WebViewTest, OnlyALocalPageReadsLocalFilesAndOnlyRegularOnes)
                                    QUrl::fromLocalFile(QStringLiteral("/dev/null"))).isValid());
     view.Navigate(QStringLiteral("http://127.0.0.1:9/page.html"));
     EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).isValid());
+    // A link of a page from the network to a local page is not followed.
+    emit view.anchorClicked(QUrl::fromLocalFile(page));
+    EXPECT_NE(view.toPlainText().trimmed(), QStringLiteral("Seite"));
+    // A pipe named as a page is not read (it would hold the window).
+    const QString pipe = dir.filePath(QStringLiteral("pipe.html"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    view.Navigate(pipe);
+    EXPECT_FALSE(view.toPlainText().isEmpty());
+    view.Navigate(page);
+    EXPECT_EQ(view.toPlainText().trimmed(), QStringLiteral("Seite"));
 }
