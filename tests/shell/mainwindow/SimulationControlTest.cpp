@@ -22,6 +22,7 @@
 #include "platform/Filer.h"
 #include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
 #include "platform/RunNoticeWindows.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QDialog>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QPainter>
