@@ -1,6 +1,7 @@
-// The real program, started on its own without the tests' choice of media backend, on a project
-// whose media player names a sound file: it opens the project and the sound, and ends on
-// SIGTERM as it does without one.
+// The real program, started on its own (without the tests' choice of media backend) on projects
+// whose media players name files: it opens an ordinary sound, opens none of the files a
+// playlist names (a pipe, and a terminal standing in for a serial line), and ends on SIGTERM as
+// it does without media.
 
 #ifdef TAVRINOL_PROGRAM
 
@@ -15,8 +16,15 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,67 +55,177 @@ QByteArray OneSecondOfSound()
     return wave + samples;
 }
 
-class ProgramMediaTest : public MainWindowFixture {};
+// A pipe and a terminal (the far end of a pseudo-terminal) that note whether anyone opens them,
+// until the watch ends. An opener is let go at once (the pipe's writer comes and goes, the
+// terminal's master closes), so that a program blocked on them goes on.
+class TOpenWatch {
+public:
+    explicit TOpenWatch(const QString& pipe)
+        : m_pipe(QFile::encodeName(pipe))
+    {
+        EXPECT_EQ(::mkfifo(m_pipe.constData(), 0600), 0);
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        EXPECT_GE(m_master, 0);
+        EXPECT_EQ(::grantpt(m_master), 0);
+        EXPECT_EQ(::unlockpt(m_master), 0);
+        m_terminal = QFile::decodeName(::ptsname(m_master));
+        m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        EXPECT_GE(::inotify_add_watch(m_watch, QFile::encodeName(m_terminal).constData(), IN_OPEN), 0);
+        m_thread = std::thread([this] { Watch(); });
+    }
+    ~TOpenWatch()
+    {
+        m_end = true;
+        m_thread.join();
+        ::close(m_watch);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    const QString& Terminal() const { return m_terminal; }
+    bool PipeOpened() const { return m_pipeOpened; }
+    bool TerminalOpened() const { return m_terminalOpened; }
+
+private:
+    void Watch()
+    {
+        while (!m_end) {
+            // A writer gets the pipe only while someone has it open for reading.
+            const int writer = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0) {
+                m_pipeOpened = true;
+                ::close(writer);
+            }
+            alignas(inotify_event) char events[4096];
+            if (::read(m_watch, events, sizeof events) > 0 && !m_terminalOpened) {
+                m_terminalOpened = true;
+                ::close(m_master);
+                m_master = -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    QByteArray m_pipe;
+    QString m_terminal;
+    int m_master = -1;
+    int m_watch = -1;
+    std::atomic<bool> m_end{false}, m_pipeOpened{false}, m_terminalOpened{false};
+    std::thread m_thread;
+};
+
+class ProgramMediaTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        panel = std::make_unique<TFrontplatte>();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        panel.reset();
+    }
+    // Saves a project with one media player per file, each naming its file.
+    QString SaveProject(const QStringList& media)
+    {
+        TForm1& f = Make();
+        PasteAsPlaced(*f.MainBoard(), [&media](TPlatine& scratch) {
+            for (qsizetype i = 0; i < media.size(); ++i) {
+                std::unique_ptr<TBauteil> player = TPlatine::CreateStoredItem(QStringLiteral("TBTMediaPlayer"));
+                static_cast<TIOBauteil*>(player.get())->LayoutPins();
+                scratch.AddComponent(std::unique_ptr<TIOBauteil>(static_cast<TIOBauteil*>(player.release())));
+            }
+        });
+        qsizetype named = 0;
+        for (const auto& item : f.MainBoard()->CircuitItems()) {
+            if (auto* component = dynamic_cast<TBTMediaPlayer*>(item.get())) {
+                auto* element = dynamic_cast<TMediPlayer*>(component->Link);
+                EXPECT_NE(element, nullptr);
+                if (element && named < media.size())
+                    element->FileName = dir.filePath(media[named++]);  // named, not opened here
+            }
+        }
+        EXPECT_EQ(named, media.size());
+        const QString project = dir.filePath(QStringLiteral("Medien.prj"));
+        EXPECT_TRUE(f.Projects()->SaveProject(project));
+        form.reset();
+        return project;
+    }
+    // Starts the program (in a folder of its own, its program folder) on the project, with the
+    // media backend the user names (none when empty), and waits until it has opened it.
+    void Start(QProcess& run, const QString& project, const QString& backend)
+    {
+        const QString folder = dir.filePath(QStringLiteral("program"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString program = folder + QStringLiteral("/tavrinol40");
+        if (!QFileInfo::exists(program) && ::link(TAVRINOL_PROGRAM, QFile::encodeName(program).constData()) != 0) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINOL_PROGRAM), program));
+        }
+        const QString settings = folder + QStringLiteral("/Settings/QUORIN.INI");
+        QFile::remove(settings);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_MEDIA_BACKEND"));
+        if (!backend.isEmpty())
+            env.insert(QStringLiteral("QT_MEDIA_BACKEND"), backend);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        run.setProcessEnvironment(env);
+        run.start(program, {project});
+        ASSERT_TRUE(run.waitForStarted(30000));
+        // Opened, the project is the first of the last projects.
+        const auto opened = [&] {
+            return TIniFile(settings).ReadString(QStringLiteral("History"), QStringLiteral("D1"), QString()) == project;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!opened() && run.state() == QProcess::Running && waited.elapsed() < 120000)
+            run.waitForFinished(50);
+        EXPECT_TRUE(opened());
+        // A medium loads in the background: the program still runs a moment later.
+        run.waitForFinished(500);
+        ASSERT_EQ(run.state(), QProcess::Running) << "exit status " << run.exitStatus() << ", code " << run.exitCode()
+                                                  << "\n" << run.readAllStandardError().toStdString();
+    }
+    // SIGTERM ends the program normally.
+    void EndBySignal(QProcess& run)
+    {
+        run.terminate();
+        if (!run.waitForFinished(60000)) {
+            run.kill();
+            run.waitForFinished();
+            FAIL() << "the program did not end on SIGTERM";
+        }
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0);
+    }
+
+    std::unique_ptr<TFrontplatte> panel;
+};
 
 TEST_F(ProgramMediaTest, TheProgramOpensAProjectWhoseMediaPlayerNamesASoundFile)
 {
-    TFrontplatte panel;
-    TForm1& f = Make();
-    const QString sound = dir.filePath(QStringLiteral("tone.wav"));
     WriteFile(QStringLiteral("tone.wav"), OneSecondOfSound());
-    PasteAsPlaced(*f.MainBoard(), [](TPlatine& scratch) {
-        std::unique_ptr<TBauteil> player = TPlatine::CreateStoredItem(QStringLiteral("TBTMediaPlayer"));
-        static_cast<TIOBauteil*>(player.get())->LayoutPins();
-        scratch.AddComponent(std::unique_ptr<TIOBauteil>(static_cast<TIOBauteil*>(player.release())));
-    });
-    TBTMediaPlayer* component = nullptr;
-    for (const auto& item : f.MainBoard()->CircuitItems())
-        component = component ? component : dynamic_cast<TBTMediaPlayer*>(item.get());
-    ASSERT_NE(component, nullptr);
-    auto* element = dynamic_cast<TMediPlayer*>(component->Link);
-    ASSERT_NE(element, nullptr);
-    element->FileName = sound; // named, not opened here
-    const QString project = dir.filePath(QStringLiteral("Klang.prj"));
-    ASSERT_TRUE(f.Projects()->SaveProject(project));
-
-    // The program in a folder of its own, which becomes its program folder.
-    const QString folder = dir.filePath(QStringLiteral("program"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString program = folder + QStringLiteral("/tavrinol40");
-    if (::link(TAVRINOL_PROGRAM, QFile::encodeName(program).constData()) != 0) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINOL_PROGRAM), program));
-    }
+    const QString project = SaveProject({QStringLiteral("tone.wav")});
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_MEDIA_BACKEND"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(program, {project});
-    ASSERT_TRUE(run.waitForStarted(30000));
+    ASSERT_NO_FATAL_FAILURE(Start(run, project, QString()));
+    EndBySignal(run);
+}
 
-    // Opened, the project is the first of the last projects; the sound is opened as it is read.
-    const QString settings = folder + QStringLiteral("/Settings/QUORIN.INI");
-    const auto opened = [&] {
-        return TIniFile(settings).ReadString(QStringLiteral("History"), QStringLiteral("D1"), QString()) == project;
-    };
-    QElapsedTimer waited;
-    waited.start();
-    while (!opened() && run.state() == QProcess::Running && waited.elapsed() < 120000)
-        run.waitForFinished(50);
-    EXPECT_TRUE(opened());
-    // The medium loads in the background: the program still runs a moment later.
-    run.waitForFinished(500);
-    ASSERT_EQ(run.state(), QProcess::Running) << "exit status " << run.exitStatus() << ", code " << run.exitCode();
-    run.terminate();  // SIGTERM
-    if (!run.waitForFinished(60000)) {
-        run.kill();
-        run.waitForFinished();
-        FAIL() << "the program did not end on SIGTERM";
-    }
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 0);
+TEST_F(ProgramMediaTest, APlaylistOpensNoneOfTheFilesItNames)
+{
+    TOpenWatch watch(dir.filePath(QStringLiteral("pipe")));
+    for (const auto& [name, target] : {std::pair{"a.wav", dir.filePath(QStringLiteral("pipe"))},
+                                       std::pair{"b.wav", watch.Terminal()}})
+        ASSERT_TRUE(QFile::link(target, dir.filePath(QString::fromLatin1(name))));
+    // A playlist, and a list of files under the name of a sound.
+    WriteFile(QStringLiteral("Liste.m3u8"), "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\na.wav\n#EXT-X-ENDLIST\n");
+    WriteFile(QStringLiteral("Lied.wav"), "ffconcat version 1.0\nfile b.wav\n");
+    const QString project = SaveProject({QStringLiteral("Liste.m3u8"), QStringLiteral("Lied.wav")});
+    QProcess run;
+    ASSERT_NO_FATAL_FAILURE(Start(run, project, QString()));
+    EndBySignal(run);
+    EXPECT_FALSE(watch.PipeOpened());
+    EXPECT_FALSE(watch.TerminalOpened());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
+#include "platform/MediaSource.h"
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -92,16 +93,20 @@ void TMediPlayer::OpenMedia()
     m_seekMiddle = false;
     m_frame = QImage();
     update();
-    if (FileName.isEmpty()) {
-        if (m_player)
-            m_player->setSource(QUrl());
+    // Cleared first: the player lets go of what it read, and the same file is opened anew.
+    if (m_player)
+        m_player->setSource(QUrl());
+    m_source.reset();
+    if (FileName.isEmpty())
+        return;
+    MakePlayer();
+    m_source = TMediaSource::Open(FileName);
+    if (!m_source) {
+        m_failed = true;
         return;
     }
-    MakePlayer();
     m_seekMiddle = true;
-    // Cleared first, so that the same file is opened anew.
-    m_player->setSource(QUrl());
-    m_player->setSource(QUrl::fromLocalFile(FileName));
+    m_player->setSourceDevice(m_source.get(), m_source->Hint());
 }
 
 bool TMediPlayer::Loaded() const

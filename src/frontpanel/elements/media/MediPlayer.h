@@ -4,16 +4,19 @@
 // the player has no buttons of its own. Its component plays,
 // stops and positions it in its step; hotkeys play, stop and reset it. The player is made when
 // a file is first opened; a file that cannot be opened leaves the element empty and silent.
+// The player reads only the file the element opened and judged (platform/MediaSource.h).
 
 #include "frontpanel/FP_Element.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoSink;
+class TMediaSource;
 
 class TMediPlayer : public TFP_Element {
 public:
@@ -59,6 +62,7 @@ private:
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_audio = nullptr;
     QVideoSink* m_sink = nullptr;
+    std::unique_ptr<TMediaSource> m_source;   // what the player reads; outlives its use there
     QImage m_frame;
     bool m_seekMiddle = false;   // the medium being opened goes to its middle once loaded
     bool m_failed = false;       // the open medium cannot be played
