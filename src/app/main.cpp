@@ -6,6 +6,7 @@
 #include "platform/Context.h"
 #include "platform/EndSignals.h"
 #include "platform/Fonts.h"
+#include "platform/MediaBackend.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -14,11 +15,7 @@
 
 int main(int argc, char** argv)
 {
-    // The media player plays through Qt's FFmpeg backend, which comes with Qt Multimedia and
-    // reads files itself: Qt's default backend ends the program at the first medium where the
-    // system lacks the media framework's base plugins. A backend the user chose stays his.
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    ChooseMediaBackend();
     SetUpFonts(TFontScope::Installed);
     QApplication app(argc, argv);
     InitProgramFolder();

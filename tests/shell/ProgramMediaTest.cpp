@@ -1,7 +1,8 @@
 // The real program, started on its own (without the tests' choice of media backend) on projects
 // whose media players name files: it opens an ordinary sound, opens none of the files a
-// playlist names (a pipe, and a terminal standing in for a serial line), and ends on SIGTERM as
-// it does without media.
+// playlist names (a pipe, and a terminal standing in for a serial line), does not take a
+// backend the user named (GStreamer's ended it at once), and ends on SIGTERM as it does without
+// media.
 
 #ifdef TAVRINOL_PROGRAM
 
@@ -202,13 +203,18 @@ protected:
     std::unique_ptr<TFrontplatte> panel;
 };
 
-TEST_F(ProgramMediaTest, TheProgramOpensAProjectWhoseMediaPlayerNamesASoundFile)
+TEST_F(ProgramMediaTest, TheProgramOpensASoundWithItsOwnBackendWhateverTheUserNamed)
 {
     WriteFile(QStringLiteral("tone.wav"), OneSecondOfSound());
     const QString project = SaveProject({QStringLiteral("tone.wav")});
-    QProcess run;
-    ASSERT_NO_FATAL_FAILURE(Start(run, project, QString()));
-    EndBySignal(run);
+    for (const QString& backend : {QString(), QStringLiteral("gstreamer")}) {
+        QProcess run;
+        ASSERT_NO_FATAL_FAILURE(Start(run, project, backend));
+        EndBySignal(run);
+        // A backend the user named is not taken, and he is told so.
+        const QString told = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_EQ(told.contains(QStringLiteral("QT_MEDIA_BACKEND")), !backend.isEmpty()) << told.toStdString();
+    }
 }
 
 TEST_F(ProgramMediaTest, APlaylistOpensNoneOfTheFilesItNames)

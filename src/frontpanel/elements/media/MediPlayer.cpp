@@ -5,6 +5,7 @@
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
+#include "platform/MediaBackend.h"
 #include "platform/MediaSource.h"
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
@@ -52,6 +53,7 @@ void TMediPlayer::MakePlayer()
 {
     if (m_player)
         return;
+    TellMediaBackendNotUsed();
     m_player = new QMediaPlayer;
     // Sound only where the system has an output: without one, Qt's player thread writes the
     // sound into a sink that never opened and crashes; the picture and the position run on.
