@@ -59,9 +59,12 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
     // and the end of a leading ID3 tag), so that both are judged from one reading.
     QByteArray head;
     qint64 tagEnd = -1;
-    const auto judgedUpTo = [&head](qint64 from) { return from < head.size() ? head.indexOf('\0', from) : -1; };
-    while (head.size() < kProbeWindow &&
-           (judgedUpTo(0) < 0 || (tagEnd >= 0 && tagEnd < kProbeWindow && judgedUpTo(tagEnd) < 0))) {
+    // The first zero byte at or after from; -1 when none was read yet.
+    const auto zeroFrom = [&head](qint64 from) { return from < head.size() ? head.indexOf('\0', from) : -1; };
+    const auto readEnough = [&] {
+        return zeroFrom(0) >= 0 && (tagEnd < 0 || tagEnd >= kProbeWindow || zeroFrom(tagEnd) >= 0);
+    };
+    while (head.size() < kProbeWindow && !readEnough()) {
         char chunk[16384];
         const qint64 want = std::min<qint64>(qint64(sizeof chunk), kProbeWindow - head.size());
         const ssize_t n = ::pread(file.Handle(), chunk, size_t(want), head.size());
@@ -75,7 +78,7 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
     for (const qint64 at : {qint64(0), tagEnd}) {
         if (at < 0 || at >= kProbeWindow)
             continue;
-        const qint64 zero = judgedUpTo(at);
+        const qint64 zero = zeroFrom(at);
         if (zero < 0 || NamesOthers(head.mid(at, zero - at)))
             return nullptr;
         source->m_judged.push_back({at, head.mid(at, zero - at + 1)});
