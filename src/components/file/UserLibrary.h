@@ -11,7 +11,7 @@
 // dialog; the agreement is bound to the file's content, owner and mode), opened once, judged
 // (platform/JudgedFile.h) and loaded through that open file; a compiled program loads only the
 // one its compile put beside it, judged the same way. What no library can be (no ELF shared
-// object, a size no library has) is refused before anything of it is read.
+// object, a size no library has) is refused after its first bytes, before its content is read.
 
 #include "components/file/UserLibraryInterface.h"
 #include "core/model/GrundBT.h"
