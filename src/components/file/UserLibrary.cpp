@@ -357,7 +357,8 @@ TAgreement UserLibraryAgreement(const TJudgedFile& file)
 
 bool AgreeToUserLibrary(const TJudgedFile& file)
 {
-    if (!file.IsOpen() || !NoLibraryReason(file).isEmpty())
+    // A file of a size no library has is not read for an agreement.
+    if (!file.IsOpen() || file.Status().st_size > kMaxLibraryBytes)
         return false;
     const QByteArray hash = file.ContentHash().toHex();
     if (hash.isEmpty())
@@ -397,13 +398,15 @@ bool AgreeToUserLibrary(const TJudgedFile& file)
 void LoadWaitingLibraries(const std::vector<TIOBauteil*>& components, const QString& project)
 {
     QStringList notLoaded;
-    TAgreements agreements;
+    std::optional<TAgreements> agreements;  // read at the first library that waits
     for (TIOBauteil* component : components) {
         auto* dll = dynamic_cast<TBTDLL*>(component);
         if (!dll || !dll->WaitsForAgreement())
             continue;
+        if (!agreements)
+            agreements.emplace();
         QString why;
-        if (dll->LoadWaitingLibrary(&why, &agreements) || why.isEmpty() || dll->Told())
+        if (dll->LoadWaitingLibrary(&why, &*agreements) || why.isEmpty() || dll->Told())
             continue;
         dll->SetNotLoaded(why);
         notLoaded << dll->Designator() + Lang3Q(": ", ": ", " : ") + why;

@@ -84,8 +84,8 @@ static_assert(sizeof(TvExtended) == 10 && sizeof(TExtendedValues) == 10 * TAVRIN
 // its owner, mode, size and times match an agreement, so a file never agreed to costs an open.
 enum class TAgreement { Agreed, Changed, None };
 TAgreement UserLibraryAgreement(const TJudgedFile& file);
-// Remembers the user's agreement to the open file; false when it can be no library or the
-// settings cannot be written (an agreement then holds until the program ends).
+// Remembers the user's agreement to the open file; false when it is larger than any library or
+// the settings cannot be written (an agreement then holds until the program ends).
 bool AgreeToUserLibrary(const TJudgedFile& file);
 
 struct TAgreedFile;
