@@ -7,14 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,27 +54,205 @@ QString UserName(uid_t uid)
     return QString::number(uid);
 }
 
-
 QString Shown(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    return QDir::toNativeSeparators(VisibleName(path));
 }
 
-// The folder's verdict alone: empty when it is fit.
-QString FolderVerdict(const QString& folder, const struct stat& info)
+// The account and group databases are read one caller at a time (their walk is shared).
+std::mutex& AccountsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Whether someone besides the user and root writes through the group's write bit: the group
+// holds another account (one whose primary group it is, or a listed member; *other names it),
+// or none at all (then programs set to that group write through it, not the user). A group of
+// the user's own, as systems that give each user a private group make one, holds no other.
+bool GroupHoldsAnother(gid_t gid, QString* other)
+{
+    const uid_t me = ::geteuid();
+    const std::lock_guard lock(AccountsLock());
+    std::vector<char> buffer(1 << 16);
+    bool mine = false;
+    const auto counts = [&](uid_t uid, const char* name) {
+        if (uid == me || uid == 0) {
+            mine |= uid == me;
+            return false;
+        }
+        *other = QString::fromLocal8Bit(name);
+        return true;
+    };
+    group entry {};
+    group* found = nullptr;
+    while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    // The listed members; a name that is no account counts as another's too.
+    std::vector<char> member(1 << 14);
+    for (char** name = found ? found->gr_mem : nullptr; name && *name; ++name) {
+        passwd account {};
+        passwd* known = nullptr;
+        while (::getpwnam_r(*name, &account, member.data(), member.size(), &known) == ERANGE)
+            member.resize(member.size() * 2);
+        if (!known) {
+            *other = QString::fromLocal8Bit(*name);
+            return true;
+        }
+        if (counts(known->pw_uid, *name))
+            return true;
+    }
+    // The accounts whose primary group it is.
+    ::setpwent();
+    const auto end = qScopeGuard([] { ::endpwent(); });
+    for (;;) {
+        passwd account {};
+        passwd* next = nullptr;
+        const int error = ::getpwent_r(&account, buffer.data(), buffer.size(), &next);
+        if (error == ERANGE) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !next)
+            break;
+        if (next->pw_gid == gid && counts(next->pw_uid, next->pw_name))
+            return true;
+    }
+    return !mine;
+}
+
+QString GroupName(gid_t gid)
+{
+    const std::lock_guard lock(AccountsLock());
+    if (const group* entry = ::getgrgid(gid))
+        return QString::fromLocal8Bit(entry->gr_name);
+    return QString::number(gid);
+}
+
+// Who besides the user and root may write what info tells of, by its write bits: the bits
+// told in words (current language) and the letters chmod takes them away by ("g", "o", "go");
+// both empty when no one.
+struct TOtherWriters {
+    QString words;
+    QString letters;
+};
+
+TOtherWriters OtherWriters(const struct stat& info)
+{
+    TOtherWriters writers;
+    QStringList words;
+    QString other;
+    if ((info.st_mode & S_IWGRP) != 0 && GroupHoldsAnother(info.st_gid, &other)) {
+        writers.letters += u'g';
+        words << (other.isEmpty()
+                      ? Lang3Q("Schreibrecht für die Gruppe \"%1\", die nicht Ihnen allein gehört",
+                               "write permission for the group \"%1\", which is not yours alone",
+                               "droit d'écriture pour le groupe \"%1\", qui n'est pas à vous seul")
+                            .arg(GroupName(info.st_gid))
+                      : Lang3Q("Schreibrecht für die Gruppe \"%1\", der auch \"%2\" angehört",
+                               "write permission for the group \"%1\", which \"%2\" belongs to as well",
+                               "droit d'écriture pour le groupe \"%1\", dont \"%2\" fait aussi partie")
+                            .arg(GroupName(info.st_gid), other));
+    }
+    if ((info.st_mode & S_IWOTH) != 0) {
+        writers.letters += u'o';
+        words << Lang3Q("Schreibrecht für alle Benutzer", "write permission for all users",
+                        "droit d'écriture pour tous les utilisateurs");
+    }
+    writers.words = words.join(QStringLiteral(", "));
+    return writers;
+}
+
+// What the user can do about it: take the bits away where the entry is his, else choose
+// another folder.
+QString Remedy(const QString& path, const struct stat& info, const QString& letters)
+{
+    if (!letters.isEmpty() && info.st_uid == ::geteuid())
+        return Lang3Q("Abhilfe: chmod %1-w \"%2\"", "To mend it: chmod %1-w \"%2\"",
+                      "Pour y remédier : chmod %1-w \"%2\"")
+            .arg(letters, Shown(path));
+    return Lang3Q("Abhilfe: einen eigenen Ordner nehmen, in den niemand sonst schreiben kann.",
+                  "To mend it: use a folder of your own that no one else can write to.",
+                  "Pour y remédier : utilisez un dossier à vous où personne d'autre ne peut "
+                  "écrire.");
+}
+
+// The folder's verdict alone: empty when it is fit. Shielded: its sticky bit keeps others
+// from renaming or removing the entry on the way below it.
+QString FolderVerdict(const QString& folder, const struct stat& info, bool shielded)
 {
     if (!TrustedOwner(info.st_uid))
-        return Lang3Q("Der Ordner \"%1\" gehört einem anderen Benutzer (%2).",
-                      "The folder \"%1\" belongs to another user (%2).",
-                      "Le dossier \"%1\" appartient à un autre utilisateur (%2).")
-            .arg(Shown(folder), UserName(info.st_uid));
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return Lang3Q("Andere Benutzer können im Ordner \"%1\" Dateien anlegen und umbenennen.",
-                      "Other users can add and rename files in the folder \"%1\".",
-                      "D'autres utilisateurs peuvent créer et renommer des fichiers dans le "
-                      "dossier \"%1\".")
-            .arg(Shown(folder));
-    return QString();
+        return Lang3Q("Der Ordner \"%1\" gehört einem anderen Benutzer (%2). ",
+                      "The folder \"%1\" belongs to another user (%2). ",
+                      "Le dossier \"%1\" appartient à un autre utilisateur (%2). ")
+                   .arg(Shown(folder), UserName(info.st_uid))
+               + Remedy(folder, info, QString());
+    const TOtherWriters writers = shielded ? TOtherWriters() : OtherWriters(info);
+    if (writers.letters.isEmpty())
+        return QString();
+    return Lang3Q("Andere Benutzer können im Ordner \"%1\" Dateien anlegen und umbenennen (%2). ",
+                  "Other users can add and rename files in the folder \"%1\" (%2). ",
+                  "D'autres utilisateurs peuvent créer et renommer des fichiers dans le "
+                  "dossier \"%1\" (%2). ")
+               .arg(Shown(folder), writers.words)
+           + Remedy(folder, info, writers.letters);
+}
+
+// Whether the sticky folder keeps the entry below it (on the judged way) for the user or
+// root: an entry of theirs, or one the user is about to make there.
+bool StickyKeeps(const struct stat& folder, const QString& below, bool toBeMade)
+{
+    if ((folder.st_mode & S_ISVTX) == 0 || below.isEmpty())
+        return false;
+    if (toBeMade)
+        return true;
+    struct stat entry {};
+    return ::lstat(QFile::encodeName(below).constData(), &entry) == 0 && TrustedOwner(entry.st_uid);
+}
+
+// The file a folder's verdict is about, and the name it was reached by where that is another
+// (a link on the way).
+QString FileReachedBy(const QString& realPath, const QString& name)
+{
+    const QString asGiven = QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+    if (asGiven == realPath)
+        return Lang3Q("Datei \"%1\": ", "File \"%1\": ", "Fichier \"%1\" : ").arg(Shown(realPath));
+    return Lang3Q("Datei \"%1\" (erreicht über \"%2\"): ", "File \"%1\" (reached by \"%2\"): ",
+                  "Fichier \"%1\" (atteint par \"%2\") : ")
+        .arg(Shown(realPath), Shown(asGiven));
+}
+
+// Judges folder and every folder it lies in. below: the entry on the way below folder
+// (empty: folder itself is what is judged, files are to be put into it); toBeMade: the user
+// is about to make that entry.
+bool JudgeFolders(const QString& folder, QString below, bool toBeMade, QString* why)
+{
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    for (;;) {
+        if (StopFolders().contains(path))
+            return true;
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            if (why)
+                *why = Lang3Q("Der Ordner \"%1\" ist nicht zugänglich.",
+                              "The folder \"%1\" cannot be reached.",
+                              "Le dossier \"%1\" est inaccessible.")
+                           .arg(Shown(path));
+            return false;
+        }
+        const QString verdict = FolderVerdict(path, info, StickyKeeps(info, below, toBeMade));
+        if (!verdict.isEmpty()) {
+            if (why)
+                *why = verdict;
+            return false;
+        }
+        if (path == QLatin1String("/"))
+            return true;
+        below = path;
+        toBeMade = false;
+        const qsizetype slash = path.lastIndexOf(u'/');
+        path = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    }
 }
 
 } // namespace
@@ -97,30 +279,7 @@ void SetJudgeStopFolders(const QStringList& folders)
 
 bool FolderWrittenByNoOther(const QString& folder, QString* why)
 {
-    QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    for (;;) {
-        if (StopFolders().contains(path))
-            return true;
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            if (why)
-                *why = Lang3Q("Der Ordner \"%1\" ist nicht zugänglich.",
-                              "The folder \"%1\" cannot be reached.",
-                              "Le dossier \"%1\" est inaccessible.")
-                           .arg(Shown(path));
-            return false;
-        }
-        const QString verdict = FolderVerdict(path, info);
-        if (!verdict.isEmpty()) {
-            if (why)
-                *why = verdict;
-            return false;
-        }
-        if (path == QLatin1String("/"))
-            return true;
-        const qsizetype slash = path.lastIndexOf(u'/');
-        path = slash <= 0 ? QStringLiteral("/") : path.left(slash);
-    }
+    return JudgeFolders(folder, QString(), false, why);
 }
 
 bool MakeOwnFolder(const QString& path, QString* why)
@@ -131,7 +290,7 @@ bool MakeOwnFolder(const QString& path, QString* why)
     QString existing = full;
     while (!QFileInfo(existing).isDir() && existing != QLatin1String("/"))
         existing = QFileInfo(existing).absolutePath();
-    if (!FolderWrittenByNoOther(existing, why))
+    if (!JudgeFolders(existing, existing == full ? QString() : full, true, why))
         return false;
     const QStringList parts = full.split(u'/', Qt::SkipEmptyParts);
     QString made;
@@ -152,7 +311,7 @@ bool MakeOwnFolder(const QString& path, QString* why)
 TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks links)
 {
     TJudgedFile file;
-    const QString shown = Shown(VisibleName(name));
+    const QString shown = Shown(name);
     if (HasControl(name)) {
         file.m_reason = Lang3Q("Der Name \"%1\" enthält ein Steuerzeichen; eine solche Datei wird "
                                "weder geladen noch gestartet.",
@@ -186,12 +345,15 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
                          "\"%1\" belongs to another user (%2).",
                          "\"%1\" appartient à un autre utilisateur (%2).")
                       .arg(Shown(realPath), UserName(info.st_uid));
-    else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        verdict = Lang3Q("Andere Benutzer können \"%1\" ändern.", "Other users can change \"%1\".",
-                         "D'autres utilisateurs peuvent modifier \"%1\".")
-                      .arg(Shown(realPath));
-    else if (rule == TJudgeRule::Named)
-        FolderWrittenByNoOther(QFileInfo(realPath).absolutePath(), &verdict);
+    else if (const TOtherWriters writers = OtherWriters(info); !writers.letters.isEmpty())
+        verdict = Lang3Q("Andere Benutzer können \"%1\" ändern (%2). ",
+                         "Other users can change \"%1\" (%2). ",
+                         "D'autres utilisateurs peuvent modifier \"%1\" (%2). ")
+                      .arg(Shown(realPath), writers.words)
+                  + Remedy(realPath, info, writers.letters);
+    else if (rule == TJudgeRule::Named
+             && !JudgeFolders(QFileInfo(realPath).absolutePath(), realPath, false, &verdict))
+        verdict = FileReachedBy(realPath, name) + verdict;
     if (!verdict.isEmpty()) {
         file.m_reason = verdict;
         return file;

@@ -5,6 +5,14 @@
 // it is a regular file, that it belongs to the user or to root and that no one else may write
 // it; for a file a project or the settings name, also that no one else may write any folder it
 // lies in, so that no one else can put another file under that path either.
+//
+// "No one else" as machines are set up: a group's write bit lets others write only where the
+// group holds another account (or none, so that only programs set to it write through it); a
+// group of the user's own, as systems with a private group per user and umask 002 make every
+// folder, does not. A sticky folder (/tmp) lets no one else rename or remove an entry of the
+// user's or root's, so it is a safe folder for such an entry, though not one to put files into.
+// A refusal names the file, the name it was reached by, the folder and the bit, and what the
+// user can do about it.
 
 #include "platform/OpenedFile.h"
 
@@ -16,8 +24,7 @@
 
 enum class TJudgeRule {
     // A file a project, the settings or the user name: the file and every folder it lies in
-    // belong to the user or to root and no one else may write them (a folder anyone may
-    // write to counts as others', with the sticky bit too).
+    // belong to the user or to root and no one else may write them.
     Named,
     // A file of the program's own beside it (the browser module, the web-server program): the
     // file itself as above. Its folders hold the program too, so whoever could write there
@@ -58,7 +65,8 @@ private:
 };
 
 // Whether folder and every folder it lies in belong to the user or to root and no one else
-// may write them; false with *why (current language) when not.
+// may write them (folder itself may not be sticky in place of that: files are to go into it);
+// false with *why (current language) when not.
 bool FolderWrittenByNoOther(const QString& folder, QString* why = nullptr);
 
 // Makes the missing folders of path writable by the user alone (whatever the umask) and

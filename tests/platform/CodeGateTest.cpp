@@ -16,10 +16,16 @@
 #include <algorithm>
 #include <atomic>
 #include <dlfcn.h>
+#include <functional>
+#include <grp.h>
 #include <memory>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -66,8 +72,9 @@ protected:
 };
 
 // What may be loaded or started: a regular file of the user's that no one else may write, in
-// folders no one else may write (sticky or not); a file of the program's own is judged by
-// itself. A link is judged by the file it leads to, unless links are refused.
+// folders no one else may write, or sticky ones that keep the user's entry for him; a file of
+// the program's own is judged by itself. A link is judged by the file it leads to, unless
+// links are refused.
 TEST_F(CodeGateTest, AFileIsJudgedWhereItReallyLies)
 {
     const QString fit = Write(QStringLiteral("own/lib.so"), "code");
@@ -75,7 +82,6 @@ TEST_F(CodeGateTest, AFileIsJudgedWhereItReallyLies)
     Folder(QStringLiteral("sticky"), 01777);
     Write(QStringLiteral("open/lib.so"), "code");
     Write(QStringLiteral("sticky/lib.so"), "code");
-    Write(QStringLiteral("own/group.so"), "code", 0664);
     Write(QStringLiteral("own/anyone.so"), "code", 0646);
     ASSERT_TRUE(QFile::link(fit, Path(QStringLiteral("open/link.so"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("own/fifo"))).constData(), 0600), 0);
@@ -83,13 +89,12 @@ TEST_F(CodeGateTest, AFileIsJudgedWhereItReallyLies)
         const char* name;
         TJudgeRule rule;
         TNameLinks links;
-        const char* verdict;  // the beginning of the reason, or "fit"
+        const char* verdict;  // a part of the reason, or "fit"
     } cases[] = {
         {"own/lib.so", TJudgeRule::Named, TNameLinks::Follow, "fit"},
-        {"own/group.so", TJudgeRule::Named, TNameLinks::Follow, "Other users can change"},
         {"own/anyone.so", TJudgeRule::Installed, TNameLinks::Follow, "Other users can change"},
         {"open/lib.so", TJudgeRule::Named, TNameLinks::Follow, "Other users can add and rename files in the folder"},
-        {"sticky/lib.so", TJudgeRule::Named, TNameLinks::Follow, "Other users can add and rename files in the folder"},
+        {"sticky/lib.so", TJudgeRule::Named, TNameLinks::Follow, "fit"},
         {"open/lib.so", TJudgeRule::Installed, TNameLinks::Follow, "fit"},
         {"open/link.so", TJudgeRule::Named, TNameLinks::Follow, "fit"},
         {"open/link.so", TJudgeRule::Named, TNameLinks::Refuse, "\""},
@@ -100,7 +105,7 @@ TEST_F(CodeGateTest, AFileIsJudgedWhereItReallyLies)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString reason = Reason(Path(QString::fromLatin1(c.name)), c.rule, c.links);
-        EXPECT_TRUE(reason.startsWith(QString::fromLatin1(c.verdict))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(c.verdict))) << reason.toStdString();
     }
     const TJudgedFile linked = TJudgedFile::Open(Path(QStringLiteral("open/link.so")), TJudgeRule::Named);
     EXPECT_EQ(linked.RealPath(), QFileInfo(fit).canonicalFilePath());
@@ -117,6 +122,9 @@ TEST_F(CodeGateTest, AFileIsJudgedWhereItReallyLies)
     EXPECT_FALSE(MakeOwnFolder(Path(QStringLiteral("open/program")), &why));
     EXPECT_TRUE(why.contains(QStringLiteral("open"))) << why.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("open/program")))) << "made in a folder of others";
+    // A sticky folder keeps what the user makes in it for him, but is no folder to put files in.
+    EXPECT_TRUE(MakeOwnFolder(Path(QStringLiteral("sticky/program")), &why)) << why.toStdString();
+    EXPECT_FALSE(FolderWrittenByNoOther(Path(QStringLiteral("sticky"))));
 }
 
 // What is no regular file (a pipe here; a serial line, whose control lines an open alone
@@ -177,8 +185,152 @@ TEST_F(CodeGateTest, AnotherUsersFileOrFolderIsRefused)
     EXPECT_TRUE(Reason(file).contains(QStringLiteral("belongs to another user"))) << Reason(file).toStdString();
     const QString mine = Write(QStringLiteral("theirs/lib.so"), "code");
     ASSERT_EQ(::chown(QFile::encodeName(Path(QStringLiteral("theirs"))).constData(), 65534, 65534), 0);
-    EXPECT_TRUE(Reason(mine).startsWith(QStringLiteral("The folder"))) << Reason(mine).toStdString();
+    EXPECT_TRUE(Reason(mine).contains(QStringLiteral("The folder \"%1\" belongs to another user")
+                                          .arg(Path(QStringLiteral("theirs")))))
+        << Reason(mine).toStdString();
     EXPECT_EQ(Reason(mine, TJudgeRule::Installed), QStringLiteral("fit"));
+}
+
+// The accounts and groups the child processes below see: alice and bob with a group of their
+// own each, a group "team" that both are listed in, and a group "nobody-in" that holds no one.
+constexpr uid_t kAlice = 4101;
+constexpr uid_t kBob = 4102;
+constexpr gid_t kTeam = 4200;
+constexpr gid_t kNoOneIn = 4201;
+
+// Runs body in a child process that sees the accounts above (its own /etc/passwd and /etc/group
+// bound over the system's, in a mount namespace of its own, so nothing is left behind), as
+// alice with her groups and umask 002, as systems with a private group per user set users up.
+// What body returns, line by line; empty when the child could not be set up (needs root).
+QStringList AsAlice(const QString& folder, const std::function<QStringList()>& body)
+{
+    const QString passwd = folder + QStringLiteral("/passwd");
+    const QString groups = folder + QStringLiteral("/group");
+    QFile p(passwd);
+    QFile g(groups);
+    if (!p.open(QIODevice::WriteOnly) || !g.open(QIODevice::WriteOnly))
+        return {};
+    p.write("root:x:0:0:root:/root:/bin/sh\n"
+            "alice:x:4101:4101::/nonexistent:/bin/false\n"
+            "bob:x:4102:4102::/nonexistent:/bin/false\n");
+    g.write("root:x:0:\nalice:x:4101:\nbob:x:4102:\nteam:x:4200:alice,bob\nnobody-in:x:4201:\n");
+    p.close();
+    g.close();
+    int results[2];
+    if (::pipe(results) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(results[0]);
+        const gid_t alicesGroups[] = {kTeam};
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(QFile::encodeName(passwd).constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0
+            || ::mount(QFile::encodeName(groups).constData(), "/etc/group", nullptr, MS_BIND, nullptr) != 0
+            || ::setgroups(1, alicesGroups) != 0 || ::setgid(kAlice) != 0 || ::setuid(kAlice) != 0)
+            ::_exit(2);
+        ::umask(002);
+        const QByteArray lines = body().join(u'\n').toUtf8();
+        [[maybe_unused]] const ssize_t written = ::write(results[1], lines.constData(), size_t(lines.size()));
+        ::_exit(0);
+    }
+    ::close(results[1]);
+    QByteArray lines;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(results[0], buffer, sizeof buffer)) > 0;)
+        lines.append(buffer, got);
+    ::close(results[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return QString::fromUtf8(lines).split(u'\n');
+}
+
+// Where each user has a group of his own and umask 002, every folder and file the user makes
+// is writable by that group: it holds no one else, so they are the user's alone, and so is his
+// own folder in the temporary folder, whose sticky bit keeps it for him. A group that holds
+// another user, or no one, still counts as others, and the refusal names the file, the folder,
+// the bit and what to do. Judged by alice, in a child process, with the whole way up to the
+// root judged (no folder of the tests' own taken as safe).
+TEST_F(CodeGateTest, AGroupOfTheUsersOwnAndHisFolderInTmpAreNoOthers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "accounts of the test's own and another user need root";
+    // Alice's own folder, right in the temporary folder, as umask 002 makes it.
+    ASSERT_EQ(::chown(QFile::encodeName(dir.path()).constData(), kAlice, kAlice), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0775), 0);
+    // Folders of hers that other users' groups may write, a file "team" may change, a sticky
+    // folder for everyone and a folder of bob's in it.
+    const auto make = [&](const QString& name, uid_t owner, gid_t group, mode_t mode) {
+        const QString path = Path(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), owner, group), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    };
+    make(QStringLiteral("team"), kAlice, kTeam, 0775);
+    make(QStringLiteral("nobody-in"), kAlice, kNoOneIn, 0775);
+    make(QStringLiteral("shared"), 0, 0, 01777);
+    make(QStringLiteral("shared/bobs"), kBob, kBob, 0775);
+    const QString inBobs = Write(QStringLiteral("shared/bobs/lib.so"), "code");
+    ASSERT_EQ(::chown(QFile::encodeName(inBobs).constData(), kAlice, kAlice), 0);
+    const QString teamFile = make(QStringLiteral("mixed"), kAlice, kAlice, 0755) + QStringLiteral("/lib.so");
+    const struct {
+        const char* name;
+        TJudgeRule rule;
+        std::vector<const char*> verdict;  // parts of the reason, or "fit"
+    } cases[] = {
+        {"own/lib.so", TJudgeRule::Named, {"fit"}},
+        {"own/tvwebserver", TJudgeRule::Installed, {"fit"}},
+        {"shared/lib.so", TJudgeRule::Named, {"fit"}},
+        {"shared/mine/lib.so", TJudgeRule::Named, {"fit"}},
+        {"team/lib.so", TJudgeRule::Named,
+         {"File \"%1/team/lib.so\"", "in the folder \"%1/team\"", "group \"team\", which \"bob\" belongs to",
+          "chmod g-w \"%1/team\""}},
+        {"nobody-in/lib.so", TJudgeRule::Named, {"group \"nobody-in\", which is not yours alone"}},
+        {"mixed/lib.so", TJudgeRule::Installed,
+         {"Other users can change \"%1/mixed/lib.so\"", "\"team\"", "chmod g-w \"%1/mixed/lib.so\""}},
+        {"shared/bobs/lib.so", TJudgeRule::Named, {"The folder \"%1/shared/bobs\" belongs to another user (bob)"}},
+    };
+    const QString base = dir.path();
+    const QStringList lines = AsAlice(base, [&] {
+        SetJudgeStopFolders({});
+        QStringList results;
+        const auto write = [](const QString& path, mode_t mode) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("code");
+            file.close();
+            ::chmod(QFile::encodeName(path).constData(), mode & ~::umask(002));
+        };
+        write(base + QStringLiteral("/own/lib.so"), 0666);
+        write(base + QStringLiteral("/own/tvwebserver"), 0777);
+        write(base + QStringLiteral("/shared/lib.so"), 0666);
+        write(base + QStringLiteral("/shared/mine/lib.so"), 0666);
+        write(base + QStringLiteral("/team/lib.so"), 0666);
+        write(base + QStringLiteral("/nobody-in/lib.so"), 0666);
+        write(teamFile, 0666);
+        ::chown(QFile::encodeName(teamFile).constData(), kAlice, kTeam);
+        for (const auto& c : cases) {
+            const TJudgedFile file = TJudgedFile::Open(base + u'/' + QString::fromLatin1(c.name), c.rule);
+            results << (file.IsOpen() ? QStringLiteral("fit") : file.Reason());
+        }
+        // The folders "Compilieren + Starten" makes for a program: in a folder of her own, and
+        // in the sticky folder.
+        QString why;
+        results << (MakeOwnFolder(base + QStringLiteral("/own/dist"), &why) ? QStringLiteral("fit") : why);
+        results << (MakeOwnFolder(base + QStringLiteral("/shared/dist"), &why) ? QStringLiteral("fit") : why);
+        return results;
+    });
+    ASSERT_EQ(lines.size(), std::size(cases) + 2) << "the child as alice could not be set up";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        for (const char* part : cases[i].verdict)
+            EXPECT_TRUE(lines[qsizetype(i)].contains(QString::fromUtf8(part).replace(QStringLiteral("%1"), base)))
+                << lines[qsizetype(i)].toStdString();
+    }
+    EXPECT_EQ(lines[qsizetype(std::size(cases))], QStringLiteral("fit"));
+    EXPECT_EQ(lines[qsizetype(std::size(cases)) + 1], QStringLiteral("fit"));
 }
 
 // The library that was judged is the one loaded, whatever took its name after the judging,

@@ -20,7 +20,13 @@
 #include <QUrl>
 
 #include <cstring>
+#include <optional>
 #include <utility>
+
+#include <elf.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // --- TUserLibrary ----------------------------------------------------------------------------
 
@@ -68,18 +74,58 @@ QString NotLoadableText(const QString& reason)
            + reason;
 }
 
+// A user library larger than this is none: no component's library comes near it, and reading a
+// larger file to check its content would hold a run's start for more than a second (SHA-256
+// here reads about 100 MB a second).
+constexpr qint64 kMaxLibraryBytes = qint64(64) << 20;
+
+// Why the judged file can be no library this program loads (empty when it may be one): no ELF
+// shared object of this program's word size, or larger than any library. Only its first bytes
+// are read.
+QString NoLibraryReason(const TJudgedFile& file)
+{
+    ElfW(Ehdr) header {};
+    const bool shared =
+        ::pread(file.Handle(), &header, sizeof header, 0) == ssize_t(sizeof header)
+        && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0
+        && header.e_ident[EI_CLASS] == (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32)
+        && header.e_type == ET_DYN;
+    if (!shared)
+        return Lang3Q("\"%1\" ist keine gemeinsame Bibliothek (ELF).",
+                      "\"%1\" is no shared library (ELF).",
+                      "\"%1\" n'est pas une bibliothèque partagée (ELF).")
+            .arg(QDir::toNativeSeparators(file.RealPath()));
+    const qint64 size = file.Status().st_size;
+    if (size > kMaxLibraryBytes)
+        return Lang3Q("\"%1\" ist mit %2 MB zu groß für eine Bibliothek (höchstens %3 MB).",
+                      "\"%1\" is too large for a library: %2 MB (at most %3 MB).",
+                      "\"%1\" est trop grand pour une bibliothèque : %2 Mo (au plus %3 Mo).")
+            .arg(QDir::toNativeSeparators(file.RealPath()), QString::number(size >> 20),
+                 QString::number(kMaxLibraryBytes >> 20));
+    return QString();
+}
+
+// In a compiled program: the file of the stored name's last part beside the program, where its
+// compile put the library; never a link there, nor a name outside the program's folder.
+TJudgedFile OpenBesideProgram(const QString& path)
+{
+    return TJudgedFile::Open(ProgramPath(FileWrites::NamePart(path)), TJudgeRule::Named,
+                             TNameLinks::Refuse);
+}
+
 QString NotAgreedText(const QString& file, TAgreement agreement)
 {
     const QString shown = QDir::toNativeSeparators(file);
     if (agreement == TAgreement::Changed)
         return Lang3Q("Die Bibliothek \"%1\" wird nicht geladen: Sie hat sich geändert (Inhalt, "
-                      "Besitzer oder Rechte), seit Sie dem Laden zugestimmt haben. Wählen Sie sie "
-                      "erneut mit \"DLL importieren...\", wenn Sie ihr vertrauen.",
-                      "The library \"%1\" is not loaded: it has changed (content, owner or "
-                      "permissions) since you agreed to load it. Choose it again with \"Import "
-                      "DLL...\" if you trust it.",
+                      "Größe, Zeit, Besitzer oder Rechte), seit Sie dem Laden zugestimmt haben. "
+                      "Wählen Sie sie erneut mit \"DLL importieren...\", wenn Sie ihr vertrauen.",
+                      "The library \"%1\" is not loaded: it has changed (content, size, time, "
+                      "owner or permissions) since you agreed to load it. Choose it again with "
+                      "\"Import DLL...\" if you trust it.",
                       "La bibliothèque \"%1\" n'est pas chargée : elle a changé (contenu, "
-                      "propriétaire ou droits) depuis que vous avez accepté de la charger. "
+                      "taille, date, propriétaire ou droits) depuis que vous avez accepté de la "
+                      "charger. "
                       "Choisissez-la de nouveau avec \"Importer DLL...\" si vous lui faites "
                       "confiance.")
             .arg(shown);
@@ -99,7 +145,7 @@ QString NotAgreedText(const QString& file, TAgreement agreement)
 
 } // namespace
 
-bool TUserLibrary::Load(const QString& path)
+bool TUserLibrary::Load(const QString& path, TAgreements* agreements)
 {
     Release();
     m_error.clear();
@@ -110,17 +156,25 @@ bool TUserLibrary::Load(const QString& path)
     if (LibraryLoaderInstalled()) {
         m_library = LoadDynamicLibrary(path, &reason);
     } else {
-        // Opened once, judged, agreed to as it is, and loaded through that open file.
-        const TJudgedFile file = OpenLibraryFile(path);
+        // Opened once, judged, agreed to as it is, and loaded through that open file. A compiled
+        // program takes the file of that name beside it, as its compile put it there.
+        const bool compiled = Ctx().RuntimeMode;
+        const TJudgedFile file = compiled ? OpenBesideProgram(path) : OpenLibraryFile(path);
         if (!file.IsOpen()) {
             m_missing = file.Missing();
             m_error = NotLoadableText(file.Reason());
             return false;
         }
-        const TAgreement agreement = Ctx().RuntimeMode ? TAgreement::Agreed : UserLibraryAgreement(file);
-        if (agreement != TAgreement::Agreed) {
-            m_error = NotAgreedText(file.RealPath(), agreement);
+        if (const QString why = NoLibraryReason(file); !why.isEmpty()) {
+            m_error = NotLoadableText(why);
             return false;
+        }
+        if (!compiled) {
+            const TAgreement agreement = agreements ? agreements->Of(file) : UserLibraryAgreement(file);
+            if (agreement != TAgreement::Agreed) {
+                m_error = NotAgreedText(file.RealPath(), agreement);
+                return false;
+            }
         }
         m_library = LoadLibraryFile(file, &reason);
     }
@@ -154,45 +208,88 @@ QString AgreementFile()
     return ProgramPath(QStringLiteral("Settings\\LIBRARIES.INI"));
 }
 
-// One agreement as the settings file keeps it: "<SHA-256> <owner> <mode> <real path>", the
-// path percent-encoded (the settings are single-byte text; a path may be any).
+// A time as the system keeps it, to the nanosecond, as text.
+QString Stamp(const struct timespec& time)
+{
+    return QStringLiteral("%1.%2")
+        .arg(qint64(time.tv_sec))
+        .arg(qint64(time.tv_nsec), 9, 10, QLatin1Char('0'));
+}
+
+bool IsStamp(const QString& text)
+{
+    const qsizetype dot = text.indexOf(u'.');
+    bool secondsOk = false;
+    bool nanosOk = false;
+    text.left(dot).toLongLong(&secondsOk);
+    text.mid(dot + 1).toLongLong(&nanosOk);
+    return dot > 0 && secondsOk && nanosOk;
+}
+
+} // namespace
+
+// One agreement as the settings file keeps it: "<SHA-256> <owner> <mode> <size> <modified>
+// <changed> <real path>", the times as seconds and nanoseconds, the path percent-encoded (the
+// settings are single-byte text; a path may be any). Kept before without size and times:
+// "<SHA-256> <owner> <mode> <real path>".
 struct TAgreedFile {
     QByteArray hash;
     uint owner = 0;
     uint mode = 0;
+    qint64 size = -1;  // -1: kept without size and times
+    QString modified;
+    QString changed;
     QString path;
 
-    static TAgreedFile Of(const TJudgedFile& file)
+    // The open file as the system tells of it; its content's hash when given.
+    static TAgreedFile Of(const TJudgedFile& file, const QByteArray& hash = QByteArray())
     {
-        return {file.ContentHash().toHex(), uint(file.Owner()), uint(file.Mode()), file.RealPath()};
+        const struct stat& status = file.Status();
+        return {hash, uint(file.Owner()), uint(file.Mode()), qint64(status.st_size),
+                Stamp(status.st_mtim), Stamp(status.st_ctim), file.RealPath()};
     }
     static TAgreedFile Parse(const QString& stored)
     {
         const QStringList parts = stored.split(u' ');
         TAgreedFile agreed;
-        if (parts.size() != 4 || parts[0].size() != 64)
+        if ((parts.size() != 4 && parts.size() != 7) || parts[0].size() != 64)
             return agreed;  // an older entry, by path alone: agreed to no more
-        bool ownerOk = false;
-        bool modeOk = false;
+        bool ok[3] = {false, false, true};
         agreed.hash = parts[0].toLatin1();
-        agreed.owner = parts[1].toUInt(&ownerOk);
-        agreed.mode = parts[2].toUInt(&modeOk, 8);
-        agreed.path = QUrl::fromPercentEncoding(parts[3].toLatin1());
-        if (!ownerOk || !modeOk)
+        agreed.owner = parts[1].toUInt(&ok[0]);
+        agreed.mode = parts[2].toUInt(&ok[1], 8);
+        if (parts.size() == 7) {
+            agreed.size = parts[3].toLongLong(&ok[2]);
+            agreed.modified = parts[4];
+            agreed.changed = parts[5];
+            ok[2] = ok[2] && agreed.size >= 0 && IsStamp(agreed.modified) && IsStamp(agreed.changed);
+        }
+        agreed.path = QUrl::fromPercentEncoding(parts.last().toLatin1());
+        if (!ok[0] || !ok[1] || !ok[2])
             agreed.hash.clear();
         return agreed;
     }
     QString Stored() const
     {
-        return QStringLiteral("%1 %2 %3 %4")
+        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
             .arg(QString::fromLatin1(hash), QString::number(owner), QString::number(mode, 8),
+                 QString::number(size), modified, changed,
                  QString::fromLatin1(QUrl::toPercentEncoding(path, "/")));
     }
-    bool SameFileAs(const TAgreedFile& other) const
+    // Whether the file, as the system tells of it, may be the one agreed to, so that its
+    // content is worth reading: owner, mode, size and times alike (an agreement kept without
+    // size and times: owner, mode and where it lies).
+    bool MayBe(const TAgreedFile& file) const
     {
-        return !hash.isEmpty() && hash == other.hash && owner == other.owner && mode == other.mode;
+        if (hash.isEmpty() || owner != file.owner || mode != file.mode)
+            return false;
+        if (size < 0)
+            return path == file.path && file.size <= kMaxLibraryBytes;
+        return size == file.size && modified == file.modified && changed == file.changed;
     }
 };
+
+namespace {
 
 // Agreements that the settings file could not keep hold until the program ends.
 std::vector<TAgreedFile>& SessionAgreements()
@@ -203,42 +300,82 @@ std::vector<TAgreedFile>& SessionAgreements()
 
 } // namespace
 
-TAgreement UserLibraryAgreement(const TJudgedFile& file)
+// A file looked up in one start: which file, as it was then, and the answer.
+struct TAgreements::TLookup {
+    dev_t device;
+    ino_t node;
+    TAgreedFile file;
+    TAgreement agreement;
+};
+
+TAgreements::TAgreements()
+    : m_agreed(SessionAgreements())
+{
+    if (Ctx().ProgramFolder.isEmpty())
+        return;
+    const TIniFile ini(AgreementFile());
+    for (const QString& key : ini.ReadSection(kAgreedSection))
+        m_agreed.push_back(TAgreedFile::Parse(ini.ReadString(kAgreedSection, key, QString())));
+}
+
+TAgreements::~TAgreements() = default;
+
+TAgreement TAgreements::Of(const TJudgedFile& file)
 {
     if (!file.IsOpen())
         return TAgreement::None;
     const TAgreedFile now = TAgreedFile::Of(file);
-    std::vector<TAgreedFile> agreed = SessionAgreements();
-    if (!Ctx().ProgramFolder.isEmpty()) {
-        const TIniFile ini(AgreementFile());
-        for (const QString& key : ini.ReadSection(kAgreedSection))
-            agreed.push_back(TAgreedFile::Parse(ini.ReadString(kAgreedSection, key, QString())));
+    const struct stat& status = file.Status();
+    for (const TLookup& looked : m_looked)
+        if (looked.device == status.st_dev && looked.node == status.st_ino
+            && looked.file.Stored() == now.Stored())
+            return looked.agreement;
+    // Read only where an agreement may be to this very file, and then once.
+    TAgreement agreement = TAgreement::None;
+    std::optional<QByteArray> hash;
+    for (const TAgreedFile& agreed : m_agreed) {
+        if (agreed.MayBe(now)) {
+            if (!hash)
+                hash = file.ContentHash().toHex();
+            if (!hash->isEmpty() && *hash == agreed.hash) {
+                agreement = TAgreement::Agreed;
+                break;
+            }
+        }
+        if (agreed.path == now.path)
+            agreement = TAgreement::Changed;
     }
-    bool changed = false;
-    for (const TAgreedFile& a : agreed) {
-        if (a.SameFileAs(now))
-            return TAgreement::Agreed;
-        changed = changed || a.path == now.path;
-    }
-    return changed ? TAgreement::Changed : TAgreement::None;
+    m_looked.push_back({status.st_dev, status.st_ino, now, agreement});
+    return agreement;
+}
+
+TAgreement UserLibraryAgreement(const TJudgedFile& file)
+{
+    TAgreements agreements;
+    return agreements.Of(file);
 }
 
 bool AgreeToUserLibrary(const TJudgedFile& file)
 {
-    if (!file.IsOpen())
+    // A file of a size no library has is not read for an agreement.
+    if (!file.IsOpen() || file.Status().st_size > kMaxLibraryBytes)
         return false;
-    const TAgreedFile now = TAgreedFile::Of(file);
+    const QByteArray hash = file.ContentHash().toHex();
+    if (hash.isEmpty())
+        return false;
+    const TAgreedFile now = TAgreedFile::Of(file, hash);
     if (Ctx().ProgramFolder.isEmpty()) {
         SessionAgreements().push_back(now);
         return false;
     }
     TIniFile ini(AgreementFile());
-    // The file's earlier agreement (another content, owner or mode) gives way to this one.
+    // The file's earlier agreement (another content, owner, mode, size or time; or one kept
+    // without size and times) gives way to this one.
     const QStringList keys = ini.ReadSection(kAgreedSection);
     QString key;
     for (const QString& k : keys) {
         const TAgreedFile a = TAgreedFile::Parse(ini.ReadString(kAgreedSection, k, QString()));
-        if (a.SameFileAs(now))
+        if (a.size >= 0 && a.MayBe(now) && a.hash == now.hash)
             return true;
         if (key.isEmpty() && (a.path == now.path || a.hash.isEmpty()))
             key = k;
@@ -261,12 +398,15 @@ bool AgreeToUserLibrary(const TJudgedFile& file)
 void LoadWaitingLibraries(const std::vector<TIOBauteil*>& components, const QString& project)
 {
     QStringList notLoaded;
+    std::optional<TAgreements> agreements;  // read at the first library that waits
     for (TIOBauteil* component : components) {
         auto* dll = dynamic_cast<TBTDLL*>(component);
         if (!dll || !dll->WaitsForAgreement())
             continue;
+        if (!agreements)
+            agreements.emplace();
         QString why;
-        if (dll->LoadWaitingLibrary(&why) || why.isEmpty() || dll->Told())
+        if (dll->LoadWaitingLibrary(&why, &*agreements) || why.isEmpty() || dll->Told())
             continue;
         dll->SetNotLoaded(why);
         notLoaded << dll->Designator() + Lang3Q(": ", ": ", " : ") + why;
@@ -339,13 +479,13 @@ void TBTDLL::StartLibrary()
     }
 }
 
-bool TBTDLL::LoadWaitingLibrary(QString* why)
+bool TBTDLL::LoadWaitingLibrary(QString* why, TAgreements* agreements)
 {
     if (!m_waiting)
         return true;
     // Loaded apart first: a library that cannot be loaded leaves the stored pins as they are.
     TUserLibrary library;
-    if (!library.Load(LibraryFile)) {
+    if (!library.Load(LibraryFile, agreements)) {
         if (why)
             *why = library.Missing() ? QString() : library.Error();
         return false;

@@ -9,8 +9,9 @@
 // and a run treats it as a component without a library until it is loaded at a run's start or
 // on the user's word in the dialog. Only a file the user agreed to is loaded (chosen in the
 // dialog; the agreement is bound to the file's content, owner and mode), opened once, judged
-// (platform/JudgedFile.h) and loaded through that open file; a compiled program loads the one
-// its compile put beside it, judged the same way.
+// (platform/JudgedFile.h) and loaded through that open file; a compiled program loads only the
+// one its compile put beside it, judged the same way. What no library can be (no ELF shared
+// object, a size no library has) is refused after its first bytes, before its content is read.
 
 #include "components/file/UserLibraryInterface.h"
 #include "core/model/GrundBT.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class TAgreements;
 class TDynamicLibrary;
 class TJudgedFile;
 
@@ -38,10 +40,11 @@ public:
     TUserLibrary(TUserLibrary&&) noexcept;
     TUserLibrary& operator=(TUserLibrary&&) noexcept;
     // Releases the library before, then loads this one and resolves its entry points: the file
-    // judged as it is opened, agreed to by the user (not in a compiled program), and loaded
-    // through that open file. False (with Error) when any of it fails or it exports none of
-    // the entry points.
-    bool Load(const QString& path);
+    // judged as it is opened, agreed to by the user (looked up in agreements when given), and
+    // loaded through that open file. A compiled program takes only the file of that name
+    // beside it, not through a link, and asks for no agreement. False (with Error) when any of
+    // it fails or it exports none of the entry points.
+    bool Load(const QString& path, TAgreements* agreements = nullptr);
     void Release();
     bool Has(TEntry e) const { return m_entries[e] != nullptr; }
     template <class F>
@@ -76,13 +79,31 @@ private:
 static_assert(sizeof(TvExtended) == 10 && sizeof(TExtendedValues) == 10 * TAVRINOL_USER_VALUES);
 
 // The user's agreement to a library file, kept in Settings/LIBRARIES.INI (section
-// "UserLibraries") for the file as it is: its content (SHA-256), owner and mode. A file that
-// changed in any of them is agreed to no more.
+// "UserLibraries") for the file as it is: its content (SHA-256), owner, mode, size and times.
+// A file that changed in any of them is agreed to no more. A file is read (hashed) only where
+// its owner, mode, size and times match an agreement, so a file never agreed to costs an open.
 enum class TAgreement { Agreed, Changed, None };
 TAgreement UserLibraryAgreement(const TJudgedFile& file);
-// Remembers the user's agreement to the open file; false when the settings cannot be written
-// (it then holds until the program ends).
+// Remembers the user's agreement to the open file; false when it is larger than any library or
+// the settings cannot be written (an agreement then holds until the program ends).
 bool AgreeToUserLibrary(const TJudgedFile& file);
+
+struct TAgreedFile;
+// The agreements as one run's start reads them: the settings read once, and each file looked
+// up (hashed) once however many components name it.
+class TAgreements {
+public:
+    TAgreements();
+    ~TAgreements();
+    TAgreements(const TAgreements&) = delete;
+    TAgreements& operator=(const TAgreements&) = delete;
+    TAgreement Of(const TJudgedFile& file);
+
+private:
+    struct TLookup;
+    std::vector<TAgreedFile> m_agreed;
+    std::vector<TLookup> m_looked;
+};
 
 class TBTDLL;
 // At a run's start: loads into the components the libraries they wait for that the user agreed
@@ -114,7 +135,7 @@ public:
     // Loads the waiting library as reading the record would have: initialisation, then the
     // stored values. When it cannot be loaded the component keeps waiting, its pins as they
     // were, and *why says why (empty for a file that does not exist).
-    bool LoadWaitingLibrary(QString* why = nullptr);
+    bool LoadWaitingLibrary(QString* why = nullptr, TAgreements* agreements = nullptr);
     // Remembers why a run's start did not load the waiting library (its hint and dialog say it).
     void SetNotLoaded(const QString& why) { m_notLoaded = why; }
     // Why the component has no library while it waits (current language).

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +33,8 @@
 #include <dlfcn.h>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -266,7 +272,7 @@ TEST_F(UserLibraryTest, ALibraryLoadsOnlyAtARunsStartOnceTheUserAgreedToTheFile)
     } changes[] = {
         {"content", [&] { CopyLibrary(library, "second"); }, "hat sich geändert"},
         {"mode", [&] { CopyLibrary(library, "first");
-                       QFile::setPermissions(library, QFile::permissions(library) | QFileDevice::WriteGroup); },
+                       QFile::setPermissions(library, QFile::permissions(library) | QFileDevice::WriteOther); },
          "Andere Benutzer können"},
     };
     for (const auto& change : changes) {
@@ -283,12 +289,155 @@ TEST_F(UserLibraryTest, ALibraryLoadsOnlyAtARunsStartOnceTheUserAgreedToTheFile)
     }
 
     Ctx().RuntimeMode = true;
-    CopyLibrary(library, "compiled");
+    CopyLibrary(Ctx().ProgramFolder + QStringLiteral("link.so"), "compiled");  // as its compile put it
     auto compiled = ReadBack(bytes);
     EXPECT_TRUE(compiled->WaitsForAgreement());
     StartRun({compiled.get()});
     EXPECT_FALSE(compiled->WaitsForAgreement());
     EXPECT_TRUE(compiled->Library.Has(TUserLibrary::NumInputs));
+}
+
+// A library refused for its folder is named by the file, the link it was reached by and the
+// folder, with what makes the folder unsafe and what the user can do.
+TEST_F(UserLibraryTest, ALibraryRefusedForItsFolderIsNamedByFileLinkAndFolder)
+{
+    MakeFolders();
+    const QString open = dir.path() + QStringLiteral("/open");
+    QDir().mkpath(open);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString library = CopyLibrary(open + QStringLiteral("/lib.so"), "open");
+    ASSERT_TRUE(QFile::link(library, project + QStringLiteral("link.so")));
+    auto dll = ReadBack(Stored(QStringLiteral("link.so")));
+    StartRun({dll.get()});
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    const QString text = boxes.Requests()[0].text;
+    for (const QString& part : {QStringLiteral("Datei \"%1\"").arg(library),
+                                QStringLiteral("erreicht über \"%1link.so\"").arg(project),
+                                QStringLiteral("im Ordner \"%1\"").arg(open),
+                                QStringLiteral("Schreibrecht für alle Benutzer"),
+                                QStringLiteral("chmod o-w \"%1\"").arg(open)})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+}
+
+// The bytes this process has read so far (by read and its kin).
+qint64 BytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A run's start reads a library's content only where its owner, mode, size and times match an
+// agreement, and then once however many components name it; what no library can be (4 GB that
+// take no disk space, with or without a library's head) is refused after its first bytes, with
+// why.
+TEST_F(UserLibraryTest, AStartReadsALibraryOnceAndOnlyWhereAnAgreementMayBeIt)
+{
+    MakeFolders();
+    const qint64 mb = qint64(1) << 20;
+    const QString agreed = CopyLibrary(project + QStringLiteral("agreed.so"), QByteArray(int(8 * mb), 'x'));
+    const QString touched = CopyLibrary(project + QStringLiteral("touched.so"), QByteArray(int(8 * mb), 't'));
+    const QString huge = CopyLibrary(project + QStringLiteral("huge.so"), "huge");
+    const QString zeros = project + QStringLiteral("zeros.so");
+    for (const QString& sparse : {huge, zeros}) {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(4096 * mb));
+    }
+    Agree(agreed);
+    Agree(touched);
+    const QDateTime later = QFileInfo(touched).lastModified().addSecs(1);
+    {
+        QFile file(touched);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(later, QFileDevice::FileModificationTime));
+    }
+    const struct {
+        const char* name;
+        bool loads;
+        const char* told;
+        qint64 atLeast, below;  // the bytes the start reads
+    } cases[] = {
+        {"agreed.so", true, "", 8 * mb, 16 * mb},
+        {"touched.so", false, "hat sich geändert", 0, mb},
+        {"huge.so", false, "ist mit 4096 MB zu groß für eine Bibliothek", 0, mb},
+        {"zeros.so", false, "ist keine gemeinsame Bibliothek (ELF)", 0, mb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = Stored(project + QString::fromLatin1(c.name));
+        std::vector<std::unique_ptr<TBTDLL>> three;
+        for (int i = 0; i < 3; ++i)
+            three.push_back(ReadBack(bytes));
+        const size_t boxesBefore = boxes.Requests().size();
+        const qint64 before = BytesRead();
+        StartRun({three[0].get(), three[1].get(), three[2].get()});
+        const qint64 read = BytesRead() - before;
+        EXPECT_GE(read, c.atLeast);
+        EXPECT_LT(read, c.below);
+        for (const auto& dll : three)
+            EXPECT_EQ(dll->WaitsForAgreement(), !c.loads);
+        const QString told = boxes.Requests().size() > boxesBefore ? boxes.Requests().back().text : QString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << told.toStdString();
+    }
+}
+
+// An agreement the settings kept before they held a file's size and times still counts for the
+// file at the place agreed to, as it is.
+TEST_F(UserLibraryTest, AnAgreementKeptBeforeSizesAndTimesStillCounts)
+{
+    MakeFolders();
+    const QString library = CopyLibrary(project + QStringLiteral("old.so"), "old");
+    QFile file(library);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray hash = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+    file.close();
+    QFile ini(Ctx().ProgramFolder + QStringLiteral("Settings/LIBRARIES.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[UserLibraries]\r\nFile1=" + hash + ' ' + QByteArray::number(::geteuid()) + " 644 "
+              + QUrl::toPercentEncoding(QFileInfo(library).canonicalFilePath(), "/") + "\r\n");
+    ini.close();
+    auto dll = ReadBack(Stored(library));
+    StartRun({dll.get()});
+    EXPECT_FALSE(dll->WaitsForAgreement());
+    EXPECT_TRUE(QFileInfo::exists(marker));
+}
+
+// A compiled program loads only the library its compile put beside it: not one the project
+// names elsewhere (a library the user declined to copy, stored as "../libz.so" or by its full
+// path), nor one a link beside it leads to.
+TEST_F(UserLibraryTest, ACompiledProgramLoadsOnlyTheLibraryBesideIt)
+{
+    MakeFolders();
+    const QString outside = CopyLibrary(dir.path() + QStringLiteral("/libz.so"), "outside");
+    Agree(outside);
+    Ctx().RuntimeMode = true;
+    // Started by its compile, the compiled program runs in its own folder.
+    const QString current = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(current); });
+    QDir::setCurrent(Ctx().ProgramFolder);
+    for (const QString& stored : {outside, QStringLiteral("../libz.so")}) {
+        SCOPED_TRACE(stored.toStdString());
+        auto dll = ReadBack(Stored(stored));
+        StartRun({dll.get()});
+        EXPECT_TRUE(dll->WaitsForAgreement());
+        EXPECT_FALSE(QFileInfo::exists(marker));
+    }
+    const QString beside = Ctx().ProgramFolder + QStringLiteral("libz.so");
+    ASSERT_TRUE(QFile::link(outside, beside));
+    auto linked = ReadBack(Stored(outside));
+    StartRun({linked.get()});
+    EXPECT_TRUE(linked->WaitsForAgreement());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    QFile::remove(beside);
+    CopyLibrary(beside, "beside");
+    auto compiled = ReadBack(Stored(QStringLiteral("../libz.so")));
+    StartRun({compiled.get()});
+    EXPECT_FALSE(compiled->WaitsForAgreement());
+    EXPECT_TRUE(QFileInfo::exists(marker));
 }
 
 // The agreement is to a file, not to its name: while another user swaps the name between the
