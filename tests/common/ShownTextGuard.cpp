@@ -65,12 +65,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_inside || !watched->isWidgetType())
+        const QEvent::Type type = event->type();
+        if (m_inside || (type != QEvent::Show && type != QEvent::Paint && type != QEvent::ToolTip) ||
+            !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Paint) && InQtDialog(*widget))
+        if ((type == QEvent::Show || type == QEvent::Paint) && InQtDialog(*widget))
             return false;
-        switch (event->type()) {
+        switch (type) {
         case QEvent::Show:
             CheckLabel(*widget);
             CheckTextEdit(*widget);
@@ -115,12 +117,14 @@ private:
              static_cast<const QTextEdit&>(widget).toPlainText());
     }
 
-    // Lets the widget show its tip, then judges the tip shown.
+    // Lets the widget (and, as Qt does, the widgets it lies in) show its tip, then judges the
+    // tip shown. The event counts as taken, so that Qt does not hand it on a second time.
     bool ShowTipAndCheck(QWidget& widget, QEvent* event)
     {
         m_inside = true;
         QCoreApplication::sendEvent(&widget, event);
         m_inside = false;
+        event->accept();
         if (QToolTip::isVisible()) {
             const QString shown = QToolTip::text();
             if (Qt::mightBeRichText(shown) && !IsEscapedTip(shown))
