@@ -42,12 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qsizetype end = input.indexOf('\n');
     const QString name = QString::fromUtf8(end < 0 ? input : input.left(end));
     const QByteArray content = end < 0 ? QByteArray() : input.mid(end + 1);
-    for (const QString& name : {QStringLiteral("file"), QStringLiteral(".hidden/file")}) {
-        QFile file(folder + name);
+    for (const QString& stored : {QStringLiteral("file"), QStringLiteral(".hidden/file")}) {
+        QFile file(folder + stored);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(content);
     }
-    const QString path = name.startsWith(u'/') ? name : folder + name;
+    // Below the scratch folder, though a name may climb out of it; only a file inside it is
+    // hashed (a system file such as /proc/kcore would be read without end).
+    const QString path = folder + name;
+    static const QString inside = QFileInfo(folder).canonicalFilePath() + u'/';
 
     for (const TNameLinks links : {TNameLinks::Follow, TNameLinks::Refuse}) {
         const TOpenedFile opened = TOpenedFile::Open(path, links);
@@ -57,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         for (const TJudgeRule rule : {TJudgeRule::Named, TJudgeRule::Installed}) {
             const TJudgedFile judged = TJudgedFile::Open(path, rule, links);
-            if (judged.IsOpen() && !judged.ContentHash().isEmpty()) {
+            if (judged.IsOpen() && judged.RealPath().startsWith(inside)
+                && !judged.ContentHash().isEmpty()) {
                 hashed.Reached();
                 if (name == QStringLiteral("link") && judged.RealPath().endsWith(QStringLiteral("/file")))
                     throughLink.Reached();
