@@ -3,8 +3,8 @@
 // to the desktop. A library or a program is taken only as a judged open file
 // (platform/JudgedFile.h) and loaded or started through that very file, so that no one can
 // put another file under its name in between. A check of the build (tools/checks/CodeGate.cpp)
-// refuses dlopen, QLibrary, QPluginLoader, QProcess, the exec and spawn calls and
-// QDesktopServices anywhere else in src/.
+// refuses every call that loads code, starts a program or sets the environment in any other
+// object of the shipped targets.
 
 #include <QByteArray>
 #include <QString>

@@ -4,9 +4,12 @@
 // build is: the folders above those count as written by no other user when a library or a
 // program is judged (platform/JudgedFile.h); what lies below is judged as ever.
 //
+// Every shown widget is watched for a text that Qt would read as HTML (common/ShownTextGuard.h).
+//
 // The exit code tells ctest what happened: 1 when a test failed or when no test ran at all (a
 // filter or shard that matches nothing must not pass), kSkippedExit (the entries' skip code,
 // cmake/TestShards.cmake) when a test skipped and none failed, 0 when every test passed.
+#include "common/ShownTextGuard.h"
 #include "platform/Fonts.h"
 #include "platform/JudgedFile.h"
 
@@ -59,5 +62,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SetJudgeStopFolders({QDir::tempPath(), QCoreApplication::applicationDirPath()});
     ::testing::InitGoogleTest(&argc, argv);
+    InstallShownTextGuard();
     return Outcome(RUN_ALL_TESTS());
 }

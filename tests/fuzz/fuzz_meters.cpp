@@ -2,7 +2,10 @@
 // meter, the rest is what the meter sends. COM meters: the bytes reach the type's frame cutter
 // in pieces whose lengths come from the input (a type without a cutter takes each piece as the
 // frame its window closed), every frame goes to the type's decoder and the reading to the
-// channels. HID meters: the bytes arrive as input reports of the cable, one tick after another.
+// channels. Then the same meter on its COM port reads the bytes as they arrive, twice over (a
+// meter sends its lines again and again), through its frame window, which drops the first
+// window after the start where the type asks for that. HID meters: the bytes arrive as input
+// reports of the cable, one tick after another.
 
 #include "FuzzSupport.h"
 
@@ -11,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/HidAccess.h"
 #include "platform/MessageBox.h"
+#include "platform/SerialLine.h"
 
 #include <algorithm>
 #include <deque>
@@ -22,6 +26,8 @@
 namespace {
 
 TFuzzReader serialReading("COM meter readings");
+TFuzzReader portReading("COM meter readings through the port and the frame window");
+TFuzzReader droppedFirst("readings after the first window dropped (TSerialMeter::Decode)");
 TFuzzReader hidReading("USB-HID meter readings");
 
 // More than the COM list holds: the types beyond it read nothing.
@@ -68,6 +74,74 @@ void SerialMeter(int type, std::string_view bytes)
             decode(frame);
     }
     decode(bytes);
+}
+
+// What has arrived on the meter's port and not been read yet.
+std::string g_arrived;
+
+// A COM port whose receive queue is g_arrived; whatever is written goes nowhere.
+class TFuzzLine : public ISerialLine {
+public:
+    int32_t Open(const QString&) override
+    {
+        m_open = true;
+        return 0;
+    }
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    int Descriptor() const override { return -1; }
+    int32_t ApplyFrame(const TSerialFrame&) override { return 0; }
+    int64_t Write(const uint8_t*, int64_t count, int32_t) override { return count; }
+    int64_t Read(uint8_t* data, int64_t count) override
+    {
+        const size_t n = std::min(g_arrived.size(), size_t(std::max<int64_t>(count, 0)));
+        std::copy_n(g_arrived.data(), n, data);
+        g_arrived.erase(0, n);
+        return int64_t(n);
+    }
+    int32_t InQueue() override { return int32_t(g_arrived.size()); }
+    int32_t OutQueue() override { return 0; }
+    void Purge(bool input, bool) override
+    {
+        if (input)
+            g_arrived.clear();
+    }
+    int32_t SetModemLine(TModemLine, bool) override { return 0; }
+    int32_t SetBreak(bool) override { return 0; }
+    int32_t GetModemStatus(uint32_t& status) override
+    {
+        status = 0;
+        return 0;
+    }
+
+private:
+    bool m_open = false;
+};
+
+// Each piece arrives, and its frame window closes before the next one.
+void SerialMeterOnPort(int type, std::string_view bytes, TFakeClock& clock)
+{
+    const TSerialMeterKind kind = SerialMeterKind(type);
+    TSerialMeter meter(kind);
+    g_arrived.clear();
+    meter.SetComPort(1);
+    meter.Start();
+    const std::vector<std::string_view> pieces = Pieces(bytes);
+    for (int round = 0; round < 2; ++round) {
+        for (std::string_view piece : pieces) {
+            g_arrived.append(piece);
+            meter.Poll();
+            clock.AdvanceMs(kind.FrameMs + 10);
+            meter.Poll();
+            if (meter.Receiving()) {
+                portReading.Reached();
+                if (kind.DropFirstWindow)
+                    droppedFirst.Reached();
+            }
+        }
+    }
+    meter.Stop();
+    meter.SetComPort(0);
 }
 
 // A cable whose input reports are the pieces, then nothing.
@@ -118,12 +192,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
     static TScopedFakeClock* clock = new TScopedFakeClock();
+    static const bool lines = [] {
+        SetSerialLineMaker([] { return std::make_unique<TFuzzLine>(); });
+        return true;
+    }();
+    (void)lines;
     if (size < 1)
         return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     const int choice = data[0] % (kSerialTypes + kHidTypes);
-    if (choice < kSerialTypes)
+    if (choice < kSerialTypes) {
         SerialMeter(choice, bytes);
+        SerialMeterOnPort(choice, bytes, clock->clock);
+    }
     else
         HidMeter(choice - kSerialTypes, bytes, clock->clock);
     boxes.Clear();

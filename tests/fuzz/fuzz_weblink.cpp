@@ -1,7 +1,9 @@
 // What the web-server program sends over the front panel's link, after a proper handshake: the
 // command lines and their follow-up lines as the link reads them (names, pages with element
 // paths, actions on a page with a switch, a numeric input and a list, tokens, shut-down). Each
-// input arrives on a connection of its own, which closes after it.
+// input arrives on a connection of its own, which closes after it. The link is started for a
+// run of a panel with a help file, which it takes for the run and publishes when its server
+// asks who the panel is.
 
 #include "FuzzSupport.h"
 
@@ -12,12 +14,16 @@
 #include "frontpanel/elements/entries/NumEingabe.h"
 #include "frontpanel/web/WebLink.h"
 #include "frontpanel/web/WebLinkSecurity.h"
+#include "frontpanel/web/WebPublishing.h"
+#include "platform/FileIO.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "shell/mainwindow/RegisterElements.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,6 +34,9 @@ namespace {
 
 TFuzzReader actions("actions on the page's elements");
 TFuzzReader shutDown("the shut-down command");
+TFuzzReader helpFile("the panel's help file taken for the run and published");
+
+const QString kHelpName = QStringLiteral("PanelHelp.html");
 
 bool Wait(const std::function<bool()>& done)
 {
@@ -68,6 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         panel = new TFrontplatte();
         panel->SetWebServerPath(QString());
         panel->SetPublishModeFlag(2);
+        // A help file every other user may read anyway, in the program's folder.
+        const QString help = Ctx().ProgramFolder + kHelpName;
+        WriteWholeFile(help, QByteArrayLiteral("<html><body>Help</body></html>"));
+        QFile::setPermissions(help, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                        | QFile::ReadOther);
+        QFile::setPermissions(Ctx().ProgramFolder, QFile::permissions(Ctx().ProgramFolder)
+                                                       | QFile::ReadOther | QFile::ExeOther);
+        panel->Options().HelpBtn = true;
+        panel->SetHelpFile(help);
         for (const char* name : {"TSchalter", "TNumEingabe", "TAuswahlliste"}) {
             TFP_Element* element = panel->RootDesign()->AddElement(QString::fromLatin1(name));
             element->ElementName = QString::fromLatin1(name + 1);
@@ -77,8 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 number = input;
         }
     }
-    if (!panel->WebLink())
+    if (!panel->WebLink()) {
+        // Started as a run starts it, which takes the help file.
+        Ctx().SimRunning = true;
         panel->StartWebServer();
+        Ctx().SimRunning = false;
+    }
     if (!Wait([] { return server->hasPendingConnections(); }))
         return 0;
     QTcpSocket* socket = server->nextPendingConnection();
@@ -100,6 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         actions.Reached();
     if (!panel->WebLink())
         shutDown.Reached();
+    const QString published = QDir(WebTempFolder()).filePath(kHelpName);
+    if (QFile::exists(published))
+        helpFile.Reached();
+    QFile::remove(published);
     boxes.Clear();
     return 0;
 }

@@ -172,6 +172,7 @@ TEST_F(PropertySheetTest, ToggleAndValueTextsAreNotCut)
     label->resize(label->fontMetrics().horizontalAdvance(QStringLiteral("Flies")), label->height());
     const QImage narrow = label->grab().toImage();
     QLabel plain(QStringLiteral("Fliesskomma"));
+    plain.setTextFormat(Qt::PlainText);
     plain.setFont(label->font());
     plain.setAlignment(label->alignment());
     plain.resize(label->size());

@@ -15,7 +15,15 @@
 //   QMessageBox's static boxes, a box derived from, and a box that is not given Qt::PlainText
 //   within the block it is made in;
 // - the other Qt classes that guess the format of a text they are given: QInputDialog,
-//   QProgressDialog, QErrorMessage, QSplashScreen and QStaticText.
+//   QProgressDialog, QErrorMessage, QSplashScreen, QStaticText, QTextEdit (in setText and its
+//   constructor) and the wizards (their titles);
+// - a form row given a text instead of a label widget (addRow), a box's informative or
+//   detailed text, a tip set as a property (setProperty("toolTip", ...)), and HTML read
+//   (setHtml, insertHtml, QTextDocumentFragment::fromHtml) outside the viewers of the program's
+//   own pages (widgets/WebView.cpp, ui/HelpWindow.cpp).
+// What the sources cannot show (a text that reaches a widget Qt made, an action's text that
+// becomes its tool button's tip), the tests' guard of shown widgets finds
+// (tests/common/ShownTextGuard.h).
 // Status tips are shown by the status bar as plain text and are left alone; so are window
 // titles, buttons and item texts, which Qt never reads as HTML.
 //
@@ -98,6 +106,17 @@ public:
                                                 "(tips go through widgets/PlainText.h)");
             else if (kGuessing.count(w))
                 Refuse(findings, i, w + " guesses the format of its text");
+            else if (w == "addRow" && At(i + 1) == "(" && !WidgetArgumentAt(i + 2))
+                Refuse(findings, i, "a form row given a text, which its label shows in the "
+                                    "format Qt guesses (give it a TPlainLabel)");
+            else if (kHtmlSetters.count(w) && !IsPageViewer(m_path))
+                Refuse(findings, i, w + " reads HTML outside the program's own pages");
+            else if (w == "setInformativeText" || w == "setDetailedText")
+                Refuse(findings, i, w + " leaves the format of a box's text to Qt");
+            else if (w == "setProperty" && At(i + 1) == "(" &&
+                     (At(i + 2) == "\"toolTip\"" || At(i + 2) == "\"whatsThis\""))
+                Refuse(findings, i, "setProperty(" + At(i + 2) + ") leaves the format of a tip "
+                                    "to Qt (tips go through widgets/PlainText.h)");
         }
     }
 
@@ -106,9 +125,34 @@ private:
     inline static const std::set<std::string> kTipSetters = {
         "setToolTip",   "setWhatsThis",       "setTabToolTip", "setItemToolTip",
         "ToolTipRole",  "setToolTipsVisible", "WhatsThisRole"};
-    // Qt classes that take a text and guess its format, with no plain form offered here.
+    // Qt classes that take a text and guess its format, with no plain form offered here: a
+    // text edit's setText and constructor, a wizard's titles.
     inline static const std::set<std::string> kGuessing = {
-        "QInputDialog", "QProgressDialog", "QErrorMessage", "QSplashScreen", "QStaticText"};
+        "QInputDialog", "QProgressDialog", "QErrorMessage", "QSplashScreen", "QStaticText",
+        "QTextEdit",    "QWizard",         "QWizardPage"};
+    // Calls that read their text as HTML.
+    inline static const std::set<std::string> kHtmlSetters = {"setHtml", "insertHtml", "fromHtml"};
+
+    // The viewers of the program's own pages (help, web pages), which show HTML on purpose.
+    static bool IsPageViewer(const std::string& path)
+    {
+        return EndsWith(path, "widgets/WebView.cpp") || EndsWith(path, "ui/HelpWindow.cpp");
+    }
+
+    // A widget given as an argument: one name that the file declares as no QString, or a
+    // TPlainLabel made there.
+    bool WidgetArgumentAt(size_t i) const
+    {
+        if (At(i) == "new" && At(i + 1) == "TPlainLabel")
+            return true;
+        if (!IsWord(At(i)) || (At(i + 1) != "," && At(i + 1) != ")"))
+            return false;
+        for (size_t k = 1; k < m_t.size(); ++k)
+            if (m_t[k].text == At(i) &&
+                (At(k - 1) == "QString" || (At(k - 1) == "&" && k > 1 && At(k - 2) == "QString")))
+                return false;
+        return true;
+    }
 
     const std::string& At(size_t i) const
     {
@@ -246,16 +290,16 @@ int main(int argc, char** argv)
     }
     std::vector<TFinding> findings;
     for (const auto& [inside, path] : sources)
-        TSourceScan(inside, Tokens(ReadFile(path))).Scan(findings);
+        TSourceScan(inside, Tokens(ReadFile(path), nullptr, nullptr, true)).Scan(findings);
     if (findings.empty()) {
-        std::printf("Every label, box and tool tip of %zu sources shows its text as plain text "
-                    "or as the program's own HTML.\n",
+        std::printf("Every label, box, tip, form row and text edit of %zu sources shows its "
+                    "text as plain text or as the program's own HTML.\n",
                     sources.size());
         return 0;
     }
-    std::printf("Labels, boxes and tool tips that leave the text format to Qt, which reads a text "
-                "that looks like HTML as HTML (labels are TPlainLabel and tips go through "
-                "widgets/PlainText.h, boxes through platform/MessageBox.h):\n");
+    std::printf("Labels, boxes, tips, form rows and text edits that leave the text format to Qt, "
+                "which reads a text that looks like HTML as HTML (labels are TPlainLabel and tips "
+                "go through widgets/PlainText.h, boxes through platform/MessageBox.h):\n");
     for (const TFinding& f : findings)
         std::printf("  %s:%d: %s\n", f.path.c_str(), f.line, f.what.c_str());
     return 1;

@@ -78,7 +78,8 @@ void Directive(const std::string& text, std::vector<TConditional>& conditionals,
 
 } // namespace
 
-std::vector<TToken> Tokens(const std::string& s, TDefines* defines, std::vector<TToken>* directives)
+std::vector<TToken> Tokens(const std::string& s, TDefines* defines, std::vector<TToken>* directives,
+                           bool literals)
 {
     std::vector<TToken> out;
     std::vector<TConditional> conditionals;
@@ -170,6 +171,7 @@ std::vector<TToken> Tokens(const std::string& s, TDefines* defines, std::vector<
             continue;
         }
         if (c == '"' || c == '\'') {
+            const size_t start = i;
             ++i;
             while (i < n && s[i] != c && s[i] != '\n') {
                 if (s[i] == '\\' && i + 1 < n)
@@ -178,6 +180,8 @@ std::vector<TToken> Tokens(const std::string& s, TDefines* defines, std::vector<
             }
             if (i < n && s[i] == c)
                 ++i;
+            if (literals && c == '"')
+                out.push_back({s.substr(start, i - start), line});
             continue;
         }
         if (c == ':' && i + 1 < n && s[i + 1] == ':') {

@@ -26,8 +26,10 @@ using TDefines = std::map<std::string, std::vector<std::string>>;
 // compiled (#if 0, the #else of #if 1). The other conditional branches are all read. The
 // macros the source defines go to `defines`; each preprocessor line that is read goes to
 // `directives` (its text without the "#", continuations joined, comments dropped, at its line).
+// With `literals`, each string literal (not a raw one) is a token of its own: its text with the
+// quotes.
 std::vector<TToken> Tokens(const std::string& s, TDefines* defines = nullptr,
-                           std::vector<TToken>* directives = nullptr);
+                           std::vector<TToken>* directives = nullptr, bool literals = false);
 
 // The whole file as it stands.
 std::string ReadFile(const std::filesystem::path& path);
