@@ -46,6 +46,7 @@
 #include <QScopeGuard>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include <pwd.h>
@@ -77,14 +78,19 @@ QString ErrorMark()
     return Lang3Q("*** FEHLER ***", "*** ERROR ***", "*** ERREUR ***");
 }
 
-// "3,2 GB", "140,0 MB" (French "Go", "Mo"), with the decimal sign of the program's language.
+// "4,29 GB", "100 MB", "0,9 MB" (French "Go", "Mo"): three digits at most, with the decimal
+// sign of the program's language.
 QString SizeText(qint64 bytes)
 {
     const QLocale locale(Ctx().CurrentLanguage == 1 ? QLocale::English
                          : Ctx().CurrentLanguage == 2 ? QLocale::French : QLocale::German);
-    const bool giga = bytes >= 1000LL * 1000 * 1000;
-    return locale.toString(double(bytes) / (giga ? 1e9 : 1e6), 'f', 1) + u' '
-           + (giga ? Lang3Q("GB", "GB", "Go") : Lang3Q("MB", "MB", "Mo"));
+    const QString units[] = {Lang3Q("kB", "kB", "ko"), Lang3Q("MB", "MB", "Mo"),
+                             Lang3Q("GB", "GB", "Go"), Lang3Q("TB", "TB", "To")};
+    int scale = 0;  // of the units: 1000 ^ (scale + 1) bytes
+    while (scale < 3 && bytes >= 999.5 * std::pow(1000.0, scale + 1))
+        ++scale;
+    return locale.toString(double(bytes) / std::pow(1000.0, scale + 1), 'g', 3) + u' '
+           + units[scale];
 }
 
 // The user's name of a user number (the number when the system knows none).

@@ -834,9 +834,9 @@ TEST_F(CompileTest, ALargeDataFileIsCopiedOnTheUsersWordAndMayBeStopped)
     ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));  // the question's default: No
     ASSERT_EQ(messages.Requests().size(), 1u);
     const QString question = messages.Requests()[0].text;
-    EXPECT_TRUE(question.contains(QStringLiteral("sparse.bin (groß: 3,0 GB)"))) << qPrintable(question);
-    EXPECT_TRUE(question.contains(QStringLiteral("groß (über 100,0 MB)"))) << qPrintable(question);
-    EXPECT_TRUE(question.endsWith(QStringLiteral("Größe zusammen: 3,0 GB"))) << qPrintable(question);
+    EXPECT_TRUE(question.contains(QStringLiteral("sparse.bin (groß: 3 GB)"))) << qPrintable(question);
+    EXPECT_TRUE(question.contains(QStringLiteral("groß (über 100 MB)"))) << qPrintable(question);
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Größe zusammen: 3 GB"))) << qPrintable(question);
     EXPECT_TRUE(command->StatusLines().contains(QStringLiteral("sparse.bin ... *** NICHT KOPIERT ***")));
     EXPECT_FALSE(QFileInfo::exists(Target("dist/sparse.bin")));
 
@@ -859,7 +859,7 @@ TEST_F(CompileTest, ALargeDataFileIsCopiedOnTheUsersWordAndMayBeStopped)
     EXPECT_TRUE(progress.shown);
     EXPECT_TRUE(progress.beganCancellable);
     EXPECT_FALSE(progress.cancellable) << "offered only while the files are copied";
-    EXPECT_TRUE(progress.captions.contains(QStringLiteral("b.bin kopieren (0,9 MB)")))
+    EXPECT_TRUE(progress.captions.contains(QStringLiteral("b.bin kopieren (900 kB)")))
         << qPrintable(progress.captions.join(u'\n'));
     ASSERT_FALSE(progress.positions.isEmpty());
     EXPECT_EQ(progress.positions.last(), 100);
