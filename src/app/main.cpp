@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 
 #include <memory>
 
@@ -17,7 +18,14 @@ int main(int argc, char** argv)
 {
     ChooseMediaBackend();
     SetUpFonts(TFontScope::Installed);
+    // Qt's configuration and plugins come from Qt's own folders, never from the program's (a
+    // compiled program's folder holds a project's data files): the program carries its
+    // "qt.conf" (src/app/qt.conf.in), and plugins are looked for in Qt's plugin folder alone,
+    // once more after the application object is made, which adds the program's folder.
+    const QStringList qtPlugins = {QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+    QCoreApplication::setLibraryPaths(qtPlugins);
     QApplication app(argc, argv);
+    QCoreApplication::setLibraryPaths(qtPlugins);
     InitProgramFolder();
 
     // The main window first, then the shared windows; all live until the program ends.

@@ -223,12 +223,13 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
         error);
 }
 
-// Fills a file with what remains to be read of in (named source in a reason).
-TFill CopyFrom(QFile& in, const QString& source)
+// Fills a file with what remains to be read of in (named source in a reason), telling progress
+// the bytes copied after each piece; it stops the copy by returning false.
+TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress = {})
 {
-    return [&in, source](QFileDevice& file, QString* reason) {
+    return [&in, source, progress](QFileDevice& file, QString* reason) {
         char chunk[65536];
-        for (;;) {
+        for (qint64 copied = 0;;) {
             const qint64 n = in.read(chunk, sizeof chunk);
             if (n < 0) {
                 *reason = QDir::toNativeSeparators(source) + QStringLiteral(": ") + in.errorString();
@@ -238,6 +239,11 @@ TFill CopyFrom(QFile& in, const QString& source)
                 return true;
             if (!WriteAllBytes(file, chunk, n, reason))
                 return false;
+            copied += n;
+            if (progress && !progress(copied)) {
+                *reason = Lang3Q("abgebrochen", "cancelled", "annulé");
+                return false;
+            }
         }
     };
 }
@@ -308,7 +314,7 @@ namespace {
 // Replaces target by a copy of what remains to be read of the open in, made with the source's
 // permissions (TCopyPermissions::Source).
 bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& target,
-                               QString* error)
+                               QString* error, const TCopyProgress& progress = {})
 {
     // The copy is made with the source's permissions, so it is never readable by more than the
     // source while it is filled; no other user may write it, whatever the source allowed (a
@@ -327,7 +333,7 @@ bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& 
             *error = SystemErrorText(errno);
         return false;
     }
-    return FillAndRename(fd, temporary, name, CopyFrom(in, source), {}, error);
+    return FillAndRename(fd, temporary, name, CopyFrom(in, source, progress), {}, error);
 }
 
 } // namespace
@@ -346,7 +352,8 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
     return CopyWithSourcePermissions(in, source, target, error);
 }
 
-bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error)
+bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error,
+                    const TCopyProgress& progress)
 {
     QFile in;
     if (!source.IsOpen() || !in.open(source.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
@@ -356,7 +363,7 @@ bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* e
                      + (source.IsOpen() ? in.errorString() : SystemErrorText(EBADF));
         return false;
     }
-    return CopyWithSourcePermissions(in, source.RealPath(), target, error);
+    return CopyWithSourcePermissions(in, source.RealPath(), target, error, progress);
 }
 
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QFileDevice;
 class QImage;
 class TOpenedFile;
@@ -54,9 +56,14 @@ enum class TCopyPermissions {
 bool CopyWholeFile(const QString& source, const QString& target, QString* error = nullptr,
                    TCopyPermissions permissions = TCopyPermissions::Source);
 
+// Told the bytes copied so far after each piece of a copy; false stops the copy.
+using TCopyProgress = std::function<bool(qint64 copied)>;
+
 // Replaces target by a copy of the opened file, read from its start, with its permissions as
-// TCopyPermissions::Source gives them: what is copied is the file that was judged.
-bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error = nullptr);
+// TCopyPermissions::Source gives them: what is copied is the file that was judged. A copy that
+// progress stops leaves target as it was (false, *error "cancelled").
+bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* error = nullptr,
+                    const TCopyProgress& progress = {});
 
 // Encodes the picture ("JPG", "BMP", "PNG" ...) and replaces fileName by it.
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,

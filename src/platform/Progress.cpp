@@ -41,3 +41,14 @@ void ProgressEnd()
     if (g_sink)
         g_sink->End();
 }
+
+void ProgressSetCancellable(bool cancellable)
+{
+    if (g_sink)
+        g_sink->SetCancellable(cancellable);
+}
+
+bool ProgressCancelRequested()
+{
+    return g_sink && g_sink->CancelRequested();
+}

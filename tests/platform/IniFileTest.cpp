@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
+#include "platform/OpenedFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -758,6 +760,36 @@ TEST_F(IniFileTest, ACopyHasItsSourcesPermissions)
     EXPECT_EQ(modeOf(Path(QStringLiteral("document"))), 0644u);
     EXPECT_EQ(Get(QStringLiteral("document")), "contents");
     ::umask(umaskBefore);
+}
+
+// A copy reports how far it is after each piece; stopped there, it leaves the file at the name
+// as it was and no piece of itself beside it.
+TEST_F(IniFileTest, ACopyStoppedOnTheWayLeavesNoPartOfItself)
+{
+    Put(QStringLiteral("source"), QByteArray(300 * 1000, 's'));
+    Put(QStringLiteral("copy"), "old");
+    const TOpenedFile source = TOpenedFile::Open(Path(QStringLiteral("source")));
+    ASSERT_TRUE(source.IsOpen());
+    QList<qint64> told;
+    QString error;
+    EXPECT_FALSE(CopyOpenedFile(source, Path(QStringLiteral("copy")), &error, [&](qint64 copied) {
+        told << copied;
+        return told.size() < 2;
+    }));
+    EXPECT_EQ(error, QStringLiteral("abgebrochen"));
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(Get(QStringLiteral("copy")), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("copy"), QStringLiteral("source")}));
+
+    told.clear();
+    ASSERT_TRUE(CopyOpenedFile(source, Path(QStringLiteral("copy")), &error, [&](qint64 copied) {
+        told << copied;
+        return true;
+    })) << error.toStdString();
+    EXPECT_EQ(told.last(), 300 * 1000);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(Get(QStringLiteral("copy")), QByteArray(300 * 1000, 's'));
 }
 
 // A file written by another user (root) stays its owner's, with its group and permissions,

@@ -1,4 +1,5 @@
 #include "platform/Context.h"
+#include "platform/NameInFolder.h"
 #include "platform/Paths.h"
 #include "platform/ProgramFolder.h"
 
@@ -120,3 +121,31 @@ TEST_F(PathsTest, ProgramFolderIsTheExecutablesFolderWhenWritable)
 }
 
 } // namespace
+
+// A stored name goes into a folder by its last part, whichever separator it uses; a name the
+// system would cut (NUL) or that holds another control character, and one that names no file,
+// gives no path.
+TEST(NameInFolderTest, TakesTheLastPartAndRefusesWhatIsNoName)
+{
+    const QString nul(QChar(0));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Ton.wav"), QStringLiteral("/t/Ton.wav")},
+        {QStringLiteral("C:\\Messung\\Bild.BMP"), QStringLiteral("/t/Bild.BMP")},
+        {QStringLiteral("/home/u/a.txt"), QStringLiteral("/t/a.txt")},
+        {QStringLiteral("Data\\sub/x y.txt"), QStringLiteral("/t/x y.txt")},
+        {QStringLiteral("..\\..\\.profile"), QStringLiteral("/t/.profile")},
+        {QStringLiteral("qt.conf") + nul + u'x', QString()},
+        {QStringLiteral("comp.mod") + nul, QString()},
+        {QStringLiteral("dir") + nul + QStringLiteral("/a.txt"), QString()},
+        {QStringLiteral("a\tb.txt"), QString()},
+        {QStringLiteral("a\x7f.txt"), QString()},
+        {QStringLiteral("a\u0085.txt"), QString()},
+        {QStringLiteral("folder/"), QString()},
+        {QStringLiteral("a/.."), QString()},
+        {QStringLiteral("."), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ(PathInFolder(QStringLiteral("/t"), stored), expected) << qPrintable(stored);
+    EXPECT_EQ(PathInFolder(QStringLiteral("/t/"), QStringLiteral("a.txt")), QStringLiteral("/t/a.txt"));
+}

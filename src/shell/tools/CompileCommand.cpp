@@ -25,7 +25,9 @@
 #include "platform/IniFile.h"
 #include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
+#include "platform/NameInFolder.h"
 #include "platform/Paths.h"
+#include "platform/Progress.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/tools/CompiledProgramNames.h"
 #include "ui/CompileWindow.h"
@@ -33,13 +35,23 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QScopeGuard>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +76,79 @@ QString NotCopiedText()
 QString ErrorMark()
 {
     return Lang3Q("*** FEHLER ***", "*** ERROR ***", "*** ERREUR ***");
+}
+
+// "4,29 GB", "100 MB", "0,9 MB" (French "Go", "Mo"): three digits at most, with the decimal
+// sign of the program's language.
+QString SizeText(qint64 bytes)
+{
+    const QLocale locale(Ctx().CurrentLanguage == 1 ? QLocale::English
+                         : Ctx().CurrentLanguage == 2 ? QLocale::French : QLocale::German);
+    const QString units[] = {Lang3Q("kB", "kB", "ko"), Lang3Q("MB", "MB", "Mo"),
+                             Lang3Q("GB", "GB", "Go"), Lang3Q("TB", "TB", "To")};
+    int scale = 0;  // of the units: 1000 ^ (scale + 1) bytes
+    while (scale < 3 && bytes >= 999.5 * std::pow(1000.0, scale + 1))
+        ++scale;
+    return locale.toString(double(bytes) / std::pow(1000.0, scale + 1), 'g', 3) + u' '
+           + units[scale];
+}
+
+// The user's name of a user number (the number when the system knows none).
+QString UserName(uid_t uid)
+{
+    if (const passwd* entry = ::getpwuid(uid))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::number(uid);
+}
+
+// Removes a link standing at path, so that what is written there next is a file of the
+// folder's own, never the link's target. False when one stays.
+bool RemoveLinkAt(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    return ::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode)
+           || ::unlink(name.constData()) == 0;
+}
+
+// Copies source to target in a thread of its own while this thread keeps the windows answering
+// (only the progress window takes input while it may be stopped); the bar shows done plus what
+// is copied of total, and the progress window's Cancel stops the copy (*cancelled).
+bool CopyAnswering(const TOpenedFile& source, const QString& target, qint64 done, qint64 total,
+                   QString* reason, bool* cancelled)
+{
+    QObject context;  // where the copy's reports are handled: this thread
+    std::atomic<bool> stop = ProgressCancelRequested();
+    std::atomic<bool> finished = false;
+    bool copied = false;
+    QString why;
+    std::thread worker([&] {
+        int shown = -1;
+        copied = CopyOpenedFile(source, target, &why, [&](qint64 bytes) {
+            const int percent = total > 0 ? int((done + bytes) * 100 / total) : 100;
+            if (percent != shown) {
+                shown = percent;
+                QMetaObject::invokeMethod(
+                    &context, [percent] { ProgressSetPosition(percent); }, Qt::QueuedConnection);
+            }
+            return !stop;
+        });
+        finished = true;
+        QMetaObject::invokeMethod(&context, [] {}, Qt::QueuedConnection);  // wakes the loop
+    });
+    const QEventLoop::ProcessEventsFlags events =
+        QEventLoop::WaitForMoreEvents
+        | (ProgressSink() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    while (!finished) {
+        QCoreApplication::processEvents(events);
+        if (ProgressCancelRequested())
+            stop = true;
+    }
+    worker.join();
+    QCoreApplication::sendPostedEvents(&context);
+    *cancelled = !copied && stop;
+    *reason = why;
+    return copied;
 }
 
 } // namespace
@@ -179,16 +264,24 @@ bool TCompileCommand::CompileButtonClick(bool start)
 {
     m_window.StatusLines->clear();
     const QString path = m_window.CompilePath->text();
-    if (!PrepareTargetFolder(path, start)) {
+    QString real;
+    if (!PrepareTargetFolder(path, &real)) {
         AddLine(path + Lang3Q(" ... *** NICHT ERSTELLT ***", " ... *** NOT CREATED ***",
                               " ... *** NON CREE ***"));
         return false;
     }
     AddLine(path + QStringLiteral(" ... OK"));
-    const QString folder = WithSeparator(ResolvePath(path));
-    QDir().mkpath(folder + QStringLiteral("Settings"));
+    const QString folder = WithSeparator(real);
+    // The settings are written into a folder of the program's own: a link at its name (to the
+    // settings of another program) gives way to one.
+    QString why;
+    if (!RemoveLinkAt(folder + QStringLiteral("Settings"))
+        || !MakeOwnFolder(folder + QStringLiteral("Settings"), &why))
+        return Abort(why.isEmpty() ? CannotWriteText(folder + QStringLiteral("Settings")) : why);
     QDir().mkpath(folder + QStringLiteral("Data"));
-    const QString program = folder + m_window.FileEdit->text();
+    const QString program = PathInFolder(folder, m_window.FileEdit->text());
+    if (program.isEmpty())
+        return Abort(CannotWriteText(folder + VisibleName(m_window.FileEdit->text())));
     if (!CompileProject(program))
         return false;
     if (start) {
@@ -210,42 +303,48 @@ bool TCompileCommand::CompileButtonClick(bool start)
     return true;
 }
 
-bool TCompileCommand::PrepareTargetFolder(const QString& folder, bool start)
+bool TCompileCommand::PrepareTargetFolder(const QString& folder, QString* real)
 {
     const QString path = ResolvePath(folder);
     const bool existed = QFileInfo(path).isDir();
-    // A program is started only from a folder of the user's own that no one else may write:
-    // another could put his program under its name between the copy and the start.
+    // The compile writes only into a folder of the user's own that no one else may write:
+    // another could put a link at a name it writes, or his program under the program's name.
     QString why;
-    if (start && !MakeOwnFolder(path, &why)) {
-        MessageBoxText(Lang3Q("\"Compilieren + Starten\" legt das Programm nur in einen eigenen "
-                              "Ordner, in den niemand sonst schreiben kann.\n",
-                              "\"Compile + Run\" puts the program only into a folder of your own "
-                              "that no one else can write to.\n",
-                              "\"Compiler + Exécuter\" ne place le programme que dans un dossier "
-                              "à vous, où personne d'autre ne peut écrire.\n")
+    const QString canonical =
+        existed || MakeOwnFolder(path, &why) ? QFileInfo(path).canonicalFilePath() : QString();
+    if (canonical.isEmpty() || !FolderWrittenByNoOther(canonical, &why)) {
+        MessageBoxText((existed ? QString()
+                                : Lang3Q("Zielverzeichnis konnte nicht angelegt werden.\n",
+                                         "Error in creation of destination directory.\n",
+                                         "Erreur dans la création du dossier de destination.\n"))
+                           + Lang3Q("Der Compiler schreibt nur in einen eigenen Ordner, in den "
+                                    "niemand sonst schreiben kann.\n",
+                                    "The compiler writes only into a folder of your own that no "
+                                    "one else can write to.\n",
+                                    "Le compilateur n'écrit que dans un dossier à vous, où "
+                                    "personne d'autre ne peut écrire.\n")
                            + why,
                        Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);
         return false;
     }
-    if (existed) {
-        return MessageBoxText(
-                   Lang3Q("Das Zielverzeichnis existiert schon. Darin enthaltene Dateien werden "
-                          "überschrieben.\rMöchten Sie das Projekt trotzdem compilieren?",
-                          "The destination directory already exists! Existing files will be "
-                          "overwritten.\rContinue compilation?",
-                          "Le dossier de destination existe déjà ! Les fichiers existants seront "
-                          "écrasés.\rContinuer la compilation?"),
-                   QStringLiteral("Compiler"), mbYesNo, mtConfirmation) == mrYes;
-    }
-    if (!QDir().mkpath(path)) {
-        MessageBoxText(Lang3Q("Zielverzeichnis konnte nicht angelegt werden.",
-                              "Error in creation of destination directory.",
-                              "Erreur dans la création du dossier de destination."),
-                       Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);
-        return false;
-    }
-    return true;
+    if (real)
+        *real = canonical;
+    if (!existed)
+        return true;
+    struct stat status {};
+    const QString owner = ::stat(QFile::encodeName(canonical).constData(), &status) == 0
+                              ? UserName(status.st_uid)
+                              : QStringLiteral("?");
+    return MessageBoxText(
+               Lang3Q("Das Zielerzeichnis existiert schon. Darin enthaltene Dateien werden "
+                      "überschrieben.\rMöchten Sie das Projekt trotzdem compilieren?",
+                      "The destination directory already exists! Existing files will be "
+                      "overwritten.\rContinue compilation?",
+                      "Le dossier de destination existe déjà ! Les fichiers existants seront "
+                      "écrasés.\rContinuer la compilation?")
+                   + QStringLiteral("\r\r") + QDir::toNativeSeparators(canonical) + u'\r'
+                   + Lang3Q("Eigentümer: %1", "Owner: %1", "Propriétaire : %1").arg(owner),
+               QStringLiteral("Compiler"), mbYesNo, mtConfirmation) == mrYes;
 }
 
 bool TCompileCommand::CopyCompileFile(const QString& source, const QString& destination)
@@ -253,21 +352,23 @@ bool TCompileCommand::CopyCompileFile(const QString& source, const QString& dest
     return CopyCompileFile(TOpenedFile::Open(source), destination);
 }
 
-bool TCompileCommand::CopyCompileFile(const TOpenedFile& source, const QString& destination)
+bool TCompileCommand::CopyCompileFile(const TOpenedFile& source, const QString& destination,
+                                      const std::function<bool(QString*, bool*)>& copy)
 {
     AddLine(FileNameOnly(destination) + QStringLiteral(" ... "));
     // A missing source is told by its line alone; a copy that cannot be written is collected
     // for the closing message. The file that was there before stays whole either way.
     bool ok = source.IsOpen();
+    bool cancelled = false;
     if (ok) {
         QString reason;
         // The copy is a new file put under the name, so its time is the copy's time.
-        ok = EnsureFolderFor(destination, &reason) && CopyOpenedFile(source, destination, &reason);
-        if (!ok)
+        ok = EnsureFolderFor(destination, &reason)
+             && (copy ? copy(&reason, &cancelled) : CopyOpenedFile(source, destination, &reason));
+        if (!ok && !cancelled)
             m_failures << CannotWriteText(destination, reason);
     }
-    AppendToLine(ok ? QStringLiteral("OK")
-                    : ErrorMark());
+    AppendToLine(ok ? QStringLiteral("OK") : cancelled ? NotCopiedText() : ErrorMark());
     return ok;
 }
 
@@ -309,16 +410,17 @@ void TCompileCommand::CollectDesignFiles(const TDesign& design, QStringList& nam
 namespace {
 
 // Why a data file the project names is asked about before it goes into a folder to be handed
-// on, judged by the opened file: where it really lies, its mode, its name.
+// on, judged by the opened file: where it really lies, who can reach it, its name, its size.
 QStringList DataFileConcerns(const TOpenedFile& file, const QString& name,
-                             const QStringList& allowed)
+                             const QStringList& allowed, qint64 large)
 {
     QStringList concerns;
     const QString real = file.RealPath();
     const QString folder = QFileInfo(real).absolutePath();
     if (real.isEmpty() || !allowed.contains(folder))
         concerns << Lang3Q("außerhalb", "outside", "hors du dossier");
-    if (!file.OthersMayRead())
+    // Private also when its mode lets others read it but a folder above it lets them not in.
+    if (!file.OthersMayReadAnyway())
         concerns << Lang3Q("privat", "private", "privé");
     // Hidden: its name here or there, or a folder on its way below the project's folder.
     QString below = QFileInfo(real).fileName();
@@ -327,6 +429,10 @@ QStringList DataFileConcerns(const TOpenedFile& file, const QString& name,
             below = real.mid(base.size() + 1);
     if (HasHiddenPart(name) || HasHiddenPart(below))
         concerns << Lang3Q("versteckt", "hidden", "caché");
+    // A large file (sparse ones too: the copy writes every byte) is copied on the user's word.
+    if (file.Status().st_size > large)
+        concerns << Lang3Q("groß: %1", "large: %1", "volumineux : %1")
+                        .arg(SizeText(file.Status().st_size));
     return concerns;
 }
 
@@ -374,11 +480,21 @@ void TCompileCommand::PlanDataFiles(const QString& folder, const QString& progra
     const auto plan = [&](const QString& source, TKind kind) {
         TDataFile file;
         const QString path = kind == TKind::Program ? source : FindDataFile(source);
-        file.name = FileNameOnly(path);
+        const QFileInfo info(path);
+        // Compared and written only by the name PathInFolder gives: one the system would take
+        // otherwise than it is compared (cut at a NUL) is none, and its file is not opened.
+        file.target = PathInFolder(folder, path);
+        if (file.target.isEmpty()) {
+            file.name = VisibleName(FileNameOnly(path));
+            file.shown = QDir::toNativeSeparators(VisibleName(info.absoluteFilePath()));
+            m_dataFiles.push_back(std::move(file));
+            return;
+        }
+        file.name = FileNameOnly(file.target);
         // Opened here and kept open until it is copied: a link changed meanwhile (while the
         // question stands, too) brings no other file.
         file.file = TOpenedFile::Open(path);
-        const QFileInfo info(path);
+        file.size = file.file.IsOpen() ? file.file.Status().st_size : 0;
         const QString real =
             file.file.RealPath().isEmpty() ? info.absoluteFilePath() : file.file.RealPath();
         const auto it = taken.find(FileNameKey(file.name));
@@ -393,7 +509,7 @@ void TCompileCommand::PlanDataFiles(const QString& folder, const QString& progra
         }
         if (kind != TKind::Program && file.file.IsOpen() && file.collision.isEmpty()
             && !file.readBeside) {
-            file.concerns = DataFileConcerns(file.file, file.name, allowed);
+            file.concerns = DataFileConcerns(file.file, file.name, allowed, LargeFileBytes);
             // The compiled program loads its libraries unasked: one the user never agreed to
             // load (this very file) goes along only on the user's word.
             if (kind == TKind::Library && !AgreedLibrary(file.file, path))
@@ -415,9 +531,12 @@ void TCompileCommand::PlanDataFiles(const QString& folder, const QString& progra
 void TCompileCommand::AskAboutDataFiles()
 {
     QStringList asked;
+    qint64 size = 0;
     for (const TDataFile& file : m_dataFiles)
-        if (!file.concerns.isEmpty())
+        if (!file.concerns.isEmpty()) {
             asked << file.shown + QStringLiteral(" (") + file.concerns.join(QStringLiteral(", ")) + u')';
+            size += file.size;
+        }
     if (asked.isEmpty())
         return;
     // A compiled folder is made to be handed on: what the project names from elsewhere, and
@@ -425,36 +544,61 @@ void TCompileCommand::AskAboutDataFiles()
     const bool copy =
         MessageDlg(Lang3Q("Das Projekt nennt %1 Datei(en), die nicht ohne Weiteres in den "
                           "compilierten Ordner gehören: außerhalb seines Ordners und des "
-                          "Data-Ordners des Programms, privat (andere Benutzer dürfen sie nicht "
-                          "lesen), versteckt, oder eine Bibliothek, deren Laden Sie nicht "
-                          "zugestimmt haben (das compilierte Programm lädt sie ohne Rückfrage). "
-                          "Der compilierte Ordner ist zur Weitergabe "
+                          "Data-Ordners des Programms, privat (andere Benutzer können sie nicht "
+                          "lesen), versteckt, groß (über %2), oder eine Bibliothek, deren Laden "
+                          "Sie nicht zugestimmt haben (das compilierte Programm lädt sie ohne "
+                          "Rückfrage). Der compilierte Ordner ist zur Weitergabe "
                           "bestimmt; prüfen Sie, ob sie hineingehören.\nSollen diese Dateien "
                           "mitkopiert werden?",
                           "The project names %1 file(s) that do not simply belong in the "
                           "compiled folder: outside its own folder and the program's Data "
-                          "folder, private (other users may not read them), hidden, or a library "
-                          "you have not agreed to load (the compiled program loads it without "
-                          "asking). A compiled folder is meant to be handed on; check that they belong in "
-                          "it.\nCopy these files too?",
+                          "folder, private (other users cannot read them), hidden, large (above "
+                          "%2), or a library you have not agreed to load (the compiled program "
+                          "loads it without asking). A compiled folder is meant to be handed on; "
+                          "check that they belong in it.\nCopy these files too?",
                           "Le projet nomme %1 fichier(s) qui n'ont pas d'emblée leur place dans "
                           "le dossier compilé : hors de son dossier et du dossier Data du "
                           "programme, privés (les autres utilisateurs ne peuvent pas les lire), "
-                          "cachés, ou une bibliothèque dont vous n'avez pas accepté le chargement "
-                          "(le programme compilé la charge sans demander). Un dossier compilé est destiné à être transmis ; vérifiez "
+                          "cachés, volumineux (plus de %2), ou une bibliothèque dont vous n'avez "
+                          "pas accepté le chargement (le programme compilé la charge sans "
+                          "demander). Un dossier compilé est destiné à être transmis ; vérifiez "
                           "qu'ils y ont leur place.\nFaut-il aussi copier ces fichiers ?")
-                           .arg(asked.size()) +
-                       QStringLiteral("\n\n") + asked.join(u'\n'),
+                           .arg(asked.size())
+                           .arg(SizeText(LargeFileBytes)) +
+                       QStringLiteral("\n\n") + asked.join(u'\n') + QStringLiteral("\n\n") +
+                       Lang3Q("Größe zusammen: %1", "Total size: %1", "Taille totale : %1")
+                           .arg(SizeText(size)),
                    mtWarning, mbYesNo, 0, mrNo) == mrYes;
     if (!copy)
         for (TDataFile& file : m_dataFiles)
             file.declined = !file.concerns.isEmpty();
 }
 
-void TCompileCommand::CopyDataFiles(const QString& folder)
+bool TCompileCommand::CopyDataFiles()
 {
+    // Large together: copied while the progress window shows how far and offers to stop.
+    qint64 total = 0;
+    for (const TDataFile& file : m_dataFiles)
+        if (file.file.IsOpen() && !file.readBeside && file.collision.isEmpty() && !file.declined)
+            total += file.size;
+    const bool answering = total > LargeFileBytes;
+    if (answering) {
+        ProgressSetCancellable(true);
+        ProgressBegin(Lang3Q("Datendateien kopieren (%1)", "Copying data files (%1)",
+                             "Copie des fichiers de données (%1)")
+                          .arg(SizeText(total)),
+                      true);
+    }
+    const auto progress = qScopeGuard([answering] {
+        if (answering)
+            ProgressEnd();
+    });
+    qint64 done = 0;
     for (const TDataFile& file : m_dataFiles) {
-        if (file.readBeside) {
+        if (file.target.isEmpty()) {
+            AddLine(file.name + QStringLiteral(" ... ") + ErrorMark());
+            m_noNames << file.shown;
+        } else if (file.readBeside) {
             AddLine(file.name + QStringLiteral(" ... ") + ErrorMark());
             m_readBeside << file.shown;
         } else if (!file.collision.isEmpty()) {
@@ -462,10 +606,24 @@ void TCompileCommand::CopyDataFiles(const QString& folder)
             m_collisions << file.shown + QStringLiteral(" <> ") + file.collision;
         } else if (file.declined) {
             AddLine(file.name + QStringLiteral(" ... ") + NotCopiedText());
+        } else if (!answering) {
+            CopyCompileFile(file.file, file.target);
         } else {
-            CopyCompileFile(file.file, folder + file.name);
+            ProgressSetCaption(Lang3Q("%1 kopieren (%2)", "Copying %1 (%2)", "Copie de %1 (%2)")
+                                   .arg(file.name, SizeText(file.size)));
+            bool cancelled = false;
+            CopyCompileFile(file.file, file.target, [&](QString* reason, bool* stopped) {
+                const bool copied =
+                    CopyAnswering(file.file, file.target, done, total, reason, stopped);
+                cancelled = *stopped;
+                return copied;
+            });
+            if (cancelled)
+                return false;
+            done += file.size;
         }
     }
+    return true;
 }
 
 bool TCompileCommand::CompileProject(const QString& program)
@@ -481,6 +639,7 @@ bool TCompileCommand::CompileProject(const QString& program)
     });
     m_collisions.clear();
     m_readBeside.clear();
+    m_noNames.clear();
     m_failures.clear();
     // The data files stay open from the plan to their copies, however many a project names.
     const TManyOpenFiles openFiles;
@@ -510,14 +669,24 @@ bool TCompileCommand::CompileProject(const QString& program)
             m_project.CompiledCopy = compiled;
             m_project.SetProjectName(name);
         });
-        if (!m_project.SaveProject(folder + QStringLiteral("comp.mod"))) {
+        // Written as a file of the folder's own, never through a link standing there.
+        const QString file = folder + QStringLiteral("comp.mod");
+        if (!RemoveLinkAt(file)) {
+            AppendToLine(ErrorMark());
+            return Abort(CannotWriteText(file, SymbolicLinkText()));
+        }
+        if (!m_project.SaveProject(file)) {
             AppendToLine(ErrorMark());
             return Abort(QString());  // the project files told the user
         }
         AppendToLine(QStringLiteral("OK"));
     }
 
-    CopyDataFiles(folder);
+    if (!CopyDataFiles()) {
+        // Stopped by the user: no program stands in the folder without the files it needs.
+        ::unlink(QFile::encodeName(program).constData());
+        return Abort(QString());
+    }
     // A published front panel needs the web-server program beside the copy.
     if (FrontPanel && FrontPanel->PublishMode() != 0) {
         const QString server = ResolvePath(QStringLiteral("tvwebserver"), ProgramFolder);
@@ -528,8 +697,9 @@ bool TCompileCommand::CompileProject(const QString& program)
     {
         AddLine(QStringLiteral("HARDWARE.INI ... "));
         QString error;
-        if (!WriteHardwareSettingsFile(m_mainBoard, folder + QStringLiteral("Settings/HARDWARE.INI"),
-                                       &error)) {
+        const QString settings = folder + QStringLiteral("Settings/HARDWARE.INI");
+        if (!RemoveLinkAt(settings)
+            || !WriteHardwareSettingsFile(m_mainBoard, settings, &error, TLinkPolicy::Refuse)) {
             AppendToLine(ErrorMark());
             return Abort(error);
         }
@@ -538,6 +708,7 @@ bool TCompileCommand::CompileProject(const QString& program)
 
     if (FrontPanel && FrontPanel->Options().AutoSave) {
         FrontPanel->SetRunMode(true);
+        RemoveLinkAt(ComponentStateFileName(folder + QStringLiteral("comp.mod")));
         const bool saved = FrontPanel->SaveDefaultSettings(folder + QStringLiteral("comp.mod"));
         FrontPanel->SetRunMode(false);
         if (!saved)
@@ -572,15 +743,24 @@ bool TCompileCommand::CompileProject(const QString& program)
                             "programme (comme \"qt.conf\" ou les bibliothèques \"lib*.so*\") ; "
                             "aucun fichier de données ne peut porter l'un d'eux. Non copié :\n") +
                          m_readBeside.join(u'\n');
+    if (!m_noNames.isEmpty())
+        notCopied << Lang3Q("Diese Namen enthalten ein Steuerzeichen oder keinen Dateinamen; "
+                            "Dateien solcher Namen werden nicht kopiert:\n",
+                            "These names hold a control character or no file name; files of "
+                            "such names are not copied:\n",
+                            "Ces noms contiennent un caractère de contrôle ou aucun nom de "
+                            "fichier ; les fichiers de tels noms ne sont pas copiés :\n") +
+                     m_noNames.join(u'\n');
     if (!notCopied.isEmpty())
         MessageDlg(notCopied.join(QStringLiteral("\n\n")), mtWarning, mbOK);
     return m_failures.isEmpty();
 }
 
-bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString* error)
+bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString* error,
+                               TLinkPolicy links)
 {
     // Written anew: what an older file held goes, but only once the new one is whole.
-    TIniFile file(fileName);
+    TIniFile file(fileName, links);
     for (const QString& section : file.ReadSections())
         file.EraseSection(section);
     int32_t number = 1;
@@ -597,7 +777,8 @@ bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString
     if (QFileInfo(fileName).isFile())
         return true;
     QString reason;
-    if (EnsureFolderFor(fileName, &reason) && WriteWholeFile(fileName, QByteArray(), &reason))
+    if (EnsureFolderFor(fileName, &reason)
+        && WriteWholeFile(fileName, QByteArray(), &reason, links))
         return true;
     if (error)
         *error = CannotWriteText(fileName, reason);

@@ -5,15 +5,20 @@
 // device settings anew. A program not named "tavrinol40" starts in compiled-program mode on
 // that "comp.mod" (see MainWindow).
 //
-// Data files go beside the program under their own names. A name the compile writes itself
-// (the program, "comp.mod", the language file, "Settings" ...) or one that Qt or the system's
-// loader reads beside a program is never taken by one, and of two data files of one name the
-// second is refused; the user is told which files collide (CompiledProgramNames.h). Each data
-// file is opened once, judged by what was opened and copied from that opening. A file the
-// project names outside its folder and the program's Data folder, a private file (no other user
-// may read it) and a hidden one go along only when the user agrees to the one question that
-// lists them all.
+// The compile writes only into a folder of the user's own that no one else may write, and
+// there each file anew, never through a link. Data files go beside the program under their own
+// names, as PathInFolder gives them (a name holding a control character is refused). A name the
+// compile writes itself (the program, "comp.mod", the language file, "Settings" ...) or one that
+// Qt or the system's loader reads beside a program is never taken by one, and of two data files
+// of one name the second is refused; the user is told which files collide
+// (CompiledProgramNames.h). Each data file is opened once, judged by what was opened and copied
+// from that opening. A file the project names outside its folder and the program's Data folder,
+// a private file (no other user can read it, by its mode or a folder above it), a hidden one and
+// a large one go along only when the user agrees to the one question that lists them all, with
+// their size. Data files larger together than that bound are copied while a progress window
+// shows how far, and the user may stop the compile there.
 
+#include "platform/FileIO.h"
 #include "platform/OpenedFile.h"
 
 #include <QString>
@@ -41,7 +46,8 @@ QStringList CompileElementFiles(const TFP_Element& element);
 
 // Writes the device settings of the board's hardware anew into fileName (sections of an older
 // file go); the older file stays whole when the new one cannot be written. False with *error.
-bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString* error);
+bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString* error,
+                               TLinkPolicy links = TLinkPolicy::Follow);
 
 class TCompileCommand {
 public:
@@ -56,22 +62,27 @@ public:
     std::function<bool(const TJudgedFile& program)> StartProgram;
     // The main window's status label ("Compilation..." while it works, "---" after it).
     std::function<void(const QString& text)> OnStatusText;
+    // A data file above this size is asked about; data files above it together are copied with
+    // the progress window and its Cancel button.
+    qint64 LargeFileBytes = 100 * 1000 * 1000;
 
     // Fills the window for the open project: folder and program name.
     void Prepare();
     // The compile buttons; start: run the program afterwards. True when the program was made.
     bool CompileButtonClick(bool start);
-    // True when the folder may be written: it exists and the user agrees, or it was made. To
-    // start the program from it (start), it must be a folder of the user's own that no one
-    // else may write; a missing one is made so.
-    bool PrepareTargetFolder(const QString& folder, bool start = false);
+    // True when the folder may be written: a folder of the user's own that no one else may
+    // write (a missing one is made so), and when it existed, the user agreed to the question that
+    // names its owner. *real: where it really lies, which the compile then writes.
+    bool PrepareTargetFolder(const QString& folder, QString* real = nullptr);
     // Everything into the folder of program; false when it stopped on an error.
     bool CompileProject(const QString& program);
     // Copies one file with its status line; false (line "*** FEHLER ***") when it failed. A
     // copy that cannot be written is told at the end and makes the compile fail.
     bool CopyCompileFile(const QString& source, const QString& destination);
-    // The same from a file opened before (not open: the source is missing).
-    bool CopyCompileFile(const TOpenedFile& source, const QString& destination);
+    // The same from a file opened before (not open: the source is missing). With copy given,
+    // the copy is made by it (false with the reason; *cancelled when the user stopped it).
+    bool CopyCompileFile(const TOpenedFile& source, const QString& destination,
+                         const std::function<bool(QString* reason, bool* cancelled)>& copy = {});
 
     // The status lines (the window's list).
     QStringList StatusLines() const;
@@ -83,11 +94,13 @@ private:
     void AppendToLine(const QString& text);
     // A file to go beside the program.
     struct TDataFile {
-        QString name;       // in the program's folder
+        QString target;     // in the program's folder; empty: the name is none (PathInFolder)
+        QString name;       // its name there (the source's, shown, when it is none)
         QString shown;      // the source as the user is told it
         QString collision;  // not copied: the file or the compile's own file of that name
         bool readBeside = false;  // not copied: a name Qt or the loader reads beside it
         TOpenedFile file;   // opened once when planned: what is judged is what is copied
+        qint64 size = 0;    // of the opened file
         // Why it is asked about (outside the project's and the Data folder, private, hidden);
         // empty: it goes along without a question.
         QStringList concerns;
@@ -103,8 +116,9 @@ private:
     void PlanDataFiles(const QString& folder, const QString& program);
     // Asks once whether the files asked about go along; No declines them all.
     void AskAboutDataFiles();
-    // Copies the planned files; a collision or a declined file gets its line.
-    void CopyDataFiles(const QString& folder);
+    // Copies the planned files; a collision, a name that is none and a declined file get their
+    // lines. False when the user stopped it.
+    bool CopyDataFiles();
 
     TCompiler& m_window;
     TProjectFiles& m_project;
@@ -112,5 +126,6 @@ private:
     std::vector<TDataFile> m_dataFiles;
     QStringList m_collisions;
     QStringList m_readBeside;  // data files refused for a name Qt or the loader reads
+    QStringList m_noNames;     // data files whose name is none in a folder
     QStringList m_failures;  // copies that could not be written, with the reason
 };

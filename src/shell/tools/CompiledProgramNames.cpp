@@ -26,15 +26,17 @@ QStringList CompileOwnNames(const QString& programName)
 
 bool ReadBesideProgram(const QString& name, bool userLibrary)
 {
-    // Qt reads "qt.conf" beside the program at its start, and looks for plugins in the
-    // program's folder: in a folder of each plugin type, and in "plugins" where a "qt.conf"
-    // puts the prefix there.
+    // Qt would read "qt6.conf" or "qt.conf" beside the program at its start, and look for
+    // plugins in the program's folder: in a folder of each plugin type, and in "plugins" where
+    // such a file puts the prefix there. The program reads neither (its Qt configuration is
+    // built in and its plugins come from Qt's own folder, src/app/main.cpp); the names stay
+    // taken all the same.
     static const QStringList qt = [] {
         QStringList names;
         for (const char* name :
-             {"qt.conf", "plugins", "platforms", "platformthemes", "platforminputcontexts",
-              "imageformats", "iconengines", "styles", "generic", "xcbglintegrations",
-              "egldeviceintegrations", "wayland-decoration-client",
+             {"qt.conf", "qt6.conf", "plugins", "platforms", "platformthemes",
+              "platforminputcontexts", "imageformats", "iconengines", "styles", "generic",
+              "xcbglintegrations", "egldeviceintegrations", "wayland-decoration-client",
               "wayland-graphics-integration-client", "wayland-shell-integration", "tls",
               "networkinformation", "multimedia", "position", "printsupport", "sqldrivers",
               "accessible", "accessiblebridge", "qmltooling", "designer"})

@@ -15,7 +15,7 @@ QString BrowserModuleName();
 QStringList CompileOwnNames(const QString& programName);
 
 // Whether Qt or the system's loader reads a file or folder of this name beside a program:
-// "qt.conf", "plugins" and Qt's plugin folders, shared libraries ("lib*.so*"). A user
+// "qt.conf", "qt6.conf", "plugins" and Qt's plugin folders, shared libraries ("lib*.so*"). A user
 // library's own file (userLibrary) may have a library's name without a version ("libuser.so"),
 // which the compiled program loads itself and the loader never looks for.
 bool ReadBesideProgram(const QString& name, bool userLibrary);

@@ -26,6 +26,7 @@
 #include "hardware/framework/device/BtHardware.h"
 #include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Progress.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/tools/CompileCommand.h"
 #include "ui/CompileWindow.h"
@@ -35,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -42,9 +44,11 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +63,8 @@ protected:
         m_umask = ::umask(022);
         MainWindowFixture::SetUp();
         ASSERT_TRUE(out.isValid());
+        // So is the folder they lie in: a file no other user can reach is asked about too.
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         f = &Make();
         window = std::make_unique<TCompiler>();
         command = std::make_unique<TCompileCommand>(*window, *f->Projects(), *f->MainBoard());
@@ -86,11 +92,13 @@ protected:
     }
     QString Target(const char* name) const { return out.filePath(QString::fromLatin1(name)); }
     // Starts a compiled program in its folder, headless.
-    static void Start(QProcess& program, const QString& folder, const QString& file)
+    static void Start(QProcess& program, const QString& folder, const QString& file,
+                      const QProcessEnvironment& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        env.insert(extra);
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(folder);
         program.start(folder + u'/' + file, {});
@@ -197,12 +205,18 @@ TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
             soundFound = sound->FileName.endsWith(QStringLiteral("ping.wav"));
     EXPECT_TRUE(soundFound);
 
-    // Compiling again asks before it overwrites; No writes nothing.
+    // Compiling again asks before it overwrites, naming the folder and its owner; No writes
+    // nothing.
     messages.Clear();
     messages.Answer(mrNo);
     EXPECT_FALSE(Compile(Target("dist/"), QStringLiteral("oven")));
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].caption, QStringLiteral("Compiler"));
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_TRUE(messages.Requests()[0].text.endsWith(
+        QFileInfo(Target("dist")).canonicalFilePath() + QStringLiteral("\rEigentümer: ") + QString::fromLocal8Bit(user->pw_name)))
+        << qPrintable(messages.Requests()[0].text);
     EXPECT_TRUE(command->StatusLines().last().endsWith(QStringLiteral(" ... *** NICHT ERSTELLT ***")));
 }
 
@@ -608,36 +622,35 @@ TEST_F(CompileTest, AFullDiskKeepsTheEarlierProgram)
     EXPECT_EQ(contents("comp.mod"), project);
 }
 
-// "Compilieren + Starten" puts the program only into a folder of the user's own that no one
-// else can write: a folder others may write to (sticky or not) is refused before anything is
-// written, with the reason, and nothing starts; a plain compile still goes there. A missing
-// folder is made so, and the program started is the file written there.
-TEST_F(CompileTest, CompileAndRunStartsTheFileWrittenInAFolderOfTheUsersOwn)
+// Both compile buttons write only into a folder of the user's own that no one else can write:
+// a folder others may write to (sticky or not) is refused before anything is written, with the
+// reason, and nothing starts. A missing folder is made so, and the program started is the file
+// written there.
+TEST_F(CompileTest, BothButtonsWriteOnlyIntoAFolderOfTheUsersOwn)
 {
     f->MainBoard()->AddComponent(NewObject<TBTAnd>());
     ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("Oven.prj"))));
     // The stand-in program says where it ran.
     WriteFile(QStringLiteral("tavrinol40"), QByteArray("#!/bin/sh\necho started > started\n"));
     for (const mode_t mode : {mode_t(0777), mode_t(01777)}) {
-        SCOPED_TRACE(mode);
-        const QString folder = Target("shared") + QString::number(mode, 8);
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
-        messages.Clear();
-        window->CompilePath->setText(folder + u'/');
-        window->FileEdit->setText(QStringLiteral("oven"));
-        EXPECT_FALSE(command->CompileButtonClick(true));
-        ASSERT_EQ(messages.Requests().size(), 1u);
-        EXPECT_EQ(messages.Requests()[0].type, mtError);
-        EXPECT_TRUE(messages.Requests()[0].text.contains(
-            QStringLiteral("Andere Benutzer können im Ordner \"%1\"").arg(folder)))
-            << qPrintable(messages.Requests()[0].text);
-        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/oven")));
-        EXPECT_TRUE(command->StatusLines().last().endsWith(QStringLiteral("*** NICHT ERSTELLT ***")));
+        for (const bool start : {false, true}) {
+            SCOPED_TRACE(testing::Message() << std::oct << mode << (start ? " start" : ""));
+            const QString folder = Target("shared") + QString::number(mode, 8);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+            messages.Clear();
+            window->CompilePath->setText(folder + u'/');
+            window->FileEdit->setText(QStringLiteral("oven"));
+            EXPECT_FALSE(command->CompileButtonClick(start));
+            ASSERT_EQ(messages.Requests().size(), 1u);
+            EXPECT_EQ(messages.Requests()[0].type, mtError);
+            EXPECT_TRUE(messages.Requests()[0].text.contains(
+                QStringLiteral("Andere Benutzer können im Ordner \"%1\"").arg(folder)))
+                << qPrintable(messages.Requests()[0].text);
+            EXPECT_TRUE(QDir(folder).isEmpty());
+            EXPECT_TRUE(command->StatusLines().last().endsWith(QStringLiteral("*** NICHT ERSTELLT ***")));
+        }
     }
-    messages.Clear();
-    messages.Answer(mrYes);  // the folder exists: go on
-    EXPECT_TRUE(Compile(Target("shared777/"), QStringLiteral("oven")));
 
     const QString own = Target("own/dist");
     messages.Clear();
@@ -653,8 +666,8 @@ TEST_F(CompileTest, CompileAndRunStartsTheFileWrittenInAFolderOfTheUsersOwn)
     EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/started")));
 }
 
-// Another user's folder is refused for "Compilieren + Starten" too.
-TEST_F(CompileTest, CompileAndRunRefusesAnotherUsersFolder)
+// Another user's folder is refused by both buttons.
+TEST_F(CompileTest, BothButtonsRefuseAnotherUsersFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another user needs root";
@@ -664,22 +677,222 @@ TEST_F(CompileTest, CompileAndRunRefusesAnotherUsersFolder)
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
     bool started = false;
     command->StartProgram = [&](const TJudgedFile&) { return started = true; };
-    window->CompilePath->setText(folder + u'/');
-    window->FileEdit->setText(QStringLiteral("oven"));
-    EXPECT_FALSE(command->CompileButtonClick(true));
-    EXPECT_FALSE(started);
+    for (const bool start : {false, true}) {
+        SCOPED_TRACE(start);
+        messages.Clear();
+        window->CompilePath->setText(folder + u'/');
+        window->FileEdit->setText(QStringLiteral("oven"));
+        EXPECT_FALSE(command->CompileButtonClick(start));
+        EXPECT_FALSE(started);
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("gehört einem anderen Benutzer")))
+            << qPrintable(messages.Requests()[0].text);
+    }
+}
+
+// In the user's own folder nothing is written through a link standing there (the program's
+// "Settings" folder or "comp.mod" leading to the user's other files, as an unpacked folder or
+// one others could write before may hold): each file is made anew in the folder itself.
+TEST_F(CompileTest, NothingIsWrittenThroughALinkInTheFolder)
+{
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    WriteFile(QStringLiteral("proj/ping.wav"), "RIFF");
+    AddSound(*f->MainBoard(), dir.filePath(QStringLiteral("proj/ping.wav")), 1);
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
+    WriteFile(QStringLiteral("mine/Settings/HARDWARE.INI"), "mine");
+    for (const char* name : {"mine/project.prj", "mine/ping.wav", "mine/oven"})
+        WriteFile(QString::fromLatin1(name), "mine");
+    ASSERT_TRUE(QDir().mkpath(Target("dist")));
+    const std::pair<const char*, const char*> links[] = {
+        {"Settings", "mine/Settings"}, {"comp.mod", "mine/project.prj"},
+        {"ping.wav", "mine/ping.wav"}, {"oven", "mine/oven"}};
+    for (const auto& [name, to] : links)
+        ASSERT_TRUE(QFile::link(dir.filePath(QString::fromLatin1(to)),
+                                Target("dist/") + QString::fromLatin1(name)));
+    messages.Answer(mrYes);  // the folder exists: go on
+
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("oven")))
+        << qPrintable(command->StatusLines().join(u'\n'));
+    for (const char* name : {"mine/Settings/HARDWARE.INI", "mine/project.prj", "mine/ping.wav",
+                             "mine/oven"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(file.readAll(), QByteArray("mine")) << name;
+    }
+    for (const auto& [name, to] : links) {
+        const QFileInfo made(Target("dist/") + QString::fromLatin1(name));
+        EXPECT_FALSE(made.isSymLink()) << name;
+        EXPECT_TRUE(made.exists()) << name;
+    }
+    EXPECT_TRUE(QFileInfo(Target("dist/Settings/HARDWARE.INI")).isFile());
+}
+
+// A data file is compared and written only by the name it really gets: "qt6.conf" is refused as
+// "qt.conf" is, and a stored name with a NUL (which the system would cut to "qt.conf",
+// "comp.mod", "Sprache.ini" or "libfoo.so") or another control character is no name at all.
+TEST_F(CompileTest, NoDataFileGetsPastTheNamesOfTheCompiledFolder)
+{
+    // The files lie in the project's folder and in the program's Data folder, where a file
+    // writer of the project could have put them at a run.
+    const QString nul(QChar(0));
+    const QString names[] = {QStringLiteral("qt6.conf"), QStringLiteral("ok\x01.txt"),
+                             QStringLiteral("qt.conf") + nul + u'x',
+                             QStringLiteral("comp.mod") + nul, QStringLiteral("Sprache.ini") + nul,
+                             QStringLiteral("libfoo.so") + nul};
+    for (const char* file : {"proj/qt6.conf", "proj/ok\x01.txt", "Data/qt.conf", "Data/comp.mod",
+                             "Data/Sprache.ini", "Data/libfoo.so"})
+        WriteFile(QString::fromLatin1(file), "taken");
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
+    int column = 0;
+    for (const QString& name : names) {
+        auto reader = NewObject<TBTFileRead>();
+        reader->FileName = column < 2 ? dir.filePath(QStringLiteral("proj/")) + name : name;
+        f->MainBoard()->AddComponent(std::move(reader))->MoveBy(500 * column++, 0);
+    }
+
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
+    const QStringList lines = command->StatusLines();
+    for (const char* file : {"qt6.conf", "qt.conf", "comp.mod", "Sprache.ini", "libfoo.so",
+                             "ok\x01.txt", "ok"}) {
+        QFile copy(Target("dist/") + QString::fromLatin1(file));
+        EXPECT_FALSE(copy.open(QIODevice::ReadOnly) && copy.readAll() == "taken") << file;
+    }
+    EXPECT_FALSE(QFileInfo::exists(Target("dist/Sprache.ini")));
+    EXPECT_FALSE(QFileInfo::exists(Target("dist/libfoo.so")));
+    for (const char* line : {"qt6.conf ... *** FEHLER ***", "qt.conf\\x00x ... *** FEHLER ***",
+                             "comp.mod\\x00 ... *** FEHLER ***", "ok\\x01.txt ... *** FEHLER ***"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << qPrintable(lines.join(u'\n'));
     ASSERT_EQ(messages.Requests().size(), 1u);
-    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("gehört einem anderen Benutzer")))
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("Steuerzeichen")))
         << qPrintable(messages.Requests()[0].text);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("libfoo.so\\x00")));
+}
+
+// A file no other user can reach is private, also when its own mode would let them read it: a
+// project kept in a home folder closed to others asks before its files go along.
+TEST_F(CompileTest, AFileInAFolderClosedToOthersIsPrivate)
+{
+    WriteFile(QStringLiteral("home/proj/notes.txt"), "notes");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("home"))).constData(), 0700), 0);
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("home/proj"));
+    auto reader = NewObject<TBTFileRead>();
+    reader->FileName = dir.filePath(QStringLiteral("home/proj/notes.txt"));
+    f->MainBoard()->AddComponent(std::move(reader));
+
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));  // the question's default: No
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("notes.txt (privat)")))
+        << qPrintable(messages.Requests()[0].text);
+    EXPECT_FALSE(QFileInfo::exists(Target("dist/notes.txt")));
+}
+
+namespace {
+
+// Takes the progress reports; asks to stop when told to.
+class TRecordingProgress : public IProgressSink {
+public:
+    void Begin(const QString& caption, bool showWindow) override
+    {
+        captions << caption;
+        shown = showWindow;
+        beganCancellable = cancellable;
+    }
+    void SetCaption(const QString& caption) override { captions << caption; }
+    void SetPosition(int percent) override { positions << percent; }
+    void End() override { cancellable = false; }
+    void SetCancellable(bool on) override { cancellable = on; }
+    bool CancelRequested() const override { return cancel; }
+
+    QStringList captions;
+    QList<int> positions;
+    bool shown = false;
+    bool cancellable = false;
+    bool beganCancellable = false;
+    bool cancel = false;
+};
+
+} // namespace
+
+// A large data file (a sparse one too, which takes no room but would be written whole) goes
+// along only on the user's word, the question telling its size; data files larger together
+// than that are copied while the progress window shows how far, and stopping it there leaves
+// no half file and no program that lacks its files.
+TEST_F(CompileTest, ALargeDataFileIsCopiedOnTheUsersWordAndMayBeStopped)
+{
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
+    WriteFile(QStringLiteral("proj/sparse.bin"), "");
+    {
+        QFile sparse(dir.filePath(QStringLiteral("proj/sparse.bin")));
+        ASSERT_TRUE(sparse.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(sparse.resize(3LL * 1000 * 1000 * 1000));
+    }
+    auto reader = NewObject<TBTFileRead>();
+    reader->FileName = dir.filePath(QStringLiteral("proj/sparse.bin"));
+    f->MainBoard()->AddComponent(std::move(reader));
+
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));  // the question's default: No
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    const QString question = messages.Requests()[0].text;
+    EXPECT_TRUE(question.contains(QStringLiteral("sparse.bin (groß: 3 GB)"))) << qPrintable(question);
+    EXPECT_TRUE(question.contains(QStringLiteral("groß (über 100 MB)"))) << qPrintable(question);
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Größe zusammen: 3 GB"))) << qPrintable(question);
+    EXPECT_TRUE(command->StatusLines().contains(QStringLiteral("sparse.bin ... *** NICHT KOPIERT ***")));
+    EXPECT_FALSE(QFileInfo::exists(Target("dist/sparse.bin")));
+
+    // Smaller ones, large together at a lower bound: the copy reports how far it is.
+    command->LargeFileBytes = 1000 * 1000;
+    WriteFile(QStringLiteral("proj/a.bin"), QByteArray(700 * 1000, 'a'));
+    WriteFile(QStringLiteral("proj/b.bin"), QByteArray(900 * 1000, 'b'));
+    for (const char* file : {"proj/a.bin", "proj/b.bin"}) {
+        auto more = NewObject<TBTFileRead>();
+        more->FileName = dir.filePath(QString::fromLatin1(file));
+        f->MainBoard()->AddComponent(std::move(more))->MoveBy(500 * (file[5] - 'a' + 1), 0);
+    }
+    TRecordingProgress progress;
+    IProgressSink* before = SetProgressSink(&progress);
+    const auto restore = qScopeGuard([before] { SetProgressSink(before); });
+    messages.Clear();
+    messages.Answer(mrYes);  // the folder exists
+    messages.Answer(mrNo);   // not the sparse file
+    ASSERT_TRUE(Compile(Target("dist/"), QStringLiteral("anlage")));
+    EXPECT_TRUE(progress.shown);
+    EXPECT_TRUE(progress.beganCancellable);
+    EXPECT_FALSE(progress.cancellable) << "offered only while the files are copied";
+    EXPECT_TRUE(progress.captions.contains(QStringLiteral("b.bin kopieren (900 kB)")))
+        << qPrintable(progress.captions.join(u'\n'));
+    ASSERT_FALSE(progress.positions.isEmpty());
+    EXPECT_EQ(progress.positions.last(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+    EXPECT_EQ(QFileInfo(Target("dist/b.bin")).size(), 900 * 1000);
+
+    // Stopped: the compile ends there, the file being copied is not there, not even in part,
+    // and the program written before is taken away again.
+    progress.cancel = true;
+    ASSERT_TRUE(QFile::remove(Target("dist/a.bin")));
+    ASSERT_TRUE(QFile::remove(Target("dist/b.bin")));
+    messages.Clear();
+    messages.Answer(mrYes);
+    messages.Answer(mrNo);
+    EXPECT_FALSE(Compile(Target("dist/"), QStringLiteral("anlage")));
+    const QStringList lines = command->StatusLines();
+    EXPECT_EQ(lines.last(), QStringLiteral("Abgebrochen.")) << qPrintable(lines.join(u'\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("a.bin ... *** NICHT KOPIERT ***")))
+        << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(QDir(Target("dist")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({QStringLiteral("comp.mod")}));
+    EXPECT_EQ(messages.Requests().size(), 2u) << "stopping asks and tells nothing more";
 }
 
 #ifdef TAVRINOL_PROGRAM
 // The real program compiled from a project whose stop component ends the run: started on its
 // own it opens comp.mod, runs without the editor, and ends by itself, leaving the run's state
 // file and its device settings behind.
-TEST_F(CompileTest, CompiledProgramRunsOnItsOwn)
+namespace {
+
+// An inverter fed back into itself and into a stop component: a run ends by itself.
+void AddSelfStoppingCircuit(TPlatine& board)
 {
-    TPlatine& board = *f->MainBoard();
     auto* inverter = static_cast<TIOBauteil*>(board.AddComponent(NewObject<TBTInverter>()));
     auto* stop = static_cast<TIOBauteil*>(board.AddComponent(NewObject<TBTStop>()));
     stop->MoveBy(600, 0);
@@ -694,6 +907,13 @@ TEST_F(CompileTest, CompiledProgramRunsOnItsOwn)
     board.AddWire(QPoint(lane, out.y() - 200), QPoint(in.x() - 40, out.y() - 200));
     board.AddWire(QPoint(in.x() - 40, out.y() - 200), QPoint(in.x() - 40, in.y()));
     board.AddWire(QPoint(in.x() - 40, in.y()), in);
+}
+
+} // namespace
+
+TEST_F(CompileTest, CompiledProgramRunsOnItsOwn)
+{
+    AddSelfStoppingCircuit(*f->MainBoard());
     ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("Blink.prj"))));
 
     command->ExecutableFile = QStringLiteral(TAVRINOL_PROGRAM);
@@ -724,6 +944,50 @@ TEST_F(CompileTest, CompiledProgramRunsOnItsOwn)
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
     EXPECT_TRUE(QFileInfo::exists(Target("elsewhere/blink/COMP_Default.set")));
     EXPECT_TRUE(QFileInfo::exists(Target("elsewhere/blink/Settings/HARDWARE.INI")));
+}
+
+// The compiled program takes Qt's configuration and plugins from Qt's own folders: a "qt6.conf"
+// and a "qt.conf" beside it (however they came there) that lead Qt into its folder, and a
+// plugin folder beside it (of the kinds Qt looks for once the program runs), are never looked
+// at, and the program runs as it should.
+TEST_F(CompileTest, CompiledProgramTakesNoQtConfigurationOrPluginFromItsFolder)
+{
+    AddSelfStoppingCircuit(*f->MainBoard());
+    ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("Blink.prj"))));
+    command->ExecutableFile = QStringLiteral(TAVRINOL_PROGRAM);
+    ASSERT_TRUE(Compile(Target("blink/"), QStringLiteral("blink")));
+    const QString folder = QFileInfo(Target("blink")).canonicalFilePath();
+    for (const char* name : {"qt6.conf", "qt.conf"}) {
+        QFile conf(folder + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("[Paths]\nPrefix=%1/qt\nPlugins=%1/qt/plugins\n").arg(folder).toUtf8());
+    }
+    const QString qtPlugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    const std::pair<const char*, const char*> plugins[] = {
+        {"platforms/libqoffscreen.so", "qt/plugins/"}, {"imageformats/libqgif.so", "qt/plugins/"},
+        {"imageformats/libqgif.so", ""}};
+    for (const auto& [plugin, into] : plugins) {
+        const QString copy = folder + u'/' + QString::fromLatin1(into) + QString::fromLatin1(plugin);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        ASSERT_TRUE(QFile::copy(qtPlugins + u'/' + QString::fromLatin1(plugin), copy)) << plugin;
+    }
+
+    QProcess program;
+    QProcessEnvironment debug;
+    debug.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    Start(program, folder, QStringLiteral("blink"), debug);
+    ASSERT_TRUE(program.waitForStarted(30000));
+    if (!program.waitForFinished(120000)) {
+        program.kill();
+        program.waitForFinished();
+        FAIL() << "the compiled program did not end";
+    }
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 0) << qPrintable(said.right(3000));
+    // Qt names each plugin file it looks at; none of the folder's.
+    EXPECT_FALSE(said.contains(QStringLiteral("looking at \"") + folder)) << qPrintable(said.right(3000));
+    EXPECT_FALSE(said.contains(folder + QStringLiteral("/qt"))) << qPrintable(said.right(3000));
+    EXPECT_TRUE(said.contains(QStringLiteral("looking at \"") + qtPlugins)) << "Qt told which plugins it looks at";
 }
 
 // A project and the program compiled from it talk DDE: the compiled program publishes its

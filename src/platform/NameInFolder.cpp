@@ -1,0 +1,17 @@
+#include "platform/NameInFolder.h"
+
+#include <algorithm>
+
+QString PathInFolder(const QString& folder, const QString& stored)
+{
+    const bool control = std::any_of(stored.begin(), stored.end(), [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
+    });
+    const qsizetype slash = std::max(stored.lastIndexOf(u'/'), stored.lastIndexOf(u'\\'));
+    const QString name = stored.mid(slash + 1);
+    if (control || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    if (folder.isEmpty() || folder.endsWith(u'/'))
+        return folder + name;
+    return folder + u'/' + name;
+}
