@@ -2,7 +2,6 @@
 
 #include "platform/ApplicationTitle.h"
 #include "platform/Context.h"
-#include "platform/ModalDialogs.h"
 #include "platform/RunNoticeWindows.h"
 
 #include <QApplication>
@@ -146,6 +145,7 @@ struct TRunNotices {
     // caption: each is written once, however often and with whatever text it comes again.
     std::vector<std::pair<TMsgDlgType, QString>> printed;
     bool countShowQueued = false;   // the count of further failures is shown by the event loop
+    bool peerRequest = false;       // a peer's request is being carried out
     bool windowsOffscreen = false;  // tests: shown on the offscreen platform too
     bool modalWindowsOffscreen = false;  // tests: boxes that wait for an answer too
 };
@@ -312,12 +312,15 @@ bool IsRunNotice(const TMessageRequest& request)
     return request.buttons == mbOK && RunGoesOn();
 }
 
-// A question that a run must not wait for: one its step or clock tick asks, and one asked
-// while no dialog stands. One that a dialog a person opened during the run asks is asked: the
-// run waits for that dialog already.
+// A question that nobody at the screen caused: one a run's start, its step or clock tick, or
+// a peer's request asks. It is not asked, the run must not wait for it. What a person's own
+// click, key or dialog leads to during a run is asked: the run goes on meanwhile.
 bool IsRunQuestion(const TMessageRequest& request)
 {
-    return request.buttons != mbOK && RunGoesOn() && (Ctx().Stepping || !AnyDialogShownModally());
+    if (request.buttons == mbOK)
+        return false;
+    return Ctx().SimStarting
+           || (Ctx().SimRunning && (Ctx().Stepping || RunNotices().peerRequest));
 }
 
 // True when a window can be shown: under a display, or in a test that shows it on the
@@ -562,6 +565,16 @@ TScopedRunNoticeWindows::~TScopedRunNoticeWindows()
     notices.countShowQueued = false;
     for (const TOpenNotice& notice : std::exchange(notices.open, {}))
         delete notice.box.data();
+}
+
+TScopedPeerRequest::TScopedPeerRequest()
+    : m_previous(std::exchange(RunNotices().peerRequest, true))
+{
+}
+
+TScopedPeerRequest::~TScopedPeerRequest()
+{
+    RunNotices().peerRequest = m_previous;
 }
 
 TScopedModalBoxWindows::TScopedModalBoxWindows()
