@@ -12,6 +12,7 @@
 #include "platform/Context.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
+#include "platform/RunNoticeWindows.h"
 #include "platform/Types.h"
 #include "ui/Formats.h"
 
@@ -161,6 +162,7 @@ void TSimulationControl::StartSimulation()
         if (OnStatusText)
             OnStatusText(QStringLiteral("---"));
         MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowRunNoticeCounts();
         return;
     }
     Ctx().SimFrequency = 0;
@@ -208,6 +210,7 @@ void TSimulationControl::StartSimulation()
     // The start ends here: what the run itself tells, and what its stop tells, is told as in a
     // run started slow.
     Ctx().SimStarting = false;
+    ShowRunNoticeCounts();
     if (SimFast && Ctx().SimRunning)
         RunFast();
 }
@@ -290,6 +293,7 @@ void TSimulationControl::StopSimulation()
         if (panel->isVisible())
             panel->raise();
     }
+    ShowRunNoticeCounts();
 }
 
 void TSimulationControl::StopSimulationKey()
@@ -449,6 +453,7 @@ void TSimulationControl::RateTimerTimer()
         Ctx().SimFrequency = int32_t(std::min<int64_t>(rate, INT32_MAX));
         if (OnStatusText)
             OnStatusText(StepRateText(Ctx().SimFrequency));
+        ShowRunNoticeCounts();
         RateTicks = 0;
         MainBoard->ResetStepCount();
         m_rateStart = now;

@@ -2,6 +2,7 @@
 // requests and step errors, the rate text, and the backup at each start.
 
 #include "common/FullDisk.h"
+#include "common/StepAllocations.h"
 #include "components/file/UserLibrary.h"
 #include "core/board/BoardClasses.h"
 #include "core/board/BoardHooks.h"
@@ -631,38 +632,61 @@ TEST_F(SimulationControlPanelTest, TheUsersOwnQuestionIsAskedWhileTheRunGoesOnAt
     control.StopSimulation();
 }
 
-// More failures than boxes: those beyond the eighth box go to standard error (one that comes
-// again with another text once), and the last box counts them.
+// More failures than boxes: those beyond the eighth box cost their step only the count (no
+// allocation, nothing written, the box not laid out again in each); after the steps, once a
+// second with the step rate, they go to standard error (one that comes again with another
+// text once), and the last box shows their count.
 TEST_F(SimulationControlTest, FailuresBeyondTheEighthBoxAreCountedInTheLast)
 {
     SetMessageResponder({});
     const TScopedRunNoticeWindows windows;
     control.StartSimulation();
-    const auto fail = [](int k, const char* device) {
-        MessageBoxText(QStringLiteral("Fehler %1").arg(k), QString::fromUtf8(device), mbOK,
-                       mtError);
+    std::vector<QString> texts;  // made before the steps: a component's own text is its own cost
+    for (int k = 0; k <= 40; ++k)
+        texts.push_back(QStringLiteral("Fehler %1").arg(k));
+    const QString counterCaption = QStringLiteral("Zähler");
+    const QString netCaption = QStringLiteral("Netz");
+    const auto fail = [&](int k, bool net) {
+        if (net)
+            MessageBoxText(texts[size_t(k)], netCaption, mbOK, mtError);
+        else
+            MessageBoxAfterStep(texts[size_t(k)], counterCaption, mtError);
     };
     testing::internal::CaptureStderr();
     for (int k = 1; k <= 10; ++k)
-        fail(k, "Zähler");
-    fail(11, "Netz");
+        fail(k, false);
+    fail(11, true);
     QCoreApplication::processEvents();
-    fail(12, "Netz");  // while the last box stands
-    fail(13, "Zähler");  // two failures in turn: each written once
-    fail(14, "Netz");
-    QCoreApplication::processEvents();  // the count is shown after the steps, not in each
-    const std::string err = testing::internal::GetCapturedStderr();
     const std::vector<QMessageBox*> boxes = VisibleBoxes();
-    EXPECT_EQ(boxes.size(), 8u);
-    QString last;
-    for (const QMessageBox* box : boxes)
+    ASSERT_EQ(boxes.size(), 8u);
+    QMessageBox* last = nullptr;
+    for (QMessageBox* box : boxes)
         if (box->text().startsWith(QStringLiteral("Fehler 8")))
-            last = box->text();
-    EXPECT_EQ(last, QStringLiteral("Fehler 8\n\n… und 6 weitere Meldungen"));
+            last = box;
+    ASSERT_NE(last, nullptr);
+    const QString shownBefore = last->text();
+    // Two failures in turn, each in a step with the event loop's pass after it.
+    for (int k = 12; k <= 40; ++k) {
+        SCOPED_TRACE(k);
+        const long allocations = AllocationsOf([&] { fail(k, k % 2 == 0); });
+        if (allocations >= 0) {
+            EXPECT_EQ(allocations, 0);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(last->text(), shownBefore) << "the box was laid out again in the step";
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("[message]"), std::string::npos)
+        << "written in the steps";
+
+    testing::internal::CaptureStderr();
+    for (int tick = 0; tick < TSimulationControl::kTicksPerSecond; ++tick)
+        control.RateTimerTimer();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(last->text(), QStringLiteral("Fehler 8\n\n… und 32 weitere Meldungen"));
     EXPECT_NE(err.find("[message] Zähler: Fehler 9\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[message] Netz: Fehler 11\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("Fehler 10"), std::string::npos) << err;
     EXPECT_EQ(err.find("Fehler 13"), std::string::npos) << err;
-    EXPECT_NE(err.find("[message] Netz: Fehler 11\n"), std::string::npos) << err;
     control.StopSimulation();
 }
 
