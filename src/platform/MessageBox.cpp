@@ -3,6 +3,7 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/Context.h"
 #include "platform/RunNoticeWindows.h"
+#include "platform/ScreenFit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -210,6 +211,21 @@ public:
     }
 };
 
+// The boxes of a run come up where their owner puts them, one on top of the other: each comes
+// down and right of the last that stands, so that the title of every one is seen.
+void MoveClearOfOtherBoxes(QMessageBox& box)
+{
+    const QMessageBox* last = nullptr;
+    for (const TOpenNotice& other : RunNotices().open)
+        if (other.box && other.box != &box && other.box->isVisible())
+            last = other.box;
+    if (!last)
+        return;
+    const int step = 2 * box.fontMetrics().height();
+    const QRect place(last->pos() + QPoint(step, step), box.frameGeometry().size());
+    box.move(FitToScreen(place, AvailableScreenArea()).topLeft());
+}
+
 // A box of the run stands beside the windows and waits for nobody: the fast loop and the slow
 // timer go on stepping while it is open. It belongs to the run's owner window, and never keeps
 // the program from ending with its main window.
@@ -227,6 +243,7 @@ void OpenRunNotice(TOpenNotice notice)
     box->setEscapeButton(box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     box->installEventFilter(new TRunNoticeKeys(box));
     box->show();
+    MoveClearOfOtherBoxes(*box);
     notice.box = box;
     RunNotices().open.push_back(std::move(notice));
 }

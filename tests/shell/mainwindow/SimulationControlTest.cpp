@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -687,6 +688,53 @@ TEST_F(SimulationControlTest, FailuresBeyondTheEighthBoxAreCountedInTheLast)
     EXPECT_NE(err.find("[message] Netz: Fehler 11\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("Fehler 10"), std::string::npos) << err;
     EXPECT_EQ(err.find("Fehler 13"), std::string::npos) << err;
+    control.StopSimulation();
+}
+
+// The boxes of a run come up where their window puts them, one on top of the other: each stands
+// so that the title of every one is seen (no box that came after it covers its top left
+// corner), also one of another size, and one that comes after another closed.
+TEST_F(SimulationControlTest, TheBoxesOfARunStandApart)
+{
+    SetMessageResponder({});
+    const TScopedRunNoticeWindows windows;
+    control.StartSimulation();
+    const QStringList texts = {
+        QStringLiteral("COM 1 fehlt."),
+        QStringLiteral("COM 2 fehlt.\nDas Gerät an COM 2 antwortet nicht.\nDie Pins behalten ihre Werte."),
+        QStringLiteral("COM 3 fehlt."),
+        QStringLiteral("COM 4 fehlt."),
+    };
+    const auto box = [](const QString& text) -> QMessageBox* {
+        for (QMessageBox* shown : VisibleBoxes())
+            if (shown->text() == text)
+                return shown;
+        return nullptr;
+    };
+    const auto seen = [&](const QStringList& inOrder) {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        for (qsizetype i = 0; i < inOrder.size(); ++i) {
+            const QMessageBox* earlier = box(inOrder[i]);
+            ASSERT_NE(earlier, nullptr) << i;
+            EXPECT_TRUE(area.contains(earlier->frameGeometry())) << i;
+            const int h = earlier->fontMetrics().height();
+            const QPoint title = earlier->pos() + QPoint(h / 2, h / 2);
+            for (qsizetype j = i + 1; j < inOrder.size(); ++j) {
+                const QMessageBox* later = box(inOrder[j]);
+                ASSERT_NE(later, nullptr) << j;
+                EXPECT_FALSE(later->frameGeometry().contains(title))
+                    << j << " covers the title of " << i;
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k)
+        MessageBoxText(texts[k], QStringLiteral("COM"), mbOK, mtError);
+    QCoreApplication::processEvents();
+    seen({texts[0], texts[1], texts[2]});
+    box(texts[1])->buttons().front()->click();
+    MessageBoxText(texts[3], QStringLiteral("COM"), mbOK, mtError);
+    QCoreApplication::processEvents();
+    seen({texts[0], texts[2], texts[3]});
     control.StopSimulation();
 }
 
