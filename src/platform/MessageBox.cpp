@@ -2,8 +2,8 @@
 
 #include "platform/ApplicationTitle.h"
 #include "platform/Context.h"
-#include "platform/ModalDialogs.h"
 #include "platform/RunNoticeWindows.h"
+#include "platform/ScreenFit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,10 +13,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <mutex>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -40,6 +40,12 @@ TMessageResponder CurrentResponder()
 {
     std::lock_guard lock(g_responderMutex);
     return g_responder;
+}
+
+bool HasResponder()
+{
+    std::lock_guard lock(g_responderMutex);
+    return bool(g_responder);
 }
 
 TMessageResponder ExchangeResponder(TMessageResponder responder)
@@ -135,6 +141,7 @@ struct TOpenNotice {
     QPointer<QMessageBox> box;
     TMessageRequest request;
     int further = 0;
+    int shownFurther = 0;  // the count the box shows
 };
 
 struct TRunNotices {
@@ -142,10 +149,12 @@ struct TRunNotices {
     std::vector<TOpenNotice> open;
     QPointer<QWidget> owner;
     std::function<void()> onEscape;
-    // The failures told on standard error only since the boxes last had room, by type and
-    // caption: each is written once, however often and with whatever text it comes again.
-    std::vector<std::pair<TMsgDlgType, QString>> printed;
-    bool countShowQueued = false;   // the count of further failures is shown by the event loop
+    // The failures told beyond the boxes since they last had room, by type and caption: each
+    // goes to standard error once, however often and with whatever text it comes again.
+    std::vector<std::pair<TMsgDlgType, QString>> counted;
+    // Of those, the ones not yet written: written after the steps, with the counts.
+    std::vector<TMessageRequest> unwritten;
+    bool peerRequest = false;       // a peer's request is being carried out
     bool windowsOffscreen = false;  // tests: shown on the offscreen platform too
     bool modalWindowsOffscreen = false;  // tests: boxes that wait for an answer too
 };
@@ -173,9 +182,9 @@ QString FurtherText(int further)
 
 QString ShownText(const TOpenNotice& notice)
 {
-    if (notice.further == 0)
+    if (notice.shownFurther == 0)
         return notice.request.text;
-    return notice.request.text + QStringLiteral("\n\n") + FurtherText(notice.further);
+    return notice.request.text + QStringLiteral("\n\n") + FurtherText(notice.shownFurther);
 }
 
 void PrintBox(const TMessageRequest& request)
@@ -202,6 +211,21 @@ public:
     }
 };
 
+// The boxes of a run come up where their owner puts them, one on top of the other: each comes
+// down and right of the last that stands, so that the title of every one is seen.
+void MoveClearOfOtherBoxes(QMessageBox& box)
+{
+    const QMessageBox* last = nullptr;
+    for (const TOpenNotice& other : RunNotices().open)
+        if (other.box && other.box != &box && other.box->isVisible())
+            last = other.box;
+    if (!last)
+        return;
+    const int step = 2 * box.fontMetrics().height();
+    const QRect place(last->pos() + QPoint(step, step), box.frameGeometry().size());
+    box.move(FitToScreen(place, AvailableScreenArea()).topLeft());
+}
+
 // A box of the run stands beside the windows and waits for nobody: the fast loop and the slow
 // timer go on stepping while it is open. It belongs to the run's owner window, and never keeps
 // the program from ending with its main window.
@@ -210,6 +234,7 @@ void OpenRunNotice(TOpenNotice notice)
     const TMessageRequest& request = notice.request;
     auto* box = new QMessageBox(IconOf(request.type), request.caption, QString(),
                                 QMessageBox::NoButton, RunNotices().owner.data());
+    notice.shownFurther = notice.further;
     box->setTextFormat(Qt::PlainText);
     box->setText(ShownText(notice));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -218,6 +243,7 @@ void OpenRunNotice(TOpenNotice notice)
     box->setEscapeButton(box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
     box->installEventFilter(new TRunNoticeKeys(box));
     box->show();
+    MoveClearOfOtherBoxes(*box);
     notice.box = box;
     RunNotices().open.push_back(std::move(notice));
 }
@@ -244,34 +270,28 @@ void RaiseOpenRunNotices()
 // standard error (a failure told again with another text once) and is counted in the last box.
 constexpr size_t kMaxRunNotices = 8;
 
-// Shows the counts of further failures in the open boxes: once after the steps that counted
-// them, not in each step.
-void ShowFurtherCounts()
-{
-    TRunNotices& notices = RunNotices();
-    notices.countShowQueued = false;
-    for (const TOpenNotice& notice : notices.open)
-        if (notice.further > 0 && notice.box)
-            notice.box->setText(ShownText(notice));
-}
-
+// A failure told beyond the boxes costs the step only its count: what it writes to standard
+// error and the count the last box shows follow after the steps (ShowRunNoticeCounts). Only
+// the first of a type and caption is kept to be written.
 void CountUnshownNotice(const TMessageRequest& request)
 {
     TRunNotices& notices = RunNotices();
-    const std::pair<TMsgDlgType, QString> told{request.type, request.caption};
-    if (std::find(notices.printed.begin(), notices.printed.end(), told) == notices.printed.end()) {
-        PrintBox(request);
-        notices.printed.push_back(told);
+    bool counted = false;
+    for (const auto& [type, caption] : notices.counted)
+        if (type == request.type && caption == request.caption) {
+            counted = true;
+            break;
+        }
+    if (!counted) {
+        notices.counted.emplace_back(request.type, request.caption);
+        notices.unwritten.push_back(request);
     }
     TOpenNotice* last = notices.waiting.empty() ? nullptr : &notices.waiting.back();
     for (auto it = notices.open.rbegin(); !last && it != notices.open.rend(); ++it)
         if (it->box && it->box->isVisible())
             last = &*it;
-    if (!last)
-        return;
-    ++last->further;
-    if (last->box && !std::exchange(notices.countShowQueued, true))
-        QTimer::singleShot(0, QCoreApplication::instance(), ShowFurtherCounts);
+    if (last)
+        ++last->further;
 }
 
 // Queues the box for the event loop, which shows it between two steps; the same box waiting
@@ -294,7 +314,7 @@ void QueueRunNotice(const TMessageRequest& request)
         CountUnshownNotice(request);
         return;
     }
-    notices.printed.clear();
+    notices.counted.clear();
     notices.waiting.push_back({nullptr, request});
     if (notices.waiting.size() == 1)
         QTimer::singleShot(0, QCoreApplication::instance(), ShowWaitingRunNotices);
@@ -312,12 +332,15 @@ bool IsRunNotice(const TMessageRequest& request)
     return request.buttons == mbOK && RunGoesOn();
 }
 
-// A question that a run must not wait for: one its step or clock tick asks, and one asked
-// while no dialog stands. One that a dialog a person opened during the run asks is asked: the
-// run waits for that dialog already.
+// A question that nobody at the screen caused: one a run's start, its step or clock tick, or
+// a peer's request asks. It is not asked, the run must not wait for it. What a person's own
+// click, key or dialog leads to during a run is asked: the run goes on meanwhile.
 bool IsRunQuestion(const TMessageRequest& request)
 {
-    return request.buttons != mbOK && RunGoesOn() && (Ctx().Stepping || !AnyDialogShownModally());
+    if (request.buttons == mbOK)
+        return false;
+    return Ctx().SimStarting
+           || (Ctx().SimRunning && (Ctx().Stepping || RunNotices().peerRequest));
 }
 
 // True when a window can be shown: under a display, or in a test that shows it on the
@@ -462,6 +485,20 @@ bool CloseEveryBoxForTheEnd()
     return stood;
 }
 
+void ShowRunNoticeCounts()
+{
+    TRunNotices& notices = RunNotices();
+    for (const TMessageRequest& request : notices.unwritten)
+        PrintBox(request);
+    notices.unwritten.clear();
+    for (TOpenNotice& notice : notices.open) {
+        if (notice.further == notice.shownFurther || !notice.box)
+            continue;
+        notice.shownFurther = notice.further;
+        notice.box->setText(ShownText(notice));
+    }
+}
+
 void RaiseRunNotices()
 {
     if (!RunNotices().open.empty())
@@ -475,19 +512,25 @@ QString QuotedHead(const QString& text)
 
 QString MessageCaption(TMsgDlgType type)
 {
-    switch (type) {
-    case mtWarning:
-        return Lang3Q("Warnung", "Warning", "Avertissement");
-    case mtError:
-        return Lang3Q("Fehler", "Error", "Erreur");
-    case mtInformation:
-        return Lang3Q("Information", "Information", "Information");
-    case mtConfirmation:
-        return Lang3Q("Bestätigen", "Confirm", "Confirmation");
-    case mtCustom:
-        break;
-    }
-    return ApplicationTitle();
+    // Made once: a box told in every step asks for its caption in every step.
+    static const std::array<std::array<QString, 3>, 4> captions = [] {
+        const char* const texts[4][3] = {
+            {"Warnung", "Warning", "Avertissement"},
+            {"Fehler", "Error", "Erreur"},
+            {"Information", "Information", "Information"},
+            {"Bestätigen", "Confirm", "Confirmation"},
+        };
+        std::array<std::array<QString, 3>, 4> made;
+        for (size_t t = 0; t < made.size(); ++t)
+            for (size_t l = 0; l < made[t].size(); ++l)
+                made[t][l] = QString::fromUtf8(texts[t][l]);
+        return made;
+    }();
+    const size_t index = size_t(type);  // in the order of TMsgDlgType; mtCustom has none
+    if (index >= captions.size())
+        return ApplicationTitle();
+    const uint8_t language = Ctx().CurrentLanguage;
+    return captions[index][language <= 2 ? language : 0];
 }
 
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext,
@@ -510,7 +553,11 @@ int MessageBoxText(const QString& text, const QString& caption, TMsgDlgButtons b
 void MessageBoxAfterStep(const QString& text, const QString& caption, TMsgDlgType type)
 {
     const QString shown = caption.isEmpty() ? MessageCaption(type) : caption;
-    if (!QCoreApplication::instance()) {
+    // A box of a run waits for the event loop anyway: queued at once, a failure told in every
+    // step beyond the boxes costs the step only its count, not a call posted for each.
+    if (!QCoreApplication::instance()
+        || (!Ctx().Ending && RunGoesOn() && !HasResponder()
+            && CanShowWindow(RunNotices().windowsOffscreen))) {
         Ask(text, shown, type, mbOK, mrOk);
         return;
     }
@@ -558,10 +605,20 @@ TScopedRunNoticeWindows::~TScopedRunNoticeWindows()
     TRunNotices& notices = RunNotices();
     notices.windowsOffscreen = m_previous;
     notices.waiting.clear();
-    notices.printed.clear();
-    notices.countShowQueued = false;
+    notices.counted.clear();
+    notices.unwritten.clear();
     for (const TOpenNotice& notice : std::exchange(notices.open, {}))
         delete notice.box.data();
+}
+
+TScopedPeerRequest::TScopedPeerRequest()
+    : m_previous(std::exchange(RunNotices().peerRequest, true))
+{
+}
+
+TScopedPeerRequest::~TScopedPeerRequest()
+{
+    RunNotices().peerRequest = m_previous;
 }
 
 TScopedModalBoxWindows::TScopedModalBoxWindows()

@@ -3,8 +3,10 @@
 // responder that answers and records; a headless run (offscreen or minimal platform, no
 // QApplication) prints the box to stderr and takes its default, so it never waits for a click.
 // A run never waits for a person: while a run is started or goes on, a box that only tells
-// stands beside the windows, and a question is not asked but answered as nobody chose (the
-// caller's default, else as by Escape) and that answer told.
+// stands beside the windows, and a question that a run's start, a step, a clock tick or a
+// peer's request raises is not asked but answered as nobody chose (the caller's default, else
+// as by Escape) and that answer told. A question that the person's own click, key or dialog
+// leads to is asked, while the run goes on (RunNoticeWindows.h).
 
 #include <QString>
 

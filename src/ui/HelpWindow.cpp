@@ -81,11 +81,16 @@ bool THelpWindow::ShowPage(const QUrl& page)
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == this)
         modal = nullptr;
+    // Shown first for a dialog, the page stands beside it (a window manager puts a dialog's
+    // window over the dialog); so does a page left open from another dialog, which stands
+    // where that one was and may cover this one's buttons. Asked for again in its dialog, the
+    // page stays where the user has it.
+    const bool place = modal && (!isVisible() || m_owner != modal);
+    if (place && isVisible())
+        PlaceBeside(*modal);
     if (m_owner != modal)
         SetOwner(modal);
-    // Shown first for a dialog, the page stands beside it (a window manager puts a dialog's
-    // window over the dialog); a shown page stays where the user has it.
-    if (modal && !isVisible())
+    if (place && !isVisible())
         PlaceBeside(*modal);
     show();
     raise();

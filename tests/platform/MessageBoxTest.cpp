@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 class MessageBoxTest : public ::testing::Test {
@@ -289,41 +291,60 @@ TEST_F(MessageBoxTest, HelpTopicsFindTheirPagesByLanguage)
     SetHelpTopicFallback({});
 }
 
-// While a run is started or goes on, a question is not asked: it takes the caller's default,
-// else the answer of Escape, and that answer is told as a box of the run. One asked in a dialog
-// that a person opened during the run is asked.
-TEST_F(MessageBoxTest, AQuestionDuringARunIsAnsweredAsNobodyChoseAndTold)
+// A question that a run's start, a step, a clock tick or a peer's request raises is not asked:
+// it takes the caller's default, else the answer of Escape, and that answer is told as a box of
+// the run. One that the person's own click, key or dialog leads to during a run is asked.
+TEST_F(MessageBoxTest, ARunAnswersOnlyTheQuestionsNobodyAtTheScreenCaused)
 {
+    enum TOrigin { Start, Step, Peer, Person };
     struct Case {
-        bool starting;  // else running
+        TOrigin origin;
         TMsgDlgButtons buttons;
         int requested;
-        int expected;
+        int expected;  // the answer taken; for the person's question the one he gives
         const char* answer;
     };
     const Case cases[] = {
-        {false, mbYesNo, mrNone, mrNo, "Nein"},
-        {true, mbYesNo, mrNone, mrNo, "Nein"},
-        {false, mbYesNoCancel, mrNone, mrCancel, "Abbrechen"},
-        {false, mbOKCancel, mrNone, mrCancel, "Abbrechen"},
-        {true, mbYesNo, mrYes, mrYes, "Ja"},  // the caller's default
+        {Step, mbYesNo, mrNone, mrNo, "Nein"},
+        {Start, mbYesNo, mrNone, mrNo, "Nein"},
+        {Peer, mbYesNo, mrNone, mrNo, "Nein"},
+        {Step, mbYesNoCancel, mrNone, mrCancel, "Abbrechen"},
+        {Step, mbOKCancel, mrNone, mrCancel, "Abbrechen"},
+        {Start, mbYesNo, mrYes, mrYes, "Ja"},  // the caller's default
+        {Person, mbYesNo, mrNone, mrYes, nullptr},
+        {Person, mbOKCancel, mrCancel, mrOk, nullptr},
     };
     TScopedMessageResponder responder;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(testing::Message() << c.origin << " " << c.buttons);
         responder.Clear();
-        Ctx().SimStarting = c.starting;
-        Ctx().SimRunning = !c.starting;
+        ResetContext();
+        Ctx().SimStarting = c.origin == Start;
+        Ctx().SimRunning = c.origin != Start;
+        Ctx().Stepping = c.origin == Step;
+        std::optional<TScopedPeerRequest> peer;
+        if (c.origin == Peer)
+            peer.emplace();
+        if (c.origin == Person)
+            responder.Answer(c.expected);
         EXPECT_EQ(MessageDlg(QStringLiteral("Trotzdem laden?"), mtWarning, c.buttons, 0, c.requested),
                   c.expected);
         ASSERT_EQ(responder.Requests().size(), 1u);
-        const TMessageRequest& told = responder.Requests()[0];
-        EXPECT_EQ(told.buttons, mbOK);
-        EXPECT_EQ(told.type, mtWarning);
-        EXPECT_EQ(told.text, QStringLiteral("Trotzdem laden?\n\nDie Simulation läuft: ohne "
-                                            "Rückfrage beantwortet mit „%1“.")
-                                 .arg(QString::fromUtf8(c.answer)));
+        const TMessageRequest& shown = responder.Requests()[0];
+        EXPECT_EQ(shown.type, mtWarning);
+        if (c.origin == Person) {
+            EXPECT_EQ(shown.buttons, c.buttons) << "asked with its own buttons";
+            EXPECT_EQ(shown.text, QStringLiteral("Trotzdem laden?"));
+            continue;
+        }
+        EXPECT_EQ(shown.buttons, mbOK);
+        EXPECT_EQ(shown.text, QStringLiteral("Trotzdem laden?\n\nDie Simulation läuft: ohne "
+                                             "Rückfrage beantwortet mit „%1“.")
+                                  .arg(QString::fromUtf8(c.answer)));
     }
+    ResetContext();
+    Ctx().SimRunning = true;
+    Ctx().Stepping = true;
     Ctx().CurrentLanguage = 1;
     responder.Clear();
     EXPECT_EQ(MessageDlg(QStringLiteral("Load anyway?"), mtWarning, mbYesNo), mrNo);
@@ -331,21 +352,6 @@ TEST_F(MessageBoxTest, AQuestionDuringARunIsAnsweredAsNobodyChoseAndTold)
     EXPECT_EQ(responder.Requests()[0].text,
               QStringLiteral("Load anyway?\n\nThe simulation is running: answered \"No\" without "
                              "asking."));
-
-    // In a dialog opened during the run the person who opened it is asked.
-    responder.Clear();
-    responder.Answer(mrYes);
-    TScopedDialogResponder dialogs;
-    int inDialog = mrNone;
-    dialogs.Answer([&inDialog](QDialog&) {
-        inDialog = MessageDlg(QStringLiteral("Alle löschen?"), mtConfirmation, mbYesNo);
-        return mrOk;
-    });
-    QDialog dialog;
-    ShowModal(dialog);
-    EXPECT_EQ(inDialog, mrYes);
-    ASSERT_EQ(responder.Requests().size(), 1u);
-    EXPECT_EQ(responder.Requests()[0].buttons, mbYesNo);
 }
 
 // The end on a signal: the box, dialog and menu that stand close as by Escape, and every box

@@ -195,6 +195,37 @@ TEST_F(HelpWindowTest, HelpHidesNoButtonOfItsDialog)
     dialog.hide();
 }
 
+// A page left open from one dialog, asked for again in the next, is placed again for that one:
+// it stood where the next dialog has its buttons.
+TEST_F(HelpWindowTest, APageLeftOpenIsPlacedAgainForTheNextDialog)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog first;
+    first.setWindowModality(Qt::ApplicationModal);
+    first.setGeometry(area.left() + 20, area.top() + 40, 300, 200);
+    first.show();
+    OpenHelpPage(QStringLiteral("gates"));
+    ASSERT_NE(HelpWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(HelpWindow()));
+    first.hide();
+    const QRect left = HelpWindow()->frameGeometry();
+
+    QDialog next;  // it comes where the page stands
+    next.setWindowModality(Qt::ApplicationModal);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &next);
+    next.setGeometry(left.left() + 10, left.top() + 40, 300, 200);
+    ok->setGeometry(10, 10, 80, 25);
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    ASSERT_TRUE(left.intersects(button));
+    OpenHelpPage(QStringLiteral("index"));
+    ASSERT_NE(HelpWindow(), nullptr);
+    EXPECT_EQ(HelpWindow()->windowHandle()->transientParent(), next.windowHandle());
+    EXPECT_FALSE(HelpWindow()->frameGeometry().intersects(button)) << "it stays over the button";
+    next.hide();
+}
+
 // Counts the times a window is taken down.
 class THideCounter : public QObject {
 public:

@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
+#include "platform/RunNoticeWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -350,6 +351,8 @@ void TWebLink::HandleLine(const QString& line)
         m_expect = TExpect::Command;
         int32_t action = 0;
         if (ParseWebNumber(line, action) && m_panel->RootDesign() && m_panel->PublishMode() != 0) {
+            // What the page's reader asks for is not asked of the person at the screen.
+            const TScopedPeerRequest peer;
             m_panel->RootDesign()->HandleWebRequest(m_request, action);
             RefreshOnce = true;
         }

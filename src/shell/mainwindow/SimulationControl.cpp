@@ -12,11 +12,13 @@
 #include "platform/Context.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
+#include "platform/RunNoticeWindows.h"
 #include "platform/Types.h"
 #include "ui/Formats.h"
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -50,6 +52,11 @@ TSimulationControl::TSimulationControl()
     m_rateTimer->SetUseThread(false);
     m_rateTimer->SetInterval(50);
     m_rateTimer->SetOnTimer([this](TWLXHiTimer*) { RateTimerTimer(); });
+    // Served by every event loop, also a dialog's: the run goes on at its rate while the user
+    // has a file dialog or a question open.
+    m_fastTimer = std::make_unique<QTimer>();
+    m_fastTimer->setInterval(0);
+    QObject::connect(m_fastTimer.get(), &QTimer::timeout, [this] { FastBatch(); });
     if (!g_control)
         g_control = this;
 }
@@ -58,6 +65,7 @@ TSimulationControl::~TSimulationControl()
 {
     m_simTimer->SetEnabled(false);
     m_rateTimer->SetEnabled(false);
+    m_fastTimer->stop();
     if (g_control == this)
         g_control = nullptr;
 }
@@ -154,6 +162,7 @@ void TSimulationControl::StartSimulation()
         if (OnStatusText)
             OnStatusText(QStringLiteral("---"));
         MessageDlg(QString::fromUtf8(e.what()), mtError, mbOK);
+        ShowRunNoticeCounts();
         return;
     }
     Ctx().SimFrequency = 0;
@@ -201,6 +210,7 @@ void TSimulationControl::StartSimulation()
     // The start ends here: what the run itself tells, and what its stop tells, is told as in a
     // run started slow.
     Ctx().SimStarting = false;
+    ShowRunNoticeCounts();
     if (SimFast && Ctx().SimRunning)
         RunFast();
 }
@@ -245,6 +255,7 @@ void TSimulationControl::StopSimulation()
         return;
     }
     SetSimTimer(false);
+    m_fastTimer->stop();
     if (!Ctx().SimRunning)
         return;
     SetRateTimer(false);
@@ -282,6 +293,7 @@ void TSimulationControl::StopSimulation()
         if (panel->isVisible())
             panel->raise();
     }
+    ShowRunNoticeCounts();
 }
 
 void TSimulationControl::StopSimulationKey()
@@ -348,15 +360,24 @@ int TSimulationControl::RunSteps(int n)
 
 void TSimulationControl::RunFast()
 {
-    if (m_inFastLoop)
-        return;  // the loop below goes on by itself
-    const QScopedValueRollback inLoop(m_inFastLoop, true);
-    while (Ctx().SimRunning && SimFast && MainBoard) {
-        if (!StepOnce())
-            break;
-        if (MainBoard->StepCount() % kEventInterval == 0)
-            ProcessEvents();
+    if (Ctx().SimRunning && SimFast && MainBoard && !m_fastTimer->isActive())
+        m_fastTimer->start();
+}
+
+void TSimulationControl::FastBatch()
+{
+    if (!Ctx().SimRunning || !SimFast || !MainBoard) {
+        m_fastTimer->stop();
+        return;
     }
+    // A step that lets events run (a device waiting for its answer) is not stepped into.
+    if (m_inFastBatch || MainBoard->StepDepth() > 0)
+        return;
+    const QScopedValueRollback inBatch(m_inFastBatch, true);
+    do {
+        if (!StepOnce())
+            return;
+    } while (Ctx().SimRunning && SimFast && MainBoard->StepCount() % kEventInterval != 0);
 }
 
 void TSimulationControl::SetShowWireStates(bool on)
@@ -432,6 +453,7 @@ void TSimulationControl::RateTimerTimer()
         Ctx().SimFrequency = int32_t(std::min<int64_t>(rate, INT32_MAX));
         if (OnStatusText)
             OnStatusText(StepRateText(Ctx().SimFrequency));
+        ShowRunNoticeCounts();
         RateTicks = 0;
         MainBoard->ResetStepCount();
         m_rateStart = now;

@@ -1,6 +1,6 @@
 #pragma once
 // Simulation control of the main window: start and stop of a run around the board's engine,
-// the fast loop (steps in a loop inside the GUI thread, letting events run every 17th step),
+// the fast loop (steps in the GUI thread, letting events run every 17th step),
 // the slow mode (one step per 1-ms timer tick), the live repaints of wire colours and pin
 // states between steps, the 50-ms tick (step rate once a second, clocked objects, live
 // repaints, the hint of the pin under the mouse), the stop request of Esc and of stop
@@ -20,6 +20,7 @@ class TFrontplatte;
 class TPlatine;
 class TProjectFiles;
 class TWLXHiTimer;
+class QTimer;
 
 // Start and stop of a run, the fast and slow loops, the 50-ms tick.
 class TSimulationControl {
@@ -49,7 +50,8 @@ public:
     bool Closing = false;         // the close timer is on: timer events do nothing
     TBauteilPin* HoverPin = nullptr;  // pin under the mouse (its value is shown every 50 ms)
     // With RealTimers false the two timers are only flags (SimTimerOn, RateTimerOn) and the
-    // handlers are called by the owner (tests).
+    // handlers are called by the owner (tests); the fast loop's batches come from the event
+    // loop either way.
     bool RealTimers = true;
 
     // --- Callbacks to the main window (each may stay empty) -----------------------------------
@@ -65,8 +67,8 @@ public:
     bool Running() const;
     // A run is being prepared: a second start, deleting and opening do nothing meanwhile.
     bool Preparing() const;
-    // Backup (editor) and then, when no run is going on, the whole start; the fast loop runs
-    // inside when SimFast is set.
+    // Backup (editor) and then, when no run is going on, the whole start; with SimFast set the
+    // fast loop takes over once it returns.
     void StartSimulation();
     // F9, the front panel's start request, " /RUN": StartSimulation when no run is going on.
     void StartSimulationKey();
@@ -83,8 +85,11 @@ public:
     void RequestStop();
     bool StopRequested() const { return m_stopRequested; }
 
-    // The fast loop: steps while running and fast; returns when a stop clears the run or the
-    // speed changes.
+    // The fast loop: steps while running and fast, from an event source of its own that the
+    // event loop serves between batches of steps (up to the next multiple of 17 of the step
+    // counter), whatever event loop runs: the main one or that of a dialog or a question the
+    // user has open, so that the run keeps its rate meanwhile. Returns at once; a stop or the
+    // speed box ends it.
     void RunFast();
     // Up to n steps with the fast loop's handling (events every 17th step, stop requests,
     // errors); returns the number of steps made.
@@ -116,6 +121,8 @@ public:
 private:
     // One step with error handling; false when the step failed (the run is stopped then).
     bool StepOnce();
+    // One batch of the fast loop: steps up to the next multiple of 17 of the step counter.
+    void FastBatch();
     // Live repaints between steps: above 60 steps per second every (rate div 57) steps of the
     // main board's counter, about 57 a second; at or below 60 the 50-ms tick repaints.
     void RepaintAfterStep();
@@ -134,10 +141,11 @@ private:
     QString m_stateFileError;       // what that save could not write, reported after the step
     bool m_simTimerOn = false;
     bool m_rateTimerOn = false;
-    bool m_inFastLoop = false;
+    bool m_inFastBatch = false;
     int64_t m_rateStart = 0;  // performance counter at the last rate measurement
     std::unique_ptr<TWLXHiTimer> m_simTimer;   // SimTimer, 1 ms
     std::unique_ptr<TWLXHiTimer> m_rateTimer;  // WLXHiTimer1, 50 ms
+    std::unique_ptr<QTimer> m_fastTimer;       // the fast loop's batches: every event-loop pass
 };
 
 // The control of the running program (nullptr when none exists); stop components and the

@@ -2,6 +2,7 @@
 // requests and step errors, the rate text, and the backup at each start.
 
 #include "common/FullDisk.h"
+#include "common/StepAllocations.h"
 #include "components/file/UserLibrary.h"
 #include "core/board/BoardClasses.h"
 #include "core/board/BoardHooks.h"
@@ -33,16 +34,22 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -321,7 +328,9 @@ TEST_F(SimulationControlTest, StopRequestFromAStepEndsTheFastLoop)
 {
     counter->StopAt = 25;
     control.SimFast = true;
-    control.StartSimulation();  // runs the fast loop until the request
+    control.StartSimulation();  // the fast loop runs in the event loop until the request
+    for (int i = 0; i < 1000 && control.Running(); ++i)
+        QCoreApplication::processEvents();
     EXPECT_FALSE(control.Running());
     EXPECT_EQ(counter->Steps, 25);
     EXPECT_FALSE(control.StopRequested());
@@ -342,9 +351,12 @@ TEST_F(SimulationControlTest, ErrorInAStepStopsTheRunWithAMessage)
         messages.Clear();
         control.SimFast = c.fast;
         control.StartSimulation();
-        if (!c.fast)
-            for (int i = 0; i < 10 && control.Running(); ++i)
+        for (int i = 0; i < 10 && control.Running(); ++i) {
+            if (c.fast)
+                QCoreApplication::processEvents();
+            else
                 control.SimTimerTimer();
+        }
         EXPECT_FALSE(control.Running());
         EXPECT_FALSE(control.SimTimerBusy);
         EXPECT_FALSE(control.SimTimerOn());
@@ -464,40 +476,65 @@ TEST_F(SimulationControlTest, APreparationThatFailsOrAsksDoesNotHoldTheStart)
     }
 }
 
-// A question during a run (a settings file that does not match the project, chosen by a
-// hotkey or on the published page) is not asked: the file is not loaded, the answer is told
-// beside the windows, and the run steps while that box stands.
-TEST_F(SimulationControlTest, AQuestionDuringARunTakesTheAnswerOfNobodysChoice)
-{
-    ResetFrontPanelState();
-    TFrontplatte panel;
-    control.FrontPanel = &panel;
-    const QString settings = dir.filePath(QStringLiteral("ANDERS.EST"));
+// A run with its front panel and a settings file that does not match the project (the
+// panel's question comes with it), the boxes shown as windows, as to a user.
+class SimulationControlPanelTest : public SimulationControlTest {
+protected:
+    void SetUp() override
     {
+        SimulationControlTest::SetUp();
+        ResetFrontPanelState();
+        panel = std::make_unique<TFrontplatte>();
+        control.FrontPanel = panel.get();
+        settings = dir.filePath(QStringLiteral("ANDERS.EST"));
         TIniFile ini(settings);
         ini.WriteString(QStringLiteral("Tavrinol"), QStringLiteral("Project"), QStringLiteral("ANDERS"));
         ini.WriteBool(QStringLiteral("Tavrinol"), QStringLiteral("HelpBtn"), true);
         ini.WriteInteger(QStringLiteral("MainModul.Frontplatte.S9"), QStringLiteral("Status"), 1);
         ASSERT_TRUE(ini.UpdateFile());
+        SetMessageResponder({});
     }
-    SetMessageResponder({});
+    void TearDown() override
+    {
+        SimulationControlTest::TearDown();  // the run stops with its panel
+        control.FrontPanel = nullptr;
+        panel.reset();
+        ResetFrontPanelState();
+    }
+
+    std::unique_ptr<TFrontplatte> panel;
+    QString settings;
     const TScopedRunNoticeWindows windows;
     const TScopedModalBoxWindows modal;
-    counter->Later = [&panel, settings] { panel.LoadEstFile(settings); };
-    // Also a question the step itself asks while a dialog the user opened stands (a slow run's
-    // timer steps in the dialog's loop) is not asked.
-    for (const bool dialogStands : {false, true}) {
-        SCOPED_TRACE(dialogStands ? "a dialog stands" : "no dialog");
+};
+
+// A question that a run raises (a settings file that does not match the project, chosen by the
+// hotkey component in a step or on the published page) is not asked: the file is not loaded,
+// the answer is told beside the windows, and the run steps while that box stands.
+TEST_F(SimulationControlPanelTest, AQuestionDuringARunTakesTheAnswerOfNobodysChoice)
+{
+    TFrontplatte& panel = *this->panel;
+    // In a step, also while a dialog the user opened stands (a slow run's timer steps in the
+    // dialog's loop); and as a peer's request, which the event loop carries out.
+    enum TAsker { Peer, Step, StepUnderADialog };
+    for (const TAsker asker : {Peer, Step, StepUnderADialog}) {
+        SCOPED_TRACE(asker);
+        counter->Later = [&panel, this, asker] {
+            std::optional<TScopedPeerRequest> peer;
+            if (asker == Peer)
+                peer.emplace();
+            panel.LoadEstFile(settings);
+        };
         counter->Steps = 0;
         counter->LaterAt = 10;
-        counter->LaterInStep = dialogStands;
+        counter->LaterInStep = asker != Peer;
         const TScReader reader(*counter);
         const auto run = [&] {
             control.StartSimulation();
             for (int i = 0; i < 1000 && reader.StepsWhileShown < 0; ++i)
                 control.SimTimerTimer();
         };
-        if (dialogStands) {
+        if (asker == StepUnderADialog) {
             TScopedDialogResponder dialogs;
             dialogs.Answer([&run](QDialog&) { return run(), int(mrOk); });
             QDialog opened;
@@ -515,42 +552,189 @@ TEST_F(SimulationControlTest, AQuestionDuringARunTakesTheAnswerOfNobodysChoice)
     }
     counter->Later = nullptr;
     counter->LaterInStep = false;
-    control.FrontPanel = nullptr;
-    ResetFrontPanelState();
 }
 
-// More failures than boxes: those beyond the eighth box go to standard error (one that comes
-// again with another text once), and the last box counts them.
+// The user opens a settings file on the front panel during a fast run, eight boxes of the run
+// standing: the question the file leads to comes on the screen with its own buttons, whatever
+// boxes stand, and his Yes loads it. Meanwhile, in the question's own event loop, the run keeps
+// the rate it has in the main loop.
+TEST_F(SimulationControlPanelTest, TheUsersOwnQuestionIsAskedWhileTheRunGoesOnAtItsRate)
+{
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([this](QDialog& d) {
+        auto* files = qobject_cast<QFileDialog*>(&d);
+        if (!files)
+            return int(mrCancel);
+        files->selectFile(settings);
+        return int(mrOk);
+    });
+    counter->StopAt = 1000000;  // ends a run that would never give the event loop back
+    control.SimFast = true;
+    control.StartSimulation();
+    ASSERT_TRUE(control.Running()) << "the start did not return before the run's end";
+    for (int k = 1; k <= 8; ++k)
+        MessageBoxText(QStringLiteral("Fehler %1").arg(k), QStringLiteral("Zähler"), mbOK, mtError);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(VisibleBoxes().size(), 8u);
+
+    // Steps per pass of an event loop: the main one's, then the question's.
+    constexpr int kPasses = 3000;
+    int passes = 0;
+    int stepsAtFirstPass = -1;
+    int mainLoopSteps = -1;
+    int questionSteps = -1;
+    QString question;
+    QStringList buttons;
+    bool questionModal = false;
+    QTimer person;
+    person.setInterval(0);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        QMessageBox* box = nullptr;
+        for (QMessageBox* shown : VisibleBoxes())
+            if (shown->isModal())
+                box = shown;
+        if (!box || questionSteps >= 0)
+            return;
+        if (stepsAtFirstPass < 0) {
+            stepsAtFirstPass = counter->Steps;
+            question = box->text();
+            questionModal = box->isModal();
+            for (const QAbstractButton* button : box->buttons())
+                buttons << button->text();
+        }
+        if (++passes < kPasses)
+            return;
+        questionSteps = counter->Steps - stepsAtFirstPass;
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("Ja"))
+                button->click();
+    });
+    person.start();
+    for (int i = 0; i < kPasses; ++i)
+        QCoreApplication::processEvents();
+    mainLoopSteps = counter->Steps;
+    bool clickHandled = false;
+    QTimer::singleShot(0, [&] {  // the user's click on the panel's open button
+        panel->Command(TPanelCommand::LoadSettings)->trigger();
+        clickHandled = true;
+    });
+    for (int i = 0; i < 100000 && !clickHandled && control.Running(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(clickHandled);
+    EXPECT_TRUE(control.Running());
+    EXPECT_TRUE(questionModal);
+    EXPECT_TRUE(question.startsWith(
+        QStringLiteral("Die Einstellungsdatei stimmt nicht mit dem Projekt überein.")));
+    EXPECT_FALSE(question.contains(QStringLiteral("ohne Rückfrage")));
+    EXPECT_EQ(buttons, QStringList({QStringLiteral("Ja"), QStringLiteral("Nein")}));
+    EXPECT_TRUE(panel->Options().HelpBtn) << "the user's Yes did not load the file";
+    EXPECT_GT(mainLoopSteps, kPasses * TSimulationControl::kEventInterval / 2);
+    EXPECT_GT(questionSteps, mainLoopSteps / 2) << "the run slowed down while the question stood";
+    control.StopSimulation();
+}
+
+// More failures than boxes: those beyond the eighth box cost their step only the count (no
+// allocation, nothing written, the box not laid out again in each); after the steps, once a
+// second with the step rate, they go to standard error (one that comes again with another
+// text once), and the last box shows their count.
 TEST_F(SimulationControlTest, FailuresBeyondTheEighthBoxAreCountedInTheLast)
 {
     SetMessageResponder({});
     const TScopedRunNoticeWindows windows;
     control.StartSimulation();
-    const auto fail = [](int k, const char* device) {
-        MessageBoxText(QStringLiteral("Fehler %1").arg(k), QString::fromUtf8(device), mbOK,
-                       mtError);
+    std::vector<QString> texts;  // made before the steps: a component's own text is its own cost
+    for (int k = 0; k <= 40; ++k)
+        texts.push_back(QStringLiteral("Fehler %1").arg(k));
+    const QString counterCaption = QStringLiteral("Zähler");
+    const QString netCaption = QStringLiteral("Netz");
+    const auto fail = [&](int k, bool net) {
+        if (net)
+            MessageBoxText(texts[size_t(k)], netCaption, mbOK, mtError);
+        else
+            MessageBoxAfterStep(texts[size_t(k)], counterCaption, mtError);
     };
     testing::internal::CaptureStderr();
     for (int k = 1; k <= 10; ++k)
-        fail(k, "Zähler");
-    fail(11, "Netz");
+        fail(k, false);
+    fail(11, true);
     QCoreApplication::processEvents();
-    fail(12, "Netz");  // while the last box stands
-    fail(13, "Zähler");  // two failures in turn: each written once
-    fail(14, "Netz");
-    QCoreApplication::processEvents();  // the count is shown after the steps, not in each
-    const std::string err = testing::internal::GetCapturedStderr();
     const std::vector<QMessageBox*> boxes = VisibleBoxes();
-    EXPECT_EQ(boxes.size(), 8u);
-    QString last;
-    for (const QMessageBox* box : boxes)
+    ASSERT_EQ(boxes.size(), 8u);
+    QMessageBox* last = nullptr;
+    for (QMessageBox* box : boxes)
         if (box->text().startsWith(QStringLiteral("Fehler 8")))
-            last = box->text();
-    EXPECT_EQ(last, QStringLiteral("Fehler 8\n\n… und 6 weitere Meldungen"));
+            last = box;
+    ASSERT_NE(last, nullptr);
+    const QString shownBefore = last->text();
+    // Two failures in turn, each in a step with the event loop's pass after it.
+    for (int k = 12; k <= 40; ++k) {
+        SCOPED_TRACE(k);
+        const long allocations = AllocationsOf([&] { fail(k, k % 2 == 0); });
+        if (allocations >= 0) {
+            EXPECT_EQ(allocations, 0);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(last->text(), shownBefore) << "the box was laid out again in the step";
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("[message]"), std::string::npos)
+        << "written in the steps";
+
+    testing::internal::CaptureStderr();
+    for (int tick = 0; tick < TSimulationControl::kTicksPerSecond; ++tick)
+        control.RateTimerTimer();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(last->text(), QStringLiteral("Fehler 8\n\n… und 32 weitere Meldungen"));
     EXPECT_NE(err.find("[message] Zähler: Fehler 9\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[message] Netz: Fehler 11\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("Fehler 10"), std::string::npos) << err;
     EXPECT_EQ(err.find("Fehler 13"), std::string::npos) << err;
-    EXPECT_NE(err.find("[message] Netz: Fehler 11\n"), std::string::npos) << err;
+    control.StopSimulation();
+}
+
+// The boxes of a run come up where their window puts them, one on top of the other: each stands
+// so that the title of every one is seen (no box that came after it covers its top left
+// corner), also one of another size, and one that comes after another closed.
+TEST_F(SimulationControlTest, TheBoxesOfARunStandApart)
+{
+    SetMessageResponder({});
+    const TScopedRunNoticeWindows windows;
+    control.StartSimulation();
+    const QStringList texts = {
+        QStringLiteral("COM 1 fehlt."),
+        QStringLiteral("COM 2 fehlt.\nDas Gerät an COM 2 antwortet nicht.\nDie Pins behalten ihre Werte."),
+        QStringLiteral("COM 3 fehlt."),
+        QStringLiteral("COM 4 fehlt."),
+    };
+    const auto box = [](const QString& text) -> QMessageBox* {
+        for (QMessageBox* shown : VisibleBoxes())
+            if (shown->text() == text)
+                return shown;
+        return nullptr;
+    };
+    const auto seen = [&](const QStringList& inOrder) {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        for (qsizetype i = 0; i < inOrder.size(); ++i) {
+            const QMessageBox* earlier = box(inOrder[i]);
+            ASSERT_NE(earlier, nullptr) << i;
+            EXPECT_TRUE(area.contains(earlier->frameGeometry())) << i;
+            const int h = earlier->fontMetrics().height();
+            const QPoint title = earlier->pos() + QPoint(h / 2, h / 2);
+            for (qsizetype j = i + 1; j < inOrder.size(); ++j) {
+                const QMessageBox* later = box(inOrder[j]);
+                ASSERT_NE(later, nullptr) << j;
+                EXPECT_FALSE(later->frameGeometry().contains(title))
+                    << j << " covers the title of " << i;
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k)
+        MessageBoxText(texts[k], QStringLiteral("COM"), mbOK, mtError);
+    QCoreApplication::processEvents();
+    seen({texts[0], texts[1], texts[2]});
+    box(texts[1])->buttons().front()->click();
+    MessageBoxText(texts[3], QStringLiteral("COM"), mbOK, mtError);
+    QCoreApplication::processEvents();
+    seen({texts[0], texts[2], texts[3]});
     control.StopSimulation();
 }
 
