@@ -3,6 +3,7 @@
 #include "shell/mainwindow/MainWindow.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/web/WebLink.h"
+#include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/EndSignals.h"
 #include "platform/Fonts.h"
@@ -10,7 +11,6 @@
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 
 #include <memory>
 
@@ -22,10 +22,9 @@ int main(int argc, char** argv)
     // compiled program's folder holds a project's data files): the program carries its
     // "qt.conf" (src/app/qt.conf.in), and plugins are looked for in Qt's plugin folder alone,
     // once more after the application object is made, which adds the program's folder.
-    const QStringList qtPlugins = {QLibraryInfo::path(QLibraryInfo::PluginsPath)};
-    QCoreApplication::setLibraryPaths(qtPlugins);
+    KeepQtPluginsInQtsFolder();
     QApplication app(argc, argv);
-    QCoreApplication::setLibraryPaths(qtPlugins);
+    KeepQtPluginsInQtsFolder();
     InitProgramFolder();
 
     // The main window first, then the shared windows; all live until the program ends.

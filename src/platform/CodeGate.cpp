@@ -4,8 +4,10 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/JudgedFile.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -208,6 +210,11 @@ std::unique_ptr<TDynamicLibrary> LoadLibraryFile(const TJudgedFile& file, QStrin
         return nullptr;
     }
     return std::make_unique<TSharedObject>(handle);
+}
+
+void KeepQtPluginsInQtsFolder()
+{
+    QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
 }
 
 std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, QString* error)
