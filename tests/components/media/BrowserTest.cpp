@@ -105,22 +105,32 @@ TEST_F(BrowserTest, ANewBrowserShowsTheStartPageInItsLanguageUntilAHomeIsNamed)
     }
 }
 
-TEST_F(BrowserTest, TheDialogsHomeIsShownWhenTheViewIsNextMade)
+// The home address the user confirms in the dialog is shown at once: the start page, which
+// says that no home address is named, does not stay.
+TEST_F(BrowserTest, TheDialogsHomeIsShownAtOnce)
 {
     TFakeBrowsers views;
     QWidget page;
     std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
+    ASSERT_EQ(views.log, QStringList{QStringLiteral("go ") + TFP_Browser::StartPageURL()});
     TScopedDialogResponder dialogs;
-    dialogs.Answer([](QDialog& d) {
-        Row<TEditPropEditor>(d, 1)->Edit->setText(QStringLiteral("http://new-home/"));
-        return 1;
+    QString typed = QStringLiteral("http://new-home/");
+    int answer = 1;
+    dialogs.Answer([&](QDialog& d) {
+        Row<TEditPropEditor>(d, 1)->Edit->setText(typed);
+        return answer;
     });
     EXPECT_EQ(e->EditProperties(), 1);
     EXPECT_EQ(e->HomeURL, QStringLiteral("http://new-home/"));
     EXPECT_EQ(e->CurrentURL, QStringLiteral("http://new-home/"));
-    EXPECT_EQ(views.log.size(), 1);  // not at once
-    e->RecreateControl();
     EXPECT_EQ(views.log.last(), QStringLiteral("go http://new-home/"));
+    // Cancel leaves the view where it is.
+    typed = QStringLiteral("http://other/");
+    answer = 2;
+    const qsizetype told = views.log.size();
+    EXPECT_EQ(e->EditProperties(), 2);
+    EXPECT_EQ(views.log.size(), told);
+    EXPECT_EQ(e->CurrentURL, QStringLiteral("http://new-home/"));
 }
 
 // An address read with a project is not loaded on opening: its page would learn when and where

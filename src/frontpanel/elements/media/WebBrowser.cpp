@@ -266,13 +266,14 @@ int TFP_Browser::EditProperties()
     sheet.AddCaptionProp(QStringLiteral("HOME"));
     sheet.AddEditProp(QStringLiteral("URL"), HomeURL, 0, 200);
     const int result = dlg.Execute();
-    // Shown when the view is next made (page shown again, project read).
+    // The user's word: the view shows the confirmed address at once (one that waited for the
+    // run too), not the page it showed before, which may say that no home address is named.
     if (result == 1) {
         CurrentURL = HomeURL;
         m_title.clear();
-        m_viewOutdated = m_control != nullptr;   // it still shows the old page
-        // The user's word: a view that waited shows the confirmed address now.
-        AllowLoading();
+        m_viewOutdated = true;  // the old page's title is not the new one's
+        m_mayLoad = true;
+        RecreateControl();
     }
     return result;
 }
