@@ -7,6 +7,7 @@
 #include "components/media/Browser.h"
 #include "frontpanel/ElementTestSupport.h"
 #include "frontpanel/elements/media/WebBrowser.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/ModalDialogs.h"
 #include "widgets/FittedText.h"
 
@@ -319,6 +320,32 @@ TEST_F(BrowserTest, APageNotShownPublishesTheTitleShownLast)
     e->setParent(FPState().HiddenPanel);
     EXPECT_EQ(published(), QStringList{"<A HREF=\"http://new/\">http://new/</A>"});
     FPState().HiddenPanel = nullptr;
+}
+
+// A view that shows the panel's own published pages loaded them as the run started, before
+// the run linked the panel to its web server; once the link stands it loads them again, once.
+// Other pages are left alone.
+TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
+{
+    ResetWebState();
+    TBrowserRig r(Create<TBTBrowser>());
+    r.e->CurrentURL = QStringLiteral("http://127.0.0.1:8080/Front?FPLNo=0");
+    r.c->SimReset();
+    r.views.log.clear();
+    r.Step();
+    EXPECT_TRUE(r.views.log.isEmpty());
+    WebState().PageAddress = QStringLiteral("http://127.0.0.1:8080/");
+    ++WebState().LinksMade;
+    r.Step();
+    EXPECT_EQ(r.views.log, QStringList{"go http://127.0.0.1:8080/Front?FPLNo=0"});
+    EXPECT_TRUE(r.Busy());
+    r.Step();
+    EXPECT_EQ(r.views.log.size(), 1);
+    r.e->CurrentURL = QStringLiteral("http://elsewhere/");
+    ++WebState().LinksMade;
+    r.Step();
+    EXPECT_EQ(r.views.log.size(), 1);
+    ResetWebState();
 }
 
 TEST_F(BrowserTest, ANewAddressLoadsOnceAndTheSameAgainOnlyOnAFallingNav)
