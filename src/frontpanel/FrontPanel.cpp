@@ -966,8 +966,8 @@ void TFrontplatte::MinimiseIntoOwner()
     // A window manager may minimise a tool window's owner with it (openbox minimises the whole
     // group), and where no task bar shows the owner nothing brings either back: every window
     // of the program is gone while a run goes on. Minimised on its own, the front panel goes
-    // into the main window instead: it hides (its show command, F12, brings it back) and the
-    // main window stays. Minimised with its owner, it comes back with it.
+    // into the main window instead: it hides (the main window's front-panel button and command
+    // bring it back) and the main window stays. Minimised with its owner, it comes back with it.
     if (!m_owner || !isMinimized() || !isVisible())
         return;
     hide();
