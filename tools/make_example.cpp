@@ -2,7 +2,11 @@
 // an AND and an exclusive-OR gate, an adder with a test point and a named jump; LEDs on the
 // front panel show the states.
 //
-// Usage: make_example <output file>   (default: examples/Example.prj)
+// The project is made in a language of the program (0 German, 1 English, 2 French; default
+// German), so that its labels and the front panel's title are in that language: the build puts
+// one beside the program in each language's examples folder.
+//
+// Usage: make_example <output file> [language]   (default: examples/Example.prj 0)
 
 #include "ProjectBuilder.h"
 
@@ -11,6 +15,9 @@
 #include "components/core/SimulationStop.h"
 #include "components/digital/Gates.h"
 #include "frontpanel/Led.h"
+#include "platform/Context.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +35,13 @@ TBTLed* PlaceLed(TProjectBuilder& project, int column, int row, int left, int to
 
 int main(int argc, char** argv)
 {
+    const int language = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (language < 0 || language > 2) {
+        std::fprintf(stderr, "make_example: the language is 0, 1 or 2\n");
+        return 2;
+    }
+    // Before the front panel is made: it takes its title in the program's language.
+    Ctx().CurrentLanguage = uint8_t(language);
     TProjectBuilder project(argc, argv, 500, 300);
     const QString fileName = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                       : QStringLiteral("examples/Example.prj");

@@ -224,6 +224,11 @@ TFrontplatte::TFrontplatte(QWidget* parent)
 
     EstLoadHook() = [this](const QString& fileName) { LoadEstFile(fileName); };
     m_toolbarMode = 0;
+    // Which window the user worked in last, to tell this window's own minimise from its owner's.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused)
+            m_lastFocused = focused;
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -951,4 +956,21 @@ void TFrontplatte::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_activeDesign)
         m_activeDesign->RefreshTransparency(this);
+    if (event->type() == QEvent::WindowStateChange && m_owner && isMinimized() &&
+        m_lastFocused && m_lastFocused == windowHandle())
+        QTimer::singleShot(0, this, &TFrontplatte::MinimiseIntoOwner);
+}
+
+void TFrontplatte::MinimiseIntoOwner()
+{
+    // A window manager may minimise a tool window's owner with it (openbox minimises the whole
+    // group), and where no task bar shows the owner nothing brings either back: every window
+    // of the program is gone while a run goes on. Minimised on its own, the front panel goes
+    // into the main window instead: it hides (the main window's front-panel button and command
+    // bring it back) and the main window stays. Minimised with its owner, it comes back with it.
+    if (!m_owner || !isMinimized() || !isVisible())
+        return;
+    hide();
+    if (m_owner->isMinimized())
+        m_owner->setWindowState(m_owner->windowState() & ~Qt::WindowMinimized);
 }

@@ -32,6 +32,7 @@ struct TChartPrintSettings;
 struct TPrintJob;
 class QTimer;
 class QToolButton;
+class QWindow;
 class TDesign;
 class TFrontPanelHooks;
 class TIniFile;
@@ -250,6 +251,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Minimised by its own button while it is its owner's tool window: hidden, owner kept.
+    void MinimiseIntoOwner();
     // The commands' actions, and the buttons that trigger them (a button is enabled as its
     // action is).
     void BuildCommands();
@@ -368,6 +371,7 @@ private:
     TBorderStyle m_border;
     bool m_maximizedBeforeRun = false;  // the window's state as the last run started
     QPointer<QWidget> m_owner;      // the window this one is a tool window of
+    QPointer<QWindow> m_lastFocused;  // the program's window that had the focus last
     // Where the frame of the window was last put, and where its client area stood then: until
     // the window has moved (the window system reports it, or the program moves it), the
     // window system's own idea of a shown window's frame lags behind.

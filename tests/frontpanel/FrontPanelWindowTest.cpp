@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -911,6 +913,38 @@ TEST_F(FrontPanelWindowTest, OnlyABrowserViewMakesTheWindowReadyForOpenGL)
     EXPECT_EQ(window->windowHandle()->transientParent(), owner.windowHandle());
     EXPECT_EQ(window->WindowBounds(), bounds);
     EXPECT_TRUE(window->isVisible());
+}
+
+// A window manager may minimise the front panel's owner with it (openbox minimises the whole
+// group), and where no task bar shows the owner nothing brings either back. Minimised by its own
+// button (it had the focus), the panel hides, its owner stays, and its show command brings it
+// back; minimised with its owner, it stays with it.
+TEST_F(FrontPanelWindowTest, MinimisedOnItsOwnThePanelHidesAndItsOwnerStays)
+{
+    QWidget owner;
+    owner.show();
+    window->SetToolWindowOf(&owner);
+    window->show();
+    // The window manager minimises both at once, the focus still where the user clicked.
+    const auto minimiseBoth = [&](QWidget& focused) {
+        focused.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == focused.windowHandle(); }));
+        window->setWindowState(Qt::WindowMinimized);
+        owner.setWindowState(Qt::WindowMinimized);
+        QTest::qWait(20);
+    };
+    minimiseBoth(*window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(owner.isMinimized());
+    EXPECT_TRUE(owner.isVisible());
+    window->BringToFront();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+
+    minimiseBoth(owner);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(owner.isMinimized());
 }
 
 TEST_F(FrontPanelWindowTest, ToolStripClosedModeStaysClosedDuringARun)

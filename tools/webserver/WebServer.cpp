@@ -38,12 +38,26 @@ QByteArray ReasonOf(int status)
     }
 }
 
-QByteArray MessagePage(const QString& german, const QString& english)
+QByteArray MessagePage(const QString& german, const QString& english, int refreshSeconds = 0)
 {
-    return (QStringLiteral("<html><head><title>TvWebServer</title></head><body><p>") +
-            german.toHtmlEscaped() + QStringLiteral("</p><p>") + english.toHtmlEscaped() +
-            QStringLiteral("</p></body></html>\n"))
+    const QString refresh = refreshSeconds > 0
+        ? QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1\">").arg(refreshSeconds)
+        : QString();
+    return (QStringLiteral("<html><head><title>TvWebServer</title>") + refresh +
+            QStringLiteral("</head><body><p>") + german.toHtmlEscaped() + QStringLiteral("</p><p>") +
+            english.toHtmlEscaped() + QStringLiteral("</p></body></html>\n"))
         .toUtf8();
+}
+
+// A page asked while no front panel is linked: it asks again every few seconds, so that a
+// browser opened before the front panel links (one on the front panel itself, loaded as the
+// run starts, before its link is made) shows the page once it is there.
+constexpr int kNoPanelRefreshSeconds = 2;
+
+QByteArray NoPanelPage()
+{
+    return MessagePage(QStringLiteral("Keine Frontplatte verbunden."),
+                       QStringLiteral("No front panel is connected."), kNoPanelRefreshSeconds);
 }
 
 // A page number from the query: FPLNo, else the "FPL<n>." of a form field name, else 0.
@@ -305,17 +319,15 @@ void TWebServer::DropPanel()
         m_busy = false;
         if (m_current.http)
             Respond(m_current.http, 502, "text/html; charset=utf-8",
-                             MessagePage(QStringLiteral("Die Frontplatte hat die Verbindung beendet."),
-                                         QStringLiteral("The front panel closed its link.")),
-                             m_current.headOnly);
+                    MessagePage(QStringLiteral("Die Frontplatte hat die Verbindung beendet."),
+                                QStringLiteral("The front panel closed its link."),
+                                kNoPanelRefreshSeconds),
+                    m_current.headOnly);
         emit ExchangeDone();
     }
     for (TExchange& waiting : m_queue)
         if (waiting.http)
-            Respond(waiting.http, 503, "text/html; charset=utf-8",
-                             MessagePage(QStringLiteral("Keine Frontplatte verbunden."),
-                                         QStringLiteral("No front panel is connected.")),
-                             waiting.headOnly);
+            Respond(waiting.http, 503, "text/html; charset=utf-8", NoPanelPage(), waiting.headOnly);
     m_queue.clear();
     emit PanelGone();
 }
@@ -575,10 +587,7 @@ void TWebServer::Route(QTcpSocket* socket, const QByteArray& method, const QByte
         return;
     }
     if (!PanelConnected()) {
-        Respond(socket, 503, "text/html; charset=utf-8",
-                         MessagePage(QStringLiteral("Keine Frontplatte verbunden."),
-                                     QStringLiteral("No front panel is connected.")),
-                         headOnly);
+        Respond(socket, 503, "text/html; charset=utf-8", NoPanelPage(), headOnly);
         return;
     }
     TExchange exchange;

@@ -3,6 +3,7 @@
 #include "components/media/Projector.h"
 #include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/media/WebBrowser.h"
+#include "frontpanel/web/WebPublishing.h"
 
 const TComponentDescription TBTBrowser::Description{
     .Name = "TBTBrowser", .Prefix = {"www"}, .HelpContext = 18088,
@@ -45,6 +46,15 @@ void TBTBrowser::Calculate()
         if (busy) {
             SetOutputDigital(0, true);
             return;
+        }
+        if (WebState().LinksMade != m_linksSeen) {
+            m_linksSeen = WebState().LinksMade;
+            const QString own = WebState().PageAddress;
+            if (!own.isEmpty() && e->CurrentURL.startsWith(own)) {
+                SetOutputDigital(0, true);
+                view->Navigate(e->CurrentURL);
+                return;
+            }
         }
         const QString text = GetInputText(0);
         SetOutputDigital(0, false);
@@ -118,6 +128,7 @@ void TBTBrowser::SimReset()
         e->AllowLoading();
     LastAddress.clear();
     m_wasBusy = false;
+    m_linksSeen = WebState().LinksMade;
 }
 
 void TBTBrowser::Paint(TCanvas& canvas)

@@ -5,6 +5,8 @@
 // (reload first when several fall in one step). "/BSY" is high while a page loads and in the
 // step that commands one; "$URL" and "$NME" give the address and the title of the page.
 // The view loads on its own, so the step only starts a load and never waits for one.
+// A view that shows the panel's own published pages loads them again when the panel's web
+// link is made: a run starts its elements before its link, so they loaded without it.
 
 #include "components/panel/PanelComponent.h"
 
@@ -27,4 +29,5 @@ public:
 private:
     TFP_Browser* Element() const;
     bool m_wasBusy = false;   // the view was loading at the previous step
+    uint32_t m_linksSeen = 0;  // the web links made by the time the step last looked
 };

@@ -110,6 +110,7 @@ TWebLink::TWebLink(TFrontplatte* panel, const QString& serverProgram)
         if (m_closed)
             return;
         m_panel->ShowWebAddress(QString());
+        WebState().PageAddress.clear();
         if (m_expect == TExpect::Hello || m_expect == TExpect::HelloProof)
             DroppedBeforeLink();
         ScheduleRetry();
@@ -176,6 +177,7 @@ void TWebLink::Close()
     if (m_closed)
         return;
     m_closed = true;
+    WebState().PageAddress.clear();
     m_retry->stop();
     m_handshake->stop();
     m_socket->disconnect(this);
@@ -260,6 +262,9 @@ void TWebLink::ShowAddress(const QString& text)
     const bool web = url.isValid() && !url.host().isEmpty() &&
                      (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
     m_panel->ShowWebAddress(web ? url.toString() : QString());
+    // The link stands: a browser on the panel that shows its pages loads them again.
+    WebState().PageAddress = web ? url.toString() : QString();
+    ++WebState().LinksMade;
 }
 
 void TWebLink::DroppedBeforeLink()

@@ -16,6 +16,10 @@ struct TWebState {
     QString DataFolder;       // named by the server; pictures go to its "TempFiles" subfolder
     int32_t ClientNumber = 0; // assigned by the server; written into links and form names
     QString BaseAddress;      // prefix of page links (nothing sets it)
+    // Where browsers reach the published pages while the link stands (empty otherwise), and
+    // how many links stood so far.
+    QString PageAddress;
+    uint32_t LinksMade = 0;
 };
 TWebState& WebState();
 void ResetWebState();

@@ -368,7 +368,7 @@ void TComStringInPort::Clear()
 TComInterface::TComInterface()
 {
     Describe(Description);
-    Name = Lang3Q("serielle Schnittstelle", "Serial interface", "Interface série");
+    NameAsNew("serielle Schnittstelle", "Serial interface", "Interface série");
     SetKind(3);
     SetComPort(0);
     BuildPinList();

@@ -104,8 +104,23 @@ const TDeviceDescription TSerialInterface::Description{
 TSerialInterface::TSerialInterface()
 {
     Describe(Description);
-    Name = Lang3Q("Serielle Schnittstelle", "Serial interface", "Interface série");
+    NameAsNew("Serielle Schnittstelle", "Serial interface", "Interface série");
     SetComPort(0);
+}
+
+void TSerialInterface::NameAsNew(const char* german, const char* english, const char* french)
+{
+    m_newName = {german, english, french};
+    Name = Lang3Q(german, english, french);
+}
+
+QString TSerialInterface::ShownName() const
+{
+    QString shown = Name;
+    for (const char* named : m_newName)
+        if (named && Name == QString::fromUtf8(named))
+            shown = Lang3Q(m_newName[0], m_newName[1], m_newName[2]);
+    return shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
 
 std::shared_ptr<TCate> TSerialInterface::SharedCate()
@@ -182,8 +197,7 @@ void TSerialInterface::ReportPortFailure(const QString& reason)
                                 "La simulation continue sans ce port.")
                              .arg(ComNumber)
                              .arg(ComDeviceNode(ComNumber), reason);
-    MessageBoxText(text, QString(Name).replace(QLatin1Char('\r'), QLatin1Char(' ')), mbOK,
-                   mtWarning);
+    MessageBoxText(text, ShownName(), mbOK, mtWarning);
 }
 
 void TSerialInterface::SimStart()

@@ -7,6 +7,7 @@
 #include "hardware/framework/device/IoInterface.h"
 #include "hardware/transport/ComPort.h"
 
+#include <array>
 #include <memory>
 
 inline constexpr int32_t kComTableSize = 101;
@@ -83,7 +84,17 @@ public:
     void writeToIni(TIniFile& ini, const QString& section) override;
     void readFromIni(TIniFile& ini, const QString& section) override;
 
+    // The device's name as its boxes show it: the name the user gave it, or, while it bears
+    // the name a new device gets (in any language: a project made in another language stores
+    // it so), that name in the program's language.
+    QString ShownName() const;
+
 protected:
     // Reports a failure of the shared port to the user (once per run and port).
     void ReportPortFailure(const QString& reason);
+    // Names the device as a new one is named, in the program's language.
+    void NameAsNew(const char* german, const char* english, const char* french);
+
+private:
+    std::array<const char*, 3> m_newName{};
 };

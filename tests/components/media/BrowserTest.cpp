@@ -7,6 +7,7 @@
 #include "components/media/Browser.h"
 #include "frontpanel/ElementTestSupport.h"
 #include "frontpanel/elements/media/WebBrowser.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/ModalDialogs.h"
 #include "widgets/FittedText.h"
 
@@ -105,22 +106,32 @@ TEST_F(BrowserTest, ANewBrowserShowsTheStartPageInItsLanguageUntilAHomeIsNamed)
     }
 }
 
-TEST_F(BrowserTest, TheDialogsHomeIsShownWhenTheViewIsNextMade)
+// The home address the user confirms in the dialog is shown at once: the start page, which
+// says that no home address is named, does not stay.
+TEST_F(BrowserTest, TheDialogsHomeIsShownAtOnce)
 {
     TFakeBrowsers views;
     QWidget page;
     std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
+    ASSERT_EQ(views.log, QStringList{QStringLiteral("go ") + TFP_Browser::StartPageURL()});
     TScopedDialogResponder dialogs;
-    dialogs.Answer([](QDialog& d) {
-        Row<TEditPropEditor>(d, 1)->Edit->setText(QStringLiteral("http://new-home/"));
-        return 1;
+    QString typed = QStringLiteral("http://new-home/");
+    int answer = 1;
+    dialogs.Answer([&](QDialog& d) {
+        Row<TEditPropEditor>(d, 1)->Edit->setText(typed);
+        return answer;
     });
     EXPECT_EQ(e->EditProperties(), 1);
     EXPECT_EQ(e->HomeURL, QStringLiteral("http://new-home/"));
     EXPECT_EQ(e->CurrentURL, QStringLiteral("http://new-home/"));
-    EXPECT_EQ(views.log.size(), 1);  // not at once
-    e->RecreateControl();
     EXPECT_EQ(views.log.last(), QStringLiteral("go http://new-home/"));
+    // Cancel leaves the view where it is.
+    typed = QStringLiteral("http://other/");
+    answer = 2;
+    const qsizetype told = views.log.size();
+    EXPECT_EQ(e->EditProperties(), 2);
+    EXPECT_EQ(views.log.size(), told);
+    EXPECT_EQ(e->CurrentURL, QStringLiteral("http://new-home/"));
 }
 
 // An address read with a project is not loaded on opening: its page would learn when and where
@@ -177,13 +188,16 @@ TEST_F(BrowserTest, StreamKeepsSizeAndAddressesAndLoadsThemOnlyAtTheRunOrOnTheUs
     FPState().HiddenPanel = nullptr;
 }
 
-// An address read with a project waits for the run: the element shows of it what leaves room
-// for the sentence that says so, however long the address is.
+// An address read with a project waits for the run: the element shows of it what fits above
+// the sentence that says so, however long the address and however large the element: every
+// line within the text's column, the whole text within the element, and of a long address as
+// many lines as fit (a few at most), the last one ended by "…". What a paint costs is measured
+// by bench/web_browser.cpp.
 TEST_F(BrowserTest, AWaitingAddressShowsWhatFitsAboveTheSentence)
 {
     TFakeBrowsers views;
     QWidget page;
-    const QString sentence = QStringLiteral("\n\nDie Seite wird geladen, wenn der Lauf startet.");
+    const QString sentence = QStringLiteral("Die Seite wird geladen, wenn der Lauf startet.");
     const QString longAddress = QStringLiteral("http://127.0.0.1:9/") + QString(1 << 20, u'a');
     struct Case {
         const char* name;
@@ -196,25 +210,58 @@ TEST_F(BrowserTest, AWaitingAddressShowsWhatFitsAboveTheSentence)
         {"1 MB", longAddress, QString()},
         {"1 MB of NUL", QString(1 << 20, QChar(0)), QString()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<TFP_Browser> a(NewElement<TFP_Browser>(nullptr));
-        a->CurrentURL = c.address;
-        const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
-        std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
-        ASSERT_EQ(ReadBytes(bytes, [&](TReader& r) { e->ReadElementData(r, 44); }), 0);
-        ASSERT_EQ(e->Control(), nullptr);
-        const QString text = e->WaitingText();
-        EXPECT_TRUE(text.endsWith(sentence)) << text.right(200).toStdString();
-        const QString address = text.chopped(sentence.size());
-        if (!c.shown.isEmpty()) {
-            EXPECT_EQ(address, c.shown);
-        } else {
-            EXPECT_LT(address.size(), 5000);
-            EXPECT_TRUE(address.endsWith(QChar(0x2026))) << address.toStdString();
-            EXPECT_TRUE(ShownText(c.address).startsWith(address.chopped(1).remove(u'\n')));
+    // The small element has room for one line of the address: it shows a head of any address
+    // that does not fit that line.
+    const QSize sizes[] = {{200, 200}, {3000, 2000}, {120, 90}};
+    for (const QSize size : sizes) {
+        const bool small = size.height() < 100;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(size.width()) + " x " +
+                         std::to_string(size.height()));
+            std::unique_ptr<TFP_Browser> a(NewElement<TFP_Browser>(nullptr));
+            a->resize(size);
+            a->CurrentURL = c.address;
+            const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
+            std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
+            ASSERT_EQ(ReadBytes(bytes, [&](TReader& r) { e->ReadElementData(r, 44); }), 0);
+            ASSERT_EQ(e->Control(), nullptr);
+            const QString text = e->WaitingText();
+            ASSERT_TRUE(text.endsWith(QStringLiteral("\n\n") + sentence)) << text.right(200).toStdString();
+            const QStringList lines = text.chopped(sentence.size() + 2).split(u'\n');
+
+            // The text as the element draws it, in its column in the middle of the element.
+            const QRect column = e->TextRect();
+            EXPECT_LE(column.width(), TFP_Browser::kMostTextColumn);
+            EXPECT_EQ(column.center().x(), e->rect().center().x());
+            const QFontMetrics fm(e->font());
+            const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+            const QRect drawn = fm.boundingRect(column, flags, text);
+            const int sentenceLines = fm.boundingRect(column, flags, sentence).height() / fm.height();
+            // Each line of the address stays one line, and all of it stands in the element.
+            EXPECT_EQ(drawn.height() / fm.height(), lines.size() + 1 + sentenceLines);
+            for (const QString& line : lines)
+                EXPECT_LE(fm.horizontalAdvance(line), column.width()) << line.toStdString();
+            EXPECT_LE(lines.size(), TFP_Browser::kMostAddressLines);
+            if (lines.size() > 1) {
+                EXPECT_TRUE(e->rect().contains(drawn));
+            }
+
+            const QString address = lines.join(QString());
+            if (small) {
+                EXPECT_EQ(lines.size(), 1);
+            }
+            if (!c.shown.isEmpty() && (!small || address == c.shown)) {
+                EXPECT_EQ(address, c.shown);
+            } else {
+                // What fits: a line more would leave the element, or the most lines show.
+                EXPECT_TRUE(lines.size() == TFP_Browser::kMostAddressLines ||
+                            drawn.height() + fm.height() > column.height())
+                    << lines.size();
+                EXPECT_TRUE(address.endsWith(QChar(0x2026))) << address.right(50).toStdString();
+                EXPECT_TRUE(ShownText(c.address).startsWith(address.chopped(1)));
+            }
+            e->grab();  // paints it
         }
-        e->grab();  // paints it
     }
 }
 
@@ -273,6 +320,32 @@ TEST_F(BrowserTest, APageNotShownPublishesTheTitleShownLast)
     e->setParent(FPState().HiddenPanel);
     EXPECT_EQ(published(), QStringList{"<A HREF=\"http://new/\">http://new/</A>"});
     FPState().HiddenPanel = nullptr;
+}
+
+// A view that shows the panel's own published pages loaded them as the run started, before
+// the run linked the panel to its web server; once the link stands it loads them again, once.
+// Other pages are left alone.
+TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
+{
+    ResetWebState();
+    TBrowserRig r(Create<TBTBrowser>());
+    r.e->CurrentURL = QStringLiteral("http://127.0.0.1:8080/Front?FPLNo=0");
+    r.c->SimReset();
+    r.views.log.clear();
+    r.Step();
+    EXPECT_TRUE(r.views.log.isEmpty());
+    WebState().PageAddress = QStringLiteral("http://127.0.0.1:8080/");
+    ++WebState().LinksMade;
+    r.Step();
+    EXPECT_EQ(r.views.log, QStringList{"go http://127.0.0.1:8080/Front?FPLNo=0"});
+    EXPECT_TRUE(r.Busy());
+    r.Step();
+    EXPECT_EQ(r.views.log.size(), 1);
+    r.e->CurrentURL = QStringLiteral("http://elsewhere/");
+    ++WebState().LinksMade;
+    r.Step();
+    EXPECT_EQ(r.views.log.size(), 1);
+    ResetWebState();
 }
 
 TEST_F(BrowserTest, ANewAddressLoadsOnceAndTheSameAgainOnlyOnAFallingNav)

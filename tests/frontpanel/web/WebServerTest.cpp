@@ -280,6 +280,27 @@ TEST_F(WebServerTest, PagesClicksAndFormsReachTheFrontPanel)
     EXPECT_FALSE(reply.body.contains("<head>"));
 }
 
+// A page asked before the front panel links (a browser on the front panel itself loads as the
+// run starts, before the run links the panel) asks again by itself, and so shows the panel once
+// it is linked.
+TEST_F(WebServerTest, APageAskedBeforeThePanelLinksAsksAgainUntilItIs)
+{
+    AddProbe(root, QStringLiteral("S1"));
+    const THttpReply waiting = Get(Port(), "/");
+    EXPECT_EQ(waiting.status, 503);
+    EXPECT_TRUE(waiting.body.contains("Keine Frontplatte verbunden."));
+    EXPECT_TRUE(waiting.body.contains("<meta http-equiv=\"refresh\" content=\"2\">"))
+        << waiting.body.toStdString();
+    const uint32_t links = WebState().LinksMade;
+    Link();
+    EXPECT_EQ(Get(Port(), "/").status, 200);
+    // The panel knows where its pages are now: a browser on it loads them again.
+    EXPECT_EQ(WebState().PageAddress, server->PageAddress());
+    EXPECT_EQ(WebState().LinksMade, links + 1);
+    window->StopWebServer();
+    EXPECT_TRUE(WebState().PageAddress.isEmpty());
+}
+
 TEST_F(WebServerTest, WrongRequestsAreAnsweredAndChangeNothing)
 {
     TWebProbe* s1 = AddProbe(root, QStringLiteral("S1"));

@@ -135,6 +135,38 @@ TEST_F(SerialDeviceTest, MissingPortIsReportedInTheCurrentLanguageAndTheRunGoesO
     }
 }
 
+// The box of a missing port names the device in the program's language while it bears the
+// name a new device gets, as a project made in another language stores it; a name the user
+// gave it stays as it is.
+TEST_F(SerialDeviceTest, TheBoxOfAMissingPortNamesTheDeviceInTheProgramsLanguage)
+{
+    struct TCase {
+        uint8_t language;
+        const char* stored;
+        const char* caption;
+    };
+    const TCase cases[] = {
+        {1, "serielle Schnittstelle", "Serial interface"},
+        {2, "serielle Schnittstelle", "Interface série"},
+        {0, "Interface série", "serielle Schnittstelle"},
+        {1, "Thermometer", "Thermometer"},
+    };
+    MapCom(7, folder.path() + QStringLiteral("/gone"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Ctx().CurrentLanguage = c.language;
+        messages.Clear();
+        TComZahlEmpfangen device;
+        device.Name = QString::fromUtf8(c.stored);
+        device.SetComPort(7);
+        device.SimStart();
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(messages.Requests()[0].caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(device.Name, QString::fromUtf8(c.stored));
+        device.SimStop();
+    }
+}
+
 TEST_F(SerialDeviceTest, SendersWriteOnTheFallingEdgeOnly)
 {
     TPtyPeer peer;

@@ -129,7 +129,7 @@ void TFP_Browser::Paint(TCanvas& canvas)
     if (m_unavailable)
         text = Lang3Q("Der Webbrowser ist nicht verfügbar.", "The web browser is not available.",
                       "Le navigateur web n'est pas disponible.");
-    else if (!m_control && !m_mayLoad && !CurrentURL.isEmpty())
+    else if (!m_control && !m_mayLoad && !CurrentURL.isEmpty() && WaitingTextExposed(canvas.ClipRect()))
         text = WaitingText();
     if (!text.isEmpty()) {
         QPainter& painter = *canvas.Painter();
@@ -139,21 +139,14 @@ void TFP_Browser::Paint(TCanvas& canvas)
     }
 }
 
-QRect TFP_Browser::TextRect() const
-{
-    const int f = FrameWidth() + 4;
-    return QRect(f, f, width() - 2 * f, height() - 2 * f);
-}
-
-QTextOption TFP_Browser::TextOption()
-{
-    // A long address breaks anywhere, the sentence between words.
-    QTextOption option(Qt::AlignCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
-}
-
 namespace {
+
+QString WaitingSentence()
+{
+    return Lang3Q("Die Seite wird geladen, wenn der Lauf startet.",
+                  "The page is loaded when the run starts.",
+                  "La page est chargée au démarrage de l'exécution.");
+}
 
 // The first `most` lines that text breaks into at `width` pixels, and where the last one ends.
 QStringList WrappedLines(const QString& text, const QFont& font, const QTextOption& option, int width,
@@ -180,21 +173,58 @@ QStringList WrappedLines(const QString& text, const QFont& font, const QTextOpti
 
 } // namespace
 
+QRect TFP_Browser::TextRect() const
+{
+    const int f = FrameWidth() + 4;
+    const int w = std::min(width() - 2 * f, kMostTextColumn);
+    return QRect((width() - w) / 2, f, w, height() - 2 * f);
+}
+
+QTextOption TFP_Browser::TextOption()
+{
+    // A long address breaks anywhere, the sentence between words.
+    QTextOption option(Qt::AlignCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+qsizetype TFP_Browser::SentenceLines() const
+{
+    const QRect r = TextRect();
+    return WrappedLines(WaitingSentence(), font(), TextOption(), r.width(), r.height()).size();
+}
+
+qsizetype TFP_Browser::AddressRoom(qsizetype sentenceLines) const
+{
+    // The lines that leave room for the sentence and a blank line, at least one.
+    const qsizetype fit = TextRect().height() / std::max(1, QFontMetrics(font()).height()) - sentenceLines - 1;
+    return std::clamp<qsizetype>(fit, 1, kMostAddressLines);
+}
+
+bool TFP_Browser::WaitingTextExposed(const QRect& exposed) const
+{
+    const QRect r = TextRect();
+    if (r.width() <= 0 || r.height() <= 0)
+        return false;
+    // The text stands centred in its column and takes at most the address's lines, a blank
+    // line and the sentence's.
+    const qsizetype sentenceLines = SentenceLines();
+    const int tall = int(std::min<qsizetype>(
+        r.height(), (AddressRoom(sentenceLines) + 1 + sentenceLines + 1) * QFontMetrics(font()).height()));
+    return exposed.intersects(QRect(r.left(), r.center().y() - tall / 2, r.width(), tall + 1));
+}
+
 QString TFP_Browser::WaitingText() const
 {
-    const QString sentence = Lang3Q("Die Seite wird geladen, wenn der Lauf startet.",
-                                    "The page is loaded when the run starts.",
-                                    "La page est chargée au démarrage de l'exécution.");
+    const QString sentence = WaitingSentence();
     const QRect r = TextRect();
     if (r.width() <= 0 || r.height() <= 0)
         return QString();
-    // The address gets the lines that leave room for the sentence and a blank line, at least
-    // one; of it only as many characters are laid out as those lines can show (none narrower
-    // than a pixel), so that a paint does not grow with the address.
+    // Of the address only as many characters are laid out as the lines it gets can show (none
+    // narrower than a pixel), so that a paint does not grow with the address.
     const QFontMetrics fm(font());
     const QTextOption option = TextOption();
-    const qsizetype sentenceLines = WrappedLines(sentence, font(), option, r.width(), r.height()).size();
-    const qsizetype room = std::max<qsizetype>(1, r.height() / std::max(1, fm.height()) - sentenceLines - 1);
+    const qsizetype room = AddressRoom(SentenceLines());
     const QString head = ShownHead(CurrentURL, room * (qsizetype(r.width()) + 1));
     qsizetype end = 0;
     QStringList lines = WrappedLines(head, font(), option, r.width(), room, &end);
@@ -236,13 +266,14 @@ int TFP_Browser::EditProperties()
     sheet.AddCaptionProp(QStringLiteral("HOME"));
     sheet.AddEditProp(QStringLiteral("URL"), HomeURL, 0, 200);
     const int result = dlg.Execute();
-    // Shown when the view is next made (page shown again, project read).
+    // The user's word: the view shows the confirmed address at once (one that waited for the
+    // run too), not the page it showed before, which may say that no home address is named.
     if (result == 1) {
         CurrentURL = HomeURL;
         m_title.clear();
-        m_viewOutdated = m_control != nullptr;   // it still shows the old page
-        // The user's word: a view that waited shows the confirmed address now.
-        AllowLoading();
+        m_viewOutdated = true;  // the old page's title is not the new one's
+        m_mayLoad = true;
+        RecreateControl();
     }
     return result;
 }

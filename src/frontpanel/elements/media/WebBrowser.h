@@ -44,8 +44,15 @@ public:
     void AllowLoading();
 
     // What the element shows while its address waits for a run: the address, as much of it as
-    // leaves room for the sentence that says so below it.
+    // leaves room for the sentence that says so below it (a few lines at most, in a column of
+    // bounded width, so that a paint costs the same whatever the element's stored size).
     QString WaitingText() const;
+    // Where the element's texts are painted: a column in the middle at most kMostTextColumn
+    // wide; and how they break into lines. Of a waiting address at most kMostAddressLines show.
+    static constexpr int kMostTextColumn = 640;
+    static constexpr qsizetype kMostAddressLines = 16;
+    QRect TextRect() const;
+    static QTextOption TextOption();
 
     void AfterConstruction() override;
     void Paint(TCanvas& canvas) override;
@@ -60,9 +67,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Where the element's texts are painted, and how they break into lines.
-    QRect TextRect() const;
-    static QTextOption TextOption();
+    // The lines of the sentence under a waiting address, and those the address gets above it.
+    qsizetype SentenceLines() const;
+    qsizetype AddressRoom(qsizetype sentenceLines) const;
+    // Whether the waiting text can reach into the exposed part of the element.
+    bool WaitingTextExposed(const QRect& exposed) const;
     // The title of the page the view shows, kept when the view goes.
     void RememberTitle();
 
