@@ -1,5 +1,7 @@
 #include "widgets/PlainText.h"
 
+#include "widgets/FittedText.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QHelpEvent>
@@ -7,6 +9,8 @@
 #include <QRect>
 #include <QTextDocument>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,12 +63,46 @@ void SetRichText(QLabel* label, const QString& html)
     label->setText(html);
 }
 
+QString TipHead(const QString& text)
+{
+    qsizetype end = std::min(text.size(), kTipChars);
+    int lines = 1;
+    for (qsizetype i = 0; i < end; ++i)
+        if (text.at(i) == u'\n' && ++lines > kTipLines)
+            end = i;
+    if (end < text.size() && end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    if (end == text.size())
+        return text;
+    return text.left(end) + QChar(kTextGoesOn);
+}
+
 QString ToolTipShowing(const QString& text)
 {
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style=\"white-space:pre\">") +
-           text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) + QStringLiteral("</p>");
+    QString shown = TipHead(text);
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    // Qt takes a text for HTML by the first line after the leading blanks: by a tag that opens
+    // there, or an "&lt;" before it. A joiner of no width after the "<" and after the "&" of each
+    // "&lt;" makes neither read so, and the tip is the plain text it shows.
+    qsizetype i = 0;
+    while (i < shown.size() && shown.at(i).isSpace())
+        ++i;
+    for (; i < shown.size() && shown.at(i) != u'\n'; ++i) {
+        const QChar c = shown.at(i);
+        if (c == u'&' && QStringView(shown).mid(i + 1, 3) == u"lt;") {
+            shown.insert(++i, QChar(kNoWidthJoiner));
+        } else if (c == u'<') {
+            shown.insert(i + 1, QChar(kNoWidthJoiner));
+            break;
+        }
+    }
+    return shown;
+}
+
+QString TitleShowing(const QString& text)
+{
+    return ShownHead(text, kTitleChars);
 }
 
 void SetToolTipText(QWidget* widget, const QString& text)
