@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -329,7 +330,10 @@ TKommentar::TKommentar(TGraf& chart)
 void TKommentar::SetComment(const QString& text)
 {
     m_comment = text;
-    m_fittedWidth = std::max(1, m_chart.width());
+    // As much as a chart as wide as the screen shows (the chart clips the label at its edge):
+    // a chart that grows within the screen then shows more without laying the label out again.
+    const QScreen* screen = m_chart.screen();
+    m_fittedWidth = std::max({1, m_chart.width(), screen ? screen->availableGeometry().width() : 0});
     const QString shown = FittedLine(text, fontMetrics(), m_fittedWidth);
     // A shown text as long as the comment is cut only when it differs (then both are short).
     m_cut = shown.size() != text.size() || shown != ShownText(text);
