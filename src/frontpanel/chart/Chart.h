@@ -127,8 +127,8 @@ class TGraf;
 
 // A comment pinned to a point of the chart: a label the user can drag, edit and delete. The
 // label shows its text as plain text, control characters replaced, and only as much of it as
-// a chart as wide as the screen (or the chart, when wider) can show; the chart clips it at its
-// edge. The comment keeps its text whole.
+// a chart as wide as the screen (twice the chart, when that is wider) can show; the chart clips
+// it at its edge. The comment keeps its text whole.
 class TKommentar : public TPlainLabel {
 public:
     explicit TKommentar(TGraf& chart);
@@ -139,7 +139,7 @@ public:
     const QString& Comment() const { return m_comment; }
     // Sets the text and sizes the label to what it shows, in its present font.
     void SetComment(const QString& text);
-    // The chart grew wider: a label cut narrower than the chart shows what fits now.
+    // The chart grew wider: a label cut narrower than the chart is fitted again.
     void ChartWidened();
 
 protected:
@@ -308,6 +308,8 @@ public:
     void DeleteComment();
     // Opens the comment dialog for a label.
     void EditComment(TKommentar& comment);
+    // The parent of the comments' labels: a layer over the whole chart that draws nothing.
+    QWidget* CommentLayer() const { return m_commentLayer; }
 
     // --- Geometry (widget pixels) ----------------------------------------------------------
     QRect ContentRect() const;
@@ -355,6 +357,7 @@ private:
     QString CommentText(Extended x, Extended y) const;
     QFont UnitFont() const;
 
+    QWidget* m_commentLayer = nullptr;
     enum class TDrag { None, Box, XScale, YScale };
     TDrag m_drag = TDrag::None;
     QPoint m_dragStart, m_dragLast;

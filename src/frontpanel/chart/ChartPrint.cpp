@@ -222,8 +222,8 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             QFont font = c->font();
             font.setPixelSize(std::max(1, Round(std::max(1, c->font().pixelSize()) * f)));
             const QFontMetrics fm(font);
-            const QRect box(Round(at.x() * f), Round(at.y() * f), fm.horizontalAdvance(c->text()) + 2,
-                            fm.height());
+            const QRect box(Round(at.x() * f), Round(at.y() * f),
+                            std::min(fm.horizontalAdvance(c->text()) + 2, Round(width() * f)), fm.height());
             painter.setPen(QPen(black, 0));
             painter.drawLine(X(double(c->PointX)), Y(double(c->PointY)), box.center().x(), box.center().y());
             painter.fillRect(box, Qt::white);
