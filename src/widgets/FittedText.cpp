@@ -50,13 +50,18 @@ QString ShownName(QStringView name)
     return shown;
 }
 
-QString ShownHead(QStringView text, qsizetype most)
+QString TextHead(QStringView text, qsizetype most)
 {
     const qsizetype end = HeadEnd(text, most);
-    QString head = ShownText(text.left(end));
+    QString head = text.left(end).toString();
     if (end < text.size())
         head += QChar(kTextGoesOn);
     return head;
+}
+
+QString ShownHead(QStringView text, qsizetype most)
+{
+    return ShownText(TextHead(text, most));
 }
 
 QString FittedLine(QStringView text, const QFontMetrics& fm, int width)

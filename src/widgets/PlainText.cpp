@@ -8,17 +8,26 @@
 #include <QPointer>
 #include <QRect>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <algorithm>
 
 namespace {
 
-// Shows the tool tip of each widget it watches through ToolTipShowing, as the widget itself
-// would show it; a widget without a tip goes on as without the filter.
+// Marks an action whose tip is shown through ToolTipShowing on the tool buttons that take it.
+constexpr char kPlainTipProperty[] = "tavrinolPlainTip";
+
+// Shows a widget's tool tip through ToolTipShowing, as the widget itself would show it. Set on
+// a widget, it shows that widget's tip; set on the application, the tip of each tool button
+// whose action was given its tip by SetToolTipText, whenever the button was made. A widget
+// without a tip goes on as without the filter.
 class TPlainToolTips : public QObject {
 public:
-    using QObject::QObject;
+    TPlainToolTips(QObject* parent, bool actionsOnly)
+        : QObject(parent), m_actionsOnly(actionsOnly)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -26,6 +35,12 @@ protected:
         if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
+        if (m_actionsOnly) {
+            const auto* button = qobject_cast<QToolButton*>(widget);
+            if (!button || !button->defaultAction() ||
+                !button->defaultAction()->property(kPlainTipProperty).toBool())
+                return false;
+        }
         const QString text = widget->toolTip();
         if (text.isEmpty())
             return false;
@@ -33,14 +48,27 @@ protected:
                            widget, QRect(), widget->toolTipDuration());
         return true;
     }
+
+private:
+    bool m_actionsOnly;
 };
 
 QObject* PlainToolTips()
 {
     static QPointer<TPlainToolTips> filter;
     if (!filter)
-        filter = new TPlainToolTips(QCoreApplication::instance());
+        filter = new TPlainToolTips(QCoreApplication::instance(), false);
     return filter;
+}
+
+// The application's filter for the tips of actions' tool buttons, installed once.
+void WatchActionTips()
+{
+    static QPointer<TPlainToolTips> filter;
+    if (filter)
+        return;
+    filter = new TPlainToolTips(QCoreApplication::instance(), true);
+    QCoreApplication::instance()->installEventFilter(filter);
 }
 
 } // namespace
@@ -70,11 +98,7 @@ QString TipHead(const QString& text)
     for (qsizetype i = 0; i < end; ++i)
         if (text.at(i) == u'\n' && ++lines > kTipLines)
             end = i;
-    if (end < text.size() && end > 0 && text.at(end - 1).isHighSurrogate())
-        --end;
-    if (end == text.size())
-        return text;
-    return text.left(end) + QChar(kTextGoesOn);
+    return TextHead(text, end);
 }
 
 QString ToolTipShowing(const QString& text)
@@ -102,7 +126,7 @@ QString ToolTipShowing(const QString& text)
 
 QString TitleShowing(const QString& text)
 {
-    return ShownHead(text, kTitleChars);
+    return TextHead(text, kTitleChars);
 }
 
 void SetToolTipText(QWidget* widget, const QString& text)
@@ -113,7 +137,9 @@ void SetToolTipText(QWidget* widget, const QString& text)
 
 void SetToolTipText(QAction* action, const QString& text)
 {
+    action->setProperty(kPlainTipProperty, true);
     action->setToolTip(text);
+    WatchActionTips();
 }
 
 void ShowToolTipText(const QPoint& globalPos, const QString& text, QWidget* widget)

@@ -45,14 +45,13 @@ QString ToolTipShowing(const QString& text);
 // A window's title shows at most this many characters of a text (a title bar holds fewer).
 inline constexpr qsizetype kTitleChars = 256;
 // What a window's title is given to show text that came from a file or the user (an element's
-// hint, say): its head of at most kTitleChars characters, control characters replaced, ended by
-// "…" when the text goes on.
+// hint, say): its head of at most kTitleChars characters, ended by "…" when the text goes on.
 QString TitleShowing(const QString& text);
 
 // A widget's tool tip, shown as plain text; the widget keeps the text itself as its toolTip().
 void SetToolTipText(QWidget* widget, const QString& text);
-// An action's tool tip (kept as it is); a button that takes it shows it through
-// SetToolTipText.
+// An action's tool tip (kept as it is), shown as plain text by every tool button that takes the
+// action, before or after (a tool bar's, say).
 void SetToolTipText(QAction* action, const QString& text);
 // Shows text as a tool tip at a point of the screen, as plain text; an empty text hides the tip.
 void ShowToolTipText(const QPoint& globalPos, const QString& text, QWidget* widget);

@@ -10,6 +10,8 @@
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST(PlainTextTest, TipsAndTitlesShowTheHeadOfALongText)
         const QString title = TitleShowing(c.text);
         EXPECT_EQ(title.size(), kTitleChars + 1);
         EXPECT_TRUE(title.endsWith(goesOn));
-        EXPECT_FALSE(title.contains(QChar(1)));
+        EXPECT_TRUE(c.text.startsWith(title.chopped(1)));
     }
     EXPECT_EQ(TitleShowing(QStringLiteral("Pumpe <b>2</b>")), QStringLiteral("Pumpe <b>2</b>"));
     const QString lines = QStringList(kTipLines, QStringLiteral("Zeile")).join(u'\n');
@@ -131,6 +133,34 @@ TEST(PlainTextTest, ATipShownOverAWidgetShowsItsCharacters)
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(), other.toStdString());
     QToolTip::hideText();
+}
+
+// An action's tip shows its characters on a tool button that took the action before its tip
+// was set and on one that took it after (a tool bar's); the action keeps the text itself.
+TEST(PlainTextTest, AnActionsTipShowsItsCharactersOnItsToolButtons)
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* before = new QToolButton(&window);
+    auto* bar = new QToolBar(&window);
+    bar->move(0, 40);
+    QAction action(QStringLiteral("Pumpe"));
+    before->setDefaultAction(&action);
+    const QString text = QStringLiteral("<b>Pumpe</b> <img src=\"/nonexistent/picture.png\">");
+    SetToolTipText(&action, text);
+    bar->addAction(&action);
+    window.show();
+    EXPECT_EQ(action.toolTip().toStdString(), text.toStdString());
+    for (QWidget* button : {static_cast<QWidget*>(before), bar->widgetForAction(&action)}) {
+        ASSERT_NE(button, nullptr);
+        QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &request);
+        const QLabel* tip = ShownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(),
+                  text.toStdString());
+        QToolTip::hideText();
+    }
 }
 
 } // namespace
