@@ -34,6 +34,7 @@
 #include "BenchWire.h"
 
 #include "common/BenchMain.h"
+#include "common/ShownElement.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,11 +163,7 @@ BENCHMARK(BM_DisplayPanel)->Arg(0)->Arg(1)->Arg(2)->MinTime(3.0)->Unit(benchmark
 void BM_CharacterDisplayLine(benchmark::State& state)
 {
     QWidget page;
-    page.resize(300, 200);
-    auto* display = NewElement<TASCII_Display>(&page);
-    display->setGeometry(10, 10, 160, 64);
-    page.show();
-    QApplication::processEvents();
+    auto* display = ShownElement<TASCII_Display>(page, QRect(10, 10, 160, 64));
     const auto length = int(state.range(0));
     const auto fill = std::chrono::steady_clock::now();
     for (int i = 0; i < length; ++i) {

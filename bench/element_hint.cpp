@@ -18,6 +18,7 @@
 #include "platform/ModalDialogs.h"
 
 #include "common/BenchMain.h"
+#include "common/ShownElement.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,11 +41,7 @@ QString Hint(qsizetype chars)
 void BM_ToolTip(benchmark::State& state)
 {
     QWidget page;
-    page.resize(300, 200);
-    auto* counter = NewElement<TCounter>(&page);
-    counter->setGeometry(10, 10, 120, 40);
-    page.show();
-    QApplication::processEvents();
+    auto* counter = ShownElement<TCounter>(page, QRect(10, 10, 120, 40));
     counter->Hint = Hint(qsizetype(state.range(0)));
     const QPoint at(5, 5);
     for (auto _ : state) {
