@@ -12,6 +12,9 @@
 // Goals: the page shown at least 0.9 of the steps per second of the page hidden, and the
 // hidden page at least 0.5 of the board without displays.
 //
+// CharacterDisplayLine/N: a character put into a character display whose line holds N
+// characters (below).
+//
 // Run (Release build):
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_SANITIZE=OFF
 //   cmake --build build/rel --target bench_display_panel
@@ -25,11 +28,13 @@
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/elements/indicators/Counter.h"
 #include "frontpanel/elements/indicators/NumDisplay.h"
+#include "frontpanel/elements/entries/AsciiDisplay.h"
 #include "platform/Context.h"
 
 #include "BenchWire.h"
 
 #include "common/BenchMain.h"
+#include "common/ShownElement.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +42,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -150,6 +156,35 @@ void BM_DisplayPanel(benchmark::State& state)
 }
 
 BENCHMARK(BM_DisplayPanel)->Arg(0)->Arg(1)->Arg(2)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+
+// CharacterDisplayLine/N: one character put into a shown character display whose last line
+// already holds N characters without a carriage return, written to the text area (as at the
+// next tick) and painted. Goal: well under 50 ms a character whatever the line holds.
+void BM_CharacterDisplayLine(benchmark::State& state)
+{
+    QWidget page;
+    auto* display = ShownElement<TASCII_Display>(page, QRect(10, 10, 160, 64));
+    const auto length = int(state.range(0));
+    const auto fill = std::chrono::steady_clock::now();
+    for (int i = 0; i < length; ++i) {
+        display->PutChar(uint8_t('a' + i % 26));
+        if (i % 256 == 255)
+            display->LineCount();  // a full buffer is written at once
+    }
+    display->LineCount();
+    const std::chrono::duration<double> filled = std::chrono::steady_clock::now() - fill;
+    int i = 0;
+    for (auto _ : state) {
+        display->PutChar(uint8_t(i++ % 2 ? 8 : 'z'));  // the line keeps its length
+        display->LineCount();
+        display->repaint();
+    }
+    if (display->Text().size() != length)
+        state.SkipWithError("the line lost characters");
+    state.counters["fill s"] = filled.count();
+}
+
+BENCHMARK(BM_CharacterDisplayLine)->Arg(100)->Arg(4800)->Arg(100000)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -29,6 +29,13 @@
 // megabytes of NUL bytes without a line end (1 and 16; what a crash can leave), as "paint"
 // per iteration; "load ms" is the load before. Neither may grow with the file.
 //
+// PrintPage/lines, PrintPdf/lines, PreviewOpens/lines: a chart with that many print comment
+// lines (770 000: a 10 MB file) painted as the preview's page, printed to a PDF file, and its
+// preview opened. CommentDialogOpens/chars: the dialog of one comment of that many characters
+// opened. WidenWithComments: a recorder of 10 000 comments of 1 000 characters widened by 20
+// pixels. RepaintNulComments: a repaint of a recorder of 10 000 comments of 1 000 NUL bytes.
+// Goals: a page, an opening and a widening well under 50 ms whatever the file holds.
+//
 // Run (Release build):
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_SANITIZE=OFF
 //   cmake --build build/rel --target bench_recorder
@@ -44,13 +51,20 @@
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "core/engine/HiTimer.h"
 #include "platform/Context.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
 
 #include "common/BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
 
 #include <malloc.h>
 
@@ -287,6 +301,145 @@ void BM_PaintNoLineEnds(benchmark::State& state)
 }
 
 BENCHMARK(BM_PaintNoLineEnds)->Arg(1)->Arg(16)->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// A chart of 640 x 400 with `lines` print comment lines of 13 characters (770 000: a file of
+// 10 MB), printed to a PDF file of the temporary folder.
+std::unique_ptr<TGraf> PrintedChart(int lines)
+{
+    auto chart = std::make_unique<TGraf>();
+    chart->resize(640, 400);
+    chart->Headline = QStringLiteral("Kessel 2");
+    for (int i = 0; i < lines; ++i)
+        chart->CommentLines << QStringLiteral("Zeile %1").arg(i, 7, 10, QLatin1Char('0'));
+    chart->OnSetupPrinter = [](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("bench_recorder.pdf")));
+    };
+    return chart;
+}
+
+// PrintPage/lines: one paint of the preview's page (600 x 850) of a chart with that many
+// print comment lines. PrintPdf/lines: the chart printed to a PDF file. PreviewOpens/lines:
+// the preview dialog made, filled, shown and painted once. Goal: a page and the preview's
+// opening well under 50 ms, the PDF not growing with the lines.
+void BM_PrintPage(benchmark::State& state)
+{
+    const std::unique_ptr<TGraf> chart = PrintedChart(int(state.range(0)));
+    QImage page(600, 850, QImage::Format_RGB32);
+    QPoint offset;
+    for (auto _ : state) {
+        QPainter painter(&page);
+        chart->PaintChart(painter, TPaintTarget::Preview, page.size(), false, true, &offset, true, 1.0);
+    }
+}
+
+BENCHMARK(BM_PrintPage)->Arg(10)->Arg(770000)->Iterations(3)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_PrintPdf(benchmark::State& state)
+{
+    const std::unique_ptr<TGraf> chart = PrintedChart(int(state.range(0)));
+    for (auto _ : state)
+        if (!chart->PrintDirect())
+            state.SkipWithError("not printed");
+}
+
+BENCHMARK(BM_PrintPdf)->Arg(10)->Arg(770000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// Answers the next modal dialog after it was shown and painted once.
+struct TShownOnce {
+    TShownOnce()
+    {
+        SetDialogResponder([](QDialog& dialog) {
+            dialog.show();
+            dialog.grab();
+            dialog.hide();
+            return int(mrCancel);
+        });
+    }
+    ~TShownOnce() { SetDialogResponder({}); }
+};
+
+void BM_PreviewOpens(benchmark::State& state)
+{
+    const std::unique_ptr<TGraf> chart = PrintedChart(int(state.range(0)));
+    const TShownOnce shown;
+    for (auto _ : state)
+        chart->PrintPreview();
+}
+
+BENCHMARK(BM_PreviewOpens)->Arg(10)->Arg(770000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// CommentDialogOpens/chars: the dialog of a comment of that many characters made, shown and
+// painted once. Goal: well under 50 ms whatever the comment holds.
+void BM_CommentDialogOpens(benchmark::State& state)
+{
+    TGraf chart;
+    chart.resize(640, 400);
+    QString text(qsizetype(state.range(0)), u'x');
+    for (qsizetype i = 5; i < text.size(); i += 7)
+        text[i] = u' ';
+    TKommentar* comment = chart.AddComment(40, 40);
+    comment->SetComment(text);
+    const TShownOnce shown;
+    for (auto _ : state)
+        chart.EditComment(*comment);
+    if (comment->Comment() != text)
+        state.SkipWithError("the comment changed");
+}
+
+BENCHMARK(BM_CommentDialogOpens)->Arg(100)->Arg(100000)->Arg(1000000)->Iterations(1)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+// WidenWithComments: a shown Y(t) recorder whose file held 10 000 comments of 1 000 characters,
+// widened by 20 pixels (one resize event of a drag) and painted, from 400 pixels up to the
+// screen's width (800 on the offscreen platform). Goal: well under 50 ms a widening.
+// A shown recorder of 640 x 400 that loaded 10 000 comments of text.
+std::unique_ptr<TFPGraf> RecorderOfComments(const QString& text)
+{
+    const QByteArray bytes = CommentFile(10000, [&text](double) { return text; });
+    std::unique_ptr<TFPGraf> element(NewElement<TFPGraf>(nullptr));
+    element->resize(640, 400);
+    element->show();
+    TGrfData d;
+    ParseGrf(bytes, d, nullptr);
+    element->ApplyGrf(d);
+    QCoreApplication::processEvents();
+    return element;
+}
+
+void BM_WidenWithComments(benchmark::State& state)
+{
+    const std::unique_ptr<TFPGraf> element =
+        RecorderOfComments(QStringLiteral("Messung am Kessel 2, ").repeated(48).left(1000));
+    const int widest = element->screen()->availableGeometry().width() - 20;
+    element->resize(400, 400);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (element->width() >= widest) {
+            state.PauseTiming();
+            element->resize(400, 400);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        element->resize(element->width() + 20, 400);
+        element->repaint();
+    }
+    if (element->Chart->Comments.size() != 10000)
+        state.SkipWithError("comments missing");
+}
+
+BENCHMARK(BM_WidenWithComments)->Iterations(28)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// RepaintNulComments: one repaint of a shown Y(t) recorder (640 x 400) whose file held 10 000
+// comments of 1 000 NUL bytes.
+void BM_RepaintNulComments(benchmark::State& state)
+{
+    const std::unique_ptr<TFPGraf> element = RecorderOfComments(QString(1000, QChar(0)));
+    for (auto _ : state)
+        element->repaint();
+}
+
+BENCHMARK(BM_RepaintNulComments)->Iterations(20)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

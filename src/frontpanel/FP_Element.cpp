@@ -255,7 +255,7 @@ int TFP_Element::EditProperties()
 void TFP_Element::AddWebProperties()
 {
     TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(Hint);
+    dlg.setWindowTitle(TitleShowing(Hint));
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(QStringLiteral("Web"));
     sheet.AddCheckProp(Translate(QStringLiteral("Veröffentlichen")), WebPublish);
@@ -284,7 +284,7 @@ void TFP_Element::EditFrameAndBackground()
     TPanelDlg dlg;
     dlg.DesignPanelColor = FPState().DesignPanelColor;
     const QString caption = dlg.windowTitle();
-    dlg.setWindowTitle(caption + QStringLiteral(" - ") + Hint + u' ' + ElementName);
+    dlg.setWindowTitle(caption + QStringLiteral(" - ") + TitleShowing(Hint) + u' ' + ElementName);
     dlg.cb_Transparent->setChecked(GetBisteTransparent());
     dlg.cb_Inner->setCurrentIndex(BevelInner);
     dlg.cb_Outer->setCurrentIndex(BevelOuter);

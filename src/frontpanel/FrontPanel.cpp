@@ -19,6 +19,7 @@
 #include "platform/ScreenFit.h"
 #include "ui/ColorPicker.h"
 #include "ui/ScrollBoxEx.h"
+#include "widgets/FittedText.h"
 #include "widgets/PlainText.h"
 #include "widgets/SpeedButton.h"
 #include "widgets/ToolGlyphs.h"
@@ -93,10 +94,7 @@ THintBox::THintBox(QWidget* owner)
 
 QStringList THintBox::Lines() const
 {
-    QString text = Text;
-    if (text.indexOf(u'\r') == text.size() - 1 && !text.isEmpty())
-        text.chop(1);
-    return text.split(u'\r');
+    return m_lines;
 }
 
 void THintBox::ShowText(const QString& text)
@@ -104,14 +102,31 @@ void THintBox::ShowText(const QString& text)
     if (text == Text)
         return;
     Text = text;
+    // The box shows what its window (the screen, without one) holds of the text: as many lines
+    // as its height takes, each as far as its width takes, so that a long hint costs no more
+    // than a short one.
     const QFontMetrics metrics(font());
+    const QSize room =
+        parentWidget() ? parentWidget()->size() - QSize(20, 10) : AvailableScreenArea().size();
+    const int most = std::max(1, room.height() / std::max(1, metrics.height()));
+    QStringView rest(text);
+    if (rest.indexOf(u'\r') == rest.size() - 1 && !rest.isEmpty())
+        rest.chop(1);
+    m_lines.clear();
     int w = 0;
-    int h = 5;
-    for (const QString& line : Lines()) {
-        w = std::max(w, metrics.horizontalAdvance(line));
-        h += metrics.height();
+    for (;;) {
+        const qsizetype end = rest.indexOf(u'\r');
+        if (m_lines.size() == most - 1 && end >= 0) {
+            m_lines << QString(QChar(kTextGoesOn));
+            break;
+        }
+        m_lines << FittedLine(rest.left(end < 0 ? rest.size() : end), metrics, std::max(1, room.width()));
+        w = std::max(w, metrics.horizontalAdvance(m_lines.back()));
+        if (end < 0)
+            break;
+        rest = rest.mid(end + 1);
     }
-    resize(w + 7, h);
+    resize(w + 7, 5 + int(m_lines.size()) * metrics.height());
     update();
 }
 
@@ -146,7 +161,7 @@ void THintBox::paintEvent(QPaintEvent*)
     painter.drawLine(width() - 1, height() - 1, width() - 1, 2);
     const QFontMetrics metrics(font());
     int y = 2;
-    for (const QString& line : Lines()) {
+    for (const QString& line : m_lines) {
         painter.drawText(QRect(3, y, width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop, line);
         y += metrics.height();
     }

@@ -55,11 +55,14 @@ class THintBox : public QWidget {
 public:
     explicit THintBox(QWidget* owner = nullptr);
 
-    QString Text;  // the text shown
+    QString Text;  // the text given, whole
 
-    // Takes a new text: one line per CR (a single CR at the very end is dropped) and sizes
-    // the box to the lines. The same text again changes nothing.
+    // Takes a new text: one line per CR (a single CR at the very end is dropped), as many as
+    // the owner window's height holds (the last then "…"), each fitted to its width (the
+    // screen's without an owner), and sizes the box to them. The same text again changes
+    // nothing.
     void ShowText(const QString& text);
+    // The lines the box shows.
     QStringList Lines() const;
     // Shows a text above a cursor point of the owner window, moved left so that it ends 10
     // pixels before the owner's right edge; an empty text hides the box.
@@ -67,6 +70,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList m_lines;
 };
 
 // The handlers the application core installs on the front-panel window (the composition in

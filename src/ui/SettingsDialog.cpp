@@ -348,7 +348,7 @@ TDefault_Dlg& Default_Dlg()
 TDefault_Dlg& Default_Dlg(const QString& caption, int helpContext)
 {
     TDefault_Dlg& dlg = Default_Dlg();
-    dlg.setWindowTitle(caption);
+    dlg.setWindowTitle(TitleShowing(caption));
     dlg.HelpContext = helpContext;
     return dlg;
 }

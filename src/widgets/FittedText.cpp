@@ -12,6 +12,14 @@ bool IsControl(char16_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// The marks that set the direction of the text after them (LRM, RLM, ALM, the embeddings,
+// overrides and isolates) and the line and paragraph separators.
+bool IsLayoutMark(char16_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 // Where a head of at most `most` characters ends without splitting a surrogate pair.
 qsizetype HeadEnd(QStringView text, qsizetype most)
 {
@@ -33,13 +41,27 @@ QString ShownText(QStringView text)
     return shown;
 }
 
-QString ShownHead(QStringView text, qsizetype most)
+QString ShownName(QStringView name)
+{
+    QString shown = name.toString();
+    for (QChar& c : shown)
+        if (IsControl(c.unicode()) || IsLayoutMark(c.unicode()))
+            c = QChar(kShownControl);
+    return shown;
+}
+
+QString TextHead(QStringView text, qsizetype most)
 {
     const qsizetype end = HeadEnd(text, most);
-    QString head = ShownText(text.left(end));
+    QString head = text.left(end).toString();
     if (end < text.size())
         head += QChar(kTextGoesOn);
     return head;
+}
+
+QString ShownHead(QStringView text, qsizetype most)
+{
+    return ShownText(TextHead(text, most));
 }
 
 QString FittedLine(QStringView text, const QFontMetrics& fm, int width)

@@ -1,20 +1,33 @@
 #include "widgets/PlainText.h"
 
+#include "widgets/FittedText.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QRect>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
-// Shows the tool tip of each widget it watches through ToolTipShowing, as the widget itself
-// would show it; a widget without a tip goes on as without the filter.
+// Marks an action whose tip is shown through ToolTipShowing on the tool buttons that take it.
+constexpr char kPlainTipProperty[] = "tavrinolPlainTip";
+
+// Shows a widget's tool tip through ToolTipShowing, as the widget itself would show it. Set on
+// a widget, it shows that widget's tip; set on the application, the tip of each tool button
+// whose action was given its tip by SetToolTipText, whenever the button was made. A widget
+// without a tip goes on as without the filter.
 class TPlainToolTips : public QObject {
 public:
-    using QObject::QObject;
+    TPlainToolTips(QObject* parent, bool actionsOnly)
+        : QObject(parent), m_actionsOnly(actionsOnly)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -22,6 +35,12 @@ protected:
         if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
+        if (m_actionsOnly) {
+            const auto* button = qobject_cast<QToolButton*>(widget);
+            if (!button || !button->defaultAction() ||
+                !button->defaultAction()->property(kPlainTipProperty).toBool())
+                return false;
+        }
         const QString text = widget->toolTip();
         if (text.isEmpty())
             return false;
@@ -29,14 +48,27 @@ protected:
                            widget, QRect(), widget->toolTipDuration());
         return true;
     }
+
+private:
+    bool m_actionsOnly;
 };
 
 QObject* PlainToolTips()
 {
     static QPointer<TPlainToolTips> filter;
     if (!filter)
-        filter = new TPlainToolTips(QCoreApplication::instance());
+        filter = new TPlainToolTips(QCoreApplication::instance(), false);
     return filter;
+}
+
+// The application's filter for the tips of actions' tool buttons, installed once.
+void WatchActionTips()
+{
+    static QPointer<TPlainToolTips> filter;
+    if (filter)
+        return;
+    filter = new TPlainToolTips(QCoreApplication::instance(), true);
+    QCoreApplication::instance()->installEventFilter(filter);
 }
 
 } // namespace
@@ -59,12 +91,42 @@ void SetRichText(QLabel* label, const QString& html)
     label->setText(html);
 }
 
+QString TipHead(const QString& text)
+{
+    qsizetype end = std::min(text.size(), kTipChars);
+    int lines = 1;
+    for (qsizetype i = 0; i < end; ++i)
+        if (text.at(i) == u'\n' && ++lines > kTipLines)
+            end = i;
+    return TextHead(text, end);
+}
+
 QString ToolTipShowing(const QString& text)
 {
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style=\"white-space:pre\">") +
-           text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) + QStringLiteral("</p>");
+    QString shown = TipHead(text);
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    // Qt takes a text for HTML by the first line after the leading blanks: by a tag that opens
+    // there, or an "&lt;" before it. A joiner of no width after the "<" and after the "&" of each
+    // "&lt;" makes neither read so, and the tip is the plain text it shows.
+    qsizetype i = 0;
+    while (i < shown.size() && shown.at(i).isSpace())
+        ++i;
+    for (; i < shown.size() && shown.at(i) != u'\n'; ++i) {
+        const QChar c = shown.at(i);
+        if (c == u'&' && QStringView(shown).mid(i + 1, 3) == u"lt;") {
+            shown.insert(++i, QChar(kNoWidthJoiner));
+        } else if (c == u'<') {
+            shown.insert(i + 1, QChar(kNoWidthJoiner));
+            break;
+        }
+    }
+    return shown;
+}
+
+QString TitleShowing(const QString& text)
+{
+    return TextHead(text, kTitleChars);
 }
 
 void SetToolTipText(QWidget* widget, const QString& text)
@@ -75,7 +137,9 @@ void SetToolTipText(QWidget* widget, const QString& text)
 
 void SetToolTipText(QAction* action, const QString& text)
 {
+    action->setProperty(kPlainTipProperty, true);
     action->setToolTip(text);
+    WatchActionTips();
 }
 
 void ShowToolTipText(const QPoint& globalPos, const QString& text, QWidget* widget)

@@ -26,15 +26,32 @@ public:
 // elsewhere inside it must be escaped (QString::toHtmlEscaped).
 void SetRichText(QLabel* label, const QString& html);
 
-// What a tool tip is given so that it shows the characters of text: the text itself when Qt
-// reads it as plain text anyway, else the text escaped into rich text that keeps its blanks
-// and line breaks and wraps no line, as a plain tip does.
+// A tip shows at most this many characters and lines of a text, more than a screen holds; the
+// rest is left to the text's owner.
+inline constexpr qsizetype kTipChars = 4000;
+inline constexpr int kTipLines = 60;
+// Put into a tip's text where Qt would see a tag: a character of no width and no glyph.
+inline constexpr char16_t kNoWidthJoiner = u'\x2060';
+
+// The head of text that a tip shows: at most kTipChars characters and kTipLines lines, ended by
+// "…" when the text goes on.
+QString TipHead(const QString& text);
+// What a tool tip is given so that it shows the characters of text's head (TipHead): the head
+// itself when Qt reads it as plain text anyway, else the head with a joiner of no width
+// (kNoWidthJoiner) after the "<" that Qt would read as a tag, so that Qt takes it for plain text
+// too and lays it out, wrapped where it is wider than the screen, as a plain tip.
 QString ToolTipShowing(const QString& text);
+
+// A window's title shows at most this many characters of a text (a title bar holds fewer).
+inline constexpr qsizetype kTitleChars = 256;
+// What a window's title is given to show text that came from a file or the user (an element's
+// hint, say): its head of at most kTitleChars characters, ended by "…" when the text goes on.
+QString TitleShowing(const QString& text);
 
 // A widget's tool tip, shown as plain text; the widget keeps the text itself as its toolTip().
 void SetToolTipText(QWidget* widget, const QString& text);
-// An action's tool tip (kept as it is); a button that takes it shows it through
-// SetToolTipText.
+// An action's tool tip (kept as it is), shown as plain text by every tool button that takes the
+// action, before or after (a tool bar's, say).
 void SetToolTipText(QAction* action, const QString& text);
 // Shows text as a tool tip at a point of the screen, as plain text; an empty text hides the tip.
 void ShowToolTipText(const QPoint& globalPos, const QString& text, QWidget* widget);

@@ -1,6 +1,7 @@
 #include "widgets/WLXErrors.h"
 
 #include "platform/Context.h"
+#include "widgets/FittedText.h"
 
 EOutOfResources::EOutOfResources(const QString& message)
     : std::runtime_error(message.toStdString())
@@ -47,5 +48,5 @@ QString CannotOpenFileText(const QString& fileName)
 {
     return Lang3Q("Datei %1 kann nicht geöffnet werden", "Cannot open file %1",
                   "Impossible d'ouvrir le fichier %1")
-        .arg(fileName);
+        .arg(ShownName(fileName));
 }

@@ -19,12 +19,14 @@
 #include "ui/PanelDlg.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolTip>
 
 #include <memory>
 
@@ -445,22 +447,46 @@ TEST_F(ElementTest, DoubleClickOpensPropertiesOnlyWhenAllowed)
     EXPECT_EQ(e.Edits, 2);
 }
 
-// An element's hint, hovered, shows its characters as a tool tip even when it looks like HTML.
-TEST_F(ElementTest, AHintShowsItsCharacters)
+// An element's hint, hovered, shows its characters as a tool tip even when it looks like HTML,
+// and of a hint of any length what a tip and a title hold; the element keeps and writes it
+// whole.
+TEST_F(ElementTest, AHintShowsItsCharactersAndOfALongOneItsHead)
 {
     QWidget page;
     page.resize(200, 100);
     auto* e = new TTestElement(&page);
     e->setGeometry(10, 10, 60, 40);
     page.show();
-    e->Hint = QStringLiteral("<table><tr><td><table><tr><td><b>Pumpe</b> "
-                             "<img src=\"/nonexistent/picture.png\">");
-    QHelpEvent request(QEvent::ToolTip, QPoint(5, 5), e->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(e, &request);
-    const QLabel* tip = ShownToolTip();
-    ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(ShownCharacters(*tip).toStdString(), e->Hint.toStdString());
-    QToolTip::hideText();
+    const QString html = QStringLiteral("<table><tr><td><table><tr><td><b>Pumpe</b> "
+                                        "<img src=\"/nonexistent/picture.png\">");
+    const QString longHint = QStringLiteral("Pumpe am Kessel 2 ").repeated(6000);  // 108 000
+    for (const QString& hint : {html, longHint}) {
+        e->Hint = hint;
+        QHelpEvent request(QEvent::ToolTip, QPoint(5, 5), e->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(e, &request);
+        const QLabel* tip = ShownToolTip();
+        ASSERT_NE(tip, nullptr);
+        const QString shown = ShownCharacters(*tip).remove(QChar(kNoWidthJoiner));
+        if (hint == html) {
+            EXPECT_EQ(shown.toStdString(), hint.toStdString());
+        } else {
+            EXPECT_LE(shown.size(), kTipChars + 1);
+            EXPECT_TRUE(hint.startsWith(shown.chopped(1)));
+        }
+        QToolTip::hideText();
+    }
+
+    TScopedDialogResponder dialogs;
+    dialogs.AnswerResult(mrCancel);
+    e->EditFrameAndBackground();
+    ASSERT_EQ(dialogs.Titles().size(), 1);
+    EXPECT_LT(dialogs.Titles().front().size(), kTitleChars + 100);
+    EXPECT_EQ(e->Hint, longHint);
+    const QByteArray bytes = BytesOf([&](TWriter& w) { e->WriteElementData(w); });
+    TTestElement copy;
+    EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { copy.ReadElementData(r, 44); }), 0);
+    EXPECT_EQ(copy.Hint, longHint);
+    EXPECT_EQ(BytesOf([&](TWriter& w) { copy.WriteElementData(w); }), bytes);
 }
 
 TEST_F(ElementTest, FrameDialogAppliesOnlyOnOk)

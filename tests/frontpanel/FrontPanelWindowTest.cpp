@@ -19,6 +19,7 @@
 #include "platform/Colors.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/ScreenFit.h"
 #include "ui/Hotkey.h"
 #include "ui/ScrollBoxEx.h"
 #include "widgets/SpeedButton.h"
@@ -717,6 +718,21 @@ TEST_F(FrontPanelWindowTest, HintBoxStaysInsideAndAboveTheCursor)
     lines.ShowText(QStringLiteral("a\rb"));
     EXPECT_EQ(lines.Lines(), (QStringList{"a", "b"}));
     EXPECT_GT(lines.height(), oneLine);
+
+    // A long hint: the box takes what its window (the screen, without one) holds, the text
+    // stays whole.
+    const QSize screen = AvailableScreenArea().size();
+    for (const QString& hint : {QStringLiteral("Pumpe am Kessel 2 ").repeated(20000),
+                                QStringLiteral("Pumpe\r").repeated(20000)}) {
+        lines.ShowText(hint);
+        EXPECT_EQ(lines.Text, hint);
+        EXPECT_LE(lines.width(), screen.width() + 10);
+        EXPECT_LE(lines.height(), screen.height() + 10);
+        EXPECT_TRUE(lines.Lines().back().endsWith(QChar(0x2026)));
+        window->HintMessage(hint, QPoint(390, 280));
+        EXPECT_LE(box->width(), window->width());
+        EXPECT_LE(box->height(), window->height());
+    }
 }
 
 TEST_F(FrontPanelWindowTest, ClosingDuringARunStopsItAndStaysOpen)

@@ -24,6 +24,24 @@ TEST(FittedTextTest, ControlCharactersAreShownReplaced)
     EXPECT_EQ(ShownHead(pair, 4), QString::fromUtf16(u"ab\U0001F600") + kGoesOn);
 }
 
+// A name reads as the characters it holds, in their order, on one line: the marks that turn
+// the direction of the text and the line breaks of any kind are shown replaced.
+TEST(FittedTextTest, ANameShowsItsMarksAndLineBreaks)
+{
+    const struct {
+        const char16_t* name;
+        const char16_t* shown;
+    } cases[] = {
+        {u"Bericht\u202Efdp.prj", u"Bericht\uFFFDfdp.prj"},
+        {u"a\u200Eb\u200Fc\u061Cd", u"a\uFFFDb\uFFFDc\uFFFDd"},
+        {u"\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {u"Zeile 1\nZeile 2\r\u2028\u2029.prj", u"Zeile 1\uFFFDZeile 2\uFFFD\uFFFD\uFFFD.prj"},
+        {u"Kessel \u00C4\u00DF \u05D0\u05D1.prj", u"Kessel \u00C4\u00DF \u05D0\u05D1.prj"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownName(QString::fromUtf16(c.name)), QString::fromUtf16(c.shown));
+}
+
 // A line shows the text's head that fits the width, ended by "…" when the text goes on, and
 // never wider than the width, whatever the text holds and however long it is.
 TEST(FittedTextTest, ALineShowsTheHeadThatFits)

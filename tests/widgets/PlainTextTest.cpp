@@ -1,6 +1,7 @@
 // Labels and tool tips show the characters of a text that came from a file, a device or the
 // user, even when Qt would read it as HTML; plain-looking tips look as before.
 #include "common/ShownCharacters.h"
+#include "widgets/FittedText.h"
 #include "widgets/PlainText.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -31,10 +35,12 @@ TEST(PlainTextTest, LabelsAndTipsShowTheCharactersOfTheirText)
         TPlainLabel given;
         given.setText(text);
         EXPECT_EQ(ShownCharacters(given).toStdString(), text.toStdString());
-        // A tip label as Qt makes one: it guesses the format, and wraps rich text.
+        // A tip label as Qt makes one: it guesses the format, and wraps rich text. The tip is
+        // plain text: the text's characters and joiners of no width.
         QLabel tip(ToolTipShowing(text));
         tip.setWordWrap(Qt::mightBeRichText(tip.text()));
-        EXPECT_EQ(ShownCharacters(tip).toStdString(), text.toStdString());
+        EXPECT_FALSE(tip.wordWrap());
+        EXPECT_EQ(ShownCharacters(tip).remove(QChar(kNoWidthJoiner)).toStdString(), text.toStdString());
         // The escaped tip takes the room of the plain text: blanks, lines and line lengths kept.
         QLabel plain(text);
         plain.setTextFormat(Qt::PlainText);
@@ -45,6 +51,63 @@ TEST(PlainTextTest, LabelsAndTipsShowTheCharactersOfTheirText)
         }
     }
     EXPECT_EQ(ToolTipShowing(QString()), QString());
+}
+
+// A tip, a title show the head of a text that a screen holds, whatever the text holds.
+TEST(PlainTextTest, TipsAndTitlesShowTheHeadOfALongText)
+{
+    const QString goesOn{QChar(kTextGoesOn)};
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"one long line", QString(100000, u'w')},
+        {"many lines", QStringLiteral("Zeile\n").repeated(10000)},
+        {"looks like HTML", QStringLiteral("<b>fett</b> ").repeated(10000)},
+        {"control characters", QString(100000, QChar(1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tip = ToolTipShowing(c.text);
+        EXPECT_LE(tip.size(), kTipChars + 2);
+        EXPECT_LE(tip.count(u'\n'), kTipLines);
+        EXPECT_TRUE(tip.endsWith(goesOn));
+        EXPECT_TRUE(c.text.startsWith(QString(tip).remove(QChar(kNoWidthJoiner)).chopped(1)));
+        const QString title = TitleShowing(c.text);
+        EXPECT_EQ(title.size(), kTitleChars + 1);
+        EXPECT_TRUE(title.endsWith(goesOn));
+        EXPECT_TRUE(c.text.startsWith(title.chopped(1)));
+    }
+    EXPECT_EQ(TitleShowing(QStringLiteral("Pumpe <b>2</b>")), QStringLiteral("Pumpe <b>2</b>"));
+    const QString lines = QStringList(kTipLines, QStringLiteral("Zeile")).join(u'\n');
+    EXPECT_EQ(ToolTipShowing(lines), lines) << "a tip of as many lines as it holds is whole";
+}
+
+// A tip that looks like HTML wraps as plain text does: a line wider than the screen is broken
+// into lines within the screen, a short one is not.
+TEST(PlainTextTest, ATipThatLooksLikeHtmlWrapsAsPlainText)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    const auto tipSize = [&](const QString& text) {
+        ShowToolTipText(window.mapToGlobal(QPoint(2, 2)), text, &window);
+        const QLabel* tip = ShownToolTip();
+        const QSize size = tip ? tip->size() : QSize();
+        QToolTip::hideText();
+        return size;
+    };
+    const QSize shortPlain = tipSize(QStringLiteral("Kessel kurz"));
+    ASSERT_TRUE(shortPlain.isValid());
+    EXPECT_EQ(tipSize(QStringLiteral("<b>Kessel</b> kurz")).height(), shortPlain.height());
+    const QString words = QStringLiteral("Ventil offen, Pumpe an ").repeated(16);  // 368
+    const QSize plain = tipSize(QStringLiteral("Kessel ") + words);
+    const QSize tagged = tipSize(QStringLiteral("<b>Kessel</b> ") + words);
+    const int screen = window.screen()->geometry().width();
+    EXPECT_GT(plain.height(), 2 * shortPlain.height());
+    EXPECT_GT(tagged.height(), 2 * shortPlain.height()) << "broken into lines";
+    EXPECT_LE(tagged.height(), plain.height() + shortPlain.height());
+    EXPECT_LE(tagged.width(), screen);
 }
 
 // A widget's tip and a tip shown at a point show their characters; the widget keeps the text
@@ -62,14 +125,42 @@ TEST(PlainTextTest, ATipShownOverAWidgetShowsItsCharacters)
     QApplication::sendEvent(button, &request);
     const QLabel* tip = ShownToolTip();
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(ShownCharacters(*tip).toStdString(), text.toStdString());
+    EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(), text.toStdString());
 
     const QString other = QStringLiteral("<table><tr><td>Ventil");
     ShowToolTipText(button->mapToGlobal(QPoint(2, 2)), other, button);
     tip = ShownToolTip();
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(ShownCharacters(*tip).toStdString(), other.toStdString());
+    EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(), other.toStdString());
     QToolTip::hideText();
+}
+
+// An action's tip shows its characters on a tool button that took the action before its tip
+// was set and on one that took it after (a tool bar's); the action keeps the text itself.
+TEST(PlainTextTest, AnActionsTipShowsItsCharactersOnItsToolButtons)
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* before = new QToolButton(&window);
+    auto* bar = new QToolBar(&window);
+    bar->move(0, 40);
+    QAction action(QStringLiteral("Pumpe"));
+    before->setDefaultAction(&action);
+    const QString text = QStringLiteral("<b>Pumpe</b> <img src=\"/nonexistent/picture.png\">");
+    SetToolTipText(&action, text);
+    bar->addAction(&action);
+    window.show();
+    EXPECT_EQ(action.toolTip().toStdString(), text.toStdString());
+    for (QWidget* button : {static_cast<QWidget*>(before), bar->widgetForAction(&action)}) {
+        ASSERT_NE(button, nullptr);
+        QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &request);
+        const QLabel* tip = ShownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(),
+                  text.toStdString());
+        QToolTip::hideText();
+    }
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "ui/Formats.h"
 #include "widgets/FittedText.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -311,8 +313,37 @@ double PrintZoomForPosition(int position)
 
 // --- Comments ----------------------------------------------------------------------------------
 
+namespace {
+
+// Takes the comments' layer off the screen while its labels are moved or shown: a shown label's
+// move or show is weighed against each of its shown siblings, so ten thousand labels would cost
+// the square of their number. Not while a mouse button is down: a label may hold the mouse.
+class TLabelsAside {
+public:
+    explicit TLabelsAside(QWidget& layer)
+        : m_layer(layer)
+        , m_aside(!layer.isHidden() && QGuiApplication::mouseButtons() == Qt::NoButton)
+    {
+        if (m_aside)
+            m_layer.hide();
+    }
+    ~TLabelsAside()
+    {
+        if (m_aside)
+            m_layer.show();
+    }
+    TLabelsAside(const TLabelsAside&) = delete;
+    TLabelsAside& operator=(const TLabelsAside&) = delete;
+
+private:
+    QWidget& m_layer;
+    bool m_aside;
+};
+
+} // namespace
+
 TKommentar::TKommentar(TGraf& chart)
-    : TPlainLabel(&chart)
+    : TPlainLabel(chart.CommentLayer())
     , m_chart(chart)
 {
     QFont f(QStringLiteral("Arial"));
@@ -329,7 +360,12 @@ TKommentar::TKommentar(TGraf& chart)
 void TKommentar::SetComment(const QString& text)
 {
     m_comment = text;
-    m_fittedWidth = std::max(1, m_chart.width());
+    // As much as a chart as wide as the screen shows (the chart clips the label at its edge):
+    // a chart that grows within the screen then shows more without laying the label out again,
+    // and one wider than the screen only when it has doubled its width.
+    const QScreen* screen = m_chart.screen();
+    const int reach = screen ? screen->availableGeometry().width() : 0;
+    m_fittedWidth = std::max({1, reach, m_chart.width() > reach ? 2 * m_chart.width() : 0});
     const QString shown = FittedLine(text, fontMetrics(), m_fittedWidth);
     // A shown text as long as the comment is cut only when it differs (then both are short).
     m_cut = shown.size() != text.size() || shown != ShownText(text);
@@ -385,8 +421,13 @@ TGraf::TGraf(QWidget* parent)
 {
     setObjectName(QStringLiteral("Chart"));
     setMouseTracking(true);
+    // The comments' layer covers the chart and draws nothing; what it does not take (all but
+    // the labels' mouse) goes on to the chart.
+    m_commentLayer = new QWidget(this);
+    m_commentLayer->setObjectName(QStringLiteral("CommentLayer"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(200, 100);
+    m_commentLayer->setGeometry(rect());
     m_deleteTimer.setInterval(50);
     m_deleteTimer.setSingleShot(true);
     QObject::connect(&m_deleteTimer, &QTimer::timeout, this, [this] {
@@ -548,6 +589,7 @@ void TGraf::ScrollBy(int n)
 void TGraf::PlaceComments()
 {
     const QPoint g = GridRect().topLeft();
+    const TLabelsAside aside(*m_commentLayer);
     for (TKommentar* c : Comments)
         c->move(g.x() + Raster.XToPixel(c->AnchorX), g.y() + Raster.YToPixel(c->AnchorY));
 }
@@ -606,6 +648,7 @@ TKommentar* TGraf::AddStoredComment(const QString& text, Extended anchorX, Exten
 
 void TGraf::ShowComments()
 {
+    const TLabelsAside aside(*m_commentLayer);
     for (TKommentar* c : Comments)
         c->show();
     update();
@@ -636,6 +679,7 @@ QFont TGraf::UnitFont() const
 void TGraf::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_commentLayer->setGeometry(rect());
     if (event->size().width() > event->oldSize().width())
         for (TKommentar* c : Comments)
             c->ChartWidened();
@@ -765,9 +809,12 @@ void TGraf::PaintGrid(QPainter& p, const QRect& r)
         const int py = m.YToPixel(0);
         p.drawLine(left, py, right, py);
     }
+    // A label cut wider than the chart (it holds what a chart as wide as the screen shows) is
+    // met in the middle of the part a chart as wide as this one shows.
     for (const TKommentar* c : Comments)
         p.drawLine(m.XToPixel(c->PointX), m.YToPixel(c->PointY),
-                   m.XToPixel(c->AnchorX) + c->width() / 2, m.YToPixel(c->AnchorY) + c->height() / 2);
+                   m.XToPixel(c->AnchorX) + std::min(c->width(), width()) / 2,
+                   m.YToPixel(c->AnchorY) + c->height() / 2);
     p.restore();
 }
 

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -126,7 +127,8 @@ class TGraf;
 
 // A comment pinned to a point of the chart: a label the user can drag, edit and delete. The
 // label shows its text as plain text, control characters replaced, and only as much of it as
-// the chart's width can show; the comment keeps its text whole.
+// a chart as wide as the screen (twice the chart, when that is wider) can show; the chart clips
+// it at its edge. The comment keeps its text whole.
 class TKommentar : public TPlainLabel {
 public:
     explicit TKommentar(TGraf& chart);
@@ -137,7 +139,7 @@ public:
     const QString& Comment() const { return m_comment; }
     // Sets the text and sizes the label to what it shows, in its present font.
     void SetComment(const QString& text);
-    // The chart grew wider: a label that could not show all of its text shows what fits now.
+    // The chart grew wider: a label cut narrower than the chart is fitted again.
     void ChartWidened();
 
 protected:
@@ -149,7 +151,7 @@ protected:
 private:
     TGraf& m_chart;
     QString m_comment;
-    int m_fittedWidth = 0;  // the chart's width the shown text was fitted to
+    int m_fittedWidth = 0;  // the width the shown text was fitted to
     bool m_cut = false;     // the label shows less than the whole text
     bool m_dragging = false;
     bool m_skipMove = false;
@@ -221,6 +223,10 @@ bool PrintPage(TPrintJob& job, QWidget* askOwner);
 // nothing to paint).
 double PlacePage(const TPageOptions& options, QSize content, int commentLines, QPoint& origin,
                  QSize centred = QSize());
+// The lines of a printout's text that a page shows: of `count` lines, line i's row of `row`
+// pixels starting at top + i × row in the painter's present coordinates, those that lie on the
+// page of `page` device pixels, as [first, last).
+std::pair<int, int> RowsOnPage(const QPainter& painter, QSize page, double top, double row, int count);
 // Starts the page of an instrument window of `content` pixels: a white preview, the content
 // placed from `storedOrigin` (which keeps where the preview moved it), and the painter saved,
 // scaled and moved there; the caller restores it. False (painter untouched) when there is
@@ -302,6 +308,8 @@ public:
     void DeleteComment();
     // Opens the comment dialog for a label.
     void EditComment(TKommentar& comment);
+    // The parent of the comments' labels: a layer over the whole chart that draws nothing.
+    QWidget* CommentLayer() const { return m_commentLayer; }
 
     // --- Geometry (widget pixels) ----------------------------------------------------------
     QRect ContentRect() const;
@@ -349,6 +357,7 @@ private:
     QString CommentText(Extended x, Extended y) const;
     QFont UnitFont() const;
 
+    QWidget* m_commentLayer = nullptr;
     enum class TDrag { None, Box, XScale, YScale };
     TDrag m_drag = TDrag::None;
     QPoint m_dragStart, m_dragLast;

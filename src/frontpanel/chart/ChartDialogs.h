@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
+#include <QStringList>
 #include <functional>
 
 class QCheckBox;
@@ -16,12 +17,31 @@ class QPrinter;
 class QScrollBar;
 class QWidget;
 
-// Headline and comment lines of the printout.
+// Headline and comment lines of the printout. The memo holds the leading comment lines, at most
+// kMemoLines lines of kMemoChars characters in all, and takes them when the dialog is first
+// shown, so that a preview the user only looks at lays none of them out; lines beyond stay as
+// they are after the edited ones, and a note says how many.
 class TprTextDlg : public QDialog {
 public:
+    static constexpr qsizetype kMemoLines = 1000;
+    static constexpr qsizetype kMemoChars = 100000;
+
     explicit TprTextDlg(QWidget* parent);
     QLineEdit* HeadlineEdit = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    QLabel* KeptNote = nullptr;  // shown only when lines stay beyond the memo
+
+    void SetComments(const QStringList& comments);
+    // The comment lines as given, or as the memo holds them (and those beyond) once shown.
+    QStringList Comments() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QStringList m_comments;
+    qsizetype m_inMemo = 0;  // how many of them the memo holds
+    bool m_filled = false;
 };
 
 // The print preview. The paper keeps the page's proportions; the owner paints on it
@@ -61,16 +81,31 @@ private:
 };
 
 // Edits a comment: its text, the commented point and its font. Result 5 deletes it.
+// A line edit lays its whole text out at every change, so a comment longer than
+// kLineEditChars is edited in a box of rows of that many characters (each row a block, laid out
+// alone), which Enter does not part; an untouched box gives the comment back as it was.
 class TKommentarDlg : public QDialog {
 public:
+    static constexpr qsizetype kLineEditChars = 1000;
+
     TKommentarDlg(QWidget* parent, const QString& text, double x, double y, const QFont& font);
     QLineEdit* xEdit = nullptr;
     QLineEdit* yEdit = nullptr;
-    QLineEdit* KommentarEdit = nullptr;
+    QLineEdit* KommentarEdit = nullptr;  // the text of a comment up to kLineEditChars, else null
+    QPlainTextEdit* KommentarBox = nullptr;  // the text of a longer one, else null
     double X = 0, Y = 0;
     QFont Font;
 
+    // The comment's text as edited.
+    QString Comment() const;
+    void SetComment(const QString& text);
     // Takes x and y from the edits; false (and a message) when one is no number.
     bool TakeNumbers();
     void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_given;
 };

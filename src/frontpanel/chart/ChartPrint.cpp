@@ -20,6 +20,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -219,8 +222,8 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             QFont font = c->font();
             font.setPixelSize(std::max(1, Round(std::max(1, c->font().pixelSize()) * f)));
             const QFontMetrics fm(font);
-            const QRect box(Round(at.x() * f), Round(at.y() * f), fm.horizontalAdvance(c->text()) + 2,
-                            fm.height());
+            const QRect box(Round(at.x() * f), Round(at.y() * f),
+                            std::min(fm.horizontalAdvance(c->text()) + 2, Round(width() * f)), fm.height());
             painter.setPen(QPen(black, 0));
             painter.drawLine(X(double(c->PointX)), Y(double(c->PointY)), box.center().x(), box.center().y());
             painter.fillRect(box, Qt::white);
@@ -252,21 +255,29 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
         painter.drawText(Round((plot.width() * f - tw) / 2), -Round(fm.height() * 1.5) + fm.ascent(),
                          headline);
     }
-    // comment lines below it
-    {
-        int ch = Round(base * 2.0 / 3 * f);
-        for (int i = 0; i < lines; ++i) {
+    // comment lines below it, each in a row of the comment font's height; a line too wide for
+    // the plot shrinks to fit within its row. Only the rows the page shows are laid out.
+    if (lines > 0) {
+        const int ch = Round(base * 2.0 / 3 * f);
+        const QFont font = ArialPixels(ch);
+        const QFontMetrics fm(font);
+        const int row = std::max(1, fm.height());
+        const double below = f * plot.height();
+        // Line i's row starts at round((i + 1) * row + below).
+        const auto [first, last] = RowsOnPage(painter, page, below + row, row, lines);
+        const int x = Round(yRect.left() * f);
+        painter.setFont(font);
+        for (int i = first; i < last; ++i) {
             const QString line = ShownHead(CommentLines.at(i), readable);
-            QFont font = ArialPixels(ch);
-            const int lw = QFontMetrics(font).horizontalAdvance(line);
-            if (lw > plot.width() * f && lw > 0) {
-                ch = std::max(1, int(ch * plot.width() * f / lw));
-                font = ArialPixels(ch);
+            const int baseline = Round((i + 1) * row + below) + fm.ascent();
+            const int lw = fm.horizontalAdvance(line);
+            if (lw > plot.width() * f) {
+                painter.setFont(ArialPixels(int(ch * plot.width() * f / lw)));
+                painter.drawText(x, baseline, line);
+                painter.setFont(font);
+            } else {
+                painter.drawText(x, baseline, line);
             }
-            painter.setFont(font);
-            const QFontMetrics fm(font);
-            painter.drawText(Round(yRect.left() * f),
-                             Round((i + 1) * fm.height() + f * plot.height()) + fm.ascent(), line);
         }
     }
     // curves
@@ -349,7 +360,7 @@ int RunPrintPreview(QWidget* owner, TPrintJob& job)
     QLineEdit* headlineEdit = dlg.TextDlg->HeadlineEdit;
     headlineEdit->setMaxLength(std::max(headlineEdit->maxLength(), int(job.Headline.size())));
     headlineEdit->setText(job.Headline);
-    dlg.TextDlg->Memo1->setPlainText(job.Comments.join(u'\n'));
+    dlg.TextDlg->SetComments(job.Comments);
     dlg.CB_Mitte->setChecked(job.Print.Centred);
     dlg.CB_SW->setChecked(job.Print.BlackWhite);
     dlg.cb_Hintergrund->setChecked(job.Print.Background);
@@ -363,9 +374,7 @@ int RunPrintPreview(QWidget* owner, TPrintJob& job)
     double zoom = PrintZoomForPosition(job.Print.ZoomPos);
     dlg.OnTextChange = [&] {
         headline = dlg.TextDlg->HeadlineEdit->text();
-        comments = dlg.TextDlg->Memo1->toPlainText().split(u'\n');
-        if (comments.size() == 1 && comments.front().isEmpty())
-            comments.clear();
+        comments = dlg.TextDlg->Comments();
     };
     dlg.OnZoomChange = [&] { zoom = PrintZoomForPosition(dlg.ZoomScroller->value()); };
     const QPoint savedOrigin = job.Print.Origin;
@@ -452,6 +461,15 @@ double PlacePage(const TPageOptions& options, QSize content, int commentLines, Q
     return p;
 }
 
+std::pair<int, int> RowsOnPage(const QPainter& painter, QSize page, double top, double row, int count)
+{
+    const QRectF shown = painter.transform().inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(page)));
+    row = std::max(row, 1e-9);
+    const double first = std::floor((shown.top() - top) / row) - 1;
+    const double last = std::ceil((shown.bottom() - top) / row) + 1;
+    return {int(std::clamp(first, 0.0, double(count))), int(std::clamp(last, 0.0, double(count)))};
+}
+
 bool BeginInstrumentPage(QPainter& painter, const TPageOptions& options, QSize content,
                          QPoint& storedOrigin, QSize centred)
 {
@@ -520,7 +538,7 @@ void TGraf::EditComment(TKommentar& comment)
         comment.PointX = dlg.X;
         comment.PointY = dlg.Y;
         comment.setFont(dlg.Font);
-        comment.SetComment(dlg.KommentarEdit->text());
+        comment.SetComment(dlg.Comment());
         CommentMoved(comment);
     } else if (result == 5) {
         comment.Deleted = true;
@@ -546,12 +564,51 @@ TprTextDlg::TprTextDlg(QWidget* parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     layout->addWidget(Memo1);
+    KeptNote = new TPlainLabel(this);
+    KeptNote->setObjectName(QStringLiteral("KeptNote"));
+    KeptNote->hide();
+    layout->addWidget(KeptNote);
     auto* ok = new QPushButton(Lang3Q("Beschriftung fertigstellen", "&Finished", "&Terminer"), this);
     ok->setObjectName(QStringLiteral("OKBtn"));
     ok->setDefault(true);
     layout->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     resize(360, 260);
+}
+
+void TprTextDlg::SetComments(const QStringList& comments)
+{
+    m_comments = comments;
+    m_filled = false;
+}
+
+QStringList TprTextDlg::Comments() const
+{
+    if (!m_filled)
+        return m_comments;
+    QStringList lines = Memo1->toPlainText().split(u'\n');
+    if (lines.size() == 1 && lines.front().isEmpty())
+        lines.clear();
+    return lines + m_comments.mid(m_inMemo);
+}
+
+void TprTextDlg::showEvent(QShowEvent* event)
+{
+    if (!m_filled) {
+        m_inMemo = 0;
+        qsizetype chars = 0;
+        while (m_inMemo < std::min(m_comments.size(), kMemoLines) &&
+               chars + m_comments.at(m_inMemo).size() <= kMemoChars)
+            chars += m_comments.at(m_inMemo++).size() + 1;
+        Memo1->setPlainText(m_comments.mid(0, m_inMemo).join(u'\n'));
+        const qsizetype kept = m_comments.size() - m_inMemo;
+        KeptNote->setText(Lang3Q("%1 weitere Zeilen bleiben, wie sie sind.", "%1 more lines stay as they are.",
+                                 "%1 lignes de plus restent telles quelles.")
+                              .arg(kept));
+        KeptNote->setVisible(kept > 0);
+        m_filled = true;
+    }
+    QDialog::showEvent(event);
 }
 
 TPreviewDlg::TPreviewDlg(QWidget* parent, QPrinter& printer)
@@ -747,14 +804,26 @@ TKommentarDlg::TKommentarDlg(QWidget* parent, const QString& text, double x, dou
     xEdit->setObjectName(QStringLiteral("xEdit"));
     yEdit = new QLineEdit(ChartNumber(y), group);
     yEdit->setObjectName(QStringLiteral("yEdit"));
-    KommentarEdit = new QLineEdit(text, group);
-    KommentarEdit->setObjectName(QStringLiteral("KommentarEdit"));
+    QWidget* textEdit = nullptr;
+    if (text.size() <= kLineEditChars) {
+        KommentarEdit = new QLineEdit(text, group);
+        KommentarEdit->setObjectName(QStringLiteral("KommentarEdit"));
+        textEdit = KommentarEdit;
+    } else {
+        KommentarBox = new QPlainTextEdit(group);
+        KommentarBox->setObjectName(QStringLiteral("KommentarEdit"));
+        KommentarBox->setTabChangesFocus(true);
+        KommentarBox->installEventFilter(this);
+        KommentarBox->setMinimumSize(360, 160);
+        SetComment(text);
+        textEdit = KommentarBox;
+    }
     grid->addWidget(new TPlainLabel(Lang3Q("x-Wert:", "x-value:", "Valeur x:"), group), 0, 0);
     grid->addWidget(xEdit, 0, 1);
     grid->addWidget(new TPlainLabel(Lang3Q("y-Wert:", "y-value:", "Valeur y:"), group), 1, 0);
     grid->addWidget(yEdit, 1, 1);
     grid->addWidget(new TPlainLabel(Lang3Q("Text:", "Text:", "Texte:"), group), 2, 0);
-    grid->addWidget(KommentarEdit, 2, 1);
+    grid->addWidget(textEdit, 2, 1);
     auto* defaults = new QPushButton(Lang3Q("&Standardtext", "Default inscription", "Inscription par défaut"), group);
     defaults->setObjectName(QStringLiteral("defaultBtn"));
     auto* fontBtn = new QPushButton(Lang3Q("Schri&ftart...", "&Font...", "&Fonte..."), group);
@@ -783,14 +852,51 @@ TKommentarDlg::TKommentarDlg(QWidget* parent, const QString& text, double x, dou
     });
     connect(defaults, &QPushButton::clicked, this, [this] {
         if (TakeNumbers())
-            KommentarEdit->setText(QStringLiteral("x=") + ChartNumber(X) + QStringLiteral(" ; y=") +
-                                   ChartNumber(Y));
+            SetComment(QStringLiteral("x=") + ChartNumber(X) + QStringLiteral(" ; y=") + ChartNumber(Y));
     });
     connect(fontBtn, &QPushButton::clicked, this, [this] {
         QFontDialog dlg(Font, this);
         if (ShowModal(dlg) == mrOk)
             Font = dlg.selectedFont();
     });
+}
+
+QString TKommentarDlg::Comment() const
+{
+    if (KommentarEdit)
+        return KommentarEdit->text();
+    if (!KommentarBox->document()->isModified())
+        return m_given;
+    QString text;
+    for (QTextBlock row = KommentarBox->document()->begin(); row.isValid(); row = row.next())
+        text += row.text();
+    return text;
+}
+
+void TKommentarDlg::SetComment(const QString& text)
+{
+    if (KommentarEdit) {
+        KommentarEdit->setText(text);
+        return;
+    }
+    QStringList rows;
+    for (qsizetype at = 0; at < text.size(); at += kLineEditChars)
+        rows << text.mid(at, kLineEditChars);
+    KommentarBox->setPlainText(rows.join(u'\n'));
+    m_given = text;
+}
+
+bool TKommentarDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter takes the dialog's default button, as in a line edit.
+    if (watched == KommentarBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TKommentarDlg::TakeNumbers()

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "shell/mainwindow/FileNameDialog.h"
+#include "widgets/FittedText.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -347,7 +348,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
             header.clear();
         }
         if (!CheckProjectHeader(header, &why)) {
-            ReportError(QDir::toNativeSeparators(name) + QLatin1Char('\n') + why);
+            ReportError(ShownName(QDir::toNativeSeparators(name)) + QLatin1Char('\n') + why);
             return false;
         }
     }
@@ -404,7 +405,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
             OnProjectLoaded();
         ReportError(Lang3Q("Fehler beim Lesen der Datei ", "Error while reading the file ",
                            "Erreur de lecture du fichier ") +
-                    QDir::toNativeSeparators(name) + QStringLiteral(":\n") + failure);
+                    ShownName(QDir::toNativeSeparators(name)) + QStringLiteral(":\n") + failure);
         return false;
     }
 
@@ -497,7 +498,7 @@ bool TProjectFiles::SaveProject(const QString& fileName, const std::function<voi
         ReportError(Lang3Q("Die Datei konnte nicht gespeichert werden:\n",
                            "The file could not be saved:\n",
                            "Le fichier n'a pas pu être enregistré :\n") +
-                    QDir::toNativeSeparators(fileName) + QLatin1Char('\n') + error);
+                    ShownName(QDir::toNativeSeparators(fileName)) + QLatin1Char('\n') + error);
         return false;
     }
     // A macro file is not the project: a later Save still writes the project.

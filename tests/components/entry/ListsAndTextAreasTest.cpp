@@ -8,6 +8,7 @@
 #include "frontpanel/elements/entries/AsciiDisplay.h"
 #include "frontpanel/elements/entries/Auswahlliste.h"
 #include "frontpanel/elements/entries/Tastatur.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Colors.h"
 #include "platform/IniFile.h"
 #include "widgets/ComboBox.h"
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -159,6 +162,55 @@ TEST_F(TextAreaTest, CharacterDisplayControlCodes)
     d->PutChar('q');
     PressHotkey(*d, 0, 1);  // "= CLR"
     EXPECT_TRUE(d->Text().isEmpty());
+}
+
+// A line that grows without a carriage return is kept in rows of the text area of at most
+// kRowChars characters, so that a character costs the same however long its line is; the line
+// reads, counts, deletes and goes as one.
+TEST_F(TextAreaTest, CharacterDisplayKeepsALongLineInRows)
+{
+    std::unique_ptr<TASCII_Display> d(NewElement<TASCII_Display>(nullptr));
+    const auto put = [&](const QByteArray& codes) {
+        for (const char c : codes)
+            d->PutChar(uint8_t(c));
+    };
+    const auto longestRow = [&] {
+        d->LineCount();
+        int longest = 0;
+        for (QTextBlock row = d->Memo->document()->begin(); row.isValid(); row = row.next())
+            longest = std::max(longest, row.length() - 1);
+        return longest;
+    };
+    const QByteArray line = QByteArray("Kessel 2 ").repeated(240);  // 2 160: three rows
+    put("x\r" + line);
+    EXPECT_LE(longestRow(), TASCII_Display::kRowChars);
+    EXPECT_EQ(d->LineCount(), 2);
+    EXPECT_EQ(d->Text(), QStringLiteral("x\n") + QString::fromLatin1(line));
+    // Backspaces over a row's start go on into the row before, and no further than the line.
+    const int back = int(line.size()) % TASCII_Display::kRowChars + 2;
+    put(QByteArray(back, '\b'));
+    EXPECT_EQ(d->Text(), QStringLiteral("x\n") + QString::fromLatin1(line.chopped(back)));
+    put(QByteArray(line.size(), '\b') + "y");
+    EXPECT_EQ(d->Text(), QStringLiteral("x\ny"));
+    EXPECT_EQ(d->LineCount(), 2);
+
+    // The oldest line goes with all its rows.
+    d->ClearText();
+    put(line + "\r");
+    for (int i = 0; i < TASCII_Display::kMaxLines - 2; ++i)
+        put("\r");
+    EXPECT_EQ(d->LineCount(), TASCII_Display::kMaxLines);
+    EXPECT_TRUE(d->Text().startsWith(QString::fromLatin1(line)));
+    put("\r");
+    EXPECT_EQ(d->LineCount(), TASCII_Display::kMaxLines);
+    EXPECT_FALSE(d->Text().contains(u'K'));
+    EXPECT_EQ(d->Memo->document()->blockCount(), TASCII_Display::kMaxLines);
+
+    d->ClearText();
+    put(line);
+    QStringList page;
+    d->WriteWebElement(page);
+    EXPECT_TRUE(page.contains(HtmlText(QString::fromLatin1(line)) + QStringLiteral("</BR>")));
 }
 
 // Characters put in a step reach the text area at the next tick, or when the display is

@@ -5,12 +5,25 @@
 #include "RecorderTestSupport.h"
 
 #include "frontpanel/chart/Chart.h"
+#include "frontpanel/chart/ChartDialogs.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
 #include "platform/Colors.h"
 #include "ui/Formats.h"
 
+#include <QDialog>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextItem>
 
 #include <cmath>
 #include <functional>
@@ -43,6 +56,57 @@ void Drag(TGraf& chart, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt:
     Mouse(chart, QEvent::MouseMove, to, mods);
     Mouse(chart, QEvent::MouseButtonRelease, to, mods);
 }
+
+// Texts painted on it, where and in what size; everything else is dropped.
+class TTextRecorder : public QPaintDevice {
+public:
+    struct TText {
+        QString text;
+        QPointF at;  // on the device
+        int pixels;  // font height
+    };
+    explicit TTextRecorder(QSize size) : m_size(size), m_engine(*this) {}
+    std::vector<TText> Texts;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    class TEngine : public QPaintEngine {
+    public:
+        explicit TEngine(TTextRecorder& device) : QPaintEngine(AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            m_device.Texts.push_back({item.text(), painter()->transform().map(p), item.font().pixelSize()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TTextRecorder& m_device;
+    };
+    QSize m_size;
+    mutable TEngine m_engine;
+};
 
 } // namespace
 
@@ -402,4 +466,122 @@ TEST_F(ChartTest, PrintedCommentLinesStartUnderTheGrid)
     const int gridLeft = chart->GridRect().left();
     EXPECT_GE(left, gridLeft);
     EXPECT_LT(left, gridLeft + 5);
+}
+
+// Each comment line of the printout has a row of its own below the one before, in the size of
+// the first; a line too wide for the plot shrinks within its row and leaves the others as they
+// were. Of many lines only the rows the page shows are painted.
+TEST_F(ChartTest, PrintedCommentLinesTakeARowEachAndOnlyTheRowsOfThePage)
+{
+    auto chart = MakeChart(200, 100);
+    chart->CommentLines = {QStringLiteral("Zeile 1"), QString(5000, u'W'), QStringLiteral("Zeile 3"),
+                           QStringLiteral("Zeile 4")};
+    const auto paint = [&](TGraf::TPaintTarget target, QSize size) {
+        TTextRecorder page(size);
+        QPainter painter(&page);
+        QPoint offset;
+        chart->PaintChart(painter, target, size, false, false, &offset, false, 1.0);
+        painter.end();
+        std::vector<TTextRecorder::TText> lines;
+        for (const TTextRecorder::TText& t : page.Texts)
+            if (t.text.startsWith(u"Zeile") || t.text.startsWith(u'W'))
+                lines.push_back(t);
+        return lines;
+    };
+    const auto lines = paint(TGraf::TPaintTarget::Bitmap, chart->size() * 3);
+    ASSERT_EQ(lines.size(), 4u);
+    const double row = lines[3].at.y() - lines[2].at.y();
+    EXPECT_GT(row, 5);
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_DOUBLE_EQ(lines[i].at.y() - lines[i - 1].at.y(), row) << i;
+    EXPECT_LT(lines[1].pixels, lines[0].pixels) << "the wide line shrinks";
+    EXPECT_EQ(lines[2].pixels, lines[0].pixels);
+    EXPECT_EQ(lines[3].pixels, lines[0].pixels);
+
+    QStringList many;
+    for (int i = 0; i < 100000; ++i)
+        many << QStringLiteral("Zeile %1").arg(i);
+    chart->CommentLines = many;
+    const QSize page(600, 850);
+    const auto shown = paint(TGraf::TPaintTarget::Preview, page);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.size(), size_t(page.height()));
+    EXPECT_EQ(shown.front().text, QStringLiteral("Zeile 0"));
+    EXPECT_GE(shown.back().at.y() + 2, page.height()) << "the rows reach the page's bottom";
+}
+
+// The preview lays out no comment line until its text dialog shows, which then holds the leading
+// lines it can take; the lines beyond come back as they were, after the edited ones.
+TEST_F(ChartTest, PreviewTakesCommentLinesIntoItsMemoOnlyWhenShownAndAsFarAsItHolds)
+{
+    auto chart = MakeChart(200, 100);
+    QStringList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines << QStringLiteral("Zeile %1").arg(i);
+    chart->CommentLines = lines;
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([](QDialog& d) {
+        auto& preview = static_cast<TPreviewDlg&>(d);
+        EXPECT_TRUE(preview.TextDlg->Memo1->document()->isEmpty()) << "not laid out";
+        preview.findChild<QPushButton*>(QStringLiteral("TextBtn"))->click();
+        return int(mrOk);
+    });
+    dialogs.Answer([](QDialog& d) {
+        auto& text = static_cast<TprTextDlg&>(d);
+        text.show();
+        EXPECT_LE(text.Memo1->document()->blockCount(), TprTextDlg::kMemoLines);
+        EXPECT_TRUE(text.KeptNote->isVisible());
+        QTextCursor first(text.Memo1->document());
+        first.insertText(QStringLiteral("neu "));
+        text.hide();
+        return int(mrOk);
+    });
+    chart->PrintPreview();
+    EXPECT_EQ(dialogs.Count(), 2);
+    lines.front().prepend(QStringLiteral("neu "));
+    EXPECT_EQ(chart->CommentLines, lines);
+}
+
+// A comment longer than a line edit lays out quickly is edited in rows; untouched, it comes back
+// as it was, control characters and line breaks kept; edited, it takes the edit. A short one is
+// edited in a line, as before.
+TEST_F(ChartTest, ALongCommentIsEditedInRowsAndKeptWhole)
+{
+    auto chart = MakeChart(300, 200);
+    TKommentar* comment = chart->AddComment(40, 40);
+    const QString longText = QStringLiteral("Messung am Kessel 2, ").repeated(150) + QChar(0) + u'\n' +
+                             QStringLiteral("Ende");
+    comment->SetComment(longText);
+    TScopedDialogResponder dialogs;
+    const auto rows = [](QDialog& d) {
+        auto* box = d.findChild<QPlainTextEdit*>(QStringLiteral("KommentarEdit"));
+        EXPECT_NE(box, nullptr);
+        int longest = 0;
+        if (box)
+            for (QTextBlock row = box->document()->begin(); row.isValid(); row = row.next())
+                longest = std::max(longest, row.length() - 1);
+        EXPECT_LE(longest, TKommentarDlg::kLineEditChars);
+        return box;
+    };
+    dialogs.Answer([&](QDialog& d) { return rows(d), int(mrOk); });
+    chart->EditComment(*comment);
+    EXPECT_EQ(comment->Comment(), longText);
+
+    const QString plain = QStringLiteral("Messung am Kessel 2, ").repeated(150);
+    comment->SetComment(plain);
+    dialogs.Answer([&](QDialog& d) {
+        if (QPlainTextEdit* box = rows(d))
+            QTextCursor(box->document()).insertText(QStringLiteral("neu "));
+        return int(mrOk);
+    });
+    chart->EditComment(*comment);
+    EXPECT_EQ(comment->Comment(), QStringLiteral("neu ") + plain);
+
+    comment->SetComment(QStringLiteral("x=1 ; y=2"));
+    dialogs.Answer([](QDialog& d) {
+        EXPECT_NE(d.findChild<QLineEdit*>(QStringLiteral("KommentarEdit")), nullptr);
+        return int(mrCancel);
+    });
+    chart->EditComment(*comment);
+    EXPECT_EQ(dialogs.Count(), 3);
 }

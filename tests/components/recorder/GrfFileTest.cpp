@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace {
@@ -277,7 +278,8 @@ TEST_F(GrfFileTest, LongTextsOpenAndSaveWhole)
     EXPECT_EQ(comment.Comment(), QStringLiteral("Spitze: ") + QString::fromLatin1(paragraph));
     EXPECT_TRUE(comment.text().startsWith(QStringLiteral("Spitze: Messung am Kessel 2,")));
     EXPECT_TRUE(comment.text().endsWith(QChar(0x2026)));
-    EXPECT_LE(comment.width(), e->Chart->width());
+    const int screen = e->screen()->availableGeometry().width();
+    EXPECT_LE(comment.width(), screen);
 
     // The writer keeps every text whole: the file's data write back as they were.
     TGrfData d;
@@ -292,10 +294,13 @@ TEST_F(GrfFileTest, LongTextsOpenAndSaveWhole)
     ASSERT_EQ(d.Comments.size(), 1u);
     EXPECT_EQ(d.Comments[0].Text, comment.Comment());
 
-    // A chart that grows shows more of the comment.
-    const qsizetype shown = comment.text().size();
-    e->resize(800, 300);
-    EXPECT_GT(comment.text().size(), shown);
+    // A chart that grows within the screen shows more of the comment, which the label already
+    // holds: the chart clipped it.
+    EXPECT_GT(comment.x() + comment.width(), e->Chart->width());
+    const QString shown = comment.text();
+    e->resize(screen, 300);
+    EXPECT_GE(comment.x() + comment.width(), e->Chart->width() - 10);
+    EXPECT_EQ(comment.text(), shown);
 }
 
 // A comment shows as plain text with its control characters replaced; the file keeps them.
@@ -328,7 +333,7 @@ TEST_F(GrfFileTest, CommentsShowAsPlainTextWithoutControlCharacters)
         }
         for (QChar ch : comment.text())
             EXPECT_NE(ch.category(), QChar::Other_Control) << "control character shown";
-        EXPECT_LE(comment.width(), e->Chart->width());
+        EXPECT_LE(comment.width(), e->screen()->availableGeometry().width());
         const QString path = dir.filePath(QStringLiteral("saved.GRF"));
         ASSERT_TRUE(e->SaveGRF(path));
         TGrfData d;
@@ -358,6 +363,18 @@ TEST_F(GrfFileTest, DamagedFilesAreRefusedAndChangeNothing)
         EXPECT_FALSE(e->LoadGRF(path, &error)) << c.name;
         EXPECT_TRUE(error.contains(QStringLiteral("beschädigt"))) << c.name << error.toStdString();
         ASSERT_EQ(e->Channels[0].size(), 2u) << c.name;
+    }
+    // A name's marks of direction and line breaks show as what they are, not as what they do.
+    {
+        const QString odd = dir.filePath(QString::fromUtf16(u"Bericht\u202Efdp\u2028zwei.GRF"));
+        QFile file(odd);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(negative);
+        file.close();
+        QString error;
+        EXPECT_FALSE(e->LoadGRF(odd, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf16(u"Bericht\uFFFDfdp\uFFFDzwei.GRF:\n"))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QChar(0x202E)));
     }
     QString error;
     EXPECT_FALSE(e->LoadGRF(dir.filePath(QStringLiteral("missing.GRF")), &error));

@@ -446,7 +446,7 @@ void TSchalterDlg::Fill()
 {
     TSchalter& e = m_element;
     TypCombo->setCurrentIndex(e.Darstellung);
-    setWindowTitle(e.Hint);
+    setWindowTitle(TitleShowing(e.Hint));
     Text->setText(e.Schaltflaeche->Caption());
     // The face's colours in their off order.
     const bool swapped = e.Schaltflaeche->Down();

@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 TASCII_Display::TASCII_Display(QWidget* owner)
     : TTextAreaElement(owner)
 {
@@ -28,10 +30,23 @@ TASCII_Display::TASCII_Display(QWidget* owner)
     Hint = QStringLiteral("ASCII-Display");
 }
 
+namespace {
+
+// The lines of the text: its blocks but for the rows a line goes on in.
+int LinesOf(const QTextDocument& doc)
+{
+    int lines = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        lines += block.userState() != TTextAreaElement::kLineGoesOn;
+    return lines;
+}
+
+} // namespace
+
 int TASCII_Display::LineCount() const
 {
     ApplyPending();
-    return Memo->document()->blockCount();
+    return LinesOf(*Memo->document());
 }
 
 void TASCII_Display::PutChar(uint8_t c)
@@ -62,34 +77,72 @@ void TASCII_Display::ApplyPending() const
     const int count = m_pendingCount;
     m_pendingCount = 0;
     QTextDocument* doc = Memo->document();
-    for (int k = 0; k < count; ++k) {
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    for (int k = 0; k < count;) {
         const uint8_t c = m_pending[size_t(k)];
-        QTextCursor cursor(doc);
-        cursor.movePosition(QTextCursor::End);
-        switch (c) {
-        case 8:
-            if (cursor.positionInBlock() > 0)
-                cursor.deletePreviousChar();
-            break;
-        case 13:
-            cursor.insertBlock();
-            while (doc->blockCount() > kMaxLines) {
-                QTextCursor first(doc);
-                first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-                first.removeSelectedText();
+        if (c == 8) {
+            // A run of backspaces goes at once, row by row. A row that goes on is never left
+            // empty: its line ends in the row before, whose mark the joined block keeps.
+            int back = 0;
+            for (; k < count && m_pending[size_t(k)] == 8; ++k)
+                ++back;
+            while (back > 0 && cursor.positionInBlock() > 0) {
+                const int n = std::min(back, cursor.positionInBlock());
+                cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, n);
+                cursor.removeSelectedText();
+                back -= n;
+                if (cursor.positionInBlock() == 0 && cursor.block().userState() == kLineGoesOn) {
+                    const int before = cursor.block().previous().userState();
+                    cursor.deletePreviousChar();
+                    cursor.block().setUserState(before);
+                }
             }
-            break;
-        case 18:
+        } else if (c == 13) {
+            cursor.insertBlock();
+            cursor.block().setUserState(-1);
+            DropOldestLines(*doc);
+            cursor.movePosition(QTextCursor::End);
+            ++k;
+        } else if (c == 18) {
             Memo->clear();
-            break;
-        default:
-            cursor.insertText(FromCp1252(reinterpret_cast<const char*>(&c), 1));
-            break;
+            cursor = QTextCursor(doc);
+            ++k;
+        } else {
+            // The characters up to the next control code go in at once, a row at a time.
+            int end = k;
+            while (end < count && m_pending[size_t(end)] != 8 && m_pending[size_t(end)] != 13 &&
+                   m_pending[size_t(end)] != 18)
+                ++end;
+            QString text = FromCp1252(reinterpret_cast<const char*>(&m_pending[size_t(k)]), end - k);
+            while (!text.isEmpty()) {
+                if (cursor.positionInBlock() >= kRowChars) {
+                    cursor.insertBlock();
+                    cursor.block().setUserState(kLineGoesOn);
+                }
+                const int room = kRowChars - cursor.positionInBlock();
+                cursor.insertText(text.left(room));
+                text.remove(0, room);
+            }
+            k = end;
         }
     }
     // The newest text stays in sight.
     Memo->moveCursor(QTextCursor::End);
     Memo->ensureCursorVisible();
+}
+
+void TASCII_Display::DropOldestLines(QTextDocument& doc)
+{
+    if (doc.blockCount() <= kMaxLines)
+        return;
+    for (int lines = LinesOf(doc); lines > kMaxLines; --lines) {
+        QTextCursor first(&doc);
+        while (first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor) &&
+               first.block().userState() == kLineGoesOn) {
+        }
+        first.removeSelectedText();
+    }
 }
 
 void TASCII_Display::showEvent(QShowEvent* event)
@@ -103,7 +156,7 @@ void TASCII_Display::WriteWebElement(QStringList& lines)
     WriteWebTitle(lines);
     ApplyPending();
     if (!Memo->document()->isEmpty())
-        for (QTextBlock block = Memo->document()->begin(); block.isValid(); block = block.next())
-        lines << HtmlText(block.text()) + QStringLiteral("</BR>");
+        for (const QString& line : Lines())
+            lines << HtmlText(line) + QStringLiteral("</BR>");
     lines << QStringLiteral("</BR>");
 }

@@ -5,6 +5,8 @@
 // lines are kept, the oldest going first.
 // The component puts its characters in its step: they are kept and written to the text area
 // at the next 50-ms tick, when the element is shown, or when the text is read.
+// A line longer than kRowChars goes on in rows of that many characters, each a block of the
+// text area, so that a character costs the same however long its line has grown.
 
 #include "frontpanel/elements/PanelRepaint.h"
 #include "frontpanel/elements/entries/TextAreaElement.h"
@@ -12,6 +14,7 @@
 #include <array>
 #include <cstdint>
 
+class QTextDocument;
 class TWLXMemo;
 
 class TASCII_Display : public TTextAreaElement, public TTickRepaint {
@@ -19,6 +22,10 @@ public:
     FP_CLASS_NAME(TASCII_Display)
 
     static constexpr int kMaxLines = 500;
+    // A line longer than this goes on in a row of its own (a block marked kLineGoesOn): the
+    // text area lays a changed block out whole, so a line that grows without end would make
+    // each character cost more than the one before.
+    static constexpr int kRowChars = 1024;
 
     explicit TASCII_Display(QWidget* owner = nullptr);
 
@@ -39,6 +46,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Drops the oldest lines (each with the rows it goes on in) beyond kMaxLines.
+    static void DropOldestLines(QTextDocument& doc);
     // Codes put but not yet written; a full buffer is written at once.
     mutable std::array<uint8_t, 256> m_pending{};
     mutable int m_pendingCount = 0;

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -49,10 +50,22 @@ void TTextAreaElement::ClearText()
         m_area->clear();
 }
 
-QString TTextAreaElement::Text() const
+QStringList TTextAreaElement::Lines() const
 {
     ApplyPending();
-    return m_area->toPlainText();
+    QStringList lines;
+    for (QTextBlock block = m_area->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.userState() == kLineGoesOn && !lines.isEmpty())
+            lines.back() += block.text();
+        else
+            lines << block.text();
+    }
+    return lines;
+}
+
+QString TTextAreaElement::Text() const
+{
+    return Lines().join(u'\n');
 }
 
 void TTextAreaElement::ApplyAreaColors()

@@ -24,7 +24,11 @@ public:
     void SetAreaFontColor(int32_t colour);
     // Empties the text area (an empty one is left alone: a circuit may clear in every step).
     virtual void ClearText();
+    // The lines of the text, and the text with "\n" between them. A block of the area whose
+    // user state is kLineGoesOn goes on with the line of the block before it.
+    QStringList Lines() const;
     QString Text() const;
+    static constexpr int kLineGoesOn = 1;
 
     void WriteElementData(TWriter& writer) override;
     void ReadElementData(TReader& reader, uint8_t version) override;

@@ -129,7 +129,7 @@ int TProjektor::EditProperties()
     dlg.cb_Editierbar->setChecked(LaufzeitEinstellbar);
     dlg.cb_Editierbar->setVisible(userEdit);
     dlg.HintEdit->setText(Hint);
-    dlg.setWindowTitle(Hint);
+    dlg.setWindowTitle(TitleShowing(Hint));
     const int result = ShowModal(dlg);
     if (result == mrOk) {
         Hint = dlg.HintEdit->text();

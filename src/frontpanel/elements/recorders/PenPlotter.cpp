@@ -16,6 +16,7 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/FittedText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -355,7 +356,7 @@ bool TStiftplotter::SaveImage(const QString& fileName)
     if (!ok)
         MessageDlg(Lang3Q("Das Bild kann nicht gespeichert werden:", "The picture cannot be saved:",
                           "Impossible d'enregistrer l'image :") +
-                       u'\n' + QDir::toNativeSeparators(fileName) + QStringLiteral("\n") + reason,
+                       u'\n' + ShownName(QDir::toNativeSeparators(fileName)) + QStringLiteral("\n") + reason,
                    mtError, mbOK);
     return ok;
 }
@@ -443,8 +444,11 @@ void TStiftplotter::PaintPrintPage(QPainter& painter, const TPageOptions& o)
     font.setBold(false);
     font.setPixelSize(10);
     painter.setFont(font);
-    for (int i = 0; i < o.Comments.size(); ++i)
-        painter.drawText(QPoint(0, height() + 10 * i + painter.fontMetrics().ascent()), o.Comments.at(i));
+    // Only the lines the page shows, each at most a character per pixel of the plot's width.
+    const auto [first, last] = RowsOnPage(painter, o.Page, height(), 10, int(o.Comments.size()));
+    for (int i = first; i < last; ++i)
+        painter.drawText(QPoint(0, height() + 10 * i + painter.fontMetrics().ascent()),
+                         ShownHead(o.Comments.at(i), std::max(1, width())));
     painter.drawImage(QPoint(0, 0), Snapshot());
     painter.restore();
 }

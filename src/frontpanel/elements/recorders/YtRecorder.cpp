@@ -20,6 +20,7 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/FittedText.h"
 #include "widgets/PlainText.h"
 
 #include <QComboBox>
@@ -633,12 +634,12 @@ bool TFPGraf::LoadGRF(const QString& fileName, QString* error, QString* notice)
     QString why;
     if (!ParseGrf(bytes, data, &why)) {
         if (error)
-            *error = QDir::toNativeSeparators(fileName) + QStringLiteral(":\n") + why;
+            *error = ShownName(QDir::toNativeSeparators(fileName)) + QStringLiteral(":\n") + why;
         return false;
     }
     ApplyGrf(data);
     if (data.Cut && notice)
-        *notice = QDir::toNativeSeparators(fileName) + QStringLiteral(":\n") + GrfCutNotice();
+        *notice = ShownName(QDir::toNativeSeparators(fileName)) + QStringLiteral(":\n") + GrfCutNotice();
     return true;
 }
 

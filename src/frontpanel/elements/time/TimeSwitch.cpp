@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/TimeText.h"
+#include "widgets/PlainText.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -239,7 +240,7 @@ bool TTimeSwitchElement::LoadSettings(TIniFile& ini, const QString& path, bool c
 int TTimeSwitchElement::EditProperties()
 {
     TWochenUhr_Dlg dialog(m_weekly);
-    dialog.setWindowTitle(Hint);
+    dialog.setWindowTitle(TitleShowing(Hint));
     dialog.HelpContext = HelpContext();
     dialog.SetColors(ZeichenFarbe, HintergrundFarbe);
     dialog.Zeiten = CopySwitchTimes(SwitchTimes);
