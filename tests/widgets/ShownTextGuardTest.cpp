@@ -96,15 +96,6 @@ const TShown kGuessed[] = {
          w.layout()->addWidget(bar);
      },
      "its tool tip is shown as HTML"},
-    {"an action's tip set through the home",
-     [](QWidget& w) {
-         auto* bar = new QToolBar;
-         auto* action = new QAction(QStringLiteral("Start"), bar);
-         SetToolTipText(action, kHtml);
-         bar->addAction(action);
-         w.layout()->addWidget(bar);
-     },
-     "its tool tip is shown as HTML"},
     {"a tip set as a property",
      [](QWidget& w) {
          auto* button = new QPushButton(QStringLiteral("Start"));
@@ -174,6 +165,15 @@ TEST(ShownTextGuardTest, LeavesPlainTextAndTheProgramsOwnPagesAlone)
              auto* button = new QPushButton(QStringLiteral("Start"));
              SetToolTipText(button, kHtml);
              w.layout()->addWidget(button);
+         },
+         nullptr},
+        {"an action's tip through the home, on its tool button",
+         [](QWidget& w) {
+             auto* bar = new QToolBar;
+             auto* action = new QAction(QStringLiteral("Start"), bar);
+             SetToolTipText(action, kHtml);
+             bar->addAction(action);
+             w.layout()->addWidget(bar);
          },
          nullptr},
     };
