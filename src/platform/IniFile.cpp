@@ -3,27 +3,21 @@
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
+#include "platform/InstanceLock.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMultiHash>
 #include <QMutex>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <map>
-#include <sys/file.h>
-#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -477,45 +471,6 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
     files[fileName] = TParsedFile{bytes, sections};
 }
 
-// The turn of one writer of the INI files of a folder: an exclusive flock on the folder while
-// a file of it is read, merged and renamed, so that two processes writing one file take
-// turns and neither loses the other's keys. The folder is locked, not the file, since the
-// rename puts a new file under the name; opening a folder neither makes nor writes anything,
-// so a link on the way does no harm. A writer waits at most kWaitMs: one that never lets go
-// (a stopped process, another program) costs that wait once per write, which then goes on
-// without its turn, merging as before.
-class TWriteTurn {
-public:
-    static constexpr int kWaitMs = 3000;
-
-    explicit TWriteTurn(const QString& fileName)
-    {
-        const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
-        m_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd < 0)
-            return;
-        const QDeadlineTimer deadline(kWaitMs);
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            QThread::usleep(500);
-        }
-    }
-    ~TWriteTurn()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TWriteTurn(const TWriteTurn&) = delete;
-    TWriteTurn& operator=(const TWriteTurn&) = delete;
-
-private:
-    int m_fd = -1;
-};
-
 } // namespace
 
 TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
@@ -721,8 +676,10 @@ bool TIniFile::UpdateFile()
     if (!EnsureFolderFor(d->fileName, &folderError))
         return fail(folderError);
     // Another writer (a second instance of the program) waits until the file is read, merged
-    // and renamed.
-    const TWriteTurn turn(d->fileName);
+    // and renamed. Without the turn nothing is written: the changes stay for the next write.
+    const TWriteTurn turn;
+    if (!turn.Held())
+        return fail(turn.FailureText());
     QString reason;
     QByteArray current;
     const bool read = ReadWholeFile(d->fileName, kMaxIniFileSize, &current, nullptr, d->links);
