@@ -399,6 +399,33 @@ TEST_F(IniFileTest, AWriteThatGetsNoTurnWritesNothingAndKeepsItsChanges)
     EXPECT_EQ(Get("q.ini"), QByteArray("[A]\r\nk=2\r\n[B]\r\nj=3\r\n"));
 }
 
+// Erasing most sections of a file, among them both of one name, leaves the others as they
+// were and in their order; a section written again after it was erased goes to the end.
+TEST_F(IniFileTest, ErasingManySectionsKeepsTheOthersInTheirPlaces)
+{
+    QByteArray file;
+    QByteArray expected;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        file += "[S " + n + "]\r\nv=" + n + "\r\n";
+        if (i % 4 == 0)
+            expected += "[S " + n + "]\r\nv=" + n + (i == 8 ? "\r\nx=1\r\n" : "\r\n");
+    }
+    Put("many.ini", file + "[s 5]\r\nw=1\r\n");
+    TIniFile ini(Path("many.ini"));
+    for (int i = 0; i < 200; ++i) {
+        if (i % 4 != 0)
+            ini.EraseSection(QStringLiteral("S %1").arg(i));
+    }
+    EXPECT_FALSE(ini.SectionExists("s 5"));
+    EXPECT_EQ(ini.ReadSections().size(), 50);
+    ini.WriteInteger("s 8", "x", 1);  // into the section that stays
+    ini.WriteInteger("S 7", "v", 70); // anew, at the end
+    EXPECT_EQ(ini.ReadInteger("S 196", "V", 0), 196);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Get("many.ini").toStdString(), (expected + "[S 7]\r\nv=70\r\n").toStdString());
+}
+
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)
 {
     Put("a.ini", "[A]\nk=1\nK=2\nj=3\n[B]\nx=1\n[a]\nk=9\n");
