@@ -1,10 +1,23 @@
-// What listing an INI file costs as it grows (the front panel's "load settings" lists the
-// sections of any file the user picks).
+// What listing, erasing and writing an INI file costs as it grows (the front panel's "load
+// settings" lists the sections of any file the user picks; its "save settings" and the device
+// settings file erase every section of the file they write over).
 //
 // ListSections/N: the names of the N sections of a file ("[Element n]" with one key each),
 // as ReadSections gives them. ListKeys/N: the keys of a section of N keys and its "key=value"
 // lines (ReadSection and ReadSectionValues). N = 1 000, 10 000, 100 000; the time a section or
 // key ("s/item") must not grow with N. The file is read before the timing.
+//
+// EraseSections/N: every section of such a file of N sections erased (EraseSection after
+// ReadSections); RewriteSections/N: the same, and each section written again with one key, as
+// saving the front panel's settings over an existing file does, without the file's write.
+// N = 5 000, 20 000; the time a section must not grow with N.
+//
+// SettingsWriteAtClose/merge/keys: the settings file of 1 000 entries beside the program's own
+// sections (1 000 / keys sections of `keys` keys: 100 of 10, or 1 000 of 1) written at the
+// close: read at the start, the 20 options written and UpdateFile(). merge 1: another object
+// (the history written at each open) wrote the file in between, so the write merges into the
+// file as it is then; merge 0: it did not.
+// The file is written to the disk each time (the options change).
 //
 // Run (Release build): build/release/bench_ini_file
 
@@ -18,7 +31,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
+
+// The file `name` in dir holding bytes; empty when it cannot be written.
+QString WriteBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
 
 // A file of `count` items: sections of one key each, or one section of that many keys.
 QString WriteFile(const QTemporaryDir& dir, int count, bool sections)
@@ -28,11 +53,7 @@ QString WriteFile(const QTemporaryDir& dir, int count, bool sections)
         const QByteArray n = QByteArray::number(i);
         bytes += sections ? "[Element " + n + "]\r\nWert=" + n + "\r\n" : "Wert" + n + "=" + n + "\r\n";
     }
-    const QString path = dir.filePath(QStringLiteral("list.ini"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return QString();
-    return path;
+    return WriteBytes(dir, QStringLiteral("list.ini"), bytes);
 }
 
 void Count(benchmark::State& state)
@@ -76,6 +97,106 @@ void BM_ListKeys(benchmark::State& state)
 }
 
 BENCHMARK(BM_ListKeys)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// A file of `count` sections read, and its sections erased, and (rewrite) written again.
+void EraseEvery(benchmark::State& state, bool rewrite)
+{
+    ResetContext();
+    QTemporaryDir dir;
+    const int count = int(state.range(0));
+    const QString path = WriteFile(dir, count, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ini = std::make_unique<TIniFile>(path);
+        const QStringList names = ini->ReadSections();
+        state.ResumeTiming();
+        for (const QString& name : names)
+            ini->EraseSection(name);
+        if (rewrite) {
+            for (int i = 0; i < count; ++i)
+                ini->WriteInteger(names[i], QStringLiteral("Wert"), i + 1);
+        }
+        state.PauseTiming();
+        if (ini->ReadSections().size() != (rewrite ? count : 0))
+            state.SkipWithError("sections left or missing");
+        ini->DiscardChanges();
+        ini.reset();
+        state.ResumeTiming();
+    }
+    Count(state);
+}
+
+void BM_EraseSections(benchmark::State& state)
+{
+    EraseEvery(state, false);
+}
+
+BENCHMARK(BM_EraseSections)->Arg(5000)->Arg(20000)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_RewriteSections(benchmark::State& state)
+{
+    EraseEvery(state, true);
+}
+
+BENCHMARK(BM_RewriteSections)->Arg(5000)->Arg(20000)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The settings file: the program's own sections and 1 000 entries beside them, in sections of
+// `keys` keys.
+QString WriteSettings(const QTemporaryDir& dir, int keys)
+{
+    QByteArray bytes = "[OPTIONS]\r\nRASTER=0\r\nFPGrid=16\r\n[HAUPTFENSTER]\r\nMAX=1\r\n"
+                       "[DIRECTORIES]\r\nMACROS=/home/user/Makros/\r\n"
+                       "[History]\r\nD1=/home/user/a.prj\r\nD2=/home/user/b.prj\r\n";
+    for (int s = 0; s < 1000 / keys; ++s) {
+        bytes += "[Group " + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < keys; ++k)
+            bytes += "Entry" + QByteArray::number(k) + "=" + QByteArray::number(s * keys + k) + "\r\n";
+    }
+    return WriteBytes(dir, QStringLiteral("QUORIN.INI"), bytes);
+}
+
+void BM_SettingsWriteAtClose(benchmark::State& state)
+{
+    ResetContext();
+    QTemporaryDir dir;
+    const QString path = WriteSettings(dir, int(state.range(1)));
+    const bool merge = state.range(0) != 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        auto settings = std::make_unique<TIniFile>(path); // read at the start
+        if (merge) { // a project opened meanwhile
+            TIniFile history(path);
+            history.WriteString(QStringLiteral("History"), QStringLiteral("D1"),
+                                QStringLiteral("/home/user/p%1.prj").arg(round));
+            if (!history.UpdateFile())
+                state.SkipWithError("history not written");
+        }
+        state.ResumeTiming();
+        const QString options = QStringLiteral("OPTIONS");
+        for (const char* key : {"FPGridColor", "FPGrid", "FPX", "FPY", "FPW", "FPH"})
+            settings->WriteInteger(options, QString::fromLatin1(key), round);
+        for (const char* key : {"FPGridVisible", "UpdateInfo", "RASTER", "TextOnly", "HINT",
+                                "COMPONENTHINT", "FPMAX"})
+            settings->WriteBool(options, QString::fromLatin1(key), round % 2 != 0);
+        const QString window = QStringLiteral("HAUPTFENSTER");
+        settings->WriteBool(window, QStringLiteral("MAX"), false);
+        for (const char* key : {"X", "Y", "W", "H"})
+            settings->WriteInteger(window, QString::fromLatin1(key), round);
+        settings->WriteString(QStringLiteral("DIRECTORIES"), QStringLiteral("MACROS"),
+                              QStringLiteral("/home/user/Makros/"));
+        settings->WriteString(QStringLiteral("DIRECTORIES"), QStringLiteral("PROJECTS"),
+                              QStringLiteral("/home/user/Projekte/%1/").arg(round));
+        if (!settings->UpdateFile())
+            state.SkipWithError("settings not written");
+        state.PauseTiming();
+        settings.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_SettingsWriteAtClose)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -40,20 +40,21 @@ int EncodeUnit(char16_t u)
 
 QByteArray ToCp1252(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* dst = out.data();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         // A character outside the basic plane is one '?', not two.
         if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            out.append('?');
+            *dst++ = '?';
             ++i;
             continue;
         }
         const int b = EncodeUnit(c.unicode());
-        out.append(b < 0 ? '?' : static_cast<char>(b));
+        *dst++ = b < 0 ? '?' : static_cast<char>(b);
     }
+    out.truncate(dst - out.constData());
     return out;
 }
 

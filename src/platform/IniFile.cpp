@@ -3,28 +3,21 @@
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
+#include "platform/InstanceLock.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMultiHash>
 #include <QMutex>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <map>
-#include <sys/file.h>
-#include <unistd.h>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -56,50 +49,171 @@ struct TListPush {
     QString value;
 };
 
-struct TIniSection {
-    bool hasHeader = false; // false only for the lines before the first section
-    QString name;
-    QString header;
-    std::vector<TIniLine> lines;
-};
-
 bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The form under which SameName takes two names as one, for hashing names.
-QString NameKey(const QString& name)
+// A section's or key's name as a key of hashes: two names are one when SameName takes them as
+// one, and the hash folds the case of each character as that comparison does, so that no
+// folded copy of a name is made.
+struct TName {
+    QString text;
+    bool operator==(const TName& other) const { return SameName(text, other.text); }
+};
+
+size_t qHash(const TName& name, size_t seed = 0) noexcept
 {
-    return name.toCaseFolded();
+    size_t hash = seed ^ 0xcbf29ce484222325ull;
+    const QString& text = name.text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
+        hash = (hash ^ QChar::toCaseFolded(c)) * 0x100000001b3ull;
+    }
+    return hash;
 }
+
+constexpr size_t kNone = size_t(-1);
+
+struct TIniSection {
+    bool hasHeader = false; // false only for the lines before the first section
+    bool erased = false;    // taken away: no longer in the file's text nor found
+    QString name;
+    QString header;
+    std::vector<TIniLine> lines;
+    size_t nextSame = kNone; // the place of the next section of the same name
+};
+
+// The sections of a file in their order, and where the sections of each name stand among
+// them, so that finding and erasing a section does not look through all the others. An
+// erased section stays in its place, left out, until half of them are erased.
+struct TIniSections {
+    std::vector<TIniSection> list; // list[0] holds the lines before the first header
+    // The first and last place in list of the sections of a name that are not erased; each
+    // leads to the next by its nextSame.
+    struct TPlaces {
+        size_t first = kNone;
+        size_t last = kNone;
+    };
+    QHash<TName, TPlaces> places;
+    size_t erased = 0;
+
+    TIniSections() { list.emplace_back(); }
+
+    TIniSection& Add(TIniSection section)
+    {
+        const size_t at = list.size();
+        section.nextSame = kNone;
+        TPlaces& places_ = places[TName{section.name}];
+        if (places_.first == kNone)
+            places_.first = at;
+        else
+            list[places_.last].nextSame = at;
+        places_.last = at;
+        list.push_back(std::move(section));
+        return list.back();
+    }
+    const TIniSection* Find(const QString& name) const
+    {
+        const auto it = places.constFind(TName{name});
+        return it == places.cend() ? nullptr : &list[it->first];
+    }
+    // Takes the sections of the name away (each told to taken first); false when there was none.
+    template <typename Taken>
+    bool Erase(const QString& name, Taken taken)
+    {
+        const auto it = places.constFind(TName{name});
+        if (it == places.cend())
+            return false;
+        for (size_t at = it->first; at != kNone; at = list[at].nextSame) {
+            taken(list[at]);
+            TakeAway(list[at]);
+        }
+        places.erase(it);
+        if (erased > 64 && erased * 2 > list.size())
+            Compact();
+        return true;
+    }
+    // Takes away the sections of the name that hold no key (a merge's erased section).
+    void EraseIfEmpty(const QString& name)
+    {
+        const auto it = places.find(TName{name});
+        if (it == places.end())
+            return;
+        TPlaces kept;
+        for (size_t at = it->first; at != kNone;) {
+            TIniSection& s = list[at];
+            const size_t next = s.nextSame;
+            if (std::none_of(s.lines.begin(), s.lines.end(),
+                             [](const TIniLine& line) { return line.isKey; })) {
+                TakeAway(s);
+            } else {
+                s.nextSame = kNone;
+                if (kept.first == kNone)
+                    kept.first = at;
+                else
+                    list[kept.last].nextSame = at;
+                kept.last = at;
+            }
+            at = next;
+        }
+        if (kept.first == kNone)
+            places.erase(it);
+        else
+            *it = kept;
+    }
+    void TakeAway(TIniSection& s)
+    {
+        s.erased = true;
+        s.lines = {};
+        ++erased;
+    }
+    // Drops the erased sections from the list (linear, done once half of them are erased).
+    void Compact()
+    {
+        std::erase_if(list, [](const TIniSection& s) { return s.erased; });
+        std::vector<TIniSection> kept = std::move(list);
+        *this = TIniSections();
+        list.reserve(kept.size());
+        for (size_t at = 1; at < kept.size(); ++at)
+            Add(std::move(kept[at]));
+        list[0] = std::move(kept[0]);
+    }
+};
 
 // The names met so far, told apart as SameName does, so that a listing takes the first of
 // each name in one pass.
 class TFirstOfEachName {
 public:
-    bool IsFirst(const QString& name) { return m_seen.insert(NameKey(name)).second; }
+    bool IsFirst(const QString& name)
+    {
+        const qsizetype before = m_seen.size();
+        m_seen.insert(TName{name});
+        return m_seen.size() != before;
+    }
 
 private:
-    std::unordered_set<QString> m_seen;
+    QSet<TName> m_seen;
 };
 
 TIniLine ParseLine(const QString& raw)
 {
     TIniLine line;
     line.raw = raw;
-    const QString t = raw.trimmed();
+    const QStringView t = QStringView(raw).trimmed();
     if (t.isEmpty() || t.startsWith(u';'))
         return line;
     const qsizetype eq = t.indexOf(u'=');
     if (eq <= 0)
         return line;
-    const QString key = t.left(eq).trimmed();
+    const QStringView key = t.left(eq).trimmed();
     if (key.isEmpty())
         return line;
     line.isKey = true;
-    line.key = key;
-    line.value = t.mid(eq + 1).trimmed();
+    line.key = key.toString();
+    line.value = t.sliced(eq + 1).trimmed().toString();
     line.inFile = true;
     line.fileValue = line.value;
     return line;
@@ -108,13 +222,13 @@ TIniLine ParseLine(const QString& raw)
 // "[name]" with anything after the closing bracket ignored.
 bool ParseHeader(const QString& raw, QString* name)
 {
-    const QString t = raw.trimmed();
+    const QStringView t = QStringView(raw).trimmed();
     if (!t.startsWith(u'['))
         return false;
     const qsizetype close = t.indexOf(u']');
     if (close < 0)
         return false;
-    *name = t.mid(1, close - 1).trimmed();
+    *name = t.sliced(1, close - 1).trimmed().toString();
     return true;
 }
 
@@ -213,7 +327,7 @@ QString FormatFloat(double value, QChar separator)
 
 struct TIniFile::Data {
     QString fileName;
-    std::vector<TIniSection> sections; // sections[0] holds the lines before the first header
+    TIniSections sections;
     bool modified = false;
     bool unreadable = false; // the file exists but could not be read: never overwrite it
     bool linkRefused = false; // it was not read because its name is a link
@@ -223,7 +337,7 @@ struct TIniFile::Data {
     // What this object took away since the file was read or written, and the lists it added
     // to: a write merges its changes into the file as it is then, so another writer's keys
     // stay.
-    QStringList erasedSections;
+    QSet<TName> erasedSections;
     std::vector<TTakenKey> takenKeys;
     std::vector<TListPush> listPushes;
     // The file's bytes as this object last read or wrote them (their hash and size): a file
@@ -243,14 +357,7 @@ struct TIniFile::Data {
         return bytes.isEmpty() || qHash(bytes) == baseHash;
     }
 
-    const TIniSection* Find(const QString& section) const
-    {
-        for (const TIniSection& s : sections) {
-            if (s.hasHeader && SameName(s.name, section))
-                return &s;
-        }
-        return nullptr;
-    }
+    const TIniSection* Find(const QString& section) const { return sections.Find(section); }
     TIniSection* Find(const QString& section)
     {
         return const_cast<TIniSection*>(std::as_const(*this).Find(section));
@@ -282,8 +389,7 @@ struct TIniFile::Data {
             added.hasHeader = true;
             added.name = section.trimmed();
             added.header = u'[' + added.name + u']';
-            sections.push_back(std::move(added));
-            s = &sections.back();
+            s = &sections.Add(std::move(added));
         }
         for (TIniLine& line : s->lines) {
             if (line.isKey && SameName(line.key, k)) {
@@ -317,15 +423,10 @@ struct TIniFile::Data {
     }
     bool Erase(const QString& section)
     {
-        const auto before = sections.size();
-        std::erase_if(sections, [&](const TIniSection& s) {
-            if (!s.hasHeader || !SameName(s.name, section))
-                return false;
+        return sections.Erase(section, [&](const TIniSection& s) {
             for (const TIniLine& line : s.lines)
                 NoteTaken(s.name, line);
-            return true;
         });
-        return sections.size() != before;
     }
     bool Delete(const QString& section, const QString& key)
     {
@@ -366,28 +467,24 @@ struct TIniFile::Data {
     {
         Data disk;
         disk.Parse(diskText);
-        // One pass over the file, whatever was taken away: by section and key, as SameName
-        // tells names apart.
-        QHash<QString, QMultiHash<QString, QString>> taken;
+        // What was taken away is looked up by section and key, as SameName tells names apart:
+        // only the sections it concerns are looked at.
+        QHash<TName, QMultiHash<TName, QString>> taken;
         for (const TTakenKey& t : takenKeys)
-            taken[NameKey(t.section)].insert(NameKey(t.key), t.fileValue);
-        QSet<QString> erased;
-        for (const QString& section : erasedSections)
-            erased.insert(NameKey(section));
-        for (TIniSection& s : disk.sections) {
-            const auto keys = s.hasHeader ? taken.constFind(NameKey(s.name)) : taken.cend();
-            if (keys != taken.cend()) {
-                std::erase_if(s.lines, [&](const TIniLine& line) {
-                    return line.isKey && keys->contains(NameKey(line.key), line.value);
+            taken[TName{t.section}].insert(TName{t.key}, t.fileValue);
+        for (auto keys = taken.cbegin(); keys != taken.cend(); ++keys) {
+            const auto places = disk.sections.places.constFind(keys.key());
+            if (places == disk.sections.places.cend())
+                continue;
+            for (size_t at = places->first; at != kNone; at = disk.sections.list[at].nextSame) {
+                std::erase_if(disk.sections.list[at].lines, [&](const TIniLine& line) {
+                    return line.isKey && keys->contains(TName{line.key}, line.value);
                 });
             }
         }
-        std::erase_if(disk.sections, [&](const TIniSection& s) {
-            return s.hasHeader && erased.contains(NameKey(s.name))
-                && std::none_of(s.lines.begin(), s.lines.end(),
-                                [](const TIniLine& line) { return line.isKey; });
-        });
-        for (const TIniSection& s : sections) {
+        for (const TName& section : erasedSections)
+            disk.sections.EraseIfEmpty(section.text);
+        for (const TIniSection& s : sections.list) {
             for (const TIniLine& line : s.lines) {
                 if (line.changed)
                     disk.Put(s.name, line.key, line.value);
@@ -403,7 +500,7 @@ struct TIniFile::Data {
         erasedSections.clear();
         takenKeys.clear();
         listPushes.clear();
-        for (TIniSection& s : sections) {
+        for (TIniSection& s : sections.list) {
             for (TIniLine& line : s.lines) {
                 line.changed = false;
                 if (written) {
@@ -416,35 +513,47 @@ struct TIniFile::Data {
 
     void Parse(const QString& text)
     {
-        sections.clear();
-        sections.emplace_back();
-        QStringList rawLines = text.split(u'\n');
-        if (!rawLines.isEmpty() && rawLines.last().isEmpty())
-            rawLines.removeLast(); // the final line break ends the last line
-        for (QString raw : rawLines) {
-            if (raw.endsWith(u'\r'))
-                raw.chop(1);
+        sections = TIniSections();
+        TIniSection* last = &sections.list.back();
+        // Lines end with LF or CR LF; the final line break ends the last line.
+        for (qsizetype start = 0, next = 0; start < text.size(); start = next) {
+            qsizetype end = text.indexOf(u'\n', start);
+            next = end < 0 ? text.size() : end + 1;
+            if (end < 0)
+                end = text.size();
+            if (end > start && text.at(end - 1) == u'\r')
+                --end;
+            const QString raw = text.sliced(start, end - start);
             QString name;
             if (ParseHeader(raw, &name)) {
                 TIniSection s;
                 s.hasHeader = true;
                 s.name = name;
                 s.header = raw;
-                sections.push_back(std::move(s));
+                last = &sections.Add(std::move(s));
             } else {
-                sections.back().lines.push_back(ParseLine(raw));
+                last->lines.push_back(ParseLine(raw));
             }
         }
     }
 
     QString Text() const
     {
-        QString text;
-        for (const TIniSection& s : sections) {
-            if (s.hasHeader)
-                text += s.header + QStringLiteral("\r\n");
+        qsizetype size = 0;
+        for (const TIniSection& s : sections.list) {
+            size += s.hasHeader && !s.erased ? s.header.size() + 2 : 0;
             for (const TIniLine& line : s.lines)
-                text += line.raw + QStringLiteral("\r\n");
+                size += line.raw.size() + 2;
+        }
+        QString text;
+        text.reserve(size);
+        for (const TIniSection& s : sections.list) {
+            if (s.erased)
+                continue;
+            if (s.hasHeader)
+                text.append(s.header).append(u"\r\n");
+            for (const TIniLine& line : s.lines)
+                text.append(line.raw).append(u"\r\n");
         }
         return text;
     }
@@ -457,7 +566,7 @@ namespace {
 // the very bytes it was parsed from.
 struct TParsedFile {
     QByteArray bytes;
-    std::vector<TIniSection> sections;
+    TIniSections sections;
 };
 
 QMutex g_parsedLock;
@@ -468,7 +577,7 @@ std::map<QString, TParsedFile>& ParsedFiles()
 }
 
 void RememberParsed(const QString& fileName, const QByteArray& bytes,
-                    const std::vector<TIniSection>& sections)
+                    const TIniSections& sections)
 {
     const QMutexLocker lock(&g_parsedLock);
     auto& files = ParsedFiles();
@@ -477,45 +586,6 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
     files[fileName] = TParsedFile{bytes, sections};
 }
 
-// The turn of one writer of the INI files of a folder: an exclusive flock on the folder while
-// a file of it is read, merged and renamed, so that two processes writing one file take
-// turns and neither loses the other's keys. The folder is locked, not the file, since the
-// rename puts a new file under the name; opening a folder neither makes nor writes anything,
-// so a link on the way does no harm. A writer waits at most kWaitMs: one that never lets go
-// (a stopped process, another program) costs that wait once per write, which then goes on
-// without its turn, merging as before.
-class TWriteTurn {
-public:
-    static constexpr int kWaitMs = 3000;
-
-    explicit TWriteTurn(const QString& fileName)
-    {
-        const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
-        m_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd < 0)
-            return;
-        const QDeadlineTimer deadline(kWaitMs);
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            QThread::usleep(500);
-        }
-    }
-    ~TWriteTurn()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TWriteTurn(const TWriteTurn&) = delete;
-    TWriteTurn& operator=(const TWriteTurn&) = delete;
-
-private:
-    int m_fd = -1;
-};
-
 } // namespace
 
 TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
@@ -523,7 +593,6 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
 {
     d->links = links;
     d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName);
-    d->sections.emplace_back();
     if (d->fileName.isEmpty())
         return;
     const QFileInfo info(d->fileName);
@@ -554,7 +623,6 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
 
 TIniFile::TIniFile() : d(std::make_unique<Data>())
 {
-    d->sections.emplace_back();
     d->inMemory = true;
 }
 
@@ -641,8 +709,8 @@ QStringList TIniFile::ReadSections() const
 {
     QStringList names;
     TFirstOfEachName seen;
-    for (const TIniSection& s : d->sections) {
-        if (s.hasHeader && seen.IsFirst(s.name))
+    for (const TIniSection& s : d->sections.list) {
+        if (s.hasHeader && !s.erased && seen.IsFirst(s.name))
             names.append(s.name);
     }
     return names;
@@ -679,8 +747,7 @@ void TIniFile::EraseSection(const QString& section)
 {
     if (!d->Erase(section))
         return;
-    if (!d->erasedSections.contains(section, Qt::CaseInsensitive))
-        d->erasedSections << section;
+    d->erasedSections.insert(TName{section});
     d->modified = true;
 }
 
@@ -721,8 +788,10 @@ bool TIniFile::UpdateFile()
     if (!EnsureFolderFor(d->fileName, &folderError))
         return fail(folderError);
     // Another writer (a second instance of the program) waits until the file is read, merged
-    // and renamed.
-    const TWriteTurn turn(d->fileName);
+    // and renamed. Without the turn nothing is written: the changes stay for the next write.
+    const TWriteTurn turn;
+    if (!turn.Held())
+        return fail(turn.FailureText());
     QString reason;
     QByteArray current;
     const bool read = ReadWholeFile(d->fileName, kMaxIniFileSize, &current, nullptr, d->links);

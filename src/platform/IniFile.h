@@ -59,9 +59,10 @@ public:
     void PushToList(const QString& section, const QString& keyPrefix, int count,
                     const QString& value);
 
-    // Writes pending changes; creates the folder when missing. Writers of one folder's files
-    // take turns (a lock held while the file is read, merged and renamed). False with
-    // LastError() set when the file cannot be written.
+    // Writes pending changes; creates the folder when missing. The user's writers take turns
+    // (TWriteTurn, held while the file is read, merged and renamed). False with LastError()
+    // set when the file cannot be written, or when the turn does not come (another instance
+    // of the user's holds it too long): the changes then stay for the next write.
     bool UpdateFile();
     // Forgets the pending changes, for a caller that took the failure of UpdateFile() and
     // reports it itself (the destructor would try again and report it a second time).

@@ -2,9 +2,11 @@
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
+#include "platform/InstanceLock.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenedFile.h"
+#include "platform/RuntimeFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,11 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,6 +57,21 @@ protected:
     }
 
     QTemporaryDir dir;
+};
+
+// The user's runtime folder, where the write turn's lock lies, made the test's own for its life,
+// so that a turn a test holds keeps no other test's writes waiting.
+class TOwnRuntimeFolder {
+public:
+    TOwnRuntimeFolder() : m_old(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+    }
+    ~TOwnRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_old); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_old;
 };
 
 TEST_F(IniFileTest, LooksUpSectionsAndKeysWithoutRegardToCase)
@@ -233,47 +253,179 @@ TEST_F(IniFileTest, AWriteTakesAwayOnlyWhatItHadReadAndMergesLists)
               "[A]\r\nk=2\r\n[S]\r\nnew=1\r\n[History]\r\nD1=y.prj\r\nD2=x.prj\r\nD3=a.prj\r\n");
 }
 
-// Two processes (two instances of the program) writing one file at the same time take turns:
-// each one's keys are all there at the end.
-TEST_F(IniFileTest, TwoProcessesWritingAtOnceKeepEachOthersKeys)
+// Processes (instances of the program) writing one file at the same time, each `rounds`
+// keys of its own with a write each, started together: how many of each one's keys the file
+// holds at the end, -1 for a writer of which a write failed.
+std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int rounds)
 {
-    constexpr int kKeys = 150;
-    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
-    const QString file = Path("Settings/QUORIN.INI");
     int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    pid_t writers[2];
-    for (int w = 0; w < 2; ++w) {
-        writers[w] = ::fork();
-        ASSERT_GE(writers[w], 0);
-        if (writers[w] == 0) {
+    if (::pipe(gate) != 0)
+        return {};
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        const pid_t child = ::fork();
+        if (child == 0) {
             ::close(gate[1]);
             char go = 0;
-            (void)::read(gate[0], &go, 1); // both start together
+            (void)::read(gate[0], &go, 1); // all start together
             TIniFile ini(file);             // read once and written again and again, as settings
             bool ok = true;
-            for (int k = 0; k < kKeys && ok; ++k) {
+            for (int k = 0; k < rounds && ok; ++k) {
                 ini.WriteInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), k);
                 ok = ini.UpdateFile();
             }
             ::_exit(ok ? 0 : 1);
         }
+        children.push_back(child);
     }
     ::close(gate[0]);
     ::close(gate[1]);
-    for (const pid_t writer : writers) {
+    std::vector<bool> written;
+    for (const pid_t child : children) {
         int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        written.push_back(child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+                          && WEXITSTATUS(status) == 0);
     }
     const TIniFile ini(file);
-    for (int w = 0; w < 2; ++w) {
-        int kept = 0;
-        for (int k = 0; k < kKeys; ++k)
-            kept += ini.ReadInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), -1) == k;
-        EXPECT_EQ(kept, kKeys) << "writer " << w;
+    std::vector<int> kept;
+    for (int w = 0; w < writers; ++w) {
+        int count = 0;
+        for (int k = 0; k < rounds; ++k)
+            count += ini.ReadInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), -1) == k;
+        kept.push_back(written[size_t(w)] ? count : -1);
     }
-    EXPECT_EQ(ini.ReadInteger("OPTIONS", "RASTER", 0), 1);
+    return kept;
+}
+
+// Three processes (instances of the program) writing one file at the same time take turns:
+// each one's keys are all there at the end.
+TEST_F(IniFileTest, ProcessesWritingAtOnceKeepEachOthersKeys)
+{
+    constexpr int kRounds = 100;
+    const TOwnRuntimeFolder runtime;
+    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+    const QString file = Path("Settings/QUORIN.INI");
+    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 3, kRounds), std::vector<int>(3, kRounds));
+    EXPECT_EQ(TIniFile(file).ReadInteger("OPTIONS", "RASTER", 0), 1);
+}
+
+// The turn is the user's own: another user who may read the settings folder and its files, and
+// locks all of them he can open (the folder, the file), neither keeps the writers waiting nor
+// takes their turn away; they keep each other's keys.
+TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const TOwnRuntimeFolder runtime;
+    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+    const QString file = Path("Settings/QUORIN.INI");
+    for (const QString& path : {dir.path(), Path("Settings")})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    {
+        const TWriteTurn probe; // makes the lock file where the writers look for it
+        ASSERT_TRUE(probe.Held());
+    }
+    const QStringList tried = {Path("Settings"), file, UserRuntimeFolder(),
+                               UserRuntimeFolder() + QStringLiteral("/ini-write.lock")};
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        char held = 0;
+        for (const QString& path : tried) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            held += fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        }
+        (void)::write(ready[1], &held, 1);
+        char end = 0;
+        (void)::read(done[0], &end, 1); // holds his locks until the writers are through
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    EXPECT_EQ(held, 2) << "the folder and the file, nothing of the user's runtime folder";
+    constexpr int kRounds = 5;
+    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 3, kRounds), std::vector<int>(3, kRounds));
+    ::close(done[1]);
+    ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+}
+
+// The turn held by one of the user's own instances that does not let go (stopped): a write
+// waits for it a while, then writes nothing and says so in the user's language; the changes
+// stay and go into the next write.
+TEST_F(IniFileTest, AWriteThatGetsNoTurnWritesNothingAndKeepsItsChanges)
+{
+    const TOwnRuntimeFolder runtime;
+    Put("q.ini", "[A]\r\nk=1\r\n");
+    TWriteTurn::SetWaitForTesting(300);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const TWriteTurn turn;
+        const char held = turn.Held() ? 1 : 0;
+        (void)::write(ready[1], &held, 1);
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 1);
+    TIniFile ini(Path("q.ini"));
+    ini.WriteInteger("A", "k", 2);
+    ini.WriteInteger("B", "j", 3);
+    Ctx().CurrentLanguage = 1;
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_TRUE(ini.LastError().contains("another instance of the program"))
+        << ini.LastError().toStdString();
+    Ctx().CurrentLanguage = 0;
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_TRUE(ini.LastError().contains("andere Instanz des Programms"))
+        << ini.LastError().toStdString();
+    EXPECT_EQ(Get("q.ini"), QByteArray("[A]\r\nk=1\r\n"));
+    EXPECT_TRUE(ini.Modified());
+    ::kill(holder, SIGKILL);
+    ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+    TWriteTurn::SetWaitForTesting(std::nullopt);
+    EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+    EXPECT_EQ(Get("q.ini"), QByteArray("[A]\r\nk=2\r\n[B]\r\nj=3\r\n"));
+}
+
+// Erasing most sections of a file, among them both of one name, leaves the others as they
+// were and in their order; a section written again after it was erased goes to the end.
+TEST_F(IniFileTest, ErasingManySectionsKeepsTheOthersInTheirPlaces)
+{
+    QByteArray file;
+    QByteArray expected;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        file += "[S " + n + "]\r\nv=" + n + "\r\n";
+        if (i % 4 == 0)
+            expected += "[S " + n + "]\r\nv=" + n + (i == 8 ? "\r\nx=1\r\n" : "\r\n");
+    }
+    Put("many.ini", file + "[s 5]\r\nw=1\r\n");
+    TIniFile ini(Path("many.ini"));
+    for (int i = 0; i < 200; ++i) {
+        if (i % 4 != 0)
+            ini.EraseSection(QStringLiteral("S %1").arg(i));
+    }
+    EXPECT_FALSE(ini.SectionExists("s 5"));
+    EXPECT_EQ(ini.ReadSections().size(), 50);
+    ini.WriteInteger("s 8", "x", 1);  // into the section that stays
+    ini.WriteInteger("S 7", "v", 70); // anew, at the end
+    EXPECT_EQ(ini.ReadInteger("S 196", "V", 0), 196);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(Get("many.ini").toStdString(), (expected + "[S 7]\r\nv=70\r\n").toStdString());
 }
 
 TEST_F(IniFileTest, EraseSectionAndDeleteKey)
