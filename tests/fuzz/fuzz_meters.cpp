@@ -8,6 +8,7 @@
 // reports of the cable, one tick after another.
 
 #include "FuzzSupport.h"
+#include "hardware/ModemLineModel.h"
 
 #include "hardware/meters/HidMeter.h"
 #include "hardware/meters/SerialMeter.h"
@@ -79,19 +80,18 @@ void SerialMeter(int type, std::string_view bytes)
 // What has arrived on the meter's port and not been read yet.
 std::string g_arrived;
 
+// A meter on a port has no modem lines of its own to answer.
+struct TNoModemLines {
+    void Dtr(bool) {}
+    void Rts(bool) {}
+    void Break(bool) {}
+    bool Cts() const { return false; }
+};
+
 // A COM port whose receive queue is g_arrived; whatever is written goes nowhere.
-class TFuzzLine : public ISerialLine {
+class TFuzzLine : public TModemLineModel<TNoModemLines> {
 public:
-    int32_t Open(const QString&) override
-    {
-        m_open = true;
-        return 0;
-    }
-    void Close() override { m_open = false; }
-    bool IsOpen() const override { return m_open; }
-    int Descriptor() const override { return -1; }
-    int32_t ApplyFrame(const TSerialFrame&) override { return 0; }
-    int64_t Write(const uint8_t*, int64_t count, int32_t) override { return count; }
+    TFuzzLine() : TModemLineModel(m_lines) {}
     int64_t Read(uint8_t* data, int64_t count) override
     {
         const size_t n = std::min(g_arrived.size(), size_t(std::max<int64_t>(count, 0)));
@@ -100,22 +100,14 @@ public:
         return int64_t(n);
     }
     int32_t InQueue() override { return int32_t(g_arrived.size()); }
-    int32_t OutQueue() override { return 0; }
     void Purge(bool input, bool) override
     {
         if (input)
             g_arrived.clear();
     }
-    int32_t SetModemLine(TModemLine, bool) override { return 0; }
-    int32_t SetBreak(bool) override { return 0; }
-    int32_t GetModemStatus(uint32_t& status) override
-    {
-        status = 0;
-        return 0;
-    }
 
 private:
-    bool m_open = false;
+    TNoModemLines m_lines;
 };
 
 // Each piece arrives, and its frame window closes before the next one.
