@@ -67,12 +67,6 @@ bool IsShownModally(const QWidget* window)
     return window && FindShown(window) != g_shown.end();
 }
 
-bool AnyDialogShownModally()
-{
-    return std::any_of(g_shown.begin(), g_shown.end(),
-                       [](const QPointer<QDialog>& d) { return !d.isNull(); });
-}
-
 void SetDialogResponder(TDialogResponder responder)
 {
     g_dialogResponder = std::move(responder);

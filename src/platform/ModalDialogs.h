@@ -19,8 +19,6 @@ int ShowModal(QDialog& dialog);
 void SetModalResult(QDialog& dialog, int result);
 
 using TDialogResponder = std::function<int(QDialog&)>;
-// True while ShowModal shows a dialog.
-bool AnyDialogShownModally();
 
 void SetDialogResponder(TDialogResponder responder);
 
