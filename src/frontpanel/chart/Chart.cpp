@@ -315,14 +315,19 @@ double PrintZoomForPosition(int position)
 
 namespace {
 
-// Takes the comments' layer off the screen while its labels are moved or shown: a shown label's
-// move or show is weighed against each of its shown siblings, so ten thousand labels would cost
-// the square of their number. Not while a mouse button is down: a label may hold the mouse.
+// Takes the comments' layer off the screen while many labels are moved or shown: a shown
+// label's move or show is weighed against each of its shown siblings, so ten thousand labels
+// would cost the square of their number. A few are moved in place, since taking the layer aside
+// repaints the whole chart (the recorder places its labels at every tick). Not while a mouse
+// button is down: a label may hold the mouse.
 class TLabelsAside {
 public:
-    explicit TLabelsAside(QWidget& layer)
+    static constexpr size_t kMovedInPlace = 64;
+
+    TLabelsAside(QWidget& layer, size_t labels)
         : m_layer(layer)
-        , m_aside(!layer.isHidden() && QGuiApplication::mouseButtons() == Qt::NoButton)
+        , m_aside(labels > kMovedInPlace && !layer.isHidden()
+                  && QGuiApplication::mouseButtons() == Qt::NoButton)
     {
         if (m_aside)
             m_layer.hide();
@@ -589,7 +594,7 @@ void TGraf::ScrollBy(int n)
 void TGraf::PlaceComments()
 {
     const QPoint g = GridRect().topLeft();
-    const TLabelsAside aside(*m_commentLayer);
+    const TLabelsAside aside(*m_commentLayer, Comments.size());
     for (TKommentar* c : Comments)
         c->move(g.x() + Raster.XToPixel(c->AnchorX), g.y() + Raster.YToPixel(c->AnchorY));
 }
@@ -648,7 +653,7 @@ TKommentar* TGraf::AddStoredComment(const QString& text, Extended anchorX, Exten
 
 void TGraf::ShowComments()
 {
-    const TLabelsAside aside(*m_commentLayer);
+    const TLabelsAside aside(*m_commentLayer, Comments.size());
     for (TKommentar* c : Comments)
         c->show();
     update();
