@@ -584,7 +584,9 @@ void TprTextDlg::SetComments(const QStringList& comments)
 
 QStringList TprTextDlg::Comments() const
 {
-    if (!m_filled)
+    // Lines the user did not edit come back as they were read (the text box would turn a
+    // no-break space into a blank and a line separator into a break).
+    if (!m_filled || !Memo1->document()->isModified())
         return m_comments;
     QStringList lines = Memo1->toPlainText().split(u'\n');
     if (lines.size() == 1 && lines.front().isEmpty())

@@ -542,6 +542,30 @@ TEST_F(ChartTest, PreviewTakesCommentLinesIntoItsMemoOnlyWhenShownAndAsFarAsItHo
     EXPECT_EQ(chart->CommentLines, lines);
 }
 
+// Comment lines shown in the text dialog and not edited come back as they were read, characters
+// the text box would turn into others included.
+TEST_F(ChartTest, CommentLinesSeenButNotEditedComeBackAsTheyWere)
+{
+    for (const QStringList& lines :
+         {QStringList{QString()}, QStringList{QStringLiteral("1\u00a0kW"), QStringLiteral("a\u2028b"), QString()}}) {
+        auto chart = MakeChart(200, 100);
+        chart->CommentLines = lines;
+        TScopedDialogResponder dialogs;
+        dialogs.Answer([](QDialog& d) {
+            static_cast<TPreviewDlg&>(d).findChild<QPushButton*>(QStringLiteral("TextBtn"))->click();
+            return int(mrOk);
+        });
+        dialogs.Answer([](QDialog& d) {
+            d.show();
+            d.hide();
+            return int(mrOk);
+        });
+        chart->PrintPreview();
+        EXPECT_EQ(dialogs.Count(), 2);
+        EXPECT_EQ(chart->CommentLines, lines);
+    }
+}
+
 // A comment longer than a line edit lays out quickly is edited in rows; untouched, it comes back
 // as it was, control characters and line breaks kept; edited, it takes the edit. A short one is
 // edited in a line, as before.
