@@ -24,6 +24,17 @@ bool NamesOthers(const QByteArray& text)
     return false;
 }
 
+// Where FFmpeg's text probes stop reading from `from`: at the first zero byte that begins a
+// line (the SDP probe steps over a zero inside a line), else at the end of what was read.
+qint64 TextEnd(const QByteArray& head, qint64 from)
+{
+    for (qint64 i = head.indexOf('\0', from); i >= 0; i = head.indexOf('\0', i + 1))
+        if (i == from || head[i - 1] == '\n'
+            || (head[i - 1] == '\r' && i - 2 >= from && head[i - 2] == '\n'))
+            return i;
+    return head.size();
+}
+
 // Where a leading ID3 tag ends, from the first ten bytes; -1 without one.
 qint64 Id3TagEnd(const QByteArray& head)
 {
@@ -55,17 +66,12 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
     TOpenedFile file = TOpenedFile::Open(name);
     if (!file.IsOpen())
         return nullptr;
-    // The head is read once, up to a zero byte after each place FFmpeg looks at (the start,
-    // and the end of a leading ID3 tag), so that both are judged from one reading.
+    // The head FFmpeg may look at is read once, so that the start and the end of a leading ID3
+    // tag are judged from one reading.
     QByteArray head;
     qint64 tagEnd = -1;
-    // The first zero byte at or after from; -1 when none was read yet.
-    const auto zeroFrom = [&head](qint64 from) { return from < head.size() ? head.indexOf('\0', from) : -1; };
-    const auto readEnough = [&] {
-        return zeroFrom(0) >= 0 && (tagEnd < 0 || tagEnd >= kProbeWindow || zeroFrom(tagEnd) >= 0);
-    };
-    while (head.size() < kProbeWindow && !readEnough()) {
-        char chunk[16384];
+    while (head.size() < kProbeWindow) {
+        char chunk[65536];
         const qint64 want = std::min<qint64>(qint64(sizeof chunk), kProbeWindow - head.size());
         const ssize_t n = ::pread(file.Handle(), chunk, size_t(want), head.size());
         if (n <= 0)
@@ -76,13 +82,19 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
     }
     std::unique_ptr<TMediaSource> source(new TMediaSource);
     for (const qint64 at : {qint64(0), tagEnd}) {
-        if (at < 0 || at >= kProbeWindow)
+        if (at < 0 || at >= head.size())
             continue;
-        const qint64 zero = zeroFrom(at);
-        if (zero < 0 || NamesOthers(head.mid(at, zero - at)))
+        // Text without a zero byte is no medium.
+        if (head.indexOf('\0', at) < 0)
             return nullptr;
-        source->m_judged.push_back({at, head.mid(at, zero - at + 1)});
+        const qint64 end = TextEnd(head, at);
+        const QByteArray text = head.mid(at, end - at);
+        if (NamesOthers(text))
+            return nullptr;
+        source->m_judged.push_back({at, head.mid(at, end - at + (end < head.size() ? 1 : 0))});
     }
+    if (head.isEmpty())
+        return nullptr;
     source->m_file = std::move(file);
     source->m_hint = MediaHint(name);
     source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);

@@ -4,8 +4,9 @@
 // first bytes and reads some formats as lists of other files or streams, which it then opens by
 // name itself, in the window's thread (HLS playlists, concat lists, DASH and IMF manifests, SDP
 // session descriptions). Such text is refused where FFmpeg looks for a format: at the start and
-// after a leading ID3 tag, up to the first zero byte (its text searches end there). A medium
-// always holds a zero byte there; text without one, or an empty file, is refused too. What was
+// after a leading ID3 tag, up to the first zero byte that begins a line (the SDP probe steps
+// over a zero inside a line), within the part FFmpeg probes. A medium always holds a zero byte
+// there; text without one, or an empty file, is refused too. What was
 // judged is what the backend reads later, whatever the file holds by then.
 
 #include "platform/OpenedFile.h"

@@ -56,6 +56,8 @@ TEST_F(MediaSourceTest, ListsOfOtherFilesAreRefusedByTheirContentWhateverTheirNa
         {"clip.mp4", "<?xml version=\"1.0\"?>\n<MPD profiles=\"urn:mpeg:dash:profile:isoff-live:2011\"/>", false},
         {"film.avi", "<?xml version=\"1.0\"?>\n<CompositionPlaylist><ContentTitle/></CompositionPlaylist>", false},
         {"stream.wav", "v=0\no=- 0 0 IN IP4 127.0.0.1\nc=IN IP4 127.0.0.1\nm=audio 5004 RTP/AVP 0\n", false},
+        // A zero inside a line does not end what the session-description probe reads.
+        {"stream.wav", QByteArray("x\0\nc=IN IP4 127.0.0.1\nm=audio 5004 RTP/AVP 0\n", 45), false},
         // Behind a leading ID3 tag, where FFmpeg looks too, and through a tag holding no zero.
         {"tagged.mp3", Id3Tag(QByteArray(64, '\0')) + kPlaylist, false},
         {"tagged.mp3", QByteArray("ID3\x04\x01\x01\x01\x01\x01\x01<MPD dash:profile>", 28) + QByteArray(200, '\0'), false},
