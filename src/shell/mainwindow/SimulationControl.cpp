@@ -106,7 +106,9 @@ void TSimulationControl::SetRateTimer(bool on)
 
 void TSimulationControl::ProcessEvents()
 {
-    QCoreApplication::processEvents();
+    // A person's click or key waits for the event loop the run returns to: a question it leads
+    // to is asked there, where the run's timers go on, not inside a step's pass that holds them.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // --- Start ---------------------------------------------------------------------------------------
