@@ -618,7 +618,8 @@ bool TCompileCommand::CopyDataFiles()
                 cancelled = *stopped;
                 return copied;
             });
-            if (cancelled)
+            // A Cancel pressed while the last piece was being made durable stops here.
+            if (cancelled || ProgressCancelRequested())
                 return false;
             done += file.size;
         }
