@@ -87,6 +87,8 @@ private:
 class TKommentarDlg : public QDialog {
 public:
     static constexpr qsizetype kLineEditChars = 1000;
+    // The user state of a row that goes on in the next without a break.
+    static constexpr int kRowGoesOn = 1;
 
     TKommentarDlg(QWidget* parent, const QString& text, double x, double y, const QFont& font);
     QLineEdit* xEdit = nullptr;

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -869,9 +870,14 @@ QString TKommentarDlg::Comment() const
         return KommentarEdit->text();
     if (!KommentarBox->document()->isModified())
         return m_given;
+    // A row the dialog cut goes on in the next; a row that ended at a break of the comment's own
+    // ends with that break again (one the user made, with a line break).
     QString text;
-    for (QTextBlock row = KommentarBox->document()->begin(); row.isValid(); row = row.next())
+    for (QTextBlock row = KommentarBox->document()->begin(); row.isValid(); row = row.next()) {
         text += row.text();
+        if (row.next().isValid() && row.userState() != kRowGoesOn)
+            text += row.userState() > kRowGoesOn ? QChar(row.userState()) : QChar(u'\n');
+    }
     return text;
 }
 
@@ -881,10 +887,25 @@ void TKommentarDlg::SetComment(const QString& text)
         KommentarEdit->setText(text);
         return;
     }
+    // Rows of at most kLineEditChars, cut there or at a character the box takes for a break;
+    // each row's block keeps how it ended (Comment() puts it back).
     QStringList rows;
-    for (qsizetype at = 0; at < text.size(); at += kLineEditChars)
-        rows << text.mid(at, kLineEditChars);
+    std::vector<int> ends;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        const bool end = at == text.size();
+        const QChar c = end ? QChar() : text.at(at);
+        const bool isBreak = !end && (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator);
+        if (end || isBreak || at - from == kLineEditChars) {
+            rows << text.mid(from, at - from);
+            ends.push_back(isBreak ? int(c.unicode()) : kRowGoesOn);
+            from = isBreak ? at + 1 : at;
+        }
+    }
     KommentarBox->setPlainText(rows.join(u'\n'));
+    QTextBlock row = KommentarBox->document()->begin();
+    for (size_t k = 0; k < ends.size() && row.isValid(); ++k, row = row.next())
+        row.setUserState(ends[k]);
     m_given = text;
 }
 

@@ -591,15 +591,19 @@ TEST_F(ChartTest, ALongCommentIsEditedInRowsAndKeptWhole)
     chart->EditComment(*comment);
     EXPECT_EQ(comment->Comment(), longText);
 
+    // Edited, it takes the edit and keeps its own breaks, whichever character made them.
     const QString plain = QStringLiteral("Messung am Kessel 2, ").repeated(150);
-    comment->SetComment(plain);
-    dialogs.Answer([&](QDialog& d) {
-        if (QPlainTextEdit* box = rows(d))
-            QTextCursor(box->document()).insertText(QStringLiteral("neu "));
-        return int(mrOk);
-    });
-    chart->EditComment(*comment);
-    EXPECT_EQ(comment->Comment(), QStringLiteral("neu ") + plain);
+    const QString broken = plain + u'\n' + plain + u'\r' + QChar(QChar::ParagraphSeparator) + u'\n';
+    for (const QString& text : {plain, broken}) {
+        comment->SetComment(text);
+        dialogs.Answer([&](QDialog& d) {
+            if (QPlainTextEdit* box = rows(d))
+                QTextCursor(box->document()).insertText(QStringLiteral("neu "));
+            return int(mrOk);
+        });
+        chart->EditComment(*comment);
+        EXPECT_EQ(comment->Comment(), QStringLiteral("neu ") + text);
+    }
 
     comment->SetComment(QStringLiteral("x=1 ; y=2"));
     dialogs.Answer([](QDialog& d) {
@@ -607,5 +611,5 @@ TEST_F(ChartTest, ALongCommentIsEditedInRowsAndKeptWhole)
         return int(mrCancel);
     });
     chart->EditComment(*comment);
-    EXPECT_EQ(dialogs.Count(), 3);
+    EXPECT_EQ(dialogs.Count(), 4);
 }
