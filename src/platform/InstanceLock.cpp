@@ -78,8 +78,9 @@ TWriteTurn::TWriteTurn()
     const QString name = QStringLiteral("ini-write.lock");
     const int fd = OpenOwnLockFile(folder, name);
     if (fd < 0) {
+        const int cause = errno;
         m_failure = QDir::toNativeSeparators(QDir(folder).filePath(name)) + QStringLiteral(": ")
-                    + SystemErrorText(errno);
+                    + SystemErrorText(cause);
         return;
     }
     // The holder is another instance of the user's, busy for a moment: the turn comes soon.
