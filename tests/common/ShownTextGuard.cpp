@@ -18,17 +18,6 @@
 
 namespace {
 
-// The home of tips (widgets/PlainText) shows a tip that looks like HTML escaped into this.
-bool IsEscapedTip(const QString& shown)
-{
-    static const QString head = QStringLiteral("<p style=\"white-space:pre\">");
-    static const QString tail = QStringLiteral("</p>");
-    if (!shown.startsWith(head) || !shown.endsWith(tail))
-        return false;
-    QString inner = shown.mid(head.size(), shown.size() - head.size() - tail.size());
-    return !inner.remove(QStringLiteral("<br>")).contains(u'<');
-}
-
 // Qt's own file, colour and font dialogs show Qt's own captions and tips; the names they list
 // are items, which Qt shows plain.
 bool InQtDialog(const QWidget& widget)
@@ -127,7 +116,7 @@ private:
         event->accept();
         if (QToolTip::isVisible()) {
             const QString shown = QToolTip::text();
-            if (Qt::mightBeRichText(shown) && !IsEscapedTip(shown))
+            if (Qt::mightBeRichText(shown))
                 Fail(widget, "a tool tip is shown as HTML (tips go through SetToolTipText or "
                              "ShowToolTipText of widgets/PlainText.h)",
                      shown);
