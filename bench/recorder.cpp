@@ -60,11 +60,11 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -313,7 +313,8 @@ std::unique_ptr<TGraf> PrintedChart(int lines)
         chart->CommentLines << QStringLiteral("Zeile %1").arg(i, 7, 10, QLatin1Char('0'));
     chart->OnSetupPrinter = [](QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("bench_recorder.pdf")));
+        static const QTemporaryDir folder;  // of this process alone
+        printer.setOutputFileName(folder.filePath(QStringLiteral("bench_recorder.pdf")));
     };
     return chart;
 }
