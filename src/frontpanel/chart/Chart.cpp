@@ -1,5 +1,6 @@
 #include "frontpanel/chart/Chart.h"
 
+#include "frontpanel/chart/CoverRows.h"
 #include "platform/Colors.h"
 #include "ui/Formats.h"
 #include "widgets/FittedText.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -402,6 +405,7 @@ void TKommentar::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     move(pos() + event->position().toPoint() - m_origin);
+    m_chart.CommentDragged(*this);
 }
 
 void TKommentar::mouseReleaseEvent(QMouseEvent*)
@@ -442,6 +446,7 @@ TGraf::TGraf(QWidget* parent)
             return;
         delete *it;
         Comments.erase(it);
+        ArrangeComments(false, nullptr);
         update();
     });
     ApplySizes();
@@ -593,10 +598,37 @@ void TGraf::ScrollBy(int n)
 
 void TGraf::PlaceComments()
 {
+    ArrangeComments(true, nullptr);
+}
+
+void TGraf::ArrangeComments(bool place, const TKommentar* held)
+{
+    if (Comments.empty())
+        return;
     const QPoint g = GridRect().topLeft();
-    const TLabelsAside aside(*m_commentLayer, Comments.size());
-    for (TKommentar* c : Comments)
-        c->move(g.x() + Raster.XToPixel(c->AnchorX), g.y() + Raster.YToPixel(c->AnchorY));
+    std::vector<QPoint> at(Comments.size());
+    std::vector<bool> shows(Comments.size());
+    size_t shownBefore = 0;
+    size_t shownAfter = 0;
+    // Later labels lie above earlier ones.
+    TCoverRows cover(m_commentLayer->rect());
+    for (size_t i = Comments.size(); i-- > 0;) {
+        const TKommentar* c = Comments[i];
+        at[i] = place ? g + QPoint(Raster.XToPixel(c->AnchorX), Raster.YToPixel(c->AnchorY))
+                      : c->pos();
+        shows[i] = cover.ShowsAndCovers(QRect(at[i], c->size())) || c == held;
+        shownBefore += c->isHidden() ? 0 : 1;
+        shownAfter += shows[i] ? 1 : 0;
+    }
+    const TLabelsAside aside(*m_commentLayer, std::max(shownBefore, shownAfter));
+    for (size_t i = 0; i < Comments.size(); ++i) {
+        TKommentar* c = Comments[i];
+        if (!shows[i] && !c->isHidden())
+            c->hide();
+        c->move(at[i]);
+        if (shows[i] && c->isHidden())
+            c->show();
+    }
 }
 
 void TGraf::ClearComments()
@@ -633,7 +665,6 @@ TKommentar* TGraf::AddComment(int px, int py)
     c->SetComment(CommentText(c->PointX, c->PointY));
     Comments.push_back(c);
     PlaceComments();
-    c->show();
     update();
     return c;
 }
@@ -653,10 +684,13 @@ TKommentar* TGraf::AddStoredComment(const QString& text, Extended anchorX, Exten
 
 void TGraf::ShowComments()
 {
-    const TLabelsAside aside(*m_commentLayer, Comments.size());
-    for (TKommentar* c : Comments)
-        c->show();
+    ArrangeComments(false, nullptr);
     update();
+}
+
+void TGraf::CommentDragged(const TKommentar& comment)
+{
+    ArrangeComments(false, &comment);
 }
 
 void TGraf::CommentMoved(TKommentar& comment)
@@ -664,6 +698,7 @@ void TGraf::CommentMoved(TKommentar& comment)
     const QPoint g = GridRect().topLeft();
     comment.AnchorY = Raster.PixelToY(comment.y() - g.y());
     comment.AnchorX = Raster.PixelToX(comment.x() - g.x());
+    ArrangeComments(false, nullptr);
     update();
 }
 
@@ -815,11 +850,19 @@ void TGraf::PaintGrid(QPainter& p, const QRect& r)
         p.drawLine(left, py, right, py);
     }
     // A label cut wider than the chart (it holds what a chart as wide as the screen shows) is
-    // met in the middle of the part a chart as wide as this one shows.
+    // met in the middle of the part a chart as wide as this one shows. Lines that join the same
+    // pixels are drawn once, and all in one call.
+    std::vector<QLine> lines;
+    lines.reserve(Comments.size());
     for (const TKommentar* c : Comments)
-        p.drawLine(m.XToPixel(c->PointX), m.YToPixel(c->PointY),
-                   m.XToPixel(c->AnchorX) + std::min(c->width(), width()) / 2,
-                   m.YToPixel(c->AnchorY) + c->height() / 2);
+        lines.emplace_back(m.XToPixel(c->PointX), m.YToPixel(c->PointY),
+                           m.XToPixel(c->AnchorX) + std::min(c->width(), width()) / 2,
+                           m.YToPixel(c->AnchorY) + c->height() / 2);
+    const auto ends = [](const QLine& l) { return std::tuple(l.x1(), l.y1(), l.x2(), l.y2()); };
+    std::sort(lines.begin(), lines.end(),
+              [&](const QLine& a, const QLine& b) { return ends(a) < ends(b); });
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    p.drawLines(lines.data(), int(lines.size()));
     p.restore();
 }
 

@@ -300,7 +300,11 @@ public:
     // (ShowComments): a shown label's move is weighed against all its shown siblings.
     TKommentar* AddStoredComment(const QString& text, Extended anchorX, Extended anchorY,
                                  Extended pointX, Extended pointY);
+    // Shows the labels that show a pixel of the chart and hides those that the labels above
+    // them cover whole or that lie outside: a paint or a move then costs by what is seen.
     void ShowComments();
+    // Comment label being dragged: the labels it covers or uncovers follow, it stays shown.
+    void CommentDragged(const TKommentar& comment);
     // Comment label moved: its anchor follows.
     void CommentMoved(TKommentar& comment);
     // Comment label asked to be deleted: freed on the next event-loop turn, never inside its
@@ -349,6 +353,9 @@ private:
     void ApplySizes();
     void UpdateScales();
     void PlaceComments();
+    // Moves the labels to their anchors (place) or leaves them, and shows only those that show a
+    // pixel of the chart; held stays shown.
+    void ArrangeComments(bool place, const TKommentar* held);
     void PaintYScale(QPainter& p, const QRect& r);
     void PaintXScale(QPainter& p, const QRect& r);
     void PaintGrid(QPainter& p, const QRect& r);

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -319,6 +320,55 @@ TEST_F(ChartTest, DeletedCommentIsFreedAfterItsHandler)
     // Still there while the handler that asked runs.
     EXPECT_EQ(chart->Comments.size(), 1u);
     EXPECT_TRUE(RunUntil([&] { return chart->Comments.empty(); }));
+}
+
+// Only the comment labels that show a pixel of the chart are shown widgets: one that labels
+// above it cover whole, or that lies outside the chart, is hidden, and shown again once
+// uncovered or dragged; the one being dragged stays shown wherever it goes.
+TEST_F(ChartTest, OnlyCommentsThatShowAPixelAreShown)
+{
+    auto chart = MakeChart(300, 200);
+    chart->SetRange(0, 100, -10, 10);
+    TKommentar* bottom = chart->AddComment(40, 40);
+    TKommentar* wider = chart->AddComment(40, 40);
+    TKommentar* top = chart->AddComment(40, 40);
+    const auto shown = [&] {
+        return std::vector<bool>{!bottom->isHidden(), !wider->isHidden(), !top->isHidden()};
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, true})) << "same text on the same spot";
+
+    wider->SetComment(top->Comment() + QStringLiteral(", länger"));
+    chart->ShowComments();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true})) << "sticks out to the right";
+
+    // Dragged a pixel to the right beneath the others, it stays shown; let go, it is hidden
+    // again: the two above cover it together.
+    Mouse(*bottom, QEvent::MouseButtonPress, QPoint(2, 2));
+    Mouse(*bottom, QEvent::MouseMove, QPoint(3, 2));
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+    Mouse(*bottom, QEvent::MouseButtonRelease, QPoint(3, 2));
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
+
+    // Deleted, the wider one uncovers the bottom one's last column.
+    wider->Deleted = true;
+    chart->DeleteComment();
+    ASSERT_TRUE(RunUntil([&] { return chart->Comments.size() == 2; }));
+    EXPECT_FALSE(bottom->isHidden());
+
+    // A new one covers the top one; dragged away, it uncovers it at once.
+    TKommentar* added = chart->AddComment(40, 40);
+    EXPECT_TRUE(top->isHidden());
+    Mouse(*added, QEvent::MouseButtonPress, QPoint(2, 2));
+    Mouse(*added, QEvent::MouseMove, QPoint(2, 60));
+    EXPECT_FALSE(top->isHidden());
+    Mouse(*added, QEvent::MouseButtonRelease, QPoint(2, 60));
+
+    // Outside the chart once the view moves, inside again when it comes back.
+    chart->SetRange(200, 300, -10, 10);
+    EXPECT_TRUE(bottom->isHidden());
+    EXPECT_TRUE(top->isHidden());
+    chart->SetRange(0, 100, -10, 10);
+    EXPECT_FALSE(bottom->isHidden());
 }
 
 TEST_F(ChartTest, PrintZoomOfTheSizeBar)

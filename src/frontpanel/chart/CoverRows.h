@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRect>
+
+#include <utility>
+#include <vector>
+
+// Which rectangles of a stack show a pixel of an area: the rectangles are given from the top
+// down, and each row of the area keeps the spans the rectangles above already cover. A
+// rectangle costs its height times the logarithm of a row's spans, however many lie above it.
+class TCoverRows {
+public:
+    explicit TCoverRows(const QRect& area);
+
+    // True when r shows a pixel of the area that no rectangle given before covers; r then
+    // covers its part of the area for those given after it.
+    bool ShowsAndCovers(const QRect& r);
+
+private:
+    using TSpans = std::vector<std::pair<int, int>>;  // disjoint [left, right], ascending
+    QRect m_area;
+    std::vector<TSpans> m_rows;
+};
