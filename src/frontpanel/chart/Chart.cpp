@@ -608,8 +608,7 @@ void TGraf::ArrangeComments(bool place, const TKommentar* held)
     const QPoint g = GridRect().topLeft();
     std::vector<QPoint> at(Comments.size());
     std::vector<bool> shows(Comments.size());
-    size_t shownBefore = 0;
-    size_t shownAfter = 0;
+    size_t changes = 0;  // labels shown or hidden, and shown labels moved
     // Later labels lie above earlier ones.
     TCoverRows cover(m_commentLayer->rect());
     for (size_t i = Comments.size(); i-- > 0;) {
@@ -617,15 +616,16 @@ void TGraf::ArrangeComments(bool place, const TKommentar* held)
         at[i] = place ? g + QPoint(Raster.XToPixel(c->AnchorX), Raster.YToPixel(c->AnchorY))
                       : c->pos();
         shows[i] = cover.ShowsAndCovers(QRect(at[i], c->size())) || c == held;
-        shownBefore += c->isHidden() ? 0 : 1;
-        shownAfter += shows[i] ? 1 : 0;
+        if (shows[i] == c->isHidden() || (shows[i] && at[i] != c->pos()))
+            ++changes;
     }
-    const TLabelsAside aside(*m_commentLayer, std::max(shownBefore, shownAfter));
+    const TLabelsAside aside(*m_commentLayer, changes);
     for (size_t i = 0; i < Comments.size(); ++i) {
         TKommentar* c = Comments[i];
         if (!shows[i] && !c->isHidden())
             c->hide();
-        c->move(at[i]);
+        if (at[i] != c->pos())
+            c->move(at[i]);
         if (shows[i] && c->isHidden())
             c->show();
     }

@@ -6,6 +6,7 @@
 
 #include "frontpanel/chart/Chart.h"
 #include "frontpanel/chart/ChartDialogs.h"
+#include "frontpanel/chart/CoverRows.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/Colors.h"
@@ -320,6 +321,37 @@ TEST_F(ChartTest, DeletedCommentIsFreedAfterItsHandler)
     // Still there while the handler that asked runs.
     EXPECT_EQ(chart->Comments.size(), 1u);
     EXPECT_TRUE(RunUntil([&] { return chart->Comments.empty(); }));
+}
+
+// Rectangles given from the top down show where any pixel of the area is left uncovered:
+// spans that touch merge, a gap between two is found, and what lies outside shows nothing.
+TEST_F(ChartTest, CoverRowsTellWhichRectanglesShowAPixel)
+{
+    TCoverRows cover(QRect(0, 0, 100, 10));
+    const struct {
+        QRect r;
+        bool shows;
+    } stack[] = {
+        {QRect(0, 0, 10, 2), true},     // [0, 9]
+        {QRect(20, 0, 10, 2), true},    // [20, 29]
+        {QRect(0, 0, 30, 2), true},     // the gap [10, 19]
+        {QRect(0, 0, 30, 2), false},    // covered by the three, merged
+        {QRect(5, 1, 10, 2), true},     // its second row is free
+        {QRect(5, 1, 10, 1), false},
+        {QRect(95, 8, 20, 5), true},    // partly outside
+        {QRect(95, 8, 5, 2), false},
+        {QRect(100, 0, 5, 5), false},   // outside
+        {QRect(-5, -5, 3, 3), false},
+        {QRect(30, 0, 1, 1), true},     // touches the merged span on the right
+        {QRect(0, 0, 31, 1), false},
+        {QRect(40, 5, 5, 1), true},     // [40, 44]
+        {QRect(35, 5, 5, 1), true},     // touches it on the left
+        {QRect(35, 5, 10, 1), false},
+        {QRect(60, 7, 10, 1), true},    // [60, 69]
+        {QRect(50, 7, 15, 1), true},    // begins left of it
+    };
+    for (size_t i = 0; i < std::size(stack); ++i)
+        EXPECT_EQ(cover.ShowsAndCovers(stack[i].r), stack[i].shows) << "rectangle " << i;
 }
 
 // Only the comment labels that show a pixel of the chart are shown widgets: one that labels
