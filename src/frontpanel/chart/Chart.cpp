@@ -22,6 +22,8 @@ namespace {
 constexpr int kYScaleWidth = 30;
 constexpr int kXScaleHeight = 25;
 constexpr int kMaxRounds = 21;
+// Beyond any chart, and short of the end of int by more than any label is wide.
+constexpr int kFarOff = 1 << 28;
 
 // Rounded pixel of a mapped value, or the sentinel when it leaves the 32-bit range.
 int PixelOf(Extended v, int sentinel)
@@ -613,9 +615,16 @@ void TGraf::ArrangeComments(bool place, const TKommentar* held)
     TCoverRows cover(m_commentLayer->rect());
     for (size_t i = Comments.size(); i-- > 0;) {
         const TKommentar* c = Comments[i];
-        at[i] = place ? g + QPoint(Raster.XToPixel(c->AnchorX), Raster.YToPixel(c->AnchorY))
-                      : c->pos();
-        shows[i] = cover.ShowsAndCovers(QRect(at[i], c->size())) || c == held;
+        if (place) {
+            // A label far off the view goes no farther than kFarOff, so that its rectangle
+            // stays within int whatever its width.
+            const QPoint to = g + QPoint(Raster.XToPixel(c->AnchorX), Raster.YToPixel(c->AnchorY));
+            at[i] = QPoint(std::clamp(to.x(), -kFarOff, kFarOff),
+                           std::clamp(to.y(), -kFarOff, kFarOff));
+        } else {
+            at[i] = c->pos();
+        }
+        shows[i] = cover.ShowsAndCovers(at[i], c->size()) || c == held;
         if (shows[i] == c->isHidden() || (shows[i] && at[i] != c->pos()))
             ++changes;
     }
@@ -854,10 +863,13 @@ void TGraf::PaintGrid(QPainter& p, const QRect& r)
     // pixels are drawn once, and all in one call.
     std::vector<QLine> lines;
     lines.reserve(Comments.size());
-    for (const TKommentar* c : Comments)
+    for (const TKommentar* c : Comments) {
+        // A label far off the view stays at the sentinel, short of the end of int.
+        const qint64 middle = qint64(m.XToPixel(c->AnchorX)) + std::min(c->width(), width()) / 2;
         lines.emplace_back(m.XToPixel(c->PointX), m.YToPixel(c->PointY),
-                           m.XToPixel(c->AnchorX) + std::min(c->width(), width()) / 2,
+                           int(std::min<qint64>(middle, kChartSentinelX)),
                            m.YToPixel(c->AnchorY) + c->height() / 2);
+    }
     const auto ends = [](const QLine& l) { return std::tuple(l.x1(), l.y1(), l.x2(), l.y2()); };
     std::sort(lines.begin(), lines.end(),
               [&](const QLine& a, const QLine& b) { return ends(a) < ends(b); });

@@ -8,9 +8,11 @@ TCoverRows::TCoverRows(const QRect& area)
 {
 }
 
-bool TCoverRows::ShowsAndCovers(const QRect& r)
+bool TCoverRows::ShowsAndCovers(QPoint topLeft, QSize size)
 {
-    const QRect part = r & m_area;
+    if (topLeft.x() > m_area.right() || topLeft.y() > m_area.bottom())
+        return false;
+    const QRect part = QRect(topLeft, size) & m_area;
     if (part.isEmpty())
         return false;
     const int left = part.left();

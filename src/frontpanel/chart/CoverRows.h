@@ -12,9 +12,10 @@ class TCoverRows {
 public:
     explicit TCoverRows(const QRect& area);
 
-    // True when r shows a pixel of the area that no rectangle given before covers; r then
-    // covers its part of the area for those given after it.
-    bool ShowsAndCovers(const QRect& r);
+    // True when the rectangle of that corner and size shows a pixel of the area that no
+    // rectangle given before covers; it then covers its part of the area for those given after
+    // it. A corner right of or below the area shows nothing, however near the end of int.
+    bool ShowsAndCovers(QPoint topLeft, QSize size);
 
 private:
     using TSpans = std::vector<std::pair<int, int>>;  // disjoint [left, right], ascending

@@ -351,7 +351,13 @@ TEST_F(ChartTest, CoverRowsTellWhichRectanglesShowAPixel)
         {QRect(50, 7, 15, 1), true},    // begins left of it
     };
     for (size_t i = 0; i < std::size(stack); ++i)
-        EXPECT_EQ(cover.ShowsAndCovers(stack[i].r), stack[i].shows) << "rectangle " << i;
+        EXPECT_EQ(cover.ShowsAndCovers(stack[i].r.topLeft(), stack[i].r.size()), stack[i].shows)
+            << "rectangle " << i;
+    // A label of a comment far off the view: its corner near the end of int.
+    constexpr int far = std::numeric_limits<int>::max() - 10;
+    EXPECT_FALSE(cover.ShowsAndCovers(QPoint(far, 0), QSize(1600, 14)));
+    EXPECT_FALSE(cover.ShowsAndCovers(QPoint(0, far), QSize(1600, 14)));
+    EXPECT_FALSE(cover.ShowsAndCovers(QPoint(-far, -far), QSize(1600, 14)));
 }
 
 // Only the comment labels that show a pixel of the chart are shown widgets: one that labels
@@ -401,6 +407,16 @@ TEST_F(ChartTest, OnlyCommentsThatShowAPixelAreShown)
     EXPECT_TRUE(top->isHidden());
     chart->SetRange(0, 100, -10, 10);
     EXPECT_FALSE(bottom->isHidden());
+
+    // A long label of a wide chart, far off a view zoomed in deep: hidden, and its line drawn
+    // without going past the end of int.
+    auto wide = MakeChart(3000, 200);
+    wide->SetRange(0, 100, -10, 10);
+    TKommentar* far = wide->AddComment(40, 40);
+    far->SetComment(QStringLiteral("Messung am Kessel 2, ").repeated(400));
+    wide->SetRange(0, 1e-7, -10, 10);
+    EXPECT_TRUE(far->isHidden());
+    EXPECT_FALSE(wide->grab().isNull());
 }
 
 TEST_F(ChartTest, PrintZoomOfTheSizeBar)
