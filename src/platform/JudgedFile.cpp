@@ -1,6 +1,7 @@
 #include "platform/JudgedFile.h"
 
 #include "platform/Context.h"
+#include "platform/ControlCharacters.h"
 #include "platform/FileIO.h"
 
 #include <QCryptographicHash>
@@ -29,17 +30,6 @@ QStringList& StopFolders()
 {
     static QStringList folders;
     return folders;
-}
-
-bool IsControl(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7f && u <= 0x9f);
-}
-
-bool HasControl(const QString& name)
-{
-    return std::any_of(name.begin(), name.end(), IsControl);
 }
 
 bool TrustedOwner(uid_t owner)
@@ -261,7 +251,7 @@ QString VisibleName(const QString& name)
 {
     QString shown;
     for (const QChar c : name)
-        shown += IsControl(c)
+        shown += IsControlCharacter(c.unicode())
                      ? QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0')
                      : QString(c);
     return shown;
@@ -312,7 +302,7 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
 {
     TJudgedFile file;
     const QString shown = Shown(name);
-    if (HasControl(name)) {
+    if (HasControlCharacter(name)) {
         file.m_reason = Lang3Q("Der Name \"%1\" enthält ein Steuerzeichen; eine solche Datei wird "
                                "weder geladen noch gestartet.",
                                "The name \"%1\" holds a control character; such a file is "

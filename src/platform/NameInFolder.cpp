@@ -1,12 +1,12 @@
 #include "platform/NameInFolder.h"
 
+#include "platform/ControlCharacters.h"
+
 #include <algorithm>
 
 QString PathInFolder(const QString& folder, const QString& stored)
 {
-    const bool control = std::any_of(stored.begin(), stored.end(), [](QChar c) {
-        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
-    });
+    const bool control = HasControlCharacter(stored);
     const qsizetype slash = std::max(stored.lastIndexOf(u'/'), stored.lastIndexOf(u'\\'));
     const QString name = stored.mid(slash + 1);
     if (control || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))

@@ -1,16 +1,12 @@
 #include "widgets/FittedText.h"
 
+#include "platform/ControlCharacters.h"
+
 #include <QFontMetrics>
 
 #include <algorithm>
 
 namespace {
-
-// The control characters of Unicode: C0, DEL and C1.
-bool IsControl(char16_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
 
 // The marks that set the direction of the text after them (LRM, RLM, ALM, the embeddings,
 // overrides and isolates) and the line and paragraph separators.
@@ -36,7 +32,7 @@ QString ShownText(QStringView text)
 {
     QString shown = text.toString();
     for (QChar& c : shown)
-        if (IsControl(c.unicode()))
+        if (IsControlCharacter(c.unicode()))
             c = QChar(kShownControl);
     return shown;
 }
@@ -45,7 +41,7 @@ QString ShownName(QStringView name)
 {
     QString shown = name.toString();
     for (QChar& c : shown)
-        if (IsControl(c.unicode()) || IsLayoutMark(c.unicode()))
+        if (IsControlCharacter(c.unicode()) || IsLayoutMark(c.unicode()))
             c = QChar(kShownControl);
     return shown;
 }
