@@ -1,6 +1,5 @@
 #include "frontpanel/chart/Chart.h"
 
-#include "frontpanel/chart/CoverRows.h"
 #include "platform/Colors.h"
 #include "ui/Formats.h"
 #include "widgets/FittedText.h"
@@ -608,11 +607,16 @@ void TGraf::ArrangeComments(bool place, const TKommentar* held)
     if (Comments.empty())
         return;
     const QPoint g = GridRect().topLeft();
-    std::vector<QPoint> at(Comments.size());
-    std::vector<bool> shows(Comments.size());
+    // The recorder places its labels from its step: the storage is kept from one placing to the
+    // next, so that none is allocated there once the labels have been placed.
+    std::vector<QPoint>& at = m_commentAt;
+    std::vector<char>& shows = m_commentShows;
+    at.resize(Comments.size());
+    shows.resize(Comments.size());
     size_t changes = 0;  // labels shown or hidden, and shown labels moved
     // Later labels lie above earlier ones.
-    TCoverRows cover(m_commentLayer->rect());
+    TCoverRows& cover = m_commentCover;
+    cover.Reset(m_commentLayer->rect());
     for (size_t i = Comments.size(); i-- > 0;) {
         const TKommentar* c = Comments[i];
         if (place) {
@@ -625,7 +629,7 @@ void TGraf::ArrangeComments(bool place, const TKommentar* held)
             at[i] = c->pos();
         }
         shows[i] = cover.ShowsAndCovers(at[i], c->size()) || c == held;
-        if (shows[i] == c->isHidden() || (shows[i] && at[i] != c->pos()))
+        if (bool(shows[i]) == c->isHidden() || (shows[i] && at[i] != c->pos()))
             ++changes;
     }
     const TLabelsAside aside(*m_commentLayer, changes);

@@ -10,6 +10,7 @@
 // piece (grid, curves, scales) is a value type of its own so that it can be used and tested
 // without a window.
 
+#include "frontpanel/chart/CoverRows.h"
 #include "platform/Types.h"
 #include "widgets/PlainText.h"
 
@@ -365,6 +366,10 @@ private:
     QFont UnitFont() const;
 
     QWidget* m_commentLayer = nullptr;
+    // Kept from one placing of the comments to the next (ArrangeComments).
+    std::vector<QPoint> m_commentAt;
+    std::vector<char> m_commentShows;
+    TCoverRows m_commentCover;
     enum class TDrag { None, Box, XScale, YScale };
     TDrag m_drag = TDrag::None;
     QPoint m_dragStart, m_dragLast;

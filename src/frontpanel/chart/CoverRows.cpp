@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-TCoverRows::TCoverRows(const QRect& area)
-    : m_area(area)
-    , m_rows(size_t(std::max(0, area.height())))
+void TCoverRows::Reset(const QRect& area)
 {
+    m_area = area;
+    m_rows.resize(size_t(std::max(0, area.height())));
+    for (TSpans& spans : m_rows)
+        spans.clear();
 }
 
 bool TCoverRows::ShowsAndCovers(QPoint topLeft, QSize size)

@@ -3,6 +3,7 @@
 // deletion, the print zoom and a curve of a million points.
 
 #include "RecorderTestSupport.h"
+#include "common/StepAllocations.h"
 
 #include "frontpanel/chart/Chart.h"
 #include "frontpanel/chart/ChartDialogs.h"
@@ -417,6 +418,22 @@ TEST_F(ChartTest, OnlyCommentsThatShowAPixelAreShown)
     wide->SetRange(0, 1e-7, -10, 10);
     EXPECT_TRUE(far->isHidden());
     EXPECT_FALSE(wide->grab().isNull());
+}
+
+// The recorder places its labels from its step: once placed, placing them again allocates
+// nothing of the chart's own.
+TEST_F(ChartTest, PlacingTheCommentsAgainAllocatesNothing)
+{
+    auto chart = MakeChart(300, 200);
+    chart->SetRange(0, 100, -10, 10);
+    for (int i = 0; i < 50; ++i)
+        chart->AddComment(40 + i, 40);
+    const TKommentar& top = *chart->Comments.back();
+    chart->CommentDragged(top);
+    const long allocations = AllocationsOf([&] { chart->CommentDragged(top); });
+    if (allocations < 0)
+        GTEST_SKIP() << "allocations are counted under the address sanitizer only";
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(ChartTest, PrintZoomOfTheSizeBar)
