@@ -25,9 +25,9 @@ enum class TLibraryLife { Handle, Process };
 // loader's reason, naming the file by its real path) when it does not load.
 std::unique_ptr<TDynamicLibrary> LoadLibraryFile(const TJudgedFile& file, QString* error,
                                                  TLibraryLife life = TLibraryLife::Handle);
-// Lets Qt look for plugins in its own plugin folder alone, not in the program's folder or a
-// folder the environment names. Called before the application object is made and once more
-// after it, since making it adds the program's folder.
+// Lets Qt look for plugins in its own plugin folder alone, not in the program's folder or the
+// folders QT_PLUGIN_PATH names (the search paths of every plugin kind). Called before the
+// application object is made and once more after it, since making it adds the program's folder.
 void KeepQtPluginsInQtsFolder();
 // Loads a library by its bare file name from the system's library folders, as the dynamic
 // linker searches them (a maker's library installed for the system). A name with a folder or
