@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,12 @@ bool GroupHoldsAnother(gid_t gid, QString* other)
     const uid_t me = ::geteuid();
     const std::lock_guard lock(AccountsLock());
     std::vector<char> buffer(1 << 16);
+    passwd self {};
+    passwd* own = nullptr;
+    while (::getpwuid_r(me, &self, buffer.data(), buffer.size(), &own) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    const std::string ownName = own ? own->pw_name : "";
+    const bool ownPrimary = own && own->pw_gid == gid;
     bool mine = false;
     const auto counts = [&](uid_t uid, const char* name) {
         if (uid == me || uid == 0) {
@@ -78,6 +85,9 @@ bool GroupHoldsAnother(gid_t gid, QString* other)
     group* found = nullptr;
     while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
         buffer.resize(buffer.size() * 2);
+    // The user's private group (his primary group, named as he is) is his even where the
+    // accounts cannot be listed below, as a directory service lists none.
+    mine = ownPrimary && found && ownName == found->gr_name;
     // The listed members; a name that is no account counts as another's too.
     std::vector<char> member(1 << 14);
     for (char** name = found ? found->gr_mem : nullptr; name && *name; ++name) {
