@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -366,7 +367,7 @@ TEST_F(IniFileTest, AWriteThatGetsNoTurnWritesNothingAndKeepsItsChanges)
 {
     const TOwnRuntimeFolder runtime;
     Put("q.ini", "[A]\r\nk=1\r\n");
-    TWriteTurn::SetWaitForTesting(300);
+    TWriteTurn::SetWaitForTesting(100);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
@@ -378,6 +379,17 @@ TEST_F(IniFileTest, AWriteThatGetsNoTurnWritesNothingAndKeepsItsChanges)
         ::raise(SIGSTOP);
         ::_exit(0);
     }
+    // Whatever fails below, the stopped holder goes and the wait is the program's again.
+    pid_t running = holder;
+    const auto end = qScopeGuard([&] {
+        if (running > 0) {
+            ::kill(running, SIGKILL);
+            ::waitpid(running, nullptr, 0);
+        }
+        ::close(ready[0]);
+        ::close(ready[1]);
+        TWriteTurn::SetWaitForTesting(std::nullopt);
+    });
     char held = 0;
     ASSERT_EQ(::read(ready[0], &held, 1), 1);
     ASSERT_EQ(held, 1);
@@ -396,6 +408,7 @@ TEST_F(IniFileTest, AWriteThatGetsNoTurnWritesNothingAndKeepsItsChanges)
     EXPECT_TRUE(ini.Modified());
     ::kill(holder, SIGKILL);
     ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
+    running = 0;
     TWriteTurn::SetWaitForTesting(std::nullopt);
     EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
     EXPECT_EQ(Get("q.ini"), QByteArray("[A]\r\nk=2\r\n[B]\r\nj=3\r\n"));
