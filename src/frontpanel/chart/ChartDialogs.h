@@ -87,7 +87,7 @@ private:
 class TKommentarDlg : public QDialog {
 public:
     static constexpr qsizetype kLineEditChars = 1000;
-    // The user state of a row that goes on in the next without a break.
+    // The user state of a row that goes on from the one before without a break.
     static constexpr int kRowGoesOn = 1;
 
     TKommentarDlg(QWidget* parent, const QString& text, double x, double y, const QFont& font);

@@ -870,13 +870,14 @@ QString TKommentarDlg::Comment() const
         return KommentarEdit->text();
     if (!KommentarBox->document()->isModified())
         return m_given;
-    // A row the dialog cut goes on in the next; a row that ended at a break of the comment's own
-    // ends with that break again (one the user made, with a line break).
+    // Each row after the first keeps how the text before it ended: cut by the dialog (the rows
+    // join), at a break of the comment's own (that break again), or at one the user made (a
+    // line break; a row split by the user is new and keeps nothing).
     QString text;
     for (QTextBlock row = KommentarBox->document()->begin(); row.isValid(); row = row.next()) {
-        text += row.text();
-        if (row.next().isValid() && row.userState() != kRowGoesOn)
+        if (row != KommentarBox->document()->begin() && row.userState() != kRowGoesOn)
             text += row.userState() > kRowGoesOn ? QChar(row.userState()) : QChar(u'\n');
+        text += row.text();
     }
     return text;
 }
@@ -888,7 +889,8 @@ void TKommentarDlg::SetComment(const QString& text)
         return;
     }
     // Rows of at most kLineEditChars, cut there or at a character the box takes for a break;
-    // each row's block keeps how it ended (Comment() puts it back).
+    // the block of the row after each keeps how it ended (Comment() puts it back): a row the
+    // user splits keeps its own start and the new one after the split starts at a line break.
     QStringList rows;
     std::vector<int> ends;
     qsizetype from = 0;
@@ -903,7 +905,7 @@ void TKommentarDlg::SetComment(const QString& text)
         }
     }
     KommentarBox->setPlainText(rows.join(u'\n'));
-    QTextBlock row = KommentarBox->document()->begin();
+    QTextBlock row = KommentarBox->document()->begin().next();
     for (size_t k = 0; k < ends.size() && row.isValid(); ++k, row = row.next())
         row.setUserState(ends[k]);
     m_given = text;

@@ -719,6 +719,18 @@ TEST_F(ChartTest, ALongCommentIsEditedInRowsAndKeptWhole)
         chart->EditComment(*comment);
         EXPECT_EQ(comment->Comment(), QStringLiteral("neu ") + text);
     }
+    // A break pasted inside a row the dialog cut stands where it was put, and nowhere else.
+    comment->SetComment(plain);
+    dialogs.Answer([&](QDialog& d) {
+        if (QPlainTextEdit* box = rows(d)) {
+            QTextCursor cursor(box->document());
+            cursor.setPosition(500);
+            cursor.insertText(QStringLiteral("\n"));
+        }
+        return int(mrOk);
+    });
+    chart->EditComment(*comment);
+    EXPECT_EQ(comment->Comment(), plain.left(500) + u'\n' + plain.mid(500));
 
     comment->SetComment(QStringLiteral("x=1 ; y=2"));
     dialogs.Answer([](QDialog& d) {
@@ -726,5 +738,5 @@ TEST_F(ChartTest, ALongCommentIsEditedInRowsAndKeptWhole)
         return int(mrCancel);
     });
     chart->EditComment(*comment);
-    EXPECT_EQ(dialogs.Count(), 4);
+    EXPECT_EQ(dialogs.Count(), 5);
 }
