@@ -171,6 +171,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         run.setProcessEnvironment(env);
+        // Names in a list resolve here, whether against the folder or against the working one.
+        run.setWorkingDirectory(dir.path());
         run.start(program, {project});
         ASSERT_TRUE(run.waitForStarted(30000));
         // Opened, the project is the first of the last projects.
