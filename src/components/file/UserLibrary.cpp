@@ -80,9 +80,9 @@ QString NotLoadableText(const QString& reason)
 constexpr qint64 kMaxLibraryBytes = qint64(64) << 20;
 
 // Why the judged file can be no library this program loads (empty when it may be one): no ELF
-// shared object of this program's word size, or larger than any library. Only its first bytes
-// are read.
-QString NoLibraryReason(const TJudgedFile& file)
+// shared object of this program's word size, or, where its content is read for an agreement
+// (bounded), larger than any library. Only its first bytes are read.
+QString NoLibraryReason(const TJudgedFile& file, bool bounded)
 {
     ElfW(Ehdr) header {};
     const bool shared =
@@ -96,7 +96,7 @@ QString NoLibraryReason(const TJudgedFile& file)
                       "\"%1\" n'est pas une bibliothèque partagée (ELF).")
             .arg(QDir::toNativeSeparators(file.RealPath()));
     const qint64 size = file.Status().st_size;
-    if (size > kMaxLibraryBytes)
+    if (bounded && size > kMaxLibraryBytes)
         return Lang3Q("\"%1\" ist mit %2 MB zu groß für eine Bibliothek (höchstens %3 MB).",
                       "\"%1\" is too large for a library: %2 MB (at most %3 MB).",
                       "\"%1\" est trop grand pour une bibliothèque : %2 Mo (au plus %3 Mo).")
@@ -165,7 +165,8 @@ bool TUserLibrary::Load(const QString& path, TAgreements* agreements)
             m_error = NotLoadableText(file.Reason());
             return false;
         }
-        if (const QString why = NoLibraryReason(file); !why.isEmpty()) {
+        // A compiled program reads nothing of its library for an agreement: no bound on its size.
+        if (const QString why = NoLibraryReason(file, !compiled); !why.isEmpty()) {
             m_error = NotLoadableText(why);
             return false;
         }

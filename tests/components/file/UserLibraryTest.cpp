@@ -434,6 +434,8 @@ TEST_F(UserLibraryTest, ACompiledProgramLoadsOnlyTheLibraryBesideIt)
     EXPECT_FALSE(QFileInfo::exists(marker));
     QFile::remove(beside);
     CopyLibrary(beside, "beside");
+    // Larger than a library read for an agreement may be: the compiled program reads none of it.
+    ASSERT_TRUE(QFile::resize(beside, qint64(80) << 20));
     auto compiled = ReadBack(Stored(QStringLiteral("../libz.so")));
     StartRun({compiled.get()});
     EXPECT_FALSE(compiled->WaitsForAgreement());
