@@ -64,7 +64,7 @@ const TDeviceDescription TSerRelais::Description{
 TSerRelais::TSerRelais()
 {
     Describe(Description);
-    Name = Lang3Q("serielle Relaiskarten", "Relay cards (COM)", "Carte relais (COM)");
+    NameAsNew("serielle Relaiskarten", "Relay cards (COM)", "Carte relais (COM)");
     SetKartenAnz(1);
     BaseAddress = 0;
     PropagateAddress();

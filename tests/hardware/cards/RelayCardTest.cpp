@@ -99,6 +99,21 @@ TEST_F(RelayCardTest, ThreeCardsSendTheirPatternOnceAndThenOnlyChanges)
     EXPECT_TRUE(messages.Requests().empty());
 }
 
+// The box of a missing port names relay cards stored under their German new name in the
+// program's language.
+TEST_F(RelayCardTest, TheBoxOfAMissingPortNamesTheCardsInTheProgramsLanguage)
+{
+    Ctx().CurrentLanguage = 1;
+    TSerRelais relays;
+    relays.Name = QStringLiteral("serielle Relaiskarten");
+    relays.SetComPort(9);
+    relays.SimStart();
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Requests()[0].caption, QStringLiteral("Relay cards (COM)"));
+    relays.SimStop();
+    Ctx().CurrentLanguage = 0;
+}
+
 TEST_F(RelayCardTest, CardCountIsKeptInRangeAndInTheRecord)
 {
     struct TCase {
