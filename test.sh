@@ -22,10 +22,15 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEB
 phase configure
 cmake --build build/test -j "$(nproc)"
 phase build
+# The README's libFuzzer build (scripts/fuzz.sh), configured as that command configures it,
+# compiles the fuzz targets' own sources with clang: CI fails where that command would stop.
+# Whatever else the targets need comes from the definition the test build shares and links.
+status=0
+./scripts/fuzz.sh -c || status=$?
+phase "fuzz targets' sources in the libFuzzer build"
 # The tests, a few processes per test binary, and every reader of stored data driven over its
 # fuzz corpus (tests/fuzz) for a fixed number of inputs.
 cd build/test
-status=0
 ctest --output-on-failure --no-tests=error -j "$(nproc)" || status=$?
 # ctest shows no output of an entry that skipped: name its skipped tests here.
 skipped=$(sed -n 's/^\[  SKIPPED \] \([A-Za-z0-9_/]*\.[A-Za-z0-9_/]*\).*/\1/p' \

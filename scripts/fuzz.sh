@@ -5,6 +5,9 @@
 #   scripts/fuzz.sh -n 1000         every target for 1000 inputs from the repository's corpus
 #                                   alone
 #   scripts/fuzz.sh -s 600 project  one target
+#   scripts/fuzz.sh -c              configures the build and compiles only the targets' own
+#                                   sources, runs nothing (./test.sh does, so that CI fails when
+#                                   this build breaks where its own sources are concerned)
 # New inputs that reach new code collect in build/fuzz/work/<target> (add the useful ones to
 # tests/fuzz/corpus/<target>); a failing input is written to build/fuzz/crash-<target>-*.
 # Limits on every input: no crash, no leak, no single allocation above 256 MB.
@@ -13,10 +16,12 @@ cd "$(dirname "$0")/.."
 
 mode=(-max_total_time=300)
 check=0
-while getopts "s:n:" opt; do
+sources_only=0
+while getopts "s:n:c" opt; do
   case $opt in
     s) mode=(-max_total_time="$OPTARG") ;;
     n) mode=(-runs="$OPTARG"); check=1 ;;
+    c) sources_only=1 ;;
     *) exit 2 ;;
   esac
 done
@@ -30,6 +35,11 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if [ "$sources_only" = 1 ]; then
+  cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target fuzz_target_sources
+  echo "fuzz: the targets' own sources compile in the libFuzzer build"
+  exit 0
+fi
 cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,54 @@
+# The fuzz targets, defined once for both builds that make them: the test build (the top
+# CMakeLists.txt: the tests' compiler and sanitizers, the replay driver FuzzReplay.cpp, the
+# program's library) and scripts/fuzz.sh's build (tests/fuzz/CMakeLists.txt: clang, libFuzzer,
+# an instrumented copy of the library). Whatever a target needs besides the library (a folder
+# of headers, a source of another program) is said here once, so a need that one build lacks
+# breaks the other too.
+#
+#   tavrinol_fuzz_targets(LIBRARY <library> [DRIVER <source>...] [LINK_OPTIONS <option>...])
+#
+# Makes fuzz_<name> for each tests/fuzz/fuzz_<name>.cpp, each from an object library
+# fuzz_<name>_code of its own sources and the objects all targets share (tavrinol_fuzz_common:
+# FuzzSupport.cpp and the driver), linked to the library; sets TAVRINOL_FUZZ_TARGETS to their
+# names. The target fuzz_target_sources compiles the targets' own sources and the shared ones
+# alone, without the library (what CI builds of scripts/fuzz.sh's build: scripts/fuzz.sh -c).
+set(TAVRINOL_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(tavrinol_fuzz_targets)
+  cmake_parse_arguments(FUZZ "" "LIBRARY" "DRIVER;LINK_OPTIONS" ${ARGN})
+  set(root ${TAVRINOL_FUZZ_DIR}/../..)
+  # The targets' sources declare no Qt object. Without moc, whose step waits for every library
+  # its target links, they compile without waiting for the library.
+  add_library(tavrinol_fuzz_common OBJECT ${TAVRINOL_FUZZ_DIR}/FuzzSupport.cpp ${FUZZ_DRIVER})
+  set_target_properties(tavrinol_fuzz_common PROPERTIES AUTOMOC OFF)
+  target_link_libraries(tavrinol_fuzz_common PRIVATE ${FUZZ_LIBRARY})
+  # Qt's headers, which each target's source spends most of its compile on, parsed once.
+  target_precompile_headers(tavrinol_fuzz_common PRIVATE
+    <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QIODevice>
+    <QtCore/QFile> <QtCore/QDir> <QtGui/QPainter> <QtGui/QColor> <QtWidgets/QApplication>
+    <QtWidgets/QWidget> <vector> <memory> <functional> <string>)
+  set(own_objects $<TARGET_OBJECTS:tavrinol_fuzz_common>)
+  file(GLOB sources CONFIGURE_DEPENDS ${TAVRINOL_FUZZ_DIR}/fuzz_*.cpp)
+  set(targets)
+  foreach(src ${sources})
+    get_filename_component(target ${src} NAME_WE)
+    add_library(${target}_code OBJECT ${src})
+    set_target_properties(${target}_code PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(${target}_code REUSE_FROM tavrinol_fuzz_common)
+    # FuzzSupport.h beside the targets; the tests' own models of devices (tests/hardware ...).
+    target_include_directories(${target}_code PRIVATE ${TAVRINOL_FUZZ_DIR} ${root}/tests)
+    target_link_libraries(${target}_code PRIVATE ${FUZZ_LIBRARY})
+    add_executable(${target} $<TARGET_OBJECTS:${target}_code>
+                   $<TARGET_OBJECTS:tavrinol_fuzz_common>)
+    target_link_libraries(${target} PRIVATE ${FUZZ_LIBRARY})
+    target_link_options(${target} PRIVATE ${FUZZ_LINK_OPTIONS})
+    list(APPEND own_objects $<TARGET_OBJECTS:${target}_code>)
+    list(APPEND targets ${target})
+  endforeach()
+  # The web server's request parser lives with its program.
+  target_sources(fuzz_web_code PRIVATE ${root}/tools/webserver/HttpRequest.cpp)
+  target_include_directories(fuzz_web_code PRIVATE ${root}/tools/webserver)
+  # The object files themselves, not the object libraries, whose targets wait for the library.
+  add_custom_target(fuzz_target_sources DEPENDS ${own_objects})
+  set(TAVRINOL_FUZZ_TARGETS ${targets} PARENT_SCOPE)
+endfunction()
