@@ -1,5 +1,5 @@
-// Fixture of the code-gate check: a source allowed to set the environment that sets a
-// variable naming no code (accepted).
+// Fixture of the code-gate check: a source allowed to set one variable that sets that one
+// (accepted).
 #include <QByteArray>
 
 void ChoosesBackend()

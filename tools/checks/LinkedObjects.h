@@ -1,0 +1,50 @@
+#pragma once
+// What the links of the shipped programs take in, read from the build itself: each such link
+// writes the list of its input files (the linker's --dependency-file; the top CMakeLists.txt
+// asks for it), and every object file in that list and every member of every static archive of
+// the repository or the build in it is read as an ELF object. Of an archive from elsewhere
+// (libgcc.a, libc_nonshared.a, a system's static library) the members the link takes in are
+// read: those that define what an object read takes from outside, and so on. A shared library
+// in a list is loaded beside the program, not taken in: it is only named (for Aliases), unless
+// it lies in the repository or the build, where it is read as one object.
+//
+// The list of links that the checks take (<build>/code-gate/shipped.txt): one line per link,
+//   <target> <dependency file> <folder the link ran in, against which its relative paths resolve>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct TLinkedObject {
+    std::string target;                  // the program or module whose link took it in
+    std::string file;                    // the object file, or "<archive>(<member>)"
+    std::vector<std::string> sources;    // what it was compiled from: repository paths where it
+                                         // lies in the repository, else the file
+    std::vector<std::string> undefined;  // the symbols it takes from outside (as they stand:
+                                         // mangled, a linked file's with their version)
+    std::string data;                    // its allocated data sections, each ended by a NUL
+};
+
+struct TLinkedCode {
+    std::vector<TLinkedObject> objects;        // each object once, with the first link that took it
+    std::vector<std::string> sharedLibraries;  // those the links name, each once
+    std::vector<std::string> problems;         // what could not be read, a sentence each
+};
+
+// Reads every link of the list; paths inside `root` are shown relative to it. A missing or empty
+// list, a missing dependency file and an input that cannot be read are problems.
+TLinkedCode ReadLinks(const std::filesystem::path& list, const std::filesystem::path& root);
+
+// Every name that one of the shared libraries defines at the address of one of `names`, mapped
+// to that name (glibc's aliases: _IO_popen and popen, __fork and fork, _environ and environ).
+std::map<std::string, std::string> Aliases(const std::vector<std::string>& libraries,
+                                           const std::set<std::string>& names);
+
+// An object as a finding names it: its sources (one by its path, a batch of one folder as the
+// folder and the files' names), then the target and the file.
+std::string Where(const TLinkedObject& object);
+
+// glibc's versioned names (name@GLIBC_2.2.5) without the version.
+std::string Unversioned(const std::string& symbol);
