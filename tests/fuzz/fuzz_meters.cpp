@@ -110,6 +110,14 @@ private:
     TNoModemLines m_lines;
 };
 
+// Whether a frame, decoded on its own, is a reading of the meter.
+bool ReadsAlone(int type, std::string_view frame)
+{
+    const TSerialMeterKind kind = SerialMeterKind(type);
+    const std::optional<TMeterReading> reading = kind.Decode ? kind.Decode(frame) : std::nullopt;
+    return reading && !reading->Lost;
+}
+
 // Each piece arrives, and its frame window closes before the next one.
 void SerialMeterOnPort(int type, std::string_view bytes, TFakeClock& clock)
 {
@@ -119,15 +127,25 @@ void SerialMeterOnPort(int type, std::string_view bytes, TFakeClock& clock)
     meter.SetComPort(1);
     meter.Start();
     const std::vector<std::string_view> pieces = Pieces(bytes);
+    bool firstWindow = true;
+    bool dropped = false;
     for (int round = 0; round < 2; ++round) {
         for (std::string_view piece : pieces) {
             g_arrived.append(piece);
             meter.Poll();
             clock.AdvanceMs(kind.FrameMs + 10);
             meter.Poll();
+            // The first window was dropped where its frame is a reading on its own, yet the
+            // meter does not receive once it closed (the cutter-less kinds that drop it take a
+            // window's bytes as its frame).
+            if (firstWindow && !piece.empty()) {
+                firstWindow = false;
+                dropped = kind.DropFirstWindow && !kind.Cut && !meter.Receiving() &&
+                          ReadsAlone(type, piece);
+            }
             if (meter.Receiving()) {
                 portReading.Reached();
-                if (kind.DropFirstWindow)
+                if (dropped)
                     droppedFirst.Reached();
             }
         }
