@@ -4,7 +4,8 @@
 // starts. A paint lays out only what it shows: a few lines of the address in a column of bounded
 // width, and nothing at all when the exposed part of the element does not reach the text. So a
 // paint stays under kBoundMs whatever the address and the element's stored size; a paint that
-// takes longer reports an error in place of its figures.
+// takes longer reports an error in place of its figures, and the program exits 1. (The tests
+// hold the paint to what it shows by the bytes it allocates: BrowserTest.)
 //
 // PaintWaitingAddress/N: one repaint of a 200 x 200 element whose address has N characters
 // (1 000, 10 000, 100 000, 1 000 000).

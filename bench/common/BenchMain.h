@@ -7,7 +7,9 @@ enum class TBenchApp {
     Gui,  // QApplication on the offscreen platform (unless one is set) with the stand-in fonts
 };
 
-// Creates the application and runs every registered benchmark.
+// Creates the application and runs every registered benchmark. Returns the exit code: 1 when a
+// benchmark ended in an error (State::SkipWithError: a bound it holds failed, or what it needs
+// is missing), named on stderr.
 int RunBenchmarks(int argc, char** argv, TBenchApp kind);
 
 // Passes the command line to Google Benchmark and runs what is registered; for programs that

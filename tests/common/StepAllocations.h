@@ -1,7 +1,8 @@
 #pragma once
-// Counts the heap allocations this thread makes while a piece of code runs, through the address
-// sanitizer's allocation hooks (the tests run under it), so that a test can hold a component's
-// step to allocating nothing. Without the sanitizer there is nothing to count: -1.
+// Counts the heap allocations this thread makes while a piece of code runs, and their bytes,
+// through the address sanitizer's allocation hooks (the tests run under it), so that a test can
+// hold a component's step to allocating nothing, or a paint to what it shows. Without the
+// sanitizer there is nothing to count: -1.
 
 #include <cstddef>
 
@@ -13,11 +14,14 @@ namespace step_allocations {
 
 inline thread_local bool t_counting = false;
 inline thread_local long t_count = 0;
+inline thread_local long t_bytes = 0;
 
-inline void OnMalloc(const volatile void*, size_t)
+inline void OnMalloc(const volatile void*, size_t size)
 {
-    if (t_counting)
+    if (t_counting) {
         ++t_count;
+        t_bytes += long(size);
+    }
 }
 inline void OnFree(const volatile void*) {}
 
@@ -38,8 +42,16 @@ long AllocationsOf(TCode&& code)
     if (!step_allocations::Install())
         return -1;
     step_allocations::t_count = 0;
+    step_allocations::t_bytes = 0;
     step_allocations::t_counting = true;
     code();
     step_allocations::t_counting = false;
     return step_allocations::t_count;
+}
+
+// The bytes this thread allocates while code runs; -1 when they cannot be counted.
+template <class TCode>
+long AllocatedBytesOf(TCode&& code)
+{
+    return AllocationsOf(code) < 0 ? -1 : step_allocations::t_bytes;
 }

@@ -4,6 +4,8 @@
 
 #include "components/media/MediaTestSupport.h"
 
+#include "common/StepAllocations.h"
+
 #include "components/media/Browser.h"
 #include "frontpanel/ElementTestSupport.h"
 #include "frontpanel/elements/media/WebBrowser.h"
@@ -11,7 +13,9 @@
 #include "platform/ModalDialogs.h"
 #include "widgets/FittedText.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QRegion>
 #include <QUrl>
 
 namespace {
@@ -263,6 +267,43 @@ TEST_F(BrowserTest, AWaitingAddressShowsWhatFitsAboveTheSentence)
             e->grab();  // paints it
         }
     }
+}
+
+// A paint of an element whose address waits lays out only what it shows, whatever the address
+// and the element's size: it allocates about as much for an address of a million characters as
+// for one of ten thousand (both more than a paint shows; the million alone are 2 MB), in a small
+// element and in the middle of a large one, and in a corner of the large one, which the text
+// does not reach, a small part of what the middle takes. Counted in bytes allocated, not timed
+// (bench/web_browser.cpp measures the time a paint takes).
+TEST_F(BrowserTest, AWaitingPaintLaysOutWhatItShowsWhateverTheAddress)
+{
+    TFakeBrowsers views;
+    QWidget page;
+    // The bytes one paint of `exposed` allocates, after a first paint that set up fonts and caches.
+    const auto paint = [&page](QSize size, qsizetype chars, const QRect& exposed) {
+        std::unique_ptr<TFP_Browser> a(NewElement<TFP_Browser>(nullptr));
+        a->resize(size);
+        a->CurrentURL = QStringLiteral("http://127.0.0.1:9/") + QString(chars, u'a');
+        const QByteArray bytes = BytesOf([&](TWriter& w) { a->WriteElementData(w); });
+        std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
+        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { e->ReadElementData(r, 44); }), 0);
+        EXPECT_EQ(e->Control(), nullptr) << "the address does not wait";
+        QImage image(exposed.size(), QImage::Format_RGB32);
+        e->render(&image, QPoint(), QRegion(exposed));
+        return AllocatedBytesOf([&] { e->render(&image, QPoint(), QRegion(exposed)); });
+    };
+    const QSize small(200, 200);
+    const QSize large(20000, 20000);
+    const QSize window(1600, 1000);
+    const QRect middle(QRect(QPoint(), large).center() - QPoint(window.width() / 2, window.height() / 2), window);
+    const long smallShorter = paint(small, 10000, QRect(QPoint(), small));
+    if (smallShorter < 0)
+        GTEST_SKIP() << "allocations are counted under the address sanitizer only";
+    constexpr long kSlack = 256 * 1024;
+    EXPECT_LT(paint(small, 1000000, QRect(QPoint(), small)), smallShorter + kSlack) << "in a small element";
+    const long middleLonger = paint(large, 1000000, middle);
+    EXPECT_LT(middleLonger, paint(large, 10000, middle) + kSlack) << "in the middle of a large element";
+    EXPECT_LT(paint(large, 1000000, QRect(QPoint(), window)) * 10, middleLonger) << "in its corner";
 }
 
 TEST_F(BrowserTest, PublishedLinkNamesThePageAndIsEscaped)
