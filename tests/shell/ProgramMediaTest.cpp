@@ -1,8 +1,8 @@
 // The real program, started on its own (without the tests' choice of media backend) on projects
-// whose media players name files: it opens an ordinary sound, opens none of the files a
-// playlist names (a pipe, and a terminal standing in for a serial line), does not take a
-// backend the user named (GStreamer's ended it at once), and ends on SIGTERM as it does without
-// media.
+// whose media players name files: it opens an ordinary sound with Qt's FFmpeg backend, opens
+// none of the files a playlist names (a pipe, and a terminal standing in for a serial line),
+// does not take a backend the user named (GStreamer's ended it at once), and ends on SIGTERM as
+// it does without media.
 
 #ifdef TAVRINOL_PROGRAM
 
@@ -15,6 +15,7 @@
 #include "shell/mainwindow/ProjectFiles.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -114,6 +115,23 @@ private:
     std::thread m_thread;
 };
 
+// The media backends (Qt Multimedia's plugins) that the running program has loaded, by their
+// files' names.
+QStringList LoadedMediaBackends(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QStringList backends;
+    if (!maps.open(QIODevice::ReadOnly))
+        return backends;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf("/plugins/multimedia/");
+        const QString file = QFileInfo(QString::fromLocal8Bit(line.mid(at))).fileName();
+        if (at >= 0 && !backends.contains(file))
+            backends << file;
+    }
+    return backends;
+}
+
 class ProgramMediaTest : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -212,6 +230,14 @@ TEST_F(ProgramMediaTest, TheProgramOpensASoundWithItsOwnBackendWhateverTheUserNa
     for (const QString& backend : {QString(), QStringLiteral("gstreamer")}) {
         QProcess run;
         ASSERT_NO_FATAL_FAILURE(Start(run, project, backend));
+        // The sound is played by Qt's FFmpeg backend, loaded by the time the sound was, and by
+        // no other.
+        QStringList backends;
+        QElapsedTimer waited;
+        waited.start();
+        while ((backends = LoadedMediaBackends(run.processId())).isEmpty() && waited.elapsed() < 30000)
+            run.waitForFinished(50);
+        EXPECT_EQ(backends.join(u' ').toStdString(), "libffmpegmediaplugin.so") << "the backends loaded";
         EndBySignal(run);
         // A backend the user named is not taken, and he is told so.
         const QString told = QString::fromUtf8(run.readAllStandardError());
