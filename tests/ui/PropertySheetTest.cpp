@@ -168,15 +168,17 @@ TEST_F(PropertySheetTest, ToggleAndValueTextsAreNotCut)
     EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
     EXPECT_LE(label->x() + label->width(), Row(1)->PropPanel->width()) << "the value column fits it";
 
-    // A text longer than the room left ends in an ellipsis instead of being cut.
+    // A text longer than the room left ends in an ellipsis instead of being cut: the narrow
+    // label looks as it does when it is given the shortened text, which fits. (Its row lays it
+    // out once when it is first painted: painted before, it keeps the width given.)
+    Row(1)->grab();
     label->resize(label->fontMetrics().horizontalAdvance(QStringLiteral("Flies")), label->height());
     const QImage narrow = label->grab().toImage();
-    QLabel plain(QStringLiteral("Fliesskomma"));
-    plain.setTextFormat(Qt::PlainText);
-    plain.setFont(label->font());
-    plain.setAlignment(label->alignment());
-    plain.resize(label->size());
-    EXPECT_NE(narrow, plain.grab().toImage());
+    const QString shortened = label->fontMetrics().elidedText(label->text(), Qt::ElideRight,
+                                                              label->contentsRect().width());
+    ASSERT_TRUE(shortened.endsWith(QChar(0x2026))) << shortened.toStdString();
+    label->setText(shortened);
+    EXPECT_EQ(narrow, label->grab().toImage()) << "the text is cut, not ended by an ellipsis";
 }
 
 // The hotkey row's lists read whole once the dialog filled them, at the usual font size and
