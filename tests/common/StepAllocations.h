@@ -35,12 +35,15 @@ inline bool Install()
 
 } // namespace step_allocations
 
-// The allocations of this thread while code runs; -1 when they cannot be counted.
+// The allocations of this thread while code runs; -1 when they cannot be counted (the code
+// runs all the same).
 template <class TCode>
 long AllocationsOf(TCode&& code)
 {
-    if (!step_allocations::Install())
+    if (!step_allocations::Install()) {
+        code();
         return -1;
+    }
     step_allocations::t_count = 0;
     step_allocations::t_bytes = 0;
     step_allocations::t_counting = true;

@@ -138,9 +138,7 @@ TEST_F(LcdDeviceTest, OnlyWhatAScreenShowsRendersItAgain)
     const long allocations = AllocationsOf([&] { Step(lcd, 5); });
     EXPECT_EQ(lcd.Screens[0].Lines[0], QStringLiteral("mark"));
     EXPECT_TRUE(lcd.Control().Commands.empty());
-    if (allocations >= 0) {
-        EXPECT_EQ(allocations, 0);
-    }
+    EXPECT_LE(allocations, 0);
 
     lcd.SetValue(kInputPin + 1, 7.0L);
     StepUntilIdle(lcd);
@@ -164,6 +162,8 @@ TEST_F(LcdDeviceTest, OnlyWhatAScreenShowsRendersItAgain)
     EXPECT_NE(later, first);
     EXPECT_EQ(display.Text(0x00, int(later.size())), later);
     lcd.SimStop();
+    if (allocations < 0)
+        GTEST_SKIP() << "the steps' allocations are counted under the address sanitizer only";
 }
 
 TEST_F(LcdDeviceTest, ALineChangeQueuesAddressThenCharacters)

@@ -667,12 +667,12 @@ TEST_F(SimulationControlTest, FailuresBeyondTheEighthBoxAreCountedInTheLast)
     ASSERT_NE(last, nullptr);
     const QString shownBefore = last->text();
     // Two failures in turn, each in a step with the event loop's pass after it.
+    bool counted = true;
     for (int k = 12; k <= 40; ++k) {
         SCOPED_TRACE(k);
         const long allocations = AllocationsOf([&] { fail(k, k % 2 == 0); });
-        if (allocations >= 0) {
-            EXPECT_EQ(allocations, 0);
-        }
+        counted = allocations >= 0;
+        EXPECT_LE(allocations, 0);
         QCoreApplication::processEvents();
         EXPECT_EQ(last->text(), shownBefore) << "the box was laid out again in the step";
     }
@@ -689,6 +689,8 @@ TEST_F(SimulationControlTest, FailuresBeyondTheEighthBoxAreCountedInTheLast)
     EXPECT_EQ(err.find("Fehler 10"), std::string::npos) << err;
     EXPECT_EQ(err.find("Fehler 13"), std::string::npos) << err;
     control.StopSimulation();
+    if (!counted)
+        GTEST_SKIP() << "the steps' allocations are counted under the address sanitizer only";
 }
 
 // The boxes of a run come up where their window puts them, one on top of the other: each stands
