@@ -20,24 +20,15 @@
 //                 [--gate <source>]... [--allow <source>=environment]...
 // Fails when the list is missing or empty, or an object in it is missing or no ELF object.
 
-#include <elf.h>
-
-#include <cxxabi.h>
+#include "ObjectFiles.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -78,17 +69,6 @@ const std::vector<std::string> kLoaderVariables = {
     "QTWEBENGINEPROCESS_PATH", "QTWEBENGINE_CHROMIUM_FLAGS"};
 const std::string kEnvironment = "sets the environment";
 
-std::string Demangled(const std::string& name)
-{
-    int status = 0;
-    char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
-    if (status != 0 || !plain)
-        return name;
-    std::string result = plain;
-    std::free(plain);
-    return result;
-}
-
 // What a symbol taken from outside does, when it is one of those above: {what, shown name}.
 std::optional<std::pair<std::string, std::string>> Family(const std::string& symbol)
 {
@@ -96,92 +76,12 @@ std::optional<std::pair<std::string, std::string>> Family(const std::string& sym
     const std::string bare = symbol.substr(0, symbol.find('@'));
     if (const auto f = kFunctions.find(bare); f != kFunctions.end())
         return std::pair(f->second, bare);
-    std::string name = Demangled(bare);
-    for (const char* prefix : {"vtable for ", "typeinfo for ", "typeinfo name for ", "VTT for ",
-                               "non-virtual thunk to ", "virtual thunk to "}) {
-        if (name.rfind(prefix, 0) == 0) {
-            name = name.substr(std::strlen(prefix)) + "::";
-            break;
-        }
-    }
+    const std::string name = SymbolMeaning(symbol);
     // Named by the class or the function, whichever member or table of it is taken.
     for (const auto& [start, what] : kQtNames)
         if (name.rfind(start, 0) == 0)
             return std::pair(what, start.substr(0, start.size() - (start.back() == '(' ? 1 : 2)));
     return std::nullopt;
-}
-
-struct TObject {
-    std::vector<std::string> undefined;  // symbols taken from outside
-    std::string data;                    // the allocated data sections, one after another
-};
-
-// The undefined symbols and the data of a relocatable or linked 64-bit ELF file; nullopt with
-// *why when it is none.
-std::optional<TObject> ReadElf(const fs::path& path, std::string* why)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *why = "missing (is the build complete?)";
-        return std::nullopt;
-    }
-    const auto read = [&](uint64_t at, uint64_t size) -> std::optional<std::string> {
-        std::string bytes(size, '\0');
-        in.seekg(std::streamoff(at));
-        if (!in.read(bytes.data(), std::streamsize(size))) {
-            in.clear();
-            return std::nullopt;
-        }
-        return bytes;
-    };
-    Elf64_Ehdr header;
-    const std::optional<std::string> head = read(0, sizeof header);
-    if (!head || std::memcmp(head->data(), ELFMAG, SELFMAG) != 0 ||
-        (*head)[EI_CLASS] != ELFCLASS64) {
-        *why = "no 64-bit ELF object";
-        return std::nullopt;
-    }
-    std::memcpy(&header, head->data(), sizeof header);
-    if (header.e_shentsize != sizeof(Elf64_Shdr) || header.e_shnum == 0) {
-        *why = "an ELF file without sections";
-        return std::nullopt;
-    }
-    const std::optional<std::string> table =
-        read(header.e_shoff, uint64_t(header.e_shnum) * sizeof(Elf64_Shdr));
-    if (!table) {
-        *why = "an ELF file cut short";
-        return std::nullopt;
-    }
-    std::vector<Elf64_Shdr> sections(header.e_shnum);
-    std::memcpy(sections.data(), table->data(), table->size());
-    TObject object;
-    for (const Elf64_Shdr& section : sections) {
-        if (section.sh_type == SHT_PROGBITS && (section.sh_flags & SHF_ALLOC) &&
-            !(section.sh_flags & SHF_EXECINSTR)) {
-            if (const auto bytes = read(section.sh_offset, section.sh_size))
-                object.data += *bytes;
-        }
-        // A linked file's imports are in its dynamic symbol table too.
-        if ((section.sh_type != SHT_SYMTAB && section.sh_type != SHT_DYNSYM) ||
-            section.sh_link >= sections.size() || section.sh_entsize != sizeof(Elf64_Sym))
-            continue;
-        const Elf64_Shdr& names = sections[section.sh_link];
-        const auto symbols = read(section.sh_offset, section.sh_size);
-        const auto strings = read(names.sh_offset, names.sh_size);
-        if (!symbols || !strings) {
-            *why = "an ELF file cut short";
-            return std::nullopt;
-        }
-        for (size_t at = 0; at + sizeof(Elf64_Sym) <= symbols->size(); at += sizeof(Elf64_Sym)) {
-            Elf64_Sym symbol;
-            std::memcpy(&symbol, symbols->data() + at, sizeof symbol);
-            if (symbol.st_shndx != SHN_UNDEF || symbol.st_name == 0 ||
-                symbol.st_name >= strings->size())
-                continue;
-            object.undefined.emplace_back(strings->c_str() + symbol.st_name);
-        }
-    }
-    return object;
 }
 
 // Whether the data holds the name, as 8-bit or as UTF-16 text (a QStringLiteral).
@@ -197,93 +97,18 @@ bool HoldsText(const std::string& data, const std::string& name)
     return data.find(wide) != std::string::npos;
 }
 
-std::string Relative(const fs::path& path, const fs::path& root)
-{
-    const fs::path relative = fs::relative(path, root);
-    return relative.empty() || relative.native().rfind("..", 0) == 0 ? path.generic_string()
-                                                                      : relative.generic_string();
-}
-
-// The sources an object was compiled from, inside the repository where they lie there: those
-// a unity batch includes, or the one its name tells (CMakeFiles/<target>.dir/<source>.o).
-std::vector<std::string> Sources(const fs::path& object, const fs::path& root)
-{
-    std::string path = object.generic_string();
-    if (path.size() > 2 && path.compare(path.size() - 2, 2, ".o") == 0)
-        path.resize(path.size() - 2);
-    std::vector<std::string> sources;
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".cxx") == 0) {
-        std::ifstream batch(path);
-        std::string line;
-        while (std::getline(batch, line)) {
-            const size_t open = line.find("#include \"");
-            if (open == std::string::npos)
-                continue;
-            const size_t start = open + 10;
-            const size_t end = line.find('"', start);
-            if (end != std::string::npos)
-                sources.push_back(Relative(line.substr(start, end - start), root));
-        }
-        if (!sources.empty())
-            return sources;
-    }
-    const size_t files = path.rfind("/CMakeFiles/");
-    const size_t dir = path.find(".dir/", files == std::string::npos ? 0 : files);
-    if (files != std::string::npos && dir != std::string::npos) {
-        std::string source = path.substr(dir + 5);
-        for (size_t up; (up = source.find("__/")) != std::string::npos;)
-            source.replace(up, 3, "../");
-        // The target's folder in the build is the source folder's: the shortest end of it
-        // under which the source lies.
-        const fs::path folder = path.substr(0, files);
-        std::vector<fs::path> ends{fs::path()};
-        for (fs::path end, at = folder; at.has_relative_path() && at != at.parent_path();
-             at = at.parent_path()) {
-            end = end.empty() ? at.filename() : at.filename() / end;
-            ends.push_back(end);
-        }
-        for (const fs::path& end : ends) {
-            const fs::path candidate = (root / end / source).lexically_normal();
-            if (fs::exists(candidate))
-                return {Relative(candidate, root)};
-        }
-        return {source};
-    }
-    return {Relative(object, root)};
-}
-
-// The sources as a finding names them: one by its path, a batch of one folder as the folder
-// and the files' names.
-std::string Named(const std::vector<std::string>& sources)
-{
-    if (sources.size() == 1)
-        return sources.front();
-    const std::string folder = fs::path(sources.front()).parent_path().generic_string();
-    const bool oneFolder = std::all_of(sources.begin(), sources.end(), [&](const std::string& s) {
-        return fs::path(s).parent_path().generic_string() == folder;
-    });
-    std::string text = oneFolder ? folder + "/{" : "{";
-    for (size_t k = 0; k < sources.size(); ++k)
-        text += (k ? "," : "") +
-                (oneFolder ? fs::path(sources[k]).filename().generic_string() : sources[k]);
-    return text + "}";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    fs::path root;
-    fs::path list;
+    TObjectSource source;
     std::set<std::string> gate;
     std::set<std::string> mayEnvironment;
     for (int a = 1; a < argc; ++a) {
+        if (source.Take(argc, argv, &a))
+            continue;
         const std::string arg = argv[a];
-        if (arg == "--root" && a + 1 < argc)
-            root = argv[++a];
-        else if (arg == "--objects" && a + 1 < argc)
-            list = argv[++a];
-        else if (arg == "--gate" && a + 1 < argc)
+        if (arg == "--gate" && a + 1 < argc)
             gate.insert(argv[++a]);
         else if (arg == "--allow" && a + 1 < argc) {
             const std::string allowed = argv[++a];
@@ -299,51 +124,18 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::ifstream listed(list);
-    if (!listed) {
-        std::printf("The list of objects %s is missing.\n", list.string().c_str());
-        return 1;
-    }
-    std::vector<std::pair<std::string, fs::path>> objects;  // target, object
-    for (std::string line; std::getline(listed, line);) {
-        std::istringstream words(line);
-        std::string target;
-        std::string object;
-        if (words >> target && std::getline(words >> std::ws, object) && !object.empty())
-            objects.emplace_back(target, object);
-    }
-    if (objects.empty()) {
-        std::printf("No object to check.\n");
-        return 1;
-    }
     int refused = 0;
-    std::set<std::string> seen;  // an object of the layers is in two targets
-    int checked = 0;
-    for (const auto& [target, object] : objects) {
-        // A precompiled header is no code.
-        if (!seen.insert(object.string()).second || object.extension() == ".gch")
-            continue;
-        ++checked;
-        std::string why;
-        const std::optional<TObject> read = ReadElf(object, &why);
-        if (!read) {
-            std::printf("%s: the object %s is %s.\n", target.c_str(), object.string().c_str(),
-                        why.c_str());
-            ++refused;
-            continue;
-        }
-        const std::vector<std::string> sources = Sources(object, root);
+    const int checked = ForEachListedObject(source, [&](const TListedObject& object) {
         const auto all = [&](const std::set<std::string>& named) {
-            return std::all_of(sources.begin(), sources.end(),
+            return std::all_of(object.sources.begin(), object.sources.end(),
                                [&](const std::string& s) { return named.count(s) > 0; });
         };
         if (all(gate))
-            continue;
+            return;
         const bool mayEnvironmentHere = all(mayEnvironment);
-        const std::string where =
-            Named(sources) + " (" + target + ", " + object.filename().string() + ")";
+        const std::string where = object.Where();
         std::set<std::pair<std::string, std::string>> found;  // shown name, what
-        for (const std::string& symbol : read->undefined)
+        for (const std::string& symbol : object.file.undefined)
             if (const auto family = Family(symbol))
                 if (!(mayEnvironmentHere && family->first == kEnvironment))
                     found.emplace(family->second, family->first);
@@ -352,25 +144,23 @@ int main(int argc, char** argv)
                         name.c_str(), what.c_str());
             ++refused;
         }
-        const bool setsEnvironment =
-            std::any_of(read->undefined.begin(), read->undefined.end(), [](const std::string& s) {
+        const bool setsEnvironment = std::any_of(
+            object.file.undefined.begin(), object.file.undefined.end(), [](const std::string& s) {
                 const auto family = Family(s);
                 return family && family->first == kEnvironment;
             });
         if (!setsEnvironment)
-            continue;
+            return;
         for (const std::string& variable : kLoaderVariables)
-            if (HoldsText(read->data, variable)) {
+            if (HoldsText(object.file.data, variable)) {
                 std::printf("%s: sets the environment and names %s, through which code is "
                             "loaded or programs started\n",
                             where.c_str(), variable.c_str());
                 ++refused;
             }
-    }
-    if (checked == 0) {
-        std::printf("No object to check.\n");
+    }, &refused);
+    if (checked < 0)
         return 1;
-    }
     if (refused > 0) {
         std::printf("%d place(s) load code, start programs or set the environment outside the "
                     "code gate.\n",
