@@ -851,9 +851,10 @@ void TFrontplatte::SetIcon(const QString& file)
             path = ResolvePath(path);
     }
     if (!path.isEmpty()) {
-        const QIcon icon = ReadIconFile(path);
-        if (!icon.isNull()) {
-            setWindowIcon(icon);
+        // The panel takes the first picture of an icon file.
+        const QImage picture = ReadPictureFile(path, TPictureUse::Icon);
+        if (!picture.isNull()) {
+            setWindowIcon(QIcon(QPixmap::fromImage(picture)));
             m_iconFile = path;
             return;
         }

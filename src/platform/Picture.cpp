@@ -52,28 +52,28 @@ void DecodeEach(const QByteArray& bytes, TPictureUse use, const std::function<bo
 }
 
 // The bytes of the regular file the name leads to, read from its start through one opening;
-// none when it is no regular file, holds more than a picture may or cannot be read.
+// none when it is no regular file, is larger than a picture may be or cannot be read.
 QByteArray FileBytes(const QString& name)
 {
     const TOpenedFile file = TOpenedFile::Open(name);
-    if (!file.IsOpen() || file.Status().st_size > kMaxPictureFileBytes)
+    const qint64 size = file.Status().st_size;
+    if (!file.IsOpen() || size > kMaxPictureFileBytes)
         return {};
-    QByteArray bytes;
-    bytes.reserve(qsizetype(file.Status().st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::pread(file.Handle(), chunk, sizeof chunk, bytes.size());
+    // Read straight into place, as much as the file held when it was opened.
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(file.Handle(), bytes.data() + got, size_t(bytes.size() - got), got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return {};
         if (n == 0)
-            return bytes;
-        // The file may grow while it is read: never past the limit.
-        if (bytes.size() + n > kMaxPictureFileBytes)
-            return {};
-        bytes.append(chunk, qsizetype(n));
+            break;
+        got += n;
     }
+    bytes.truncate(qsizetype(got));
+    return bytes;
 }
 
 } // namespace
