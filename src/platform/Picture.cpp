@@ -6,7 +6,9 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <unistd.h>
@@ -26,19 +28,75 @@ const char* ReaderKey(TPictureFormat format)
     return nullptr;
 }
 
-// Hands each picture the bytes hold, in the format they start with when the use takes it, to
+// An opened file as the device a reader reads: through a window of the file read ahead, the
+// first one read when the device is made, so that the format is taken from the very bytes the
+// reader then gets. It ends where the file ended when it was opened.
+class TFileReading : public QIODevice {
+public:
+    explicit TFileReading(const TOpenedFile& file)
+        : m_file(file)
+        , m_size(file.Status().st_size)
+    {
+        Fill(0);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    QByteArrayView Head() const { return m_window; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 at = pos();
+        qint64 done = 0;
+        while (done < maxSize && at < m_size) {
+            if ((at < m_windowAt || at >= m_windowAt + m_window.size()) && !Fill(at))
+                return done > 0 ? done : -1;
+            const qint64 n = std::min(maxSize - done, m_windowAt + m_window.size() - at);
+            std::memcpy(data + done, m_window.constData() + (at - m_windowAt), size_t(n));
+            done += n;
+            at += n;
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    static constexpr qint64 kWindow = 64 * 1024;
+
+    bool Fill(qint64 at)
+    {
+        m_window.resize(qsizetype(std::min(kWindow, m_size - at)));
+        m_windowAt = at;
+        qint64 got = 0;
+        while (got < m_window.size()) {
+            const ssize_t n = ::pread(m_file.Handle(), m_window.data() + got, size_t(m_window.size() - got), at + got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        m_window.truncate(qsizetype(got));
+        return got > 0;
+    }
+
+    const TOpenedFile& m_file;
+    const qint64 m_size;
+    QByteArray m_window;
+    qint64 m_windowAt = 0;
+};
+
+// Hands each picture the device holds, in the format its head shows when the use takes it, to
 // take until it says it has enough. The reader is the format's and no other: Qt does not look
 // at the content for another one, also when the format's plugin is missing.
-void DecodeEach(const QByteArray& bytes, TPictureUse use, const std::function<bool(const QImage&)>& take)
+void DecodeEach(QIODevice& device, QByteArrayView head, TPictureUse use,
+                const std::function<bool(const QImage&)>& take)
 {
-    const TPictureFormat format = PictureFormatOf(bytes);
-    if (format == TPictureFormat::None || (format == TPictureFormat::Ico && use != TPictureUse::Icon))
+    const TPictureFormat format = PictureFormatOf(head);
+    if (format == TPictureFormat::None || (format == TPictureFormat::Ico && use != TPictureUse::Icon) ||
+        !device.isOpen())
         return;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return;
-    QImageReader reader(&buffer, ReaderKey(format));
+    QImageReader reader(&device, ReaderKey(format));
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
@@ -51,29 +109,15 @@ void DecodeEach(const QByteArray& bytes, TPictureUse use, const std::function<bo
     }
 }
 
-// The bytes of the regular file the name leads to, read from its start through one opening;
-// none when it is no regular file, is larger than a picture may be or cannot be read.
-QByteArray FileBytes(const QString& name)
+// Hands each picture of the regular file the name leads to (see DecodeEach) to take; nothing
+// when it is no regular file or larger than a picture may be.
+void DecodeFile(const QString& name, TPictureUse use, const std::function<bool(const QImage&)>& take)
 {
     const TOpenedFile file = TOpenedFile::Open(name);
-    const qint64 size = file.Status().st_size;
-    if (!file.IsOpen() || size > kMaxPictureFileBytes)
-        return {};
-    // Read straight into place, as much as the file held when it was opened.
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::pread(file.Handle(), bytes.data() + got, size_t(bytes.size() - got), got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return {};
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(qsizetype(got));
-    return bytes;
+    if (!file.IsOpen() || file.Status().st_size > kMaxPictureFileBytes)
+        return;
+    TFileReading reading(file);
+    DecodeEach(reading, reading.Head(), use, take);
 }
 
 } // namespace
@@ -95,8 +139,11 @@ TPictureFormat PictureFormatOf(QByteArrayView head)
 
 QImage DecodePicture(const QByteArray& bytes, TPictureUse use)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
     QImage first;
-    DecodeEach(bytes, use, [&first](const QImage& picture) {
+    DecodeEach(buffer, bytes, use, [&first](const QImage& picture) {
         first = picture;
         return true;
     });
@@ -105,13 +152,18 @@ QImage DecodePicture(const QByteArray& bytes, TPictureUse use)
 
 QImage ReadPictureFile(const QString& name, TPictureUse use)
 {
-    return DecodePicture(FileBytes(name), use);
+    QImage first;
+    DecodeFile(name, use, [&first](const QImage& picture) {
+        first = picture;
+        return true;
+    });
+    return first;
 }
 
 QIcon ReadIconFile(const QString& name)
 {
     QIcon icon;
-    DecodeEach(FileBytes(name), TPictureUse::Icon, [&icon](const QImage& picture) {
+    DecodeFile(name, TPictureUse::Icon, [&icon](const QImage& picture) {
         icon.addPixmap(QPixmap::fromImage(picture));
         return false;
     });

@@ -6,12 +6,12 @@
 // check check_picture_home, on the built code).
 //
 // A file is opened once (platform/OpenedFile.h: a regular file only, so a pipe or a device holds
-// nothing up) and read whole; its bytes are decoded by the reader of the format they start with,
-// among the formats the program shows: BMP, GIF and JPEG, and ICO for icons. Qt is never left to
-// choose a reader, since its choice by content reaches SVG, whose reader opens every file an SVG
-// names (<image xlink:href>) by itself; nor is a reader handed a name it could open. GIF, JPEG
-// and ICO are read by Qt's plugins from Qt's own plugin folder (platform/CodeGate.h,
-// KeepQtPluginsInQtsFolder); without its plugin a format is not read at all.
+// nothing up) and read through that opening only; its bytes are decoded by the reader of the
+// format they start with, among the formats the program shows: BMP, GIF and JPEG, and ICO for
+// icons. Qt is never left to choose a reader, since its choice by content reaches SVG, whose
+// reader opens every file an SVG names (<image xlink:href>) by itself; nor is a reader handed a
+// name it could open. GIF, JPEG and ICO are read by Qt's plugins from Qt's own plugin folder
+// (platform/CodeGate.h, KeepQtPluginsInQtsFolder); without its plugin a format is not read.
 
 #include <QByteArray>
 #include <QByteArrayView>
