@@ -61,7 +61,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    static constexpr qint64 kWindow = 64 * 1024;
+    static constexpr qint64 kWindow = 16 * 1024;
 
     bool Fill(qint64 at)
     {
