@@ -378,6 +378,8 @@ TLogo::TLogo(QWidget* owner)
 void TLogo::LoadPicture()
 {
     BildDatei = FindDataFile(BildDatei);
+    // The old picture goes first, so that its memory can take the new one.
+    Picture = QImage();
     Picture = ReadPictureFile(BildDatei);
     if (Picture.isNull()) {
         Picture = QImage(40, 40, QImage::Format_RGB32);
