@@ -16,6 +16,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Picture.h"
 #include "platform/ScreenFit.h"
 #include "ui/ColorPicker.h"
 #include "ui/ScrollBoxEx.h"
@@ -29,7 +30,6 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -850,11 +850,11 @@ void TFrontplatte::SetIcon(const QString& file)
         else
             path = ResolvePath(path);
     }
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    if (!path.isEmpty()) {
+        // The panel takes the first picture of an icon file.
+        const QImage picture = ReadPictureFile(path, TPictureUse::Icon);
+        if (!picture.isNull()) {
+            setWindowIcon(QIcon(QPixmap::fromImage(picture)));
             m_iconFile = path;
             return;
         }

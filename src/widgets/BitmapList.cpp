@@ -1,6 +1,7 @@
 #include "widgets/BitmapList.h"
 
 #include "platform/Filer.h"
+#include "platform/Picture.h"
 #include "widgets/Bitmaps.h"
 #include "widgets/BmpFile.h"
 #include "widgets/ComponentStream.h"
@@ -81,8 +82,8 @@ void TWLXBitmapListItem::LoadFromSource()
                 ProbeLibrary(list->FileName);
             break;
         case 4:
-            m_bitmap = QImage(NumberedFile(fixed ? fixedFolder : PrefixFolder(list->FilePrefix, false),
-                                           list->FileName, Ident));
+            m_bitmap = ReadPictureFile(NumberedFile(fixed ? fixedFolder : PrefixFolder(list->FilePrefix, false),
+                                                    list->FileName, Ident));
             break;
         default:
             break;

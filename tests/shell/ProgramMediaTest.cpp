@@ -8,6 +8,7 @@
 
 #include "shell/mainwindow/MainWindowTestSupport.h"
 
+#include "common/PipeWatch.h"
 #include "components/media/MediaPlayer.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/elements/media/MediPlayer.h"
@@ -57,15 +58,16 @@ QByteArray OneSecondOfSound()
     return wave + samples;
 }
 
-// A pipe and a terminal (the far end of a pseudo-terminal) that note whether anyone opens them,
-// until the watch ends. An opener is let go at once (the pipe's writer comes and goes, the
-// terminal's master closes), so that a program blocked on them goes on.
+// A pipe (common/PipeWatch.h) and a terminal (the far end of a pseudo-terminal) that note
+// whether anyone opens them, until the watch ends. An opener is let go at once (the pipe's
+// writer comes and goes, the terminal's master closes), so that a program blocked on them goes
+// on.
 class TOpenWatch {
 public:
     explicit TOpenWatch(const QString& pipe)
-        : m_pipe(QFile::encodeName(pipe))
+        : m_pipe(pipe)
     {
-        EXPECT_EQ(::mkfifo(m_pipe.constData(), 0600), 0);
+        EXPECT_TRUE(m_pipe.Made());
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         EXPECT_GE(m_master, 0);
         EXPECT_EQ(::grantpt(m_master), 0);
@@ -84,19 +86,13 @@ public:
             ::close(m_master);
     }
     const QString& Terminal() const { return m_terminal; }
-    bool PipeOpened() const { return m_pipeOpened; }
+    bool PipeOpened() const { return m_pipe.Opened(); }
     bool TerminalOpened() const { return m_terminalOpened; }
 
 private:
     void Watch()
     {
         while (!m_end) {
-            // A writer gets the pipe only while someone has it open for reading.
-            const int writer = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0) {
-                m_pipeOpened = true;
-                ::close(writer);
-            }
             alignas(inotify_event) char events[4096];
             if (::read(m_watch, events, sizeof events) > 0 && !m_terminalOpened) {
                 m_terminalOpened = true;
@@ -107,11 +103,11 @@ private:
         }
     }
 
-    QByteArray m_pipe;
+    TPipeWatch m_pipe;
     QString m_terminal;
     int m_master = -1;
     int m_watch = -1;
-    std::atomic<bool> m_end{false}, m_pipeOpened{false}, m_terminalOpened{false};
+    std::atomic<bool> m_end{false}, m_terminalOpened{false};
     std::thread m_thread;
 };
 
@@ -193,15 +189,7 @@ protected:
         run.setWorkingDirectory(dir.path());
         run.start(program, {project});
         ASSERT_TRUE(run.waitForStarted(30000));
-        // Opened, the project is the first of the last projects.
-        const auto opened = [&] {
-            return TIniFile(settings).ReadString(QStringLiteral("History"), QStringLiteral("D1"), QString()) == project;
-        };
-        QElapsedTimer waited;
-        waited.start();
-        while (!opened() && run.state() == QProcess::Running && waited.elapsed() < 120000)
-            run.waitForFinished(50);
-        EXPECT_TRUE(opened());
+        EXPECT_TRUE(WaitUntilOpened(run, settings, project, 120000));
         // A medium loads in the background: the program still runs a moment later.
         run.waitForFinished(500);
         ASSERT_EQ(run.state(), QProcess::Running) << "exit status " << run.exitStatus() << ", code " << run.exitCode()

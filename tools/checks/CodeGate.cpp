@@ -28,8 +28,6 @@
 
 #include "LinkedObjects.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -87,17 +85,6 @@ struct TFamily {
     std::string named;  // the refused name it is, or another name of
 };
 
-std::string Demangled(const std::string& name)
-{
-    int status = 0;
-    char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
-    if (status != 0 || !plain)
-        return name;
-    std::string result = plain;
-    std::free(plain);
-    return result;
-}
-
 // What a symbol taken from outside does, when it is one of those above or another name of one
 // (aliases: name, the name above).
 std::optional<TFamily> Family(const std::string& symbol,
@@ -109,14 +96,7 @@ std::optional<TFamily> Family(const std::string& symbol,
     if (const auto a = aliases.find(bare); a != aliases.end())
         if (const auto f = kFunctions.find(a->second); f != kFunctions.end())
             return TFamily{f->second, bare + " (" + a->second + ")", a->second};
-    std::string name = Demangled(bare);
-    for (const char* prefix : {"vtable for ", "typeinfo for ", "typeinfo name for ", "VTT for ",
-                               "non-virtual thunk to ", "virtual thunk to "}) {
-        if (name.rfind(prefix, 0) == 0) {
-            name = name.substr(std::strlen(prefix)) + "::";
-            break;
-        }
-    }
+    const std::string name = SymbolMeaning(bare);
     // Named by the class or the function, whichever member or table of it is taken.
     for (const auto& [start, what] : kQtNames)
         if (name.rfind(start, 0) == 0) {

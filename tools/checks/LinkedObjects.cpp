@@ -1,9 +1,11 @@
 #include "LinkedObjects.h"
 
+#include <cxxabi.h>
 #include <elf.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -321,6 +323,21 @@ bool Inside(const fs::path& path, const fs::path& folder)
 std::string Unversioned(const std::string& symbol)
 {
     return symbol.substr(0, symbol.find('@'));
+}
+
+std::string SymbolMeaning(const std::string& symbol)
+{
+    const std::string bare = Unversioned(symbol);
+    int status = 0;
+    char* plain = abi::__cxa_demangle(bare.c_str(), nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? std::string(plain) : bare;
+    std::free(plain);
+    for (const char* prefix : {"vtable for ", "typeinfo for ", "typeinfo name for ", "VTT for ",
+                               "non-virtual thunk to ", "virtual thunk to "}) {
+        if (name.rfind(prefix, 0) == 0)
+            return name.substr(std::strlen(prefix)) + "::";
+    }
+    return name;
 }
 
 TLinkedCode ReadLinks(const fs::path& list, const fs::path& root)

@@ -48,3 +48,8 @@ std::string Where(const TLinkedObject& object);
 
 // glibc's versioned names (name@GLIBC_2.2.5) without the version.
 std::string Unversioned(const std::string& symbol);
+
+// What a symbol stands for, unversioned and demangled: a class's table, type information or a
+// thunk into it stand for the class, as "Class::" (so that a rule naming a class meets every use
+// of it).
+std::string SymbolMeaning(const std::string& symbol);

@@ -38,6 +38,7 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Picture.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ScreenFit.h"
 #include "platform/Progress.h"
@@ -199,8 +200,8 @@ void TForm1::FormCreate()
     Ctx().RuntimeMode = IsCompiledProgramName(Options.ExecutableName);
     if (Ctx().RuntimeMode) {
         const QString icon = ResolvePath(QStringLiteral("ICON.ICO"), QDir::currentPath());
-        if (QFileInfo::exists(icon))
-            QApplication::setWindowIcon(QIcon(icon));
+        if (const QIcon read = ReadIconFile(icon); !read.isNull())
+            QApplication::setWindowIcon(read);
     }
 
     HardwareLinks = std::make_unique<TIniFile>(ProgramPath(QStringLiteral("Settings\\HardwareLinks.ini")));

@@ -3,6 +3,7 @@
 #include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/Paths.h"
+#include "platform/Picture.h"
 #include "ui/WidgetHelpers.h"
 #include "widgets/PlainText.h"
 
@@ -30,7 +31,7 @@ constexpr int kAboutShift = 108;
 
 QImage TitlePicture()
 {
-    QImage stored(ProgramPath(QStringLiteral("TITEL.BMP")));
+    const QImage stored = ReadPictureFile(ProgramPath(QStringLiteral("TITEL.BMP")));
     if (!stored.isNull())
         return stored.scaled(kImageWidth, kImageHeight, Qt::IgnoreAspectRatio,
                              Qt::SmoothTransformation);

@@ -32,14 +32,14 @@ protected:
         QImage image(w, h, QImage::Format_RGB32);
         image.fill(colour);
         const QString file = dir.filePath(QString::fromLatin1(name));
-        EXPECT_TRUE(image.save(file, "PNG"));
+        EXPECT_TRUE(image.save(file, "BMP"));
         return file;
     }
     // A projector of 3 pictures (400 x 300, 200 x 200, 100 x 200), 96 high.
     std::unique_ptr<TProjektor> Loaded()
     {
         std::unique_ptr<TProjektor> p(NewElement<TProjektor>(nullptr));
-        p->Pictures = {Picture("a.png", 400, 300), Picture("b.png", 200, 200), Picture("c.png", 100, 200)};
+        p->Pictures = {Picture("a.bmp", 400, 300), Picture("b.bmp", 200, 200), Picture("c.bmp", 100, 200)};
         return p;
     }
     QTemporaryDir dir;
@@ -81,12 +81,12 @@ TEST_F(ProjectorTest, IndexChoosesThePictureAndTheElementTakesItsAspect)
     Show(*p, 0);
     EXPECT_TRUE(p->Image->isHidden());
     // A file that is gone hides the picture without a message.
-    p->Pictures[1] = dir.filePath(QStringLiteral("gone.png"));
+    p->Pictures[1] = dir.filePath(QStringLiteral("gone.bmp"));
     Show(*p, 2);
     EXPECT_EQ(p->PictureIndex(), 2);
     EXPECT_TRUE(p->Image->isHidden());
     // Nor is a pipe read, which would block until a writer came.
-    const QString pipe = dir.filePath(QStringLiteral("pipe.png"));
+    const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     p->Pictures[0] = pipe;
     Show(*p, 1);
@@ -126,7 +126,7 @@ TEST_F(ProjectorTest, ACountBeyondTheStreamIsRefused)
         w.WriteInteger(128);
         w.WriteInteger(96);
         w.WriteInteger(std::numeric_limits<int32_t>::max());
-        w.WriteString(QStringLiteral("a.png"));
+        w.WriteString(QStringLiteral("a.bmp"));
     });
     std::unique_ptr<TProjektor> q(NewElement<TProjektor>(nullptr));
     EXPECT_ANY_THROW(ReadBytes(bytes, [&](TReader& r) { q->ReadElementData(r, 44); }));
@@ -139,7 +139,7 @@ TEST_F(ProjectorTest, InputLevelChoosesThePicture)
     EXPECT_EQ(c->GetTypeName(), QStringLiteral("Diaprojektor"));
     auto e = LinkNew<TProjektor>(*c);
     for (int k = 0; k < 6; ++k)
-        e->Pictures << Picture(qPrintable(QStringLiteral("p%1.png").arg(k)), 40, 30);
+        e->Pictures << Picture(qPrintable(QStringLiteral("p%1.bmp").arg(k)), 40, 30);
     c->SimReset();
     EXPECT_EQ(e->PictureIndex(), 0);
     // Unconnected, the input reads 5.
@@ -163,13 +163,13 @@ TEST_F(ProjectorTest, DialogEditsTheListAndOkReloadsThePictureShown)
     auto p = Loaded();
     p->userEdit = true;
     Show(*p, 2);
-    const QString d = Picture("d.png", 300, 100);
+    const QString d = Picture("d.bmp", 300, 100);
     TScopedDialogResponder dialogs;
     dialogs.Answer([&](QDialog& dialog) {
         auto& dlg = static_cast<TProjektor_Dlg&>(dialog);
         dlg.show();
         EXPECT_EQ(dlg.Grid->rowCount(), 3);
-        EXPECT_EQ(dlg.Grid->item(1, 1)->text(), QStringLiteral("b.png"));
+        EXPECT_EQ(dlg.Grid->item(1, 1)->text(), QStringLiteral("b.bmp"));
         EXPECT_EQ(dlg.Selected(), 0);
         EXPECT_FALSE(dlg.UpBtn->isEnabled());
         EXPECT_TRUE(dlg.DownBtn->isEnabled());
@@ -183,7 +183,7 @@ TEST_F(ProjectorTest, DialogEditsTheListAndOkReloadsThePictureShown)
         dlg.Select(0);
         dlg.MoveSelected(1);
         EXPECT_EQ(dlg.Selected(), 1);
-        EXPECT_EQ(dlg.Grid->item(0, 1)->text(), QStringLiteral("d.png"));
+        EXPECT_EQ(dlg.Grid->item(0, 1)->text(), QStringLiteral("d.bmp"));
         dlg.MoveSelected(-1);
         dlg.Select(2);
         dlg.DeleteSelected();
@@ -212,9 +212,9 @@ TEST_F(ProjectorTest, EmptyListDialogSaysSoAndCancelKeepsTheList)
         EXPECT_FALSE(dlg.DelBtn->isEnabled());
         EXPECT_TRUE(dlg.Image1->isHidden());
         EXPECT_TRUE(dlg.cb_Editierbar->isHidden());  // run mode
-        dlg.AddPicture(QStringLiteral("/x/y.png"));
+        dlg.AddPicture(QStringLiteral("/x/y.bmp"));
         // The preview reads no pipe either: it would wait for a writer.
-        const QString pipe = dir.filePath(QStringLiteral("preview.png"));
+        const QString pipe = dir.filePath(QStringLiteral("preview.bmp"));
         EXPECT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         dlg.AddPicture(pipe);
         EXPECT_TRUE(dlg.Image1->pixmap().isNull());

@@ -7,14 +7,17 @@
 #include "shell/mainwindow/MainWindow.h"
 #include "frontpanel/FP_Element.h"
 #include "platform/Context.h"
+#include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -88,3 +91,17 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<TForm1> form;
 };
+
+// Waits at most `ms` for the program that `run` started to open `project`: opened, it is the
+// first of the last projects in the program's settings file `settings`. Whether it was opened.
+inline bool WaitUntilOpened(QProcess& run, const QString& settings, const QString& project, int ms)
+{
+    const auto opened = [&] {
+        return TIniFile(settings).ReadString(QStringLiteral("History"), QStringLiteral("D1"), QString()) == project;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!opened() && run.state() == QProcess::Running && waited.elapsed() < ms)
+        run.waitForFinished(50);
+    return opened();
+}

@@ -16,6 +16,7 @@
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
+#include "platform/Picture.h"
 #include "ui/Hotkey.h"
 
 #include <QBuffer>
@@ -69,9 +70,7 @@ QImage ReadBmp(TReader& reader)
     if (bytes[0] != 'B' || bytes[1] != 'M' || size < 14 || size > uint32_t(reader.BytesLeft()) + 14)
         throw EFilerError::streamReadError();
     bytes += reader.ReadBytes(qint64(size) - 14);
-    QImage picture;
-    picture.loadFromData(bytes, "BMP");
-    return picture;
+    return DecodePicture(bytes);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/Picture.h"
 #include "ui/ColorPicker.h"
 #include "ui/Formats.h"
 #include "ui/Hotkey.h"
@@ -619,7 +620,7 @@ void TSchalterDlg::TurnUserPictures(bool clockwise)
 
 void TSchalterDlg::LoadUserPicture(bool on, const QString& fileName)
 {
-    QImage picture(fileName);
+    const QImage picture = ReadPictureFile(fileName);
     if (picture.isNull()) {
         MessageDlg(Lang3Q("Das Bild kann nicht gelesen werden: ", "The picture cannot be read: ",
                           "Impossible de lire l'image : ")

@@ -5,12 +5,12 @@
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Filer.h"
+#include "platform/Picture.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WidgetHelpers.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -378,9 +378,9 @@ TLogo::TLogo(QWidget* owner)
 void TLogo::LoadPicture()
 {
     BildDatei = FindDataFile(BildDatei);
+    // The old picture goes first, so that its memory can take the new one.
     Picture = QImage();
-    if (!BildDatei.isEmpty() && QFileInfo::exists(BildDatei))
-        Picture.load(BildDatei);
+    Picture = ReadPictureFile(BildDatei);
     if (Picture.isNull()) {
         Picture = QImage(40, 40, QImage::Format_RGB32);
         Picture.fill(Qt::white);

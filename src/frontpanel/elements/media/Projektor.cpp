@@ -5,13 +5,12 @@
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/ModalDialogs.h"
+#include "platform/Picture.h"
 #include "platform/MessageBox.h"
 #include "ui/Formats.h"
 #include "widgets/PlainText.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -35,15 +34,6 @@ TProjektor::TProjektor(QWidget* owner)
 }
 
 TProjektor::~TProjektor() = default;
-
-QImage ReadProjectorPicture(const QString& file)
-{
-    if (!QFileInfo(file).isFile())
-        return {};
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
 
 void TProjektor::SetPictureIndex(int i)
 {
@@ -72,7 +62,7 @@ void TProjektor::ShowPicture()
         Image->hide();
         return;
     }
-    const QImage picture = ReadProjectorPicture(FindDataFile(Pictures[i - 1]));
+    const QImage picture = ReadPictureFile(FindDataFile(Pictures[i - 1]));
     if (picture.isNull() || picture.height() <= 0) {
         Image->hide();
         return;

@@ -8,12 +8,7 @@
 
 #include <QStringList>
 
-class QImage;
 class QLabel;
-
-// A picture of the projector's list, read only from a plain file: a pipe or device named in
-// the list would block the window. A null image when it cannot be read.
-QImage ReadProjectorPicture(const QString& file);
 
 class TProjektor : public TFP_Element {
 public:

@@ -7,6 +7,7 @@
 #include "ui/Formats.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/Picture.h"
 #include "widgets/PlainText.h"
 
 #include <QCheckBox>
@@ -163,7 +164,7 @@ void TProjektor_Dlg::Preview(int index)
         Image1->clear();
         return;
     }
-    const QImage picture = ReadProjectorPicture(Pictures[index]);
+    const QImage picture = ReadPictureFile(Pictures[index]);
     if (picture.isNull())
         Image1->clear();
     else
@@ -208,9 +209,9 @@ void TProjektor_Dlg::AddClick()
     QFileDialog dlg(this);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilter(Lang3Q("Bilder (*.bmp *.jpg *.jpeg *.png *.gif)",
-                             "Pictures (*.bmp *.jpg *.jpeg *.png *.gif)",
-                             "Images (*.bmp *.jpg *.jpeg *.png *.gif)"));
+    dlg.setNameFilter(Lang3Q("Bilder (*.bmp *.jpg *.jpeg *.gif)",
+                             "Pictures (*.bmp *.jpg *.jpeg *.gif)",
+                             "Images (*.bmp *.jpg *.jpeg *.gif)"));
     if (ShowModal(dlg) == mrOk && !dlg.selectedFiles().isEmpty())
         AddPicture(dlg.selectedFiles().constFirst());
 }

@@ -1,0 +1,156 @@
+// What the pictures a project names cost where they show: the picture element read from its
+// stored record (which reads its picture file) and painted, the projector showing the next
+// picture of its list, and the front panel taking its icon. Pictures of 1024 x 768 as BMP
+// (24 bits) and JPEG, of 320 x 240 as GIF, and an icon file of 16, 32, 48 and 256 pixels.
+//
+// ElementOpen/format: the element's record read, its picture with it (0 BMP, 1 JPEG, 2 GIF).
+// ElementPaint/format: the element painted into a picture of its size. ProjectorShow/format:
+// the projector's index moved to the other of two pictures and the picture shown.
+// PanelIcon: the front panel given its icon file. Times per operation; none may grow.
+//
+// Run (Release build):
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_TESTS=OFF -DTAVRINOL_BENCH=ON
+//   cmake --build build/bench --target bench_pictures
+//   build/bench/bench_pictures
+// The machines this runs on are shared: read the medians, and note the load average.
+
+#include "frontpanel/FrontPanel.h"
+#include "frontpanel/elements/decor/Decor.h"
+#include "frontpanel/elements/media/Projektor.h"
+#include "platform/Filer.h"
+
+#include "../tests/common/PictureFiles.h"
+#include "../tests/common/StreamBytes.h"
+#include "common/BenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A picture with something in it, so that a JPEG has something to decode.
+QImage Scene(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, ((x ^ y) * 3) & 0xFF));
+    return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The picture files, written once.
+struct TFiles {
+    QTemporaryDir dir;
+    QString pictures[3][2];  // by format, two of each
+    QString icon;
+    TFiles()
+    {
+        const auto write = [this](const QString& name, const QByteArray& bytes) {
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            return file.fileName();
+        };
+        const QImage scene = Scene(QSize(1024, 768));
+        for (int k = 0; k < 2; ++k) {
+            const QString n = QString::number(k);
+            pictures[0][k] = write(QStringLiteral("picture%1.bmp").arg(n), Encoded(scene, "BMP"));
+            pictures[1][k] = write(QStringLiteral("picture%1.jpg").arg(n), Encoded(scene, "JPEG"));
+            pictures[2][k] = write(QStringLiteral("picture%1.gif").arg(n), GifBytes(QSize(320, 240), qRgb(20, 90, 160)));
+        }
+        icon = write(QStringLiteral("panel.ico"),
+                     PictureBytes("ico", {{16, 16}, {32, 32}, {48, 48}, {256, 256}}, qRgb(200, 40, 40)));
+    }
+};
+
+TFiles& Files()
+{
+    static TFiles files;
+    return files;
+}
+
+// The stored record of a picture element naming the file.
+QByteArray LogoRecord(const QString& file)
+{
+    TLogo logo;
+    logo.BildDatei = file;
+    logo.resize(200, 150);
+    return BytesOf([&logo](TWriter& writer) { logo.WriteElementData(writer); });
+}
+
+void BM_ElementOpen(benchmark::State& state)
+{
+    const QByteArray record = LogoRecord(Files().pictures[state.range(0)][0]);
+    TLogo logo;
+    for (auto _ : state)
+        ReadBytes(record, [&logo](TReader& reader) { logo.ReadElementData(reader, 44); });
+    if (logo.Picture.width() < 320)
+        state.SkipWithError("the picture was not read");
+}
+
+BENCHMARK(BM_ElementOpen)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ElementPaint(benchmark::State& state)
+{
+    TLogo logo;
+    logo.BildDatei = Files().pictures[state.range(0)][0];
+    logo.LoadPicture();
+    logo.resize(400, 300);
+    QImage target(logo.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        logo.PaintToBitmap(target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+BENCHMARK(BM_ElementPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectorShow(benchmark::State& state)
+{
+    TProjektor projector;
+    projector.Pictures = {Files().pictures[state.range(0)][0], Files().pictures[state.range(0)][1]};
+    int index = 1;
+    for (auto _ : state) {
+        index = 3 - index;
+        projector.SetPictureIndex(index);
+        QApplication::processEvents();
+    }
+    if (projector.Image->isHidden())
+        state.SkipWithError("the picture was not shown");
+}
+
+BENCHMARK(BM_ProjectorShow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_PanelIcon(benchmark::State& state)
+{
+    TFrontplatte panel;
+    for (auto _ : state)
+        panel.SetIcon(Files().icon);
+    if (panel.IconFile().isEmpty())
+        state.SkipWithError("the icon was not taken");
+}
+
+BENCHMARK(BM_PanelIcon)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv, TBenchApp::Gui);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The one home of the pictures that a project, the settings or the program's folder name: the
+// picture element, the projector and its dialog, the switch's own pictures, the widget
+// library's picture files, the front panel's icon, a compiled program's ICON.ICO and the title
+// picture TITEL.BMP. Nothing else in src/ reads a picture by name or lets Qt pick a reader (the
+// check check_picture_home, on the built code).
+//
+// A file is opened once (platform/OpenedFile.h: a regular file only, so a pipe or a device holds
+// nothing up) and read through that opening only; its bytes are decoded by the reader of the
+// format they start with, among the formats the program shows: BMP, GIF and JPEG, and ICO for
+// icons. Qt is never left to choose a reader, since its choice by content reaches SVG, whose
+// reader opens every file an SVG names (<image xlink:href>) by itself; nor is a reader handed a
+// name it could open. GIF, JPEG and ICO are read by Qt's plugins from Qt's own plugin folder
+// (platform/CodeGate.h, KeepQtPluginsInQtsFolder); without its plugin a format is not read.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+enum class TPictureFormat { None, Bmp, Gif, Jpeg, Ico };
+
+// What a picture is for: shown (BMP, GIF, JPEG) or an icon (those and ICO).
+enum class TPictureUse { Shown, Icon };
+
+// A larger file is not read.
+constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
+
+// The format the bytes start with; None for any other content.
+TPictureFormat PictureFormatOf(QByteArrayView head);
+
+// The picture the bytes hold (an icon file's first), in a format the use takes; a null picture
+// when they hold none or it cannot be decoded. A JPEG's stated orientation is applied.
+QImage DecodePicture(const QByteArray& bytes, TPictureUse use = TPictureUse::Shown);
+
+// The picture of the file (see DecodePicture); a null picture when the name leads to no
+// regular file, the file is larger than kMaxPictureFileBytes or holds no picture the use takes.
+QImage ReadPictureFile(const QString& name, TPictureUse use = TPictureUse::Shown);
+
+// The icon of the file: every picture of an icon file (one per size it brings), or the one
+// picture of a BMP, GIF or JPEG; a null icon as ReadPictureFile gives a null picture.
+QIcon ReadIconFile(const QString& name);

@@ -1,0 +1,101 @@
+// What the front panel shows of the picture files a project names: the picture element and the
+// projector show BMP, GIF and JPEG, the window's icon comes from an icon file too, each by its
+// content whatever its name; an SVG shows nowhere, and a pipe it names beside the project (which
+// would hold the window) is never opened.
+
+#include "WindowTestSupport.h"
+
+#include "common/PictureFiles.h"
+#include "common/PipeWatch.h"
+#include "frontpanel/elements/decor/Decor.h"
+#include "frontpanel/elements/media/Projektor.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+
+#include <functional>
+
+namespace {
+
+constexpr QRgb kColour = qRgb(220, 60, 20);
+const QSize kSize(6, 4);
+
+class PicturesTest : public FrontPanelWindowFixture {
+protected:
+    QString Write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString file = dir.filePath(name);
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return file;
+    }
+};
+
+bool ShowsThePicture(const QImage& shown)
+{
+    if (shown.size() != kSize)
+        return false;
+    const QRgb c = shown.pixel(kSize.width() / 2, kSize.height() / 2);
+    return std::abs(qRed(c) - qRed(kColour)) < 8 && std::abs(qGreen(c) - qGreen(kColour)) < 8 &&
+           std::abs(qBlue(c) - qBlue(kColour)) < 8;
+}
+
+} // namespace
+
+TEST_F(PicturesTest, EachPlaceShowsThePicturesItTakesByTheirContent)
+{
+    TPipeWatch pipe(dir.filePath(QStringLiteral("pipe")));
+    ASSERT_TRUE(pipe.Made());
+    // What each place shows of a file: a null picture when it shows none.
+    const std::pair<const char*, std::function<QImage(const QString&)>> places[] = {
+        {"picture element",
+         [](const QString& file) {
+             TLogo logo;
+             logo.BildDatei = file;
+             logo.LoadPicture();
+             return logo.Picture.size() == kSize ? logo.Picture : QImage();  // else the placeholder
+         }},
+        {"projector",
+         [](const QString& file) {
+             TProjektor projector;
+             projector.Pictures = {file};
+             projector.SetPictureIndex(1);
+             QCoreApplication::processEvents();
+             return projector.Image->isHidden() ? QImage() : projector.Image->pixmap().toImage();
+         }},
+        {"front-panel icon",
+         [this](const QString& file) {
+             window->SetIcon(file);
+             return window->IconFile() == file ? window->windowIcon().pixmap(kSize).toImage() : QImage();
+         }},
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool shown;  // by the picture element and the projector
+        bool icon;   // as the window's icon
+    };
+    const Case cases[] = {
+        {"logo.bmp", PictureBytes("bmp", {kSize}, kColour), true, true},
+        {"logo.gif", GifBytes(kSize, kColour), true, true},
+        {"logo.jpg", PictureBytes("jpeg", {kSize}, kColour), true, true},
+        // Under other names: the content decides.
+        {"photo.bmp", PictureBytes("jpeg", {kSize}, kColour), true, true},
+        {"panel.ico", PictureBytes("ico", {kSize}, kColour), false, true},
+        {"logo.png", PictureBytes("png", {kSize}, kColour), false, false},
+        {"svg.bmp", SvgNaming({QStringLiteral("pipe"), dir.filePath(QStringLiteral("pipe"))}),
+         false, false},
+        {"svg.ico", SvgNaming({dir.filePath(QStringLiteral("pipe"))}), false, false},
+    };
+    for (const Case& c : cases) {
+        const QString file = Write(QString::fromLatin1(c.name), c.bytes);
+        for (const auto& [place, shows] : places) {
+            SCOPED_TRACE(std::string(c.name) + " in the " + place);
+            const bool icon = std::string(place) == "front-panel icon";
+            EXPECT_EQ(ShowsThePicture(shows(file)), icon ? c.icon : c.shown);
+        }
+    }
+    EXPECT_FALSE(pipe.Opened());
+}
