@@ -50,5 +50,37 @@ function(tavrinol_fuzz_targets)
   target_include_directories(fuzz_web_code PRIVATE ${root}/tools/webserver)
   # The object files themselves, not the object libraries, whose targets wait for the library.
   add_custom_target(fuzz_target_sources DEPENDS ${own_objects})
+  # What a target is given here is all it is given: a build that adds a source, a folder of
+  # headers, a library or an option to one outside this definition stops when it is configured,
+  # so that the other build cannot lack it where it would stop only at linking.
+  set(defined tavrinol_fuzz_common)
+  foreach(target ${targets})
+    list(APPEND defined ${target} ${target}_code)
+  endforeach()
+  foreach(target ${defined})
+    foreach(property ${TAVRINOL_FUZZ_KEPT})
+      get_target_property(value ${target} ${property})
+      set_property(GLOBAL PROPERTY TAVRINOL_FUZZ_${target}_${property} "${value}")
+    endforeach()
+  endforeach()
+  set_property(GLOBAL PROPERTY TAVRINOL_FUZZ_DEFINED ${defined})
+  cmake_language(DEFER CALL tavrinol_fuzz_targets_as_defined)
   set(TAVRINOL_FUZZ_TARGETS ${targets} PARENT_SCOPE)
+endfunction()
+
+set(TAVRINOL_FUZZ_KEPT SOURCES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS
+    LINK_LIBRARIES LINK_OPTIONS LINK_DIRECTORIES)
+function(tavrinol_fuzz_targets_as_defined)
+  get_property(defined GLOBAL PROPERTY TAVRINOL_FUZZ_DEFINED)
+  foreach(target ${defined})
+    foreach(property ${TAVRINOL_FUZZ_KEPT})
+      get_target_property(value ${target} ${property})
+      get_property(given GLOBAL PROPERTY TAVRINOL_FUZZ_${target}_${property})
+      if(NOT "${value}" STREQUAL "${given}")
+        message(FATAL_ERROR "The fuzz target ${target} is given ${property} outside "
+          "tests/fuzz/FuzzTargets.cmake, which both builds of the fuzz targets share "
+          "(defined: ${given}; now: ${value})")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
