@@ -21,10 +21,11 @@
 // Each object is named by the sources it was compiled from (a unity batch's .cxx lists them);
 // an object counts as the gate's, or as allowed, only when all its sources are.
 //
-// check_code_gate --root <repo> --links <list of links (LinkedObjects.h)>
+// check_code_gate --root <repo> --links <list of links> --libraries <the shared libraries' links>
 //                 [--gate <source>]... [--allow <source>=<VARIABLE>]...
-// Fails when the list is missing or names no link, a link's record is missing, an input it
-// names cannot be read, or no object was read.
+// (LinkedObjects.h). Fails when a list is missing or names no link, a link's record is missing,
+// an input it names cannot be read, a shared library of ours it takes in has no recorded link,
+// or no object was read.
 
 #include "LinkedObjects.h"
 
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
 {
     fs::path root;
     fs::path list;
+    fs::path libraries;
     std::set<std::string> gate;
     std::map<std::string, std::string> allowed;  // source, the one variable it may set
     for (int a = 1; a < argc; ++a) {
@@ -158,6 +160,8 @@ int main(int argc, char** argv)
             root = argv[++a];
         else if (arg == "--links" && a + 1 < argc)
             list = argv[++a];
+        else if (arg == "--libraries" && a + 1 < argc)
+            libraries = argv[++a];
         else if (arg == "--gate" && a + 1 < argc)
             gate.insert(argv[++a]);
         else if (arg == "--allow" && a + 1 < argc) {
@@ -171,11 +175,12 @@ int main(int argc, char** argv)
             allowed.emplace(allowance.substr(0, equals), variable);
         } else {
             std::fprintf(stderr, "usage: check_code_gate --root <repo> --links <list> "
-                                 "[--gate <source>]... [--allow <source>=<VARIABLE>]...\n");
+                                 "--libraries <list> [--gate <source>]... "
+                                 "[--allow <source>=<VARIABLE>]...\n");
             return 2;
         }
     }
-    const TLinkedCode code = ReadLinks(list, root);
+    const TLinkedCode code = ReadLinks(list, libraries, root);
     int refused = 0;
     for (const std::string& problem : code.problems) {
         std::printf("%s\n", problem.c_str());

@@ -340,7 +340,40 @@ std::string SymbolMeaning(const std::string& symbol)
     return name;
 }
 
-TLinkedCode ReadLinks(const fs::path& list, const fs::path& root)
+namespace {
+
+struct TLink {
+    std::string target;
+    fs::path record;
+    fs::path folder;
+};
+
+// The links of a list; with `made`, each line holds the file its link makes before the folder,
+// and the links are mapped to it.
+std::vector<TLink> Links(std::istream& in, std::map<fs::path, TLink>* made = nullptr)
+{
+    std::vector<TLink> links;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        TLink link;
+        std::string record;
+        std::string file;
+        std::string folder;
+        if (!(words >> link.target >> record) || (made && !(words >> file)) ||
+            !std::getline(words >> std::ws, folder))
+            continue;
+        link.record = record;
+        link.folder = folder;
+        if (made)
+            made->emplace(fs::weakly_canonical(file), link);
+        links.push_back(link);
+    }
+    return links;
+}
+
+} // namespace
+
+TLinkedCode ReadLinks(const fs::path& list, const fs::path& libraryList, const fs::path& root)
 {
     TLinkedCode code;
     std::ifstream listed(list);
@@ -348,22 +381,31 @@ TLinkedCode ReadLinks(const fs::path& list, const fs::path& root)
         code.problems.push_back("The list of links " + list.string() + " is missing.");
         return code;
     }
+    std::map<fs::path, TLink> libraryLinks;  // the links of the build's shared libraries
+    if (std::ifstream in(libraryList); in)
+        Links(in, &libraryLinks);
+    else
+        code.problems.push_back("The list of the shared libraries' links " + libraryList.string() +
+                                " is missing.");
     TBuildObjects build;
     std::set<std::string> seen;       // objects already read, by file and member
     std::set<std::string> libraries;  // shared libraries already named
-    int links = 0;
-    for (std::string line; std::getline(listed, line);) {
-        std::istringstream words(line);
-        std::string target;
-        std::string record;
-        std::string folder;
-        if (!(words >> target >> record) || !std::getline(words >> std::ws, folder))
+    std::set<fs::path> records;       // links already read
+    std::vector<TLink> pending = Links(listed);
+    if (pending.empty())
+        code.problems.push_back("The list of links " + list.string() + " names no link.");
+    while (!pending.empty()) {
+        const TLink link = pending.front();
+        pending.erase(pending.begin());
+        if (!records.insert(link.record).second)
             continue;
-        ++links;
+        const std::string& target = link.target;
+        const fs::path& folder = link.folder;
+        const fs::path& record = link.record;
         const std::optional<std::vector<std::string>> inputs = DependencyInputs(record);
         if (!inputs) {
             code.problems.push_back(target + ": its link wrote no list of what it took in (" +
-                                    record + "); is the build complete?");
+                                    record.string() + "); is the build complete?");
             continue;
         }
         // Objects of this link and members of archives not ours, which it takes in only as far
@@ -409,6 +451,15 @@ TLinkedCode ReadLinks(const fs::path& list, const fs::path& root)
                     if (libraries.insert(file.string()).second)
                         code.sharedLibraries.push_back(file.string());
                     continue;
+                }
+                // A shared library of the build is read through its own link.
+                if (elf->type == ET_DYN) {
+                    if (const auto made = libraryLinks.find(file); made != libraryLinks.end())
+                        pending.push_back(made->second);
+                    else
+                        code.problems.push_back(target + ": takes in the shared library " + shown +
+                                                ", and no link of the build records what it holds.");
+                    break;
                 }
                 TLinkedObject object;
                 object.target = target;
@@ -461,8 +512,6 @@ TLinkedCode ReadLinks(const fs::path& list, const fs::path& root)
             if (seen.insert(object.file).second)
                 code.objects.push_back(std::move(object));
     }
-    if (links == 0)
-        code.problems.push_back("The list of links " + list.string() + " names no link.");
     return code;
 }
 

@@ -6,7 +6,7 @@
 // (libgcc.a, libc_nonshared.a, a system's static library) the members the link takes in are
 // read: those that define what an object read takes from outside, and so on. A shared library
 // in a list is loaded beside the program, not taken in: it is only named (for Aliases), unless
-// it lies in the repository or the build, where it is read as one object.
+// it lies in the repository or the build, where what its own link took in is read.
 //
 // The list of links that the checks take (<build>/code-gate/shipped.txt): one line per link,
 //   <target> <dependency file> <folder the link ran in, against which its relative paths resolve>
@@ -33,9 +33,13 @@ struct TLinkedCode {
     std::vector<std::string> problems;         // what could not be read, a sentence each
 };
 
-// Reads every link of the list; paths inside `root` are shown relative to it. A missing or empty
-// list, a missing dependency file and an input that cannot be read are problems.
-TLinkedCode ReadLinks(const std::filesystem::path& list, const std::filesystem::path& root);
+// Reads every link of the list, and of a shared library of the repository or the build that a
+// link read takes in, that library's own link from `libraries` (<build>/code-gate/libraries.txt:
+// lines as above with the file the link makes before the folder). Paths inside `root` are shown
+// relative to it. A missing or empty list, a missing dependency file, an input that cannot be
+// read and a shared library of ours without a recorded link are problems.
+TLinkedCode ReadLinks(const std::filesystem::path& list, const std::filesystem::path& libraries,
+                      const std::filesystem::path& root);
 
 // Every name that one of the shared libraries defines at the address of one of `names`, mapped
 // to that name (glibc's aliases: _IO_popen and popen, __fork and fork, _environ and environ).

@@ -14,7 +14,8 @@
 // Each object is named by the sources it was compiled from; an object counts as the home's only
 // when all its sources are the home's.
 //
-// check_picture_home --root <repo> --links <list of links (LinkedObjects.h)> --home <source>...
+// check_picture_home --root <repo> --links <list of links (LinkedObjects.h)>
+//                    --libraries <the shared libraries' links> --home <source>...
 // Fails when the list is missing or names no link, a link's record is missing, an input it
 // names cannot be read, or no object was read.
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv)
 {
     std::filesystem::path root;
     std::filesystem::path list;
+    std::filesystem::path libraries;
     std::set<std::string> home;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
@@ -89,15 +91,17 @@ int main(int argc, char** argv)
             root = argv[++a];
         else if (arg == "--links" && a + 1 < argc)
             list = argv[++a];
+        else if (arg == "--libraries" && a + 1 < argc)
+            libraries = argv[++a];
         else if (arg == "--home" && a + 1 < argc)
             home.insert(argv[++a]);
         else {
             std::fprintf(stderr, "usage: check_picture_home --root <repo> --links <list> "
-                                 "--home <source>...\n");
+                                 "--libraries <list> --home <source>...\n");
             return 2;
         }
     }
-    const TLinkedCode code = ReadLinks(list, root);
+    const TLinkedCode code = ReadLinks(list, libraries, root);
     int refused = 0;
     for (const std::string& problem : code.problems) {
         std::printf("%s\n", problem.c_str());
