@@ -889,10 +889,8 @@ void TFrontplatte::ShowWebAddress(const QString& url)
     WebAddress->setVisible(!url.isEmpty());
     if (url.isEmpty())
         return;
-    const QString link = url.toHtmlEscaped();
-    SetRichText(WebAddress,
-                Lang3Q("Im Browser:", "In the browser:", "Dans le navigateur :").toHtmlEscaped() +
-                    QStringLiteral(" <a href=\"%1\">%1</a>").arg(link));
+    SetRichText(WebAddress, QStringLiteral("%1 <a href=\"%2\">%2</a>"),
+                {Lang3Q("Im Browser:", "In the browser:", "Dans le navigateur :"), url});
     SetToolTipText(WebAddress, Lang3Q("Die veröffentlichte Frontplatte im Browser öffnen",
                                       "Open the published front panel in the browser",
                                       "Ouvrir le panneau publié dans le navigateur"));

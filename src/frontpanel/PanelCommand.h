@@ -1,7 +1,7 @@
 #pragma once
 // The front-panel window's commands: one QAction each, which its tool button, its menu item
-// and its key trigger. Each action keeps the object name of the original control ("Lschen1"
-// is deleting a page), by which tests and other windows find it; an action shares that name
+// and its key trigger. Each action keeps the object name of its control ("Lschen1" is
+// deleting a page), by which tests and other windows find it; an action shares that name
 // with its button, so a search by name asks for the type it wants.
 
 #include <array>

@@ -17,6 +17,8 @@ namespace {
 
 // Marks an action whose tip is shown through ToolTipShowing on the tool buttons that take it.
 constexpr char kPlainTipProperty[] = "tavrinolPlainTip";
+// The HTML that SetRichText composed for a label.
+constexpr char kComposedRichTextProperty[] = "tavrinolComposedRichText";
 
 // Shows a widget's tool tip through ToolTipShowing, as the widget itself would show it. Set on
 // a widget, it shows that widget's tip; set on the application, the tip of each tool button
@@ -85,10 +87,28 @@ TPlainLabel::TPlainLabel(const QString& text, QWidget* parent, Qt::WindowFlags f
     setText(text);
 }
 
-void SetRichText(QLabel* label, const QString& html)
+void SetRichText(QLabel* label, const QString& html, const QStringList& texts)
 {
+    QString composed;
+    composed.reserve(html.size());
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const int n = html.at(i) == u'%' && i + 1 < html.size() ? html.at(i + 1).digitValue() : -1;
+        if (n >= 1 && n <= texts.size()) {
+            composed += texts.at(n - 1).toHtmlEscaped();
+            ++i;
+        } else {
+            composed += html.at(i);
+        }
+    }
     label->setTextFormat(Qt::RichText);
-    label->setText(html);
+    label->setText(composed);
+    label->setProperty(kComposedRichTextProperty, composed);
+}
+
+bool ShowsComposedRichText(const QLabel& label)
+{
+    return label.textFormat() == Qt::RichText &&
+           label.property(kComposedRichTextProperty).toString() == label.text();
 }
 
 QString TipHead(const QString& text)

@@ -4,12 +4,13 @@
 // (Qt::mightBeRichText), and such HTML may load any local file or device (<img src=...>) or
 // take minutes to lay out (nested tables). So every label of the program is a TPlainLabel,
 // every tool tip is set and shown here, and the HTML the program composes itself is made rich
-// text on purpose (SetRichText), with the data inside it escaped. Message boxes set their
+// text on purpose (SetRichText), which escapes the data it fills in. Message boxes set their
 // format in the message-box layer (platform/MessageBox.cpp). tools/checks/PlainText.cpp
 // refuses a label, box or tip in src/ that leaves the guess to Qt.
 
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QPoint;
@@ -22,9 +23,13 @@ public:
                          Qt::WindowFlags flags = {});
 };
 
-// Shows HTML that the program composed itself (a link, say) in a label. Every text from
-// elsewhere inside it must be escaped (QString::toHtmlEscaped).
-void SetRichText(QLabel* label, const QString& html);
+// Shows HTML that the program composed itself (a link, say) in a label: html, a literal, with
+// each %1 ... %9 in it replaced by that text of texts, escaped (QString::toHtmlEscaped), so that
+// a text from elsewhere shows as the characters it holds.
+void SetRichText(QLabel* label, const QString& html, const QStringList& texts = {});
+// Whether the label shows, as rich text, just what SetRichText gave it (for the tests' guard of
+// the texts given to widgets: a rich label given another text reads it as HTML).
+bool ShowsComposedRichText(const QLabel& label);
 
 // A tip shows at most this many characters and lines of a text, more than a screen holds; the
 // rest is left to the text's owner.

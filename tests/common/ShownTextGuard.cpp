@@ -1,32 +1,40 @@
 #include "common/ShownTextGuard.h"
 
+#include "widgets/PlainText.h"
+
 #include <gtest/gtest.h>
 
+#include <QAbstractPrintDialog>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPageSetupDialog>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QToolTip>
 
 #include <set>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// Qt's own file, colour and font dialogs show Qt's own captions and tips; the names they list
-// are items, which Qt shows plain.
-bool InQtDialog(const QWidget& widget)
+// Qt's own file, colour, font, print and page dialogs show Qt's own captions and tips; the
+// names they list are items, which Qt shows plain.
+bool IsQtDialog(const QObject& object)
 {
-    for (const QWidget* w = &widget; w; w = w->parentWidget())
-        if (qobject_cast<const QFileDialog*>(w) || qobject_cast<const QColorDialog*>(w) ||
-            qobject_cast<const QFontDialog*>(w))
-            return true;
-    return false;
+    return qobject_cast<const QFileDialog*>(&object) || qobject_cast<const QColorDialog*>(&object) ||
+           qobject_cast<const QFontDialog*>(&object) ||
+           qobject_cast<const QAbstractPrintDialog*>(&object) ||
+           qobject_cast<const QPageSetupDialog*>(&object);
 }
 
 QString Described(const QWidget& widget, const QString& text)
@@ -34,10 +42,27 @@ QString Described(const QWidget& widget, const QString& text)
     QString what = QString::fromLatin1(widget.metaObject()->className());
     if (!widget.objectName().isEmpty())
         what += QStringLiteral(" \"%1\"").arg(widget.objectName());
-    if (const QWidget* window = widget.window(); window && window != &widget &&
-                                                 !window->windowTitle().isEmpty())
-        what += QStringLiteral(" in \"%1\"").arg(window->windowTitle());
+    if (const QWidget* window = widget.window(); window && window != &widget) {
+        if (!window->objectName().isEmpty())
+            what += QStringLiteral(" in %1").arg(window->objectName());
+        if (!window->windowTitle().isEmpty())
+            what += QStringLiteral(" in \"%1\"").arg(window->windowTitle());
+    }
     return what + QStringLiteral(" (text \"%1\")").arg(text.left(80));
+}
+
+// Whether the document holds anything but plain text: a frame or table, or a character or
+// block format of its own (an image, a bold run, a heading ...). Plain text leaves every format
+// but the root frame's empty, whatever it holds; HTML and Markdown fill them.
+bool HoldsFormattedText(const QTextDocument& document)
+{
+    if (!document.rootFrame()->childFrames().isEmpty())
+        return true;
+    const QList<QTextFormat> formats = document.allFormats();
+    for (const QTextFormat& format : formats)
+        if (!format.isFrameFormat() && !format.properties().isEmpty())
+            return true;
+    return false;
 }
 
 class TShownTextGuard : public QObject {
@@ -51,33 +76,89 @@ public:
         m_probed.clear();
     }
 
+    // Judges the widgets made since the test began that still stand, and forgets them: a
+    // widget that outlives its test is judged again when it is shown or goes.
+    void JudgeStanding()
+    {
+        const std::vector<QWidget*> standing(m_made.begin(), m_made.end());
+        m_made.clear();
+        for (QWidget* widget : standing)
+            if (!InQtDialog(*widget))
+                Judge(*widget);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type type = event->type();
-        if (m_inside || (type != QEvent::Show && type != QEvent::Paint && type != QEvent::ToolTip) ||
-            !watched->isWidgetType())
+        if (m_probing || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if ((type == QEvent::Show || type == QEvent::Paint) && InQtDialog(*widget))
+        switch (event->type()) {
+        case QEvent::Create:
+            Watch(*widget);
             return false;
-        switch (type) {
+        case QEvent::ChildAdded:
+            // A dialog of Qt's own makes its widgets as it is made: known as it is now, it is
+            // still known when it goes and its class is gone.
+            if (IsQtDialog(*widget))
+                m_qtDialogs.insert(widget);
+            return false;
         case QEvent::Show:
-            CheckLabel(*widget);
-            CheckTextEdit(*widget);
-            ProbeTip(*widget);
+            if (!m_inside && !InQtDialog(*widget)) {
+                Judge(*widget);
+                ProbeTip(*widget);
+            }
             return false;
         case QEvent::Paint:
-            CheckLabel(*widget);
+            if (!m_inside && !InQtDialog(*widget))
+                CheckLabel(*widget);
             return false;
         case QEvent::ToolTip:
-            return ShowTipAndCheck(*widget, event);
+            return !m_inside && ShowTipAndCheck(*widget, event);
         default:
             return false;
         }
     }
 
 private:
+    bool InQtDialog(const QWidget& widget) const
+    {
+        for (const QWidget* w = &widget; w; w = w->parentWidget())
+            if (m_qtDialogs.count(w) || IsQtDialog(*w))
+                return true;
+        return false;
+    }
+
+    // Every widget is judged when the widget it lies in goes, and, while it stands, at the end
+    // of the test it was made in.
+    void Watch(QWidget& widget)
+    {
+        m_qtDialogs.erase(&widget); // one that lay here before is gone
+        m_made.insert(&widget);
+        connect(&widget, &QObject::destroyed, this,
+                [this](QObject* gone) { Going(*static_cast<QWidget*>(gone)); });
+    }
+
+    // The widget goes: its own class is gone already, but every widget in it still stands
+    // whole, with the texts it was given, and is judged now (each then judges those in it).
+    // A dialog of Qt's own stays known while the widgets in it go after it.
+    void Going(QWidget& widget)
+    {
+        m_made.erase(&widget);
+        m_probed.erase(&widget);
+        for (QObject* child : widget.children())
+            if (child->isWidgetType() && !InQtDialog(*static_cast<QWidget*>(child)))
+                Judge(*static_cast<QWidget*>(child));
+    }
+
+    void Judge(const QWidget& widget)
+    {
+        CheckLabel(widget);
+        CheckTextEdit(widget);
+        CheckBrowser(widget);
+        CheckPlainTextEdit(widget);
+    }
+
     // Fails the running test once per widget and fault.
     void Fail(const QWidget& widget, const char* fault, const QString& text)
     {
@@ -89,12 +170,28 @@ private:
     void CheckLabel(const QWidget& widget)
     {
         const auto* label = qobject_cast<const QLabel*>(&widget);
-        if (!label || label->inherits("QTipLabel") || label->text().isEmpty() ||
-            label->textFormat() != Qt::AutoText)
+        if (!label || label->inherits("QTipLabel") || label->text().isEmpty())
             return;
-        Fail(widget, "a label shows its text in the format Qt guesses, so a text that looks "
-                     "like HTML is read as HTML (a TPlainLabel, or Qt::PlainText)",
-             label->text());
+        switch (label->textFormat()) {
+        case Qt::AutoText:
+            Fail(widget, "a label shows its text in the format Qt guesses, so a text that looks "
+                         "like HTML is read as HTML (a TPlainLabel, or Qt::PlainText)",
+                 label->text());
+            return;
+        case Qt::MarkdownText:
+            Fail(widget, "a label reads its text as Markdown, which may name any file as an "
+                         "image (a TPlainLabel, or Qt::PlainText)",
+                 label->text());
+            return;
+        case Qt::RichText:
+            if (!ShowsComposedRichText(*label))
+                Fail(widget, "a rich label shows a text that SetRichText (widgets/PlainText.h) "
+                             "did not compose, so a text in it is read as HTML unescaped",
+                     label->text());
+            return;
+        default:
+            return;
+        }
     }
 
     void CheckTextEdit(const QWidget& widget)
@@ -104,6 +201,48 @@ private:
         Fail(widget, "a text edit guesses the format of a text it is given (plain text is "
                      "edited in a QPlainTextEdit)",
              static_cast<const QTextEdit&>(widget).toPlainText());
+    }
+
+    // The help window shows the program's pages by their address; the web view fetches its
+    // pages and reads no file an image names (widgets/WebView.h).
+    void CheckBrowser(const QWidget& widget)
+    {
+        const auto* browser = qobject_cast<const QTextBrowser*>(&widget);
+        if (!browser || browser->inherits("TWebView") || browser->document()->isEmpty() ||
+            ShowsItsPage(*browser))
+            return;
+        Fail(widget, "a text browser holds a text other than the page it shows by its address "
+                     "(setSource): it guessed the text's format (setText, append) or read it "
+                     "as HTML or Markdown, and reads any file an image in it names",
+             browser->toPlainText());
+    }
+
+    // Whether the browser holds just the page at its address, as a browser made now reads it
+    // (a page that can no longer be read is taken as shown).
+    bool ShowsItsPage(const QTextBrowser& browser)
+    {
+        if (!browser.source().isValid())
+            return false;
+        m_probing = true;
+        QString page;
+        {
+            QTextBrowser reader;
+            reader.setSearchPaths(browser.searchPaths());
+            reader.setSource(browser.source(), browser.sourceType());
+            page = reader.toPlainText();
+        }
+        m_probing = false;
+        return page.isEmpty() || page == browser.toPlainText();
+    }
+
+    void CheckPlainTextEdit(const QWidget& widget)
+    {
+        const auto* edit = qobject_cast<const QPlainTextEdit*>(&widget);
+        if (!edit || !HoldsFormattedText(*edit->document()))
+            return;
+        Fail(widget, "a plain text edit holds text read as HTML or Markdown (appendHtml, a "
+                     "document given setHtml or setMarkdown), whose images name files Qt reads",
+             edit->toPlainText());
     }
 
     // Lets the widget (and, as Qt does, the widgets it lies in) show its tip, then judges the
@@ -151,28 +290,40 @@ private:
     }
 
     bool m_inside = false;
+    // The guard's own reader of a page is made and goes unwatched.
+    bool m_probing = false;
     std::set<std::pair<const QWidget*, const char*>> m_seen;
     std::set<const QWidget*> m_probed;
+    // The widgets made since the test began that still stand.
+    std::unordered_set<QWidget*> m_made;
+    // Qt's own dialogs made (each forgotten when another widget is made where it lay).
+    std::unordered_set<const QWidget*> m_qtDialogs;
 };
+
+QPointer<TShownTextGuard> g_guard;
 
 } // namespace
 
 void InstallShownTextGuard()
 {
-    auto* guard = new TShownTextGuard(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(guard);
+    g_guard = new TShownTextGuard(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(g_guard);
     // gtest owns its listeners and deletes them at the end: it gets a forwarder of its own.
+    // Its end comes before the printer's, so that what the guard finds fails the test.
     class TForwarder : public ::testing::EmptyTestEventListener {
     public:
-        explicit TForwarder(QPointer<TShownTextGuard> guard) : m_guard(std::move(guard)) {}
         void OnTestStart(const ::testing::TestInfo&) override
         {
-            if (m_guard)
-                m_guard->NewTest();
+            if (g_guard)
+                g_guard->NewTest();
         }
-
-    private:
-        QPointer<TShownTextGuard> m_guard;
+        void OnTestEnd(const ::testing::TestInfo&) override { JudgeStandingWidgets(); }
     };
-    ::testing::UnitTest::GetInstance()->listeners().Append(new TForwarder(guard));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TForwarder);
+}
+
+void JudgeStandingWidgets()
+{
+    if (g_guard)
+        g_guard->JudgeStanding();
 }

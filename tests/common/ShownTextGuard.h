@@ -1,18 +1,31 @@
 #pragma once
-// A guard of every test binary (installed by TestMain.cpp): a widget that is shown or painted
-// fails the running test when Qt would read a text it shows as HTML whenever the text merely
-// looks like HTML, as it would when the text came from a file, a device or the user. It sees
-// every way a text reaches the screen, whoever made the widget:
+// A guard of every test binary (installed by TestMain.cpp): it fails the running test, naming
+// the widget and its text, when a widget holds a text in a way that Qt reads as HTML or
+// Markdown whenever the text merely looks so, as it would when the text came from a file, a
+// device or the user. It judges every widget made anywhere, shown or not: when it is shown,
+// when the widget it lies in goes (so also every widget of a dialog that a test answers
+// through the responder without showing it) and, for those that still stand, when the test
+// ends. It fails:
 // - a label (also a form row's, a box's informative text, a wizard's title) whose format is
-//   left to Qt (Qt::AutoText);
+//   left to Qt (Qt::AutoText) or is Markdown, and a rich label that shows anything but what
+//   SetRichText (widgets/PlainText.h) composed, with its texts escaped;
 // - a text edit other than a text browser (QTextEdit guesses in setText and its constructor;
-//   plain text is edited in a QPlainTextEdit, the program's own pages are text browsers);
+//   plain text is edited in a QPlainTextEdit);
+// - a text browser, other than the web view (widgets/WebView.h), that holds a text other than
+//   the page it shows by its address (setSource): it guessed the format in setText or append,
+//   or read HTML or Markdown, and reads any file an image in it names;
+// - a plain text edit whose document holds any format of its own (an image, a table, a bold
+//   run ...), which only HTML or Markdown gives it (appendHtml, a document given setHtml or
+//   setMarkdown);
 // - a tool tip that Qt reads as HTML: every tip shown by a tool-tip event, and each widget
 //   with a tip (a tool button's from its action, too) when it is shown, which is then asked
-//   to show a tip that looks like HTML.
-// Qt's own file, colour and font dialogs, which show only Qt's captions, are left alone.
-
-class QObject;
+//   to show a tip that looks like HTML (a widget shows its tip only while it is shown).
+// Qt's own file, colour, font, print and page dialogs, which show only Qt's captions, are left
+// alone.
 
 // Installs the guard on the application (once it exists).
 void InstallShownTextGuard();
+
+// Judges every widget made since the running test began that still stands, as the end of each
+// test does.
+void JudgeStandingWidgets();

@@ -4,7 +4,8 @@
 // build is: the folders above those count as written by no other user when a library or a
 // program is judged (platform/JudgedFile.h); what lies below is judged as ever.
 //
-// Every shown widget is watched for a text that Qt would read as HTML (common/ShownTextGuard.h).
+// Every widget, shown or not, is watched for a text that Qt would read as HTML
+// (common/ShownTextGuard.h).
 //
 // The exit code tells ctest what happened: 1 when a test failed or when no test ran at all (a
 // filter or shard that matches nothing must not pass), kSkippedExit (the entries' skip code,

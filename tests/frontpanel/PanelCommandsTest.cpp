@@ -1,5 +1,5 @@
-// The front-panel window's commands: each an action found by the object name of its original
-// control, which gives its command however it is triggered, and which its button triggers.
+// The front-panel window's commands: each an action found by the object name of its control,
+// which gives its command however it is triggered, and which its button triggers.
 
 #include "WindowTestSupport.h"
 

@@ -10,6 +10,8 @@
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -51,6 +53,29 @@ TEST(PlainTextTest, LabelsAndTipsShowTheCharactersOfTheirText)
         }
     }
     EXPECT_EQ(ToolTipShowing(QString()), QString());
+}
+
+// The program's own HTML shows each text it fills in as the characters the text holds, in a
+// link's address too, and a "%2" in a text stays as it stands; the label then shows what was
+// composed for it, until it is given another text.
+TEST(PlainTextTest, TheProgramsOwnHtmlShowsTheCharactersOfItsTexts)
+{
+    for (const QString& text : kHtmlLookingTexts) {
+        SCOPED_TRACE(text.toStdString());
+        TPlainLabel label;
+        SetRichText(&label, QStringLiteral("<a href=\"%1\">%1</a> %2"),
+                    {text + QStringLiteral("\"%2"), text});
+        // HTML shows a run of white space as one blank.
+        EXPECT_EQ(ShownCharacters(label).simplified().toStdString(),
+                  (text + QStringLiteral("\"%2 ") + text).simplified().toStdString());
+        QTextDocument read;
+        read.setHtml(label.text());
+        const QTextCharFormat link = read.begin().begin().fragment().charFormat();
+        EXPECT_EQ(link.anchorHref().toStdString(), (text + QStringLiteral("\"%2")).toStdString());
+        EXPECT_TRUE(ShowsComposedRichText(label));
+        label.setText(text);
+        EXPECT_FALSE(ShowsComposedRichText(label)) << "another text in the rich label";
+    }
 }
 
 // A tip, a title show the head of a text that a screen holds, whatever the text holds.

@@ -1,12 +1,20 @@
-// The tests' guard of shown widgets (common/ShownTextGuard.h) fails the running test for each
-// way a text that looks like HTML reaches the screen as HTML, whoever made the widget, and for
-// none of the ways the program shows text plain or its own pages as HTML.
+// The tests' guard of the texts given to widgets (common/ShownTextGuard.h) fails the running
+// test for each way a text that looks like HTML or Markdown is read so, whoever made the widget
+// and whether it is shown or answered unseen, and for none of the ways the program shows text
+// plain or its own pages as HTML.
+#include "common/ShownTextGuard.h"
+#include "platform/FileIO.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
 #include "widgets/PlainText.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QColorDialog>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
 #include <QFormLayout>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -14,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolTip>
@@ -57,6 +67,44 @@ QStringList Said(const std::function<void()>& action)
     return said;
 }
 
+// Makes what make puts into a dialog and hands the dialog to a responder, which answers it
+// without showing it, as the tests answer every modal dialog; the dialog goes after.
+void Answer(const TShown& c)
+{
+    TScopedDialogResponder responder;
+    responder.AnswerResult(mrOk);
+    QDialog dialog;
+    new QVBoxLayout(&dialog);
+    c.make(dialog);
+    ShowModal(dialog);
+}
+
+// A text browser made in the window, given its text.
+std::function<void(QWidget&)> Browsing(void (*give)(QTextBrowser&))
+{
+    return [give](QWidget& w) {
+        auto* browser = new QTextBrowser;
+        give(*browser);
+        w.layout()->addWidget(browser);
+    };
+}
+
+const QString kImage = QStringLiteral("<img src=\"/nonexistent/picture.png\">");
+
+// A page of the program's own, with a picture and a table, to be shown by its address as the
+// help window shows its pages.
+QUrl APage()
+{
+    static QTemporaryDir folder;
+    const QString page = folder.filePath(QStringLiteral("page.html"));
+    if (!QFile::exists(page)) {
+        EXPECT_TRUE(WriteWholeFile(
+            page, "<p>page</p><img src=\"picture.png\"><table><tr><td>cell</td></tr></table>"));
+    }
+    return QUrl::fromLocalFile(page);
+}
+
+// Each way a text is read as HTML or Markdown, seen whether the widget is shown or not.
 const TShown kGuessed[] = {
     {"a label left to guess",
      [](QWidget& w) { w.layout()->addWidget(new QLabel(kHtml)); },
@@ -74,7 +122,6 @@ const TShown kGuessed[] = {
          box->setTextFormat(Qt::PlainText);
          box->setText(QStringLiteral("plain"));
          box->setInformativeText(kHtml);
-         box->show();
      },
      "a label shows its text in the format Qt guesses"},
     {"a wizard page's title",
@@ -83,12 +130,66 @@ const TShown kGuessed[] = {
          auto* page = new QWizardPage;
          page->setTitle(kHtml);
          wizard->addPage(page);
-         wizard->show();
+         wizard->show(); // its title reaches a label as the page is shown
      },
      "a label shows its text in the format Qt guesses"},
+    {"a label given Markdown",
+     [](QWidget& w) {
+         auto* label = new TPlainLabel(QStringLiteral("![x](/nonexistent/picture.png)"));
+         label->setTextFormat(Qt::MarkdownText);
+         w.layout()->addWidget(label);
+     },
+     "a label reads its text as Markdown"},
+    {"a rich label given a text of its own",
+     [](QWidget& w) {
+         auto* label = new TPlainLabel;
+         SetRichText(label, QStringLiteral("<a href=\"x\">x</a>"));
+         label->setText(kImage);
+         w.layout()->addWidget(label);
+     },
+     "a rich label shows a text that SetRichText"},
     {"a text edit given a text",
      [](QWidget& w) { w.layout()->addWidget(new QTextEdit(kHtml)); },
      "a text edit guesses the format"},
+    {"a text browser given a text", Browsing([](QTextBrowser& b) { b.setText(kImage); }),
+     "a text browser holds a text other than the page"},
+    {"a text browser given a text to append",
+     Browsing([](QTextBrowser& b) { b.append(kImage); }),
+     "a text browser holds a text other than the page"},
+    {"a text browser given Markdown",
+     Browsing([](QTextBrowser& b) { b.setMarkdown(QStringLiteral("plain words")); }),
+     "a text browser holds a text other than the page"},
+    {"a page viewer given a text in place of its page", Browsing([](QTextBrowser& b) {
+         b.setSource(APage());
+         b.setText(kImage);
+     }),
+     "a text browser holds a text other than the page"},
+    {"a page viewer given a text after its page", Browsing([](QTextBrowser& b) {
+         b.setSource(APage());
+         b.append(kImage);
+     }),
+     "a text browser holds a text other than the page"},
+    {"a plain text edit given HTML",
+     [](QWidget& w) {
+         auto* edit = new QPlainTextEdit(kHtml);
+         edit->appendHtml(kHtml); // bold words, no picture
+         w.layout()->addWidget(edit);
+     },
+     "a plain text edit holds text read as HTML or Markdown"},
+    {"a plain text edit showing a document given Markdown",
+     [](QWidget& w) {
+         auto* edit = new QPlainTextEdit;
+         auto* document = new QTextDocument(edit);
+         document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+         document->setMarkdown(QStringLiteral("![x](/nonexistent/picture.png)"));
+         edit->setDocument(document);
+         w.layout()->addWidget(edit);
+     },
+     "a plain text edit holds text read as HTML or Markdown"},
+};
+
+// A tip is shown only over a shown widget.
+const TShown kGuessedTips[] = {
     {"an action's text as its tool button's tip",
      [](QWidget& w) {
          auto* bar = new QToolBar;
@@ -109,9 +210,47 @@ TEST(ShownTextGuardTest, FailsEveryWayATextIsReadAsHtml)
 {
     for (const TShown& c : kGuessed) {
         SCOPED_TRACE(c.way);
+        const QStringList shown = Said([&] { Show(c); });
+        EXPECT_FALSE(shown.filter(QString::fromUtf8(c.failure)).isEmpty()) << qPrintable(shown.join(u'\n'));
+        // A dialog that a test answers is never shown: it is judged as it goes.
+        const QStringList answered = Said([&] { Answer(c); });
+        EXPECT_FALSE(answered.filter(QString::fromUtf8(c.failure)).isEmpty())
+            << qPrintable(answered.join(u'\n'));
+    }
+    for (const TShown& c : kGuessedTips) {
+        SCOPED_TRACE(c.way);
         const QStringList said = Said([&] { Show(c); });
         EXPECT_FALSE(said.filter(QString::fromUtf8(c.failure)).isEmpty()) << qPrintable(said.join(u'\n'));
     }
+}
+
+// The failure names the widget, the dialog it lies in and the text.
+TEST(ShownTextGuardTest, NamesTheWidgetAndItsText)
+{
+    const QStringList said = Said([] {
+        TScopedDialogResponder responder;
+        QDialog dialog;
+        dialog.setObjectName(QStringLiteral("SETTINGSDLG"));
+        dialog.setWindowTitle(QStringLiteral("Settings"));
+        auto* label = new QLabel(kHtml, &dialog);
+        label->setObjectName(QStringLiteral("CaptionLabel"));
+        ShowModal(dialog);
+    });
+    ASSERT_EQ(said.size(), 1) << qPrintable(said.join(u'\n'));
+    EXPECT_TRUE(said[0].contains(
+        QStringLiteral("QLabel \"CaptionLabel\" in SETTINGSDLG in \"Settings\" (text \"<b>data</b>\")")))
+        << qPrintable(said[0]);
+}
+
+// A widget that is never shown and outlives the test is judged as the test ends.
+TEST(ShownTextGuardTest, JudgesWhatStillStandsAtTheEnd)
+{
+    auto* kept = new QWidget;
+    new QLabel(kHtml, kept);
+    const QStringList said = Said([] { JudgeStandingWidgets(); });
+    EXPECT_FALSE(said.filter(QStringLiteral("a label shows its text in the format Qt guesses")).isEmpty())
+        << qPrintable(said.join(u'\n'));
+    delete kept;
 }
 
 TEST(ShownTextGuardTest, FailsATipShownAsHtmlWhenItIsShown)
@@ -144,22 +283,30 @@ TEST(ShownTextGuardTest, LeavesPlainTextAndTheProgramsOwnPagesAlone)
     const TShown plain[] = {
         {"a plain label", [](QWidget& w) { w.layout()->addWidget(new TPlainLabel(kHtml)); },
          nullptr},
-        {"the program's own link",
+        {"the program's own link, a text in it",
          [](QWidget& w) {
              auto* label = new TPlainLabel;
-             SetRichText(label, QStringLiteral("<a href=\"x\">x</a>"));
+             SetRichText(label, QStringLiteral("<a href=\"%1\">%1</a>"), {kImage});
              w.layout()->addWidget(label);
          },
          nullptr},
         {"a plain text edit",
-         [](QWidget& w) { w.layout()->addWidget(new QPlainTextEdit(kHtml)); }, nullptr},
-        {"a page viewer",
          [](QWidget& w) {
-             auto* page = new QTextBrowser;
-             page->setHtml(QStringLiteral("<p>page</p>"));
-             w.layout()->addWidget(page);
+             auto* edit = new QPlainTextEdit(kHtml);
+             edit->appendPlainText(kImage);
+             w.layout()->addWidget(edit);
          },
          nullptr},
+        {"a page viewer", Browsing([](QTextBrowser& b) { b.setSource(APage()); }), nullptr},
+        {"a form row given a label",
+         [](QWidget& w) {
+             auto* form = new QFormLayout;
+             form->addRow(new TPlainLabel(kHtml), new QLineEdit);
+             static_cast<QVBoxLayout*>(w.layout())->addLayout(form);
+         },
+         nullptr},
+        {"Qt's own colour dialog, which shows Qt's captions",
+         [](QWidget& w) { new QColorDialog(&w); }, nullptr},
         {"a tip through the home",
          [](QWidget& w) {
              auto* button = new QPushButton(QStringLiteral("Start"));
@@ -180,6 +327,7 @@ TEST(ShownTextGuardTest, LeavesPlainTextAndTheProgramsOwnPagesAlone)
     for (const TShown& c : plain) {
         SCOPED_TRACE(c.way);
         Show(c);
+        Answer(c);
     }
 }
 

@@ -127,8 +127,8 @@ public:
 
     void TranslateCaptions();
 
-    // The selected grid row counted as the original grid does: row 1 is point 0 (row 0 is
-    // the heading); 0 when nothing is selected.
+    // The selected grid row: row 1 is point 0 (row 0 is the heading); 0 when nothing is
+    // selected.
     int SelectedRow() const;
 
     // Fills the grid from the list, selects the row of E_Edit's value (copying it into the

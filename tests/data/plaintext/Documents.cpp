@@ -1,5 +1,7 @@
-// Refused: text edits and wizards, which guess, and HTML read outside the program's own pages.
-void Documents(QTextBrowser* browser, QTextDocument* document, const QString& text)
+// Refused: text edits, wizards and text browsers, which guess, and HTML or Markdown read
+// outside the program's own pages.
+void Documents(QTextBrowser* browser, QTextDocument* document, QPlainTextEdit* plain,
+               const QString& text)
 {
     auto* edit = new QTextEdit(text);
     browser->setHtml(text);
@@ -7,6 +9,9 @@ void Documents(QTextBrowser* browser, QTextDocument* document, const QString& te
     browser->insertHtml(text);
     QTextDocumentFragment::fromHtml(text);
     QWizardPage page;
+    document->setMarkdown(text);
+    plain->appendHtml(text);
+    QTextDocumentFragment::fromMarkdown(text);
 }
 
 // Accepted: plain text edits and documents given plain text.
@@ -14,4 +19,5 @@ void Plain(QPlainTextEdit* edit, QTextDocument* document, const QString& text)
 {
     edit->setPlainText(text);
     document->setPlainText(text);
+    edit->appendPlainText(text);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The main window's commands: one menu or pop-up item each (one QAction, which a tool button
 // and the pop-up share where they give the same command), named in code by TCommand. Each
-// item keeps the object name of the original form (umlauts dropped: "Einfgen1" is Paste), by
-// which the window's tests find it.
+// item keeps its German object name (umlauts dropped: "Einfgen1" is Paste), by which the
+// window's tests find it.
 
 #include <QString>
 

@@ -3,3 +3,9 @@ void TWebView::ShowPage(const QString& page)
 {
     setHtml(page);
 }
+
+// Refused: a text given to the view itself, whose format it guesses.
+void TWebView::Note(const QString& text)
+{
+    append(text);
+}
