@@ -1,6 +1,7 @@
 // The real program, started on its own (without the tests' choice of media backend) on projects
 // whose media players name files: it opens an ordinary sound, opens none of the files a
-// playlist names (a pipe, and a terminal standing in for a serial line), does not take a
+// playlist names or a reader makes from the name it was handed (a pipe, and a terminal
+// standing in for a serial line), does not take a
 // backend the user named (GStreamer's ended it at once), and ends on SIGTERM as it does without
 // media.
 
@@ -229,6 +230,23 @@ TEST_F(ProgramMediaTest, APlaylistOpensNoneOfTheFilesItNames)
     WriteFile(QStringLiteral("Liste.m3u8"), "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\na.wav\n#EXT-X-ENDLIST\n");
     WriteFile(QStringLiteral("Lied.wav"), "ffconcat version 1.0\nfile b.wav\n");
     const QString project = SaveProject({QStringLiteral("Liste.m3u8"), QStringLiteral("Lied.wav")});
+    QProcess run;
+    ASSERT_NO_FATAL_FAILURE(Start(run, project, QString()));
+    EndBySignal(run);
+    EXPECT_FALSE(watch.PipeOpened());
+    EXPECT_FALSE(watch.TerminalOpened());
+}
+
+TEST_F(ProgramMediaTest, AClipOfPartsOrASubtitleIndexOpensNoFileBesideIt)
+{
+    // Read as the media they claim to be, FFmpeg would open the names it makes from the one
+    // it was handed: numbered parts (medium.m00 ...) and the index's data file (medium.sub), in
+    // the current folder, which is the project's.
+    TOpenWatch watch(dir.filePath(QStringLiteral("medium.m00")));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), dir.filePath(QStringLiteral("medium.sub"))));
+    WriteFile(QStringLiteral("Clip.mp4"), QByteArray("MLVI\x34\x00\x00\x00v2.0", 12) + QByteArray(40, '\0'));
+    WriteFile(QStringLiteral("Film.mp4"), QByteArray("# VobSub index file, v7\n\0\n", 26));
+    const QString project = SaveProject({QStringLiteral("Clip.mp4"), QStringLiteral("Film.mp4")});
     QProcess run;
     ASSERT_NO_FATAL_FAILURE(Start(run, project, QString()));
     EndBySignal(run);
