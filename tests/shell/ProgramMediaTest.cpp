@@ -15,18 +15,14 @@
 #include "platform/IniFile.h"
 #include "shell/mainwindow/ProjectFiles.h"
 
+#include "common/OpenWatch.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
-#include <fcntl.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,64 +52,6 @@ QByteArray OneSecondOfSound()
     u32(quint32(samples.size()));
     return wave + samples;
 }
-
-// A pipe and a terminal (the far end of a pseudo-terminal) that note whether anyone opens them,
-// until the watch ends. An opener is let go at once (the pipe's writer comes and goes, the
-// terminal's master closes), so that a program blocked on them goes on.
-class TOpenWatch {
-public:
-    explicit TOpenWatch(const QString& pipe)
-        : m_pipe(QFile::encodeName(pipe))
-    {
-        EXPECT_EQ(::mkfifo(m_pipe.constData(), 0600), 0);
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        EXPECT_GE(m_master, 0);
-        EXPECT_EQ(::grantpt(m_master), 0);
-        EXPECT_EQ(::unlockpt(m_master), 0);
-        m_terminal = QFile::decodeName(::ptsname(m_master));
-        m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        EXPECT_GE(::inotify_add_watch(m_watch, QFile::encodeName(m_terminal).constData(), IN_OPEN), 0);
-        m_thread = std::thread([this] { Watch(); });
-    }
-    ~TOpenWatch()
-    {
-        m_end = true;
-        m_thread.join();
-        ::close(m_watch);
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    const QString& Terminal() const { return m_terminal; }
-    bool PipeOpened() const { return m_pipeOpened; }
-    bool TerminalOpened() const { return m_terminalOpened; }
-
-private:
-    void Watch()
-    {
-        while (!m_end) {
-            // A writer gets the pipe only while someone has it open for reading.
-            const int writer = ::open(m_pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0) {
-                m_pipeOpened = true;
-                ::close(writer);
-            }
-            alignas(inotify_event) char events[4096];
-            if (::read(m_watch, events, sizeof events) > 0 && !m_terminalOpened) {
-                m_terminalOpened = true;
-                ::close(m_master);
-                m_master = -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    QByteArray m_pipe;
-    QString m_terminal;
-    int m_master = -1;
-    int m_watch = -1;
-    std::atomic<bool> m_end{false}, m_pipeOpened{false}, m_terminalOpened{false};
-    std::thread m_thread;
-};
 
 class ProgramMediaTest : public MainWindowFixture {
 protected:

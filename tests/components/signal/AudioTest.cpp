@@ -11,12 +11,17 @@
 
 #include "platform/MessageBox.h"
 
+#include "common/OpenWatch.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <cstring>
 
@@ -307,3 +312,23 @@ TEST_F(AudioTest, SoundRecordAndDialog)
 }
 
 } // namespace
+
+// The sound output's real player (Qt's sound effect, which opens the name it is given in a
+// thread of its own) is given a pipe and a link to a terminal under the names of sounds: it
+// opens neither.
+TEST(SoundFileTest, APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened)
+{
+    QTemporaryDir dir;
+    TOpenWatch watch(dir.filePath(QStringLiteral("pipe.wav")));
+    const QString link = dir.filePath(QStringLiteral("line.wav"));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), link));
+    {
+        const std::unique_ptr<TSoundPlayer> player = AudioSystem().CreatePlayer();
+        for (const QString& sound : {dir.filePath(QStringLiteral("pipe.wav")), link}) {
+            player->Play(sound);
+            QTest::qWait(500);
+        }
+    }
+    EXPECT_FALSE(watch.PipeOpened());
+    EXPECT_FALSE(watch.TerminalOpened());
+}
