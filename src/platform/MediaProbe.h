@@ -3,9 +3,9 @@
 // medium, asked of FFmpeg's own prober: the backend hands FFmpeg a device with a name and lets
 // it probe, and FFmpeg picks its reader by the bytes it reads from the start (past a leading
 // ID3 tag) and by the name's ending. Probing the same bytes under the same name here gives the
-// reader the backend will pick. FFmpeg is the library the backend has loaded (found by its
-// file name among the loaded objects), else the one Qt's backend links where this program is
-// built; it is loaded through the code gate.
+// reader the backend will pick. FFmpeg is declared by its own headers (libavformat-dev) and
+// is the libavformat of their version, the one Qt's backend links; it is loaded through the
+// code gate when the first medium is judged.
 
 #include <QByteArray>
 

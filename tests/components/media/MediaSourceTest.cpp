@@ -1,8 +1,11 @@
 // What the media player hands its backend: a regular file whose content FFmpeg reads with one
 // of the sound and video readers of the player's list, under a name that leads nowhere. What
-// the prober read is what the backend reads, whatever the file holds later, and a name a
-// reader makes from the one handed opens no file beside the program.
+// the prober read is what the backend reads, whatever the file holds later, so the backend
+// picks the reader the prober picked, and a name a reader makes from the one handed opens no
+// file beside the program.
 
+#include "platform/CodeGate.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/MediaSource.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +17,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+extern "C" {
+#include <libavutil/log.h>
+#include <libavutil/macros.h>
+#include <libavutil/version.h>
+}
 
 namespace {
 
@@ -118,6 +132,93 @@ TEST_F(MediaSourceTest, TheBackendReadsWhatTheProberReadWhateverTheFileHoldsLate
     ASSERT_TRUE(large);
     EXPECT_EQ(large->size(), longer.size());
     EXPECT_TRUE(large->readAll() == longer);
+}
+
+// The lines FFmpeg writes when its prober has picked a reader ("Format wav probed with
+// size=2048 and score=99"), from the prober here and from the backend's open alike, while the
+// log lives.
+class TProbeLog {
+public:
+    TProbeLog()
+        : m_avutil(LoadInstalledLibrary(QStringLiteral("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)), nullptr))
+    {
+        EXPECT_TRUE(m_avutil);
+        if (!m_avutil)
+            return;
+        m_setCallback = reinterpret_cast<decltype(&av_log_set_callback)>(m_avutil->Symbol("av_log_set_callback"));
+        m_setLevel = reinterpret_cast<decltype(&av_log_set_level)>(m_avutil->Symbol("av_log_set_level"));
+        m_default = reinterpret_cast<decltype(&av_log_default_callback)>(m_avutil->Symbol("av_log_default_callback"));
+        Lines().clear();
+        m_setCallback(&Note);
+        m_setLevel(AV_LOG_DEBUG);
+    }
+    ~TProbeLog()
+    {
+        if (!m_avutil)
+            return;
+        m_setLevel(AV_LOG_INFO);
+        m_setCallback(m_default);
+    }
+    QStringList Picks() const
+    {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        return Lines();
+    }
+
+private:
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static void Note(void*, int level, const char* format, va_list arguments)
+    {
+        if (level > AV_LOG_DEBUG || !std::strstr(format, " probed with size="))
+            return;
+        char line[256];
+        std::vsnprintf(line, sizeof line, format, arguments);
+        const std::lock_guard<std::mutex> lock(Mutex());
+        Lines() << QString::fromUtf8(line).trimmed();
+    }
+
+    std::unique_ptr<TDynamicLibrary> m_avutil;
+    decltype(&av_log_set_callback) m_setCallback = nullptr;
+    decltype(&av_log_set_level) m_setLevel = nullptr;
+    decltype(&av_log_default_callback) m_default = nullptr;
+};
+
+TEST_F(MediaSourceTest, TheBackendPicksTheReaderTheProberPickedFromTheSameBytesAndName)
+{
+    // A sound, a video, and an MP3 behind a tag longer than FFmpeg probes, which it picks by the
+    // name's ending alone: the backend, handed the device and its name as the element hands
+    // them, probes as the prober did.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"tone.wav", kWave},
+        {"clip.mp4", QByteArray("\x00\x00\x00\x18" "ftypisom\x00\x00\x02\x00", 16) + kWave},
+        {"song.mp3", Id3Tag(QByteArray(1 << 20, '\0')) + kMp3},
+    };
+    for (const auto& c : cases) {
+        TProbeLog log;
+        const std::unique_ptr<TMediaSource> source = TMediaSource::Open(Write(QString::fromLatin1(c.name), c.bytes));
+        ASSERT_TRUE(source) << c.name;
+        ASSERT_EQ(log.Picks().size(), 1) << c.name;
+        QMediaPlayer player;
+        player.setSourceDevice(source.get(), source->Hint());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player.mediaStatus() != QMediaPlayer::LoadingMedia; }, 10000));
+        const QStringList picks = log.Picks();
+        ASSERT_EQ(picks.size(), 2) << c.name << ": " << picks.join(u'|').toStdString();
+        EXPECT_EQ(picks[1].toStdString(), picks[0].toStdString()) << c.name;
+        EXPECT_TRUE(picks[0].startsWith(QStringLiteral("Format ") + QString::fromLatin1(source->Reader()) + u' '))
+            << picks[0].toStdString();
+    }
 }
 
 // Notes the files opened in a folder while it lives.
