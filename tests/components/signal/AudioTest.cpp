@@ -16,9 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -315,20 +318,39 @@ TEST_F(AudioTest, SoundRecordAndDialog)
 
 // The sound output's real player (Qt's sound effect, which opens the name it is given in a
 // thread of its own) is given a pipe and a link to a terminal under the names of sounds: it
-// opens neither.
+// opens neither. It plays them in a process of its own, this test again (told so by
+// TAVRINOL_SOUNDS_TO_PLAY), which the test ends after a while: Qt's loading of a pipe never
+// ended, and the sound after it waited for that for ever.
 TEST(SoundFileTest, APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened)
 {
-    QTemporaryDir dir;
-    TOpenWatch watch(dir.filePath(QStringLiteral("pipe.wav")));
-    const QString link = dir.filePath(QStringLiteral("line.wav"));
-    ASSERT_TRUE(QFile::link(watch.Terminal(), link));
-    {
+    constexpr char kSoundsToPlay[] = "TAVRINOL_SOUNDS_TO_PLAY";
+    if (qEnvironmentVariableIsSet(kSoundsToPlay)) {
         const std::unique_ptr<TSoundPlayer> player = AudioSystem().CreatePlayer();
-        for (const QString& sound : {dir.filePath(QStringLiteral("pipe.wav")), link}) {
+        for (const QString& sound : qEnvironmentVariable(kSoundsToPlay).split(u'\n')) {
             player->Play(sound);
             QTest::qWait(500);
         }
+        return;
     }
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.wav"));
+    TOpenWatch watch(pipe);
+    const QString link = dir.filePath(QStringLiteral("line.wav"));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), link));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSoundsToPlay), pipe + u'\n' + link);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SoundFileTest.APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened")});
+    const bool ended = child.waitForFinished(30000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    EXPECT_TRUE(ended) << "the player held its process";
+    EXPECT_EQ(child.exitCode(), 0);
     EXPECT_FALSE(watch.PipeOpened());
     EXPECT_FALSE(watch.TerminalOpened());
 }
