@@ -2,9 +2,12 @@
 // (TMediaSource::Open), and the element's whole open until the backend has the medium loaded
 // (TMediPlayer::OpenMedia, in the window's thread as a project's opening does it).
 //
-// Judge/Sound, Judge/Video: TMediaSource::Open of a 1 s sound (16 kB) and of a 256 MB video
-// (uncompressed AVI, 320 x 240, 873 frames, its index at the end). Load/Sound, Load/Video: the
-// element's open until the backend reports the medium loaded. ms per open, median of 5.
+// Judge/Sound, Judge/Mp3, Judge/Video: TMediaSource::Open of a 1 s sound (WAV, 16 kB), of a
+// 10 s MP3 (383 silent frames behind an ID3 tag, 160 kB) and of a 256 MB video (uncompressed
+// AVI, 320 x 240, 873 frames, its index at the end). Load/...: a new element's open until the
+// backend reports the medium loaded, and of that the element's call (call_ms), in which the
+// backend opens the medium; Reopen/...: the same element's open again, where the backend lets
+// the medium it had go first. ms per open, median of 5; the files stay in the page cache.
 //
 // Run (Release build): build/bench/bench_media_open
 
@@ -20,7 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtCore/qtestsupport_core.h>
+#include <QTimer>
 #include <QtEndian>
 
 #include <memory>
@@ -61,6 +64,19 @@ bool WriteSound(const QString& path)
     out.write("data");
     U32(out, samples * 2);
     return out.write(QByteArray(samples * 2, '\x10')) == samples * 2;
+}
+
+// Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 26.1 ms each) behind an ID3v2.4 tag
+// holding a title, as MP3 files come: 10 s.
+bool WriteMp3(const QString& path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray title("TIT2\x00\x00\x00\x02\x00\x00\x00x", 11);
+    out.write(QByteArray("ID3\x04\x00\x00\x00\x00\x00", 9) + char(title.size()) + title);
+    const QByteArray frame = QByteArray("\xff\xfb\x90\x64", 4) + QByteArray(413, '\0');
+    return out.write(frame.repeated(383)) == frame.size() * 383;
 }
 
 // An uncompressed AVI of 32-bit frames, written frame by frame, its index at the end.
@@ -118,16 +134,20 @@ bool WriteVideo(const QString& path)
     return true;
 }
 
+enum class TKind { Sound, Mp3, Video };
+
 struct TMedia {
     QTemporaryDir dir;
-    QString sound, video;
+    QString sound, mp3, video;
     bool ok = false;
     TMedia()
     {
         sound = dir.filePath(QStringLiteral("tone.wav"));
+        mp3 = dir.filePath(QStringLiteral("song.mp3"));
         video = dir.filePath(QStringLiteral("film.avi"));
-        ok = WriteSound(sound) && WriteVideo(video);
+        ok = WriteSound(sound) && WriteMp3(mp3) && WriteVideo(video);
     }
+    const QString& File(TKind kind) const { return kind == TKind::Sound ? sound : kind == TKind::Mp3 ? mp3 : video; }
 };
 
 TMedia& Media()
@@ -136,9 +156,11 @@ TMedia& Media()
     return media;
 }
 
-void BM_Judge(benchmark::State& state, bool video)
+void BM_Judge(benchmark::State& state, TKind kind)
 {
-    const QString file = video ? Media().video : Media().sound;
+    if (!Media().ok)
+        state.SkipWithError("the media could not be written");
+    const QString file = Media().File(kind);
     for (auto _ : state) {
         const std::unique_ptr<TMediaSource> source = TMediaSource::Open(file);
         if (!source)
@@ -146,21 +168,57 @@ void BM_Judge(benchmark::State& state, bool video)
     }
 }
 
-void BM_Load(benchmark::State& state, bool video)
+// Opens the medium in an element until the backend reports it loaded: a new element each time
+// (a project's opening makes it; letting the last one go is not timed), or the same element
+// again (its dialog confirmed, a run's stop), where the backend lets the last medium go first.
+void Open(benchmark::State& state, TKind kind, bool again)
 {
-    TMediPlayer element;
-    element.FileName = video ? Media().video : Media().sound;
+    if (!Media().ok)
+        state.SkipWithError("the media could not be written");
+    // Events are taken as they come (a timer wakes the wait at the latest), so that the time
+    // is the load's and not a polling interval's.
+    QTimer wake;
+    wake.start(100);
+    auto element = std::make_unique<TMediPlayer>();
+    double inCall = 0;
     for (auto _ : state) {
-        element.OpenMedia();
-        if (!QTest::qWaitFor([&] { return element.Loaded(); }, 10000))
+        if (!again) {
+            state.PauseTiming();
+            element = std::make_unique<TMediPlayer>();
+            state.ResumeTiming();
+        }
+        element->FileName = Media().File(kind);
+        QElapsedTimer waited;
+        waited.start();
+        element->OpenMedia();
+        inCall += double(waited.nsecsElapsed()) / 1e6;
+        while (!element->Loaded() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!element->Loaded())
             state.SkipWithError("the medium did not load");
     }
+    state.counters["call_ms"] = benchmark::Counter(inCall, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK_CAPTURE(BM_Judge, Sound, false)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Judge, Video, true)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, Sound, false)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, Video, true)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+void BM_Load(benchmark::State& state, TKind kind)
+{
+    Open(state, kind, false);
+}
+
+void BM_Reopen(benchmark::State& state, TKind kind)
+{
+    Open(state, kind, true);
+}
+
+BENCHMARK_CAPTURE(BM_Judge, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Judge, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Judge, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reopen, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reopen, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reopen, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
