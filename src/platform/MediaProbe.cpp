@@ -43,11 +43,14 @@ void Find(const TDynamicLibrary& library, const char* name, F& function)
 
 // Loaded when the first medium is judged, as the backend loads it when the first medium
 // plays: a program without media does not load FFmpeg (it takes hundreds of milliseconds).
+// It stays for the process: unloaded at the end, it would leave what it allocated without
+// its code.
 const TAvFormat* AvFormat()
 {
     static const std::unique_ptr<TAvFormat> loaded = [] {
         auto av = std::make_unique<TAvFormat>();
-        av->library = LoadInstalledLibrary(QString::fromLatin1(kAvFormatFile), nullptr);
+        av->library = LoadInstalledLibrary(QString::fromLatin1(kAvFormatFile), nullptr,
+                                           TLibraryLife::Process);
         if (!av->library)
             return std::unique_ptr<TAvFormat>();
         const TDynamicLibrary& lib = *av->library;
