@@ -16,6 +16,14 @@ pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 
 set(TAVRINOL_SYSTEM_LIBS PkgConfig::HIDAPI PkgConfig::FONTCONFIG PkgConfig::CURL PkgConfig::ALSA)
 list(APPEND TAVRINOL_SYSTEM_LIBS PkgConfig::LIBUSB)
+# FFmpeg's declarations, for asking its prober which reader it picks for a medium
+# (platform/MediaProbe): only its headers. The library is loaded when the first medium is
+# judged, as Qt's FFmpeg backend loads it when the first medium plays, so that a start of the
+# program without media does not load FFmpeg and its hundred libraries.
+pkg_check_modules(AVFORMAT REQUIRED libavformat)
+add_library(tavrinol_avformat_headers INTERFACE)
+target_include_directories(tavrinol_avformat_headers SYSTEM INTERFACE ${AVFORMAT_INCLUDE_DIRS})
+list(APPEND TAVRINOL_SYSTEM_LIBS tavrinol_avformat_headers)
 # The web browser element's engine, built as a module of its own (plugins/webbrowser).
 find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
 # The front panel's window is made for OpenGL drawing where the browser may join it

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
@@ -34,13 +35,21 @@ void EnsureShareContext()
     qt_gl_set_global_share_context(context);
 }
 
-// A page that can keep its script dialogs to itself.
-class TSilentPage : public QWebEnginePage {
+// A page that can keep its script dialogs to itself and loads no local file by its name.
+class TBrowserPage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
     bool Silent = false;
 
 protected:
+    // A local page comes as the bytes the program read of it (TLocalPage), which the engine
+    // sees as a data: address; a file: address it would open by name is refused, however it
+    // is reached (a link, a frame, a script, "view-source:file:..."): a pipe there held the
+    // load for ever, a serial line was opened and read.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        return !url.isLocalFile() && QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
     void javaScriptAlert(const QUrl& origin, const QString& msg) override
     {
         if (!Silent)
@@ -63,12 +72,14 @@ protected:
 
 class TWebEngineControl : public TBrowserControl {
 public:
-    explicit TWebEngineControl(QWidget* parent)
+    TWebEngineControl(QWidget* parent, TLocalPageReader readLocalPage)
         : m_view(new QWebEngineView(parent))
-        , m_page(new TSilentPage(m_view))
+        , m_page(new TBrowserPage(m_view))
+        , m_readLocalPage(readLocalPage)
     {
         m_view->setPage(m_page);
-        // A local page (a file: address, as a project may name one) reads no other local file.
+        // A local page (shown from the bytes of a file: address, as a project may name one)
+        // reads no other local file: no picture, style sheet, script or frame beside it.
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_busy = true; });
         QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this] { m_busy = false; });
@@ -78,15 +89,38 @@ public:
     QWidget* Widget() override { return m_view; }
     void Navigate(const QString& address) override
     {
-        QWebEngineHttpRequest request(QUrl::fromUserInput(address));
+        const QUrl url = QUrl::fromUserInput(address);
+        m_busy = true;
+        if (url.isLocalFile()) {
+            ShowLocalPage(url);
+            return;
+        }
+        ++m_command;
+        QWebEngineHttpRequest request(url);
         request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
         request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
-        m_busy = true;
         m_page->load(request);
     }
-    void Refresh() override { m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache); }
-    void GoForward() override { m_page->triggerAction(QWebEnginePage::Forward); }
-    void GoBack() override { m_page->triggerAction(QWebEnginePage::Back); }
+    void Refresh() override
+    {
+        // A local page is read again, as the engine reads a page from the web again.
+        if (m_page->url().isLocalFile()) {
+            ShowLocalPage(m_page->url());
+            return;
+        }
+        ++m_command;
+        m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    }
+    void GoForward() override
+    {
+        ++m_command;
+        m_page->triggerAction(QWebEnginePage::Forward);
+    }
+    void GoBack() override
+    {
+        ++m_command;
+        m_page->triggerAction(QWebEnginePage::Back);
+    }
     bool Busy() const override { return m_busy; }
     QString LocationURL() const override { return m_page->url().toString(); }
     QString LocationName() const override
@@ -100,15 +134,32 @@ public:
     void SetSilent(bool silent) override { m_page->Silent = silent; }
 
 private:
+    // Shows the local page at url from what the program reads of it, read once the caller (a
+    // component's step) has returned, unless another command came meanwhile; what is no regular
+    // file the program may read shows an empty page under its address.
+    void ShowLocalPage(const QUrl& url)
+    {
+        const unsigned command = ++m_command;
+        QTimer::singleShot(0, m_view, [this, url, command] {
+            if (command != m_command)
+                return;
+            const TLocalPage page = m_readLocalPage(url);
+            m_page->setContent(page.bytes, QString::fromLatin1(page.mimeType), url);
+        });
+    }
+
     QWebEngineView* m_view;
-    TSilentPage* m_page;
+    TBrowserPage* m_page;
+    TLocalPageReader m_readLocalPage;
+    unsigned m_command = 0;   // counts the loads asked for, so that only the last shows
     bool m_busy = false;
 };
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT TBrowserControl* TavrinolCreateBrowserControl(QWidget* parent)
+extern "C" Q_DECL_EXPORT TBrowserControl* TavrinolCreateBrowserControl(QWidget* parent,
+                                                                      TLocalPageReader readLocalPage)
 {
     EnsureShareContext();
-    return new TWebEngineControl(parent);
+    return new TWebEngineControl(parent, readLocalPage);
 }

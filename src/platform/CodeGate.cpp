@@ -217,7 +217,8 @@ void KeepQtPluginsInQtsFolder()
     QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
 }
 
-std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, QString* error)
+std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, QString* error,
+                                                      TLibraryLife life)
 {
     if (bareName.isEmpty() || bareName.contains(u'/') || bareName != VisibleName(bareName)) {
         if (error)
@@ -226,7 +227,8 @@ std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, Q
                          .arg(VisibleName(bareName));
         return nullptr;
     }
-    void* handle = dlopen(QFile::encodeName(bareName).constData(), RTLD_NOW | RTLD_LOCAL);
+    const int flags = RTLD_NOW | RTLD_LOCAL | (life == TLibraryLife::Process ? RTLD_NODELETE : 0);
+    void* handle = dlopen(QFile::encodeName(bareName).constData(), flags);
     if (!handle) {
         if (error)
             *error = LoaderReason();

@@ -32,7 +32,8 @@ void KeepQtPluginsInQtsFolder();
 // Loads a library by its bare file name from the system's library folders, as the dynamic
 // linker searches them (a maker's library installed for the system). A name with a folder or
 // a control character is refused.
-std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, QString* error);
+std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, QString* error,
+                                                      TLibraryLife life = TLibraryLife::Handle);
 
 // Starts the judged program detached from this one, in folder (empty: the current one), with
 // the arguments after its own name; its input is empty, its output this program's. False with

@@ -1,5 +1,7 @@
 #include "platform/MediaSource.h"
 
+#include "platform/MediaProbe.h"
+
 #include <QFileInfo>
 #include <QLatin1StringView>
 
@@ -11,52 +13,32 @@
 
 namespace {
 
-// FFmpeg tells a format by at most this much of a medium's start.
-constexpr qint64 kProbeWindow = qint64(1) << 20;
-
-// Marks of the text formats that FFmpeg reads as lists of other files or streams.
-bool NamesOthers(const QByteArray& text)
+// The readers of the sound and video formats the player is meant for, as FFmpeg names them:
+// those of the endings ordinary media have (MediaHint). None of them opens another name or a
+// stream by itself (QuickTime's references to other files stay off, as FFmpeg keeps them).
+bool PlayerReader(const QByteArray& reader)
 {
-    const QLatin1StringView seen(text);
-    for (const char* mark : {"#EXTM3U", "ffconcat", "<MPD", "<CompositionPlaylist", "c=IN IP"})
-        if (seen.contains(QLatin1StringView(mark), Qt::CaseInsensitive))
+    for (const char* known : {"wav", "mp3", "aac", "ac3", "aiff", "amr", "au", "flac", "ogg",
+                              "asf", "avi", "mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "mpeg",
+                              "mpegts"})
+        if (reader == known)
             return true;
     return false;
 }
 
-// Where FFmpeg's text probes stop reading from `from`: at the first zero byte that begins a
-// line (the SDP probe steps over a zero inside a line), else at the end of what was read.
-qint64 TextEnd(const QByteArray& head, qint64 from)
-{
-    for (qint64 i = head.indexOf('\0', from); i >= 0; i = head.indexOf('\0', i + 1))
-        if (i == from || head[i - 1] == '\n'
-            || (head[i - 1] == '\r' && i - 2 >= from && head[i - 2] == '\n'))
-            return i;
-    return head.size();
-}
-
-// Where a leading ID3 tag ends, from the first ten bytes; -1 without one.
-qint64 Id3TagEnd(const QByteArray& head)
-{
-    if (head.size() < 10 || !head.startsWith("ID3"))
-        return -1;
-    qint64 size = 0;
-    for (int i = 6; i < 10; ++i)
-        size = size << 7 | (uchar(head[i]) & 0x7f);
-    const bool footer = uchar(head[5]) & 0x10;
-    return 10 + size + (footer ? 10 : 0);
-}
-
+// "tavrinol-medium" is no FFmpeg protocol, so neither this name nor one a reader makes from it
+// (another ending, a list's entry resolved against it) leads to a file or a stream.
 QUrl MediaHint(const QString& name)
 {
+    QByteArray hint("tavrinol-medium:medium");
     const QString ending = QFileInfo(name).suffix().toLower();
     for (const char* known : {"wav", "mp3", "mp2", "mpa", "aac", "ac3", "m4a", "mp4", "m4v",
                               "mov", "3gp", "avi", "mkv", "mka", "webm", "ogg", "oga", "ogv",
-                              "opus", "flac", "wma", "wmv", "asf", "mpg", "mpeg", "aif", "aiff",
-                              "amr", "au"})
+                              "opus", "flac", "wma", "wmv", "asf", "mpg", "mpeg", "ts", "aif",
+                              "aiff", "amr", "au"})
         if (ending == QLatin1StringView(known))
-            return QUrl(QStringLiteral("medium.") + ending);
-    return QUrl();
+            hint += '.' + QByteArray(known);
+    return QUrl::fromEncoded(hint, QUrl::StrictMode);
 }
 
 } // namespace
@@ -66,57 +48,44 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
     TOpenedFile file = TOpenedFile::Open(name);
     if (!file.IsOpen())
         return nullptr;
-    // The head FFmpeg may look at is read once, so that the start and the end of a leading ID3
-    // tag are judged from one reading.
-    QByteArray head;
-    qint64 tagEnd = -1;
-    while (head.size() < kProbeWindow) {
-        char chunk[65536];
-        const qint64 want = std::min<qint64>(qint64(sizeof chunk), kProbeWindow - head.size());
-        const ssize_t n = ::pread(file.Handle(), chunk, size_t(want), head.size());
-        if (n <= 0)
-            break;
-        head.append(chunk, qsizetype(n));
-        if (tagEnd < 0)
-            tagEnd = Id3TagEnd(head);
-    }
     std::unique_ptr<TMediaSource> source(new TMediaSource);
-    for (const qint64 at : {qint64(0), tagEnd}) {
-        if (at < 0 || at >= head.size())
-            continue;
-        // Text without a zero byte is no medium.
-        if (head.indexOf('\0', at) < 0)
-            return nullptr;
-        const qint64 end = TextEnd(head, at);
-        const QByteArray text = head.mid(at, end - at);
-        if (NamesOthers(text))
-            return nullptr;
-        source->m_judged.push_back({at, head.mid(at, end - at + (end < head.size() ? 1 : 0))});
-    }
-    if (head.isEmpty())
-        return nullptr;
-    source->m_file = std::move(file);
     source->m_hint = MediaHint(name);
+    // The prober reads the file once, from its start; what it read is kept.
+    bool ended = false;
+    const int fd = file.Handle();
+    QByteArray& judged = source->m_judged;
+    const TMediaRead read = [fd, &judged, &ended](char* data, int64_t size) -> int64_t {
+        const ssize_t n = ::pread(fd, data, size_t(size), judged.size());
+        if (n > 0)
+            judged.append(data, qsizetype(n));
+        else
+            ended = true;
+        return n;
+    };
+    // The name exactly as the backend hands it to FFmpeg.
+    source->m_reader = MediaReaderFor(source->m_hint.toEncoded(QUrl::PreferLocalFile), read);
+    if (judged.isEmpty() || !PlayerReader(source->m_reader))
+        return nullptr;
+    source->m_size = ended ? judged.size() : std::max<qint64>(judged.size(), file.Status().st_size);
+    source->m_file = std::move(file);
     source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return source;
-}
-
-qint64 TMediaSource::size() const
-{
-    return m_file.Status().st_size;
 }
 
 qint64 TMediaSource::readData(char* data, qint64 maxSize)
 {
     const qint64 at = pos();
-    const ssize_t n = ::pread(m_file.Handle(), data, size_t(maxSize), at);
-    if (n < 0)
-        return -1;
-    for (const TJudged& judged : m_judged) {
-        const qint64 from = std::max(at, judged.at);
-        const qint64 to = std::min(at + qint64(n), judged.at + qint64(judged.bytes.size()));
-        if (from < to)
-            std::memcpy(data + (from - at), judged.bytes.constData() + (from - judged.at), size_t(to - from));
+    const qint64 want = std::max<qint64>(0, std::min(maxSize, m_size - at));
+    qint64 done = 0;
+    if (at < m_judged.size()) {
+        done = std::min(want, m_judged.size() - at);
+        std::memcpy(data, m_judged.constData() + at, size_t(done));
     }
-    return n;
+    if (done < want) {
+        const ssize_t n = ::pread(m_file.Handle(), data + done, size_t(want - done), at + done);
+        if (n < 0)
+            return done > 0 ? done : -1;
+        done += n;
+    }
+    return done;
 }

@@ -1,13 +1,14 @@
 #pragma once
-// A medium for the media player's backend: a regular file opened once without blocking, judged
-// by its content and read only through that opening. The backend (FFmpeg) tells a format by the
-// first bytes and reads some formats as lists of other files or streams, which it then opens by
-// name itself, in the window's thread (HLS playlists, concat lists, DASH and IMF manifests, SDP
-// session descriptions). Such text is refused where FFmpeg looks for a format: at the start and
-// after a leading ID3 tag, up to the first zero byte that begins a line (the SDP probe steps
-// over a zero inside a line), within the part FFmpeg probes. A medium always holds a zero byte
-// there; text without one, or an empty file, is refused too. What was
-// judged is what the backend reads later, whatever the file holds by then.
+// A medium for the media player's backend (Qt's FFmpeg backend): a regular file opened once
+// without blocking and read only through that opening. FFmpeg has hundreds of readers, and
+// some open further names or streams by themselves (playlists, a clip's numbered parts, a
+// subtitle index's data file, session descriptions). So a medium is taken only when the reader
+// FFmpeg picks for it is one of the sound and video readers this player is meant for (the list
+// in MediaSource.cpp), asked of FFmpeg's own prober (platform/MediaProbe.h) over the bytes read
+// here and under the name handed to the backend. The bytes the prober read are kept and are
+// what the backend reads there, so it picks the same reader whatever the file holds by then.
+// The name has a scheme that no FFmpeg protocol has: a name a reader makes from it opens
+// nothing, whatever the current folder is.
 
 #include "platform/OpenedFile.h"
 
@@ -17,32 +18,32 @@
 #include <QUrl>
 
 #include <memory>
-#include <vector>
 
 class TMediaSource : public QIODevice {
 public:
-    // Opens and judges the file; null when it is no regular file or its content is refused.
+    // Opens and judges the file; null when it is no regular file or no medium of the list.
     static std::unique_ptr<TMediaSource> Open(const QString& name);
 
-    // The name to hand the backend with the device: the backend takes only its ending, as a
-    // hint to the kind of medium, and only one of ordinary media is passed on; empty otherwise.
+    // The name to hand the backend with the device: "tavrinol-medium:medium", with the file's
+    // ending when it is one of ordinary media (FFmpeg weighs it where a medium's start alone
+    // does not tell its format).
     const QUrl& Hint() const { return m_hint; }
+    // The reader FFmpeg picks for it.
+    const QByteArray& Reader() const { return m_reader; }
 
     bool isSequential() const override { return false; }
-    qint64 size() const override;
+    qint64 size() const override { return m_size; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    struct TJudged {
-        qint64 at = 0;
-        QByteArray bytes;
-    };
     TMediaSource() = default;
 
     TOpenedFile m_file;
-    std::vector<TJudged> m_judged;   // the bytes judged, handed out as they were judged
+    QByteArray m_judged;   // the start the prober read, handed out as it was read
+    qint64 m_size = 0;     // where the medium ends: where the prober met the end, else the file's size
     QUrl m_hint;
+    QByteArray m_reader;
 };

@@ -3,13 +3,16 @@
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 #include "platform/OpenedFile.h"
+#include "platform/Picture.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QTextDocument>
 
 namespace {
 
@@ -156,15 +159,27 @@ void TWebView::ShowFailure(const QString& reason)
     emit PageShown(m_address, false);
 }
 
-QVariant TWebView::loadResource(int, const QUrl& name)
+QVariant TWebView::loadResource(int type, const QUrl& name)
 {
-    // Pictures and style sheets of web pages are not fetched, and a page from the network
-    // reads no local file. Those of a local page are read when they are regular files (a
-    // device that a page names would be read without end).
+    // Every resource a page names is answered here, never left to Qt, which would open the name
+    // itself (a pipe or a device too; a picture also under each picture ending) and decode a
+    // data: address or a picture's bytes by whichever reader their content picks, SVG's among
+    // them, which opens every file an SVG names. A page from the network reads no local file.
+    // A local page's pictures are read through the picture home (BMP, GIF or JPEG, from a
+    // regular file read once); its style sheets are read when they are regular files.
     const QUrl url = m_address.resolved(name);
+    const bool local = m_address.isLocalFile() && url.isLocalFile();
+    if (type == QTextDocument::ImageResource) {
+        QImage picture = local ? ReadPictureFile(url.toLocalFile()) : QImage();
+        if (picture.isNull()) {
+            // A null picture makes Qt read the name of an <img> itself: a clear dot stands in.
+            picture = QImage(1, 1, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+        }
+        return picture;
+    }
     QByteArray bytes;
-    if (m_address.isLocalFile() && url.isLocalFile() &&
-        ReadWholeFile(url.toLocalFile(), kMaxPageBytes, &bytes))
-        return bytes;
-    return QVariant();
+    if (!local || !ReadWholeFile(url.toLocalFile(), kMaxPageBytes, &bytes))
+        bytes.clear();
+    return bytes;
 }

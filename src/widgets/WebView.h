@@ -1,8 +1,9 @@
 #pragma once
 // A small browser view: shows the page at an address inside the program. Web pages are fetched
 // with Qt Network and shown as rich text (no scripts, no pictures from the net); local files
-// are read directly. Links on a shown page open in the same view. A page that cannot be
-// fetched shows why, in the current language.
+// are read directly, a local page's pictures through the picture home (platform/Picture.h).
+// Links on a shown page open in the same view. A page that cannot be fetched shows why, in the
+// current language.
 
 #include <QTextBrowser>
 #include <QUrl>

@@ -1,14 +1,14 @@
 // The real program, started on its own (without the tests' choice of media backend) on projects
 // whose media players name files: it opens an ordinary sound with Qt's FFmpeg backend, opens
-// none of the files a playlist names (a pipe, and a terminal standing in for a serial line),
-// does not take a backend the user named (GStreamer's ended it at once), and ends on SIGTERM as
-// it does without media.
+// none of the files a playlist names or a reader makes from the name it was handed (a pipe, and
+// a terminal standing in for a serial line), does not take a backend the user named
+// (GStreamer's ended it at once), and ends on SIGTERM as it does without media.
 
 #ifdef TAVRINOL_PROGRAM
 
 #include "shell/mainwindow/MainWindowTestSupport.h"
 
-#include "common/PipeWatch.h"
+#include "common/OpenWatch.h"
 #include "components/media/MediaPlayer.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/elements/media/MediPlayer.h"
@@ -20,14 +20,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
-#include <fcntl.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,59 +51,6 @@ QByteArray OneSecondOfSound()
     u32(quint32(samples.size()));
     return wave + samples;
 }
-
-// A pipe (common/PipeWatch.h) and a terminal (the far end of a pseudo-terminal) that note
-// whether anyone opens them, until the watch ends. An opener is let go at once (the pipe's
-// writer comes and goes, the terminal's master closes), so that a program blocked on them goes
-// on.
-class TOpenWatch {
-public:
-    explicit TOpenWatch(const QString& pipe)
-        : m_pipe(pipe)
-    {
-        EXPECT_TRUE(m_pipe.Made());
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        EXPECT_GE(m_master, 0);
-        EXPECT_EQ(::grantpt(m_master), 0);
-        EXPECT_EQ(::unlockpt(m_master), 0);
-        m_terminal = QFile::decodeName(::ptsname(m_master));
-        m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        EXPECT_GE(::inotify_add_watch(m_watch, QFile::encodeName(m_terminal).constData(), IN_OPEN), 0);
-        m_thread = std::thread([this] { Watch(); });
-    }
-    ~TOpenWatch()
-    {
-        m_end = true;
-        m_thread.join();
-        ::close(m_watch);
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    const QString& Terminal() const { return m_terminal; }
-    bool PipeOpened() const { return m_pipe.Opened(); }
-    bool TerminalOpened() const { return m_terminalOpened; }
-
-private:
-    void Watch()
-    {
-        while (!m_end) {
-            alignas(inotify_event) char events[4096];
-            if (::read(m_watch, events, sizeof events) > 0 && !m_terminalOpened) {
-                m_terminalOpened = true;
-                ::close(m_master);
-                m_master = -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    TPipeWatch m_pipe;
-    QString m_terminal;
-    int m_master = -1;
-    int m_watch = -1;
-    std::atomic<bool> m_end{false}, m_terminalOpened{false};
-    std::thread m_thread;
-};
 
 // The media backends (Qt Multimedia's plugins) that the running program has loaded, by their
 // files' names.
@@ -243,6 +184,23 @@ TEST_F(ProgramMediaTest, APlaylistOpensNoneOfTheFilesItNames)
     WriteFile(QStringLiteral("Liste.m3u8"), "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\na.wav\n#EXT-X-ENDLIST\n");
     WriteFile(QStringLiteral("Lied.wav"), "ffconcat version 1.0\nfile b.wav\n");
     const QString project = SaveProject({QStringLiteral("Liste.m3u8"), QStringLiteral("Lied.wav")});
+    QProcess run;
+    ASSERT_NO_FATAL_FAILURE(Start(run, project, QString()));
+    EndBySignal(run);
+    EXPECT_FALSE(watch.PipeOpened());
+    EXPECT_FALSE(watch.TerminalOpened());
+}
+
+TEST_F(ProgramMediaTest, AClipOfPartsOrASubtitleIndexOpensNoFileBesideIt)
+{
+    // Read as the media they claim to be, FFmpeg would open the names it makes from the one
+    // it was handed: numbered parts (medium.m00 ...) and the index's data file (medium.sub), in
+    // the current folder, which is the project's.
+    TOpenWatch watch(dir.filePath(QStringLiteral("medium.m00")));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), dir.filePath(QStringLiteral("medium.sub"))));
+    WriteFile(QStringLiteral("Clip.mp4"), QByteArray("MLVI\x34\x00\x00\x00v2.0", 12) + QByteArray(40, '\0'));
+    WriteFile(QStringLiteral("Film.mp4"), QByteArray("# VobSub index file, v7\n\0\n", 26));
+    const QString project = SaveProject({QStringLiteral("Clip.mp4"), QStringLiteral("Film.mp4")});
     QProcess run;
     ASSERT_NO_FATAL_FAILURE(Start(run, project, QString()));
     EndBySignal(run);

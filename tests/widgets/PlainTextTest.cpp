@@ -1,15 +1,20 @@
 // Labels and tool tips show the characters of a text that came from a file, a device or the
-// user, even when Qt would read it as HTML; plain-looking tips look as before.
+// user, even when Qt would read it as HTML; plain-looking tips look as before. A text naming
+// files as pictures opens none.
+#include "common/OpenWatch.h"
 #include "common/ShownCharacters.h"
 #include "widgets/FittedText.h"
+#include "widgets/Memo.h"
 #include "widgets/PlainText.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolBar>
@@ -158,6 +163,35 @@ TEST(PlainTextTest, ATipShownOverAWidgetShowsItsCharacters)
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(), other.toStdString());
     QToolTip::hideText();
+}
+
+// A project's text that names a pipe and a terminal (standing in for a serial line) as
+// pictures, in a label, a tip and a memo: none reads it as HTML, so none opens them (HTML's
+// pictures are opened by name, in the window's thread).
+TEST(PlainTextTest, ATextNamingAPipeOrATerminalAsPicturesOpensNeither)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("bild.png"));
+    TOpenWatch watch(pipe);
+    const QString line = dir.filePath(QStringLiteral("leitung.png"));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), line));
+    const QString text = QStringLiteral("<p>Pumpe</p><img src=\"%1\"><img src=\"file://%2\">").arg(pipe, line);
+    QWidget window;
+    window.resize(400, 200);
+    auto* label = new TPlainLabel(text, &window);
+    auto* memo = new TWLXMemo(&window);
+    memo->setGeometry(0, 50, 400, 150);
+    memo->SetText(text);
+    window.show();
+    window.grab();
+    SetToolTipText(label, text);
+    QHelpEvent request(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(label, &request);
+    ASSERT_NE(ShownToolTip(), nullptr);
+    const_cast<QLabel*>(ShownToolTip())->grab();
+    QToolTip::hideText();
+    EXPECT_FALSE(watch.PipeOpened());
+    EXPECT_FALSE(watch.TerminalOpened());
 }
 
 // An action's tip shows its characters on a tool button that took the action before its tip

@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
+#include "platform/OpenedFile.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -10,6 +11,8 @@
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
+
+#include <map>
 
 namespace {
 
@@ -49,17 +52,32 @@ private:
     QIODevice* m_stream = nullptr;
 };
 
+// Qt's sound effect opens the name it is given itself, in a thread of its own: a pipe named
+// there held the program's end, a device (a serial line) was opened and read. So the file is
+// opened here, once, without blocking and only when it is a regular file, and the effect gets
+// the name of that open file, which leads to it alone. Each opening gets a spelling of its own
+// (a slash more), since Qt keeps sounds by their name and a descriptor number comes again.
 class TQtPlayer : public TSoundPlayer {
 public:
     void Play(const QString& fileName) override
     {
-        const QUrl url = QUrl::fromLocalFile(fileName);
-        if (m_effect.source() != url)
-            m_effect.setSource(url);
-        m_effect.play();
+        if (fileName != m_name || !m_file.IsOpen()) {
+            m_name = fileName;
+            m_file = TOpenedFile::Open(fileName);
+            static std::map<int, int> spellings;
+            const int fd = m_file.Handle();
+            m_effect.setSource(m_file.IsOpen()
+                                   ? QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/") + QString(spellings[fd]++, u'/')
+                                                         + QString::number(fd))
+                                   : QUrl());
+        }
+        if (m_file.IsOpen())
+            m_effect.play();
     }
 
 private:
+    QString m_name;
+    TOpenedFile m_file;   // before the effect, which goes first
     QSoundEffect m_effect;
 };
 

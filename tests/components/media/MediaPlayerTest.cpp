@@ -1,6 +1,7 @@
-// The media player on a short sound the test writes: opening (to the middle), play, stop, the
-// component's edges and position input, its "POS" output with and without a medium, the
-// hotkey reset, the stream and what is never published.
+// The media player on short media the test writes: a sound, an MP3 and a video open with their
+// lengths; opening (to the middle), play, stop, the component's edges and position input, its
+// "POS" output with and without a medium, the hotkey reset, the stream and what is never
+// published.
 
 #include "components/media/MediaTestSupport.h"
 
@@ -109,6 +110,16 @@ QByteArray Video()
     return chunk("RIFF", body);
 }
 
+// Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, 26.1 ms each) behind an ID3v2.4 tag,
+// as MP3 files come.
+QByteArray Mp3(int frames)
+{
+    const QByteArray title("TIT2\x00\x00\x00\x02\x00\x00\x00x", 11);
+    QByteArray tag("ID3\x04\x00\x00\x00\x00\x00", 9);
+    tag.append(char(title.size()));
+    return tag + title + (QByteArray("\xff\xfb\x90\x64", 4) + QByteArray(413, '\0')).repeated(frames);
+}
+
 class MediaPlayerTest : public MediaFixture {
 protected:
     static void SetUpTestSuite()
@@ -177,6 +188,27 @@ TEST_F(MediaPlayerTest, AVideoShowsItsMiddlePictureInTheFrameAtAnySize)
     const QImage shown = p->grab().toImage();
     EXPECT_GT(shown.pixelColor(190, 50).green(), 200);
     EXPECT_GT(shown.pixelColor(10, 10).green(), 200);
+}
+
+TEST_F(MediaPlayerTest, ASoundAnMp3AndAVideoOpenWithTheirLength)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int64_t ms;
+    } cases[] = {{"tone.wav", Wave(1500), 1500}, {"song.mp3", Mp3(77), 2011}, {"clip.avi", Video(), 2000}};
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        std::unique_ptr<TMediPlayer> p(NewElement<TMediPlayer>(nullptr));
+        p->FileName = file;
+        p->OpenMedia();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p->Loaded() && Near(p->Length(), c.ms); }, 10000))
+            << c.name << ": " << p->Length();
+    }
 }
 
 TEST_F(MediaPlayerTest, AFileThatCannotBePlayedLeavesTheElementSilent)

@@ -1,32 +1,65 @@
-// What the media player hands its backend: a regular file judged by its content, never by its
-// name. Lists of other files or streams are refused wherever FFmpeg would see them, and what
-// was judged is what the backend reads, whatever the file holds later.
+// What the media player hands its backend: a regular file whose content FFmpeg reads with one
+// of the sound and video readers of the player's list, under a name that leads nowhere. What
+// the prober read is what the backend reads, whatever the file holds later, so the backend
+// picks the reader the prober picked, and a name a reader makes from the one handed opens no
+// file beside the program.
 
+#include "platform/CodeGate.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/MediaSource.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QMediaPlayer>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavutil/log.h>
+#include <libavutil/macros.h>
+#include <libavutil/version.h>
+}
 
 namespace {
 
-// An ID3v2.4 tag around the body, as it leads many MP3 files.
-QByteArray Id3Tag(const QByteArray& body)
+// An ID3v2 tag around the body, as it leads many MP3 files (version 2.4 unless another is
+// given).
+QByteArray Id3Tag(const QByteArray& body, char version = '\x04')
 {
-    QByteArray tag("ID3\x04\x00\x00", 6);
+    QByteArray tag("ID3");
+    tag += QByteArray(1, version) + QByteArray(2, '\0');
     for (const int shift : {21, 14, 7, 0})
         tag.append(char((body.size() >> shift) & 0x7f));
     return tag + body;
 }
 
-const QByteArray kWave = QByteArray("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00", 20) + QByteArray(1024, '\x01');
-const QByteArray kPlaylist("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nseg.wav\n#EXT-X-ENDLIST\n");
+const QByteArray kWave = QByteArray("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
+                                    "\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00" "data\x00\x10\x00\x00", 44)
+                         + QByteArray(4096, '\x01');
+// Silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz).
+const QByteArray kMp3 = (QByteArray("\xff\xfb\x90\x64", 4) + QByteArray(413, '\0')).repeated(20);
+const QByteArray kPlaylist("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\na.ts\n#EXT-X-ENDLIST\n");
+// A clip of numbered parts (medium.m00 ...) and a subtitle index whose data file has the
+// index's name with the ending .sub: FFmpeg's readers of both open those names beside the one
+// they were handed.
+const QByteArray kClipOfParts = QByteArray("MLVI\x34\x00\x00\x00v2.0", 12) + QByteArray(40, '\0');
+const QByteArray kSubtitleIndex("# VobSub index file, v7\n\0\n", 26);
 
 class MediaSourceTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { qputenv("QT_MEDIA_BACKEND", "ffmpeg"); }
     QString Write(const QString& name, const QByteArray& bytes)
     {
         const QString path = dir.filePath(name);
@@ -38,9 +71,8 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(MediaSourceTest, ListsOfOtherFilesAreRefusedByTheirContentWhateverTheirName)
+TEST_F(MediaSourceTest, OnlyMediaFfmpegReadsWithAReaderOfTheListAreTaken)
 {
-    const QByteArray mp3Frame("\xff\xfb\x90\x64\x00\x0f\xf0\x00", 8);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -48,20 +80,20 @@ TEST_F(MediaSourceTest, ListsOfOtherFilesAreRefusedByTheirContentWhateverTheirNa
     } cases[] = {
         {"tone.wav", kWave, true},
         {"clip.mp4", QByteArray("\x00\x00\x00\x18" "ftypisom\x00\x00\x02\x00", 16) + kWave, true},
-        {"song.mp3", Id3Tag(QByteArray("TIT2\x00\x00\x00\x02\x00\x00\x00x", 11)) + mp3Frame.repeated(50), true},
+        {"song.mp3", Id3Tag(QByteArray("TIT2\x00\x00\x00\x02\x00\x00\x00x", 11)) + kMp3, true},
+        // Whatever their names, readers outside the list: numbered parts, a subtitle index,
+        // lists of other files or streams, a picture that names others.
+        {"clip.mp4", kClipOfParts, false},
+        {"film.mpg", kSubtitleIndex, false},
         {"list.m3u8", kPlaylist, false},
         {"song.mp3", kPlaylist, false},
-        {"list.wav", kPlaylist + QByteArray(1, '\0') + kWave, false},
         {"song.wav", "ffconcat version 1.0\nfile seg.wav\n", false},
         {"clip.mp4", "<?xml version=\"1.0\"?>\n<MPD profiles=\"urn:mpeg:dash:profile:isoff-live:2011\"/>", false},
-        {"film.avi", "<?xml version=\"1.0\"?>\n<CompositionPlaylist><ContentTitle/></CompositionPlaylist>", false},
-        {"stream.wav", "v=0\no=- 0 0 IN IP4 127.0.0.1\nc=IN IP4 127.0.0.1\nm=audio 5004 RTP/AVP 0\n", false},
-        // A zero inside a line does not end what the session-description probe reads.
         {"stream.wav", QByteArray("x\0\nc=IN IP4 127.0.0.1\nm=audio 5004 RTP/AVP 0\n", 45), false},
+        {"logo.avi", "<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"pipe\"/></svg>", false},
         // Behind a leading ID3 tag, where FFmpeg looks too, and through a tag holding no zero.
-        {"tagged.mp3", Id3Tag(QByteArray(64, '\0')) + kPlaylist, false},
+        {"tagged.mp3", Id3Tag(QByteArray(64, '\0')) + kClipOfParts, false},
         {"tagged.mp3", QByteArray("ID3\x04\x01\x01\x01\x01\x01\x01<MPD dash:profile>", 28) + QByteArray(200, '\0'), false},
-        // Text without a zero byte, and nothing at all, are no media.
         {"notes.wav", "just words", false},
         {"empty.wav", "", false},
     };
@@ -76,23 +108,164 @@ TEST_F(MediaSourceTest, ListsOfOtherFilesAreRefusedByTheirContentWhateverTheirNa
     EXPECT_EQ(TMediaSource::Open(dir.filePath(QStringLiteral("gone.wav"))), nullptr);
 }
 
-TEST_F(MediaSourceTest, TheBackendReadsWhatWasJudgedAndOnlyAnOrdinaryEndingAsAHint)
+TEST_F(MediaSourceTest, TheBackendReadsWhatTheProberReadWhateverTheFileHoldsLater)
 {
-    const QString file = Write(QStringLiteral("Tone.WAV"), kWave);
+    // Judged: a sound behind a 16-byte tag. Read: a 100-byte tag with a playlist behind it, the
+    // tag's size where the first tag had its own. The tag's version is a line end, so that its
+    // start reads as a line of text.
+    const QByteArray judged = Id3Tag(QByteArray(16, '\0'), '\n') + kWave;
+    const QByteArray later = Id3Tag(QByteArray(100, '\0'), '\n') + kPlaylist + QByteArray(4096, '\0');
+    const QString file = Write(QStringLiteral("Tone.WAV"), judged);
     const std::unique_ptr<TMediaSource> source = TMediaSource::Open(file);
     ASSERT_TRUE(source);
-    EXPECT_EQ(source->Hint().toString(), QStringLiteral("medium.wav"));
-    // The file is made a playlist after it was judged: the judged head is what is read.
     QFile rewrite(file);
     ASSERT_TRUE(rewrite.open(QIODevice::ReadWrite));
-    rewrite.write(kPlaylist);
+    rewrite.write(later);
     rewrite.close();
-    const QByteArray read = source->read(kWave.size());
-    EXPECT_TRUE(read.startsWith(kWave.left(kWave.indexOf('\0') + 1))) << read.left(20).toStdString();
-    EXPECT_EQ(source->size(), kWave.size());
-    // A name that FFmpeg could read as a series of files, or of a list, gives no hint.
-    for (const char* name : {"img%03d.png", "list.m3u8", "clip"})
-        EXPECT_TRUE(TMediaSource::Open(Write(QString::fromLatin1(name), kWave))->Hint().isEmpty()) << name;
+    EXPECT_EQ(source->size(), judged.size());
+    const QByteArray read = source->readAll();
+    EXPECT_EQ(read.size(), judged.size());
+    EXPECT_TRUE(read == judged) << "differs from byte " << std::mismatch(read.begin(), read.end(), judged.begin()).first - read.begin();
+    // Past what the prober read, a long medium is read from the file.
+    const QByteArray longer = kWave + QByteArray(1 << 21, '\x02');
+    const std::unique_ptr<TMediaSource> large = TMediaSource::Open(Write(QStringLiteral("long.wav"), longer));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->size(), longer.size());
+    EXPECT_TRUE(large->readAll() == longer);
+}
+
+// The lines FFmpeg writes when its prober has picked a reader ("Format wav probed with
+// size=2048 and score=99"), from the prober here and from the backend's open alike, while the
+// log lives.
+class TProbeLog {
+public:
+    TProbeLog()
+        : m_avutil(LoadInstalledLibrary(QStringLiteral("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)), nullptr))
+    {
+        EXPECT_TRUE(m_avutil);
+        if (!m_avutil)
+            return;
+        m_setCallback = reinterpret_cast<decltype(&av_log_set_callback)>(m_avutil->Symbol("av_log_set_callback"));
+        m_setLevel = reinterpret_cast<decltype(&av_log_set_level)>(m_avutil->Symbol("av_log_set_level"));
+        m_default = reinterpret_cast<decltype(&av_log_default_callback)>(m_avutil->Symbol("av_log_default_callback"));
+        Lines().clear();
+        m_setCallback(&Note);
+        m_setLevel(AV_LOG_DEBUG);
+    }
+    ~TProbeLog()
+    {
+        if (!m_avutil)
+            return;
+        m_setLevel(AV_LOG_INFO);
+        m_setCallback(m_default);
+    }
+    QStringList Picks() const
+    {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        return Lines();
+    }
+
+private:
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static void Note(void*, int level, const char* format, va_list arguments)
+    {
+        if (level > AV_LOG_DEBUG || !std::strstr(format, " probed with size="))
+            return;
+        char line[256];
+        std::vsnprintf(line, sizeof line, format, arguments);
+        const std::lock_guard<std::mutex> lock(Mutex());
+        Lines() << QString::fromUtf8(line).trimmed();
+    }
+
+    std::unique_ptr<TDynamicLibrary> m_avutil;
+    decltype(&av_log_set_callback) m_setCallback = nullptr;
+    decltype(&av_log_set_level) m_setLevel = nullptr;
+    decltype(&av_log_default_callback) m_default = nullptr;
+};
+
+TEST_F(MediaSourceTest, TheBackendPicksTheReaderTheProberPickedFromTheSameBytesAndName)
+{
+    // A sound, a video, and an MP3 behind a tag longer than FFmpeg probes, which it picks by the
+    // name's ending alone: the backend, handed the device and its name as the element hands
+    // them, probes as the prober did.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"tone.wav", kWave},
+        {"clip.mp4", QByteArray("\x00\x00\x00\x18" "ftypisom\x00\x00\x02\x00", 16) + kWave},
+        {"song.mp3", Id3Tag(QByteArray(1 << 20, '\0')) + kMp3},
+    };
+    for (const auto& c : cases) {
+        TProbeLog log;
+        const std::unique_ptr<TMediaSource> source = TMediaSource::Open(Write(QString::fromLatin1(c.name), c.bytes));
+        ASSERT_TRUE(source) << c.name;
+        ASSERT_EQ(log.Picks().size(), 1) << c.name;
+        QMediaPlayer player;
+        player.setSourceDevice(source.get(), source->Hint());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player.mediaStatus() != QMediaPlayer::LoadingMedia; }, 10000));
+        const QStringList picks = log.Picks();
+        ASSERT_EQ(picks.size(), 2) << c.name << ": " << picks.join(u'|').toStdString();
+        EXPECT_EQ(picks[1].toStdString(), picks[0].toStdString()) << c.name;
+        EXPECT_TRUE(picks[0].startsWith(QStringLiteral("Format ") + QString::fromLatin1(source->Reader()) + u' '))
+            << picks[0].toStdString();
+    }
+}
+
+// Notes the files opened in a folder while it lives.
+class TFolderOpens {
+public:
+    explicit TFolderOpens(const QString& folder)
+        : m_watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(m_watch, QFile::encodeName(folder).constData(), IN_OPEN), 0);
+    }
+    ~TFolderOpens() { ::close(m_watch); }
+    QStringList Opened()
+    {
+        QStringList names;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(m_watch, events, sizeof events)) > 0;)
+            for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                names << QString::fromLocal8Bit(reinterpret_cast<inotify_event*>(at)->name);
+        return names;
+    }
+
+private:
+    int m_watch;
+};
+
+TEST_F(MediaSourceTest, ANameAReaderMakesFromTheOneHandedOpensNoFile)
+{
+    // The readers that make names are outside the list, so the backend is handed them here
+    // directly, under the name a medium named like them gets. The current folder holds every
+    // file their names would reach.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const char* beside : {"medium.m00", "medium.m01", "medium.sub", "medium.mp4", "medium"})
+        Write(QString::fromLatin1(beside), kClipOfParts);
+    for (const QByteArray& medium : {kClipOfParts, kSubtitleIndex}) {
+        const std::unique_ptr<TMediaSource> named = TMediaSource::Open(Write(QStringLiteral("clip.mp4"), kMp3));
+        ASSERT_TRUE(named);
+        TFolderOpens opens(dir.path());
+        QBuffer bytes;
+        bytes.setData(medium);
+        ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+        QMediaPlayer player;
+        player.setSourceDevice(&bytes, named->Hint());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player.mediaStatus() != QMediaPlayer::LoadingMedia; }, 10000));
+        EXPECT_EQ(opens.Opened(), QStringList()) << medium.left(20).toStdString() << " under " << named->Hint().toString().toStdString();
+    }
+    ASSERT_TRUE(QDir::setCurrent(before));
 }
 
 } // namespace

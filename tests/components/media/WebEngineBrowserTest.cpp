@@ -1,6 +1,8 @@
 // The browser element and component with the real browser engine against a web server of the
 // test's own on the loopback: the home page is shown and reported, a link followed on the page
-// is reported, and with the server gone the view shows the failure and the circuit runs on.
+// is reported, and with the server gone the view shows the failure and the circuit runs on. A
+// local page is shown under its address, reads no other file and is read again on "|RFR"; a
+// local address that is a pipe or a terminal is not opened.
 // The engine runs without its sandbox and without graphics hardware (flags set before it
 // starts), and script dialogs of the pages stay hidden. It runs as a test of its own
 // (CMakeLists.txt, media_webengine_browser, which sets TAVRINOL_WEBENGINE_TEST): under the
@@ -11,6 +13,8 @@
 #include "components/media/Browser.h"
 #include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/media/WebBrowser.h"
+
+#include "common/OpenWatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,6 +125,18 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
             },
             30000);
     };
+    // The address put on the component's input: its load starts and ends.
+    const auto loadEnds = [&](const QString& target) {
+        address->SetPinText(target);
+        bool sawBusy = false;
+        return QTest::qWaitFor(
+            [&] {
+                c->Calculate();
+                sawBusy = sawBusy || busy();
+                return sawBusy && !busy();
+            },
+            30000);
+    };
     // The home page, its script dialog kept back.
     EXPECT_TRUE(shows("/", "Erste Seite")) << c->Outputs[2]->GetPinText().toStdString();
     EXPECT_EQ(e->CurrentURL, server.Url("/"));
@@ -146,15 +162,7 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
     // The server gone: the load ends (the view shows the engine's error page), the address
     // is the one asked for, and the steps go on.
     server.Close();
-    address->SetPinText(server.Url("/drei"));
-    bool sawBusy = false;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            c->Calculate();
-            sawBusy = sawBusy || busy();
-            return sawBusy && !busy();
-        },
-        30000));
+    EXPECT_TRUE(loadEnds(server.Url("/drei")));
     EXPECT_EQ(e->Control()->LocationURL(), server.Url("/drei"));
     for (int i = 0; i < 10; ++i)
         c->Calculate();
@@ -184,6 +192,39 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
     };
     EXPECT_TRUE(QTest::qWaitFor(settled, 30000)) << e->Control()->LocationName().toStdString();
     EXPECT_EQ(e->Control()->LocationName(), QStringLiteral("gesperrt"));
+    // It is shown under its own address.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            c->Calculate();
+            return c->Outputs[2]->GetPinText() == QUrl::fromLocalFile(reader.fileName()).toString();
+        },
+        10000))
+        << c->Outputs[2]->GetPinText().toStdString();
+    // A fall of "|RFR" reads its file again.
+    ASSERT_TRUE(reader.open(QIODevice::WriteOnly));
+    reader.write("<html><head><title>neu</title></head><body>neu</body></html>");
+    reader.close();
+    in.Set(1, 5);
+    c->Calculate();
+    in.Set(1, 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            c->Calculate();
+            return e->Control()->LocationName() == QStringLiteral("neu");
+        },
+        30000))
+        << e->Control()->LocationName().toStdString();
+
+    // A local address that is a pipe or a link to a terminal (standing in for a serial line),
+    // also as a page's source, is not opened: the load ends at once.
+    TOpenWatch watch(local.filePath(QStringLiteral("rohr.html")));
+    const QString line = local.filePath(QStringLiteral("leitung.html"));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), line));
+    const QString pipe = QUrl::fromLocalFile(local.filePath(QStringLiteral("rohr.html"))).toString();
+    for (const QString& target : {pipe, QUrl::fromLocalFile(line).toString(), QStringLiteral("view-source:") + pipe})
+        EXPECT_TRUE(loadEnds(target)) << target.toStdString();
+    EXPECT_FALSE(watch.PipeOpened());
+    EXPECT_FALSE(watch.TerminalOpened());
 
     e.reset();
     c->Calculate();  // no element: nothing

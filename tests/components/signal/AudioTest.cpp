@@ -11,12 +11,20 @@
 
 #include "platform/MessageBox.h"
 
+#include "common/OpenWatch.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <cstring>
 
@@ -307,3 +315,45 @@ TEST_F(AudioTest, SoundRecordAndDialog)
 }
 
 } // namespace
+
+// The sound output's real player (Qt's sound effect, which opens the name it is given in a
+// thread of its own) is given a pipe and a link to a terminal under the names of sounds: it
+// opens neither. It plays them in a process of its own, this test again (told so by
+// TAVRINOL_SOUNDS_TO_PLAY), which the test ends after a while: Qt's loading of a pipe never
+// ended, and the sound after it waited for that for ever.
+TEST(SoundFileTest, APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened)
+{
+    constexpr char kSoundsToPlay[] = "TAVRINOL_SOUNDS_TO_PLAY";
+    if (qEnvironmentVariableIsSet(kSoundsToPlay)) {
+        const std::unique_ptr<TSoundPlayer> player = AudioSystem().CreatePlayer();
+        for (const QString& sound : qEnvironmentVariable(kSoundsToPlay).split(u'\n')) {
+            player->Play(sound);
+            QTest::qWait(500);
+        }
+        return;
+    }
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.wav"));
+    TOpenWatch watch(pipe);
+    const QString link = dir.filePath(QStringLiteral("line.wav"));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), link));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSoundsToPlay), pipe + u'\n' + link);
+    // The test alone, whichever shard of the tests this one runs in.
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SoundFileTest.APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened")});
+    const bool ended = child.waitForFinished(30000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    EXPECT_TRUE(ended) << "the player held its process";
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_FALSE(watch.PipeOpened());
+    EXPECT_FALSE(watch.TerminalOpened());
+}

@@ -1,12 +1,18 @@
-// Text labels: the packed record, its limits, the settings dialog and the hint.
+// Text labels: the packed record, its limits, the settings dialog and the hint, and a record
+// whose font name and caption name files beside the project.
 #include "core/BoardTestSupport.h"
 #include "ui/ItemDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 
+#include "common/OpenWatch.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -121,6 +127,39 @@ TEST_F(TextlabelTest, SettingsDialogStoresTheSizeAsHeight)
     EXPECT_EQ(text.GetHint(), QStringLiteral("Text\r\"Pumpe 1\""));
     text.SetCaption(QString());
     EXPECT_EQ(text.GetHint(), QStringLiteral("Text"));
+}
+
+// A project's text labels whose font names and captions name a pipe and a terminal (standing
+// in for a serial line) in the current folder, the project's: reading and painting them opens
+// neither. A font name only picks an installed face; a caption is drawn as its characters.
+TEST_F(TextlabelTest, FontNamesAndCaptionsNamingAPipeOrATerminalOpenNeither)
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    TOpenWatch watch(dir.filePath(QStringLiteral("rohr.ttf")));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), dir.filePath(QStringLiteral("leitung.ttf"))));
+    for (const QString& name : {QStringLiteral("rohr.ttf"), QStringLiteral("leitung.ttf"),
+                                QStringLiteral("file:rohr.ttf"), QStringLiteral("./leitung.ttf")}) {
+        TText text;
+        text.Font.setFamily(name);
+        text.SetCaption(QStringLiteral("<img src=\"%1\">").arg(name));
+        QByteArray data = Record(text);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        TReader reader(buffer);
+        TText read;
+        read.ReadData(reader, 44);
+        EXPECT_EQ(read.Font.family(), name);
+        QImage image(400, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TCanvas canvas(&painter);
+        read.Paint(canvas);
+    }
+    EXPECT_FALSE(watch.PipeOpened());
+    EXPECT_FALSE(watch.TerminalOpened());
+    ASSERT_TRUE(QDir::setCurrent(before));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // non-empty one opened in the browser view; and the browser view against a local web server.
 #include "hardware/HardwareTestSupport.h"
 
+#include "common/OpenWatch.h"
+#include "common/PictureFiles.h"
 #include "hardware/framework/device/BtHardware.h"
 #include "hardware/framework/device/HerstellerDlg.h"
 #include "platform/IniFile.h"
@@ -9,12 +11,14 @@
 #include "widgets/WebView.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -177,16 +181,20 @@ public:
 } // namespace
 
 // A page from the network reads no local file (a picture it names could be any file or a
-// device); a local page reads the regular files it names, and no device.
+// device); a local page reads the regular files it names, and no device, and its pictures by
+// their content, whatever their names end with.
 TEST(WebViewTest, OnlyALocalPageReadsLocalFilesAndOnlyRegularOnes)
 {
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("p.png"));
-    const QByteArray bytes = "picture bytes";
-    QFile file(picture);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const QString sheet = dir.filePath(QStringLiteral("s.css"));
+    const QByteArray css = "p { color: red }";
+    for (const auto& [name, bytes] : {std::pair{picture, PictureBytes("bmp", {QSize(3, 2)}, 0xFF0000)},
+                                      std::pair{sheet, css}}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
     const QString page = dir.filePath(QStringLiteral("page.html"));
     QFile html(page);
     ASSERT_TRUE(html.open(QIODevice::WriteOnly));
@@ -195,12 +203,33 @@ TEST(WebViewTest, OnlyALocalPageReadsLocalFilesAndOnlyRegularOnes)
 
     TWebViewProbe view;
     view.Navigate(page);
-    EXPECT_EQ(view.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).toByteArray(),
-              bytes);
-    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource,
-                                   QUrl::fromLocalFile(QStringLiteral("/dev/null"))).isValid());
+    // What a page names and cannot have is answered all the same (with a clear dot, no bytes):
+    // Qt would read an unanswered name itself.
+    const auto shown = [&view](int type, const QString& name) {
+        const QVariant resource = view.loadResource(type, QUrl::fromLocalFile(name));
+        return type == QTextDocument::ImageResource ? QVariant(resource.value<QImage>().size())
+                                                    : QVariant(resource.toByteArray());
+    };
+    const QVariant none = QSize(1, 1);
+    EXPECT_EQ(shown(QTextDocument::ImageResource, picture), QSize(3, 2));
+    EXPECT_EQ(shown(QTextDocument::StyleSheetResource, sheet), css);
+    EXPECT_EQ(shown(QTextDocument::ImageResource, QStringLiteral("/dev/null")), none);
+    EXPECT_EQ(shown(QTextDocument::StyleSheetResource, QStringLiteral("/dev/null")), QByteArray());
+    for (const auto& [format, bytes] : {std::pair{"JPEG", PictureBytes("jpeg", {QSize(4, 5)}, 0xFF)},
+                                        std::pair{"GIF", GifBytes(QSize(4, 5), 0xFF)},
+                                        std::pair{"PNG", PictureBytes("png", {QSize(4, 5)}, 0xFF)},
+                                        std::pair{"SVG", SvgNaming({})}}) {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(shown(QTextDocument::ImageResource, picture),
+                  qstrcmp(format, "JPEG") == 0 || qstrcmp(format, "GIF") == 0 ? QVariant(QSize(4, 5)) : none)
+            << format;
+    }
     view.Navigate(QStringLiteral("http://127.0.0.1:9/page.html"));
-    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).isValid());
+    EXPECT_EQ(shown(QTextDocument::ImageResource, picture), none);
+    EXPECT_EQ(shown(QTextDocument::StyleSheetResource, sheet), QByteArray());
     // A link of a page from the network to a local page is not followed.
     emit view.anchorClicked(QUrl::fromLocalFile(page));
     EXPECT_NE(view.toPlainText().trimmed(), QStringLiteral("Seite"));
@@ -211,4 +240,49 @@ TEST(WebViewTest, OnlyALocalPageReadsLocalFilesAndOnlyRegularOnes)
     EXPECT_FALSE(view.toPlainText().isEmpty());
     view.Navigate(page);
     EXPECT_EQ(view.toPlainText().trimmed(), QStringLiteral("Seite"));
+}
+
+// A local page naming a pipe and a link to a terminal (standing in for a serial line), by their
+// full names, in each way a page's HTML or style sheet names a picture or a style sheet, or
+// inside an SVG picture (under a picture's name, or in a data: address): showing the page opens
+// neither.
+TEST(WebViewTest, ALocalPageOpensNoPipeOrTerminalItsPicturesOrStyleSheetsName)
+{
+    const char* const kPages[] = {
+        "<img src=\"%1\"><img src=\"%2\">",
+        "<body background=\"%1\"><table background=\"%2\"><tr><td>x</td></tr></table></body>",
+        "<p style=\"background-image: url(%1)\">x</p><p style=\"background-image: url(%2)\">y</p>",
+        "<head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">"
+        "<link rel=\"stylesheet\" type=\"text/css\" href=\"%2\"></head>",
+        "<head><style>@import \"%1\"; @import url(%2);</style></head>",
+        "<img src=\"logo.bmp\">",
+        "<img src=\"data:image/svg+xml;base64,%3\">",
+    };
+    for (const char* html : kPages) {
+        QTemporaryDir dir;
+        TOpenWatch watch(dir.filePath(QStringLiteral("pipe.bmp")));
+        const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
+        const QString line = dir.filePath(QStringLiteral("line.bmp"));
+        ASSERT_TRUE(QFile::link(watch.Terminal(), line));
+        const QByteArray svg = SvgNaming({pipe, line});
+        const QString page = dir.filePath(QStringLiteral("page.html"));
+        for (const auto& [name, bytes] :
+             {std::pair{page, QString::fromLatin1(html)
+                                  .replace(QLatin1String("%1"), pipe)
+                                  .replace(QLatin1String("%2"), line)
+                                  .replace(QLatin1String("%3"), QString::fromLatin1(svg.toBase64()))
+                                  .toUtf8()},
+              std::pair{dir.filePath(QStringLiteral("logo.bmp")), svg}}) {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        TWebView view;
+        view.resize(300, 300);
+        view.Navigate(page);
+        view.grab();
+        QTest::qWait(50);
+        EXPECT_FALSE(watch.PipeOpened()) << html;
+        EXPECT_FALSE(watch.TerminalOpened()) << html;
+    }
 }

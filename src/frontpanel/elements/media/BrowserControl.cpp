@@ -72,7 +72,7 @@ TBrowserControl* CreateBrowserControl(QWidget* parent)
     if (m.factory)
         return m.factory(parent);
     const TCreateBrowserControl entry = Entry();
-    return entry ? entry(parent) : nullptr;
+    return entry ? entry(parent, &ReadLocalPage) : nullptr;
 }
 
 void SetBrowserControlFactory(TBrowserControlFactory factory)

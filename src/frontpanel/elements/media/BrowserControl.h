@@ -4,6 +4,8 @@
 // beside the program) that is loaded when the first browser control is made, so a project
 // without a browser element starts as fast as before. Tests put a fake in its place.
 
+#include "frontpanel/elements/media/LocalPage.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,7 +17,8 @@ public:
     virtual ~TBrowserControl() = default;
     // The view, a child of the widget the control was made for; it goes with the control.
     virtual QWidget* Widget() = 0;
-    // Loads the address, not from the cache. Returns at once; the page loads on its own.
+    // Loads the address, not from the cache. Returns at once; the page loads on its own. A
+    // local page is read after the call returns, not in it.
     virtual void Navigate(const QString& address) = 0;
     virtual void Refresh() = 0;
     virtual void GoForward() = 0;
@@ -29,9 +32,10 @@ public:
     virtual void SetSilent(bool silent) = 0;
 };
 
-// The entry the module exports: makes a control as a child of parent.
+// The entry the module exports: makes a control as a child of parent that shows a local page
+// (a file: address) only as what readLocalPage reads of it (frontpanel/elements/media/LocalPage.h).
 extern "C" {
-using TCreateBrowserControl = TBrowserControl* (*)(QWidget* parent);
+using TCreateBrowserControl = TBrowserControl* (*)(QWidget* parent, TLocalPageReader readLocalPage);
 }
 inline constexpr const char* kBrowserModule = "tavrinol_webbrowser";
 inline constexpr const char* kBrowserModuleEntry = "TavrinolCreateBrowserControl";

@@ -1,0 +1,102 @@
+#include "platform/MediaProbe.h"
+
+#include "platform/CodeGate.h"
+#include "platform/DynamicLibrary.h"
+
+#include <QString>
+
+#include <memory>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavformat/avio.h>
+#include <libavutil/error.h>
+#include <libavutil/mem.h>
+}
+
+namespace {
+
+// The libavformat whose headers the program is built with: the one Qt's FFmpeg backend links
+// (Debian 12: libavformat59 for both). Its file name carries the interface's major version, so
+// what is loaded by that name is what the headers declare.
+constexpr char kAvFormatFile[] = "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
+// The backend's device buffer, as Qt's FFmpeg backend makes it; the size changes what is read
+// ahead, never which reader is picked.
+constexpr int kBufferSize = 32768;
+
+// The functions the probe calls, typed as FFmpeg's headers declare them. av_malloc and
+// av_freep are libavutil's, found through libavformat, which links it.
+struct TAvFormat {
+    std::unique_ptr<TDynamicLibrary> library;
+    decltype(&avio_alloc_context) allocContext = nullptr;
+    decltype(&avio_context_free) freeContext = nullptr;
+    decltype(&av_probe_input_buffer2) probe = nullptr;
+    decltype(&av_malloc) malloc = nullptr;
+    decltype(&av_freep) freep = nullptr;
+};
+
+template <typename F>
+void Find(const TDynamicLibrary& library, const char* name, F& function)
+{
+    function = reinterpret_cast<F>(library.Symbol(name));
+}
+
+// Loaded when the first medium is judged, as the backend loads it when the first medium
+// plays: a program without media does not load FFmpeg (it takes hundreds of milliseconds).
+// It stays for the process: unloaded at the end, it would leave what it allocated without
+// its code.
+const TAvFormat* AvFormat()
+{
+    static const std::unique_ptr<TAvFormat> loaded = [] {
+        auto av = std::make_unique<TAvFormat>();
+        av->library = LoadInstalledLibrary(QString::fromLatin1(kAvFormatFile), nullptr,
+                                           TLibraryLife::Process);
+        if (!av->library)
+            return std::unique_ptr<TAvFormat>();
+        const TDynamicLibrary& lib = *av->library;
+        Find(lib, "avio_alloc_context", av->allocContext);
+        Find(lib, "avio_context_free", av->freeContext);
+        Find(lib, "av_probe_input_buffer2", av->probe);
+        Find(lib, "av_malloc", av->malloc);
+        Find(lib, "av_freep", av->freep);
+        if (!av->allocContext || !av->freeContext || !av->probe || !av->malloc || !av->freep)
+            return std::unique_ptr<TAvFormat>();
+        return av;
+    }();
+    return loaded.get();
+}
+
+int ReadPacket(void* opaque, uint8_t* buffer, int size)
+{
+    const int64_t n = (*static_cast<const TMediaRead*>(opaque))(reinterpret_cast<char*>(buffer), size);
+    return n > 0 ? int(n) : AVERROR_EOF;
+}
+
+} // namespace
+
+QByteArray MediaReaderFor(const QByteArray& name, const TMediaRead& read)
+{
+    const TAvFormat* av = AvFormat();
+    if (!av)
+        return QByteArray();
+    auto* buffer = static_cast<unsigned char*>(av->malloc(kBufferSize));
+    if (!buffer)
+        return QByteArray();
+    AVIOContext* context = av->allocContext(buffer, kBufferSize, 0, const_cast<TMediaRead*>(&read),
+                                            &ReadPacket, nullptr, nullptr);
+    if (!context) {
+        av->freep(&buffer);
+        return QByteArray();
+    }
+    // As the backend's open does: no format given, the prober's own largest size. FFmpeg may
+    // have replaced the buffer while probing; the context's is freed.
+    const AVInputFormat* format = nullptr;
+    const int score = av->probe(context, &format, name.constData(), nullptr, 0, 0);
+    av->freep(&context->buffer);
+    av->freeContext(&context);
+    // Up to AVPROBE_SCORE_RETRY FFmpeg doubts its pick: a name's ending alone gives a reader at
+    // most that much where the content does not tell it.
+    if (score <= AVPROBE_SCORE_RETRY || !format)
+        return QByteArray();
+    return QByteArray(format->name);
+}

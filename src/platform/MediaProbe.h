@@ -1,0 +1,23 @@
+#pragma once
+// Which of FFmpeg's readers the media players' backend (Qt's FFmpeg backend) picks for a
+// medium, asked of FFmpeg's own prober: the backend hands FFmpeg a device with a name and lets
+// it probe, and FFmpeg picks its reader by the bytes it reads from the start (past a leading
+// ID3 tag) and by the name's ending. Probing the same bytes under the same name here gives the
+// reader the backend will pick. FFmpeg is declared by its own headers (libavformat-dev) and
+// is the libavformat of their version, the one Qt's backend links; it is loaded through the
+// code gate when the first medium is judged.
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+
+// Reads up to size bytes from where the last read ended into data; the count read, 0 at the
+// end, negative on an error.
+using TMediaRead = std::function<int64_t(char* data, int64_t size)>;
+
+// The name of the reader FFmpeg picks for the medium that read gives from its start, handed
+// under name ("mov,mp4,m4a,3gp,3g2,mj2", "wav" ...); empty when it picks none, when it picks
+// one only by the name's ending (a pick FFmpeg itself doubts: the content does not tell it),
+// or when FFmpeg cannot be loaded.
+QByteArray MediaReaderFor(const QByteArray& name, const TMediaRead& read);
