@@ -1,15 +1,18 @@
 #include "common/FullDisk.h"
+#include "common/StoppedTurnHolder.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
-#include "platform/InstanceLock.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenedFile.h"
 #include "platform/RuntimeFolder.h"
+#include "platform/WriteTurn.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,6 +22,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -58,21 +63,6 @@ protected:
     }
 
     QTemporaryDir dir;
-};
-
-// The user's runtime folder, where the write turn's lock lies, made the test's own for its life,
-// so that a turn a test holds keeps no other test's writes waiting.
-class TOwnRuntimeFolder {
-public:
-    TOwnRuntimeFolder() : m_old(qgetenv("XDG_RUNTIME_DIR"))
-    {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
-    }
-    ~TOwnRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_old); }
-
-private:
-    QTemporaryDir m_folder;
-    QByteArray m_old;
 };
 
 TEST_F(IniFileTest, LooksUpSectionsAndKeysWithoutRegardToCase)
@@ -254,10 +244,13 @@ TEST_F(IniFileTest, AWriteTakesAwayOnlyWhatItHadReadAndMergesLists)
               "[A]\r\nk=2\r\n[S]\r\nnew=1\r\n[History]\r\nD1=y.prj\r\nD2=x.prj\r\nD3=a.prj\r\n");
 }
 
-// Processes (instances of the program) writing one file at the same time, each `rounds`
-// keys of its own with a write each, started together: how many of each one's keys the file
-// holds at the end, -1 for a writer of which a write failed.
-std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int rounds)
+// Processes (instances of the program) writing one file at the same time, each with the file
+// read at its start, then `rounds` keys of its own with a write each, started together and
+// ended as the program ends (what waited for its turn is written): how many of each one's keys
+// the file holds at the end, -1 for a writer of which a write failed. setUp(w) runs first in
+// writer w (its environment, its user).
+std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int rounds,
+                                         const std::function<void(int)>& setUp = {})
 {
     int gate[2];
     if (::pipe(gate) != 0)
@@ -267,14 +260,17 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(gate[1]);
+            if (setUp)
+                setUp(w);
+            TIniFile ini(file); // read at the start, written again and again, as settings
             char go = 0;
             (void)::read(gate[0], &go, 1); // all start together
-            TIniFile ini(file);             // read once and written again and again, as settings
             bool ok = true;
             for (int k = 0; k < rounds && ok; ++k) {
                 ini.WriteInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), k);
                 ok = ini.UpdateFile();
             }
+            ok = ok && TIniFile::WriteWaiting();
             ::_exit(ok ? 0 : 1);
         }
         children.push_back(child);
@@ -298,36 +294,168 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
     return kept;
 }
 
-// Three processes (instances of the program) writing one file at the same time take turns:
-// each one's keys are all there at the end.
+// Instances of the program writing one file at the same time take turns: each one's keys are
+// all there at the end. Three writing again and again; three, then ten, closing at once.
 TEST_F(IniFileTest, ProcessesWritingAtOnceKeepEachOthersKeys)
 {
-    constexpr int kRounds = 100;
-    const TOwnRuntimeFolder runtime;
-    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
-    const QString file = Path("Settings/QUORIN.INI");
-    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 3, kRounds), std::vector<int>(3, kRounds));
-    EXPECT_EQ(TIniFile(file).ReadInteger("OPTIONS", "RASTER", 0), 1);
+    struct TCase {
+        int writers;
+        int rounds;
+    };
+    for (const TCase c : {TCase{3, 100}, TCase{3, 1}, TCase{10, 1}}) {
+        Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+        const QString file = Path("Settings/QUORIN.INI");
+        EXPECT_EQ(KeysKeptByWritersAtOnce(file, c.writers, c.rounds),
+                  std::vector<int>(size_t(c.writers), c.rounds))
+            << c.writers << " writers of " << c.rounds << " rounds";
+        EXPECT_EQ(TIniFile(file).ReadInteger("OPTIONS", "RASTER", 0), 1);
+    }
 }
 
-// The turn is the user's own: another user who may read the settings folder and its files, and
-// locks all of them he can open (the folder, the file), neither keeps the writers waiting nor
-// takes their turn away; they keep each other's keys.
+// The turn is the file's, whatever the environment a writer runs in: one with a runtime folder
+// of its own, one without XDG_RUNTIME_DIR and with another temporary folder, and one that has
+// no folder of its own anywhere take turns on one file and keep each other's keys.
+TEST_F(IniFileTest, WritersOfAnyEnvironmentTakeTurnsOnOneFile)
+{
+    const QString runtime = Path("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    // In the third temporary folder a file stands where the user's own folder would be made.
+    Put("tmp1/x", "");
+    Put("tmp2/x", "");
+    Put(QStringLiteral("tmp3/tavrinol-%1").arg(::geteuid()), "");
+    const auto environment = [&](int w) {
+        if (w == 0)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(Path(QStringLiteral("tmp%1").arg(w + 1))));
+        if (w == 2)
+            qputenv("HOME", "/nonexistent/home");
+    };
+    {
+        std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR", "HOME"})
+            saved.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                         ? std::optional<QByteArray>(qgetenv(name))
+                                         : std::nullopt);
+        const auto restore = qScopeGuard([&] {
+            for (const auto& [name, value] : saved) {
+                if (value)
+                    qputenv(name, *value);
+                else
+                    qunsetenv(name);
+            }
+        });
+        QStringList folders;
+        for (int w = 0; w < 3; ++w) {
+            environment(w);
+            folders << UserRuntimeFolder();
+        }
+        EXPECT_EQ(folders, QStringList({runtime, Path(QStringLiteral("tmp2/tavrinol-%1").arg(::geteuid())), QString()}));
+    }
+    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+    constexpr int kRounds = 200;
+    EXPECT_EQ(KeysKeptByWritersAtOnce(Path("Settings/QUORIN.INI"), 3, kRounds, environment),
+              std::vector<int>(3, kRounds));
+}
+
+// Acts as user uid (its own group, and kGroup when inGroup; umask 002), as a forked process of
+// a test does before it writes or reads.
+constexpr gid_t kGroup = 64000;
+bool BecomeUser(uid_t uid, bool inGroup)
+{
+    const gid_t groups[] = {kGroup};
+    ::umask(002);
+    return ::setgroups(inGroup ? 1 : 0, groups) == 0 && ::setgid(gid_t(uid)) == 0
+           && ::setuid(uid) == 0;
+}
+
+// Runs body in a process of its own as user uid (of the group kGroup when inGroup, umask 002),
+// which tells its outcome (0 for all well) by its exit code; the caller waits for it unless
+// stopped, when it returns once the body stopped itself (SIGSTOP) and leaves it to be killed.
+pid_t AsUser(uid_t uid, bool inGroup, const std::function<int()>& body, bool stopped = false)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(BecomeUser(uid, inGroup) ? body() : 2);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, stopped ? WUNTRACED : 0);
+    return stopped ? child : (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+// Two users of one group with umask 002, and a settings file in the group's folder (2775):
+// both take turns on it and keep each other's keys. A user outside the group, who may read the
+// file, can neither take its turn nor open the lock file while a writer holds it.
+TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = Path("Gruppe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    const QString file = folder + QStringLiteral("/ANLAGE_Default.set");
+    constexpr int kRounds = 200;
+    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
+                                      [](int w) {
+                                          if (!BecomeUser(uid_t(64001 + w), true))
+                                              ::_exit(2);
+                                      }),
+              std::vector<int>(2, kRounds));
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &made), 0);
+    EXPECT_EQ(made.st_gid, kGroup);
+    EXPECT_EQ(made.st_mode & 0777, 0664u);
+
+    const pid_t holder = AsUser(
+        64001, true,
+        [&] {
+            const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+            ::raise(SIGSTOP);
+            return turn.Held() ? 0 : 1;
+        },
+        true);
+    const auto end = qScopeGuard([&] {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    });
+    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(lock))) << "the holder took no turn";
+    EXPECT_EQ(AsUser(64010, false,
+                     [&] {
+                         const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                         return ::open(lock.constData(), O_RDONLY) < 0
+                                        && ::open(lock.constData(), O_RDWR) < 0 && !turn.Held()
+                                    ? 0
+                                    : 1;
+                     }),
+              0)
+        << "a reader opened the lock file or took the turn";
+    EXPECT_EQ(AsUser(64002, true,
+                     [&] {
+                         const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                         return ::open(lock.constData(), O_RDWR) >= 0 && turn.Busy() ? 0 : 1;
+                     }),
+              0)
+        << "the other writer of the group cannot open the lock file";
+}
+
+// Another user who may read the settings folder and its files, and locks all of them he can
+// open (the folder, the file, the lock file's name), neither keeps the writers waiting nor takes
+// their turn; they keep each other's keys.
 TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
-    const TOwnRuntimeFolder runtime;
     Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
     const QString file = Path("Settings/QUORIN.INI");
     for (const QString& path : {dir.path(), Path("Settings")})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
-    {
-        const TWriteTurn probe; // makes the lock file where the writers look for it
-        ASSERT_TRUE(probe.Held());
-    }
-    const QStringList tried = {Path("Settings"), file, UserRuntimeFolder(),
-                               UserRuntimeFolder() + QStringLiteral("/ini-write.lock")};
+    const QStringList tried = {Path("Settings"), file,
+                               TWriteTurn::LockFileName(file, TLinkPolicy::Follow)};
     int ready[2];
     int done[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -341,8 +469,14 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
             ::_exit(2);
         char held = 0;
         for (const QString& path : tried) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-            held += fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            if (fd < 0)
+                fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NONBLOCK, 0666);
+            struct flock whole {};
+            whole.l_type = F_RDLCK;
+            whole.l_whence = SEEK_SET;
+            held += fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0
+                                || ::fcntl(fd, F_OFD_SETLK, &whole) == 0);
         }
         (void)::write(ready[1], &held, 1);
         char end = 0;
@@ -353,65 +487,57 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
     ::close(done[0]);
     char held = 0;
     ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    EXPECT_EQ(held, 2) << "the folder and the file, nothing of the user's runtime folder";
+    EXPECT_EQ(held, 2) << "the folder and the file, not the lock file's name";
     constexpr int kRounds = 5;
     EXPECT_EQ(KeysKeptByWritersAtOnce(file, 3, kRounds), std::vector<int>(3, kRounds));
     ::close(done[1]);
     ASSERT_EQ(::waitpid(other, nullptr, 0), other);
 }
 
-// The turn held by one of the user's own instances that does not let go (stopped): a write
-// waits for it a while, then writes nothing and says so in the user's language; the changes
-// stay and go into the next write.
-TEST_F(IniFileTest, AWriteThatGetsNoTurnWritesNothingAndKeepsItsChanges)
+// A writer of one file stopped while it holds the file's turn: writes of other files go on at
+// once; a write of that file does not wait for it but is kept, in order, seen by what this
+// process reads of the file, told by the end's wait, and written as soon as the turn is free.
+TEST_F(IniFileTest, AStoppedHolderKeepsOnlyItsFileWaiting)
 {
-    const TOwnRuntimeFolder runtime;
-    Put("q.ini", "[A]\r\nk=1\r\n");
-    TWriteTurn::SetWaitForTesting(100);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const TWriteTurn turn;
-        const char held = turn.Held() ? 1 : 0;
-        (void)::write(ready[1], &held, 1);
-        ::raise(SIGSTOP);
-        ::_exit(0);
+    Put("held.ini", "[A]\r\nk=1\r\n");
+    const QString held = Path("held.ini");
+    TStoppedTurnHolder holder(held);
+    ASSERT_TRUE(holder.Held());
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+
+    TIniFile other(Path("other.ini"));
+    other.WriteInteger("B", "j", 1);
+    ASSERT_TRUE(other.UpdateFile()) << other.LastError().toStdString();
+    EXPECT_EQ(Get("other.ini"), QByteArray("[B]\r\nj=1\r\n"));
+
+    {
+        TIniFile first(held);
+        first.WriteInteger("A", "k", 2);
+        first.WriteInteger("A", "m", 5);
+        EXPECT_TRUE(first.UpdateFile()) << first.LastError().toStdString();
+        EXPECT_FALSE(first.Modified());
     }
-    // Whatever fails below, the stopped holder goes and the wait is the program's again.
-    pid_t running = holder;
-    const auto end = qScopeGuard([&] {
-        if (running > 0) {
-            ::kill(running, SIGKILL);
-            ::waitpid(running, nullptr, 0);
-        }
-        ::close(ready[0]);
-        ::close(ready[1]);
-        TWriteTurn::SetWaitForTesting(std::nullopt);
-    });
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    ASSERT_EQ(held, 1);
-    TIniFile ini(Path("q.ini"));
-    ini.WriteInteger("A", "k", 2);
-    ini.WriteInteger("B", "j", 3);
+    {
+        TIniFile second(held); // sees what waits
+        EXPECT_EQ(second.ReadInteger("A", "k", 0), 2);
+        second.WriteInteger("A", "k", 3);
+        second.DeleteKey("A", "m");
+    } // its write waits behind the first
+    EXPECT_EQ(Get("held.ini"), QByteArray("[A]\r\nk=1\r\n"));
     Ctx().CurrentLanguage = 1;
-    EXPECT_FALSE(ini.UpdateFile());
-    EXPECT_TRUE(ini.LastError().contains("another instance of the program"))
-        << ini.LastError().toStdString();
-    Ctx().CurrentLanguage = 0;
-    EXPECT_FALSE(ini.UpdateFile());
-    EXPECT_TRUE(ini.LastError().contains("andere Instanz des Programms"))
-        << ini.LastError().toStdString();
-    EXPECT_EQ(Get("q.ini"), QByteArray("[A]\r\nk=1\r\n"));
-    EXPECT_TRUE(ini.Modified());
-    ::kill(holder, SIGKILL);
-    ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
-    running = 0;
-    TWriteTurn::SetWaitForTesting(std::nullopt);
-    EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
-    EXPECT_EQ(Get("q.ini"), QByteArray("[A]\r\nk=2\r\n[B]\r\nj=3\r\n"));
+    EXPECT_FALSE(TIniFile::WriteWaiting(100));
+    const auto waiting = TIniFile::WaitingWrites();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].fileName, held);
+    EXPECT_TRUE(waiting[0].reason.contains("another writer of this file"))
+        << waiting[0].reason.toStdString();
+
+    holder.End();
+    // The event loop writes it once the turn is free.
+    for (QDeadlineTimer deadline(5000); !TIniFile::WaitingWrites().empty() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(TIniFile::WaitingWrites().empty());
+    EXPECT_EQ(Get("held.ini"), QByteArray("[A]\r\nk=3\r\n"));
 }
 
 // Erasing most sections of a file, among them both of one name, leaves the others as they
