@@ -45,8 +45,8 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether uid is a member of gid (its primary group or one of its others). Asked only of the
-// owner of a lock file made by another writer of a group's file, and kept for the process.
+// Whether uid is a member of gid (its primary group or one of its others). Asked only in a
+// sticky folder, of the owner of a lock file another user made there; kept for the process.
 bool IsInGroup(uid_t uid, gid_t gid)
 {
     static QMutex lock;
@@ -182,7 +182,11 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         fd = ::open(lock.constData(), kOpen | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
         if (fd < 0 && errno == EEXIST)
             return TTry::Again;
-        made = fd >= 0;
+        // A folder that takes no new file (not this user's to write, read-only, full) takes
+        // no write either: the write makes its new file beside the old one.
+        if (fd < 0)
+            return failed(errno);
+        made = true;
     }
     if (fd < 0) {
         const int cause = errno;

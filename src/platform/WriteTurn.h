@@ -5,10 +5,14 @@
 // holds or takes the turn and goes when the turn ends (the name is checked after the lock, so
 // a writer that locked a lock file taken away meanwhile tries again). Only those who may write
 // the file may open it: its owner, the file's group when that group may write the file, and
-// everybody when everybody may (a missing file: those who may make it in its folder). A lock
-// file that someone else may open (another user put it there first, or it is a link) is not
-// used, and is removed where the folder lets the writer remove it; so a reader can neither
-// take the turn nor hold it. The system drops a lock when its process ends, however it ends.
+// everybody when everybody may (a missing file: those who may make it in its folder). A file
+// under the name that someone else may open (another user put it there first, it has a
+// second name) is not used, and a link or another kind of entry there is removed; so a reader
+// can neither take the turn nor hold it, and a writer who may not write the file takes none.
+// One who may write the file but not make files beside it takes the turn while a lock file
+// stands, and fails at once where he would have to make one: his write, which makes its new
+// file there, fails as well.
+// The system drops a lock when its process ends, however it ends.
 
 #include "platform/FileIO.h"
 

@@ -312,6 +312,32 @@ TEST_F(IniFileTest, ProcessesWritingAtOnceKeepEachOthersKeys)
     }
 }
 
+// The variables that choose the runtime folder, put back as they were at its end.
+class TSavedEnvironment {
+public:
+    TSavedEnvironment()
+    {
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR", "HOME"})
+            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                           ? std::optional<QByteArray>(qgetenv(name))
+                                           : std::nullopt);
+    }
+    ~TSavedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    TSavedEnvironment(const TSavedEnvironment&) = delete;
+    TSavedEnvironment& operator=(const TSavedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+};
+
 // The turn is the file's, whatever the environment a writer runs in: one with a runtime folder
 // of its own, one without XDG_RUNTIME_DIR and with another temporary folder, and one that has
 // no folder of its own anywhere take turns on one file and keep each other's keys.
@@ -334,19 +360,7 @@ TEST_F(IniFileTest, WritersOfAnyEnvironmentTakeTurnsOnOneFile)
             qputenv("HOME", "/nonexistent/home");
     };
     {
-        std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
-        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR", "HOME"})
-            saved.emplace_back(name, qEnvironmentVariableIsSet(name)
-                                         ? std::optional<QByteArray>(qgetenv(name))
-                                         : std::nullopt);
-        const auto restore = qScopeGuard([&] {
-            for (const auto& [name, value] : saved) {
-                if (value)
-                    qputenv(name, *value);
-                else
-                    qunsetenv(name);
-            }
-        });
+        const TSavedEnvironment saved;
         QStringList folders;
         for (int w = 0; w < 3; ++w) {
             environment(w);
@@ -358,6 +372,39 @@ TEST_F(IniFileTest, WritersOfAnyEnvironmentTakeTurnsOnOneFile)
     constexpr int kRounds = 200;
     EXPECT_EQ(KeysKeptByWritersAtOnce(Path("Settings/QUORIN.INI"), 3, kRounds, environment),
               std::vector<int>(3, kRounds));
+}
+
+// Where the user's runtime folder takes no new file (mounted read-only, or without a free
+// inode), a settings file whose own folder takes one is written all the same.
+TEST_F(IniFileTest, SettingsAreWrittenWhereTheRuntimeFolderTakesNoFile)
+{
+    const TSavedEnvironment saved;
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "no free inode");
+        TFullDisk runtime;
+        if (!runtime.Mount(64, "nr_inodes=16"))
+            GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+        const QByteArray folder = QFile::encodeName(QFileInfo(runtime.Path("x")).absolutePath());
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+        if (readOnly) {
+            ASSERT_EQ(::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        } else {
+            for (int i = 0; ::close(::open(QFile::encodeName(runtime.Path(QString::number(i))).constData(),
+                                           O_WRONLY | O_CREAT, 0600)) == 0;
+                 ++i) {
+            }
+        }
+        qputenv("XDG_RUNTIME_DIR", folder);
+        ASSERT_EQ(UserRuntimeFolder(), QFile::decodeName(folder));
+        ASSERT_LT(::open(QFile::encodeName(runtime.Path("y")).constData(), O_WRONLY | O_CREAT, 0600), 0);
+
+        Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+        TIniFile ini(Path("Settings/QUORIN.INI"));
+        ini.WriteInteger("OPTIONS", "RASTER", 0);
+        EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+        EXPECT_TRUE(TIniFile::WaitingWrites().empty());
+        EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n"));
+    }
 }
 
 // Acts as user uid (its own group, and kGroup when inGroup; umask 002), as a forked process of
@@ -492,6 +539,92 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
     EXPECT_EQ(KeysKeptByWritersAtOnce(file, 3, kRounds), std::vector<int>(3, kRounds));
     ::close(done[1]);
     ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+}
+
+// In a folder where anybody may make files (sticky, as /tmp), what another user put under the
+// name of a file's lock file first is not taken for the turn: a file of his, which the writer
+// may not remove, keeps the write waiting and is named; a link is removed, never followed, and
+// the write goes on.
+TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir().mkpath(Path("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("shared")).constData(), 01777), 0);
+    Put("target", "[mine]\r\nx=1\r\n");
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "a file");
+        TIniFile::DropWaiting();
+        const QString name = link ? QStringLiteral("shared/b.ini") : QStringLiteral("shared/a.ini");
+        Put(name, "[S]\r\nk=0\r\n"); // the writer's own, which nobody else may write
+        const QString file = Path(name);
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        ASSERT_EQ(AsUser(65534, false,
+                         [&] {
+                             return link ? ::symlink(QFile::encodeName(Path("target")).constData(),
+                                                     lock.constData())
+                                         : ::close(::open(lock.constData(), O_RDWR | O_CREAT, 0666));
+                         }),
+                  0);
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", 1);
+        Ctx().CurrentLanguage = 1;
+        EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+        const auto waiting = TIniFile::WaitingWrites();
+        if (link) {
+            EXPECT_TRUE(waiting.empty());
+            EXPECT_EQ(Get(name), QByteArray("[S]\r\nk=1\r\n"));
+            EXPECT_FALSE(QFileInfo(QFile::decodeName(lock)).isSymLink());
+            EXPECT_EQ(Get("target"), QByteArray("[mine]\r\nx=1\r\n"));
+        } else {
+            ASSERT_EQ(waiting.size(), 1u);
+            EXPECT_TRUE(waiting[0].reason.contains("is no lock file that only the file's writers"))
+                << waiting[0].reason.toStdString();
+            EXPECT_EQ(Get(name), QByteArray("[S]\r\nk=0\r\n"));
+        }
+    }
+}
+
+// A user who may write a settings file of his group but not its folder takes the file's turn
+// with its other writers while a lock file stands; where he would have to make one, the write
+// fails at once with the cause, as the write's own new file could not be made there either, and
+// waits for nobody.
+TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderTakesTurnsOrFailsAtOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+    const QString file = Path("Settings/QUORIN.INI");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("Settings")).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+    {
+        const TWriteTurn owners(file, TLinkPolicy::Follow, 0); // the folder's owner writes
+        ASSERT_TRUE(owners.Held());
+        EXPECT_EQ(AsUser(64001, true,
+                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1; }),
+                  0)
+            << "the group's writer does not wait for the folder's owner";
+    }
+    EXPECT_EQ(AsUser(64001, true,
+                     [&] {
+                         TScopedMessageResponder messages;
+                         Ctx().CurrentLanguage = 1;
+                         TIniFile ini(file);
+                         ini.WriteInteger("OPTIONS", "RASTER", 0);
+                         const bool told = ini.UpdateFile();
+                         if (!TIniFile::WaitingWrites().empty())
+                             return 3;
+                         if (told)
+                             return 1;
+                         return ini.LastError().contains(SystemErrorText(EACCES)) ? 0 : 4;
+                     }),
+              0)
+        << "1: written, 3: left waiting, 4: the cause not named";
+    EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=1\r\n"));
 }
 
 // A writer of one file stopped while it holds the file's turn: writes of other files go on at
