@@ -47,6 +47,7 @@ struct TTakenKey {
 };
 
 // A name put at the head of a list of keys prefix1 .. prefix<count> (TIniFile::PushToList).
+// count 0: value added under the first free key prefix<n> (TIniFile::AddToList).
 struct TListPush {
     QString section;
     QString prefix;
@@ -466,6 +467,8 @@ struct TIniFile::Data {
     // it already; true when the list changed.
     bool Push(const TListPush& push, bool mark)
     {
+        if (push.count == 0)
+            return Add(push, mark);
         QStringList list;
         for (int i = 1; i <= push.count; ++i) {
             const TIniLine* line = FindKey(push.section, push.prefix + QString::number(i));
@@ -477,6 +480,26 @@ struct TIniFile::Data {
         for (int i = 1; i <= push.count; ++i)
             Put(push.section, push.prefix + QString::number(i), Encode(list[i - 1]), mark);
         return true;
+    }
+    // Puts value under prefix<n> of section, n counted from the section's number of keys + 1 up
+    // to the first that is free, unless a key of the list holds it already.
+    bool Add(const TListPush& push, bool mark)
+    {
+        const TIniSection* s = Find(push.section);
+        int n = 1;
+        if (s) {
+            for (const TIniLine& line : s->lines) {
+                if (!line.isKey)
+                    continue;
+                ++n;
+                if (line.key.startsWith(push.prefix, Qt::CaseInsensitive)
+                    && Unquote(line.value) == push.value)
+                    return false;
+            }
+        }
+        while (FindKey(push.section, push.prefix + QString::number(n)))
+            ++n;
+        return Put(push.section, push.prefix + QString::number(n), Encode(push.value), mark);
     }
     // Puts this object's changes into the file's bytes as they are now and gives the bytes to
     // write. Bytes that could not be read (not mergeable) give way to this object's whole text.
@@ -1043,6 +1066,15 @@ void TIniFile::PushToList(const QString& section, const QString& keyPrefix, int 
 {
     const TListPush push{section, keyPrefix, count, value};
     if (count < 1 || !d->Push(push, false))
+        return;
+    d->listPushes.push_back(push);
+    d->modified = true;
+}
+
+void TIniFile::AddToList(const QString& section, const QString& keyPrefix, const QString& value)
+{
+    const TListPush push{section, keyPrefix, 0, value};
+    if (!d->Push(push, false))
         return;
     d->listPushes.push_back(push);
     d->modified = true;

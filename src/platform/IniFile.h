@@ -61,6 +61,10 @@ public:
     // put there meanwhile stay behind this object's.
     void PushToList(const QString& section, const QString& keyPrefix, int count,
                     const QString& value);
+    // Puts value under keyPrefix<n> of section, the first n from the section's number of keys
+    // + 1 up that no key has, unless a key keyPrefix... holds it already. The write chooses n
+    // again in the file as it is then, so that what another writer added meanwhile stays.
+    void AddToList(const QString& section, const QString& keyPrefix, const QString& value);
 
     // Writes pending changes; creates the folder when missing. Every writer of the file takes
     // its turn (TWriteTurn, held while the file is read, merged and renamed). When another

@@ -45,8 +45,8 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether uid is a member of gid (its primary group or one of its others). Asked only in a
-// sticky folder, of the owner of a lock file another user made there; kept for the process.
+// Whether uid is a member of gid (its primary group or one of its others). Asked of the owner
+// of a lock file another user made; kept for the process.
 bool IsInGroup(uid_t uid, gid_t gid)
 {
     static QMutex lock;
@@ -75,8 +75,7 @@ bool IsInGroup(uid_t uid, gid_t gid)
 }
 
 // Who may write the file: those the file's permissions let write it (when it is missing, its
-// folder's let make it), and in a folder without the sticky bit whoever may make a file there,
-// who may replace the file as well.
+// folder's let make it).
 struct TWriters {
     struct stat target {};
     struct stat folder {};
@@ -90,18 +89,22 @@ struct TWriters {
                | (MayOthers() ? S_IROTH | S_IWOTH : 0);
     }
     // Whether the owner of a lock file there may write the file (an owner may open his file
-    // to anyone). In a sticky folder, where anybody may make a file, only the file's writers.
-    bool MayOwn(uid_t uid) const
+    // to anyone). One who may only replace it through its folder is none of its writers. A
+    // lock file of the file's group was given it by a member (or by the folder's group, in which
+    // he may make files), who may write a file his group may write.
+    bool MayOwn(const struct stat& lock) const
     {
-        return uid == ::geteuid() || uid == 0 || (folder.st_mode & S_ISVTX) == 0 || MayOthers()
+        const uid_t uid = lock.st_uid;
+        return uid == ::geteuid() || uid == 0 || MayOthers()
                || (uid == target.st_uid && (target.st_mode & S_IWUSR))
-               || (MayGroup() && IsInGroup(uid, target.st_gid));
+               || (MayGroup()
+                   && (lock.st_gid == target.st_gid || IsInGroup(uid, target.st_gid)));
     }
     // A lock file that only writers of the file may open.
     bool MayUse(const struct stat& lock) const
     {
         return S_ISREG(lock.st_mode) && lock.st_nlink == 1
-               && (lock.st_mode & 0777 & ~LockMode(lock.st_gid)) == 0 && MayOwn(lock.st_uid);
+               && (lock.st_mode & 0777 & ~LockMode(lock.st_gid)) == 0 && MayOwn(lock);
     }
 };
 
@@ -126,15 +129,65 @@ QString StrangerText(const QByteArray& lock)
 
 enum class TTry { Held, Busy, Failed, Again };
 
-// Removes what stands under the lock file's name when it is no file a writer made (a link,
-// a folder, a pipe); false when it stays. A file is never removed: it may be a writer's
-// whose permissions this writer judges otherwise, and one nobody may use only delays.
-bool RemoveNonFile(const QByteArray& lock, const struct stat& seen)
+// Takes away what stands under the lock file's name, seen as a stranger (not a lock file that
+// only the file's writers may open), when this writer may remove it; false when it stays. None
+// of the file's writers holds one (whoever may open it is no writer, or its permissions no
+// longer are those of the file's writers), except where this writer opened it (fd, else -1):
+// then only when it could take its lock, so that a holder keeps what it holds.
+bool RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
 {
     struct stat now {};
     if (::lstat(lock.constData(), &now) != 0)
         return true;
-    return SameFile(now, seen) && !S_ISREG(now.st_mode) && ::unlink(lock.constData()) == 0;
+    if (!SameFile(now, seen))
+        return true; // it changed: judged again
+    if (fd >= 0) {
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
+            return false;
+    }
+    return ::unlinkat(AT_FDCWD, lock.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) == 0;
+}
+
+// Makes the lock file, already with the owner, group and permissions that open it to the file's
+// writers alone (root makes it the file's owner's, so that the owner may open it after him): it
+// appears under its name only when whole. -1 with errno (EEXIST: another writer made it first).
+int MakeLockFile(const QByteArray& folder, const QByteArray& lock, const TWriters& writers,
+                 int flags)
+{
+    const auto dress = [&](int fd) {
+        const uid_t owner = ::geteuid() == 0 && (writers.target.st_mode & S_IWUSR)
+                                ? writers.target.st_uid
+                                : uid_t(-1);
+        const gid_t group = writers.MayGroup() ? writers.target.st_gid : gid_t(-1);
+        if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
+            (void)::fchown(fd, uid_t(-1), group);
+        struct stat made {};
+        if (::fstat(fd, &made) == 0)
+            (void)::fchmod(fd, writers.LockMode(made.st_gid));
+    };
+    const int unnamed =
+        ::open(folder.constData(), O_TMPFILE | (flags & ~(O_NOFOLLOW | O_NONBLOCK)), S_IRUSR | S_IWUSR);
+    if (unnamed >= 0) {
+        dress(unnamed);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, lock.constData(), AT_SYMLINK_FOLLOW)
+            == 0)
+            return unnamed;
+        const int cause = errno;
+        ::close(unnamed);
+        errno = cause;
+        if (cause == EEXIST)
+            return -1;
+    }
+    // Where no unnamed file can be made or named (a file system without them, no /proc), the
+    // name is made first, closed to all but its maker until dressed.
+    const int fd = ::open(lock.constData(), flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (fd >= 0)
+        dress(fd);
+    return fd;
 }
 
 // One try for the turn: the lock file opened (made when missing) without following a link,
@@ -146,11 +199,16 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         *why = SystemErrorText(cause);
         return TTry::Failed;
     };
-    const auto stranger = [&](const struct stat& seen) {
-        if (RemoveNonFile(lock, seen))
+    // What nobody may use as the lock file goes when this writer may take it away; else the
+    // write fails at once, naming it.
+    const auto stranger = [&](const struct stat& seen, int fd) {
+        const bool removed = RemoveStranger(lock, seen, fd);
+        if (fd >= 0)
+            ::close(fd);
+        if (removed)
             return TTry::Again;
         *why = StrangerText(lock);
-        return TTry::Busy;
+        return TTry::Failed;
     };
     TWriters writers;
     const QByteArray folder =
@@ -176,29 +234,27 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
 
     constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(lock.constData(), kOpen);
-    bool made = false;
     if (fd < 0 && errno == ENOENT) {
-        // Made closed to all but its maker; opened to the file's other writers below.
-        fd = ::open(lock.constData(), kOpen | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+        fd = MakeLockFile(folder, lock, writers, kOpen);
         if (fd < 0 && errno == EEXIST)
             return TTry::Again;
         // A folder that takes no new file (not this user's to write, read-only, full) takes
         // no write either: the write makes its new file beside the old one.
         if (fd < 0)
             return failed(errno);
-        made = true;
     }
     if (fd < 0) {
         const int cause = errno;
-        if (cause != EACCES && cause != EPERM && cause != ELOOP)
-            return failed(cause);
-        // A writer's lock file not opened to the others yet, or something else, judged by
-        // what stands under the name.
+        // Whatever stands under the name and could not be opened is judged as it stands.
         struct stat named {};
         if (::lstat(lock.constData(), &named) != 0)
             return TTry::Again;
         if (!writers.MayUse(named))
-            return stranger(named);
+            return stranger(named, -1);
+        if (cause != EACCES && cause != EPERM)
+            return failed(cause);
+        // A writer's lock file this writer may not open (made before the file's permissions
+        // changed): it waits for it.
         *why = HolderText();
         return TTry::Busy;
     }
@@ -209,7 +265,7 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return failed(cause);
     }
     // A lock file of this user's follows the file's writers: their group, their permissions.
-    if ((made || opened.st_uid == ::geteuid()) && S_ISREG(opened.st_mode)) {
+    if (opened.st_uid == ::geteuid() && S_ISREG(opened.st_mode) && opened.st_nlink == 1) {
         if (writers.MayGroup() && opened.st_gid != writers.target.st_gid
             && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0)
             opened.st_gid = writers.target.st_gid;
@@ -217,20 +273,20 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         if ((opened.st_mode & 07777) != mode && ::fchmod(fd, mode) == 0)
             opened.st_mode = (opened.st_mode & ~mode_t(07777)) | mode;
     }
-    if (!writers.MayUse(opened)) {
-        ::close(fd);
-        return stranger(opened);
-    }
+    if (!writers.MayUse(opened))
+        return stranger(opened, fd);
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
         const int cause = errno;
-        ::close(fd);
-        if (cause != EAGAIN && cause != EACCES)
-            return failed(cause);
-        *why = HolderText();
-        return TTry::Busy;
+        if (cause == EAGAIN || cause == EACCES) {
+            ::close(fd);
+            *why = HolderText();
+            return TTry::Busy;
+        }
+        // A file system that keeps no locks (ENOLCK, EOPNOTSUPP): its files are written
+        // without a turn, as they were before there was one.
     }
     // The writer before may have ended its turn, and taken its lock file away, between the
     // open and the lock.

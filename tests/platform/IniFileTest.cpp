@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -31,7 +32,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,6 +245,23 @@ TEST_F(IniFileTest, AWriteTakesAwayOnlyWhatItHadReadAndMergesLists)
     ASSERT_TRUE(mine.UpdateFile());
     EXPECT_EQ(Get("q.ini").toStdString(),
               "[A]\r\nk=2\r\n[S]\r\nnew=1\r\n[History]\r\nD1=y.prj\r\nD2=x.prj\r\nD3=a.prj\r\n");
+}
+
+// A key added to a numbered list is chosen by the write in the file as it is then: two objects
+// that read the same list and add to it both keep their names, under two keys; a name the list
+// holds already is not added again.
+TEST_F(IniFileTest, AKeyAddedToAListIsChosenWhenWritten)
+{
+    Put("q.ini", "[Agreed]\r\nFile1=a\r\nFile3=c\r\n");
+    TIniFile mine(Path("q.ini"));
+    TIniFile other(Path("q.ini"));
+    mine.AddToList("Agreed", "File", "x");
+    other.AddToList("Agreed", "File", "y");
+    other.AddToList("Agreed", "File", "c");
+    ASSERT_TRUE(other.UpdateFile());
+    ASSERT_TRUE(mine.UpdateFile());
+    EXPECT_EQ(Get("q.ini").toStdString(),
+              "[Agreed]\r\nFile1=a\r\nFile3=c\r\nFile4=y\r\nFile5=x\r\n");
 }
 
 // Processes (instances of the program) writing one file at the same time, each with the file
@@ -541,49 +561,141 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
     ASSERT_EQ(::waitpid(other, nullptr, 0), other);
 }
 
-// In a folder where anybody may make files (sticky, as /tmp), what another user put under the
-// name of a file's lock file first is not taken for the turn: a file of his, which the writer
-// may not remove, keeps the write waiting and is named; a link is removed, never followed, and
-// the write goes on.
+// What another user, who may not write the file, put under the name of its lock file first is
+// never the turn: where the writer may take it away (the group's folder) it goes and the write
+// goes on; where he may not (a folder where anybody may make files, as /tmp) the write fails at
+// once, naming it, and waits for nothing.
 TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as another user needs root";
-    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+        GTEST_SKIP() << "acting as other users needs root";
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ASSERT_TRUE(QDir().mkpath(Path("shared")));
-    ASSERT_EQ(::chmod(QFile::encodeName(Path("shared")).constData(), 01777), 0);
     Put("target", "[mine]\r\nx=1\r\n");
-    for (const bool link : {false, true}) {
-        SCOPED_TRACE(link ? "a link" : "a file");
-        TIniFile::DropWaiting();
-        const QString name = link ? QStringLiteral("shared/b.ini") : QStringLiteral("shared/a.ini");
-        Put(name, "[S]\r\nk=0\r\n"); // the writer's own, which nobody else may write
-        const QString file = Path(name);
-        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
-        ASSERT_EQ(AsUser(65534, false,
+    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName };
+    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile, TKind::Folder,
+                           TKind::Socket,   TKind::Link,    TKind::SecondName};
+    for (const bool sticky : {false, true}) {
+        const QString folder = Path(sticky ? "shared" : "Gruppe");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), sticky ? 01777 : 02775), 0);
+        for (const TKind kind : kinds) {
+            SCOPED_TRACE(testing::Message() << (sticky ? "sticky " : "group ") << int(kind));
+            const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(int(kind));
+            const QByteArray name = QFile::encodeName(file);
+            const QByteArray lock =
+                QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+            ASSERT_EQ(AsUser(64001, true,
+                             [&] {
+                                 const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0644);
+                                 return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10
+                                                && ::fchmod(fd, 0644) == 0 && ::close(fd) == 0
+                                            ? 0
+                                            : 1;
+                             }),
+                      0);
+            ASSERT_EQ(AsUser(64002, true,
+                             [&] {
+                                 const QByteArray own = lock + ".own";
+                                 switch (kind) {
+                                 case TKind::OpenFile:
+                                 case TKind::OwnFile: {
+                                     const int fd = ::open(lock.constData(), O_RDWR | O_CREAT,
+                                                           kind == TKind::OwnFile ? 0600 : 0644);
+                                     return fd >= 0 ? ::close(fd) : 1;
+                                 }
+                                 case TKind::Folder:
+                                     return ::mkdir(lock.constData(), 0755);
+                                 case TKind::Socket: {
+                                     sockaddr_un address {};
+                                     address.sun_family = AF_UNIX;
+                                     std::strncpy(address.sun_path, lock.constData(),
+                                                  sizeof address.sun_path - 1);
+                                     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                                     return ::bind(fd, reinterpret_cast<sockaddr*>(&address),
+                                                   sizeof address);
+                                 }
+                                 case TKind::Link:
+                                     return ::symlink(QFile::encodeName(Path("target")).constData(),
+                                                      lock.constData());
+                                 case TKind::SecondName:
+                                     return ::close(::open(own.constData(), O_RDWR | O_CREAT, 0600))
+                                            | ::link(own.constData(), lock.constData());
+                                 }
+                                 return 1;
+                             }),
+                      0);
+            // 0 written, 1 failed at once naming what stands there, 3 waiting.
+            const int outcome = AsUser(64001, true, [&] {
+                Ctx().CurrentLanguage = 1;
+                TIniFile ini(file);
+                ini.WriteInteger("S", "k", 1);
+                const bool told = ini.UpdateFile();
+                if (!TIniFile::WaitingWrites().empty())
+                    return 3;
+                if (told)
+                    return 0;
+                return ini.LastError().contains("is no lock file that only the file's writers")
+                           ? 1
+                           : 4;
+            });
+            EXPECT_EQ(outcome, sticky ? 1 : 0);
+            struct stat left {};
+            EXPECT_EQ(::lstat(lock.constData(), &left) != 0, !sticky);
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), sticky ? QByteArray("[S]\r\nk=0\r\n")
+                                                : QByteArray("[S]\r\nk=1\r\n"));
+        }
+    }
+    EXPECT_EQ(Get("target"), QByteArray("[mine]\r\nx=1\r\n"));
+}
+
+// A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root
+// writing a user's file, and a writer of the group whose file the owner closed to the group
+// since.
+TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = Path("Gruppe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    struct Case {
+        uid_t holder;
+        mode_t during; // the file's permissions while the holder writes
+    };
+    for (const Case c : {Case{0, 0644}, Case{64002, 0664}}) {
+        SCOPED_TRACE(c.holder);
+        const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(c.holder);
+        const QByteArray name = QFile::encodeName(file);
+        Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
+        ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.during), 0);
+        const pid_t holder = AsUser(
+            c.holder, true,
+            [&] {
+                const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                ::raise(SIGSTOP);
+                return turn.Held() ? 0 : 1;
+            },
+            true);
+        ASSERT_GT(holder, 0);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        EXPECT_EQ(AsUser(64001, true,
                          [&] {
-                             return link ? ::symlink(QFile::encodeName(Path("target")).constData(),
-                                                     lock.constData())
-                                         : ::close(::open(lock.constData(), O_RDWR | O_CREAT, 0666));
+                             TIniFile ini(file);
+                             ini.WriteInteger("S", "k", 1);
+                             return ini.UpdateFile() && TIniFile::WaitingWrites().empty() ? 0 : 1;
                          }),
                   0);
-        TIniFile ini(file);
-        ini.WriteInteger("S", "k", 1);
-        Ctx().CurrentLanguage = 1;
-        EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
-        const auto waiting = TIniFile::WaitingWrites();
-        if (link) {
-            EXPECT_TRUE(waiting.empty());
-            EXPECT_EQ(Get(name), QByteArray("[S]\r\nk=1\r\n"));
-            EXPECT_FALSE(QFileInfo(QFile::decodeName(lock)).isSymLink());
-            EXPECT_EQ(Get("target"), QByteArray("[mine]\r\nx=1\r\n"));
-        } else {
-            ASSERT_EQ(waiting.size(), 1u);
-            EXPECT_TRUE(waiting[0].reason.contains("is no lock file that only the file's writers"))
-                << waiting[0].reason.toStdString();
-            EXPECT_EQ(Get(name), QByteArray("[S]\r\nk=0\r\n"));
-        }
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
     }
 }
 
