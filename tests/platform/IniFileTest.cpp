@@ -635,6 +635,7 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                     return 3;
                 if (told)
                     return 0;
+                ini.DiscardChanges(); // told here, not again by the object's end
                 return ini.LastError().contains("is no lock file that only the file's writers")
                            ? 1
                            : 4;
