@@ -3,9 +3,9 @@
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
-#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/WriteTurn.h"
 
