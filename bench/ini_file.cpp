@@ -17,12 +17,18 @@
 // close: read at the start, the 20 options written and UpdateFile(). merge 1: another object
 // (the history written at each open) wrote the file in between, so the write merges into the
 // file as it is then; merge 0: it did not.
-// The file is written to the disk each time (the options change).
+// The file is written to the disk each time (the options change), in the file's write turn.
+//
+// WriteTurn: the settings file's write turn taken and given back alone (its lock file made,
+// judged, locked and removed); only where the turn is the file's own (platform/WriteTurn.h).
 //
 // Run (Release build): build/release/bench_ini_file
 
 #include "platform/Context.h"
 #include "platform/IniFile.h"
+#if __has_include("platform/WriteTurn.h")
+#include "platform/WriteTurn.h"
+#endif
 
 #include "common/BenchMain.h"
 
@@ -197,6 +203,22 @@ void BM_SettingsWriteAtClose(benchmark::State& state)
 }
 
 BENCHMARK(BM_SettingsWriteAtClose)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+#if __has_include("platform/WriteTurn.h")
+void BM_WriteTurn(benchmark::State& state)
+{
+    ResetContext();
+    QTemporaryDir dir;
+    const QString path = WriteSettings(dir, 10);
+    for (auto _ : state) {
+        const TWriteTurn turn(path, TLinkPolicy::Follow, 0);
+        if (!turn.Held())
+            state.SkipWithError("no turn");
+    }
+}
+
+BENCHMARK(BM_WriteTurn)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+#endif
 
 } // namespace
 

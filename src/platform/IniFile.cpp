@@ -3,21 +3,26 @@
 #include "platform/Context.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIO.h"
-#include "platform/InstanceLock.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/WriteTurn.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMultiHash>
 #include <QMutex>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -42,6 +47,7 @@ struct TTakenKey {
 };
 
 // A name put at the head of a list of keys prefix1 .. prefix<count> (TIniFile::PushToList).
+// count 0: value added under the first free key prefix<n> (TIniFile::AddToList).
 struct TListPush {
     QString section;
     QString prefix;
@@ -196,6 +202,21 @@ public:
 
 private:
     QSet<TName> m_seen;
+};
+
+// What an object changed since it read or wrote the file, in the order a write puts it into
+// the file as it is then: keys taken away, sections erased, keys written, names put at the head
+// of lists.
+struct TIniChanges {
+    struct TPut {
+        QString section;
+        QString key;
+        QString value; // its stored form
+    };
+    std::vector<TTakenKey> taken;
+    QSet<TName> erased;
+    std::vector<TPut> puts;
+    std::vector<TListPush> pushes;
 };
 
 TIniLine ParseLine(const QString& raw)
@@ -446,6 +467,8 @@ struct TIniFile::Data {
     // it already; true when the list changed.
     bool Push(const TListPush& push, bool mark)
     {
+        if (push.count == 0)
+            return Add(push, mark);
         QStringList list;
         for (int i = 1; i <= push.count; ++i) {
             const TIniLine* line = FindKey(push.section, push.prefix + QString::number(i));
@@ -458,6 +481,34 @@ struct TIniFile::Data {
             Put(push.section, push.prefix + QString::number(i), Encode(list[i - 1]), mark);
         return true;
     }
+    // Puts value under prefix<n> of section, n counted from the section's number of keys + 1 up
+    // to the first that is free, unless a key of the list holds it already.
+    bool Add(const TListPush& push, bool mark)
+    {
+        const TIniSection* s = Find(push.section);
+        int n = 1;
+        if (s) {
+            for (const TIniLine& line : s->lines) {
+                if (!line.isKey)
+                    continue;
+                ++n;
+                if (line.key.startsWith(push.prefix, Qt::CaseInsensitive)
+                    && Unquote(line.value) == push.value)
+                    return false;
+            }
+        }
+        while (FindKey(push.section, push.prefix + QString::number(n)))
+            ++n;
+        return Put(push.section, push.prefix + QString::number(n), Encode(push.value), mark);
+    }
+    // Puts this object's changes into the file's bytes as they are now and gives the bytes to
+    // write. Bytes that could not be read (not mergeable) give way to this object's whole text.
+    QByteArray ApplyTo(const QByteArray& current, bool mergeable)
+    {
+        if (mergeable && !IsBase(current))
+            MergeInto(FromCp1252(current));
+        return ToCp1252(Text());
+    }
     // Takes the file's present text and applies this object's changes to it, as each write of
     // a Windows INI file lands on the file as it is at that moment: a key taken away goes only
     // while it holds the value this object had read (another writer's newer one stays), an
@@ -467,32 +518,44 @@ struct TIniFile::Data {
     {
         Data disk;
         disk.Parse(diskText);
+        disk.Apply(Changes());
+        sections = std::move(disk.sections);
+    }
+    TIniChanges Changes() const
+    {
+        TIniChanges changes{takenKeys, erasedSections, {}, listPushes};
+        for (const TIniSection& s : sections.list) {
+            for (const TIniLine& line : s.lines) {
+                if (line.changed)
+                    changes.puts.push_back({s.name, line.key, line.value});
+            }
+        }
+        return changes;
+    }
+    // Puts changes into what this object holds, as a write puts them into the file.
+    void Apply(const TIniChanges& changes)
+    {
         // What was taken away is looked up by section and key, as SameName tells names apart:
         // only the sections it concerns are looked at.
         QHash<TName, QMultiHash<TName, QString>> taken;
-        for (const TTakenKey& t : takenKeys)
+        for (const TTakenKey& t : changes.taken)
             taken[TName{t.section}].insert(TName{t.key}, t.fileValue);
         for (auto keys = taken.cbegin(); keys != taken.cend(); ++keys) {
-            const auto places = disk.sections.places.constFind(keys.key());
-            if (places == disk.sections.places.cend())
+            const auto places = sections.places.constFind(keys.key());
+            if (places == sections.places.cend())
                 continue;
-            for (size_t at = places->first; at != kNone; at = disk.sections.list[at].nextSame) {
-                std::erase_if(disk.sections.list[at].lines, [&](const TIniLine& line) {
+            for (size_t at = places->first; at != kNone; at = sections.list[at].nextSame) {
+                std::erase_if(sections.list[at].lines, [&](const TIniLine& line) {
                     return line.isKey && keys->contains(TName{line.key}, line.value);
                 });
             }
         }
-        for (const TName& section : erasedSections)
-            disk.sections.EraseIfEmpty(section.text);
-        for (const TIniSection& s : sections.list) {
-            for (const TIniLine& line : s.lines) {
-                if (line.changed)
-                    disk.Put(s.name, line.key, line.value);
-            }
-        }
-        for (const TListPush& push : listPushes)
-            disk.Push(push, false);
-        sections = std::move(disk.sections);
+        for (const TName& section : changes.erased)
+            sections.EraseIfEmpty(section.text);
+        for (const TIniChanges::TPut& put : changes.puts)
+            Put(put.section, put.key, put.value);
+        for (const TListPush& push : changes.pushes)
+            Push(push, false);
     }
     // written: what the object holds is what the file holds now.
     void ForgetChanges(bool written)
@@ -588,6 +651,243 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
 
 } // namespace
 
+// The writes of this process whose turn another writer of the file held, by file, in the
+// order they were made: each one's changes, put into the file as it is when the turn comes.
+// Reads of such a file here see them (Show); each later write of the file waits behind them
+// and tries them first; the event loop tries those whose turn was held every kRetryMs; the
+// program's end tries what is left (WriteAll).
+struct TWaitingWrites {
+    enum class TOutcome { Written, Waiting, Failed };
+
+    static TWaitingWrites& Get()
+    {
+        static TWaitingWrites waiting;
+        return waiting;
+    }
+
+    // Writes d's changes in the file's turn, or leaves them waiting.
+    TOutcome Write(TIniFile::Data& d, QString* reason)
+    {
+        {
+            const QMutexLocker locker(&m_lock);
+            if (const auto it = m_files.find(d.fileName); it != m_files.end()) {
+                it->second.writes.push_back({d.Changes(), d.links});
+                Try(it);
+                const auto left = m_files.find(d.fileName);
+                if (left == m_files.end())
+                    return TOutcome::Waiting;
+                if (left->second.busy) {
+                    PlanRetry();
+                    return TOutcome::Waiting;
+                }
+                // The turn came, and the file cannot be written: told to the caller, whose
+                // object keeps the changes.
+                left->second.writes.pop_back();
+                *reason = left->second.reason;
+                return TOutcome::Failed;
+            }
+        }
+        const TWriteTurn turn(d.fileName, d.links, TIniFile::kTurnWaitMs);
+        if (turn.Busy()) {
+            const QMutexLocker locker(&m_lock);
+            TFile& file = m_files[d.fileName];
+            file.writes.push_back({d.Changes(), d.links});
+            file.reason = turn.FailureText();
+            PlanRetry();
+            return TOutcome::Waiting;
+        }
+        if (!turn.Held()) {
+            *reason = turn.FailureText();
+            return TOutcome::Failed;
+        }
+        return WriteObject(d, reason) ? TOutcome::Written : TOutcome::Failed;
+    }
+
+    // Puts the waiting writes of d's file into d, just read.
+    void Show(TIniFile::Data& d)
+    {
+        const QMutexLocker locker(&m_lock);
+        const auto it = m_files.find(d.fileName);
+        if (it == m_files.end())
+            return;
+        for (const TWrite& write : it->second.writes)
+            d.Apply(write.changes);
+        d.ForgetChanges(true); // as the file will hold it
+    }
+
+    std::vector<TIniFile::TWaitingWrite> List()
+    {
+        const QMutexLocker locker(&m_lock);
+        std::vector<TIniFile::TWaitingWrite> list;
+        for (const auto& [name, file] : m_files)
+            list.push_back({name, file.reason});
+        return list;
+    }
+
+    bool WriteAll(int stallMs)
+    {
+        // Each file's holder as last seen, and when the turn last passed.
+        std::map<QString, std::pair<QByteArray, QDeadlineTimer>> watched;
+        std::set<QString> failed;
+        for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 10)) {
+            std::vector<std::pair<QString, TLinkPolicy>> held;
+            {
+                const QMutexLocker locker(&m_lock);
+                for (auto it = m_files.begin(); it != m_files.end();) {
+                    const auto next = std::next(it);
+                    const QString name = it->first;
+                    if (!failed.count(name))
+                        Try(it);
+                    if (const auto left = m_files.find(name); left != m_files.end()) {
+                        if (left->second.busy)
+                            held.emplace_back(name, LinksOf(left->second));
+                        else
+                            failed.insert(name);
+                    }
+                    it = next;
+                }
+            }
+            bool waitMore = false;
+            for (const auto& [name, links] : held) {
+                const QByteArray mark = TWriteTurn::HolderMark(name, links);
+                const auto [it, added] = watched.try_emplace(name, mark, QDeadlineTimer(stallMs));
+                if (!added && it->second.first != mark)
+                    it->second = {mark, QDeadlineTimer(stallMs)};
+                waitMore = waitMore || !it->second.second.hasExpired();
+            }
+            if (!waitMore)
+                break;
+            QThread::msleep(static_cast<unsigned long>(pauseMs));
+        }
+        const QMutexLocker locker(&m_lock);
+        return m_files.empty();
+    }
+
+    void Drop()
+    {
+        const QMutexLocker locker(&m_lock);
+        m_files.clear();
+    }
+
+private:
+    struct TWrite {
+        TIniChanges changes;
+        TLinkPolicy links = TLinkPolicy::Follow;
+    };
+    struct TFile {
+        std::vector<TWrite> writes;
+        QString reason;
+        bool busy = true; // the turn was held; else the write failed for reason
+    };
+    using TFiles = std::map<QString, TFile>;
+
+    // A file written anywhere without following a link is written so by all.
+    static TLinkPolicy LinksOf(const TFile& file)
+    {
+        return std::any_of(file.writes.begin(), file.writes.end(),
+                           [](const TWrite& w) { return w.links == TLinkPolicy::Refuse; })
+                   ? TLinkPolicy::Refuse
+                   : TLinkPolicy::Follow;
+    }
+
+    // One try of a file's waiting writes, without waiting for the turn (m_lock held): the
+    // file as it is then, with each write's changes put into it in their order.
+    void Try(TFiles::iterator it)
+    {
+        const QString& fileName = it->first;
+        TFile& file = it->second;
+        const TLinkPolicy links = LinksOf(file);
+        const TWriteTurn turn(fileName, links, 0);
+        if (!turn.Held()) {
+            file.reason = turn.FailureText();
+            file.busy = turn.Busy();
+            return;
+        }
+        QByteArray current;
+        QString reason;
+        // A file that cannot be read now is not written over with the changes alone.
+        if (!ReadWholeFile(fileName, TIniFile::kMaxIniFileSize, &current, &reason, links)
+            && QFileInfo::exists(fileName)) {
+            file.reason = reason;
+            file.busy = false;
+            return;
+        }
+        TIniFile::Data disk;
+        disk.Parse(FromCp1252(current));
+        for (const TWrite& write : file.writes)
+            disk.Apply(write.changes);
+        const QByteArray bytes = ToCp1252(disk.Text());
+        if (current != bytes && !WriteWholeFile(fileName, bytes, &reason, links)) {
+            file.reason = reason;
+            file.busy = false;
+            return;
+        }
+        RememberParsed(fileName, bytes, disk.sections);
+        m_files.erase(it);
+    }
+
+    // Writes d's changes into the file as it is now; the caller holds its turn.
+    static bool WriteObject(TIniFile::Data& d, QString* reason)
+    {
+        QByteArray current;
+        const bool read =
+            ReadWholeFile(d.fileName, TIniFile::kMaxIniFileSize, &current, nullptr, d.links);
+        // Only the keys this object changed are written: when another writer changed the file
+        // since it was read (the history written at each open, another program), the changes
+        // go into the file as it is now. A file gone since reads as empty; one that cannot be
+        // read now gets this object's whole text, as before.
+        const QByteArray bytes = d.ApplyTo(current, read || !QFileInfo::exists(d.fileName));
+        // A file that already holds these bytes is left alone: the write waits for the disk,
+        // which under load takes seconds (the settings written back at every end are mostly the
+        // same).
+        if (!(read && current == bytes) && !WriteWholeFile(d.fileName, bytes, reason, d.links))
+            return false;
+        d.ForgetChanges(true);
+        RememberParsed(d.fileName, bytes, d.sections);
+        d.SetBase(bytes);
+        return true;
+    }
+
+    // The event loop tries the files whose turn was held again after kRetryMs (m_lock held).
+    void PlanRetry()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (m_retryPlanned || !app)
+            return;
+        m_retryPlanned = true;
+        const auto plan = [] {
+            QTimer::singleShot(TIniFile::kRetryMs, QCoreApplication::instance(),
+                               [] { Get().Retry(); });
+        };
+        if (QThread::currentThread() == app->thread())
+            plan();
+        else
+            QMetaObject::invokeMethod(app, plan, Qt::QueuedConnection);
+    }
+    void Retry()
+    {
+        const QMutexLocker locker(&m_lock);
+        m_retryPlanned = false;
+        bool held = false;
+        for (auto it = m_files.begin(); it != m_files.end();) {
+            const auto next = std::next(it);
+            if (it->second.busy) {
+                const QString name = it->first;
+                Try(it);
+                const auto left = m_files.find(name);
+                held = held || (left != m_files.end() && left->second.busy);
+            }
+            it = next;
+        }
+        if (held)
+            PlanRetry();
+    }
+
+    QMutex m_lock;
+    TFiles m_files;
+    bool m_retryPlanned = false;
+};
+
 TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     : d(std::make_unique<Data>())
 {
@@ -596,29 +896,32 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     if (d->fileName.isEmpty())
         return;
     const QFileInfo info(d->fileName);
-    if (!info.exists() && !info.isSymLink())
-        return; // a missing file reads as empty
-    QByteArray bytes;
-    QString error;
-    // A refused link is not read either: its target's keys would go into the file written.
-    if (!ReadWholeFile(d->fileName, kMaxIniFileSize, &bytes, &error, links)) {
-        d->unreadable = true;
-        d->linkRefused = links == TLinkPolicy::Refuse && QFileInfo(d->fileName).isSymLink();
-        d->lastError = error;
-        return;
-    }
-    {
-        const QMutexLocker lock(&g_parsedLock);
-        const auto& files = ParsedFiles();
-        if (auto it = files.find(d->fileName); it != files.end() && it->second.bytes == bytes) {
-            d->sections = it->second.sections;
-            d->SetBase(bytes);
+    QByteArray bytes; // a missing file reads as empty
+    if (info.exists() || info.isSymLink()) {
+        QString error;
+        // A refused link is not read either: its target's keys would go into the file written.
+        if (!ReadWholeFile(d->fileName, kMaxIniFileSize, &bytes, &error, links)) {
+            d->unreadable = true;
+            d->linkRefused = links == TLinkPolicy::Refuse && QFileInfo(d->fileName).isSymLink();
+            d->lastError = error;
             return;
         }
+        d->SetBase(bytes);
+        bool parsed = false;
+        {
+            const QMutexLocker lock(&g_parsedLock);
+            const auto& files = ParsedFiles();
+            if (auto it = files.find(d->fileName); it != files.end() && it->second.bytes == bytes) {
+                d->sections = it->second.sections;
+                parsed = true;
+            }
+        }
+        if (!parsed) {
+            d->Parse(FromCp1252(bytes));
+            RememberParsed(d->fileName, bytes, d->sections);
+        }
     }
-    d->SetBase(bytes);
-    d->Parse(FromCp1252(bytes));
-    RememberParsed(d->fileName, bytes, d->sections);
+    TWaitingWrites::Get().Show(*d);
 }
 
 TIniFile::TIniFile() : d(std::make_unique<Data>())
@@ -768,6 +1071,15 @@ void TIniFile::PushToList(const QString& section, const QString& keyPrefix, int 
     d->modified = true;
 }
 
+void TIniFile::AddToList(const QString& section, const QString& keyPrefix, const QString& value)
+{
+    const TListPush push{section, keyPrefix, 0, value};
+    if (!d->Push(push, false))
+        return;
+    d->listPushes.push_back(push);
+    d->modified = true;
+}
+
 bool TIniFile::UpdateFile()
 {
     if (!d->modified || d->inMemory) {
@@ -784,32 +1096,15 @@ bool TIniFile::UpdateFile()
         return fail(d->linkRefused ? SymbolicLinkText()
                                    : Lang3Q("sie war nicht lesbar", "it could not be read",
                                             "il n'était pas lisible"));
-    QString folderError;
-    if (!EnsureFolderFor(d->fileName, &folderError))
-        return fail(folderError);
-    // Another writer (a second instance of the program) waits until the file is read, merged
-    // and renamed. Without the turn nothing is written: the changes stay for the next write.
-    const TWriteTurn turn;
-    if (!turn.Held())
-        return fail(turn.FailureText());
     QString reason;
-    QByteArray current;
-    const bool read = ReadWholeFile(d->fileName, kMaxIniFileSize, &current, nullptr, d->links);
-    // Only the keys this object changed are written: when another writer changed the file
-    // since it was read (the history written at each open, another program), the changes go
-    // into the file as it is now. A file gone since reads as empty; one that cannot be read
-    // now gets this object's whole text, as before.
-    if ((read || !QFileInfo::exists(d->fileName)) && !d->IsBase(current))
-        d->MergeInto(FromCp1252(current));
-    const QByteArray bytes = ToCp1252(d->Text());
-    // A file that already holds these bytes is left alone: the write waits for the disk, which
-    // under load takes seconds (the settings written back at every end are mostly the same).
-    const bool same = read && current == bytes;
-    if (!same && !WriteWholeFile(d->fileName, bytes, &reason, d->links))
+    if (!EnsureFolderFor(d->fileName, &reason))
         return fail(reason);
-    d->ForgetChanges(true);
-    RememberParsed(d->fileName, bytes, d->sections);
-    d->SetBase(bytes);
+    const TWaitingWrites::TOutcome outcome = TWaitingWrites::Get().Write(*d, &reason);
+    if (outcome == TWaitingWrites::TOutcome::Failed)
+        return fail(reason);
+    // A write that waits: this object holds what the file will hold once it is made.
+    if (outcome == TWaitingWrites::TOutcome::Waiting)
+        d->ForgetChanges(true);
     d->modified = false;
     d->lastError.clear();
     return true;
@@ -829,4 +1124,19 @@ bool TIniFile::Modified() const
 QString TIniFile::LastError() const
 {
     return d->lastError;
+}
+
+std::vector<TIniFile::TWaitingWrite> TIniFile::WaitingWrites()
+{
+    return TWaitingWrites::Get().List();
+}
+
+bool TIniFile::WriteWaiting(int stallMs)
+{
+    return TWaitingWrites::Get().WriteAll(stallMs);
+}
+
+void TIniFile::DropWaiting()
+{
+    TWaitingWrites::Get().Drop();
 }

@@ -3,9 +3,11 @@
 // order of sections and keys kept, lines ended with CR LF, text in Windows-1252. The file is
 // read once when the object is made (objects made from an unchanged file share one parse);
 // changes are kept in memory and written by UpdateFile() (and by the destructor when something
-// changed) through a temporary file and a rename, merged into the file as it is then. A file
-// larger than kMaxIniFileSize, or one that is not a regular file, counts as unreadable: it
-// reads as empty and is never overwritten.
+// changed) through a temporary file and a rename, merged into the file as it is then, in the
+// file's write turn (WriteTurn.h). A write whose turn another writer holds waits in the process
+// (and what this process reads of the file holds it) until the turn comes. A file larger than
+// kMaxIniFileSize, or one that is not a regular file, counts as unreadable: it reads as empty
+// and is never overwritten.
 
 #include "platform/FileIO.h"
 
@@ -13,6 +15,7 @@
 #include <QtGlobal>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 // An INI file with Windows semantics.
 class TIniFile {
@@ -58,11 +61,18 @@ public:
     // put there meanwhile stay behind this object's.
     void PushToList(const QString& section, const QString& keyPrefix, int count,
                     const QString& value);
+    // Puts value under keyPrefix<n> of section, the first n from the section's number of keys
+    // + 1 up that no key has, unless a key keyPrefix... holds it already. The write chooses n
+    // again in the file as it is then, so that what another writer added meanwhile stays.
+    void AddToList(const QString& section, const QString& keyPrefix, const QString& value);
 
-    // Writes pending changes; creates the folder when missing. The user's writers take turns
-    // (TWriteTurn, held while the file is read, merged and renamed). False with LastError()
-    // set when the file cannot be written, or when the turn does not come (another instance
-    // of the user's holds it too long): the changes then stay for the next write.
+    // Writes pending changes; creates the folder when missing. Every writer of the file takes
+    // its turn (TWriteTurn, held while the file is read, merged and renamed). When another
+    // writer holds the turn beyond kTurnWaitMs, or writes of the file wait already, the changes
+    // wait in the process behind them (WaitingWrites) and are written as soon as the turn comes:
+    // tried again every kRetryMs by the event loop, and by each later write of the file. True
+    // then; false with LastError() set when the file cannot be written, the changes staying for
+    // the next write.
     bool UpdateFile();
     // Forgets the pending changes, for a caller that took the failure of UpdateFile() and
     // reports it itself (the destructor would try again and report it a second time).
@@ -70,8 +80,26 @@ public:
     bool Modified() const;
     QString LastError() const;
 
+    static constexpr int kTurnWaitMs = 20;
+    static constexpr int kRetryMs = 50;
+    // How long the program's end waits for a turn that does not pass from writer to writer.
+    static constexpr int kEndWaitMs = 2000;
+
+    // A write of this process that waits for its file's turn, and why it was not made.
+    struct TWaitingWrite {
+        QString fileName;
+        QString reason;
+    };
+    static std::vector<TWaitingWrite> WaitingWrites();
+    // Tries the waiting writes until each is written, failed for a reason other than the turn,
+    // or its turn has not passed from writer to writer for stallMs. True when none waits.
+    static bool WriteWaiting(int stallMs = kEndWaitMs);
+    // Forgets the waiting writes: the person chose to end without them.
+    static void DropWaiting();
+
 private:
     TIniFile();
     struct Data;
+    friend struct TWaitingWrites;
     std::unique_ptr<Data> d;
 };

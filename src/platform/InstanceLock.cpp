@@ -1,15 +1,8 @@
 #include "platform/InstanceLock.h"
 
-#include "platform/Context.h"
-#include "platform/FileIO.h"
-#include "platform/RuntimeFolder.h"
-
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,12 +30,6 @@ int OpenOwnLockFile(const QString& folder, const QString& name)
     return fd;
 }
 
-std::optional<int>& WaitOverride()
-{
-    static std::optional<int> ms;
-    return ms;
-}
-
 } // namespace
 
 TInstanceLock::TInstanceLock(const QString& folder, const QString& name)
@@ -62,63 +49,4 @@ TInstanceLock::~TInstanceLock()
 {
     if (m_fd >= 0)
         ::close(m_fd);
-}
-
-TWriteTurn::TWriteTurn()
-{
-    const QString folder = UserRuntimeFolder();
-    if (folder.isEmpty()) {
-        m_failure = Lang3Q("es gibt keinen Ordner, den nur Sie benutzen dürfen, für die "
-                           "Sperrdatei des Programms",
-                           "there is no folder that only you may use for the program's lock file",
-                           "il n'existe aucun dossier que vous seul pouvez utiliser pour le "
-                           "fichier de verrou du programme");
-        return;
-    }
-    const QString name = QStringLiteral("ini-write.lock");
-    const int fd = OpenOwnLockFile(folder, name);
-    if (fd < 0) {
-        const int cause = errno;
-        m_failure = QDir::toNativeSeparators(QDir(folder).filePath(name)) + QStringLiteral(": ")
-                    + SystemErrorText(cause);
-        return;
-    }
-    // The holder is another instance of the user's, busy for a moment: the turn comes soon.
-    const int waitMs = WaitOverride().value_or(kWaitMs);
-    const QDeadlineTimer deadline(waitMs);
-    int pauseMs = 1;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int cause = errno;
-        if (cause == EINTR)
-            continue;
-        if (cause != EWOULDBLOCK || deadline.hasExpired()) {
-            ::close(fd);
-            m_failure = cause != EWOULDBLOCK
-                ? SystemErrorText(cause)
-                : Lang3Q("eine andere Instanz des Programms schreibt seit %1 s Einstellungen "
-                         "und wird nicht fertig; beenden Sie sie oder lassen Sie sie "
-                         "weiterlaufen",
-                         "another instance of the program has been writing settings for %1 s "
-                         "and does not finish; end it or let it go on",
-                         "une autre instance du programme écrit des réglages depuis %1 s sans "
-                         "terminer ; fermez-la ou laissez-la continuer")
-                      .arg(waitMs / 1000.0);
-            return;
-        }
-        QThread::msleep(static_cast<unsigned long>(
-            std::clamp<qint64>(deadline.remainingTime(), 0, pauseMs)));
-        pauseMs = std::min(pauseMs * 2, 10);
-    }
-    m_fd = fd;
-}
-
-TWriteTurn::~TWriteTurn()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-void TWriteTurn::SetWaitForTesting(std::optional<int> ms)
-{
-    WaitOverride() = ms;
 }

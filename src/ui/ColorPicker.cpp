@@ -3,9 +3,11 @@
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/Paths.h"
+#include "platform/WriteTurn.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -76,7 +78,8 @@ QStringList CustomColorLines(const TCustomColors& colors)
     return lines;
 }
 
-bool SaveCustomColors(const QString& path, const TCustomColors& colors, QString* error)
+bool SaveCustomColors(const QString& path, const TCustomColors& read, const TCustomColors& colors,
+                      QString* error)
 {
     const auto fail = [&](const QString& detail) {
         if (error) {
@@ -92,7 +95,17 @@ bool SaveCustomColors(const QString& path, const TCustomColors& colors, QString*
     QString folderError;
     if (!EnsureFolderFor(path, &folderError))
         return fail(folderError);
-    const QByteArray text = CustomColorLines(colors).join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+    // The file's write turn, as every settings file's: the slots changed here go into the file
+    // as another instance may have written it meanwhile.
+    const TWriteTurn turn(path, TLinkPolicy::Follow, TIniFile::kEndWaitMs, true);
+    if (!turn.Held())
+        return fail(turn.FailureText());
+    TCustomColors merged = LoadCustomColors(path);
+    for (size_t slot = 0; slot < merged.size(); ++slot) {
+        if (colors[slot] != read[slot])
+            merged[slot] = colors[slot];
+    }
+    const QByteArray text = CustomColorLines(merged).join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
     QString reason;
     return WriteWholeFile(path, text, &reason) || fail(reason);
 }
@@ -123,7 +136,7 @@ int32_t PickColor(int32_t color)
             saved[size_t(slot)] = QColorToSlot(shown);
     }
     QString error;
-    if (!SaveCustomColors(path, saved, &error))
+    if (!SaveCustomColors(path, loaded, saved, &error))
         MessageDlg(error, mtError, mbOK);
     return chosen;
 }

@@ -24,8 +24,11 @@ using TCustomColors = std::array<uint32_t, ColorPickerCustomCount>;
 QString CustomColorsPath();
 // Reads the custom colours; a missing file, missing line or unreadable value is an empty slot.
 TCustomColors LoadCustomColors(const QString& path);
-// Writes the 16 lines "ColorA=..." to "ColorP=..." (creating a missing folder); false with
-// *error (a text in the current language) when the file cannot be written.
-bool SaveCustomColors(const QString& path, const TCustomColors& colors, QString* error = nullptr);
+// Writes the 16 lines "ColorA=..." to "ColorP=..." (creating a missing folder) in the file's
+// write turn: the slots where colors differs from read, the colours as they were read, over the
+// file as it is then; false with *error (a text in the current language) when the file cannot
+// be written.
+bool SaveCustomColors(const QString& path, const TCustomColors& read, const TCustomColors& colors,
+                      QString* error = nullptr);
 // The 16 text lines of the file.
 QStringList CustomColorLines(const TCustomColors& colors);

@@ -12,12 +12,14 @@
 
 class TFullDisk {
 public:
-    // Mounts a tmpfs of sizeKb at a fresh folder; false where mounting is not allowed.
-    bool Mount(int sizeKb = 64)
+    // Mounts a tmpfs of sizeKb at a fresh folder, with more options ("nr_inodes=16") where
+    // given; false where mounting is not allowed.
+    bool Mount(int sizeKb = 64, const QByteArray& more = QByteArray())
     {
         if (!m_dir.isValid())
             return false;
-        const QByteArray options = "size=" + QByteArray::number(sizeKb) + 'k';
+        const QByteArray options = "size=" + QByteArray::number(sizeKb) + 'k'
+                                   + (more.isEmpty() ? QByteArray() : ',' + more);
         m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
                             options.constData()) == 0;
         return m_mounted;

@@ -1,15 +1,18 @@
 #include "common/FullDisk.h"
+#include "common/StoppedTurnHolder.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
-#include "platform/InstanceLock.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenedFile.h"
 #include "platform/RuntimeFolder.h"
+#include "platform/WriteTurn.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -18,7 +21,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,7 +32,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,21 +66,6 @@ protected:
     }
 
     QTemporaryDir dir;
-};
-
-// The user's runtime folder, where the write turn's lock lies, made the test's own for its life,
-// so that a turn a test holds keeps no other test's writes waiting.
-class TOwnRuntimeFolder {
-public:
-    TOwnRuntimeFolder() : m_old(qgetenv("XDG_RUNTIME_DIR"))
-    {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
-    }
-    ~TOwnRuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_old); }
-
-private:
-    QTemporaryDir m_folder;
-    QByteArray m_old;
 };
 
 TEST_F(IniFileTest, LooksUpSectionsAndKeysWithoutRegardToCase)
@@ -254,10 +247,30 @@ TEST_F(IniFileTest, AWriteTakesAwayOnlyWhatItHadReadAndMergesLists)
               "[A]\r\nk=2\r\n[S]\r\nnew=1\r\n[History]\r\nD1=y.prj\r\nD2=x.prj\r\nD3=a.prj\r\n");
 }
 
-// Processes (instances of the program) writing one file at the same time, each `rounds`
-// keys of its own with a write each, started together: how many of each one's keys the file
-// holds at the end, -1 for a writer of which a write failed.
-std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int rounds)
+// A key added to a numbered list is chosen by the write in the file as it is then: two objects
+// that read the same list and add to it both keep their names, under two keys; a name the list
+// holds already is not added again.
+TEST_F(IniFileTest, AKeyAddedToAListIsChosenWhenWritten)
+{
+    Put("q.ini", "[Agreed]\r\nFile1=a\r\nFile3=c\r\n");
+    TIniFile mine(Path("q.ini"));
+    TIniFile other(Path("q.ini"));
+    mine.AddToList("Agreed", "File", "x");
+    other.AddToList("Agreed", "File", "y");
+    other.AddToList("Agreed", "File", "c");
+    ASSERT_TRUE(other.UpdateFile());
+    ASSERT_TRUE(mine.UpdateFile());
+    EXPECT_EQ(Get("q.ini").toStdString(),
+              "[Agreed]\r\nFile1=a\r\nFile3=c\r\nFile4=y\r\nFile5=x\r\n");
+}
+
+// Processes (instances of the program) writing one file at the same time, each with the file
+// read at its start, then `rounds` keys of its own with a write each, started together and
+// ended as the program ends (what waited for its turn is written): how many of each one's keys
+// the file holds at the end, -1 for a writer of which a write failed. setUp(w) runs first in
+// writer w (its environment, its user).
+std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int rounds,
+                                         const std::function<void(int)>& setUp = {})
 {
     int gate[2];
     if (::pipe(gate) != 0)
@@ -267,14 +280,17 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(gate[1]);
+            if (setUp)
+                setUp(w);
+            TIniFile ini(file); // read at the start, written again and again, as settings
             char go = 0;
             (void)::read(gate[0], &go, 1); // all start together
-            TIniFile ini(file);             // read once and written again and again, as settings
             bool ok = true;
             for (int k = 0; k < rounds && ok; ++k) {
                 ini.WriteInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), k);
                 ok = ini.UpdateFile();
             }
+            ok = ok && TIniFile::WriteWaiting();
             ::_exit(ok ? 0 : 1);
         }
         children.push_back(child);
@@ -298,36 +314,215 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
     return kept;
 }
 
-// Three processes (instances of the program) writing one file at the same time take turns:
-// each one's keys are all there at the end.
+// Instances of the program writing one file at the same time take turns: each one's keys are
+// all there at the end. Three writing again and again; three, then ten, closing at once.
 TEST_F(IniFileTest, ProcessesWritingAtOnceKeepEachOthersKeys)
 {
-    constexpr int kRounds = 100;
-    const TOwnRuntimeFolder runtime;
-    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
-    const QString file = Path("Settings/QUORIN.INI");
-    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 3, kRounds), std::vector<int>(3, kRounds));
-    EXPECT_EQ(TIniFile(file).ReadInteger("OPTIONS", "RASTER", 0), 1);
+    struct TCase {
+        int writers;
+        int rounds;
+    };
+    for (const TCase c : {TCase{3, 100}, TCase{3, 1}, TCase{10, 1}}) {
+        Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+        const QString file = Path("Settings/QUORIN.INI");
+        EXPECT_EQ(KeysKeptByWritersAtOnce(file, c.writers, c.rounds),
+                  std::vector<int>(size_t(c.writers), c.rounds))
+            << c.writers << " writers of " << c.rounds << " rounds";
+        EXPECT_EQ(TIniFile(file).ReadInteger("OPTIONS", "RASTER", 0), 1);
+    }
 }
 
-// The turn is the user's own: another user who may read the settings folder and its files, and
-// locks all of them he can open (the folder, the file), neither keeps the writers waiting nor
-// takes their turn away; they keep each other's keys.
+// The variables that choose the runtime folder, put back as they were at its end.
+class TSavedEnvironment {
+public:
+    TSavedEnvironment()
+    {
+        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR", "HOME"})
+            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                           ? std::optional<QByteArray>(qgetenv(name))
+                                           : std::nullopt);
+    }
+    ~TSavedEnvironment()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    TSavedEnvironment(const TSavedEnvironment&) = delete;
+    TSavedEnvironment& operator=(const TSavedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
+};
+
+// The turn is the file's, whatever the environment a writer runs in: one with a runtime folder
+// of its own, one without XDG_RUNTIME_DIR and with another temporary folder, and one that has
+// no folder of its own anywhere take turns on one file and keep each other's keys.
+TEST_F(IniFileTest, WritersOfAnyEnvironmentTakeTurnsOnOneFile)
+{
+    const QString runtime = Path("run");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    // In the third temporary folder a file stands where the user's own folder would be made.
+    Put("tmp1/x", "");
+    Put("tmp2/x", "");
+    Put(QStringLiteral("tmp3/tavrinol-%1").arg(::geteuid()), "");
+    const auto environment = [&](int w) {
+        if (w == 0)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(Path(QStringLiteral("tmp%1").arg(w + 1))));
+        if (w == 2)
+            qputenv("HOME", "/nonexistent/home");
+    };
+    {
+        const TSavedEnvironment saved;
+        QStringList folders;
+        for (int w = 0; w < 3; ++w) {
+            environment(w);
+            folders << UserRuntimeFolder();
+        }
+        EXPECT_EQ(folders, QStringList({runtime, Path(QStringLiteral("tmp2/tavrinol-%1").arg(::geteuid())), QString()}));
+    }
+    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+    constexpr int kRounds = 200;
+    EXPECT_EQ(KeysKeptByWritersAtOnce(Path("Settings/QUORIN.INI"), 3, kRounds, environment),
+              std::vector<int>(3, kRounds));
+}
+
+// Where the user's runtime folder takes no new file (mounted read-only, or without a free
+// inode), a settings file whose own folder takes one is written all the same.
+TEST_F(IniFileTest, SettingsAreWrittenWhereTheRuntimeFolderTakesNoFile)
+{
+    const TSavedEnvironment saved;
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "no free inode");
+        TFullDisk runtime;
+        if (!runtime.Mount(64, "nr_inodes=16"))
+            GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+        const QByteArray folder = QFile::encodeName(QFileInfo(runtime.Path("x")).absolutePath());
+        ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+        if (readOnly) {
+            ASSERT_EQ(::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        } else {
+            for (int i = 0; ::close(::open(QFile::encodeName(runtime.Path(QString::number(i))).constData(),
+                                           O_WRONLY | O_CREAT, 0600)) == 0;
+                 ++i) {
+            }
+        }
+        qputenv("XDG_RUNTIME_DIR", folder);
+        ASSERT_EQ(UserRuntimeFolder(), QFile::decodeName(folder));
+        ASSERT_LT(::open(QFile::encodeName(runtime.Path("y")).constData(), O_WRONLY | O_CREAT, 0600), 0);
+
+        Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+        TIniFile ini(Path("Settings/QUORIN.INI"));
+        ini.WriteInteger("OPTIONS", "RASTER", 0);
+        EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+        EXPECT_TRUE(TIniFile::WaitingWrites().empty());
+        EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n"));
+    }
+}
+
+// Acts as user uid (its own group, and kGroup when inGroup; umask 002), as a forked process of
+// a test does before it writes or reads.
+constexpr gid_t kGroup = 64000;
+bool BecomeUser(uid_t uid, bool inGroup)
+{
+    const gid_t groups[] = {kGroup};
+    ::umask(002);
+    return ::setgroups(inGroup ? 1 : 0, groups) == 0 && ::setgid(gid_t(uid)) == 0
+           && ::setuid(uid) == 0;
+}
+
+// Runs body in a process of its own as user uid (of the group kGroup when inGroup, umask 002),
+// which tells its outcome (0 for all well) by its exit code; the caller waits for it unless
+// stopped, when it returns once the body stopped itself (SIGSTOP) and leaves it to be killed.
+pid_t AsUser(uid_t uid, bool inGroup, const std::function<int()>& body, bool stopped = false)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(BecomeUser(uid, inGroup) ? body() : 2);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, stopped ? WUNTRACED : 0);
+    return stopped ? child : (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+// Two users of one group with umask 002, and a settings file in the group's folder (2775):
+// both take turns on it and keep each other's keys. A user outside the group, who may read the
+// file, can neither take its turn nor open the lock file while a writer holds it.
+TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = Path("Gruppe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    const QString file = folder + QStringLiteral("/ANLAGE_Default.set");
+    constexpr int kRounds = 200;
+    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
+                                      [](int w) {
+                                          if (!BecomeUser(uid_t(64001 + w), true))
+                                              ::_exit(2);
+                                      }),
+              std::vector<int>(2, kRounds));
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &made), 0);
+    EXPECT_EQ(made.st_gid, kGroup);
+    EXPECT_EQ(made.st_mode & 0777, 0664u);
+
+    const pid_t holder = AsUser(
+        64001, true,
+        [&] {
+            const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+            ::raise(SIGSTOP);
+            return turn.Held() ? 0 : 1;
+        },
+        true);
+    const auto end = qScopeGuard([&] {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    });
+    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(lock))) << "the holder took no turn";
+    EXPECT_EQ(AsUser(64010, false,
+                     [&] {
+                         const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                         return ::open(lock.constData(), O_RDONLY) < 0
+                                        && ::open(lock.constData(), O_RDWR) < 0 && !turn.Held()
+                                    ? 0
+                                    : 1;
+                     }),
+              0)
+        << "a reader opened the lock file or took the turn";
+    EXPECT_EQ(AsUser(64002, true,
+                     [&] {
+                         const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                         return ::open(lock.constData(), O_RDWR) >= 0 && turn.Busy() ? 0 : 1;
+                     }),
+              0)
+        << "the other writer of the group cannot open the lock file";
+}
+
+// Another user who may read the settings folder and its files, and locks all of them he can
+// open (the folder, the file, the lock file's name), neither keeps the writers waiting nor takes
+// their turn; they keep each other's keys.
 TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
-    const TOwnRuntimeFolder runtime;
     Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
     const QString file = Path("Settings/QUORIN.INI");
     for (const QString& path : {dir.path(), Path("Settings")})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
-    {
-        const TWriteTurn probe; // makes the lock file where the writers look for it
-        ASSERT_TRUE(probe.Held());
-    }
-    const QStringList tried = {Path("Settings"), file, UserRuntimeFolder(),
-                               UserRuntimeFolder() + QStringLiteral("/ini-write.lock")};
+    const QStringList tried = {Path("Settings"), file,
+                               TWriteTurn::LockFileName(file, TLinkPolicy::Follow)};
     int ready[2];
     int done[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -341,8 +536,14 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
             ::_exit(2);
         char held = 0;
         for (const QString& path : tried) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-            held += fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            if (fd < 0)
+                fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NONBLOCK, 0666);
+            struct flock whole {};
+            whole.l_type = F_RDLCK;
+            whole.l_whence = SEEK_SET;
+            held += fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0
+                                || ::fcntl(fd, F_OFD_SETLK, &whole) == 0);
         }
         (void)::write(ready[1], &held, 1);
         char end = 0;
@@ -353,65 +554,236 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
     ::close(done[0]);
     char held = 0;
     ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    EXPECT_EQ(held, 2) << "the folder and the file, nothing of the user's runtime folder";
+    EXPECT_EQ(held, 2) << "the folder and the file, not the lock file's name";
     constexpr int kRounds = 5;
     EXPECT_EQ(KeysKeptByWritersAtOnce(file, 3, kRounds), std::vector<int>(3, kRounds));
     ::close(done[1]);
     ASSERT_EQ(::waitpid(other, nullptr, 0), other);
 }
 
-// The turn held by one of the user's own instances that does not let go (stopped): a write
-// waits for it a while, then writes nothing and says so in the user's language; the changes
-// stay and go into the next write.
-TEST_F(IniFileTest, AWriteThatGetsNoTurnWritesNothingAndKeepsItsChanges)
+// What another user, who may not write the file, put under the name of its lock file first is
+// never the turn: where the writer may take it away (the group's folder) it goes and the write
+// goes on; where he may not (a folder where anybody may make files, as /tmp) the write fails at
+// once, naming it, and waits for nothing.
+TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 {
-    const TOwnRuntimeFolder runtime;
-    Put("q.ini", "[A]\r\nk=1\r\n");
-    TWriteTurn::SetWaitForTesting(100);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const TWriteTurn turn;
-        const char held = turn.Held() ? 1 : 0;
-        (void)::write(ready[1], &held, 1);
-        ::raise(SIGSTOP);
-        ::_exit(0);
-    }
-    // Whatever fails below, the stopped holder goes and the wait is the program's again.
-    pid_t running = holder;
-    const auto end = qScopeGuard([&] {
-        if (running > 0) {
-            ::kill(running, SIGKILL);
-            ::waitpid(running, nullptr, 0);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    Put("target", "[mine]\r\nx=1\r\n");
+    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName };
+    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile, TKind::Folder,
+                           TKind::Socket,   TKind::Link,    TKind::SecondName};
+    for (const bool sticky : {false, true}) {
+        const QString folder = Path(sticky ? "shared" : "Gruppe");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), sticky ? 01777 : 02775), 0);
+        for (const TKind kind : kinds) {
+            SCOPED_TRACE(testing::Message() << (sticky ? "sticky " : "group ") << int(kind));
+            const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(int(kind));
+            const QByteArray name = QFile::encodeName(file);
+            const QByteArray lock =
+                QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+            ASSERT_EQ(AsUser(64001, true,
+                             [&] {
+                                 const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0644);
+                                 return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10
+                                                && ::fchmod(fd, 0644) == 0 && ::close(fd) == 0
+                                            ? 0
+                                            : 1;
+                             }),
+                      0);
+            ASSERT_EQ(AsUser(64002, true,
+                             [&] {
+                                 const QByteArray own = lock + ".own";
+                                 switch (kind) {
+                                 case TKind::OpenFile:
+                                 case TKind::OwnFile: {
+                                     const int fd = ::open(lock.constData(), O_RDWR | O_CREAT,
+                                                           kind == TKind::OwnFile ? 0600 : 0644);
+                                     return fd >= 0 ? ::close(fd) : 1;
+                                 }
+                                 case TKind::Folder:
+                                     return ::mkdir(lock.constData(), 0755);
+                                 case TKind::Socket: {
+                                     sockaddr_un address {};
+                                     address.sun_family = AF_UNIX;
+                                     std::strncpy(address.sun_path, lock.constData(),
+                                                  sizeof address.sun_path - 1);
+                                     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                                     return ::bind(fd, reinterpret_cast<sockaddr*>(&address),
+                                                   sizeof address);
+                                 }
+                                 case TKind::Link:
+                                     return ::symlink(QFile::encodeName(Path("target")).constData(),
+                                                      lock.constData());
+                                 case TKind::SecondName:
+                                     return ::close(::open(own.constData(), O_RDWR | O_CREAT, 0600))
+                                            | ::link(own.constData(), lock.constData());
+                                 }
+                                 return 1;
+                             }),
+                      0);
+            // 0 written, 1 failed at once naming what stands there, 3 waiting.
+            const int outcome = AsUser(64001, true, [&] {
+                Ctx().CurrentLanguage = 1;
+                TIniFile ini(file);
+                ini.WriteInteger("S", "k", 1);
+                const bool told = ini.UpdateFile();
+                if (!TIniFile::WaitingWrites().empty())
+                    return 3;
+                if (told)
+                    return 0;
+                ini.DiscardChanges(); // told here, not again by the object's end
+                return ini.LastError().contains("is no lock file that only the file's writers")
+                           ? 1
+                           : 4;
+            });
+            EXPECT_EQ(outcome, sticky ? 1 : 0);
+            struct stat left {};
+            EXPECT_EQ(::lstat(lock.constData(), &left) != 0, !sticky);
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), sticky ? QByteArray("[S]\r\nk=0\r\n")
+                                                : QByteArray("[S]\r\nk=1\r\n"));
         }
-        ::close(ready[0]);
-        ::close(ready[1]);
-        TWriteTurn::SetWaitForTesting(std::nullopt);
-    });
-    char held = 0;
-    ASSERT_EQ(::read(ready[0], &held, 1), 1);
-    ASSERT_EQ(held, 1);
-    TIniFile ini(Path("q.ini"));
-    ini.WriteInteger("A", "k", 2);
-    ini.WriteInteger("B", "j", 3);
+    }
+    EXPECT_EQ(Get("target"), QByteArray("[mine]\r\nx=1\r\n"));
+}
+
+// A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root
+// writing a user's file, and a writer of the group whose file the owner closed to the group
+// since.
+TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = Path("Gruppe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    struct Case {
+        uid_t holder;
+        mode_t during; // the file's permissions while the holder writes
+    };
+    for (const Case c : {Case{0, 0644}, Case{64002, 0664}}) {
+        SCOPED_TRACE(c.holder);
+        const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(c.holder);
+        const QByteArray name = QFile::encodeName(file);
+        Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
+        ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.during), 0);
+        const pid_t holder = AsUser(
+            c.holder, true,
+            [&] {
+                const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                ::raise(SIGSTOP);
+                return turn.Held() ? 0 : 1;
+            },
+            true);
+        ASSERT_GT(holder, 0);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        EXPECT_EQ(AsUser(64001, true,
+                         [&] {
+                             TIniFile ini(file);
+                             ini.WriteInteger("S", "k", 1);
+                             return ini.UpdateFile() && TIniFile::WaitingWrites().empty() ? 0 : 1;
+                         }),
+                  0);
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
+    }
+}
+
+// A user who may write a settings file of his group but not its folder takes the file's turn
+// with its other writers while a lock file stands; where he would have to make one, the write
+// fails at once with the cause, as the write's own new file could not be made there either, and
+// waits for nobody.
+TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderTakesTurnsOrFailsAtOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+    const QString file = Path("Settings/QUORIN.INI");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("Settings")).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+    {
+        const TWriteTurn owners(file, TLinkPolicy::Follow, 0); // the folder's owner writes
+        ASSERT_TRUE(owners.Held());
+        EXPECT_EQ(AsUser(64001, true,
+                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1; }),
+                  0)
+            << "the group's writer does not wait for the folder's owner";
+    }
+    EXPECT_EQ(AsUser(64001, true,
+                     [&] {
+                         TScopedMessageResponder messages;
+                         Ctx().CurrentLanguage = 1;
+                         TIniFile ini(file);
+                         ini.WriteInteger("OPTIONS", "RASTER", 0);
+                         const bool told = ini.UpdateFile();
+                         if (!TIniFile::WaitingWrites().empty())
+                             return 3;
+                         if (told)
+                             return 1;
+                         return ini.LastError().contains(SystemErrorText(EACCES)) ? 0 : 4;
+                     }),
+              0)
+        << "1: written, 3: left waiting, 4: the cause not named";
+    EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=1\r\n"));
+}
+
+// A writer of one file stopped while it holds the file's turn: writes of other files go on at
+// once; a write of that file does not wait for it but is kept, in order, seen by what this
+// process reads of the file, told by the end's wait, and written as soon as the turn is free.
+TEST_F(IniFileTest, AStoppedHolderKeepsOnlyItsFileWaiting)
+{
+    Put("held.ini", "[A]\r\nk=1\r\n");
+    const QString held = Path("held.ini");
+    TStoppedTurnHolder holder(held);
+    ASSERT_TRUE(holder.Held());
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+
+    TIniFile other(Path("other.ini"));
+    other.WriteInteger("B", "j", 1);
+    ASSERT_TRUE(other.UpdateFile()) << other.LastError().toStdString();
+    EXPECT_EQ(Get("other.ini"), QByteArray("[B]\r\nj=1\r\n"));
+
+    {
+        TIniFile first(held);
+        first.WriteInteger("A", "k", 2);
+        first.WriteInteger("A", "m", 5);
+        EXPECT_TRUE(first.UpdateFile()) << first.LastError().toStdString();
+        EXPECT_FALSE(first.Modified());
+    }
+    {
+        TIniFile second(held); // sees what waits
+        EXPECT_EQ(second.ReadInteger("A", "k", 0), 2);
+        second.WriteInteger("A", "k", 3);
+        second.DeleteKey("A", "m");
+    } // its write waits behind the first
+    EXPECT_EQ(Get("held.ini"), QByteArray("[A]\r\nk=1\r\n"));
     Ctx().CurrentLanguage = 1;
-    EXPECT_FALSE(ini.UpdateFile());
-    EXPECT_TRUE(ini.LastError().contains("another instance of the program"))
-        << ini.LastError().toStdString();
-    Ctx().CurrentLanguage = 0;
-    EXPECT_FALSE(ini.UpdateFile());
-    EXPECT_TRUE(ini.LastError().contains("andere Instanz des Programms"))
-        << ini.LastError().toStdString();
-    EXPECT_EQ(Get("q.ini"), QByteArray("[A]\r\nk=1\r\n"));
-    EXPECT_TRUE(ini.Modified());
-    ::kill(holder, SIGKILL);
-    ASSERT_EQ(::waitpid(holder, nullptr, 0), holder);
-    running = 0;
-    TWriteTurn::SetWaitForTesting(std::nullopt);
-    EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
-    EXPECT_EQ(Get("q.ini"), QByteArray("[A]\r\nk=2\r\n[B]\r\nj=3\r\n"));
+    EXPECT_FALSE(TIniFile::WriteWaiting(100));
+    const auto waiting = TIniFile::WaitingWrites();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].fileName, held);
+    EXPECT_TRUE(waiting[0].reason.contains("another writer of this file"))
+        << waiting[0].reason.toStdString();
+
+    holder.End();
+    // The event loop writes it once the turn is free.
+    for (QDeadlineTimer deadline(5000); !TIniFile::WaitingWrites().empty() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(TIniFile::WaitingWrites().empty());
+    EXPECT_EQ(Get("held.ini"), QByteArray("[A]\r\nk=3\r\n"));
 }
 
 // Erasing most sections of a file, among them both of one name, leaves the others as they

@@ -118,6 +118,32 @@ TEST_F(ColorPickerTest, OkReturnsTheChoiceAndKeepsCustomColoursAcrossPicks)
     EXPECT_EQ(colors[0], ColorPickerEmptySlot);
 }
 
+// Two instances' pickers open at once: the one that ends last keeps the slot the other saved
+// meanwhile, and the other's changes to the slots it changed as well.
+TEST_F(ColorPickerTest, APickKeepsTheSlotsAnotherInstanceSavedMeanwhile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Settings")));
+    ASSERT_TRUE(WriteAll(DatPath(), "ColorA=abcdef\r\nColorB=000001\r\n"));
+    TScopedDialogResponder responder;
+    responder.Answer([this](QDialog&) {
+        TCustomColors read = LoadCustomColors(DatPath());
+        TCustomColors other = read;
+        other[1] = 0x0000FF;
+        other[3] = 0x00FF00;
+        EXPECT_TRUE(SaveCustomColors(DatPath(), read, other)); // the other instance
+        QColorDialog::setCustomColor(2, TColorToQColor(clBlue));
+        QColorDialog::setCustomColor(3, TColorToQColor(clRed));
+        return mrOk;
+    });
+    PickColor(clNavy);
+    const TCustomColors colors = LoadCustomColors(DatPath());
+    EXPECT_EQ(colors[0], 0xABCDEFu);
+    EXPECT_EQ(colors[1], 0x0000FFu);
+    EXPECT_EQ(colors[2], uint32_t(clBlue));
+    EXPECT_EQ(colors[3], uint32_t(clRed));
+    EXPECT_EQ(colors[4], ColorPickerEmptySlot);
+}
+
 TEST_F(ColorPickerTest, CancelReturnsTheOldColourAndLeavesTheFileUntouched)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Settings")));

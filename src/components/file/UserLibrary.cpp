@@ -381,13 +381,12 @@ bool AgreeToUserLibrary(const TJudgedFile& file)
         if (key.isEmpty() && (a.path == now.path || a.hash.isEmpty()))
             key = k;
     }
-    if (key.isEmpty()) {
-        int n = int(keys.size()) + 1;
-        while (ini.ValueExists(kAgreedSection, QStringLiteral("File%1").arg(n)))
-            ++n;
-        key = QStringLiteral("File%1").arg(n);
-    }
-    ini.WriteString(kAgreedSection, key, now.Stored());
+    // A new agreement's key is chosen by the write, in the file as it is then: two agreements
+    // made at once get two keys.
+    if (key.isEmpty())
+        ini.AddToList(kAgreedSection, QStringLiteral("File"), now.Stored());
+    else
+        ini.WriteString(kAgreedSection, key, now.Stored());
     const bool written = ini.UpdateFile();
     if (!written) {
         ini.DiscardChanges();

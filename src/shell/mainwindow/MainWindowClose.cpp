@@ -1,6 +1,8 @@
 // The close of the main window: a run is stopped first and the window closes a second later;
-// otherwise the save question, the options written back and the project cleared. The end on
-// a signal asks nothing and leaves the project file alone. A compiled
+// otherwise the save question, the options written back and the project cleared, and the
+// settings whose file's turn another writer held written or, when that writer does not let
+// go, named with the question whether to try again. The end on a signal asks nothing and
+// leaves the project file alone. A compiled
 // program keeps its device settings in a file of its own, read at each run start and written
 // at the close.
 
@@ -18,6 +20,7 @@
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/tools/CompileCommand.h"
+#include "widgets/FittedText.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -32,6 +35,39 @@ const QString kOptions = QStringLiteral("OPTIONS");
 const QString kMainWindow = QStringLiteral("HAUPTFENSTER");
 const QString kDirectories = QStringLiteral("DIRECTORIES");
 constexpr int kCloseDelayMs = 1000;
+
+// Writes the settings that wait for their file's turn, as long as the turn passes from writer
+// to writer. What a writer that does not let go (stopped, hung) keeps from being written is
+// named: the person may try again or end without it (the default, taken where nobody can
+// answer); at an end on a signal it is told on standard error.
+void WriteWaitingSettings(bool ask)
+{
+    while (!TIniFile::WriteWaiting()) {
+        QStringList lines;
+        for (const TIniFile::TWaitingWrite& write : TIniFile::WaitingWrites())
+            lines << ShownName(QDir::toNativeSeparators(write.fileName))
+                         + Lang3Q(": ", ": ", " : ") + write.reason;
+        if (!ask) {
+            const QString notSaved =
+                Lang3Q("nicht gespeichert", "not saved", "non enregistré");
+            for (const QString& line : lines)
+                std::fprintf(stderr, "tavrinol40: %s (%s)\n", qPrintable(line),
+                             qPrintable(notSaved));
+            break;
+        }
+        const QString question =
+            Lang3Q("Diese Einstellungen wurden nicht gespeichert:\n\n%1\n\nNoch einmal "
+                   "versuchen? Mit „Nein“ endet das Programm ohne sie.",
+                   "These settings were not saved:\n\n%1\n\nTry again? With \"No\" the "
+                   "program ends without them.",
+                   "Ces réglages n'ont pas été enregistrés :\n\n%1\n\nRéessayer ? Avec "
+                   "« Non », le programme se termine sans eux.")
+                .arg(lines.join(u'\n'));
+        if (MessageDlg(question, mtWarning, mbYesNo, 0, mrNo) != mrYes)
+            break;
+    }
+    TIniFile::DropWaiting();
+}
 
 } // namespace
 
@@ -85,6 +121,7 @@ bool TForm1::FormCloseQuery()
         m_projects->NewProject();
         WriteOptions();
     }
+    WriteWaitingSettings(true);
     FreeVendorLibraries();  // the makers' libraries that have an unload routine
     return true;
 }
@@ -124,6 +161,7 @@ void TForm1::EndOnSignal()
                          qPrintable(error));
         WriteOptions();
     }
+    WriteWaitingSettings(false);
     FreeVendorLibraries();
     if (m_onClosed)
         m_onClosed();

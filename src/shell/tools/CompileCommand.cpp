@@ -28,6 +28,7 @@
 #include "platform/NameInFolder.h"
 #include "platform/Paths.h"
 #include "platform/Progress.h"
+#include "platform/WriteTurn.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/tools/CompiledProgramNames.h"
 #include "ui/CompileWindow.h"
@@ -774,13 +775,19 @@ bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString
         file.DiscardChanges();  // told by the caller, not again by the file
         return false;
     }
-    // The file exists also when no device writes a section.
+    // The file exists also when no device writes a section: made empty in its write turn, so
+    // that what another writer wrote meanwhile stays.
     if (QFileInfo(fileName).isFile())
         return true;
     QString reason;
-    if (EnsureFolderFor(fileName, &reason)
-        && WriteWholeFile(fileName, QByteArray(), &reason, links))
-        return true;
+    if (EnsureFolderFor(fileName, &reason)) {
+        const TWriteTurn turn(fileName, links, TIniFile::kEndWaitMs, true);
+        if (!turn.Held())
+            reason = turn.FailureText();
+        else if (QFileInfo(fileName).isFile()
+                 || WriteWholeFile(fileName, QByteArray(), &reason, links))
+            return true;
+    }
     if (error)
         *error = CannotWriteText(fileName, reason);
     return false;

@@ -3,6 +3,8 @@
 
 #include "shell/mainwindow/MainWindowTestSupport.h"
 
+#include "common/StoppedTurnHolder.h"
+
 #include "components/digital/Gates.h"
 #include "frontpanel/FrontPanel.h"
 #include "platform/EndSignals.h"
@@ -18,6 +20,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -146,6 +149,49 @@ TEST_F(ShutdownTest, SecondRequestDuringTheTimerStillAsks)
     EXPECT_FALSE(Control<QTimer>(f, "CloseTimer")->isActive());
     EXPECT_FALSE(f.Simulation()->Closing);
     EXPECT_EQ(f.MainBoard()->CircuitItems().size(), items);
+}
+
+// A writer of the settings file stopped while it holds the file's turn: opening a project and
+// starting its run ask nothing and wait for nobody. The close asks whether to try the settings
+// it could not write again, naming the file (No, the default, ends without them); tried again
+// once the turn is free, the settings are written with the history the open put there.
+TEST_F(ShutdownTest, AStoppedWriterOfTheSettingsHoldsNoRunAndLosesNoClose)
+{
+    const QString project = dir.filePath(QStringLiteral("Anlage.prj"));
+    TForm1& f = Window(false);
+    ASSERT_TRUE(f.Projects()->SaveProject(project));
+    ASSERT_TRUE(QFile::remove(Quorin()));  // the open puts the project into the history anew
+    TStoppedTurnHolder holder(Quorin());
+    ASSERT_TRUE(holder.Held());
+    messages.Clear();
+    ASSERT_TRUE(f.Projects()->OpenProject(project));
+    f.Simulation()->StartSimulation();
+    EXPECT_TRUE(f.Simulation()->Running());
+    for (const TMessageRequest& request : messages.Requests())
+        ADD_FAILURE() << "asked at the open or the start: " << request.text.toStdString();
+    f.Simulation()->StopSimulation();
+    ASSERT_FALSE(QFileInfo::exists(Quorin()));
+
+    Ctx().CurrentLanguage = 1;
+    std::vector<TMessageRequest> asked;
+    SetMessageResponder([&](const TMessageRequest& request) {
+        asked.push_back(request);
+        if (request.buttons != mbYesNo)
+            return request.defaultResult;
+        holder.End();
+        return int(mrYes);
+    });
+    EXPECT_TRUE(f.close());
+    ASSERT_FALSE(asked.empty());
+    const TMessageRequest& question = asked.back();
+    EXPECT_TRUE(question.text.startsWith(QStringLiteral("These settings were not saved:")))
+        << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QDir::toNativeSeparators(Quorin())));
+    EXPECT_EQ(question.defaultResult, mrNo);
+    EXPECT_TRUE(TIniFile::WaitingWrites().empty());
+    const TIniFile ini(Quorin());
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("HAUPTFENSTER"), QStringLiteral("W")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("History"), QStringLiteral("D1"), QString()), project);
 }
 
 // A compiled program writes its device settings at every close, and comp.mod only with the

@@ -1,0 +1,378 @@
+#include "platform/WriteTurn.h"
+
+#include "platform/Context.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <map>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The file a write replaces: the name itself, or with links followed the file a link chain
+// ends at (also one that does not exist yet), as the write through a save file finds it.
+QString WrittenName(const QString& fileName, TLinkPolicy links)
+{
+    QFileInfo info(fileName);
+    if (links == TLinkPolicy::Follow) {
+        for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+            info.setFile(info.symLinkTarget());
+    }
+    return info.absoluteFilePath();
+}
+
+QByteArray LockNameOf(const QString& written)
+{
+    const QFileInfo info(written);
+    return QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                             + QStringLiteral(".tavrinol-turn"));
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether uid is a member of gid (its primary group or one of its others). Asked of the owner
+// of a lock file another user made; kept for the process.
+bool IsInGroup(uid_t uid, gid_t gid)
+{
+    static QMutex lock;
+    static std::map<std::pair<uid_t, gid_t>, bool> known;
+    const QMutexLocker locker(&lock);
+    const auto key = std::make_pair(uid, gid);
+    if (const auto it = known.find(key); it != known.end())
+        return it->second;
+    bool member = false;
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        int count = 64;
+        std::vector<gid_t> groups(static_cast<size_t>(count));
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+            groups.resize(size_t(std::max(count, 0)));
+            if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+                count = 0;
+        }
+        groups.resize(size_t(std::max(count, 0)));
+        member = std::find(groups.begin(), groups.end(), gid) != groups.end();
+    }
+    known.emplace(key, member);
+    return member;
+}
+
+// Who may write the file: those the file's permissions let write it (when it is missing, its
+// folder's let make it).
+struct TWriters {
+    struct stat target {};
+    struct stat folder {};
+    bool MayGroup() const { return (target.st_mode & S_IWGRP) != 0; }
+    bool MayOthers() const { return (target.st_mode & S_IWOTH) != 0; }
+    // The permissions a lock file of group gid may have: nobody may open it who may not
+    // write the file.
+    mode_t LockMode(gid_t gid) const
+    {
+        return S_IRUSR | S_IWUSR | (MayGroup() && gid == target.st_gid ? S_IRGRP | S_IWGRP : 0)
+               | (MayOthers() ? S_IROTH | S_IWOTH : 0);
+    }
+    // Whether the owner of a lock file there may write the file (an owner may open his file
+    // to anyone). One who may only replace it through its folder is none of its writers. A
+    // lock file of the file's group was given it by a member (or by the folder's group, in which
+    // he may make files), who may write a file his group may write.
+    bool MayOwn(const struct stat& lock) const
+    {
+        const uid_t uid = lock.st_uid;
+        return uid == ::geteuid() || uid == 0 || MayOthers()
+               || (uid == target.st_uid && (target.st_mode & S_IWUSR))
+               || (MayGroup()
+                   && (lock.st_gid == target.st_gid || IsInGroup(uid, target.st_gid)));
+    }
+    // A lock file that only writers of the file may open.
+    bool MayUse(const struct stat& lock) const
+    {
+        return S_ISREG(lock.st_mode) && lock.st_nlink == 1
+               && (lock.st_mode & 0777 & ~LockMode(lock.st_gid)) == 0 && MayOwn(lock);
+    }
+};
+
+QString HolderText()
+{
+    return Lang3Q("ein anderer Schreiber dieser Datei gibt sie nicht frei (etwa eine angehaltene "
+                  "oder hängende Instanz des Programms)",
+                  "another writer of this file does not let it go (for example an instance of "
+                  "the program that is stopped or hangs)",
+                  "un autre rédacteur de ce fichier ne le libère pas (par exemple une instance "
+                  "du programme arrêtée ou bloquée)");
+}
+
+QString StrangerText(const QByteArray& lock)
+{
+    return Lang3Q("\"%1\" ist keine Sperrdatei, die nur die Schreiber der Datei öffnen dürfen",
+                  "\"%1\" is no lock file that only the file's writers may open",
+                  "\"%1\" n'est pas un fichier de verrou que seuls les rédacteurs du fichier "
+                  "peuvent ouvrir")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(lock)));
+}
+
+enum class TTry { Held, Busy, Failed, Again };
+
+// Takes away what stands under the lock file's name, seen as a stranger (not a lock file that
+// only the file's writers may open), when this writer may remove it; false when it stays. None
+// of the file's writers holds one (whoever may open it is no writer, or its permissions no
+// longer are those of the file's writers), except where this writer opened it (fd, else -1):
+// then only when it could take its lock, so that a holder keeps what it holds.
+bool RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
+{
+    struct stat now {};
+    if (::lstat(lock.constData(), &now) != 0)
+        return true;
+    if (!SameFile(now, seen))
+        return true; // it changed: judged again
+    if (fd >= 0) {
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
+            return false;
+    }
+    return ::unlinkat(AT_FDCWD, lock.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) == 0;
+}
+
+// Makes the lock file, already with the owner, group and permissions that open it to the file's
+// writers alone (root makes it the file's owner's, so that the owner may open it after him): it
+// appears under its name only when whole. -1 with errno (EEXIST: another writer made it first).
+int MakeLockFile(const QByteArray& folder, const QByteArray& lock, const TWriters& writers,
+                 int flags)
+{
+    const auto dress = [&](int fd) {
+        const uid_t owner = ::geteuid() == 0 && (writers.target.st_mode & S_IWUSR)
+                                ? writers.target.st_uid
+                                : uid_t(-1);
+        const gid_t group = writers.MayGroup() ? writers.target.st_gid : gid_t(-1);
+        if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
+            (void)::fchown(fd, uid_t(-1), group);
+        struct stat made {};
+        if (::fstat(fd, &made) == 0)
+            (void)::fchmod(fd, writers.LockMode(made.st_gid));
+    };
+    const int unnamed =
+        ::open(folder.constData(), O_TMPFILE | (flags & ~(O_NOFOLLOW | O_NONBLOCK)), S_IRUSR | S_IWUSR);
+    if (unnamed >= 0) {
+        dress(unnamed);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, lock.constData(), AT_SYMLINK_FOLLOW)
+            == 0)
+            return unnamed;
+        const int cause = errno;
+        ::close(unnamed);
+        errno = cause;
+        if (cause == EEXIST)
+            return -1;
+    }
+    // Where no unnamed file can be made or named (a file system without them, no /proc), the
+    // name is made first, closed to all but its maker until dressed.
+    const int fd = ::open(lock.constData(), flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (fd >= 0)
+        dress(fd);
+    return fd;
+}
+
+// One try for the turn: the lock file opened (made when missing) without following a link,
+// judged as opened, locked, and found still under its name.
+TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy links, int* held,
+             QString* why)
+{
+    const auto failed = [&](int cause) {
+        *why = SystemErrorText(cause);
+        return TTry::Failed;
+    };
+    // What nobody may use as the lock file goes when this writer may take it away; else the
+    // write fails at once, naming it.
+    const auto stranger = [&](const struct stat& seen, int fd) {
+        const bool removed = RemoveStranger(lock, seen, fd);
+        if (fd >= 0)
+            ::close(fd);
+        if (removed)
+            return TTry::Again;
+        *why = StrangerText(lock);
+        return TTry::Failed;
+    };
+    TWriters writers;
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(written)).absolutePath());
+    if (::stat(folder.constData(), &writers.folder) != 0)
+        return failed(errno);
+    const bool refuse = links == TLinkPolicy::Refuse;
+    const int found = refuse ? ::lstat(written.constData(), &writers.target)
+                             : ::stat(written.constData(), &writers.target);
+    if (found == 0 && S_ISLNK(writers.target.st_mode)) {
+        *why = SymbolicLinkText();
+        return TTry::Failed;
+    }
+    if (found != 0) {
+        if (errno != ENOENT)
+            return failed(errno);
+        writers.target = writers.folder;
+    }
+    // Whoever may not write the file takes no turn on it.
+    if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,
+                    AT_EACCESS) != 0)
+        return failed(errno);
+
+    constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(lock.constData(), kOpen);
+    if (fd < 0 && errno == ENOENT) {
+        fd = MakeLockFile(folder, lock, writers, kOpen);
+        if (fd < 0 && errno == EEXIST)
+            return TTry::Again;
+        // A folder that takes no new file (not this user's to write, read-only, full) takes
+        // no write either: the write makes its new file beside the old one.
+        if (fd < 0)
+            return failed(errno);
+    }
+    if (fd < 0) {
+        const int cause = errno;
+        // Whatever stands under the name and could not be opened is judged as it stands.
+        struct stat named {};
+        if (::lstat(lock.constData(), &named) != 0)
+            return TTry::Again;
+        if (!writers.MayUse(named))
+            return stranger(named, -1);
+        if (cause != EACCES && cause != EPERM)
+            return failed(cause);
+        // A writer's lock file this writer may not open (made before the file's permissions
+        // changed): it waits for it.
+        *why = HolderText();
+        return TTry::Busy;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        return failed(cause);
+    }
+    // A lock file of this user's follows the file's writers: their group, their permissions.
+    if (opened.st_uid == ::geteuid() && S_ISREG(opened.st_mode) && opened.st_nlink == 1) {
+        if (writers.MayGroup() && opened.st_gid != writers.target.st_gid
+            && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0)
+            opened.st_gid = writers.target.st_gid;
+        const mode_t mode = writers.LockMode(opened.st_gid);
+        if ((opened.st_mode & 07777) != mode && ::fchmod(fd, mode) == 0)
+            opened.st_mode = (opened.st_mode & ~mode_t(07777)) | mode;
+    }
+    if (!writers.MayUse(opened))
+        return stranger(opened, fd);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        const int cause = errno;
+        if (cause == EAGAIN || cause == EACCES) {
+            ::close(fd);
+            *why = HolderText();
+            return TTry::Busy;
+        }
+        // A file system that keeps no locks (ENOLCK, EOPNOTSUPP): its files are written
+        // without a turn, as they were before there was one.
+    }
+    // The writer before may have ended its turn, and taken its lock file away, between the
+    // open and the lock.
+    struct stat named {};
+    if (::lstat(lock.constData(), &named) != 0 || !SameFile(named, opened)) {
+        ::close(fd);
+        return TTry::Again;
+    }
+    *held = fd;
+    return TTry::Held;
+}
+
+QByteArray MarkOf(const QByteArray& lock)
+{
+    struct stat named {};
+    if (::lstat(lock.constData(), &named) != 0)
+        return QByteArray();
+    // A lock file made anew may get the number of the one before: its change time tells them
+    // apart.
+    return QByteArray::number(qulonglong(named.st_ino)) + ':'
+           + QByteArray::number(qlonglong(named.st_ctim.tv_sec)) + ':'
+           + QByteArray::number(qlonglong(named.st_ctim.tv_nsec));
+}
+
+} // namespace
+
+TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs, bool whileItPasses)
+{
+    const QString writtenName = WrittenName(fileName, links);
+    const QByteArray written = QFile::encodeName(writtenName);
+    m_lock = LockNameOf(writtenName);
+    QDeadlineTimer deadline(std::max(waitMs, 0));
+    QByteArray mark = whileItPasses ? MarkOf(m_lock) : QByteArray();
+    int pauseMs = 1;
+    int again = 0;
+    for (;;) {
+        QString why;
+        const TTry outcome = TryOnce(written, m_lock, links, &m_fd, &why);
+        if (outcome == TTry::Held)
+            return;
+        if (outcome == TTry::Failed) {
+            m_failure = why;
+            return;
+        }
+        // The turn passed just now: try again at once, a few times.
+        if (outcome == TTry::Again && ++again <= 3)
+            continue;
+        again = 0;
+        if (whileItPasses) {
+            const QByteArray now = MarkOf(m_lock);
+            if (now != mark) {
+                mark = now;
+                deadline = QDeadlineTimer(std::max(waitMs, 0));
+            }
+        }
+        if (deadline.hasExpired()) {
+            m_busy = true;
+            m_failure = why.isEmpty() ? HolderText() : why;
+            return;
+        }
+        QThread::msleep(static_cast<unsigned long>(
+            std::clamp<qint64>(deadline.remainingTime(), 0, pauseMs)));
+        pauseMs = std::min(pauseMs * 2, 10);
+    }
+}
+
+TWriteTurn::~TWriteTurn()
+{
+    if (m_fd < 0)
+        return;
+    // The lock file goes before the lock: a writer waiting on it then finds it gone from its
+    // name and takes the next one.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(m_fd, &held) == 0 && ::lstat(m_lock.constData(), &named) == 0
+        && SameFile(held, named))
+        ::unlink(m_lock.constData());
+    ::close(m_fd);
+}
+
+QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)
+{
+    return QFile::decodeName(LockNameOf(WrittenName(fileName, links)));
+}
+
+QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
+{
+    return MarkOf(LockNameOf(WrittenName(fileName, links)));
+}

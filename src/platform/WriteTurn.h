@@ -1,0 +1,52 @@
+#pragma once
+// The turn to write one file, which every writer of that file takes, whichever user it runs as
+// and whatever its environment: a write lock of an open file description (F_OFD_SETLK,
+// F_WRLCK) on ".<name>.tavrinol-turn" beside the file. The lock file stands while a writer
+// holds or takes the turn and goes when the turn ends (the name is checked after the lock, so
+// a writer that locked a lock file taken away meanwhile tries again). Only those who may write
+// the file may open it: its owner, the file's group when that group may write the file, and
+// everybody when everybody may (a missing file: those who may make it in its folder). It is
+// made unnamed, given that owner (root makes it the file's owner's), group and permissions, and
+// only then named, so that no writer finds one he may not open. Anything else under the name
+// (another user put it there first, a link, a folder, a second name of a file, a lock file the
+// file's permissions no longer fit) is taken away where the writer may, and otherwise makes the
+// write fail at once, naming it; so a reader can neither take the turn nor hold it, a writer
+// ended in his turn leaves nothing that holds the next, and a writer who may not write the file
+// takes none. One who may write the file but not make files beside it takes the turn while a
+// lock file stands, and fails at once where he would have to make one: his write, which makes
+// its new file there, fails as well. On a file system that keeps no locks the write goes on
+// without a turn.
+// The system drops a lock when its process ends, however it ends.
+
+#include "platform/FileIO.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TWriteTurn {
+public:
+    // Tries the turn of fileName (a link followed or refused as the write does) for at most
+    // waitMs, 0 for one try. whileItPasses: the wait starts again each time the turn passes
+    // from one writer to the next, so that it ends waitMs after the last one let go.
+    TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs, bool whileItPasses = false);
+    ~TWriteTurn();
+    TWriteTurn(const TWriteTurn&) = delete;
+    TWriteTurn& operator=(const TWriteTurn&) = delete;
+
+    bool Held() const { return m_fd >= 0; }
+    // Another writer holds the turn: the write may be made later.
+    bool Busy() const { return m_busy; }
+    // Why the turn was not had, in the user's language.
+    QString FailureText() const { return m_failure; }
+
+    // The lock file of fileName.
+    static QString LockFileName(const QString& fileName, TLinkPolicy links);
+    // What stands under that name now (empty: nothing); it changes each time the turn passes.
+    static QByteArray HolderMark(const QString& fileName, TLinkPolicy links);
+
+private:
+    int m_fd = -1;
+    bool m_busy = false;
+    QByteArray m_lock;
+    QString m_failure;
+};
