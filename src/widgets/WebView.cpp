@@ -156,15 +156,20 @@ void TWebView::ShowFailure(const QString& reason)
     emit PageShown(m_address, false);
 }
 
-QVariant TWebView::loadResource(int, const QUrl& name)
+QVariant TWebView::loadResource(int type, const QUrl& name)
 {
     // Pictures and style sheets of web pages are not fetched, and a page from the network
-    // reads no local file. Those of a local page are read when they are regular files (a
-    // device that a page names would be read without end).
-    const QUrl url = m_address.resolved(name);
+    // reads no local file.
+    return m_address.isLocalFile() ? LoadLocalPageResource(type, m_address.resolved(name)) : QVariant();
+}
+
+QVariant LoadLocalPageResource(int, const QUrl& url)
+{
+    // Read when it is a regular file (a device that a page names would be read without end).
+    // What is not read is no bytes, never nothing: given nothing, Qt's text document opens the
+    // name itself.
     QByteArray bytes;
-    if (m_address.isLocalFile() && url.isLocalFile() &&
-        ReadWholeFile(url.toLocalFile(), kMaxPageBytes, &bytes))
-        return bytes;
-    return QVariant();
+    if (url.isLocalFile())
+        ReadWholeFile(url.toLocalFile(), kMaxPageBytes, &bytes);
+    return bytes;
 }

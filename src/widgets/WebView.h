@@ -44,3 +44,8 @@ private:
     QNetworkReply* m_reply = nullptr;
     QUrl m_address;
 };
+
+// A local file that a local page names (`type` a QTextDocument::ResourceType), or the page
+// itself, as a text view takes it: the maker's page view and the help window read their pages'
+// files through this alone. No bytes for a name that leads to no regular file.
+QVariant LoadLocalPageResource(int type, const QUrl& url);

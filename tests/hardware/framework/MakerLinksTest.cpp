@@ -197,8 +197,10 @@ TEST(WebViewTest, OnlyALocalPageReadsLocalFilesAndOnlyRegularOnes)
     view.Navigate(page);
     EXPECT_EQ(view.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).toByteArray(),
               bytes);
-    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource,
-                                   QUrl::fromLocalFile(QStringLiteral("/dev/null"))).isValid());
+    const QVariant device = view.loadResource(QTextDocument::ImageResource,
+                                              QUrl::fromLocalFile(QStringLiteral("/dev/null")));
+    EXPECT_TRUE(device.isValid() && device.toByteArray().isEmpty())
+        << "no bytes, so that the text document does not open the name itself";
     view.Navigate(QStringLiteral("http://127.0.0.1:9/page.html"));
     EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).isValid());
     // A link of a page from the network to a local page is not followed.
