@@ -87,8 +87,9 @@ private:
 };
 
 // Hands each picture the device holds, in the format its head shows when the use takes it, to
-// take until it says it has enough. The reader is the format's and no other: Qt does not look
-// at the content for another one, also when the format's plugin is missing.
+// take until it says it has enough, kMaxIconPictures at most. The reader is the format's and no
+// other: Qt does not look at the content for another one, also when the format's plugin is
+// missing.
 void DecodeEach(QIODevice& device, QByteArrayView head, TPictureUse use,
                 const std::function<bool(const QImage&)>& take)
 {
@@ -100,7 +101,7 @@ void DecodeEach(QIODevice& device, QByteArrayView head, TPictureUse use,
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
-    for (;;) {
+    for (int n = 0; n < kMaxIconPictures; ++n) {
         QImage picture;
         if (!reader.read(&picture) || picture.isNull() || take(picture))
             return;

@@ -27,6 +27,10 @@ enum class TPictureUse { Shown, Icon };
 // A larger file is not read.
 constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
 
+// An icon file's pictures after the first 16 are not read: a file may list one picture any
+// number of times.
+constexpr int kMaxIconPictures = 16;
+
 // The format the bytes start with; None for any other content.
 TPictureFormat PictureFormatOf(QByteArrayView head);
 
@@ -38,6 +42,7 @@ QImage DecodePicture(const QByteArray& bytes, TPictureUse use = TPictureUse::Sho
 // regular file, the file is larger than kMaxPictureFileBytes or holds no picture the use takes.
 QImage ReadPictureFile(const QString& name, TPictureUse use = TPictureUse::Shown);
 
-// The icon of the file: every picture of an icon file (one per size it brings), or the one
-// picture of a BMP, GIF or JPEG; a null icon as ReadPictureFile gives a null picture.
+// The icon of the file: the pictures of an icon file (one per size it brings), the first
+// kMaxIconPictures of them, or the one picture of a BMP, GIF or JPEG; a null icon as
+// ReadPictureFile gives a null picture.
 QIcon ReadIconFile(const QString& name);

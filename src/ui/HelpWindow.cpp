@@ -4,6 +4,7 @@
 #include "platform/DialogStack.h"
 #include "platform/Help.h"
 #include "platform/ScreenFit.h"
+#include "widgets/WebView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +26,20 @@
 namespace {
 
 QPointer<THelpWindow> g_window;
+
+// The browser of the help's pages. A page and the pictures and style sheets it names are read
+// as the maker's page view reads a local page's, never opened by Qt under their names (a pipe
+// beside a page would hold the window).
+class THelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        return LoadLocalPageResource(type, source().resolved(name));
+    }
+};
 
 } // namespace
 
@@ -51,7 +66,7 @@ THelpWindow::THelpWindow(QWidget* parent)
     ContentsBtn = button(Lang3Q("Inhalt", "Contents", "Sommaire"), QStyle::SP_DirHomeIcon);
     strip->addStretch(1);
     layout->addLayout(strip);
-    Browser = new QTextBrowser(this);
+    Browser = new THelpBrowser(this);
     // Links are followed here; nothing goes to the network.
     Browser->setOpenLinks(false);
     Browser->setOpenExternalLinks(false);

@@ -161,14 +161,19 @@ void TWebView::ShowFailure(const QString& reason)
 
 QVariant TWebView::loadResource(int type, const QUrl& name)
 {
+    // A page from the network reads no local file.
+    return LoadLocalPageResource(type, m_address.isLocalFile() ? m_address.resolved(name) : QUrl());
+}
+
+QVariant LoadLocalPageResource(int type, const QUrl& url)
+{
     // Every resource a page names is answered here, never left to Qt, which would open the name
     // itself (a pipe or a device too; a picture also under each picture ending) and decode a
     // data: address or a picture's bytes by whichever reader their content picks, SVG's among
-    // them, which opens every file an SVG names. A page from the network reads no local file.
-    // A local page's pictures are read through the picture home (BMP, GIF or JPEG, from a
-    // regular file read once); its style sheets are read when they are regular files.
-    const QUrl url = m_address.resolved(name);
-    const bool local = m_address.isLocalFile() && url.isLocalFile();
+    // them, which opens every file an SVG names. A local page's pictures are read through the
+    // picture home (BMP, GIF or JPEG, from a regular file read once); its style sheets are read
+    // when they are regular files (a device would be read without end).
+    const bool local = url.isLocalFile();
     if (type == QTextDocument::ImageResource) {
         QImage picture = local ? ReadPictureFile(url.toLocalFile()) : QImage();
         if (picture.isNull()) {

@@ -45,3 +45,9 @@ private:
     QNetworkReply* m_reply = nullptr;
     QUrl m_address;
 };
+
+// A local file that a local page names (`type` a QTextDocument::ResourceType), or the page
+// itself, as a text view takes it: the maker's page view and the help window read their pages'
+// files through this alone. Pictures come from the picture home; a picture that cannot be read
+// is a clear dot, and anything else that leads to no regular file is no bytes.
+QVariant LoadLocalPageResource(int type, const QUrl& url);

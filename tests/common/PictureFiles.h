@@ -33,6 +33,7 @@ inline QByteArray PictureBytes(const char* format, const QList<QSize>& sizes, QR
     constexpr int kHeader = 6, kEntry = 16;
     QByteArray head = files.front().left(kHeader);
     head[4] = char(files.size());
+    head[5] = char(files.size() >> 8);
     QByteArray pictures;
     for (const QByteArray& file : files) {
         QByteArray entry = file.mid(kHeader, kEntry);

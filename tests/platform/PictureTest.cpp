@@ -89,6 +89,18 @@ TEST_F(PictureTest, AnIconBringsEachOfItsSizes)
     EXPECT_TRUE(ShowsColour(icon.pixmap(QSize(32, 32)).toImage(), kColour));
 }
 
+// An icon file may list any number of pictures (one listed thousands of times held a compiled
+// program's start for minutes): only its first kMaxIconPictures are decoded. Each entry here has
+// a size of its own, so the sizes the icon brings count the pictures decoded.
+TEST_F(PictureTest, AnIconFileIsDecodedNoFurtherThanItsFirstPictures)
+{
+    QList<QSize> sizes;
+    for (int i = 0; i < 2000; ++i)
+        sizes << QSize(1 + i % 64, 1 + i / 64);
+    const QIcon icon = ReadIconFile(Write("ICON.ICO", PictureBytes("ico", sizes, kColour)));
+    EXPECT_EQ(icon.availableSizes(), sizes.first(kMaxIconPictures));
+}
+
 // An SVG under a picture's or an icon's name opens none of the files it names: not a pipe
 // beside it, which would hold the window, and not itself, which would overflow the stack.
 TEST_F(PictureTest, AnSvgOpensNothingItNames)

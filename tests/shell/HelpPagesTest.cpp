@@ -1,13 +1,15 @@
 // The help pages shipped with the program: both languages have the same pages, every link
-// between pages and to a place in a page leads somewhere, every picture a page shows is there,
-// every entry of the topic table names a page, a window's F1 finds the window's page, and a
-// component's topic without a page of its own finds its palette group's page.
+// between pages and to a place in a page leads somewhere, every picture a page shows is there
+// and read as a picture, every entry of the topic table names a page, a window's F1 finds the
+// window's page, and a component's topic without a page of its own finds its palette group's
+// page.
 
 #include "core/model/ClassRegistry.h"
 #include "core/model/DeviceDescription.h"
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "platform/IniFile.h"
+#include "platform/Picture.h"
 #include "shell/Composition.h"
 #include "shell/mainwindow/RegisterClasses.h"
 #include "shell/tools/ConfigTree.h"
@@ -96,10 +98,11 @@ TEST(HelpPages, BothLanguagesHoldTheSamePagesAndEveryLinkAndPictureLeadsSomewher
                         << language << "/" << page.toStdString() << " -> " << hit.captured(0).toStdString();
                 }
             }
-            // The pictures a page shows lie in its folder, which is copied beside the program.
+            // The pictures a page shows lie in its folder, which is copied beside the program,
+            // in a format the program's pictures take.
             for (auto m = picture.globalMatch(text); m.hasNext();) {
                 const QString target = m.next().captured(1);
-                EXPECT_TRUE(QFileInfo::exists(folder.filePath(target)))
+                EXPECT_FALSE(ReadPictureFile(folder.filePath(target)).isNull())
                     << language << "/" << page.toStdString() << " -> " << target.toStdString();
             }
         }

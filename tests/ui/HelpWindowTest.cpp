@@ -1,9 +1,12 @@
 // The help window: pages open in it, links between pages and to places in them are followed,
 // addresses outside the help are not, back, forward and contents move between pages, and help
-// asked for in a modal dialog can be used while the dialog is open.
+// asked for in a modal dialog can be used while the dialog is open; a page and its pictures are
+// read only from regular files.
 
 #include "UiTestSupport.h"
 
+#include "common/PictureFiles.h"
+#include "common/PipeWatch.h"
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QWindow>
 
@@ -94,6 +98,32 @@ TEST_F(HelpWindowTest, PagesAndLinksStayInTheHelp)
     EXPECT_EQ(HelpWindow(), &w);
     EXPECT_EQ(Shown(), QStringLiteral("gates.html"));
     EXPECT_TRUE(responder.Requests().empty());
+}
+
+// A pipe beside the pages, named as a page's picture or as a page, is never opened (it would
+// hold the window until a writer came); a picture beside them is shown.
+TEST_F(HelpWindowTest, APipeBesideThePagesIsNeverOpened)
+{
+    const QString folder = dir.path() + QStringLiteral("/help/en/");
+    TPipeWatch picturePipe(folder + QStringLiteral("fifo"));
+    TPipeWatch pagePipe(folder + QStringLiteral("pipe.html"));
+    ASSERT_TRUE(picturePipe.Made() && pagePipe.Made());
+    QFile logo(folder + QStringLiteral("logo.bmp"));
+    ASSERT_TRUE(logo.open(QIODevice::WriteOnly));
+    logo.write(PictureBytes("bmp", {{8, 8}}, qRgb(40, 160, 220)));
+    logo.close();
+    Write("pictures", "<p>Pictures</p><img src=\"logo.bmp\"><img src=\"fifo\">");
+
+    OpenHelpPage(QStringLiteral("pictures"));
+    ASSERT_NE(HelpWindow(), nullptr);
+    THelpWindow& w = *HelpWindow();
+    w.Browser->grab();  // laid out and painted: each picture is asked for
+    QTextDocument& page = *w.Browser->document();
+    EXPECT_TRUE(page.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.bmp"))).isValid());
+    page.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("fifo")));
+    w.ShowPage(QUrl::fromLocalFile(folder + QStringLiteral("pipe.html")));
+    EXPECT_FALSE(picturePipe.Opened());
+    EXPECT_FALSE(pagePipe.Opened());
 }
 
 // A click that comes from the window system, as the user's does: a window that a modal dialog
