@@ -217,6 +217,18 @@ void KeepQtPluginsInQtsFolder()
     QCoreApplication::setLibraryPaths({QLibraryInfo::path(QLibraryInfo::PluginsPath)});
 }
 
+void SetEnvironmentVariable(TEnvironmentVariable variable, const QByteArray& value)
+{
+    switch (variable) {
+    case TEnvironmentVariable::MediaBackend:
+        qputenv("QT_MEDIA_BACKEND", value);
+        return;
+    case TEnvironmentVariable::NoWebEngineSandbox:
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", value);
+        return;
+    }
+}
+
 std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, QString* error,
                                                       TLibraryLife life)
 {

@@ -2,9 +2,10 @@
 // The one place where this program loads code, starts programs and hands files and addresses
 // to the desktop. A library or a program is taken only as a judged open file
 // (platform/JudgedFile.h) and loaded or started through that very file, so that no one can
-// put another file under its name in between. A check of the build (tools/checks/CodeGate.cpp)
-// refuses every call that loads code, starts a program or sets the environment in any other
-// object of the shipped targets.
+// put another file under its name in between. It alone sets the environment, and only the
+// variables it names. A check of the build (tools/checks/CodeGate.cpp) refuses every call that
+// loads code, starts a program or sets the environment in any other object of the shipped
+// targets.
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,13 @@ std::unique_ptr<TDynamicLibrary> LoadLibraryFile(const TJudgedFile& file, QStrin
 // folders QT_PLUGIN_PATH names (the search paths of every plugin kind). Called before the
 // application object is made and once more after it, since making it adds the program's folder.
 void KeepQtPluginsInQtsFolder();
+// The variables of the environment this program sets; no other is set.
+enum class TEnvironmentVariable {
+    MediaBackend,         // Qt Multimedia's backend, read when the application object is made
+    NoWebEngineSandbox,   // WebEngine's helper process runs without its sandbox
+};
+// Sets the variable to value, for this process and the programs it starts.
+void SetEnvironmentVariable(TEnvironmentVariable variable, const QByteArray& value);
 // Loads a library by its bare file name from the system's library folders, as the dynamic
 // linker searches them (a maker's library installed for the system). A name with a folder or
 // a control character is refused.

@@ -1,5 +1,6 @@
 #include "platform/MediaBackend.h"
 
+#include "platform/CodeGate.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr char kBackendVariable[] = "QT_MEDIA_BACKEND";
 constexpr char kBackend[] = "ffmpeg";
 
 QString& NotUsedBackend()
@@ -20,10 +20,10 @@ QString& NotUsedBackend()
 
 void ChooseMediaBackend()
 {
-    const QString named = qEnvironmentVariable(kBackendVariable).trimmed();
+    const QString named = qEnvironmentVariable("QT_MEDIA_BACKEND").trimmed();
     if (!named.isEmpty() && named.compare(QLatin1StringView(kBackend), Qt::CaseInsensitive) != 0)
         NotUsedBackend() = named;
-    qputenv(kBackendVariable, kBackend);
+    SetEnvironmentVariable(TEnvironmentVariable::MediaBackend, kBackend);
 }
 
 void TellMediaBackendNotUsed()

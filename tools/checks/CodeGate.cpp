@@ -15,14 +15,12 @@
 // - setting the environment (setenv, putenv, qputenv, environ), through which the dynamic
 //   linker, glibc, Qt and the libraries they load would load what a variable names
 //   (LD_PRELOAD, QT_PLUGIN_PATH, LIBGL_DRIVERS_PATH ...) here and in every program started
-//   later. An object allowed to set one variable (--allow <source>=<VARIABLE>) may call those
-//   that are given its name (setenv, putenv, qputenv), not environ, and is still refused when
-//   its data holds the name of any other variable (see VariableNames).
+//   later. The gate sets the few variables it names itself.
 // Each object is named by the sources it was compiled from (a unity batch's .cxx lists them);
-// an object counts as the gate's, or as allowed, only when all its sources are.
+// an object counts as the gate's only when all its sources are.
 //
 // check_code_gate --root <repo> --links <list of links> --libraries <the shared libraries' links>
-//                 [--gate <source>]... [--allow <source>=<VARIABLE>]...
+//                 [--gate <source>]...
 // (LinkedObjects.h). Fails when a list is missing or names no link, a link's record is missing,
 // an input it names cannot be read, a shared library of ours it takes in has no recorded link,
 // or no object was read.
@@ -75,15 +73,10 @@ const std::vector<std::pair<std::string, std::string>> kQtNames = {
     {"QDesktopServices::", "starts a program"},
     {"qputenv(", "sets the environment"},
 };
-const std::string kEnvironment = "sets the environment";
-// What an object allowed to set one variable may call: those that are given the variable's name
-// (environ takes any).
-const std::set<std::string> kNamedSetters = {"setenv", "putenv", "qputenv"};
 
 struct TFamily {
     std::string what;   // "loads code" ...
     std::string shown;  // the name as the finding shows it
-    std::string named;  // the refused name it is, or another name of
 };
 
 // What a symbol taken from outside does, when it is one of those above or another name of one
@@ -93,56 +86,18 @@ std::optional<TFamily> Family(const std::string& symbol,
 {
     const std::string bare = Unversioned(symbol);
     if (const auto f = kFunctions.find(bare); f != kFunctions.end())
-        return TFamily{f->second, bare, bare};
+        return TFamily{f->second, bare};
     if (const auto a = aliases.find(bare); a != aliases.end())
         if (const auto f = kFunctions.find(a->second); f != kFunctions.end())
-            return TFamily{f->second, bare + " (" + a->second + ")", a->second};
+            return TFamily{f->second, bare + " (" + a->second + ")"};
     const std::string name = SymbolMeaning(bare);
     // Named by the class or the function, whichever member or table of it is taken.
     for (const auto& [start, what] : kQtNames)
         if (name.rfind(start, 0) == 0) {
             const std::string shown = start.substr(0, start.size() - (start.back() == '(' ? 1 : 2));
-            return TFamily{what, shown, shown};
+            return TFamily{what, shown};
         }
     return std::nullopt;
-}
-
-// The names of variables that a call setting the environment could be given from the data: of
-// each string, read as 8-bit text and as UTF-16 (a QStringLiteral), the run of capitals, digits
-// and underscores that ends it or stands right before a "=" (putenv's NAME=value), of two
-// characters or more and with a letter. A name written out is found also at the end of a
-// longer string; one put together at run time is not, nor one in a string that begins "*."
-// (the address sanitizer names the compiler's labels of literals so: "*.LC0").
-std::set<std::string> VariableNames(const std::string& data)
-{
-    std::set<std::string> names;
-    const auto scan = [&names](auto unitAt, size_t count) {
-        std::string run;
-        bool letter = false;
-        bool label = false;  // the address sanitizer's name of a compiler's label ("*.LC0")
-        for (size_t k = 0; k < count; ++k) {
-            const unsigned unit = unitAt(k);
-            if ((k == 0 || unitAt(k - 1) == 0) && unit == '*' && k + 1 < count && unitAt(k + 1) == '.')
-                label = true;
-            const bool capital = unit >= 'A' && unit <= 'Z';
-            if (capital || (unit >= '0' && unit <= '9') || unit == '_') {
-                run += char(unit);
-                letter = letter || capital;
-                continue;
-            }
-            if ((unit == 0 || unit == '=') && run.size() >= 2 && letter && !label)
-                names.insert(run);
-            label = label && unit != 0;
-            run.clear();
-            letter = false;
-        }
-    };
-    const auto byte = [&data](size_t k) { return unsigned(uint8_t(data[k])); };
-    scan(byte, data.size());
-    for (size_t start = 0; start < 2 && start < data.size(); ++start)
-        scan([&](size_t k) { return byte(start + 2 * k) | byte(start + 2 * k + 1) << 8; },
-             (data.size() - start) / 2);
-    return names;
 }
 
 } // namespace
@@ -153,7 +108,6 @@ int main(int argc, char** argv)
     fs::path list;
     fs::path libraries;
     std::set<std::string> gate;
-    std::map<std::string, std::string> allowed;  // source, the one variable it may set
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
         if (arg == "--root" && a + 1 < argc)
@@ -164,19 +118,9 @@ int main(int argc, char** argv)
             libraries = argv[++a];
         else if (arg == "--gate" && a + 1 < argc)
             gate.insert(argv[++a]);
-        else if (arg == "--allow" && a + 1 < argc) {
-            const std::string allowance = argv[++a];
-            const size_t equals = allowance.rfind('=');
-            const std::string variable = equals == std::string::npos ? "" : allowance.substr(equals + 1);
-            if (VariableNames(variable + '\0') != std::set<std::string>{variable}) {
-                std::fprintf(stderr, "--allow takes <source>=<VARIABLE>, not %s\n", allowance.c_str());
-                return 2;
-            }
-            allowed.emplace(allowance.substr(0, equals), variable);
-        } else {
+        else {
             std::fprintf(stderr, "usage: check_code_gate --root <repo> --links <list> "
-                                 "--libraries <list> [--gate <source>]... "
-                                 "[--allow <source>=<VARIABLE>]...\n");
+                                 "--libraries <list> [--gate <source>]...\n");
             return 2;
         }
     }
@@ -195,40 +139,16 @@ int main(int argc, char** argv)
         if (std::all_of(sources.begin(), sources.end(),
                         [&](const std::string& s) { return gate.count(s) > 0; }))
             continue;
-        // The one variable the object may set, when all its sources may set that one.
-        const auto allowance = allowed.find(sources.front());
-        const std::string variable =
-            allowance != allowed.end() &&
-                    std::all_of(sources.begin(), sources.end(), [&](const std::string& s) {
-                        const auto a = allowed.find(s);
-                        return a != allowed.end() && a->second == allowance->second;
-                    })
-                ? allowance->second
-                : std::string();
         const std::string where = Where(object);
         std::set<std::pair<std::string, std::string>> found;  // shown name, what
-        bool setsEnvironment = false;
-        for (const std::string& symbol : object.undefined) {
-            if (const std::optional<TFamily> family = Family(symbol, aliases)) {
-                setsEnvironment = setsEnvironment || family->what == kEnvironment;
-                if (variable.empty() || !kNamedSetters.count(family->named))
-                    found.emplace(family->shown, family->what);
-            }
-        }
+        for (const std::string& symbol : object.undefined)
+            if (const std::optional<TFamily> family = Family(symbol, aliases))
+                found.emplace(family->shown, family->what);
         for (const auto& [name, what] : found) {
             std::printf("%s: %s %s outside the code gate (platform/CodeGate.h)\n", where.c_str(),
                         name.c_str(), what.c_str());
             ++refused;
         }
-        if (!setsEnvironment || variable.empty())
-            continue;
-        for (const std::string& name : VariableNames(object.data))
-            if (name != variable) {
-                std::printf("%s: sets the environment and holds the name %s; it may set %s "
-                            "only\n",
-                            where.c_str(), name.c_str(), variable.c_str());
-                ++refused;
-            }
     }
     if (code.objects.empty()) {
         std::printf("No object to check.\n");

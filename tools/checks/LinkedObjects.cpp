@@ -50,10 +50,9 @@ struct TElf {
     // The symbols it gives others: of a linked file its dynamic ones with their addresses, of an
     // object its global and weak ones.
     std::vector<std::pair<std::string, uint64_t>> defined;
-    std::string data;
 };
 
-// The symbols and data of a 64-bit ELF file; nullopt with *why when it is none.
+// The symbols of a 64-bit ELF file; nullopt with *why when it is none.
 std::optional<TElf> ReadElf(const TSpan& span, std::string* why)
 {
     TReader in(span);
@@ -84,22 +83,7 @@ std::optional<TElf> ReadElf(const TSpan& span, std::string* why)
     TElf elf;
     elf.type = header.e_type;
     const bool linked = header.e_type == ET_DYN || header.e_type == ET_EXEC;
-    const std::optional<std::string> sectionNames =
-        header.e_shstrndx < sections.size()
-            ? in.Read(sections[header.e_shstrndx].sh_offset, sections[header.e_shstrndx].sh_size)
-            : std::nullopt;
     for (const Elf64_Shdr& section : sections) {
-        // The data the code reads, not the unwinder's tables (of a linked file none: it stands
-        // for objects only where they are its own).
-        const std::string name = sectionNames && section.sh_name < sectionNames->size()
-                                     ? sectionNames->c_str() + section.sh_name
-                                     : std::string();
-        if (section.sh_type == SHT_PROGBITS && (section.sh_flags & SHF_ALLOC) &&
-            !(section.sh_flags & SHF_EXECINSTR) && !linked && name.rfind(".eh_frame", 0) != 0 &&
-            name.rfind(".gcc_except_table", 0) != 0) {
-            if (const auto bytes = in.Read(section.sh_offset, section.sh_size))
-                elf.data += *bytes + '\0';
-        }
         // A linked file's imports and exports are in its dynamic symbol table.
         if ((section.sh_type != SHT_SYMTAB && section.sh_type != SHT_DYNSYM) ||
             (linked && section.sh_type != SHT_DYNSYM) || section.sh_link >= sections.size() ||
@@ -473,7 +457,6 @@ TLinkedCode ReadLinks(const fs::path& list, const fs::path& libraryList, const f
                     object.sources = Sources(file, root);
                 }
                 object.undefined = std::move(elf->undefined);
-                object.data = std::move(elf->data);
                 std::vector<std::string> defines;
                 for (const auto& [symbol, address] : elf->defined)
                     defines.push_back(symbol);

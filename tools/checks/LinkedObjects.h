@@ -24,7 +24,6 @@ struct TLinkedObject {
                                          // lies in the repository, else the file
     std::vector<std::string> undefined;  // the symbols it takes from outside (as they stand:
                                          // mangled, a linked file's with their version)
-    std::string data;                    // its allocated data sections, each ended by a NUL
 };
 
 struct TLinkedCode {

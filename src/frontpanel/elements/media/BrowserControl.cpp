@@ -58,7 +58,7 @@ TCreateBrowserControl Entry()
 void PrepareBrowserEngine(unsigned effectiveUser)
 {
     if (effectiveUser == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        SetEnvironmentVariable(TEnvironmentVariable::NoWebEngineSandbox, "1");
 }
 
 bool BrowserControlsAvailable()
