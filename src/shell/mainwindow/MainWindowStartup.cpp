@@ -198,7 +198,7 @@ void TForm1::FormCreate()
 
     Ctx().RuntimeMode = IsCompiledProgramName(Options.ExecutableName);
     if (Ctx().RuntimeMode) {
-        const QString icon = ResolvePath(QStringLiteral("ICON.ICO"), QDir::currentPath());
+        const QString icon = ProgramPath(QStringLiteral("ICON.ICO"));
         if (QFileInfo::exists(icon))
             QApplication::setWindowIcon(QIcon(icon));
     }
