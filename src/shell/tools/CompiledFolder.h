@@ -1,0 +1,70 @@
+#pragma once
+// The folder a compile writes. It is found by a judged walk (platform/JudgedFile.h): the way
+// to it, and what stands at its name, judged as they are, never through a link someone else
+// may have put there, and never another entry taken for it because its letters match in
+// another case. The compile fills a new folder made beside it under a temporary name, through
+// that new folder's descriptor, and puts it in place whole when it is done, so that the
+// compiled folder holds only what the compile wrote: a folder an earlier compile made at the
+// name is then removed, any other folder of the user's there is kept under a name of its own
+// beside it. A compile that stops leaves the folder at the name as it was.
+
+#include "platform/JudgedFile.h"
+
+#include <QString>
+
+#include <memory>
+
+// The file that marks a folder as one a compile made (it holds the folder's inode number).
+inline constexpr char kCompiledFolderMark[] = ".tavrinol-compiled";
+
+class TCompiledFolder {
+public:
+    // What stood at the folder's name when it was judged.
+    enum class TBefore { Nothing, EarlierCompile, OtherFolder };
+
+    // Judges the way to path (missing folders above it are made for the user alone) and what
+    // stands at its name: nothing, or a folder of the user's that no one else may write; a link
+    // (whoever's), another user's entry and what is no folder are refused. nullptr with *why
+    // (current language) when it may not be written.
+    static std::unique_ptr<TCompiledFolder> Judge(const QString& path, QString* why);
+    ~TCompiledFolder();
+    TCompiledFolder(const TCompiledFolder&) = delete;
+    TCompiledFolder& operator=(const TCompiledFolder&) = delete;
+
+    TBefore Before() const { return m_before; }
+    // The owner of the folder that stood there (his user name).
+    QString OwnerName() const;
+    // For TBefore::OtherFolder: where it goes (the first free "<name>.old-<n>" beside it).
+    QString AsideName() const;
+
+    // Makes the new folder beside (a temporary name), for the user alone to write; false with
+    // *why.
+    bool MakeNew(QString* why);
+    // The new folder, open.
+    const TJudgedFolder& New() const { return m_new; }
+    // A path that leads to name in the new folder through its descriptor ("/proc/self/fd/<n>/"
+    // + name), for the file functions that take a path.
+    QString PathOf(const QString& name) const;
+    // The path the user knows: the folder's name, and name in it.
+    QString Shown(const QString& name = QString()) const;
+    // text with every path through the descriptor told as the user knows it.
+    QString ShownText(QString text) const;
+
+    // Puts the new folder in place of what stood at the name: an earlier compile's folder is
+    // removed, another folder is kept at AsideName (or the next free such name, *aside).
+    // False with *why when the name holds something else by now: the new folder is removed then.
+    bool PutInPlace(QString* why, QString* aside);
+    // Removes the new folder and everything in it (a compile that stopped).
+    void Discard();
+
+private:
+    TCompiledFolder() = default;
+
+    TJudgedFolder m_parent;
+    QString m_name;
+    TBefore m_before = TBefore::Nothing;
+    struct stat m_beforeStatus {};
+    TJudgedFolder m_new;
+    QString m_newName;  // its temporary name in m_parent
+    bool m_placed = false;
+};
