@@ -164,12 +164,13 @@ TOtherWriters OtherWriters(const struct stat& info)
 }
 
 // What the user can do about it: take the bits away where the entry is his, else choose
-// another folder.
+// another folder. The command's path stands on a line of its own after the shell's line
+// continuation: a box breaks no line inside a path, and the two lines copied are one command.
 QString Remedy(const QString& path, const struct stat& info, const QString& letters)
 {
     if (!letters.isEmpty() && info.st_uid == ::geteuid())
-        return Lang3Q("Abhilfe: chmod %1-w \"%2\"", "To mend it: chmod %1-w \"%2\"",
-                      "Pour y remédier : chmod %1-w \"%2\"")
+        return Lang3Q("Abhilfe: chmod %1-w \\\n\"%2\"", "To mend it: chmod %1-w \\\n\"%2\"",
+                      "Pour y remédier : chmod %1-w \\\n\"%2\"")
             .arg(letters, Shown(path));
     return Lang3Q("Abhilfe: einen eigenen Ordner nehmen, in den niemand sonst schreiben kann.",
                   "To mend it: use a folder of your own that no one else can write to.",

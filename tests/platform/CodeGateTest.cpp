@@ -335,10 +335,10 @@ TEST_F(CodeGateTest, AGroupOfTheUsersOwnAndHisFolderInTmpAreNoOthers)
         {"shared/mine/lib.so", TJudgeRule::Named, {"fit"}},
         {"team/lib.so", TJudgeRule::Named,
          {"File \"%1/team/lib.so\"", "in the folder \"%1/team\"", "group \"team\", which \"bob\" belongs to",
-          "chmod g-w \"%1/team\""}},
+          "chmod g-w \\\n\"%1/team\""}},
         {"nobody-in/lib.so", TJudgeRule::Named, {"group \"nobody-in\", which is not yours alone"}},
         {"mixed/lib.so", TJudgeRule::Installed,
-         {"Other users can change \"%1/mixed/lib.so\"", "\"team\"", "chmod g-w \"%1/mixed/lib.so\""}},
+         {"Other users can change \"%1/mixed/lib.so\"", "\"team\"", "chmod g-w \\\n\"%1/mixed/lib.so\""}},
         {"shared/bobs/lib.so", TJudgeRule::Named, {"The folder \"%1/shared/bobs\" belongs to another user (bob)"}},
     };
     const QString base = dir.path();

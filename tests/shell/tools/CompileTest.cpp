@@ -708,10 +708,10 @@ TEST_F(CompileTest, BothButtonsWriteOnlyIntoAFolderOfTheUsersOwn)
             EXPECT_TRUE(messages.Requests()[0].text.contains(
                 QStringLiteral("Andere Benutzer können im Ordner \"%1\"").arg(folder)))
                 << qPrintable(messages.Requests()[0].text);
-            // The command to mend it stands on a line of its own, never broken by the words
-            // before it.
+            // The command to mend it stands on a line of its own, its path on the next, where
+            // no line is broken inside it.
             EXPECT_TRUE(messages.Requests()[0].text.contains(
-                QStringLiteral(").\nAbhilfe: chmod o-w \"%1\"").arg(folder)))
+                QStringLiteral(").\nAbhilfe: chmod o-w \\\n\"%1\"").arg(folder)))
                 << qPrintable(messages.Requests()[0].text);
             EXPECT_TRUE(QDir(folder).isEmpty());
             EXPECT_TRUE(command->StatusLines().last().endsWith(QStringLiteral("*** NICHT ERSTELLT ***")));
