@@ -409,19 +409,14 @@ bool TCompileCommand::Abort(const QString& error)
     // The lines above may say OK: what they name went with the new folder.
     if (m_folder && m_folder->New().IsOpen()) {
         m_folder->Discard();
+        AddLine(Lang3Q("Wieder entfernt: alle oben mit OK gemeldeten Dateien.",
+                       "Removed again: every file reported OK above.",
+                       "Supprimés : tous les fichiers signalés OK ci-dessus."));
         AddLine(m_folder->Before() == TCompiledFolder::TBefore::Nothing
-                    ? Lang3Q("Die oben mit OK gemeldeten Dateien wurden wieder entfernt; der "
-                             "Ordner wurde nicht angelegt.",
-                             "The files reported OK above were removed again; the folder was "
-                             "not created.",
-                             "Les fichiers signalés OK ci-dessus ont été supprimés ; le dossier "
-                             "n'a pas été créé.")
-                    : Lang3Q("Die oben mit OK gemeldeten Dateien wurden wieder entfernt; der "
-                             "Ordner bleibt, wie er war.",
-                             "The files reported OK above were removed again; the folder stays "
-                             "as it was.",
-                             "Les fichiers signalés OK ci-dessus ont été supprimés ; le dossier "
-                             "reste tel qu'il était."));
+                    ? Lang3Q("Der Ordner wurde nicht angelegt.", "The folder was not created.",
+                             "Le dossier n'a pas été créé.")
+                    : Lang3Q("Der Ordner bleibt, wie er war.", "The folder stays as it was.",
+                             "Le dossier reste tel qu'il était."));
     }
     if (!shown.isEmpty())
         MessageDlg(shown, mtError, mbOK);
@@ -770,11 +765,12 @@ bool TCompileCommand::CompileProject(const QString& program)
     QString aside;
     if (!m_folder->PutInPlace(&why, &aside))
         return Abort(why);
-    if (!aside.isEmpty())
-        AddLine(Lang3Q("Der Ordner, der dort stand, liegt nun unter \"%1\".",
-                       "The folder that stood there is now \"%1\".",
-                       "Le dossier qui s'y trouvait est maintenant \"%1\".")
-                    .arg(aside));
+    if (!aside.isEmpty()) {
+        AddLine(Lang3Q("Der Ordner, der dort stand, heißt nun:",
+                       "The folder that stood there is now:",
+                       "Le dossier qui s'y trouvait est maintenant :"));
+        AddLine(aside);
+    }
     AddLine(Lang3Q("Fertig.", "Completed.", "Terminé."));
     QStringList notCopied;
     if (!m_collisions.isEmpty())

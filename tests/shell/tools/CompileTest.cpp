@@ -891,10 +891,10 @@ TEST_F(CompileTest, ALinkPutAtTheFoldersNameMeanwhileTakesNothing)
         EXPECT_EQ(Entries(dir.filePath(QStringLiteral("mine"))).join(u' ').toStdString(), "keep.txt");
         EXPECT_EQ(QFileInfo(target).isSymLink(), !earlier);
         EXPECT_EQ(QFileInfo(target + QStringLiteral(".old-1")).isSymLink(), earlier);
-        EXPECT_TRUE(command->StatusLines().contains(
-            earlier ? QStringLiteral("Der Ordner, der dort stand, liegt nun unter \"%1.old-1\".").arg(target)
-                    : QStringLiteral("Die oben mit OK gemeldeten Dateien wurden wieder entfernt; "
-                                     "der Ordner wurde nicht angelegt.")))
+        EXPECT_TRUE(command->StatusLines().join(u'\n').contains(
+            earlier ? QStringLiteral("Der Ordner, der dort stand, heißt nun:\n%1.old-1\n").arg(target)
+                    : QStringLiteral("Abgebrochen.\nWieder entfernt: alle oben mit OK gemeldeten "
+                                     "Dateien.\nDer Ordner wurde nicht angelegt.")))
             << qPrintable(command->StatusLines().join(u'\n'));
         ::unlink(name.constData());
     }
@@ -1089,10 +1089,9 @@ TEST_F(CompileTest, ALargeDataFileIsCopiedOnTheUsersWordAndMayBeStopped)
     EXPECT_TRUE(lines.contains(QStringLiteral("anlage ... OK"))) << qPrintable(lines.join(u'\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("a.bin ... *** NICHT KOPIERT ***")))
         << qPrintable(lines.join(u'\n'));
-    EXPECT_EQ(lines.mid(lines.size() - 2),
-              QStringList({QStringLiteral("Abgebrochen."),
-                           QStringLiteral("Die oben mit OK gemeldeten Dateien wurden wieder "
-                                          "entfernt; der Ordner bleibt, wie er war.")}))
+    EXPECT_TRUE(lines.join(u'\n').endsWith(
+        QStringLiteral("\nAbgebrochen.\nWieder entfernt: alle oben mit OK gemeldeten Dateien.\n"
+                       "Der Ordner bleibt, wie er war.")))
         << qPrintable(lines.join(u'\n'));
     EXPECT_EQ(Entries(Target("dist")).join(u' ').toStdString(), earlier.join(u' ').toStdString());
     EXPECT_EQ(Contents(Target("dist/anlage")), program);
