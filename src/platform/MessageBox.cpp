@@ -67,6 +67,17 @@ void KeepWordsWhole(QMessageBox& box)
 
 std::mutex g_responderMutex;
 TMessageResponder g_responder;
+std::function<QString(const QString&)> g_shownText;  // under g_responderMutex
+
+QString ShownTextOf(const QString& text)
+{
+    std::function<QString(const QString&)> shown;
+    {
+        std::lock_guard lock(g_responderMutex);
+        shown = g_shownText;
+    }
+    return shown ? shown(text) : text;
+}
 
 TMessageResponder CurrentResponder()
 {
@@ -461,7 +472,7 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
     if ((buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry | mbIgnore)) == 0)
         buttons = mbOK;
     TMessageRequest request;
-    request.text = CutText(text, kMaxMessageChars);
+    request.text = CutText(ShownTextOf(text), kMaxMessageChars);
     request.caption = QuotedHead(caption);
     request.type = type;
     request.buttons = buttons;
@@ -612,6 +623,21 @@ TScopedMessageResponder::TScopedMessageResponder()
 TScopedMessageResponder::~TScopedMessageResponder()
 {
     ExchangeResponder(std::move(m_previous));
+}
+
+TScopedShownText::TScopedShownText(std::function<QString(const QString&)> shown)
+{
+    std::lock_guard lock(g_responderMutex);
+    m_previous = g_shownText;
+    g_shownText = [shown = std::move(shown), previous = m_previous](const QString& text) {
+        return previous ? previous(shown(text)) : shown(text);
+    };
+}
+
+TScopedShownText::~TScopedShownText()
+{
+    std::lock_guard lock(g_responderMutex);
+    g_shownText = std::move(m_previous);
 }
 
 void TScopedMessageResponder::Answer(int result)

@@ -257,8 +257,11 @@ bool TCompileCommand::CompileButtonClick(bool start)
         return false;
     }
     // The folder stays open until the program is started from it; a new folder not put in
-    // place goes with it.
+    // place goes with it. Every box meanwhile names its files as the user knows them.
     const auto close = qScopeGuard([this] { m_folder.reset(); });
+    const TScopedShownText shown([this](const QString& text) {
+        return m_folder ? m_folder->ShownText(text) : text;
+    });
     AddLine(path + QStringLiteral(" ... OK"));
     QString why;
     if (!m_folder->MakeNew(&why))
@@ -289,7 +292,7 @@ bool TCompileCommand::CompileButtonClick(bool start)
                               "The program could not be started: ",
                               "Le programme n'a pas pu être lancé : ") +
                            m_folder->Shown(FileNameOnly(program))
-                           + (error.isEmpty() ? QString() : u'\n' + Shown(error)),
+                           + (error.isEmpty() ? QString() : u'\n' + error),
                        mtError, mbOK);
     }
     return true;
@@ -396,7 +399,7 @@ bool TCompileCommand::CopyCompileFile(const TOpenedFile& source, const QString& 
         ok = EnsureFolderFor(destination, &reason)
              && (copy ? copy(&reason, &cancelled) : CopyOpenedFile(source, destination, &reason));
         if (!ok && !cancelled)
-            m_failures << Shown(CannotWriteText(destination, reason));
+            m_failures << CannotWriteText(destination, reason);
     }
     AppendToLine(ok ? QStringLiteral("OK") : cancelled ? NotCopiedText() : ErrorMark());
     return ok;
@@ -405,7 +408,6 @@ bool TCompileCommand::CopyCompileFile(const TOpenedFile& source, const QString& 
 bool TCompileCommand::Abort(const QString& error)
 {
     AddLine(Lang3Q("Abgebrochen.", "Cancelled.", "Annulé."));
-    const QString shown = Shown(error);
     // The lines above may say OK: what they name went with the new folder.
     if (m_folder && m_folder->New().IsOpen()) {
         m_folder->Discard();
@@ -418,14 +420,9 @@ bool TCompileCommand::Abort(const QString& error)
                     : Lang3Q("Der Ordner bleibt, wie er war.", "The folder stays as it was.",
                              "Le dossier reste tel qu'il était."));
     }
-    if (!shown.isEmpty())
-        MessageDlg(shown, mtError, mbOK);
+    if (!error.isEmpty())
+        MessageDlg(error, mtError, mbOK);
     return false;
-}
-
-QString TCompileCommand::Shown(const QString& text) const
-{
-    return m_folder ? m_folder->ShownText(text) : text;
 }
 
 void TCompileCommand::CollectBoardFiles(TPlatine& board, QStringList& named,
@@ -702,7 +699,7 @@ bool TCompileCommand::CompileProject(const QString& program)
 
     // Without the program nothing else is of use.
     if (!CopyCompileFile(ExecutableFile, program))
-        return Abort(m_failures.isEmpty() ? Shown(CannotWriteText(program)) : m_failures.join(u'\n'));
+        return Abort(m_failures.isEmpty() ? CannotWriteText(program) : m_failures.join(u'\n'));
     for (const char* name : {"Sprache.ini", "Settings/Colors.dat", "Settings/Speed.ini",
                              "Settings/COMPORTS.INI"}) {
         const QString source = ResolvePath(QString::fromLatin1(name), ProgramFolder);

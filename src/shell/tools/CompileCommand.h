@@ -99,8 +99,6 @@ private:
     // Ends the compile with the status line "Abgebrochen.", removes the new folder with all it
     // got and says so, and tells the error (when not empty).
     bool Abort(const QString& error);
-    // A text with the paths through the new folder's descriptor told as the user knows them.
-    QString Shown(const QString& text) const;
     void AddLine(const QString& line);
     void AppendToLine(const QString& text);
     // A file to go beside the program.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -176,6 +177,7 @@ bool TCompiledFolder::MakeNew(QString* why)
             Discard();
             return false;
         }
+        m_newPath = DescriptorPath(m_new.Handle());
         return true;
     }
     *why = CannotWriteText(Shown());
@@ -184,7 +186,7 @@ bool TCompiledFolder::MakeNew(QString* why)
 
 QString TCompiledFolder::PathOf(const QString& name) const
 {
-    return DescriptorPath(m_new.Handle()) + u'/' + name;
+    return m_newPath + u'/' + name;
 }
 
 QString TCompiledFolder::Shown(const QString& name) const
@@ -195,9 +197,12 @@ QString TCompiledFolder::Shown(const QString& name) const
 
 QString TCompiledFolder::ShownText(QString text) const
 {
-    if (m_new.IsOpen())
-        text.replace(DescriptorPath(m_new.Handle()), Shown());
-    return text;
+    // The descriptor's number whole ("/proc/self/fd/6", not the start of ".../fd/61"), also
+    // once the new folder is closed: a message may come after a stop.
+    if (m_newPath.isEmpty())
+        return text;
+    const QRegularExpression path(QRegularExpression::escape(m_newPath) + QStringLiteral("(?![0-9])"));
+    return text.replace(path, Shown());
 }
 
 bool TCompiledFolder::PutInPlace(QString* why, QString* aside)

@@ -66,5 +66,6 @@ private:
     struct stat m_beforeStatus {};
     TJudgedFolder m_new;
     QString m_newName;  // its temporary name in m_parent
+    QString m_newPath;  // the path through its descriptor
     bool m_placed = false;
 };

@@ -537,6 +537,12 @@ TEST_F(CompileTest, FailedProjectWriteStopsTheCompile)
     EXPECT_EQ(Entries(out.path()).join(u' ').toStdString(), "");
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].type, mtError);
+    // The project files' own box names the file as the user knows it, not the open folder's path.
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QFileInfo(out.path()).canonicalFilePath()
+                                                      + QStringLiteral("/dist/comp.mod")))
+        << qPrintable(messages.Requests()[0].text);
+    EXPECT_FALSE(messages.Requests()[0].text.contains(QStringLiteral("/proc/")))
+        << qPrintable(messages.Requests()[0].text);
     EXPECT_EQ(f->Projects()->ProjectFileName, project);
     EXPECT_FALSE(f->Projects()->CompiledCopy);
 }
