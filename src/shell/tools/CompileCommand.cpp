@@ -344,30 +344,31 @@ bool TCompileCommand::PrepareTargetFolder(const QString& folder)
         m_folder.reset();
         return false;
     }
-    // What becomes of the folder standing there: one a compile made is replaced whole; any other
-    // is kept beside under a name of its own.
+    // What becomes of the folder standing there: one a compile made is replaced, what in it the
+    // compile does not write anew kept beside; any other is kept beside whole.
     const QString fate =
         m_folder->Before() == TCompiledFolder::TBefore::EarlierCompile
-            ? Lang3Q("Es stammt von einer früheren Compilierung und wird durch das neue ersetzt; "
-                     "alles darin wird entfernt, auch was das compilierte Programm dort "
-                     "geschrieben hat.",
-                     "It comes from an earlier compilation and will be replaced by the new one; "
-                     "everything in it is removed, also what the compiled program wrote there.",
-                     "Il provient d'une compilation antérieure et sera remplacé par le nouveau ; "
-                     "tout son contenu sera supprimé, y compris ce que le programme compilé y a "
-                     "écrit.")
+            ? Lang3Q("Es stammt von einer früheren Compilierung und wird durch das neue ersetzt. "
+                     "Was darin nicht neu geschrieben wird (etwa was das compilierte Programm "
+                     "dort aufgezeichnet hat), wird nicht gelöscht, sondern nach \"%1\" "
+                     "verschoben.",
+                     "It comes from an earlier compilation and will be replaced by the new one. "
+                     "Whatever in it is not written anew (such as what the compiled program "
+                     "recorded there) is not deleted but moved to \"%1\".",
+                     "Il provient d'une compilation antérieure et sera remplacé par le nouveau. "
+                     "Ce qui s'y trouve et n'est pas réécrit (comme ce que le programme compilé "
+                     "y a enregistré) n'est pas supprimé mais déplacé dans \"%1\".")
             : Lang3Q("Es stammt nicht von einer Compilierung: es bleibt erhalten, wird in \"%1\" "
                      "umbenannt, und das neue tritt an seine Stelle.",
                      "It does not come from a compilation: it is kept, renamed \"%1\", and the new "
                      "one takes its place.",
                      "Il ne provient pas d'une compilation : il est conservé, renommé \"%1\", et le "
-                     "nouveau prend sa place.")
-                  .arg(m_folder->AsideName());
+                     "nouveau prend sa place.");
     const bool yes =
         MessageBoxText(Lang3Q("Das Zielverzeichnis existiert schon. ",
                               "The destination directory already exists! ",
                               "Le dossier de destination existe déjà ! ")
-                           + fate + u'\r'
+                           + fate.arg(m_folder->AsideName()) + u'\r'
                            + Lang3Q("Möchten Sie das Projekt trotzdem compilieren?",
                                     "Continue compilation?", "Continuer la compilation?")
                            + QStringLiteral("\r\r") + m_folder->Shown() + u'\r'
@@ -414,15 +415,30 @@ bool TCompileCommand::Abort(const QString& error)
         AddLine(Lang3Q("Wieder entfernt: alle oben mit OK gemeldeten Dateien.",
                        "Removed again: every file reported OK above.",
                        "Supprimés : tous les fichiers signalés OK ci-dessus."));
-        AddLine(m_folder->Before() == TCompiledFolder::TBefore::Nothing
-                    ? Lang3Q("Der Ordner wurde nicht angelegt.", "The folder was not created.",
-                             "Le dossier n'a pas été créé.")
-                    : Lang3Q("Der Ordner bleibt, wie er war.", "The folder stays as it was.",
-                             "Le dossier reste tel qu'il était."));
+        if (m_folder->Before() == TCompiledFolder::TBefore::Nothing)
+            AddLine(Lang3Q("Der Ordner wurde nicht angelegt.", "The folder was not created.",
+                           "Le dossier n'a pas été créé."));
+        else if (m_folder->Kept().isEmpty())
+            AddLine(Lang3Q("Der Ordner bleibt, wie er war.", "The folder stays as it was.",
+                           "Le dossier reste tel qu'il était."));
+        else
+            AddKeptLines();
     }
     if (!error.isEmpty())
         MessageDlg(error, mtError, mbOK);
     return false;
+}
+
+void TCompileCommand::AddKeptLines()
+{
+    AddLine(m_folder->KeptInPart()
+                ? Lang3Q("Der Rest der früheren Compilierung liegt nun in:",
+                         "The rest of the earlier compilation is now in:",
+                         "Le reste de la compilation antérieure se trouve maintenant dans :")
+                : Lang3Q("Der Ordner, der dort stand, heißt nun:",
+                         "The folder that stood there is now:",
+                         "Le dossier qui s'y trouvait est maintenant :"));
+    AddLine(m_folder->Kept());
 }
 
 void TCompileCommand::CollectBoardFiles(TPlatine& board, QStringList& named,
@@ -759,15 +775,10 @@ bool TCompileCommand::CompileProject(const QString& program)
     if (!m_failures.isEmpty())
         return Abort(m_failures.join(u'\n'));
     QString why;
-    QString aside;
-    if (!m_folder->PutInPlace(&why, &aside))
+    if (!m_folder->PutInPlace(&why))
         return Abort(why);
-    if (!aside.isEmpty()) {
-        AddLine(Lang3Q("Der Ordner, der dort stand, heißt nun:",
-                       "The folder that stood there is now:",
-                       "Le dossier qui s'y trouvait est maintenant :"));
-        AddLine(aside);
-    }
+    if (!m_folder->Kept().isEmpty())
+        AddKeptLines();
     AddLine(Lang3Q("Fertig.", "Completed.", "Terminé."));
     QStringList notCopied;
     if (!m_collisions.isEmpty())

@@ -99,6 +99,8 @@ private:
     // Ends the compile with the status line "Abgebrochen.", removes the new folder with all it
     // got and says so, and tells the error (when not empty).
     bool Abort(const QString& error);
+    // The lines that say where what stood at the folder's name was kept.
+    void AddKeptLines();
     void AddLine(const QString& line);
     void AppendToLine(const QString& text);
     // A file to go beside the program.

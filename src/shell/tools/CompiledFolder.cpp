@@ -52,6 +52,26 @@ bool MarkedByCompile(const TJudgedFolder& folder)
     return read && QByteArray(text) == QByteArray::number(quint64(folder.Status().st_ino));
 }
 
+// The names in the open folder (its "." and ".." left out).
+std::vector<QByteArray> Names(int folder)
+{
+    std::vector<QByteArray> names;
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!entries) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(entries);
+    return names;
+}
+
 // Removes name in folder and, for a folder, all in it; never follows a link. False when
 // something stays.
 bool RemoveEntry(int folder, const QByteArray& name, int depth)
@@ -66,34 +86,60 @@ bool RemoveEntry(int folder, const QByteArray& name, int depth)
     const int fd = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    DIR* entries = ::fdopendir(fd);
-    if (!entries) {
-        ::close(fd);
-        return false;
-    }
-    std::vector<QByteArray> names;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray child(entry->d_name);
-        if (child != "." && child != "..")
-            names.push_back(child);
-    }
     bool all = true;
-    for (const QByteArray& child : names)
-        all = RemoveEntry(::dirfd(entries), child, depth + 1) && all;
-    ::closedir(entries);
+    for (const QByteArray& child : Names(fd))
+        all = RemoveEntry(fd, child, depth + 1) && all;
+    ::close(fd);
     return all && ::unlinkat(folder, name.constData(), AT_REMOVEDIR) == 0;
 }
 
-// Renames from to to in folder unless to exists; false with errno set.
+// Renames from to to in folder unless to exists; false with errno set. Where the file system
+// knows no such rename, a folder is moved onto an empty folder made for it first: that one is
+// the user's, so nothing of anyone else's is replaced.
 bool RenameNoReplace(int folder, const QByteArray& from, const QByteArray& to)
 {
     if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    // A file system without the flag: a folder renamed over another entry replaces at most an
-    // empty folder (of the user's own: another's in a sticky folder stays).
-    return ::renameat(folder, from.constData(), folder, to.constData()) == 0;
+    if (::mkdirat(folder, to.constData(), 0700) != 0)
+        return false;
+    if (::renameat(folder, from.constData(), folder, to.constData()) == 0)
+        return true;
+    const int error = errno;
+    ::unlinkat(folder, to.constData(), AT_REMOVEDIR);
+    errno = error;
+    return false;
+}
+
+// Removes from the open folder earlier what the open folder made holds anew: a file (or link)
+// for a file, a folder for a folder once this took out of it what made holds; a folder that
+// keeps an entry then stays, and so does every entry made does not hold. Never follows a link.
+void RemoveWhatIsMadeAnew(int earlier, int made, int depth)
+{
+    for (const QByteArray& name : Names(made)) {
+        struct stat was {};
+        struct stat is {};
+        if (::fstatat(earlier, name.constData(), &was, AT_SYMLINK_NOFOLLOW) != 0
+            || ::fstatat(made, name.constData(), &is, AT_SYMLINK_NOFOLLOW) != 0
+            || S_ISDIR(was.st_mode) != S_ISDIR(is.st_mode))
+            continue;
+        if (!S_ISDIR(was.st_mode)) {
+            ::unlinkat(earlier, name.constData(), 0);
+            continue;
+        }
+        if (depth > 200)
+            continue;
+        const int from = ::openat(earlier, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int anew = ::openat(made, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (from >= 0 && anew >= 0) {
+            RemoveWhatIsMadeAnew(from, anew, depth + 1);
+            ::unlinkat(earlier, name.constData(), AT_REMOVEDIR);  // only when it is empty now
+        }
+        for (const int fd : {from, anew})
+            if (fd >= 0)
+                ::close(fd);
+    }
 }
 
 } // namespace
@@ -205,9 +251,10 @@ QString TCompiledFolder::ShownText(QString text) const
     return text.replace(path, Shown());
 }
 
-bool TCompiledFolder::PutInPlace(QString* why, QString* aside)
+bool TCompiledFolder::PutInPlace(QString* why)
 {
-    aside->clear();
+    m_kept.clear();
+    m_keptInPart = false;
     const int parent = m_parent.Handle();
     const QByteArray made = QFile::encodeName(m_newName);
     const QByteArray name = QFile::encodeName(m_name);
@@ -236,40 +283,55 @@ bool TCompiledFolder::PutInPlace(QString* why, QString* aside)
         return true;
     }
     // Exchanged whole, so that the name never stands empty; where the file system cannot
-    // exchange, what stood there is put aside first.
-    bool exchanged = ::renameat2(parent, made.constData(), parent, name.constData(), RENAME_EXCHANGE) == 0;
-    if (!exchanged && (errno == EINVAL || errno == ENOSYS)) {
-        const QByteArray old = made + ".old";
-        exchanged = RenameNoReplace(parent, name, old);
-        if (exchanged && !RenameNoReplace(parent, made, name)) {
-            RenameNoReplace(parent, old, name);
+    // exchange, what stood there goes aside first.
+    QByteArray earlier = made;
+    if (::renameat2(parent, made.constData(), parent, name.constData(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return changed();
+        earlier = MoveAside(name);
+        if (earlier.isEmpty())
+            return changed();
+        if (!RenameNoReplace(parent, made, name)) {
+            if (!RenameNoReplace(parent, earlier, name))
+                m_kept = QDir::toNativeSeparators(Beside(m_parent.RealPath(), QFile::decodeName(earlier)));
             return changed();
         }
-        if (exchanged)
-            m_newName = QString::fromLocal8Bit(old);
     }
-    if (!exchanged)
-        return changed();
     m_placed = true;
-    // What now has the temporary name is what was judged at the name, unless the user changed
-    // it meanwhile: only a folder an earlier compile made is removed.
-    const QByteArray old = QFile::encodeName(m_newName);
-    struct stat info {};
-    const bool same = ::fstatat(parent, old.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                      && info.st_dev == m_beforeStatus.st_dev && info.st_ino == m_beforeStatus.st_ino;
-    if (same && m_before == TBefore::EarlierCompile && RemoveEntry(parent, old, 0))
-        return true;
-    for (int n = 1; n < 1000; ++n) {
-        const QString kept = m_name + QStringLiteral(".old-%1").arg(n);
-        if (RenameNoReplace(parent, old, QFile::encodeName(kept))) {
-            *aside = QDir::toNativeSeparators(Beside(m_parent.RealPath(), kept));
+    // Of the folder an earlier compile made (the very one judged, unless the user changed it
+    // meanwhile) what the new one holds anew goes; what else it holds, what the compiled
+    // program or the user put there since, is kept. A folder left empty goes.
+    if (m_before == TBefore::EarlierCompile) {
+        const int fd = ::openat(parent, earlier.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        m_keptInPart = fd >= 0 && ::fstat(fd, &info) == 0 && info.st_dev == m_beforeStatus.st_dev
+                       && info.st_ino == m_beforeStatus.st_ino;
+        if (m_keptInPart)
+            RemoveWhatIsMadeAnew(fd, m_new.Handle(), 0);
+        if (fd >= 0)
+            ::close(fd);
+        if (::unlinkat(parent, earlier.constData(), AT_REMOVEDIR) == 0)
             return true;
-        }
+    }
+    if (earlier == made) {
+        const QByteArray aside = MoveAside(earlier);
+        if (!aside.isEmpty())
+            earlier = aside;
+    }
+    m_kept = QDir::toNativeSeparators(Beside(m_parent.RealPath(), QFile::decodeName(earlier)));
+    return true;
+}
+
+QByteArray TCompiledFolder::MoveAside(const QByteArray& from) const
+{
+    for (int n = 1; n < 1000; ++n) {
+        const QByteArray aside = QFile::encodeName(m_name + QStringLiteral(".old-%1").arg(n));
+        if (RenameNoReplace(m_parent.Handle(), from, aside))
+            return aside;
         if (errno != EEXIST && errno != ENOTEMPTY)
             break;
     }
-    *aside = QDir::toNativeSeparators(Beside(m_parent.RealPath(), m_newName));
-    return true;
+    return QByteArray();
 }
 
 void TCompiledFolder::Discard()

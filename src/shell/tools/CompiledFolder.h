@@ -4,9 +4,10 @@
 // may have put there, and never another entry taken for it because its letters match in
 // another case. The compile fills a new folder made beside it under a temporary name, through
 // that new folder's descriptor, and puts it in place whole when it is done, so that the
-// compiled folder holds only what the compile wrote: a folder an earlier compile made at the
-// name is then removed, any other folder of the user's there is kept under a name of its own
-// beside it. A compile that stops leaves the folder at the name as it was.
+// compiled folder holds only what the compile wrote. Nothing that stood there is lost: of a
+// folder an earlier compile made only what the new compile writes anew goes, any other folder
+// of the user's there is kept whole, each under a name of its own beside it where anything of
+// it stays. A compile that stops leaves the folder at the name as it was.
 
 #include "platform/JudgedFile.h"
 
@@ -34,7 +35,7 @@ public:
     TBefore Before() const { return m_before; }
     // The owner of the folder that stood there (his user name).
     QString OwnerName() const;
-    // For TBefore::OtherFolder: where it goes (the first free "<name>.old-<n>" beside it).
+    // Where what is kept of it goes (the first free "<name>.old-<n>" beside it, as it is now).
     QString AsideName() const;
 
     // Makes the new folder beside (a temporary name), for the user alone to write; false with
@@ -50,10 +51,19 @@ public:
     // text with every path through the descriptor told as the user knows it.
     QString ShownText(QString text) const;
 
-    // Puts the new folder in place of what stood at the name: an earlier compile's folder is
-    // removed, another folder is kept at AsideName (or the next free such name, *aside).
-    // False with *why when the name holds something else by now: the new folder is removed then.
-    bool PutInPlace(QString* why, QString* aside);
+    // Puts the new folder in place of what stood at the name. A folder an earlier compile made
+    // loses what the new one holds anew (the program, comp.mod, the settings and data files the
+    // compile writes), and goes when nothing else is left in it; what else it holds (what the
+    // compiled program or the user put there since) is kept, in that folder under the first
+    // free "<name>.old-<n>". Any other folder is kept so whole. Kept() then says where. False
+    // with *why when the name holds something else by now: the new folder is removed then.
+    bool PutInPlace(QString* why);
+    // Where what stood at the name lies now, as the user knows it, when it was kept beside under
+    // a name of its own; empty when it went or stays at its name.
+    const QString& Kept() const { return m_kept; }
+    // Whether Kept() holds the part of an earlier compile's folder the new one did not write
+    // anew (else what stood there, whole).
+    bool KeptInPart() const { return m_keptInPart; }
     // Removes the new folder and everything in it (a compile that stopped).
     void Discard();
 
@@ -64,8 +74,13 @@ private:
     QString m_name;
     TBefore m_before = TBefore::Nothing;
     struct stat m_beforeStatus {};
+    // Moves from (a name in m_parent) to the first free "<name>.old-<n>"; that name, or empty.
+    QByteArray MoveAside(const QByteArray& from) const;
+
     TJudgedFolder m_new;
     QString m_newName;  // its temporary name in m_parent
     QString m_newPath;  // the path through its descriptor
+    QString m_kept;
+    bool m_keptInPart = false;
     bool m_placed = false;
 };

@@ -33,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -176,6 +177,25 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                       | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// Writes a file, with the folders it lies in.
+bool Put(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly)
+           && file.write(text) == text.size();
+}
+
+// Every file below the folder, by its path in it, hidden ones too.
+QStringList Files(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 } // namespace
@@ -1271,9 +1291,11 @@ TEST_F(CompileTest, TheCompiledFolderHoldsOnlyWhatTheCompileWrote)
                      : QStringLiteral("Es stammt von einer früheren Compilierung")))
             << qPrintable(messages.Requests()[0].text);
         EXPECT_EQ(Entries(folder).join(u' ').toStdString(), ".tavrinol-compiled Data Settings comp.mod p");
-        // What came with the received project is kept whole beside; an earlier compile's goes.
-        EXPECT_EQ(QFileInfo::exists(folder + QStringLiteral(".old-1/platformthemes/libplanted.so")), received);
-        EXPECT_EQ(Entries(project).size(), received ? 3 : 2) << qPrintable(Entries(project).join(u' '));
+        // What came with the received project is kept whole beside, and so is what was put
+        // into an earlier compile's folder since: away from the program either way.
+        EXPECT_EQ(Entries(folder + QStringLiteral(".old-1")).join(u' ').toStdString(),
+                  "platforminputcontexts platformthemes");
+        EXPECT_EQ(Entries(project).size(), 3u) << qPrintable(Entries(project).join(u' '));
 
         QProcess program;
         QProcessEnvironment debug;
@@ -1287,6 +1309,106 @@ TEST_F(CompileTest, TheCompiledFolderHoldsOnlyWhatTheCompileWrote)
         EXPECT_FALSE(said.contains(QStringLiteral("looking at \"") + folder)) << qPrintable(said.right(3000));
         EXPECT_TRUE(said.contains(QStringLiteral("looking at"))) << "Qt told which plugins it looks at";
     }
+}
+
+// A compile into the folder of an earlier one loses nothing written there since (by the compiled
+// program or the user): what the new compile does not write anew is kept beside, and the status
+// list says where; where nothing such was written, nothing is kept.
+TEST_F(CompileTest, ARecompileKeepsWhatWasWrittenIntoTheEarlierFolder)
+{
+    const QString target = Target("dist");
+    const QString kept = target + QStringLiteral(".old-1");
+    ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven")));
+    const QStringList compiled = Files(target);
+    const QStringList written = {QStringLiteral("Data/log.csv"), QStringLiteral("Settings/Own.ini"),
+                                 QStringLiteral("notes.txt")};
+    for (const QString& file : written)
+        ASSERT_TRUE(Put(target + u'/' + file, file.toUtf8()));
+    for (int round = 2; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        messages.Clear();
+        messages.Answer(mrYes);  // the folder of the earlier compile
+        ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven")))
+            << qPrintable(command->StatusLines().join(u'\n'));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("nach \"dist.old-%1\" verschoben").arg(round - 1)))
+            << qPrintable(messages.Requests()[0].text);
+        EXPECT_EQ(Files(target), compiled);
+        EXPECT_EQ(Files(kept), written);
+        for (const QString& file : written)
+            EXPECT_EQ(Contents(kept + u'/' + file), file.toUtf8());
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".old-2")));
+        EXPECT_EQ(command->StatusLines().join(u'\n').contains(
+                      QStringLiteral("Der Rest der früheren Compilierung liegt nun in:\n%1\nFertig.")
+                          .arg(kept)),
+                  round == 2)
+            << qPrintable(command->StatusLines().join(u'\n'));
+    }
+}
+
+// A received project that ships its compiled folder with a compile's mark in it: a mark copied
+// along names another folder, so the folder is kept whole; one made to name this very folder
+// (as one who guessed its number would) costs only what the compile writes anew. Either way
+// nothing of it stays beside the program.
+TEST_F(CompileTest, AShippedMarkCostsNothingButWhatIsWrittenAnew)
+{
+    const struct {
+        bool guessed;
+        const char* said;
+        const char* kept;
+    } cases[] = {{false, "Es stammt nicht von einer Compilierung", ".tavrinol-compiled Data/mine.csv p"},
+                 {true, "Es stammt von einer früheren Compilierung", "Data/mine.csv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guessed);
+        const QString project = dir.filePath(c.guessed ? QStringLiteral("guessed") : QStringLiteral("copied"));
+        const QString folder = project + QStringLiteral("/compilation_p");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        const QByteArray mark = c.guessed ? QByteArray::number(quint64(info.st_ino)) : QByteArray("12");
+        for (const auto& [name, text] : {std::pair{"/.tavrinol-compiled", mark},
+                                         std::pair{"/p", QByteArray("theirs")},
+                                         std::pair{"/Data/mine.csv", QByteArray("mine")}})
+            ASSERT_TRUE(Put(folder + QString::fromLatin1(name), text));
+        ASSERT_TRUE(f->Projects()->SaveProject(project + QStringLiteral("/P.prj")));
+        Ctx().ProjectFolder = project;
+        command->Prepare();
+        messages.Clear();
+        messages.Answer(mrYes);
+        ASSERT_TRUE(command->CompileButtonClick(false)) << qPrintable(command->StatusLines().join(u'\n'));
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QString::fromUtf8(c.said)))
+            << qPrintable(messages.Requests()[0].text);
+        EXPECT_EQ(Files(folder + QStringLiteral(".old-1")).join(u' ').toStdString(), c.kept);
+        EXPECT_EQ(Contents(folder + QStringLiteral(".old-1/Data/mine.csv")), QByteArray("mine"));
+        EXPECT_EQ(Contents(folder + QStringLiteral("/p")), Contents(command->ExecutableFile));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Data/mine.csv")));
+    }
+}
+
+// In a sticky folder another user may take the names beside the compiled folder first: the
+// compile passes them by and leads nothing into what they point at.
+TEST_F(CompileTest, AnotherUsersNameBesideTheFolderIsPassedBy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(out.path()).constData(), 0755), 0);
+    const QString shared = Target("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    WriteFile(QStringLiteral("mine/keep.txt"), "mine");
+    const QString target = shared + QStringLiteral("/dist");
+    ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven")));
+    ASSERT_TRUE(Put(target + QStringLiteral("/notes.txt"), "notes"));
+    const QByteArray taken = QFile::encodeName(target + QStringLiteral(".old-1"));
+    const QByteArray mine = QFile::encodeName(dir.filePath(QStringLiteral("mine")));
+    ASSERT_TRUE(AsAnotherUser([&] { return ::symlink(mine.constData(), taken.constData()) == 0; }));
+    messages.Answer(mrYes);
+    ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven"))) << qPrintable(command->StatusLines().join(u'\n'));
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral(".old-1")).isSymLink());
+    EXPECT_EQ(Entries(dir.filePath(QStringLiteral("mine"))).join(u' ').toStdString(), "keep.txt");
+    EXPECT_EQ(Contents(target + QStringLiteral(".old-2/notes.txt")), QByteArray("notes"));
+    EXPECT_TRUE(command->StatusLines().contains(target + QStringLiteral(".old-2")))
+        << qPrintable(command->StatusLines().join(u'\n'));
 }
 
 // The program's own example, with a user library and an icon of its own added, compiled and
