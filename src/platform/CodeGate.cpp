@@ -79,6 +79,7 @@ struct TStart {
     std::vector<QByteArray> strings;
     std::vector<char*> argv;
     QByteArray folder;
+    int folderHandle = -1;  // an open folder to start in, in place of folder
     bool detached = false;
     int output = -1;  // the child's standard output; -1: this program's
     bool quiet = false;  // its standard error goes nowhere
@@ -130,6 +131,8 @@ pid_t Spawn(const TStart& start, QString* error)
                 ::_exit(again < 0 ? 127 : 0);
         }
         if (!start.folder.isEmpty() && ::chdir(start.folder.constData()) != 0)
+            ChildFails(report[1], errno);
+        if (start.folderHandle >= 0 && ::fchdir(start.folderHandle) != 0)
             ChildFails(report[1], errno);
         if (empty >= 0) {
             ::dup2(empty, STDIN_FILENO);
@@ -251,6 +254,22 @@ std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, Q
 
 // --- Programs --------------------------------------------------------------------------------
 
+namespace {
+
+bool StartDetached(const TJudgedFile& program, TStart start, QString* error)
+{
+    start.detached = true;
+    QString reason;
+    if (Spawn(start, &reason) < 0) {
+        if (error)
+            *error = CannotStartText(program, reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool StartDetachedProgram(const TJudgedFile& program, const QStringList& arguments,
                           const QString& folder, QString* error)
 {
@@ -261,14 +280,20 @@ bool StartDetachedProgram(const TJudgedFile& program, const QStringList& argumen
     }
     TStart start = MakeStart(program, arguments);
     start.folder = QFile::encodeName(folder);
-    start.detached = true;
-    QString reason;
-    if (Spawn(start, &reason) < 0) {
+    return StartDetached(program, std::move(start), error);
+}
+
+bool StartDetachedProgram(const TJudgedFile& program, const QStringList& arguments,
+                          const TJudgedFolder& folder, QString* error)
+{
+    if (!program.IsOpen() || !folder.IsOpen()) {
         if (error)
-            *error = CannotStartText(program, reason);
+            *error = program.IsOpen() ? folder.Reason() : program.Reason();
         return false;
     }
-    return true;
+    TStart start = MakeStart(program, arguments);
+    start.folderHandle = folder.Handle();
+    return StartDetached(program, std::move(start), error);
 }
 
 TChildProgram::~TChildProgram() = default;

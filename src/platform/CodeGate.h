@@ -17,6 +17,7 @@
 class QUrl;
 class TDynamicLibrary;
 class TJudgedFile;
+class TJudgedFolder;
 
 // How long a loaded library stays: until its handle goes, or for the rest of the process (a
 // module whose code may still run when the program ends).
@@ -48,6 +49,9 @@ std::unique_ptr<TDynamicLibrary> LoadInstalledLibrary(const QString& bareName, Q
 // *error when it could not be started.
 bool StartDetachedProgram(const TJudgedFile& program, const QStringList& arguments,
                           const QString& folder, QString* error);
+// The same in the judged open folder, whatever its name has come to mean meanwhile.
+bool StartDetachedProgram(const TJudgedFile& program, const QStringList& arguments,
+                          const TJudgedFolder& folder, QString* error);
 
 // A program started as a child of this one (the web-server program); whoever started it ends
 // it (End) and so reaps it.

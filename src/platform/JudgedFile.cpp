@@ -164,12 +164,13 @@ TOtherWriters OtherWriters(const struct stat& info)
 }
 
 // What the user can do about it: take the bits away where the entry is his, else choose
-// another folder.
+// another folder. The command's path stands on a line of its own after the shell's line
+// continuation: a box breaks no line inside a path, and the two lines copied are one command.
 QString Remedy(const QString& path, const struct stat& info, const QString& letters)
 {
     if (!letters.isEmpty() && info.st_uid == ::geteuid())
-        return Lang3Q("Abhilfe: chmod %1-w \"%2\"", "To mend it: chmod %1-w \"%2\"",
-                      "Pour y remédier : chmod %1-w \"%2\"")
+        return Lang3Q("Abhilfe: chmod %1-w \\\n\"%2\"", "To mend it: chmod %1-w \\\n\"%2\"",
+                      "Pour y remédier : chmod %1-w \\\n\"%2\"")
             .arg(letters, Shown(path));
     return Lang3Q("Abhilfe: einen eigenen Ordner nehmen, in den niemand sonst schreiben kann.",
                   "To mend it: use a folder of your own that no one else can write to.",
@@ -182,32 +183,20 @@ QString Remedy(const QString& path, const struct stat& info, const QString& lett
 QString FolderVerdict(const QString& folder, const struct stat& info, bool shielded)
 {
     if (!TrustedOwner(info.st_uid))
-        return Lang3Q("Der Ordner \"%1\" gehört einem anderen Benutzer (%2). ",
-                      "The folder \"%1\" belongs to another user (%2). ",
-                      "Le dossier \"%1\" appartient à un autre utilisateur (%2). ")
+        return Lang3Q("Der Ordner \"%1\" gehört einem anderen Benutzer (%2).",
+                      "The folder \"%1\" belongs to another user (%2).",
+                      "Le dossier \"%1\" appartient à un autre utilisateur (%2).")
                    .arg(Shown(folder), UserName(info.st_uid))
-               + Remedy(folder, info, QString());
+               + u'\n' + Remedy(folder, info, QString());
     const TOtherWriters writers = shielded ? TOtherWriters() : OtherWriters(info);
     if (writers.letters.isEmpty())
         return QString();
-    return Lang3Q("Andere Benutzer können im Ordner \"%1\" Dateien anlegen und umbenennen (%2). ",
-                  "Other users can add and rename files in the folder \"%1\" (%2). ",
+    return Lang3Q("Andere Benutzer können im Ordner \"%1\" Dateien anlegen und umbenennen (%2).",
+                  "Other users can add and rename files in the folder \"%1\" (%2).",
                   "D'autres utilisateurs peuvent créer et renommer des fichiers dans le "
-                  "dossier \"%1\" (%2). ")
+                  "dossier \"%1\" (%2).")
                .arg(Shown(folder), writers.words)
-           + Remedy(folder, info, writers.letters);
-}
-
-// Whether the sticky folder keeps the entry below it (on the judged way) for the user or
-// root: an entry of theirs, or one the user is about to make there.
-bool StickyKeeps(const struct stat& folder, const QString& below, bool toBeMade)
-{
-    if ((folder.st_mode & S_ISVTX) == 0 || below.isEmpty())
-        return false;
-    if (toBeMade)
-        return true;
-    struct stat entry {};
-    return ::lstat(QFile::encodeName(below).constData(), &entry) == 0 && TrustedOwner(entry.st_uid);
+           + u'\n' + Remedy(folder, info, writers.letters);
 }
 
 // The file a folder's verdict is about, and the name it was reached by where that is another
@@ -222,37 +211,238 @@ QString FileReachedBy(const QString& realPath, const QString& name)
         .arg(Shown(realPath), Shown(asGiven));
 }
 
-// Judges folder and every folder it lies in. below: the entry on the way below folder
-// (empty: folder itself is what is judged, files are to be put into it); toBeMade: the user
-// is about to make that entry.
-bool JudgeFolders(const QString& folder, QString below, bool toBeMade, QString* why)
+QString Child(const QString& folder, const QString& name)
 {
-    QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    for (;;) {
-        if (StopFolders().contains(path))
+    return folder == QLatin1String("/") ? u'/' + name : folder + u'/' + name;
+}
+
+// Whether the tests' stop folders take folder out of the judging: it is one of them, or lies
+// above one that target (where the walk goes) lies in.
+bool Exempt(const QString& folder, const QString& target)
+{
+    for (const QString& stop : StopFolders()) {
+        const bool passed = target == stop || target.startsWith(stop + u'/');
+        const bool atOrAbove = folder == stop || folder == QLatin1String("/")
+                               || stop.startsWith(folder + u'/');
+        if (passed && atOrAbove)
             return true;
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            if (why)
-                *why = Lang3Q("Der Ordner \"%1\" ist nicht zugänglich.",
-                              "The folder \"%1\" cannot be reached.",
-                              "Le dossier \"%1\" est inaccessible.")
-                           .arg(Shown(path));
-            return false;
-        }
-        const QString verdict = FolderVerdict(path, info, StickyKeeps(info, below, toBeMade));
-        if (!verdict.isEmpty()) {
-            if (why)
-                *why = verdict;
-            return false;
-        }
-        if (path == QLatin1String("/"))
-            return true;
-        below = path;
-        toBeMade = false;
-        const qsizetype slash = path.lastIndexOf(u'/');
-        path = slash <= 0 ? QStringLiteral("/") : path.left(slash);
     }
+    return false;
+}
+
+QString CannotReachText(const QString& path)
+{
+    return Lang3Q("Der Ordner \"%1\" ist nicht zugänglich.", "The folder \"%1\" cannot be reached.",
+                  "Le dossier \"%1\" est inaccessible.")
+        .arg(Shown(path));
+}
+
+QString NoFolderText(const QString& path)
+{
+    return Lang3Q("\"%1\" ist kein Ordner.", "\"%1\" is not a folder.",
+                  "\"%1\" n'est pas un dossier.")
+        .arg(Shown(path));
+}
+
+// A link at path: another user's one is named with him, the user's own is still not followed
+// where a folder is opened by its name alone.
+QString LinkText(const QString& path, const struct stat& link)
+{
+    if (!TrustedOwner(link.st_uid))
+        return Lang3Q("Die symbolische Verknüpfung \"%1\" gehört einem anderen Benutzer (%2); ihr "
+                      "wird nicht gefolgt.",
+                      "The symbolic link \"%1\" belongs to another user (%2); it is not followed.",
+                      "Le lien symbolique \"%1\" appartient à un autre utilisateur (%2) ; il n'est "
+                      "pas suivi.")
+                   .arg(Shown(path), UserName(link.st_uid))
+               + u'\n' + Remedy(path, link, QString());
+    return QStringLiteral("\"%1\": ").arg(Shown(path)) + SymbolicLinkText();
+}
+
+// The verdict of folder for the entry name in it (nullptr: there is none, the user is about to
+// make it); empty when the way may go on. In a sticky folder another user's entry is his: it is
+// refused by name, a link of his too, which could lead anywhere.
+QString WayVerdict(const QString& folder, const struct stat& info, const QString& name,
+                   const struct stat* entry, const QString& target)
+{
+    if (Exempt(folder, target))
+        return QString();
+    const bool sticky = (info.st_mode & S_ISVTX) != 0;
+    if (sticky && entry && !TrustedOwner(entry->st_uid)) {
+        const QString below = Child(folder, name);
+        if (S_ISLNK(entry->st_mode))
+            return LinkText(below, *entry);
+        if (S_ISDIR(entry->st_mode))
+            return FolderVerdict(below, *entry, false);
+        return Lang3Q("\"%1\" gehört einem anderen Benutzer (%2).",
+                      "\"%1\" belongs to another user (%2).",
+                      "\"%1\" appartient à un autre utilisateur (%2).")
+                   .arg(Shown(below), UserName(entry->st_uid))
+               + u'\n' + Remedy(below, *entry, QString());
+    }
+    return FolderVerdict(folder, info, sticky && (!entry || TrustedOwner(entry->st_uid)));
+}
+
+// An open descriptor, closed when it goes.
+class TDescriptor {
+public:
+    explicit TDescriptor(int fd = -1) : m_fd(fd) {}
+    ~TDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TDescriptor(TDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    TDescriptor& operator=(TDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// A folder the walk has reached.
+struct TStep {
+    TDescriptor fd;
+    QString path;
+    struct stat info {};
+};
+
+struct TWalk {
+    TDescriptor fd;  // O_PATH
+    QString path;
+    struct stat info {};
+    QString why;
+    bool missing = false;
+};
+
+// Walks from "/" to path, entry by entry as described at TJudgedFolder. entry empty: path is a
+// folder to put files into; else the entry in it that may shield a sticky path.
+TWalk Walk(const QString& path, const QString& entry, TMissingFolders missing)
+{
+    TWalk walk;
+    const QString target = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList todo = target.split(u'/', Qt::SkipEmptyParts);
+    std::vector<TStep> steps;
+    const auto fromRoot = [&steps] {
+        steps.clear();
+        TStep root;
+        root.fd = TDescriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        root.path = QStringLiteral("/");
+        if (root.fd.Get() >= 0 && ::fstat(root.fd.Get(), &root.info) == 0)
+            steps.push_back(std::move(root));
+        return !steps.empty();
+    };
+    const auto fail = [&walk](const QString& why) {
+        walk.why = why;
+        return std::move(walk);
+    };
+    if (!fromRoot())
+        return fail(CannotReachText(QStringLiteral("/")));
+    int links = 0;
+    int tries = 0;  // of names that changed while they were looked at
+    while (!todo.isEmpty()) {
+        const QString name = todo.takeFirst();
+        if (name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..")) {
+            if (steps.size() > 1)
+                steps.pop_back();
+            continue;
+        }
+        const TStep& here = steps.back();
+        const QString child = Child(here.path, name);
+        const QString wanted = todo.isEmpty() ? child : child + u'/' + todo.join(u'/');
+        const QByteArray local = QFile::encodeName(name);
+        struct stat info {};
+        if (::fstatat(here.fd.Get(), local.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (error != ENOENT || missing == TMissingFolders::Refuse) {
+                walk.missing = error == ENOENT;
+                return fail(CannotReachText(child));
+            }
+            // Nothing is made in a folder of others.
+            if (QString why = WayVerdict(here.path, here.info, name, nullptr, wanted); !why.isEmpty())
+                return fail(why);
+            if (::mkdirat(here.fd.Get(), local.constData(), 0755) != 0 && errno != EEXIST)
+                return fail(Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
+                                   "The folder \"%1\" cannot be made: %2",
+                                   "Le dossier \"%1\" ne peut pas être créé : %2")
+                                .arg(Shown(child), SystemErrorText(errno)));
+            if (++tries > 100)
+                return fail(CannotReachText(child));
+            todo.prepend(name);  // what is there now is judged as any entry
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            TStep next;
+            next.fd = TDescriptor(::openat(here.fd.Get(), local.constData(),
+                                           O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (next.fd.Get() < 0 || ::fstat(next.fd.Get(), &next.info) != 0) {
+                // Turned into something else since it was looked at: looked at again.
+                if ((errno == ENOTDIR || errno == ELOOP || errno == ENOENT) && ++tries <= 100) {
+                    todo.prepend(name);
+                    continue;
+                }
+                return fail(CannotReachText(child));
+            }
+            // Judged as it was opened.
+            if (QString why = WayVerdict(here.path, here.info, name, &next.info, wanted); !why.isEmpty())
+                return fail(why);
+            next.path = child;
+            steps.push_back(std::move(next));
+        } else if (S_ISLNK(info.st_mode)) {
+            if (QString why = WayVerdict(here.path, here.info, name, &info, wanted); !why.isEmpty())
+                return fail(why);
+            std::vector<char> buffer(PATH_MAX);
+            ssize_t got = 0;
+            while ((got = ::readlinkat(here.fd.Get(), local.constData(), buffer.data(), buffer.size()))
+                   == ssize_t(buffer.size()))
+                buffer.resize(buffer.size() * 2);
+            if (got <= 0 || ++links > 40)
+                return fail(CannotReachText(child));
+            const QString to = QFile::decodeName(QByteArray(buffer.data(), qsizetype(got)));
+            todo = to.split(u'/', Qt::SkipEmptyParts) + todo;
+            if (to.startsWith(u'/') && !fromRoot())
+                return fail(CannotReachText(QStringLiteral("/")));
+        } else {
+            return fail(NoFolderText(child));
+        }
+    }
+    TStep& last = steps.back();
+    QString why;
+    if (entry.isEmpty()) {
+        if (!Exempt(last.path, last.path))
+            why = FolderVerdict(last.path, last.info, false);
+    } else {
+        struct stat info {};
+        const bool exists = ::fstatat(last.fd.Get(), QFile::encodeName(entry).constData(), &info,
+                                      AT_SYMLINK_NOFOLLOW) == 0;
+        why = WayVerdict(last.path, last.info, entry, exists ? &info : nullptr,
+                         Child(last.path, entry));
+    }
+    if (!why.isEmpty())
+        return fail(why);
+    walk.fd = std::move(last.fd);
+    walk.path = last.path;
+    walk.info = last.info;
+    return walk;
+}
+
+// The walk's folder opened to be read when it may be (a folder the user may only pass through
+// stays a path to it).
+int ReadableFolder(TDescriptor& pathOnly)
+{
+    const int fd = ::openat(pathOnly.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 ? fd : pathOnly.Release();
 }
 
 } // namespace
@@ -277,35 +467,107 @@ void SetJudgeStopFolders(const QStringList& folders)
     }
 }
 
+TJudgedFolder::~TJudgedFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+TJudgedFolder::TJudgedFolder(TJudgedFolder&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_realPath(std::move(other.m_realPath))
+    , m_status(other.m_status)
+    , m_reason(std::move(other.m_reason))
+    , m_missing(other.m_missing)
+{
+}
+
+TJudgedFolder& TJudgedFolder::operator=(TJudgedFolder&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_realPath = std::move(other.m_realPath);
+        m_status = other.m_status;
+        m_reason = std::move(other.m_reason);
+        m_missing = other.m_missing;
+    }
+    return *this;
+}
+
+TJudgedFolder TJudgedFolder::Open(const QString& path, TMissingFolders missing)
+{
+    return OpenAbove(path, QString(), missing);
+}
+
+TJudgedFolder TJudgedFolder::OpenAbove(const QString& path, const QString& entry,
+                                       TMissingFolders missing)
+{
+    TJudgedFolder folder;
+    TWalk walk = Walk(path, entry, missing);
+    if (!walk.why.isEmpty()) {
+        folder.m_reason = walk.why;
+        folder.m_missing = walk.missing;
+        return folder;
+    }
+    folder.m_fd = ReadableFolder(walk.fd);
+    folder.m_realPath = walk.path;
+    folder.m_status = walk.info;
+    return folder;
+}
+
+TJudgedFolder TJudgedFolder::OpenFolder(const QString& name) const
+{
+    TJudgedFolder folder;
+    const QString path = Child(m_realPath, name);
+    if (!IsOpen() || name.isEmpty() || name.contains(u'/') || name == QLatin1String(".")
+        || name == QLatin1String("..") || HasControlCharacter(name)) {
+        folder.m_reason = CannotReachText(path);
+        return folder;
+    }
+    const QByteArray local = QFile::encodeName(name);
+    struct stat info {};
+    if (::fstatat(m_fd, local.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        folder.m_missing = errno == ENOENT;
+        folder.m_reason = CannotReachText(path);
+        return folder;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        folder.m_reason = LinkText(path, info);
+        return folder;
+    }
+    TDescriptor opened(::openat(m_fd, local.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened.Get() < 0 || ::fstat(opened.Get(), &info) != 0) {
+        folder.m_reason = errno == ENOTDIR ? NoFolderText(path) : CannotReachText(path);
+        return folder;
+    }
+    // Judged as it was opened; another's entry in a sticky folder and one others may write are
+    // refused here as on the way.
+    if (QString why = FolderVerdict(path, info, false); !why.isEmpty()) {
+        folder.m_reason = why;
+        return folder;
+    }
+    folder.m_fd = ReadableFolder(opened);
+    folder.m_realPath = path;
+    folder.m_status = info;
+    return folder;
+}
+
 bool FolderWrittenByNoOther(const QString& folder, QString* why)
 {
-    return JudgeFolders(folder, QString(), false, why);
+    const TJudgedFolder judged = TJudgedFolder::Open(folder, TMissingFolders::Refuse);
+    if (!judged.IsOpen() && why)
+        *why = judged.Reason();
+    return judged.IsOpen();
 }
 
 bool MakeOwnFolder(const QString& path, QString* why)
 {
-    const QString full = QDir::cleanPath(QDir(path).absolutePath());
-    // What exists is judged first, so that nothing is made in a folder of others; then each
-    // missing folder from the top down, without write for group and others whatever the umask.
-    QString existing = full;
-    while (!QFileInfo(existing).isDir() && existing != QLatin1String("/"))
-        existing = QFileInfo(existing).absolutePath();
-    if (!JudgeFolders(existing, existing == full ? QString() : full, true, why))
-        return false;
-    const QStringList parts = full.split(u'/', Qt::SkipEmptyParts);
-    QString made;
-    for (const QString& part : parts) {
-        made += u'/' + part;
-        if (::mkdir(QFile::encodeName(made).constData(), 0755) != 0 && errno != EEXIST) {
-            if (why)
-                *why = Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
-                              "The folder \"%1\" cannot be made: %2",
-                              "Le dossier \"%1\" ne peut pas être créé : %2")
-                           .arg(Shown(made), SystemErrorText(errno));
-            return false;
-        }
-    }
-    return FolderWrittenByNoOther(full, why);
+    const TJudgedFolder judged = TJudgedFolder::Open(path, TMissingFolders::Make);
+    if (!judged.IsOpen() && why)
+        *why = judged.Reason();
+    return judged.IsOpen();
 }
 
 TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks links)
@@ -346,14 +608,18 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
                          "\"%1\" appartient à un autre utilisateur (%2).")
                       .arg(Shown(realPath), UserName(info.st_uid));
     else if (const TOtherWriters writers = OtherWriters(info); !writers.letters.isEmpty())
-        verdict = Lang3Q("Andere Benutzer können \"%1\" ändern (%2). ",
-                         "Other users can change \"%1\" (%2). ",
-                         "D'autres utilisateurs peuvent modifier \"%1\" (%2). ")
+        verdict = Lang3Q("Andere Benutzer können \"%1\" ändern (%2).",
+                         "Other users can change \"%1\" (%2).",
+                         "D'autres utilisateurs peuvent modifier \"%1\" (%2).")
                       .arg(Shown(realPath), writers.words)
-                  + Remedy(realPath, info, writers.letters);
-    else if (rule == TJudgeRule::Named
-             && !JudgeFolders(QFileInfo(realPath).absolutePath(), realPath, false, &verdict))
-        verdict = FileReachedBy(realPath, name) + verdict;
+                  + u'\n' + Remedy(realPath, info, writers.letters);
+    else if (rule == TJudgeRule::Named) {
+        const QFileInfo where(realPath);
+        const TJudgedFolder folder =
+            TJudgedFolder::OpenAbove(where.absolutePath(), where.fileName(), TMissingFolders::Refuse);
+        if (!folder.IsOpen())
+            verdict = FileReachedBy(realPath, name) + folder.Reason();
+    }
     if (!verdict.isEmpty()) {
         file.m_reason = verdict;
         return file;

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 enum class TJudgeRule {
@@ -64,9 +65,62 @@ private:
     bool m_missing = false;
 };
 
+// What a walk to a folder does where a folder on the way is missing.
+enum class TMissingFolders { Refuse, Make };
+
+// A folder reached by a walk from "/" that opens each entry on the way without following it
+// and judges what it opened: every folder on the way belongs to the user or to root and no one
+// else may write it, a sticky one only where the entry below it is the user's or root's (or
+// about to be made by him). A symbolic link on the way is followed only where no one else can
+// have put it: in a folder no one else may write, or in a sticky folder when the link is the
+// user's or root's; another user's entry in a sticky folder is refused, naming him. Names are
+// taken as they are written, never matched in another letter case. What is then made or read
+// goes through the open folder (Handle, or the path /proc/self/fd/<Handle>/<name>, which the
+// system resolves through it), never again through the folder's name.
+class TJudgedFolder {
+public:
+    TJudgedFolder() = default;
+    ~TJudgedFolder();
+    TJudgedFolder(TJudgedFolder&& other) noexcept;
+    TJudgedFolder& operator=(TJudgedFolder&& other) noexcept;
+    TJudgedFolder(const TJudgedFolder&) = delete;
+    TJudgedFolder& operator=(const TJudgedFolder&) = delete;
+
+    // path as a folder to put files into: it may not be sticky in place of being written by no
+    // other. Missing folders are made (without write for group and others, whatever the
+    // umask) when asked, each once the folder above it passed.
+    static TJudgedFolder Open(const QString& path, TMissingFolders missing);
+    // path as the folder that holds entry (one name, which may be missing): it may be sticky
+    // when that entry is the user's or root's, or is missing (for him to make).
+    static TJudgedFolder OpenAbove(const QString& path, const QString& entry,
+                                   TMissingFolders missing);
+    // The folder name in this one (one name), opened without following a link there and
+    // judged as a folder to put files into. Not open with Reason (a link, whoever's, and
+    // what is no folder are refused); Missing() when nothing has that name.
+    TJudgedFolder OpenFolder(const QString& name) const;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Handle() const { return m_fd; }
+    // Where the folder lies, as the walk reached it (no link in it).
+    const QString& RealPath() const { return m_realPath; }
+    // What the system said of the open folder.
+    const struct stat& Status() const { return m_status; }
+    // Why it may not be used, in the current language; empty when it is open.
+    const QString& Reason() const { return m_reason; }
+    // True when it was refused because a folder on the way, or the folder itself, is missing.
+    bool Missing() const { return m_missing; }
+
+private:
+    int m_fd = -1;
+    QString m_realPath;
+    struct stat m_status {};
+    QString m_reason;
+    bool m_missing = false;
+};
+
 // Whether folder and every folder it lies in belong to the user or to root and no one else
-// may write them (folder itself may not be sticky in place of that: files are to go into it);
-// false with *why (current language) when not.
+// may write them, as TJudgedFolder::Open judges them (folder itself may not be sticky in place
+// of that: files are to go into it); false with *why (current language) when not.
 bool FolderWrittenByNoOther(const QString& folder, QString* why = nullptr);
 
 // Makes the missing folders of path writable by the user alone (whatever the umask) and

@@ -6,13 +6,19 @@
 #include "platform/ScreenFit.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <initializer_list>
@@ -33,8 +39,45 @@ QString CutText(const QString& text, qsizetype limit)
     return text.left(cut) + u'…';
 }
 
+// A text wider than a box's usual width is wrapped by Qt at that width, and a path in it may
+// be broken at a "/" or a "-". Where its widest word (a path, a command's argument) does not
+// fit that width, the text is made as wide as that word, as far as a box may be wide on the
+// screen: a path on a line of its own then stands whole.
+void KeepWordsWhole(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label || !box.layout())
+        return;
+    box.ensurePolished();  // the font the text is shown in
+    const QFontMetrics metrics(label->font());
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    int widest = 0;
+    for (const QString& word : label->text().split(space, Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    widest += metrics.averageCharWidth();  // the text's layout rounds its widths up
+    // Qt's widths for a box on this screen: the usual one, and the widest.
+    const int screen = box.screen() ? box.screen()->availableGeometry().width() : 1024;
+    const int usual = std::min(screen / 2, 500);
+    const int widestBox = screen <= 1024 ? screen : std::min(screen - 480, 1000);
+    // What the box holds beside its text (the icon, the margins).
+    const int beside = box.layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
+    if (widest + beside > usual)
+        label->setMinimumWidth(std::min(widest, widestBox - beside));
+}
+
 std::mutex g_responderMutex;
 TMessageResponder g_responder;
+std::function<QString(const QString&)> g_shownText;  // under g_responderMutex
+
+QString ShownTextOf(const QString& text)
+{
+    std::function<QString(const QString&)> shown;
+    {
+        std::lock_guard lock(g_responderMutex);
+        shown = g_shownText;
+    }
+    return shown ? shown(text) : text;
+}
 
 TMessageResponder CurrentResponder()
 {
@@ -237,6 +280,7 @@ void OpenRunNotice(TOpenNotice notice)
     notice.shownFurther = notice.further;
     box->setTextFormat(Qt::PlainText);
     box->setText(ShownText(notice));
+    KeepWordsWhole(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setAttribute(Qt::WA_QuitOnClose, false);
     box->setWindowModality(Qt::NonModal);
@@ -374,6 +418,7 @@ int ShowBox(const TMessageRequest& request)
     // The text is shown as it stands: a file name or a peer's text is never read as HTML.
     box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
+    KeepWordsWhole(box);
     QAbstractButton* escape = nullptr;
     QAbstractButton* escapeNo = nullptr;
     QAbstractButton* escapeOk = nullptr;
@@ -427,7 +472,7 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
     if ((buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry | mbIgnore)) == 0)
         buttons = mbOK;
     TMessageRequest request;
-    request.text = CutText(text, kMaxMessageChars);
+    request.text = CutText(ShownTextOf(text), kMaxMessageChars);
     request.caption = QuotedHead(caption);
     request.type = type;
     request.buttons = buttons;
@@ -578,6 +623,21 @@ TScopedMessageResponder::TScopedMessageResponder()
 TScopedMessageResponder::~TScopedMessageResponder()
 {
     ExchangeResponder(std::move(m_previous));
+}
+
+TScopedShownText::TScopedShownText(std::function<QString(const QString&)> shown)
+{
+    std::lock_guard lock(g_responderMutex);
+    m_previous = g_shownText;
+    g_shownText = [shown = std::move(shown), previous = m_previous](const QString& text) {
+        return previous ? previous(shown(text)) : shown(text);
+    };
+}
+
+TScopedShownText::~TScopedShownText()
+{
+    std::lock_guard lock(g_responderMutex);
+    g_shownText = std::move(m_previous);
 }
 
 void TScopedMessageResponder::Answer(int result)

@@ -105,6 +105,21 @@ bool IsHeadlessSession();
 // The caption a box of this type carries in the current language.
 QString MessageCaption(TMsgDlgType type);
 
+// While it lives, the text of every box passes through shown before it is told (after the texts
+// of those made before it): a caller whose files go by a path the user does not know (an open
+// folder's "/proc/self/fd/<n>") names them as the user knows them, in the boxes of the layers it
+// calls too.
+class TScopedShownText {
+public:
+    explicit TScopedShownText(std::function<QString(const QString&)> shown);
+    ~TScopedShownText();
+    TScopedShownText(const TScopedShownText&) = delete;
+    TScopedShownText& operator=(const TScopedShownText&) = delete;
+
+private:
+    std::function<QString(const QString&)> m_previous;
+};
+
 // For tests: answers boxes for its lifetime, records every request, and answers from a queue
 // (the request's default once the queue is empty). Restores the previous responder.
 class TScopedMessageResponder {

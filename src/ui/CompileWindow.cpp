@@ -166,7 +166,8 @@ void TCompiler::SpeedButton1Click()
     const QChar sep = folder.contains(u'\\') && !folder.contains(u'/') ? u'\\' : u'/';
     if (!folder.endsWith(u'/') && !folder.endsWith(u'\\'))
         folder += sep;
-    CompilePath->setText((folder + FolderName + sep).toLower());
+    // The chosen folder as it is written (in another case it is another folder).
+    CompilePath->setText(folder + FolderName.toLower() + sep);
 }
 
 void TCompiler::CancelBtnClick()

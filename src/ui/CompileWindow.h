@@ -27,7 +27,7 @@ public:
     // What showing the window does: clear the status lines.
     void FormShow();
     // Browses for the target folder, starting at CompilePath; on confirmation CompilePath
-    // becomes the lower-cased folder + FolderName + separator.
+    // becomes the folder + the lower-cased FolderName + separator.
     void SpeedButton1Click();
     void CancelBtnClick();
     // The window's system commands: context help opens the window's help topic. True when

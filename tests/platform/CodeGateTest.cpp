@@ -127,6 +127,55 @@ TEST_F(CodeGateTest, AFileIsJudgedWhereItReallyLies)
     EXPECT_FALSE(FolderWrittenByNoOther(Path(QStringLiteral("sticky"))));
 }
 
+// A folder is reached entry by entry: a link on the way is followed where no one else can have
+// put it (one in the user's own folder, the user's own in a sticky folder), another user's link
+// in a sticky folder is refused, naming him, and so is any link at the folder's own name.
+TEST_F(CodeGateTest, AFolderIsReachedOnlyThroughLinksNoOneElseCanHavePut)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString real = Folder(QStringLiteral("real/dist"), 0755);
+    Folder(QStringLiteral("own"), 0755);
+    Folder(QStringLiteral("shared"), 01777);
+    const QByteArray to = QFile::encodeName(Path(QStringLiteral("real")));
+    for (const char* link : {"own/to", "shared/mine"})
+        ASSERT_EQ(::symlink(to.constData(), QFile::encodeName(Path(QString::fromLatin1(link))).constData()), 0);
+    const QByteArray theirs = QFile::encodeName(Path(QStringLiteral("shared/theirs")));
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0
+                        && ::symlink(to.constData(), theirs.constData()) == 0
+                    ? 0
+                    : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const struct {
+        const char* path;
+        const char* verdict;  // part of the reason, or "fit"
+    } cases[] = {
+        {"own/to/dist", "fit"},
+        {"shared/mine/dist", "fit"},
+        {"shared/theirs/dist", "The symbolic link \"%1/shared/theirs\" belongs to another user (nobody)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const TJudgedFolder folder = TJudgedFolder::Open(Path(QString::fromLatin1(c.path)), TMissingFolders::Refuse);
+        const QString verdict = folder.IsOpen() ? QStringLiteral("fit") : folder.Reason();
+        EXPECT_TRUE(verdict.contains(QString::fromLatin1(c.verdict).replace(QStringLiteral("%1"), dir.path())))
+            << verdict.toStdString();
+        if (folder.IsOpen()) {
+            EXPECT_EQ(folder.RealPath(), real);
+        }
+    }
+    const TJudgedFolder own = TJudgedFolder::Open(Path(QStringLiteral("own")), TMissingFolders::Refuse);
+    ASSERT_TRUE(own.IsOpen()) << own.Reason().toStdString();
+    EXPECT_FALSE(own.OpenFolder(QStringLiteral("to")).IsOpen());
+    EXPECT_TRUE(own.OpenFolder(QStringLiteral("to")).Reason().contains(QStringLiteral("symbolic link")));
+}
+
 // What is no regular file (a pipe here; a serial line, whose control lines an open alone
 // changes) is judged without being opened; a regular file is opened to be read.
 TEST_F(CodeGateTest, WhatIsNoRegularFileIsNotOpened)
@@ -201,7 +250,7 @@ constexpr gid_t kNoOneIn = 4201;
 // Runs body in a child process that sees the accounts above (its own /etc/passwd and /etc/group
 // bound over the system's, in a mount namespace of its own, so nothing is left behind), as
 // alice with her groups and umask 002, as systems with a private group per user set users up.
-// What body returns, line by line; empty when the child could not be set up (needs root).
+// What body returns, result by result; empty when the child could not be set up (needs root).
 QStringList AsAlice(const QString& folder, const std::function<QStringList()>& body)
 {
     const QString passwd = folder + QStringLiteral("/passwd");
@@ -229,7 +278,8 @@ QStringList AsAlice(const QString& folder, const std::function<QStringList()>& b
             || ::setgroups(1, alicesGroups) != 0 || ::setgid(kAlice) != 0 || ::setuid(kAlice) != 0)
             ::_exit(2);
         ::umask(002);
-        const QByteArray lines = body().join(u'\n').toUtf8();
+        // One result a record: a reason may hold lines of its own.
+        const QByteArray lines = body().join(QChar(0x1e)).toUtf8();
         [[maybe_unused]] const ssize_t written = ::write(results[1], lines.constData(), size_t(lines.size()));
         ::_exit(0);
     }
@@ -242,7 +292,7 @@ QStringList AsAlice(const QString& folder, const std::function<QStringList()>& b
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {};
-    return QString::fromUtf8(lines).split(u'\n');
+    return QString::fromUtf8(lines).split(QChar(0x1e));
 }
 
 // Where each user has a group of his own and umask 002, every folder and file the user makes
@@ -285,10 +335,10 @@ TEST_F(CodeGateTest, AGroupOfTheUsersOwnAndHisFolderInTmpAreNoOthers)
         {"shared/mine/lib.so", TJudgeRule::Named, {"fit"}},
         {"team/lib.so", TJudgeRule::Named,
          {"File \"%1/team/lib.so\"", "in the folder \"%1/team\"", "group \"team\", which \"bob\" belongs to",
-          "chmod g-w \"%1/team\""}},
+          "chmod g-w \\\n\"%1/team\""}},
         {"nobody-in/lib.so", TJudgeRule::Named, {"group \"nobody-in\", which is not yours alone"}},
         {"mixed/lib.so", TJudgeRule::Installed,
-         {"Other users can change \"%1/mixed/lib.so\"", "\"team\"", "chmod g-w \"%1/mixed/lib.so\""}},
+         {"Other users can change \"%1/mixed/lib.so\"", "\"team\"", "chmod g-w \\\n\"%1/mixed/lib.so\""}},
         {"shared/bobs/lib.so", TJudgeRule::Named, {"The folder \"%1/shared/bobs\" belongs to another user (bob)"}},
     };
     const QString base = dir.path();

@@ -12,6 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -20,6 +26,17 @@
 #include <optional>
 
 namespace {
+
+// The text of the box of a run that stands, once the events are handled; nullptr when none.
+const QLabel* ShownBoxText()
+{
+    QCoreApplication::processEvents();
+    const QMessageBox* box = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible())
+            box = shown;
+    return box ? box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")) : nullptr;
+}
 
 class MessageBoxTest : public ::testing::Test {
 protected:
@@ -170,15 +187,36 @@ TEST_F(MessageBoxTest, ABoxShowsItsTextAsItStands)
         QStringLiteral("Die Datei <table><tr><td><table><tr><td><img src=\"/nonexistent/p.png\">"
                        "<b>x</b>.prj ist beschädigt.");
     MessageDlg(text, mtError, mbOK);
-    QCoreApplication::processEvents();
-    const QMessageBox* box = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible())
-            box = shown;
-    ASSERT_NE(box, nullptr);
-    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QLabel* label = ShownBoxText();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(ShownCharacters(*label).toStdString(), text.toStdString());
+}
+
+// A path in a box's text is never broken: the text is at least as wide as its widest word, so
+// a path on a line of its own is not broken at a "/" or a "-".
+TEST_F(MessageBoxTest, APathInABoxIsNotBroken)
+{
+    const TScopedRunNoticeWindows windows;  // a box of a run is a window on this platform too
+    Ctx().SimRunning = true;
+    const QString path = QStringLiteral("\"/home/alice/Messplatz-Projekte-Labor/Gemeinsamer-Teamordner\"");
+    MessageDlg(QStringLiteral("Andere Benutzer können im Ordner Dateien anlegen und umbenennen "
+                              "(Schreibrecht für die Gruppe \"users\").\nAbhilfe: chmod g-w \\\n")
+                   + path,
+               mtError, mbOK);
+    const QLabel* label = ShownBoxText();
+    ASSERT_NE(label, nullptr);
+    // The path laid out as the label lays out its text, in the label's width: one line.
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(label->font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(wrap);
+    document.setPlainText(path);
+    document.setTextWidth(label->contentsRect().width());
+    document.size();
+    EXPECT_EQ(document.firstBlock().layout()->lineCount(), 1)
+        << label->contentsRect().width() << " for " << QFontMetrics(label->font()).horizontalAdvance(path);
 }
 
 TEST_F(MessageBoxTest, HelpOpensThePageOrSaysThereIsNone)

@@ -413,7 +413,9 @@ TEST_F(DialogsTest, ContextHelpOpensTheWindowsTopic)
 
 // --- Compile window ------------------------------------------------------------------------
 
-TEST_F(DialogsTest, BrowsingSetsTheLowerCasedTargetFolder)
+// The chosen folder keeps its case (in another case it is another folder); the folder name
+// added to it is in lower case.
+TEST_F(DialogsTest, BrowsingSetsTheTargetFolderWithTheLowerCasedName)
 {
     ASSERT_TRUE(m_tmp.isValid());
     const QString chosen = m_tmp.path() + "/Out";
@@ -433,7 +435,7 @@ TEST_F(DialogsTest, BrowsingSetsTheLowerCasedTargetFolder)
         return int(mrOk);
     });
     dlg.findChild<QToolButton*>("SpeedButton1")->click();
-    EXPECT_EQ(dlg.CompilePath->text(), (chosen + "/Compilation_TEST/").toLower());
+    EXPECT_EQ(dlg.CompilePath->text(), chosen + "/compilation_test/");
 
     // Cancelling the browser leaves the path as it is.
     const QString before = dlg.CompilePath->text();

@@ -199,8 +199,8 @@ void TForm1::FormCreate()
 
     Ctx().RuntimeMode = IsCompiledProgramName(Options.ExecutableName);
     if (Ctx().RuntimeMode) {
-        const QString icon = ResolvePath(QStringLiteral("ICON.ICO"), QDir::currentPath());
-        if (const QIcon read = ReadIconFile(icon); !read.isNull())
+        // The compiled program's own icon, from its own folder, whatever folder it is started in.
+        if (const QIcon read = ReadIconFile(ProgramPath(QStringLiteral("ICON.ICO"))); !read.isNull())
             QApplication::setWindowIcon(read);
     }
 

@@ -30,6 +30,7 @@
 #include "platform/Progress.h"
 #include "platform/WriteTurn.h"
 #include "shell/mainwindow/ProjectFiles.h"
+#include "shell/tools/CompiledFolder.h"
 #include "shell/tools/CompiledProgramNames.h"
 #include "ui/CompileWindow.h"
 #include "ui/Formats.h"
@@ -47,10 +48,10 @@
 #include <QScopeGuard>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <thread>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,24 +93,6 @@ QString SizeText(qint64 bytes)
         ++scale;
     return locale.toString(double(bytes) / std::pow(1000.0, scale + 1), 'g', 3) + u' '
            + units[scale];
-}
-
-// The user's name of a user number (the number when the system knows none).
-QString UserName(uid_t uid)
-{
-    if (const passwd* entry = ::getpwuid(uid))
-        return QString::fromLocal8Bit(entry->pw_name);
-    return QString::number(uid);
-}
-
-// Removes a link standing at path, so that what is written there next is a file of the
-// folder's own, never the link's target. False when one stays.
-bool RemoveLinkAt(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    return ::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode)
-           || ::unlink(name.constData()) == 0;
 }
 
 // Copies source to target in a thread of its own while this thread keeps the windows answering
@@ -225,6 +208,8 @@ TCompileCommand::TCompileCommand(TCompiler& window, TProjectFiles& project, TPla
 {
 }
 
+TCompileCommand::~TCompileCommand() = default;
+
 void TCompileCommand::Prepare()
 {
     const QString title = m_project.ProjectFileName.isEmpty()
@@ -233,8 +218,10 @@ void TCompileCommand::Prepare()
     m_window.FolderName = QStringLiteral("Compilation_") + title;
     if (Ctx().ProjectFolder.isEmpty())
         Ctx().ProjectFolder = ProgramFolder;
-    m_window.CompilePath->setText(
-        (WithSeparator(Ctx().ProjectFolder) + m_window.FolderName + u'/').toLower());
+    // The project's folder as it is written (in another case it would be another folder), the
+    // proposed folder's name in lower case.
+    m_window.CompilePath->setText(WithSeparator(Ctx().ProjectFolder) + m_window.FolderName.toLower()
+                                  + u'/');
     m_window.FileEdit->setText(title.isEmpty() ? QStringLiteral("compilation") : title.toLower());
     // A program of this system carries no extension.
     m_window.Label3->hide();
@@ -265,55 +252,63 @@ bool TCompileCommand::CompileButtonClick(bool start)
 {
     m_window.StatusLines->clear();
     const QString path = m_window.CompilePath->text();
-    QString real;
-    if (!PrepareTargetFolder(path, &real)) {
+    if (!PrepareTargetFolder(path)) {
         AddLine(path + Lang3Q(" ... *** NICHT ERSTELLT ***", " ... *** NOT CREATED ***",
                               " ... *** NON CREE ***"));
         return false;
     }
+    // The folder stays open until the program is started from it; a new folder not put in
+    // place goes with it. Every box meanwhile names its files as the user knows them.
+    const auto close = qScopeGuard([this] { m_folder.reset(); });
+    const TScopedShownText shown([this](const QString& text) {
+        return m_folder ? m_folder->ShownText(text) : text;
+    });
     AddLine(path + QStringLiteral(" ... OK"));
-    const QString folder = WithSeparator(real);
-    // The settings are written into a folder of the program's own: a link at its name (to the
-    // settings of another program) gives way to one.
     QString why;
-    if (!RemoveLinkAt(folder + QStringLiteral("Settings"))
-        || !MakeOwnFolder(folder + QStringLiteral("Settings"), &why))
-        return Abort(why.isEmpty() ? CannotWriteText(folder + QStringLiteral("Settings")) : why);
-    QDir().mkpath(folder + QStringLiteral("Data"));
-    const QString program = PathInFolder(folder, m_window.FileEdit->text());
+    if (!m_folder->MakeNew(&why))
+        return Abort(Lang3Q("Zielverzeichnis konnte nicht angelegt werden.\n",
+                            "Error in creation of destination directory.\n",
+                            "Erreur dans la création du dossier de destination.\n")
+                     + why);
+    for (const char* name : {"Settings", "Data"})
+        if (::mkdirat(m_folder->New().Handle(), name, 0755) != 0)
+            return Abort(CannotWriteText(m_folder->Shown(QString::fromLatin1(name)),
+                                         SystemErrorText(errno)));
+    const QString program = PathInFolder(m_folder->PathOf(QString()), m_window.FileEdit->text());
     if (program.isEmpty())
-        return Abort(CannotWriteText(folder + VisibleName(m_window.FileEdit->text())));
+        return Abort(CannotWriteText(m_folder->Shown(VisibleName(m_window.FileEdit->text()))));
     if (!CompileProject(program))
         return false;
     if (start) {
-        // The very file written: opened as it lies in the folder of the user's own, never
-        // through a link, and started through that open file.
+        // The very file written, opened in the open folder without following a link, judged
+        // and started through that open file, in that folder.
         const TJudgedFile written = TJudgedFile::Open(program, TJudgeRule::Named, TNameLinks::Refuse);
         QString error = written.Reason();
-        const bool started = written.IsOpen()
-                             && (StartProgram ? StartProgram(written)
-                                              : StartDetachedProgram(written, {}, folder, &error));
+        const bool started =
+            written.IsOpen()
+            && (StartProgram ? StartProgram(written)
+                             : StartDetachedProgram(written, {}, m_folder->New(), &error));
         if (!started)
             MessageDlg(Lang3Q("Das Programm konnte nicht gestartet werden: ",
                               "The program could not be started: ",
                               "Le programme n'a pas pu être lancé : ") +
-                           QDir::toNativeSeparators(program)
+                           m_folder->Shown(FileNameOnly(program))
                            + (error.isEmpty() ? QString() : u'\n' + error),
                        mtError, mbOK);
     }
     return true;
 }
 
-bool TCompileCommand::PrepareTargetFolder(const QString& folder, QString* real)
+bool TCompileCommand::PrepareTargetFolder(const QString& folder)
 {
-    const QString path = ResolvePath(folder);
-    const bool existed = QFileInfo(path).isDir();
-    // The compile writes only into a folder of the user's own that no one else may write:
-    // another could put a link at a name it writes, or his program under the program's name.
+    // Only what the message says depends on the name here; what is written goes by the walk.
+    const QFileInfo named(QString(folder).replace(u'\\', u'/'));
+    const bool existed = named.exists() || named.isSymLink();
     QString why;
-    const QString canonical =
-        existed || MakeOwnFolder(path, &why) ? QFileInfo(path).canonicalFilePath() : QString();
-    if (canonical.isEmpty() || !FolderWrittenByNoOther(canonical, &why)) {
+    m_folder = TCompiledFolder::Judge(folder, &why);
+    if (!m_folder) {
+        // Another could put a link at a name the compile writes, or his program under the
+        // program's name.
         MessageBoxText((existed ? QString()
                                 : Lang3Q("Zielverzeichnis konnte nicht angelegt werden.\n",
                                          "Error in creation of destination directory.\n",
@@ -328,24 +323,63 @@ bool TCompileCommand::PrepareTargetFolder(const QString& folder, QString* real)
                        Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);
         return false;
     }
-    if (real)
-        *real = canonical;
-    if (!existed)
+    if (m_folder->Before() == TCompiledFolder::TBefore::Nothing)
         return true;
-    struct stat status {};
-    const QString owner = ::stat(QFile::encodeName(canonical).constData(), &status) == 0
-                              ? UserName(status.st_uid)
-                              : QStringLiteral("?");
-    return MessageBoxText(
-               Lang3Q("Das Zielerzeichnis existiert schon. Darin enthaltene Dateien werden "
-                      "überschrieben.\rMöchten Sie das Projekt trotzdem compilieren?",
-                      "The destination directory already exists! Existing files will be "
-                      "overwritten.\rContinue compilation?",
-                      "Le dossier de destination existe déjà ! Les fichiers existants seront "
-                      "écrasés.\rContinuer la compilation?")
-                   + QStringLiteral("\r\r") + QDir::toNativeSeparators(canonical) + u'\r'
-                   + Lang3Q("Eigentümer: %1", "Owner: %1", "Propriétaire : %1").arg(owner),
-               QStringLiteral("Compiler"), mbYesNo, mtConfirmation) == mrYes;
+    // The folder standing there is replaced or put aside: never one that holds the project or
+    // this program.
+    const QString at = m_folder->Shown();
+    const auto holds = [&at](const QString& inner) {
+        const QString real = QFileInfo(inner).canonicalFilePath();
+        return !real.isEmpty() && (real == at || real.startsWith(at + u'/'));
+    };
+    if (holds(ProgramFolder) || (!m_project.ProjectFileName.isEmpty() && holds(m_project.ProjectFileName))) {
+        MessageBoxText(Lang3Q("Der Ordner \"%1\" enthält das Projekt oder dieses Programm "
+                              "selbst; das compilierte Programm bekommt einen Ordner für sich "
+                              "allein.",
+                              "The folder \"%1\" holds the project or this program itself; the "
+                              "compiled program gets a folder of its own.",
+                              "Le dossier \"%1\" contient le projet ou ce programme lui-même ; "
+                              "le programme compilé reçoit un dossier à lui seul.")
+                           .arg(at),
+                       Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);
+        m_folder.reset();
+        return false;
+    }
+    // What becomes of the folder standing there: one a compile made is replaced, what in it the
+    // compile does not write anew kept beside; any other is kept beside whole.
+    const QString fate =
+        m_folder->Before() == TCompiledFolder::TBefore::EarlierCompile
+            ? Lang3Q("Es stammt von einer früheren Compilierung und wird durch das neue ersetzt. "
+                     "Was darin nicht neu geschrieben wird (etwa was das compilierte Programm "
+                     "dort aufgezeichnet hat), wird nicht gelöscht, sondern nach \"%1\" "
+                     "verschoben.",
+                     "It comes from an earlier compilation and will be replaced by the new one. "
+                     "Whatever in it is not written anew (such as what the compiled program "
+                     "recorded there) is not deleted but moved to \"%1\".",
+                     "Il provient d'une compilation antérieure et sera remplacé par le nouveau. "
+                     "Ce qui s'y trouve et n'est pas réécrit (comme ce que le programme compilé "
+                     "y a enregistré) n'est pas supprimé mais déplacé dans \"%1\".")
+            : Lang3Q("Es stammt nicht von einer Compilierung: es bleibt erhalten, wird in \"%1\" "
+                     "umbenannt, und das neue tritt an seine Stelle.",
+                     "It does not come from a compilation: it is kept, renamed \"%1\", and the new "
+                     "one takes its place.",
+                     "Il ne provient pas d'une compilation : il est conservé, renommé \"%1\", et le "
+                     "nouveau prend sa place.");
+    const bool yes =
+        MessageBoxText(Lang3Q("Das Zielverzeichnis existiert schon. ",
+                              "The destination directory already exists! ",
+                              "Le dossier de destination existe déjà ! ")
+                           + fate.arg(m_folder->AsideName()) + u'\r'
+                           + Lang3Q("Möchten Sie das Projekt trotzdem compilieren?",
+                                    "Continue compilation?", "Continuer la compilation?")
+                           + QStringLiteral("\r\r") + m_folder->Shown() + u'\r'
+                           + Lang3Q("Eigentümer: %1", "Owner: %1", "Propriétaire : %1")
+                                 .arg(m_folder->OwnerName()),
+                       QStringLiteral("Compiler"), mbYesNo, mtConfirmation)
+        == mrYes;
+    if (!yes)
+        m_folder.reset();
+    return yes;
 }
 
 bool TCompileCommand::CopyCompileFile(const QString& source, const QString& destination)
@@ -376,9 +410,36 @@ bool TCompileCommand::CopyCompileFile(const TOpenedFile& source, const QString& 
 bool TCompileCommand::Abort(const QString& error)
 {
     AddLine(Lang3Q("Abgebrochen.", "Cancelled.", "Annulé."));
+    // The lines above may say OK: what they name went with the new folder.
+    if (m_folder && m_folder->New().IsOpen()) {
+        m_folder->Discard();
+        AddLine(Lang3Q("Wieder entfernt: alle oben mit OK gemeldeten Dateien.",
+                       "Removed again: every file reported OK above.",
+                       "Supprimés : tous les fichiers signalés OK ci-dessus."));
+        if (m_folder->Before() == TCompiledFolder::TBefore::Nothing)
+            AddLine(Lang3Q("Der Ordner wurde nicht angelegt.", "The folder was not created.",
+                           "Le dossier n'a pas été créé."));
+        else if (m_folder->Kept().isEmpty())
+            AddLine(Lang3Q("Der Ordner bleibt, wie er war.", "The folder stays as it was.",
+                           "Le dossier reste tel qu'il était."));
+        else
+            AddKeptLines();
+    }
     if (!error.isEmpty())
         MessageDlg(error, mtError, mbOK);
     return false;
+}
+
+void TCompileCommand::AddKeptLines()
+{
+    AddLine(m_folder->KeptInPart()
+                ? Lang3Q("Der Rest der früheren Compilierung liegt nun in:",
+                         "The rest of the earlier compilation is now in:",
+                         "Le reste de la compilation antérieure se trouve maintenant dans :")
+                : Lang3Q("Der Ordner, der dort stand, heißt nun:",
+                         "The folder that stood there is now:",
+                         "Le dossier qui s'y trouvait est maintenant :"));
+    AddLine(m_folder->Kept());
 }
 
 void TCompileCommand::CollectBoardFiles(TPlatine& board, QStringList& named,
@@ -472,7 +533,7 @@ void TCompileCommand::PlanDataFiles(const QString& folder, const QString& progra
     };
     QHash<QString, TTaken> taken;
     for (const QString& name : CompileOwnNames(FileNameOnly(program)))
-        taken.insert(FileNameKey(name), {QDir::toNativeSeparators(folder + name), true});
+        taken.insert(FileNameKey(name), {m_folder ? m_folder->Shown(name) : folder + name, true});
 
     const QFileInfo dataFolder(ResolvePath(QStringLiteral("Data"), ProgramFolder));
     const QStringList allowed = {QFileInfo(Ctx().ProjectFolder).canonicalFilePath(),
@@ -630,6 +691,9 @@ bool TCompileCommand::CopyDataFiles()
 
 bool TCompileCommand::CompileProject(const QString& program)
 {
+    // Nothing is written but into a new folder of a folder judged for it.
+    if (!m_folder || !m_folder->New().IsOpen())
+        return Abort(CannotWriteText(program));
     const QString folder = WithSeparator(QFileInfo(program).absolutePath());
     if (OnStatusText)
         OnStatusText(QStringLiteral("Compilation..."));
@@ -671,24 +735,16 @@ bool TCompileCommand::CompileProject(const QString& program)
             m_project.CompiledCopy = compiled;
             m_project.SetProjectName(name);
         });
-        // Written as a file of the folder's own, never through a link standing there.
-        const QString file = folder + QStringLiteral("comp.mod");
-        if (!RemoveLinkAt(file)) {
-            AppendToLine(ErrorMark());
-            return Abort(CannotWriteText(file, SymbolicLinkText()));
-        }
-        if (!m_project.SaveProject(file)) {
+        if (!m_project.SaveProject(folder + QStringLiteral("comp.mod"))) {
             AppendToLine(ErrorMark());
             return Abort(QString());  // the project files told the user
         }
         AppendToLine(QStringLiteral("OK"));
     }
 
-    if (!CopyDataFiles()) {
-        // Stopped by the user: no program stands in the folder without the files it needs.
-        ::unlink(QFile::encodeName(program).constData());
+    // Stopped by the user: the folder at the name stays as it was.
+    if (!CopyDataFiles())
         return Abort(QString());
-    }
     // A published front panel needs the web-server program beside the copy.
     if (FrontPanel && FrontPanel->PublishMode() != 0) {
         const QString server = ResolvePath(QStringLiteral("tvwebserver"), ProgramFolder);
@@ -700,8 +756,7 @@ bool TCompileCommand::CompileProject(const QString& program)
         AddLine(QStringLiteral("HARDWARE.INI ... "));
         QString error;
         const QString settings = folder + QStringLiteral("Settings/HARDWARE.INI");
-        if (!RemoveLinkAt(settings)
-            || !WriteHardwareSettingsFile(m_mainBoard, settings, &error, TLinkPolicy::Refuse)) {
+        if (!WriteHardwareSettingsFile(m_mainBoard, settings, &error, TLinkPolicy::Refuse)) {
             AppendToLine(ErrorMark());
             return Abort(error);
         }
@@ -710,7 +765,6 @@ bool TCompileCommand::CompileProject(const QString& program)
 
     if (FrontPanel && FrontPanel->Options().AutoSave) {
         FrontPanel->SetRunMode(true);
-        RemoveLinkAt(ComponentStateFileName(folder + QStringLiteral("comp.mod")));
         const bool saved = FrontPanel->SaveDefaultSettings(folder + QStringLiteral("comp.mod"));
         FrontPanel->SetRunMode(false);
         if (!saved)
@@ -718,13 +772,15 @@ bool TCompileCommand::CompileProject(const QString& program)
     }
 
     AddLine(QString());
-    if (!m_failures.isEmpty()) {
-        AddLine(Lang3Q("Fertig, mit Fehlern.", "Completed with errors.",
-                       "Terminé avec des erreurs."));
-        MessageDlg(m_failures.join(u'\n'), mtError, mbOK);
-    } else {
-        AddLine(Lang3Q("Fertig.", "Completed.", "Terminé."));
-    }
+    // A folder that lacks a file it was to get is not put in place: the one at the name stays.
+    if (!m_failures.isEmpty())
+        return Abort(m_failures.join(u'\n'));
+    QString why;
+    if (!m_folder->PutInPlace(&why))
+        return Abort(why);
+    if (!m_folder->Kept().isEmpty())
+        AddKeptLines();
+    AddLine(Lang3Q("Fertig.", "Completed.", "Terminé."));
     QStringList notCopied;
     if (!m_collisions.isEmpty())
         notCopied << Lang3Q("Mehrere Dateien tragen denselben Namen; im Zielordner ist nur Platz "
@@ -755,7 +811,7 @@ bool TCompileCommand::CompileProject(const QString& program)
                      m_noNames.join(u'\n');
     if (!notCopied.isEmpty())
         MessageDlg(notCopied.join(QStringLiteral("\n\n")), mtWarning, mbOK);
-    return m_failures.isEmpty();
+    return true;
 }
 
 bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString* error,

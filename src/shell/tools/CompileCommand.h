@@ -5,8 +5,10 @@
 // device settings anew. A program not named "tavrinol40" starts in compiled-program mode on
 // that "comp.mod" (see MainWindow).
 //
-// The compile writes only into a folder of the user's own that no one else may write, and
-// there each file anew, never through a link. Data files go beside the program under their own
+// The compile writes only into a folder of the user's own that no one else may write, reached
+// and judged entry by entry, never through a link another may have put there; it fills a new
+// folder through its descriptor and puts it in place whole when it is done, so that the
+// compiled folder holds only what the compile wrote (CompiledFolder.h). Data files go beside the program under their own
 // names, as PathInFolder gives them (a name holding a control character is refused). A name the
 // compile writes itself (the program, "comp.mod", the language file, "Settings" ...) or one that
 // Qt or the system's loader reads beside a program is never taken by one, and of two data files
@@ -25,8 +27,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class TCompiledFolder;
 class TCompiler;
 class TDesign;
 class TFP_Element;
@@ -52,6 +56,7 @@ bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString
 class TCompileCommand {
 public:
     TCompileCommand(TCompiler& window, TProjectFiles& project, TPlatine& mainBoard);
+    ~TCompileCommand();
 
     // The running program (copied as the compiled one) and the program folder it comes from.
     QString ExecutableFile;
@@ -70,11 +75,14 @@ public:
     void Prepare();
     // The compile buttons; start: run the program afterwards. True when the program was made.
     bool CompileButtonClick(bool start);
-    // True when the folder may be written: a folder of the user's own that no one else may
-    // write (a missing one is made so), and when it existed, the user agreed to the question that
-    // names its owner. *real: where it really lies, which the compile then writes.
-    bool PrepareTargetFolder(const QString& folder, QString* real = nullptr);
-    // Everything into the folder of program; false when it stopped on an error.
+    // True when the folder may be written: the way to it judged (missing folders above it made
+    // for the user alone), nothing at its name or a folder of the user's that no one else may
+    // write, and when one stood there, the user agreed to the question that names its owner
+    // and what becomes of it.
+    bool PrepareTargetFolder(const QString& folder);
+    // Everything into the new folder of the folder PrepareTargetFolder judged (program: a path
+    // in it, TCompiledFolder::PathOf), which is then put in place; false when it stopped on an
+    // error or was stopped, and the folder at the name stays as it was.
     bool CompileProject(const QString& program);
     // Copies one file with its status line; false (line "*** FEHLER ***") when it failed. A
     // copy that cannot be written is told at the end and makes the compile fail.
@@ -88,8 +96,11 @@ public:
     QStringList StatusLines() const;
 
 private:
-    // Ends the compile with the status line "Abgebrochen." and the error (when not empty).
+    // Ends the compile with the status line "Abgebrochen.", removes the new folder with all it
+    // got and says so, and tells the error (when not empty).
     bool Abort(const QString& error);
+    // The lines that say where what stood at the folder's name was kept.
+    void AddKeptLines();
     void AddLine(const QString& line);
     void AppendToLine(const QString& text);
     // A file to go beside the program.
@@ -123,6 +134,7 @@ private:
     TCompiler& m_window;
     TProjectFiles& m_project;
     TPlatine& m_mainBoard;
+    std::unique_ptr<TCompiledFolder> m_folder;  // judged by PrepareTargetFolder
     std::vector<TDataFile> m_dataFiles;
     QStringList m_collisions;
     QStringList m_readBeside;  // data files refused for a name Qt or the loader reads

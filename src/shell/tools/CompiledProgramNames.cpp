@@ -3,6 +3,7 @@
 #include "core/board/StateFile.h"
 #include "frontpanel/elements/media/BrowserControl.h"
 #include "platform/Paths.h"
+#include "shell/tools/CompiledFolder.h"
 
 #include <QRegularExpression>
 
@@ -21,7 +22,8 @@ QStringList CompileOwnNames(const QString& programName)
             QStringLiteral("HARDWARE.INI"),
             QStringLiteral("tvwebserver"),
             ComponentStateFileName(QStringLiteral("comp.mod")).section(u'/', -1),
-            BrowserModuleName()};
+            BrowserModuleName(),
+            QString::fromLatin1(kCompiledFolderMark)};
 }
 
 bool ReadBesideProgram(const QString& name, bool userLibrary)

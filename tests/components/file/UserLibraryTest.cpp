@@ -316,7 +316,7 @@ TEST_F(UserLibraryTest, ALibraryRefusedForItsFolderIsNamedByFileLinkAndFolder)
                                 QStringLiteral("erreicht über \"%1link.so\"").arg(project),
                                 QStringLiteral("im Ordner \"%1\"").arg(open),
                                 QStringLiteral("Schreibrecht für alle Benutzer"),
-                                QStringLiteral("chmod o-w \"%1\"").arg(open)})
+                                QStringLiteral("chmod o-w \\\n\"%1\"").arg(open)})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
 }
 

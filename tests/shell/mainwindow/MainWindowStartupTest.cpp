@@ -29,6 +29,10 @@
 #include <QToolTip>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QIcon>
+#include <QImage>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <utility>
@@ -258,6 +262,34 @@ TEST_F(MainWindowStartup, CompiledProgramWithoutProjectCloses)
     EXPECT_FALSE(f.isVisible());
     EXPECT_FALSE(f.ActionByName(QStringLiteral("Compilieren"))->isVisible());
     EXPECT_FALSE(Control<QToolButton>(f, "tb_Compile")->isVisibleTo(&f));
+}
+
+// A compiled program takes "ICON.ICO" from its own folder, never from the folder it was
+// started in.
+TEST_F(MainWindowStartup, CompiledProgramTakesItsIconFromItsOwnFolder)
+{
+    QTemporaryDir startedIn;
+    ASSERT_TRUE(startedIn.isValid());
+    const QString before = QDir::currentPath();
+    const auto restore = qScopeGuard([&before] {
+        QDir::setCurrent(before);
+        QApplication::setWindowIcon(QIcon());
+    });
+    ASSERT_TRUE(QDir::setCurrent(startedIn.path()));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString program = dir.path() + QStringLiteral("/Messplatz");
+    // Only where it was started: no icon.
+    ASSERT_TRUE(red.save(startedIn.filePath(QStringLiteral("ICON.ICO")), "ICO"));
+    QApplication::setWindowIcon(QIcon());
+    Make({}, program);
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    form.reset();
+    // In its own folder: its icon.
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("ICON.ICO")), "ICO"));
+    Make({}, program);
+    ASSERT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(QApplication::windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 // A compiled program shows only its front panel; its main window never shows.

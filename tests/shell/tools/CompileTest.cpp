@@ -33,6 +33,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -48,9 +49,12 @@
 #include <atomic>
 #include <thread>
 
+#include <grp.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +107,18 @@ protected:
         program.setWorkingDirectory(folder);
         program.start(folder + u'/' + file, {});
     }
+    // Waits until the started program ends by itself (two minutes at most, else it is ended):
+    // false when it did not; *said: what it wrote to its error output.
+    static bool RunToItsEnd(QProcess& program, QString* said)
+    {
+        bool ended = program.waitForStarted(30000) && program.waitForFinished(120000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        *said = QString::fromLocal8Bit(program.readAllStandardError());
+        return ended;
+    }
     bool Compile(const QString& folder, const QString& program)
     {
         window->CompilePath->setText(folder);
@@ -134,19 +150,69 @@ bool HasError(const QStringList& lines)
     return lines.filter(QStringLiteral("FEHLER")).size() > 0;
 }
 
+// Runs act in a child process as another user (nobody), as someone else on the machine would;
+// true when it did what it was to do.
+bool AsAnotherUser(const std::function<bool()>& act)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0
+                          && ::setuid(65534) == 0 && act();
+        ::_exit(done ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+           && WEXITSTATUS(status) == 0;
+}
+
+QByteArray Contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every entry of the folder, hidden ones too.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                      | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Writes a file, with the folders it lies in.
+bool Put(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly)
+           && file.write(text) == text.size();
+}
+
+// Every file below the folder, by its path in it, hidden ones too.
+QStringList Files(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 } // namespace
 
+// The project's folder keeps its case (in another case it would be another folder); the
+// proposed folder's own name is in lower case.
 TEST_F(CompileTest, ProposesFolderAndNameFromTheProject)
 {
     Ctx().ProjectFolder = QStringLiteral("/Work/");
     command->Prepare();
-    EXPECT_EQ(window->CompilePath->text(), QStringLiteral("/work/compilation_/"));
+    EXPECT_EQ(window->CompilePath->text(), QStringLiteral("/Work/compilation_/"));
     EXPECT_EQ(window->FileEdit->text(), QStringLiteral("compilation"));
     EXPECT_EQ(window->FolderName, QStringLiteral("Compilation_"));
 
     f->Projects()->SetProjectName(QStringLiteral("/Work/Oven.prj"));
     command->Prepare();
-    EXPECT_EQ(window->CompilePath->text(), QStringLiteral("/work/compilation_oven/"));
+    EXPECT_EQ(window->CompilePath->text(), QStringLiteral("/Work/compilation_oven/"));
     EXPECT_EQ(window->FileEdit->text(), QStringLiteral("oven"));
 }
 
@@ -212,6 +278,10 @@ TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
     EXPECT_FALSE(Compile(Target("dist/"), QStringLiteral("oven")));
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_EQ(messages.Requests()[0].caption, QStringLiteral("Compiler"));
+    EXPECT_TRUE(messages.Requests()[0].text.startsWith(
+        QStringLiteral("Das Zielverzeichnis existiert schon. Es stammt von einer früheren "
+                       "Compilierung und wird durch das neue ersetzt")))
+        << qPrintable(messages.Requests()[0].text);
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
     EXPECT_TRUE(messages.Requests()[0].text.endsWith(
@@ -459,23 +529,40 @@ TEST_F(CompileTest, TheMakerFilesOfADeviceGoBesideTheProgramWhereThereAreAny)
     EXPECT_FALSE(HasError(command->StatusLines()));
 }
 
-// comp.mod that cannot be written stops the compile with a message; the project's name and the
-// format of later saves are untouched.
+// comp.mod that cannot be written (here: larger than the process may write) stops the compile
+// with a message and nothing is left; the project's name and the format of later saves are
+// untouched.
 TEST_F(CompileTest, FailedProjectWriteStopsTheCompile)
 {
     f->MainBoard()->AddComponent(NewObject<TBTAnd>());
     const QString project = dir.filePath(QStringLiteral("Oven.prj"));
     ASSERT_TRUE(f->Projects()->SaveProject(project));
-    QDir().mkpath(Target("dist/comp.mod/blocked"));  // a folder where the file should go
-    messages.Answer(mrYes);  // the folder exists: go on
+    ASSERT_GT(QFileInfo(project).size(), 64);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto signal = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64;  // the stand-in program fits, the project does not
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool compiled = Compile(Target("dist/"), QStringLiteral("oven"));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, signal);
 
-    EXPECT_FALSE(Compile(Target("dist/"), QStringLiteral("oven")));
+    EXPECT_FALSE(compiled);
     const QStringList lines = command->StatusLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("oven ... OK"))) << qPrintable(lines.join(u'\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("comp.mod ... *** FEHLER ***"))) << qPrintable(lines.join(u'\n'));
     EXPECT_FALSE(lines.contains(QStringLiteral("Fertig.")));
-    EXPECT_FALSE(QFileInfo::exists(Target("dist/Settings/HARDWARE.INI")));
-    ASSERT_EQ(messages.Requests().size(), 2u);
-    EXPECT_EQ(messages.Requests()[1].type, mtError);
+    EXPECT_FALSE(QFileInfo::exists(Target("dist")));
+    EXPECT_EQ(Entries(out.path()).join(u' ').toStdString(), "");
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Requests()[0].type, mtError);
+    // The project files' own box names the file as the user knows it, not the open folder's path.
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QFileInfo(out.path()).canonicalFilePath()
+                                                      + QStringLiteral("/dist/comp.mod")))
+        << qPrintable(messages.Requests()[0].text);
+    EXPECT_FALSE(messages.Requests()[0].text.contains(QStringLiteral("/proc/")))
+        << qPrintable(messages.Requests()[0].text);
     EXPECT_EQ(f->Projects()->ProjectFileName, project);
     EXPECT_FALSE(f->Projects()->CompiledCopy);
 }
@@ -647,6 +734,11 @@ TEST_F(CompileTest, BothButtonsWriteOnlyIntoAFolderOfTheUsersOwn)
             EXPECT_TRUE(messages.Requests()[0].text.contains(
                 QStringLiteral("Andere Benutzer können im Ordner \"%1\"").arg(folder)))
                 << qPrintable(messages.Requests()[0].text);
+            // The command to mend it stands on a line of its own, its path on the next, where
+            // no line is broken inside it.
+            EXPECT_TRUE(messages.Requests()[0].text.contains(
+                QStringLiteral(").\nAbhilfe: chmod o-w \\\n\"%1\"").arg(folder)))
+                << qPrintable(messages.Requests()[0].text);
             EXPECT_TRUE(QDir(folder).isEmpty());
             EXPECT_TRUE(command->StatusLines().last().endsWith(QStringLiteral("*** NICHT ERSTELLT ***")));
         }
@@ -688,6 +780,149 @@ TEST_F(CompileTest, BothButtonsRefuseAnotherUsersFolder)
         ASSERT_EQ(messages.Requests().size(), 1u);
         EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("gehört einem anderen Benutzer")))
             << qPrintable(messages.Requests()[0].text);
+    }
+}
+
+// A project kept right in a folder all users may add to (as one saved to /tmp): another user's
+// link at the proposed folder's name, leading to a folder of the user's, is refused by both
+// buttons, naming the link and its owner, and nothing goes where it leads; a link whose
+// letters match the name in another case is not taken for the folder, which is made new.
+TEST_F(CompileTest, AnotherUsersLinkInAStickyFolderLeadsNowhere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(out.path()).constData(), 0755), 0);
+    const QString shared = Target("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString mine = Target("home/.ssh");
+    ASSERT_TRUE(QDir().mkpath(mine));
+    const QString keys = mine + QStringLiteral("/authorized_keys");
+    {
+        QFile file(keys);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+        QFile named(shared + QStringLiteral("/authorized_keys"));
+        ASSERT_TRUE(named.open(QIODevice::WriteOnly));
+        named.write("theirs");
+    }
+    auto reader = NewObject<TBTFileRead>();
+    reader->FileName = shared + QStringLiteral("/authorized_keys");
+    f->MainBoard()->AddComponent(std::move(reader));
+    ASSERT_TRUE(f->Projects()->SaveProject(shared + QStringLiteral("/P.prj")));
+    Ctx().ProjectFolder = shared;
+    QString started;
+    command->StartProgram = [&started](const TJudgedFile& program) {
+        started = program.RealPath();
+        return true;
+    };
+    const struct {
+        const char* link;
+        bool refused;
+    } cases[] = {{"compilation_p", true}, {"COMPILATION_P", false}};
+    for (const auto& c : cases) {
+        const QByteArray link = QFile::encodeName(shared + u'/' + QString::fromLatin1(c.link));
+        const QByteArray to = QFile::encodeName(mine);
+        ASSERT_TRUE(AsAnotherUser([&] { return ::symlink(to.constData(), link.constData()) == 0; }));
+        for (const bool start : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.link << (start ? " start" : ""));
+            messages.Clear();
+            if (!c.refused && start)
+                messages.Answer(mrYes);  // the folder the first button made
+            started.clear();
+            command->Prepare();
+            EXPECT_EQ(window->CompilePath->text(), shared + QStringLiteral("/compilation_p/"))
+                << qPrintable(window->CompilePath->text());
+            EXPECT_EQ(command->CompileButtonClick(start), !c.refused)
+                << qPrintable(command->StatusLines().join(u'\n'));
+            EXPECT_EQ(Entries(mine).join(u' ').toStdString(), "authorized_keys");
+            EXPECT_EQ(Contents(keys), QByteArray("mine"));
+            if (c.refused) {
+                ASSERT_EQ(messages.Requests().size(), 1u);
+                EXPECT_TRUE(messages.Requests()[0].text.contains(
+                    QStringLiteral("Die symbolische Verknüpfung \"%1/compilation_p\" gehört einem "
+                                   "anderen Benutzer (nobody)")
+                        .arg(shared)))
+                    << qPrintable(messages.Requests()[0].text);
+                EXPECT_TRUE(started.isEmpty());
+            } else {
+                const QFileInfo made(shared + QStringLiteral("/compilation_p"));
+                EXPECT_TRUE(made.isDir() && !made.isSymLink());
+                EXPECT_EQ(Contents(made.filePath() + QStringLiteral("/authorized_keys")),
+                          QByteArray("theirs"));
+                EXPECT_EQ(started, start ? made.filePath() + QStringLiteral("/p") : QString());
+            }
+        }
+        ASSERT_EQ(::unlink(link.constData()), 0);
+    }
+}
+
+// The folder standing at the name is replaced or put aside: one that holds the project, or the
+// program itself, is refused and stays as it is.
+TEST_F(CompileTest, AFolderHoldingTheProjectOrTheProgramIsNoCompiledFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("proj"))));
+    ASSERT_TRUE(f->Projects()->SaveProject(dir.filePath(QStringLiteral("proj/Oven.prj"))));
+    for (const QString& folder : {dir.filePath(QStringLiteral("proj")), dir.path()}) {
+        SCOPED_TRACE(qPrintable(folder));
+        messages.Clear();
+        const QStringList before = Entries(folder);
+        EXPECT_FALSE(Compile(folder + u'/', QStringLiteral("oven")));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(messages.Requests()[0].type, mtError);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("enthält das Projekt oder dieses Programm")))
+            << qPrintable(messages.Requests()[0].text);
+        EXPECT_EQ(Entries(folder).join(u' ').toStdString(), before.join(u' ').toStdString());
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".old-1")));
+    }
+}
+
+// The compiled folder is written through the folder the compile opened, never again through its
+// name: a link put at the name while the compile runs (here while its question about a file
+// stands) leads nothing into the folder it points at. Where nothing stood, the compile then
+// says that something else stands there and leaves it; where an earlier compile's folder stood,
+// the link is kept beside and the new folder takes the name.
+TEST_F(CompileTest, ALinkPutAtTheFoldersNameMeanwhileTakesNothing)
+{
+    WriteFile(QStringLiteral("mine/keep.txt"), "mine");
+    WriteFile(QStringLiteral("other/asked.txt"), "asked");  // outside the project's folder
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("proj"))));
+    Ctx().ProjectFolder = dir.filePath(QStringLiteral("proj"));
+    auto reader = NewObject<TBTFileRead>();
+    reader->FileName = dir.filePath(QStringLiteral("other/asked.txt"));
+    f->MainBoard()->AddComponent(std::move(reader));
+    const QString target = Target("dist");
+    const QByteArray name = QFile::encodeName(target);
+    const QByteArray mine = QFile::encodeName(dir.filePath(QStringLiteral("mine")));
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier);
+        if (earlier)
+            ASSERT_TRUE(Compile(target + u'/', QStringLiteral("anlage")));
+        else
+            ASSERT_FALSE(QFileInfo::exists(target));
+        bool compiled = false;
+        {
+            const TScopedMessageResponder fixtures;  // gives the fixture's answers back
+            SetMessageResponder([&](const TMessageRequest& request) {
+                if (request.buttons == mbYesNo && request.text.contains(QStringLiteral("asked.txt"))) {
+                    ::rename(name.constData(), (name + ".moved").constData());
+                    EXPECT_EQ(::symlink(mine.constData(), name.constData()), 0);
+                    return int(mrNo);
+                }
+                return int(mrYes);
+            });
+            compiled = Compile(target + u'/', QStringLiteral("anlage"));
+        }
+        EXPECT_EQ(compiled, earlier) << qPrintable(command->StatusLines().join(u'\n'));
+        EXPECT_EQ(Entries(dir.filePath(QStringLiteral("mine"))).join(u' ').toStdString(), "keep.txt");
+        EXPECT_EQ(QFileInfo(target).isSymLink(), !earlier);
+        EXPECT_EQ(QFileInfo(target + QStringLiteral(".old-1")).isSymLink(), earlier);
+        EXPECT_TRUE(command->StatusLines().join(u'\n').contains(
+            earlier ? QStringLiteral("Der Ordner, der dort stand, heißt nun:\n%1.old-1\n").arg(target)
+                    : QStringLiteral("Abgebrochen.\nWieder entfernt: alle oben mit OK gemeldeten "
+                                     "Dateien.\nDer Ordner wurde nicht angelegt.")))
+            << qPrintable(command->StatusLines().join(u'\n'));
+        ::unlink(name.constData());
     }
 }
 
@@ -866,21 +1101,27 @@ TEST_F(CompileTest, ALargeDataFileIsCopiedOnTheUsersWordAndMayBeStopped)
     EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
     EXPECT_EQ(QFileInfo(Target("dist/b.bin")).size(), 900 * 1000);
 
-    // Stopped: the compile ends there, the file being copied is not there, not even in part,
-    // and the program written before is taken away again.
+    // Stopped: the compile ends there and says that what it wrote went again; the folder of
+    // the earlier compile stays whole, its program with it, and nothing of this one is left.
     progress.cancel = true;
-    ASSERT_TRUE(QFile::remove(Target("dist/a.bin")));
-    ASSERT_TRUE(QFile::remove(Target("dist/b.bin")));
+    const QStringList earlier = Entries(Target("dist"));
+    const QByteArray program = Contents(Target("dist/anlage"));
+    WriteFile(QStringLiteral("tavrinol40"), QByteArray("#!/bin/sh\necho newer\n"));
     messages.Clear();
     messages.Answer(mrYes);
     messages.Answer(mrNo);
     EXPECT_FALSE(Compile(Target("dist/"), QStringLiteral("anlage")));
     const QStringList lines = command->StatusLines();
-    EXPECT_EQ(lines.last(), QStringLiteral("Abgebrochen.")) << qPrintable(lines.join(u'\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("anlage ... OK"))) << qPrintable(lines.join(u'\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("a.bin ... *** NICHT KOPIERT ***")))
         << qPrintable(lines.join(u'\n'));
-    EXPECT_EQ(QDir(Target("dist")).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList({QStringLiteral("comp.mod")}));
+    EXPECT_TRUE(lines.join(u'\n').endsWith(
+        QStringLiteral("\nAbgebrochen.\nWieder entfernt: alle oben mit OK gemeldeten Dateien.\n"
+                       "Der Ordner bleibt, wie er war.")))
+        << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(Entries(Target("dist")).join(u' ').toStdString(), earlier.join(u' ').toStdString());
+    EXPECT_EQ(Contents(Target("dist/anlage")), program);
+    EXPECT_EQ(Entries(out.path()).join(u' ').toStdString(), "dist");
     EXPECT_EQ(messages.Requests().size(), 2u) << "stopping asks and tells nothing more";
 }
 
@@ -890,12 +1131,14 @@ TEST_F(CompileTest, ALargeDataFileIsCopiedOnTheUsersWordAndMayBeStopped)
 // file and its device settings behind.
 namespace {
 
-// An inverter fed back into itself and into a stop component: a run ends by itself.
-void AddSelfStoppingCircuit(TPlatine& board)
+// An inverter fed back into itself and into a stop component, top units down: a run ends by
+// itself.
+void AddSelfStoppingCircuit(TPlatine& board, int top = 0)
 {
     auto* inverter = static_cast<TIOBauteil*>(board.AddComponent(NewObject<TBTInverter>()));
     auto* stop = static_cast<TIOBauteil*>(board.AddComponent(NewObject<TBTStop>()));
-    stop->MoveBy(600, 0);
+    inverter->MoveBy(0, top);
+    stop->MoveBy(600, top);
     const QPoint out(inverter->Outputs[0]->X, inverter->Outputs[0]->Y);
     const QPoint in(inverter->Inputs[0]->X, inverter->Inputs[0]->Y);
     const QPoint stopIn(stop->Inputs[0]->X, stop->Inputs[0]->Y);
@@ -934,14 +1177,10 @@ TEST_F(CompileTest, CompiledProgramRunsOnItsOwn)
 
     QProcess program;
     Start(program, Target("elsewhere/blink"), QStringLiteral("blink"));
-    ASSERT_TRUE(program.waitForStarted(30000));
-    if (!program.waitForFinished(120000)) {
-        program.kill();
-        program.waitForFinished();
-        FAIL() << "the compiled program did not end: " << program.readAllStandardError().constData();
-    }
+    QString said;
+    ASSERT_TRUE(RunToItsEnd(program, &said)) << "the compiled program did not end: " << qPrintable(said);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+    EXPECT_EQ(program.exitCode(), 0) << qPrintable(said);
     EXPECT_TRUE(QFileInfo::exists(Target("elsewhere/blink/COMP_Default.set")));
     EXPECT_TRUE(QFileInfo::exists(Target("elsewhere/blink/Settings/HARDWARE.INI")));
 }
@@ -976,18 +1215,298 @@ TEST_F(CompileTest, CompiledProgramTakesNoQtConfigurationOrPluginFromItsFolder)
     QProcessEnvironment debug;
     debug.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
     Start(program, folder, QStringLiteral("blink"), debug);
-    ASSERT_TRUE(program.waitForStarted(30000));
-    if (!program.waitForFinished(120000)) {
-        program.kill();
-        program.waitForFinished();
-        FAIL() << "the compiled program did not end";
-    }
-    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QString said;
+    ASSERT_TRUE(RunToItsEnd(program, &said)) << "the compiled program did not end";
     EXPECT_EQ(program.exitCode(), 0) << qPrintable(said.right(3000));
     // Qt names each plugin file it looks at; none of the folder's.
     EXPECT_FALSE(said.contains(QStringLiteral("looking at \"") + folder)) << qPrintable(said.right(3000));
     EXPECT_FALSE(said.contains(folder + QStringLiteral("/qt"))) << qPrintable(said.right(3000));
     EXPECT_TRUE(said.contains(QStringLiteral("looking at \"") + qtPlugins)) << "Qt told which plugins it looks at";
+}
+
+namespace {
+
+// Whether a process runs the program file (its real path).
+bool ProgramRuns(const QString& program)
+{
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (!pid.front().isDigit())
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == program)
+            return true;
+    }
+    return false;
+}
+
+// Waits until no process runs the program (started on its own); false after 120 s.
+bool WaitForTheEnd(const QString& program)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 120000) {
+        if (!ProgramRuns(program))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace
+
+// A compiled folder holds only what the compile wrote, so the compiled program loads nothing
+// from beside itself: a folder shipped with a received project at the proposed name (with
+// plugin folders Qt looks into beside a program) is kept beside under a name of its own, and
+// the folder of an earlier compile, into which plugin folders came later, is replaced whole.
+TEST_F(CompileTest, TheCompiledFolderHoldsOnlyWhatTheCompileWrote)
+{
+    AddSelfStoppingCircuit(*f->MainBoard());
+    command->ExecutableFile = QStringLiteral(TAVRINOL_PROGRAM);
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath)
+                           + QStringLiteral("/imageformats/libqgif.so");
+    const auto plant = [&plugin](const QString& folder) {
+        for (const char* kind : {"platformthemes", "platforminputcontexts"}) {
+            const QString into = folder + u'/' + QString::fromLatin1(kind);
+            if (!QDir().mkpath(into) || !QFile::copy(plugin, into + QStringLiteral("/libplanted.so")))
+                return false;
+        }
+        return true;
+    };
+    for (const bool received : {true, false}) {
+        SCOPED_TRACE(received ? "received" : "earlier compile");
+        const QString project = dir.filePath(received ? QStringLiteral("received") : QStringLiteral("mine"));
+        const QString folder = project + QStringLiteral("/compilation_p");
+        ASSERT_TRUE(QDir().mkpath(project));
+        ASSERT_TRUE(f->Projects()->SaveProject(project + QStringLiteral("/P.prj")));
+        Ctx().ProjectFolder = project;
+        command->Prepare();
+        if (!received) {
+            ASSERT_TRUE(command->CompileButtonClick(false));
+        }
+        ASSERT_TRUE(plant(folder));
+        messages.Clear();
+        messages.Answer(mrYes);  // the folder exists
+        ASSERT_TRUE(command->CompileButtonClick(false)) << qPrintable(command->StatusLines().join(u'\n'));
+        EXPECT_TRUE(messages.Requests()[0].text.contains(
+            received ? QStringLiteral("Es stammt nicht von einer Compilierung")
+                     : QStringLiteral("Es stammt von einer früheren Compilierung")))
+            << qPrintable(messages.Requests()[0].text);
+        EXPECT_EQ(Entries(folder).join(u' ').toStdString(), ".tavrinol-compiled Data Settings comp.mod p");
+        // What came with the received project is kept whole beside, and so is what was put
+        // into an earlier compile's folder since: away from the program either way.
+        EXPECT_EQ(Entries(folder + QStringLiteral(".old-1")).join(u' ').toStdString(),
+                  "platforminputcontexts platformthemes");
+        EXPECT_EQ(Entries(project).size(), 3u) << qPrintable(Entries(project).join(u' '));
+
+        QProcess program;
+        QProcessEnvironment debug;
+        debug.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+        debug.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+        Start(program, folder, QStringLiteral("p"), debug);
+        QString said;
+        ASSERT_TRUE(RunToItsEnd(program, &said)) << "the compiled program did not end";
+        EXPECT_EQ(program.exitCode(), 0) << qPrintable(said.right(3000));
+        // Qt names each plugin file it looks at; none of the folder's.
+        EXPECT_FALSE(said.contains(QStringLiteral("looking at \"") + folder)) << qPrintable(said.right(3000));
+        EXPECT_TRUE(said.contains(QStringLiteral("looking at"))) << "Qt told which plugins it looks at";
+    }
+}
+
+// A compile into the folder of an earlier one loses nothing written there since (by the compiled
+// program or the user): what the new compile does not write anew is kept beside, and the status
+// list says where; where nothing such was written, nothing is kept.
+TEST_F(CompileTest, ARecompileKeepsWhatWasWrittenIntoTheEarlierFolder)
+{
+    const QString target = Target("dist");
+    const QString kept = target + QStringLiteral(".old-1");
+    ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven")));
+    const QStringList compiled = Files(target);
+    const QStringList written = {QStringLiteral("Data/log.csv"), QStringLiteral("Settings/Own.ini"),
+                                 QStringLiteral("notes.txt")};
+    for (const QString& file : written)
+        ASSERT_TRUE(Put(target + u'/' + file, file.toUtf8()));
+    for (int round = 2; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        messages.Clear();
+        messages.Answer(mrYes);  // the folder of the earlier compile
+        ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven")))
+            << qPrintable(command->StatusLines().join(u'\n'));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("nach \"dist.old-%1\" verschoben").arg(round - 1)))
+            << qPrintable(messages.Requests()[0].text);
+        EXPECT_EQ(Files(target), compiled);
+        EXPECT_EQ(Files(kept), written);
+        for (const QString& file : written)
+            EXPECT_EQ(Contents(kept + u'/' + file), file.toUtf8());
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".old-2")));
+        EXPECT_EQ(command->StatusLines().join(u'\n').contains(
+                      QStringLiteral("Der Rest der früheren Compilierung liegt nun in:\n%1\nFertig.")
+                          .arg(kept)),
+                  round == 2)
+            << qPrintable(command->StatusLines().join(u'\n'));
+    }
+}
+
+// A received project that ships its compiled folder with a compile's mark in it: a mark copied
+// along names another folder, so the folder is kept whole; one made to name this very folder
+// (as one who guessed its number would) costs only what the compile writes anew. Either way
+// nothing of it stays beside the program.
+TEST_F(CompileTest, AShippedMarkCostsNothingButWhatIsWrittenAnew)
+{
+    const struct {
+        bool guessed;
+        const char* said;
+        const char* kept;
+    } cases[] = {{false, "Es stammt nicht von einer Compilierung", ".tavrinol-compiled Data/mine.csv p"},
+                 {true, "Es stammt von einer früheren Compilierung", "Data/mine.csv"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guessed);
+        const QString project = dir.filePath(c.guessed ? QStringLiteral("guessed") : QStringLiteral("copied"));
+        const QString folder = project + QStringLiteral("/compilation_p");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        const QByteArray mark = c.guessed ? QByteArray::number(quint64(info.st_ino)) : QByteArray("12");
+        for (const auto& [name, text] : {std::pair{"/.tavrinol-compiled", mark},
+                                         std::pair{"/p", QByteArray("theirs")},
+                                         std::pair{"/Data/mine.csv", QByteArray("mine")}})
+            ASSERT_TRUE(Put(folder + QString::fromLatin1(name), text));
+        ASSERT_TRUE(f->Projects()->SaveProject(project + QStringLiteral("/P.prj")));
+        Ctx().ProjectFolder = project;
+        command->Prepare();
+        messages.Clear();
+        messages.Answer(mrYes);
+        ASSERT_TRUE(command->CompileButtonClick(false)) << qPrintable(command->StatusLines().join(u'\n'));
+        EXPECT_TRUE(messages.Requests()[0].text.contains(QString::fromUtf8(c.said)))
+            << qPrintable(messages.Requests()[0].text);
+        EXPECT_EQ(Files(folder + QStringLiteral(".old-1")).join(u' ').toStdString(), c.kept);
+        EXPECT_EQ(Contents(folder + QStringLiteral(".old-1/Data/mine.csv")), QByteArray("mine"));
+        EXPECT_EQ(Contents(folder + QStringLiteral("/p")), Contents(command->ExecutableFile));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Data/mine.csv")));
+    }
+}
+
+// In a sticky folder another user may take the names beside the compiled folder first: the
+// compile passes them by and leads nothing into what they point at.
+TEST_F(CompileTest, AnotherUsersNameBesideTheFolderIsPassedBy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(out.path()).constData(), 0755), 0);
+    const QString shared = Target("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    WriteFile(QStringLiteral("mine/keep.txt"), "mine");
+    const QString target = shared + QStringLiteral("/dist");
+    ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven")));
+    ASSERT_TRUE(Put(target + QStringLiteral("/notes.txt"), "notes"));
+    const QByteArray taken = QFile::encodeName(target + QStringLiteral(".old-1"));
+    const QByteArray mine = QFile::encodeName(dir.filePath(QStringLiteral("mine")));
+    ASSERT_TRUE(AsAnotherUser([&] { return ::symlink(mine.constData(), taken.constData()) == 0; }));
+    messages.Answer(mrYes);
+    ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven"))) << qPrintable(command->StatusLines().join(u'\n'));
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral(".old-1")).isSymLink());
+    EXPECT_EQ(Entries(dir.filePath(QStringLiteral("mine"))).join(u' ').toStdString(), "keep.txt");
+    EXPECT_EQ(Contents(target + QStringLiteral(".old-2/notes.txt")), QByteArray("notes"));
+    EXPECT_TRUE(command->StatusLines().contains(target + QStringLiteral(".old-2")))
+        << qPrintable(command->StatusLines().join(u'\n'));
+}
+
+// The program's own example, with a user library and an icon of its own added, compiled and
+// started with "Compilieren + Starten" into a new folder and again into the folder of that
+// compile: each time the compiled program runs its project from its own folder, loads the user
+// library beside it and ends by itself. Started from another folder that holds an icon too, it
+// takes the icon of its own folder.
+TEST_F(CompileTest, TheExampleCompilesAndStartsIntoANewAndAnEarlierFolder)
+{
+    TFrontplatte panel;  // the example has elements
+    f->Projects()->FrontPanel = &panel;
+    command->FrontPanel = &panel;
+    const auto noPanel = qScopeGuard([this] {
+        f->Projects()->FrontPanel = nullptr;
+        command->FrontPanel = nullptr;
+    });
+    const QString project = dir.filePath(QStringLiteral("proj"));
+    ASSERT_TRUE(QDir().mkpath(project));
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(TAVRINOL_PROGRAM)).absolutePath()
+                                + QStringLiteral("/Beispiele/Beispiel.prj"),
+                            project + QStringLiteral("/Beispiel.prj")));
+    ASSERT_TRUE(f->Projects()->OpenProject(project + QStringLiteral("/Beispiel.prj")))
+        << (messages.Requests().empty() ? std::string() : messages.Requests()[0].text.toStdString());
+    ASSERT_FALSE(f->MainBoard()->CircuitItems().empty());
+    const QString library = project + QStringLiteral("/libmarker.so");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_USER_LIBRARY), library));
+    ASSERT_TRUE(AgreeToUserLibrary(OpenLibraryFile(library)));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(project + QStringLiteral("/ICON.ICO"), "ICO"));
+    // Below the example's circuit, placed as the user places them.
+    PasteAsPlaced(*f->MainBoard(), [&](TPlatine& board) {
+        AddSelfStoppingCircuit(board, 3000);
+        auto user = NewObject<TBTDLL>();
+        user->LibraryFile = library;
+        board.AddComponent(std::move(user))->MoveBy(0, 4000);
+        auto icon = NewObject<TBTFileRead>();
+        icon->FileName = project + QStringLiteral("/ICON.ICO");
+        board.AddComponent(std::move(icon))->MoveBy(600, 4000);
+    });
+    ASSERT_TRUE(f->Projects()->SaveProject(project + QStringLiteral("/Beispiel.prj")));
+    Ctx().ProjectFolder = project;
+    command->ExecutableFile = QStringLiteral(TAVRINOL_PROGRAM);
+
+    const QString marker = dir.filePath(QStringLiteral("loaded"));
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    qputenv("TAVRINOL_LOADED_MARKER", marker.toUtf8());
+    qputenv("ASAN_OPTIONS", "detect_leaks=0");
+    const auto restore = qScopeGuard([&sanitizer] {
+        qunsetenv("TAVRINOL_LOADED_MARKER");
+        qputenv("ASAN_OPTIONS", sanitizer);
+    });
+    const QString folder = project + QStringLiteral("/compilation_beispiel");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        messages.Clear();
+        if (round == 2)
+            messages.Answer(mrYes);  // the folder of the first
+        command->Prepare();
+        EXPECT_EQ(window->CompilePath->text(), folder + u'/') << qPrintable(window->CompilePath->text());
+        ASSERT_TRUE(command->CompileButtonClick(true)) << qPrintable(command->StatusLines().join(u'\n'));
+        EXPECT_FALSE(HasError(command->StatusLines())) << qPrintable(command->StatusLines().join(u'\n'));
+        EXPECT_EQ(messages.Requests().size(), size_t(round - 1));
+        // Started before the button returned, it runs until its stop component ends it.
+        ASSERT_TRUE(WaitForTheEnd(folder + QStringLiteral("/beispiel")));
+        EXPECT_EQ(Contents(marker), QByteArray("loaded\n").repeated(round));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Settings/HARDWARE.INI")));
+    }
+
+    // Started from another folder holding an icon of its own: the files it opens tell.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(red.save(elsewhere + QStringLiteral("/ICON.ICO"), "ICO"));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    const int own = ::inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_OPEN);
+    const int other = ::inotify_add_watch(watch, QFile::encodeName(elsewhere).constData(), IN_OPEN);
+    ASSERT_TRUE(own >= 0 && other >= 0);
+    QProcess program;
+    program.setWorkingDirectory(elsewhere);
+    program.start(folder + QStringLiteral("/beispiel"), {});
+    QString said;
+    ASSERT_TRUE(RunToItsEnd(program, &said)) << "the compiled program did not end";
+    QStringList openedOwn;
+    QStringList openedElsewhere;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0)
+                (event->wd == own ? openedOwn : openedElsewhere) << QString::fromLocal8Bit(event->name);
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    EXPECT_TRUE(openedOwn.contains(QStringLiteral("ICON.ICO"))) << qPrintable(openedOwn.join(u' '));
+    EXPECT_TRUE(openedOwn.contains(QStringLiteral("comp.mod"))) << qPrintable(openedOwn.join(u' '));
+    EXPECT_TRUE(openedOwn.contains(QStringLiteral("libmarker.so"))) << qPrintable(openedOwn.join(u' '));
+    EXPECT_TRUE(openedElsewhere.isEmpty()) << qPrintable(openedElsewhere.join(u' '));
 }
 
 // A project and the program compiled from it talk DDE: the compiled program publishes its
