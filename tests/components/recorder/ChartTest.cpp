@@ -681,6 +681,37 @@ TEST_F(ChartTest, CommentLinesSeenButNotEditedComeBackAsTheyWere)
     }
 }
 
+// Editing one comment line in the text dialog changes that line alone: every other line comes
+// back as it was given, also one holding a character the text box turns into a blank or takes
+// for a break, and one longer than a row.
+TEST_F(ChartTest, EditingOneCommentLineLeavesTheOthersAsTheyWere)
+{
+    const QStringList given = {QStringLiteral("1\u00a0kW"), QStringLiteral("a\rb"), QStringLiteral("c\u2028d"),
+                               QStringLiteral("e\u2029f\r\n"), QStringLiteral("g\nh\ufdd0i\ufdd1"),
+                               QStringLiteral("Kessel ").repeated(300), QStringLiteral("Zeile"), QString()};
+    auto chart = MakeChart(200, 100);
+    chart->CommentLines = given;
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([](QDialog& d) {
+        static_cast<TPreviewDlg&>(d).findChild<QPushButton*>(QStringLiteral("TextBtn"))->click();
+        return int(mrOk);
+    });
+    dialogs.Answer([](QDialog& d) {
+        auto& text = static_cast<TprTextDlg&>(d);
+        text.show();
+        QTextCursor edit = text.Memo1->document()->find(QStringLiteral("Zeile"));
+        edit.clearSelection();
+        edit.insertText(QStringLiteral("neu"));
+        text.hide();
+        return int(mrOk);
+    });
+    chart->PrintPreview();
+    EXPECT_EQ(dialogs.Count(), 2);
+    QStringList expected = given;
+    expected[6] = QStringLiteral("Zeileneu");
+    EXPECT_EQ(chart->CommentLines, expected);
+}
+
 // A comment longer than a line edit lays out quickly is edited in rows; untouched, it comes back
 // as it was, control characters and line breaks kept; edited, it takes the edit. A short one is
 // edited in a line, as before.
