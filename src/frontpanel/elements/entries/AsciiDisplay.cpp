@@ -20,6 +20,8 @@ TASCII_Display::TASCII_Display(QWidget* owner)
     BorderWidth = 0;
     Memo = new TWLXMemo(this);
     Memo->SetReadOnly(true);
+    // Nothing is undone in a read-only display; a history would keep every character received.
+    Memo->setUndoRedoEnabled(false);
     Memo->SetWantTabs(true);
     Memo->WantReturns = true;
     Memo->SetScrollBars(TWLXMemoScrollBarKind::skAuto);
