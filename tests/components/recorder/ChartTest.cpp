@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QTextItem>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -709,7 +710,9 @@ TEST_F(ChartTest, EditingOneCommentLineLeavesTheOthersAsTheyWere)
     EXPECT_EQ(dialogs.Count(), 2);
     QStringList expected = given;
     expected[6] = QStringLiteral("Zeileneu");
-    EXPECT_EQ(chart->CommentLines, expected);
+    EXPECT_EQ(chart->CommentLines.size(), expected.size());
+    for (qsizetype i = 0; i < std::min(expected.size(), chart->CommentLines.size()); ++i)
+        EXPECT_EQ(chart->CommentLines.at(i).toStdString(), expected.at(i).toStdString()) << "line " << i;
 }
 
 // A comment longer than a line edit lays out quickly is edited in rows; untouched, it comes back
