@@ -213,8 +213,9 @@ TEST_F(TextAreaTest, CharacterDisplayKeepsALongLineInRows)
     EXPECT_TRUE(page.contains(HtmlText(QString::fromLatin1(line)) + QStringLiteral("</BR>")));
 }
 
-// Of a line that grows past what a display shows, it keeps the last kLineRows rows: the tail
-// reads as it came, backspaces take from it, and a carriage return ends it as any line.
+// Of a line that grows past what a display shows, it keeps the last kLineRows rows at most and
+// kLineRows - kDropRows at least: the tail reads as it came, backspaces take from it, and a
+// carriage return ends it as any line.
 TEST_F(TextAreaTest, CharacterDisplayKeepsTheTailOfALineThatGrowsPastWhatItShows)
 {
     std::unique_ptr<TASCII_Display> d(NewElement<TASCII_Display>(nullptr));
@@ -227,11 +228,12 @@ TEST_F(TextAreaTest, CharacterDisplayKeepsTheTailOfALineThatGrowsPastWhatItShows
     for (const char c : sent)
         d->PutChar(uint8_t(c));
     QString line = d->Text().mid(2);
-    EXPECT_GT(line.size(), (kRows - 1) * kRow);
+    EXPECT_GT(line.size(), (kRows - TASCII_Display::kDropRows) * kRow);
     EXPECT_LE(line.size(), kRows * kRow);
     EXPECT_TRUE(QString::fromLatin1(sent).endsWith(line));
     EXPECT_EQ(d->LineCount(), 2);
     EXPECT_LE(d->Memo->document()->blockCount(), kRows + 1);
+    EXPECT_EQ(d->Memo->document()->availableUndoSteps(), 0) << "a history keeps what went";
 
     for (int i = 0; i < 5; ++i)
         d->PutChar(8);

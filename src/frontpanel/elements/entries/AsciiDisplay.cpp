@@ -116,7 +116,7 @@ void TASCII_Display::ApplyPending() const
                     cursor.insertBlock();
                     cursor.block().setUserState(kLineGoesOn);
                     if (++m_lastLineRows > kLineRows)
-                        DropOldestRow(*doc);
+                        DropOldestRows(*doc);
                 }
                 const int room = kRowChars - cursor.positionInBlock();
                 cursor.insertText(text.left(room));
@@ -141,16 +141,16 @@ void TASCII_Display::DropOldestLines(QTextDocument& doc) const
     }
 }
 
-void TASCII_Display::DropOldestRow(QTextDocument& doc) const
+void TASCII_Display::DropOldestRows(QTextDocument& doc) const
 {
-    // The last line's first row goes with its break; the row after it starts the line.
+    // The last line's first rows go with their breaks; the row after them starts the line.
     const QTextBlock first = doc.findBlockByNumber(doc.blockCount() - m_lastLineRows);
     const int start = first.userState();
-    QTextCursor row(first);
-    row.setPosition(first.next().position(), QTextCursor::KeepAnchor);
-    row.removeSelectedText();
-    row.block().setUserState(start);
-    --m_lastLineRows;
+    QTextCursor rows(first);
+    rows.setPosition(doc.findBlockByNumber(first.blockNumber() + kDropRows).position(), QTextCursor::KeepAnchor);
+    rows.removeSelectedText();
+    rows.block().setUserState(start);
+    m_lastLineRows -= kDropRows;
 }
 
 void TASCII_Display::showEvent(QShowEvent* event)
