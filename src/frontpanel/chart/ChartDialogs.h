@@ -3,7 +3,7 @@
 // that edits a pinned comment. Tests reach their controls by object name through the modal
 // dialog responder.
 
-#include "frontpanel/chart/BoxRows.h"
+#include "widgets/BoxRows.h"
 
 #include <QDialog>
 #include <QFont>

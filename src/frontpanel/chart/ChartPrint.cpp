@@ -4,7 +4,6 @@
 #include "frontpanel/chart/Chart.h"
 #include "frontpanel/chart/ChartDialogs.h"
 
-#include "frontpanel/chart/BoxRows.h"
 #include "core/model/Translator.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -13,6 +12,7 @@
 #include "platform/ModalDialogs.h"
 #include "platform/Printing.h"
 #include "ui/Formats.h"
+#include "widgets/BoxRows.h"
 #include "widgets/FittedText.h"
 
 #include <QApplication>

@@ -19,3 +19,5 @@ void SetBoxLines(QPlainTextEdit& box, const QStringList& lines);
 // The lines box holds: each row joined to the row before it as that row ended when read, or
 // starting a new line where the user broke a row.
 QStringList BoxLines(const QPlainTextEdit& box);
+// Whether the box's last row is an empty one that a break the user typed at its end made.
+bool BoxEndsInTypedBreak(const QPlainTextEdit& box);

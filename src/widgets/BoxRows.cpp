@@ -1,4 +1,4 @@
-#include "frontpanel/chart/BoxRows.h"
+#include "widgets/BoxRows.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -8,8 +8,10 @@
 
 namespace {
 
-// A block's user state: how the row before it ended. A block the box makes has -1: a new line.
-constexpr int kRowStartsLine = -1;
+// A block's user state: how the row before it ended. A row that starts a given line has 0, one
+// the box makes at a break the user types -1 (a block's state unless set): both start a line.
+constexpr int kRowTyped = -1;
+constexpr int kRowStartsLine = 0;
 constexpr int kRowGoesOn = 1;  // cut after kBoxRowChars; any other state is the break character
 
 bool TakenForBreak(QChar c)
@@ -52,7 +54,7 @@ QStringList BoxLines(const QPlainTextEdit& box)
     QStringList lines;
     for (QTextBlock row = box.document()->begin(); row.isValid(); row = row.next()) {
         const int state = row.userState();
-        if (lines.isEmpty() || state < kRowGoesOn) {  // kRowStartsLine
+        if (lines.isEmpty() || state < kRowGoesOn) {  // kRowStartsLine or kRowTyped
             lines << row.text();
             continue;
         }
@@ -61,4 +63,10 @@ QStringList BoxLines(const QPlainTextEdit& box)
         lines.back() += row.text();
     }
     return lines;
+}
+
+bool BoxEndsInTypedBreak(const QPlainTextEdit& box)
+{
+    const QTextBlock last = box.document()->lastBlock();
+    return last.blockNumber() > 0 && last.text().isEmpty() && last.userState() == kRowTyped;
 }
