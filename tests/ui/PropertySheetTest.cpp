@@ -364,6 +364,7 @@ TEST_F(PropertySheetTest, LinesRowGivesBackTheLinesTheUserLeftAsTheyWere)
          [](QTextDocument& doc) {
              QTextCursor at(&doc);
              at.movePosition(QTextCursor::End);
+             at.insertBlock();
              at.insertText(QStringLiteral("neu"));
              at.insertBlock();
          },
