@@ -13,7 +13,7 @@
 // hidden page at least 0.5 of the board without displays.
 //
 // CharacterDisplayLine/N: a character put into a character display whose line holds N
-// characters (below).
+// characters (below). CharacterDisplayStream/N: N characters received in one line (below).
 //
 // Run (Release build):
 //   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_SANITIZE=OFF
@@ -41,6 +41,9 @@
 #include <QApplication>
 #include <QPoint>
 #include <QWidget>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -185,6 +188,65 @@ void BM_CharacterDisplayLine(benchmark::State& state)
 }
 
 BENCHMARK(BM_CharacterDisplayLine)->Arg(100)->Arg(4800)->Arg(100000)->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// The heap in use, and the peak resident memory of the process so far, in MB.
+double HeapInUseMb()
+{
+    return double(mallinfo2().uordblks) / 1e6;
+}
+
+double PeakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1e3;
+}
+
+// CharacterDisplayStream/N: N characters without a carriage return received by a shown
+// character display of its usual size (160 x 64): put one by one as the component puts them,
+// written to the text area at each full buffer, and at each tick (every 500 characters: 10 kB/s
+// at the 50-ms tick) the display painted and the events handled. Counters: the time a character
+// ("per char"), the heap the display holds at the end ("held MB") and the process's peak
+// resident memory ("peak MB"; run one size a process to read it for that size). Goal: the time
+// a character the same from 1 KB to 10 MB, and the memory bounded.
+void BM_CharacterDisplayStream(benchmark::State& state)
+{
+    const auto total = int(state.range(0));
+    double held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double before = HeapInUseMb();
+        auto page = std::make_unique<QWidget>();
+        auto* display = ShownElement<TASCII_Display>(*page, QRect(10, 10, 160, 64));
+        state.ResumeTiming();
+        for (int i = 0; i < total; ++i) {
+            display->PutChar(uint8_t('a' + i % 26));
+            if (i % 500 == 499) {
+                display->LineCount();
+                display->repaint();
+                QApplication::processEvents();
+            }
+        }
+        display->LineCount();
+        display->repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        held = HeapInUseMb() - before;
+        if (display->Text().isEmpty())
+            state.SkipWithError("the display shows nothing");
+        page.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["per char"] = benchmark::Counter(double(total), benchmark::Counter::kIsIterationInvariantRate |
+                                                                      benchmark::Counter::kInvert);
+    state.counters["held MB"] = held;
+    state.counters["peak MB"] = PeakMb();
+}
+
+BENCHMARK(BM_CharacterDisplayStream)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(10000000)
+    ->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -262,8 +262,13 @@ public:
     explicit TMemoPropEditor(QWidget* parent);
     QPlainTextEdit* Memo = nullptr;
 
+    // The lines given while the box is unmodified; once it is edited, its lines, of which each
+    // line the user left comes back as it was given (widgets/BoxRows.h).
     QStringList Lines() const;
     void SetLines(const QStringList& lines);
+
+private:
+    QStringList m_given;
 };
 
 class TCheckPropEditor : public TPropEditor {

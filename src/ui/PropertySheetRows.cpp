@@ -12,6 +12,7 @@
 #include "ui/Hotkey.h"
 #include "ui/OwnerDrawButton.h"
 #include "ui/WidgetHelpers.h"
+#include "widgets/BoxRows.h"
 #include "widgets/PlainText.h"
 
 #include <QCheckBox>
@@ -618,18 +619,21 @@ TMemoPropEditor::TMemoPropEditor(QWidget* parent)
 
 QStringList TMemoPropEditor::Lines() const
 {
-    const QString text = Memo->toPlainText();
-    if (text.isEmpty())
+    // Lines the user leaves come back as they were given, however the box shows them.
+    if (!Memo->document()->isModified())
+        return m_given;
+    QStringList lines = BoxLines(*Memo);
+    if (lines.size() == 1 && lines.constFirst().isEmpty())
         return {};
-    QStringList lines = text.split(u'\n');
-    if (lines.size() > 1 && lines.constLast().isEmpty())
+    if (BoxEndsInTypedBreak(*Memo))
         lines.removeLast(); // a final line break ends the last line, it opens no new one
     return lines;
 }
 
 void TMemoPropEditor::SetLines(const QStringList& lines)
 {
-    Memo->setPlainText(lines.join(u'\n'));
+    m_given = lines;
+    SetBoxLines(*Memo, lines);
 }
 
 TCheckPropEditor::TCheckPropEditor(QWidget* parent)

@@ -27,9 +27,37 @@ QString ToDocument(const QString& crlf)
 // the rows of a block are moved apart and the block grows by that room per row. Every
 // question for a block's geometry passes here before the editor reads its rows, so the rows
 // are placed again each time from their heights.
+// It also keeps every block's row count (QTextBlock::lineCount, summed by the document) exact
+// on demand, laying out only the blocks whose layout was cleared since: those an edit touched,
+// or all of them after a new width or wrap. So counting the rows after an edit costs what the
+// edit touched, not the whole text.
 class TWLXMemoLayout : public QPlainTextDocumentLayout {
 public:
     using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+    // Makes the row count of every block exact.
+    void CountRows()
+    {
+        QTextDocument* doc = document();
+        QTextBlock from, to;
+        if (m_allUncounted) {
+            from = doc->begin();
+            to = doc->lastBlock();
+        } else if (m_uncountedTo >= 0) {
+            const int last = std::max(0, doc->characterCount() - 1);
+            from = doc->findBlock(std::min(m_uncountedFrom, last));
+            to = doc->findBlock(std::min(m_uncountedTo, last));
+        }
+        for (QTextBlock b = from; b.isValid(); b = b.next()) {
+            ensureBlockLayout(b);
+            if (b == to)
+                break;
+        }
+        m_allUncounted = false;
+        m_uncountedTo = -1;
+    }
+    // After a new width or wrap, which lay every block out anew.
+    void UncountAll() { m_allUncounted = true; }
 
     int Extra() const { return m_extra; }
     void SetExtra(int extra)
@@ -63,8 +91,27 @@ public:
         return box;
     }
 
+protected:
+    void documentChanged(int from, int removed, int added) override
+    {
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        // The blocks from `from` over what went and came may have lost their layout; the range
+        // not yet counted moves with the text behind the change.
+        const int end = from + removed + added;
+        if (m_uncountedTo < 0) {
+            m_uncountedFrom = from;
+            m_uncountedTo = end;
+            return;
+        }
+        const auto moved = [&](int p) { return p < from ? p : p >= from + removed ? p + added - removed : from; };
+        m_uncountedFrom = std::min(moved(m_uncountedFrom), from);
+        m_uncountedTo = std::max(moved(m_uncountedTo), end);
+    }
+
 private:
     int m_extra = 0;
+    bool m_allUncounted = true;
+    int m_uncountedFrom = 0, m_uncountedTo = -1;  // document positions; none while To < 0
 };
 
 // The margin's own widget beside the viewport; the memo paints it.
@@ -312,32 +359,22 @@ void TWLXCustomMemo::ReplaceAt(int position, int count, const QString& text)
 
 int TWLXCustomMemo::RowCount() const
 {
-    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
-    int rows = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        if (layout)
-            layout->ensureBlockLayout(b);
-        rows += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
-    }
-    return rows - 1;
+    m_layout->CountRows();
+    return document()->lineCount() - 1;
 }
 
 int TWLXCustomMemo::TopRow() const
 {
-    const QTextBlock first = firstVisibleBlock();
-    int row = 1;
-    for (QTextBlock b = document()->begin(); b.isValid() && b != first; b = b.next())
-        row += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
-    return row;
+    m_layout->CountRows();
+    return firstVisibleBlock().firstLineNumber() + 1;
 }
 
 int TWLXCustomMemo::CurrentRow() const
 {
+    m_layout->CountRows();
     const QTextCursor c = textCursor();
     const QTextBlock current = c.block();
-    int row = 1;
-    for (QTextBlock b = document()->begin(); b.isValid() && b != current; b = b.next())
-        row += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
+    int row = current.firstLineNumber() + 1;
     if (current.layout() && current.layout()->lineCount() > 0)
         row += std::max(0, current.layout()->lineForTextPosition(c.positionInBlock()).lineNumber());
     return row;
@@ -359,6 +396,7 @@ void TWLXCustomMemo::ApplyWrap()
     // Right and centred text always wraps.
     const bool wrap = m_wordWrap || m_alignment != TWLXTextAlignment::taLeftJustify;
     setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m_layout->UncountAll();
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(m_alignment == TWLXTextAlignment::taRightJustify ? Qt::AlignRight
                         : m_alignment == TWLXTextAlignment::taCenter    ? Qt::AlignHCenter
@@ -480,6 +518,9 @@ void TWLXCustomMemo::LayoutBars()
 
 void TWLXCustomMemo::resizeEvent(QResizeEvent* event)
 {
+    // The editor hears here of its viewport's size too, and lays the text out anew for a new width.
+    if (event->size().width() != event->oldSize().width())
+        m_layout->UncountAll();
     QPlainTextEdit::resizeEvent(event);
     LayoutBars();
     CountRowsChanged();

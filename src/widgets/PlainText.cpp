@@ -116,7 +116,7 @@ QString TipHead(const QString& text)
     qsizetype end = std::min(text.size(), kTipChars);
     int lines = 1;
     for (qsizetype i = 0; i < end; ++i)
-        if (text.at(i) == u'\n' && ++lines > kTipLines)
+        if (IsTipLineBreak(text.at(i)) && ++lines > kTipLines)
             end = i;
     return TextHead(text, end);
 }

@@ -38,8 +38,14 @@ inline constexpr int kTipLines = 60;
 // Put into a tip's text where Qt would see a tag: a character of no width and no glyph.
 inline constexpr char16_t kNoWidthJoiner = u'\x2060';
 
-// The head of text that a tip shows: at most kTipChars characters and kTipLines lines, ended by
-// "…" when the text goes on.
+// Whether a tip starts a new line at c: Qt's tip parts its lines at LF and at the line separator
+// U+2028 alone (it shows a CR as a blank, and U+2029, VT and FF as nothing).
+inline bool IsTipLineBreak(QChar c)
+{
+    return c == u'\n' || c == QChar::LineSeparator;
+}
+// The head of text that a tip shows: at most kTipChars characters and kTipLines lines (counted by
+// IsTipLineBreak), ended by "…" when the text goes on.
 QString TipHead(const QString& text);
 // What a tool tip is given so that it shows the characters of text's head (TipHead): the head
 // itself when Qt reads it as plain text anyway, else the head with a joiner of no width

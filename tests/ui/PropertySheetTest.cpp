@@ -20,7 +20,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTemporaryDir>
 
@@ -333,6 +336,51 @@ TEST_F(PropertySheetTest, TextLimitStopsTypingButKeepsALongerStoredText)
     edit->clear();
     edit->insert(QStringLiteral("abcdefgh"));
     EXPECT_LE(edit->text().size(), 5);
+}
+
+// The lines row gives back each line the user leaves as it was given, also one holding a
+// character the box turns into a blank or takes for a break, and a last empty line; a break
+// typed after the last line opens no new one.
+TEST_F(PropertySheetTest, LinesRowGivesBackTheLinesTheUserLeftAsTheyWere)
+{
+    const QStringList given = {QStringLiteral("1\u00a0kW"), QStringLiteral("a\rb"), QStringLiteral("c\u2028d"),
+                               QStringLiteral("e\u2029f\tg "), QStringLiteral("h") + QChar(0) + u'i',
+                               QStringLiteral("Zeile"), QString()};
+    struct TCase {
+        const char* name;
+        std::function<void(QTextDocument&)> edit;
+        QStringList expected;
+    };
+    QStringList edited = given;
+    edited[5] = QStringLiteral("Zeileneu");
+    const TCase cases[] = {
+        {"untouched", [](QTextDocument&) {}, given},
+        {"one line edited",
+         [](QTextDocument& doc) {
+             QTextCursor at = doc.find(QStringLiteral("Zeile"));
+             at.clearSelection();
+             at.insertText(QStringLiteral("neu"));
+         },
+         edited},
+        {"a line typed after the last",
+         [](QTextDocument& doc) {
+             QTextCursor at(&doc);
+             at.movePosition(QTextCursor::End);
+             at.insertBlock();
+             at.insertText(QStringLiteral("neu"));
+             at.insertBlock();
+         },
+         given + QStringList{QStringLiteral("neu")}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sheet.Clear();
+        m_lines = given;
+        m_sheet.AddMemoProp("Memo", m_lines, 100, 50);
+        c.edit(*static_cast<TMemoPropEditor*>(Row(0))->Memo->document());
+        m_sheet.Rows().at(0)->WriteBack();
+        EXPECT_EQ(m_lines, c.expected);
+    }
 }
 
 TEST_F(PropertySheetTest, ClearFreesRowsAndStartsAtTheTop)

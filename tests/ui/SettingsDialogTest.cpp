@@ -157,7 +157,11 @@ const TWriteBackCase kWriteBackCases[] = {
      [](QDialog& d) { Control<QLineEdit>(d, "Edit")->setText(QString::fromUtf8("Grün € Ω")); },
      [](TVars& v) { v.Text = QString::fromUtf8("Grün € ?"); }},
     {"memo", [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddMemoProp("Text", v.Lines, 120, 60); },
-     [](QDialog& d) { Control<QPlainTextEdit>(d, "Memo")->setPlainText(QStringLiteral("x\n\ny\n")); },
+     [](QDialog& d) {
+         auto* memo = Control<QPlainTextEdit>(d, "Memo");
+         memo->selectAll();
+         memo->insertPlainText(QStringLiteral("x\n\ny\n"));
+     },
      [](TVars& v) { v.Lines = QStringList{QStringLiteral("x"), QString(), QStringLiteral("y")}; }},
     {"check", [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddCheckProp("Aktiv", v.Checked); },
      [](QDialog& d) { Control<QCheckBox>(d, "Check")->setChecked(true); },

@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -157,6 +158,60 @@ TEST(MemoTest, RowCountEventFollowsEveryEdit)
     memo.Lines().Delete(0);
     EXPECT_EQ(changes, 2);   // 0 -> 1 -> 0 rows after the line break
     EXPECT_EQ(memo.RowCount(), 0);
+}
+
+// The rows are counted anew where an edit touched the text, and only there: a block the edit did
+// not reach is not laid out again, and the count is still that of every row. A new width or
+// wrap counts them all.
+TEST(MemoTest, AnEditCountsTheRowsItTouched)
+{
+    TShownMemo shown;
+    TWLXMemo& memo = *shown.Memo;
+    SetColumns(memo, 10);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("abcd ").repeated(i % 7);
+    memo.SetText(lines.join(QStringLiteral("\r\n")));
+    const auto everyRow = [&] {
+        auto* layout = qobject_cast<QPlainTextDocumentLayout*>(memo.document()->documentLayout());
+        int rows = 0;
+        for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+            layout->ensureBlockLayout(b);
+            rows += std::max(1, b.layout()->lineCount());
+        }
+        return rows - 1;
+    };
+    const struct {
+        const char* name;
+        int block, at, removed;  // removed: characters from there on, across blocks
+        QString inserted;
+    } edits[] = {
+        {"a character", 3, 1, 0, QStringLiteral("x")},
+        {"words that wrap", 299, 0, 0, QStringLiteral("efgh ").repeated(5)},
+        {"new lines", 10, 2, 0, QStringLiteral("p\nq\nr ").repeated(4)},
+        {"across lines", 20, 2, 40, QString()},
+        {"the last lines", 280, 0, 0, QStringLiteral("\n").repeated(3)},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        memo.RowCount();
+        QTextBlock far = memo.document()->findBlockByNumber(150);
+        far.layout()->clearLayout();
+        QTextCursor edit(memo.document()->findBlockByNumber(e.block));
+        edit.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, e.at);
+        edit.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, e.removed);
+        edit.insertText(e.inserted);
+        const int counted = memo.RowCount();
+        EXPECT_EQ(far.layout()->lineCount(), 0) << "laid out again";
+        EXPECT_EQ(counted, everyRow());
+    }
+    memo.SetWordWrap(false);
+    EXPECT_EQ(memo.RowCount(), memo.document()->blockCount() - 1);
+    memo.SetWordWrap(true);
+    EXPECT_EQ(memo.RowCount(), everyRow());
+    memo.resize(memo.width() / 2, memo.height());
+    QApplication::processEvents();
+    EXPECT_EQ(memo.RowCount(), everyRow());
 }
 
 TEST(MemoTest, EnterBreaksTheLineUnlessItMovesTheFocusAndInsertTogglesOverwrite)

@@ -33,6 +33,16 @@ const QString kHtmlLookingTexts[] = {
     QStringLiteral("a < b > c"),
 };
 
+// The size of the tip that shows text over window (invalid when none shows).
+QSize ShownTipSize(QWidget& window, const QString& text)
+{
+    ShowToolTipText(window.mapToGlobal(QPoint(2, 2)), text, &window);
+    const QLabel* tip = ShownToolTip();
+    const QSize size = tip ? tip->size() : QSize();
+    QToolTip::hideText();
+    return size;
+}
+
 TEST(PlainTextTest, LabelsAndTipsShowTheCharactersOfTheirText)
 {
     for (const QString& text : kHtmlLookingTexts) {
@@ -93,6 +103,7 @@ TEST(PlainTextTest, TipsAndTitlesShowTheHeadOfALongText)
     } cases[] = {
         {"one long line", QString(100000, u'w')},
         {"many lines", QStringLiteral("Zeile\n").repeated(10000)},
+        {"lines parted by the line separator", QStringLiteral("Zeile\u2028").repeated(10000)},
         {"looks like HTML", QStringLiteral("<b>fett</b> ").repeated(10000)},
         {"control characters", QString(100000, QChar(1))},
     };
@@ -100,7 +111,7 @@ TEST(PlainTextTest, TipsAndTitlesShowTheHeadOfALongText)
         SCOPED_TRACE(c.name);
         const QString tip = ToolTipShowing(c.text);
         EXPECT_LE(tip.size(), kTipChars + 2);
-        EXPECT_LE(tip.count(u'\n'), kTipLines);
+        EXPECT_LE(tip.count(u'\n') + tip.count(QChar::LineSeparator), kTipLines);
         EXPECT_TRUE(tip.endsWith(goesOn));
         EXPECT_TRUE(c.text.startsWith(QString(tip).remove(QChar(kNoWidthJoiner)).chopped(1)));
         const QString title = TitleShowing(c.text);
@@ -113,6 +124,21 @@ TEST(PlainTextTest, TipsAndTitlesShowTheHeadOfALongText)
     EXPECT_EQ(ToolTipShowing(lines), lines) << "a tip of as many lines as it holds is whole";
 }
 
+// A tip is as tall as its head of kTipLines lines, whichever character parts them (a CR before
+// a LF parts nothing more).
+TEST(PlainTextTest, ATipOfManyLinesIsAsTallAsItsHead)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    const auto tipHeight = [&](const QString& text) { return ShownTipSize(window, text).height(); };
+    const int head = tipHeight(QStringLiteral("Zeile\n").repeated(kTipLines));
+    ASSERT_GT(head, 0);
+    for (const QString& parted : {QStringLiteral("\n"), QStringLiteral("\u2028"), QStringLiteral("\r\n")})
+        EXPECT_EQ(tipHeight((QStringLiteral("Zeile") + parted).repeated(500)), head)
+            << QString::number(parted.front().unicode(), 16).toStdString();
+}
+
 // A tip that looks like HTML wraps as plain text does: a line wider than the screen is broken
 // into lines within the screen, a short one is not.
 TEST(PlainTextTest, ATipThatLooksLikeHtmlWrapsAsPlainText)
@@ -120,13 +146,7 @@ TEST(PlainTextTest, ATipThatLooksLikeHtmlWrapsAsPlainText)
     QWidget window;
     window.resize(200, 100);
     window.show();
-    const auto tipSize = [&](const QString& text) {
-        ShowToolTipText(window.mapToGlobal(QPoint(2, 2)), text, &window);
-        const QLabel* tip = ShownToolTip();
-        const QSize size = tip ? tip->size() : QSize();
-        QToolTip::hideText();
-        return size;
-    };
+    const auto tipSize = [&](const QString& text) { return ShownTipSize(window, text); };
     const QSize shortPlain = tipSize(QStringLiteral("Kessel kurz"));
     ASSERT_TRUE(shortPlain.isValid());
     EXPECT_EQ(tipSize(QStringLiteral("<b>Kessel</b> kurz")).height(), shortPlain.height());

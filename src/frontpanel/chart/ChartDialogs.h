@@ -3,6 +3,8 @@
 // that edits a pinned comment. Tests reach their controls by object name through the modal
 // dialog responder.
 
+#include "widgets/BoxRows.h"
+
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
@@ -20,7 +22,8 @@ class QWidget;
 // Headline and comment lines of the printout. The memo holds the leading comment lines, at most
 // kMemoLines lines of kMemoChars characters in all, and takes them when the dialog is first
 // shown, so that a preview the user only looks at lays none of them out; lines beyond stay as
-// they are after the edited ones, and a note says how many.
+// they are after the edited ones, and a note says how many. The memo holds its lines as rows
+// (BoxRows.h): a line the user leaves comes back as it was given.
 class TprTextDlg : public QDialog {
 public:
     static constexpr qsizetype kMemoLines = 1000;
@@ -82,13 +85,11 @@ private:
 
 // Edits a comment: its text, the commented point and its font. Result 5 deletes it.
 // A line edit lays its whole text out at every change, so a comment longer than
-// kLineEditChars is edited in a box of rows of that many characters (each row a block, laid out
-// alone), which Enter does not part; an untouched box gives the comment back as it was.
+// kLineEditChars is edited in a box of rows (BoxRows.h), which Enter does not part; an untouched
+// box gives the comment back as it was.
 class TKommentarDlg : public QDialog {
 public:
-    static constexpr qsizetype kLineEditChars = 1000;
-    // The user state of a row that goes on from the one before without a break.
-    static constexpr int kRowGoesOn = 1;
+    static constexpr qsizetype kLineEditChars = kBoxRowChars;
 
     TKommentarDlg(QWidget* parent, const QString& text, double x, double y, const QFont& font);
     QLineEdit* xEdit = nullptr;

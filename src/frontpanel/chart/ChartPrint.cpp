@@ -12,6 +12,7 @@
 #include "platform/ModalDialogs.h"
 #include "platform/Printing.h"
 #include "ui/Formats.h"
+#include "widgets/BoxRows.h"
 #include "widgets/FittedText.h"
 
 #include <QApplication>
@@ -32,13 +33,11 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -585,11 +584,9 @@ void TprTextDlg::SetComments(const QStringList& comments)
 
 QStringList TprTextDlg::Comments() const
 {
-    // Lines the user did not edit come back as they were read (the text box would turn a
-    // no-break space into a blank and a line separator into a break).
     if (!m_filled || !Memo1->document()->isModified())
         return m_comments;
-    QStringList lines = Memo1->toPlainText().split(u'\n');
+    QStringList lines = BoxLines(*Memo1);
     if (lines.size() == 1 && lines.front().isEmpty())
         lines.clear();
     return lines + m_comments.mid(m_inMemo);
@@ -603,7 +600,7 @@ void TprTextDlg::showEvent(QShowEvent* event)
         while (m_inMemo < std::min(m_comments.size(), kMemoLines) &&
                chars + m_comments.at(m_inMemo).size() <= kMemoChars)
             chars += m_comments.at(m_inMemo++).size() + 1;
-        Memo1->setPlainText(m_comments.mid(0, m_inMemo).join(u'\n'));
+        SetBoxLines(*Memo1, m_comments.mid(0, m_inMemo));
         const qsizetype kept = m_comments.size() - m_inMemo;
         KeptNote->setText(Lang3Q("%1 weitere Zeilen bleiben, wie sie sind.", "%1 more lines stay as they are.",
                                  "%1 lignes de plus restent telles quelles.")
@@ -870,44 +867,15 @@ QString TKommentarDlg::Comment() const
         return KommentarEdit->text();
     if (!KommentarBox->document()->isModified())
         return m_given;
-    // Each row after the first keeps how the text before it ended: cut by the dialog (the rows
-    // join), at a break of the comment's own (that break again), or at one the user made (a
-    // line break; a row split by the user is new and keeps nothing).
-    QString text;
-    for (QTextBlock row = KommentarBox->document()->begin(); row.isValid(); row = row.next()) {
-        if (row != KommentarBox->document()->begin() && row.userState() != kRowGoesOn)
-            text += row.userState() > kRowGoesOn ? QChar(row.userState()) : QChar(u'\n');
-        text += row.text();
-    }
-    return text;
+    return BoxLines(*KommentarBox).join(u'\n');
 }
 
 void TKommentarDlg::SetComment(const QString& text)
 {
-    if (KommentarEdit) {
+    if (KommentarEdit)
         KommentarEdit->setText(text);
-        return;
-    }
-    // Rows of at most kLineEditChars, cut there or at a character the box takes for a break;
-    // the block of the row after each keeps how it ended (Comment() puts it back): a row the
-    // user splits keeps its own start and the new one after the split starts at a line break.
-    QStringList rows;
-    std::vector<int> ends;
-    qsizetype from = 0;
-    for (qsizetype at = 0; at <= text.size(); ++at) {
-        const bool end = at == text.size();
-        const QChar c = end ? QChar() : text.at(at);
-        const bool isBreak = !end && (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator);
-        if (end || isBreak || at - from == kLineEditChars) {
-            rows << text.mid(from, at - from);
-            ends.push_back(isBreak ? int(c.unicode()) : kRowGoesOn);
-            from = isBreak ? at + 1 : at;
-        }
-    }
-    KommentarBox->setPlainText(rows.join(u'\n'));
-    QTextBlock row = KommentarBox->document()->begin().next();
-    for (size_t k = 0; k < ends.size() && row.isValid(); ++k, row = row.next())
-        row.setUserState(ends[k]);
+    else
+        SetBoxLines(*KommentarBox, {text});
     m_given = text;
 }
 

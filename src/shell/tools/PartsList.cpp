@@ -15,6 +15,7 @@
 #include "shell/palette/PaletteCategories.h"
 #include "ui/WidgetHelpers.h"
 #include "widgets/Bitmaps.h"
+#include "widgets/BoxRows.h"
 #include "widgets/PlainText.h"
 #include "widgets/ToolGlyphs.h"
 
@@ -270,20 +271,34 @@ QString AskTextFile(QWidget* parent, bool save, const std::function<QString(bool
 
 } // namespace
 
+void TSList::SetLines(const QStringList& lines)
+{
+    SetBoxLines(*Memo, lines);
+}
+
+QStringList TSList::Lines() const
+{
+    return BoxLines(*Memo);
+}
+
 void TSList::SB_LoadClick()
 {
     const QString name = AskTextFile(this, false, AskFileName);
     if (name.isEmpty())
         return;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         MessageDlg(Lang3Q("Die Datei konnte nicht geöffnet werden: ",
                           "The file could not be opened: ", "Le fichier n'a pas pu être ouvert : ") +
                        name,
                    mtError, mbOK);
         return;
     }
-    Memo->setPlainText(QString::fromUtf8(file.readAll()));
+    // A line break of the file (LF or CR LF) ends a line; a CR alone belongs to its line.
+    QString text = QString::fromUtf8(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(u'\n'))
+        text.chop(1); // the line break that ends the last line opens no new one
+    SetLines(text.split(u'\n'));
 }
 
 void TSList::SB_SaveClick()
@@ -292,7 +307,7 @@ void TSList::SB_SaveClick()
     if (name.isEmpty())
         return;
     QString error;
-    if (!WriteWholeFile(name, (Memo->toPlainText() + u'\n').toUtf8(), &error))
+    if (!WriteWholeFile(name, (Lines().join(u'\n') + u'\n').toUtf8(), &error))
         MessageDlg(Lang3Q("Die Datei konnte nicht gespeichert werden: ",
                           "The file could not be saved: ",
                           "Le fichier n'a pas pu être enregistré : ") +
@@ -315,7 +330,7 @@ void TSList::SB_PrintClick()
     const QFontMetrics metrics(font);
     const int tab = metrics.horizontalAdvance(QStringLiteral("        "));
     int y = metrics.ascent() + 3 * metrics.lineSpacing();
-    const QStringList lines = Memo->toPlainText().split(u'\n');
+    const QStringList lines = Lines();
     for (const QString& line : lines) {
         if (y > printer.height()) {
             printer.newPage();

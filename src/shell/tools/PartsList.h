@@ -70,6 +70,11 @@ public:
     // File dialogs (empty result: cancelled); empty functions show a file dialog.
     std::function<QString(bool save)> AskFileName;
 
+    // The list's lines, as rows of the box (widgets/BoxRows.h): a line the user leaves is saved
+    // and printed as it was given or loaded.
+    void SetLines(const QStringList& lines);
+    QStringList Lines() const;
+
     void FormCreate();
     void SB_LoadClick();
     void SB_SaveClick();

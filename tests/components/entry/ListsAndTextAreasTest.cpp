@@ -213,6 +213,36 @@ TEST_F(TextAreaTest, CharacterDisplayKeepsALongLineInRows)
     EXPECT_TRUE(page.contains(HtmlText(QString::fromLatin1(line)) + QStringLiteral("</BR>")));
 }
 
+// Of a line that grows past what a display shows, it keeps the last kLineRows rows at most and
+// kLineRows - kDropRows at least: the tail reads as it came, backspaces take from it, and a
+// carriage return ends it as any line.
+TEST_F(TextAreaTest, CharacterDisplayKeepsTheTailOfALineThatGrowsPastWhatItShows)
+{
+    std::unique_ptr<TASCII_Display> d(NewElement<TASCII_Display>(nullptr));
+    constexpr int kRows = TASCII_Display::kLineRows, kRow = TASCII_Display::kRowChars;
+    QByteArray sent;
+    for (int i = 0; sent.size() < (kRows + 2) * kRow + 500; ++i)
+        sent += QByteArray::number(i) + ' ';
+    d->PutChar('x');
+    d->PutChar(13);
+    for (const char c : sent)
+        d->PutChar(uint8_t(c));
+    QString line = d->Text().mid(2);
+    EXPECT_GT(line.size(), (kRows - TASCII_Display::kDropRows) * kRow);
+    EXPECT_LE(line.size(), kRows * kRow);
+    EXPECT_TRUE(QString::fromLatin1(sent).endsWith(line));
+    EXPECT_EQ(d->LineCount(), 2);
+    EXPECT_LE(d->Memo->document()->blockCount(), kRows + 1);
+    EXPECT_EQ(d->Memo->document()->availableUndoSteps(), 0) << "a history keeps what went";
+
+    for (int i = 0; i < 5; ++i)
+        d->PutChar(8);
+    d->PutChar(13);
+    d->PutChar('y');
+    EXPECT_EQ(d->Text(), QStringLiteral("x\n") + line.chopped(5) + QStringLiteral("\ny"));
+    EXPECT_EQ(d->LineCount(), 3);
+}
+
 // Characters put in a step reach the text area at the next tick, or when the display is
 // shown again; a hidden display keeps them until then.
 TEST_F(TextAreaTest, CharacterDisplayWritesAtTheTickOrWhenShown)

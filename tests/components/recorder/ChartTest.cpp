@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QTextItem>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -679,6 +680,39 @@ TEST_F(ChartTest, CommentLinesSeenButNotEditedComeBackAsTheyWere)
         EXPECT_EQ(dialogs.Count(), 2);
         EXPECT_EQ(chart->CommentLines, lines);
     }
+}
+
+// Editing one comment line in the text dialog changes that line alone: every other line comes
+// back as it was given, also one holding a character the text box turns into a blank or takes
+// for a break, and one longer than a row.
+TEST_F(ChartTest, EditingOneCommentLineLeavesTheOthersAsTheyWere)
+{
+    const QStringList given = {QStringLiteral("1\u00a0kW"), QStringLiteral("a\rb"), QStringLiteral("c\u2028d"),
+                               QStringLiteral("e\u2029f\r\n"), QStringLiteral("g\nh\ufdd0i\ufdd1"),
+                               QStringLiteral("Kessel ").repeated(300), QStringLiteral("Zeile"), QString()};
+    auto chart = MakeChart(200, 100);
+    chart->CommentLines = given;
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([](QDialog& d) {
+        static_cast<TPreviewDlg&>(d).findChild<QPushButton*>(QStringLiteral("TextBtn"))->click();
+        return int(mrOk);
+    });
+    dialogs.Answer([](QDialog& d) {
+        auto& text = static_cast<TprTextDlg&>(d);
+        text.show();
+        QTextCursor edit = text.Memo1->document()->find(QStringLiteral("Zeile"));
+        edit.clearSelection();
+        edit.insertText(QStringLiteral("neu"));
+        text.hide();
+        return int(mrOk);
+    });
+    chart->PrintPreview();
+    EXPECT_EQ(dialogs.Count(), 2);
+    QStringList expected = given;
+    expected[6] = QStringLiteral("Zeileneu");
+    EXPECT_EQ(chart->CommentLines.size(), expected.size());
+    for (qsizetype i = 0; i < std::min(expected.size(), chart->CommentLines.size()); ++i)
+        EXPECT_EQ(chart->CommentLines.at(i).toStdString(), expected.at(i).toStdString()) << "line " << i;
 }
 
 // A comment longer than a line edit lays out quickly is edited in rows; untouched, it comes back

@@ -4,15 +4,21 @@
 
 #include "RecorderTestSupport.h"
 
+#include "frontpanel/chart/ChartDialogs.h"
 #include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -249,6 +255,37 @@ TEST_F(GrfFileTest, HeadlineHoldingTheMarkerReadsBack)
     EXPECT_EQ(back.Headline, QStringLiteral("A #FileVersion B  C"));
     EXPECT_EQ(back.Version, 40);
     EXPECT_EQ(back.Comments.size(), 1u);
+}
+
+// A printout line edited in the preview's text dialog is the only change the next save writes:
+// a no-break space of another line keeps its byte.
+TEST_F(GrfFileTest, APrintoutLineEditedInThePreviewIsTheOnlyChangeSaved)
+{
+    QByteArray file(kSmallFile);
+    file.replace("1\r\na\r\n", "2\r\n1\xA0kW\r\nZeile\r\n");
+    QTemporaryDir dir;
+    std::unique_ptr<TFPGraf> e(NewElement<TFPGraf>(nullptr));
+    ASSERT_TRUE(e->LoadGRF(WriteFile(dir, "a.GRF", file)));
+    const QString before = dir.filePath(QStringLiteral("before.GRF"));
+    ASSERT_TRUE(e->SaveGRF(before));
+    ASSERT_TRUE(ReadBack(before).contains("\r\n1\xA0kW\r\nZeile\r\n"));
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("TextBtn"))->click();
+        return int(mrOk);
+    });
+    dialogs.Answer([](QDialog& d) {
+        auto& text = static_cast<TprTextDlg&>(d);
+        text.show();
+        QTextCursor edit = text.Memo1->document()->find(QStringLiteral("Zeile"));
+        edit.insertText(QStringLiteral("Zeile 2"));
+        return int(mrOk);
+    });
+    e->Chart->PrintPreview();
+    EXPECT_EQ(dialogs.Count(), 2);
+    const QString after = dir.filePath(QStringLiteral("after.GRF"));
+    ASSERT_TRUE(e->SaveGRF(after));
+    EXPECT_EQ(ReadBack(after), ReadBack(before).replace("\r\nZeile\r\n", "\r\nZeile 2\r\n"));
 }
 
 // Texts of any length, as older recordings hold them (a print comment of a paragraph, a long

@@ -151,11 +151,13 @@ TEST_F(PartsListTest, SaveOnAFullDiskKeepsTheOldFile)
     EXPECT_EQ(old.readAll(), before);
 }
 
-// The list is saved as its lines, each ended by a line break, and loads back as it was.
+// The list is saved as its lines, each ended by a line break, and loads back as it was; a
+// loaded list saved again is the same file, also with lines holding a character the box turns
+// into a blank or takes for a break.
 TEST_F(PartsListTest, SavedListLoadsBack)
 {
     TSList list;
-    const QString file = dir.filePath(QStringLiteral("liste.txt"));
+    QString file = dir.filePath(QStringLiteral("liste.txt"));
     list.AskFileName = [&file](bool) { return file; };
     list.Memo->setPlainText(QStringLiteral("2 x Und\n1 x Zähler"));
     list.SB_SaveClick();
@@ -164,5 +166,19 @@ TEST_F(PartsListTest, SavedListLoadsBack)
     EXPECT_EQ(saved.readAll(), QByteArray("2 x Und\n1 x Z\xC3\xA4hler\n"));
     list.Memo->clear();
     list.SB_LoadClick();
-    EXPECT_EQ(list.Memo->toPlainText(), QStringLiteral("2 x Und\n1 x Zähler\n"));
+    EXPECT_EQ(list.Memo->toPlainText(), QStringLiteral("2 x Und\n1 x Zähler"));
+
+    const QByteArray bytes("1 x Kessel\xC2\xA0" "2\n1 x a\rb\n1 x c\xE2\x80\xA8" "d\n\tx \n\n");
+    const QString loaded = dir.filePath(QStringLiteral("geladen.txt"));
+    QFile given(loaded);
+    ASSERT_TRUE(given.open(QIODevice::WriteOnly));
+    given.write(bytes);
+    given.close();
+    file = loaded;
+    list.SB_LoadClick();
+    file = dir.filePath(QStringLiteral("wieder.txt"));
+    list.SB_SaveClick();
+    QFile again(file);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), bytes);
 }

@@ -20,6 +20,8 @@ TASCII_Display::TASCII_Display(QWidget* owner)
     BorderWidth = 0;
     Memo = new TWLXMemo(this);
     Memo->SetReadOnly(true);
+    // Nothing is undone in a read-only display; a history would keep every character received.
+    Memo->setUndoRedoEnabled(false);
     Memo->SetWantTabs(true);
     Memo->WantReturns = true;
     Memo->SetScrollBars(TWLXMemoScrollBarKind::skAuto);
@@ -30,23 +32,10 @@ TASCII_Display::TASCII_Display(QWidget* owner)
     Hint = QStringLiteral("ASCII-Display");
 }
 
-namespace {
-
-// The lines of the text: its blocks but for the rows a line goes on in.
-int LinesOf(const QTextDocument& doc)
-{
-    int lines = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
-        lines += block.userState() != TTextAreaElement::kLineGoesOn;
-    return lines;
-}
-
-} // namespace
-
 int TASCII_Display::LineCount() const
 {
     ApplyPending();
-    return LinesOf(*Memo->document());
+    return m_lines;
 }
 
 void TASCII_Display::PutChar(uint8_t c)
@@ -68,6 +57,8 @@ void TASCII_Display::ClearText()
 {
     m_pendingCount = 0;  // cleared with everything before
     TTextAreaElement::ClearText();
+    m_lines = 1;
+    m_lastLineRows = 1;
 }
 
 void TASCII_Display::ApplyPending() const
@@ -96,17 +87,22 @@ void TASCII_Display::ApplyPending() const
                     const int before = cursor.block().previous().userState();
                     cursor.deletePreviousChar();
                     cursor.block().setUserState(before);
+                    --m_lastLineRows;
                 }
             }
         } else if (c == 13) {
             cursor.insertBlock();
             cursor.block().setUserState(-1);
+            ++m_lines;
+            m_lastLineRows = 1;
             DropOldestLines(*doc);
             cursor.movePosition(QTextCursor::End);
             ++k;
         } else if (c == 18) {
             Memo->clear();
             cursor = QTextCursor(doc);
+            m_lines = 1;
+            m_lastLineRows = 1;
             ++k;
         } else {
             // The characters up to the next control code go in at once, a row at a time.
@@ -119,6 +115,8 @@ void TASCII_Display::ApplyPending() const
                 if (cursor.positionInBlock() >= kRowChars) {
                     cursor.insertBlock();
                     cursor.block().setUserState(kLineGoesOn);
+                    if (++m_lastLineRows > kLineRows)
+                        DropOldestRows(*doc);
                 }
                 const int room = kRowChars - cursor.positionInBlock();
                 cursor.insertText(text.left(room));
@@ -132,17 +130,27 @@ void TASCII_Display::ApplyPending() const
     Memo->ensureCursorVisible();
 }
 
-void TASCII_Display::DropOldestLines(QTextDocument& doc)
+void TASCII_Display::DropOldestLines(QTextDocument& doc) const
 {
-    if (doc.blockCount() <= kMaxLines)
-        return;
-    for (int lines = LinesOf(doc); lines > kMaxLines; --lines) {
+    for (; m_lines > kMaxLines; --m_lines) {
         QTextCursor first(&doc);
         while (first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor) &&
                first.block().userState() == kLineGoesOn) {
         }
         first.removeSelectedText();
     }
+}
+
+void TASCII_Display::DropOldestRows(QTextDocument& doc) const
+{
+    // The last line's first rows go with their breaks; the row after them starts the line.
+    const QTextBlock first = doc.findBlockByNumber(doc.blockCount() - m_lastLineRows);
+    const int start = first.userState();
+    QTextCursor rows(first);
+    rows.setPosition(doc.findBlockByNumber(first.blockNumber() + kDropRows).position(), QTextCursor::KeepAnchor);
+    rows.removeSelectedText();
+    rows.block().setUserState(start);
+    m_lastLineRows -= kDropRows;
 }
 
 void TASCII_Display::showEvent(QShowEvent* event)

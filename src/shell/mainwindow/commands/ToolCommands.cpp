@@ -119,7 +119,7 @@ void TToolCommands::PartsList()
     const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_partsLister->Groups = m_partsWindow->CB_Gruppen->isChecked();
     m_partsLister->Macros = m_partsWindow->CB_Makros->isChecked();
-    m_partsWindow->Memo->setPlainText(PartsListText(*m_partsLister, *w.CurrentBoard()).join(u'\n'));
+    m_partsWindow->SetLines(PartsListText(*m_partsLister, *w.CurrentBoard()));
     m_partsWindow->show();
     m_partsWindow->raise();
 }
