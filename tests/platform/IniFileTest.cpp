@@ -40,6 +40,9 @@
 
 namespace {
 
+// The group the tests' other users share.
+constexpr gid_t kGroup = 64000;
+
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,6 +53,18 @@ protected:
     void TearDown() override { SetDecimalSeparatorForTesting(QChar()); }
 
     QString Path(const QString& name) const { return dir.path() + u'/' + name; }
+
+    // A folder of kGroup's under the test's folder, which is opened to other users: one the
+    // group shares (02775) or one all may add to (01777, as /tmp).
+    QString SharedFolder(const QString& name, mode_t mode) const
+    {
+        EXPECT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString folder = Path(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        return folder;
+    }
 
     void Put(const QString& name, const QByteArray& bytes) const
     {
@@ -429,7 +444,6 @@ TEST_F(IniFileTest, SettingsAreWrittenWhereTheRuntimeFolderTakesNoFile)
 
 // Acts as user uid (its own group, and kGroup when inGroup; umask 002), as a forked process of
 // a test does before it writes or reads.
-constexpr gid_t kGroup = 64000;
 bool BecomeUser(uid_t uid, bool inGroup)
 {
     const gid_t groups[] = {kGroup};
@@ -459,11 +473,7 @@ TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString folder = Path("Gruppe");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    const QString folder = SharedFolder(QStringLiteral("Gruppe"), 02775);
     const QString file = folder + QStringLiteral("/ANLAGE_Default.set");
     constexpr int kRounds = 200;
     EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
@@ -569,16 +579,13 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     Put("target", "[mine]\r\nx=1\r\n");
     enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName };
     const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile, TKind::Folder,
                            TKind::Socket,   TKind::Link,    TKind::SecondName};
     for (const bool sticky : {false, true}) {
-        const QString folder = Path(sticky ? "shared" : "Gruppe");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), sticky ? 01777 : 02775), 0);
+        const QString folder = sticky ? SharedFolder(QStringLiteral("shared"), 01777)
+                                      : SharedFolder(QStringLiteral("Gruppe"), 02775);
         for (const TKind kind : kinds) {
             SCOPED_TRACE(testing::Message() << (sticky ? "sticky " : "group ") << int(kind));
             const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(int(kind));
@@ -659,11 +666,7 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QString folder = Path("Gruppe");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02775), 0);
+    const QString folder = SharedFolder(QStringLiteral("Gruppe"), 02775);
     struct Case {
         uid_t holder;
         mode_t during; // the file's permissions while the holder writes

@@ -104,19 +104,13 @@ std::optional<TFamily> Family(const std::string& symbol,
 
 int main(int argc, char** argv)
 {
-    fs::path root;
-    fs::path list;
-    fs::path libraries;
+    TLinkArguments links;
     std::set<std::string> gate;
     for (int a = 1; a < argc; ++a) {
+        if (links.Take(argc, argv, &a))
+            continue;
         const std::string arg = argv[a];
-        if (arg == "--root" && a + 1 < argc)
-            root = argv[++a];
-        else if (arg == "--links" && a + 1 < argc)
-            list = argv[++a];
-        else if (arg == "--libraries" && a + 1 < argc)
-            libraries = argv[++a];
-        else if (arg == "--gate" && a + 1 < argc)
+        if (arg == "--gate" && a + 1 < argc)
             gate.insert(argv[++a]);
         else {
             std::fprintf(stderr, "usage: check_code_gate --root <repo> --links <list> "
@@ -124,12 +118,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    const TLinkedCode code = ReadLinks(list, libraries, root);
     int refused = 0;
-    for (const std::string& problem : code.problems) {
-        std::printf("%s\n", problem.c_str());
-        ++refused;
-    }
+    const TLinkedCode code = links.Read(&refused);
     std::set<std::string> refusedNames;
     for (const auto& [name, what] : kFunctions)
         refusedNames.insert(name);

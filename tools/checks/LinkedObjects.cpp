@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -538,4 +539,29 @@ std::string Where(const TLinkedObject& object)
         named += "}";
     }
     return named + " (" + object.target + ", " + fs::path(object.file).filename().string() + ")";
+}
+
+bool TLinkArguments::Take(int argc, char** argv, int* a)
+{
+    if (*a + 1 >= argc)
+        return false;
+    const std::string arg = argv[*a];
+    fs::path* value = arg == "--root"        ? &root
+                      : arg == "--links"     ? &list
+                      : arg == "--libraries" ? &libraries
+                                             : nullptr;
+    if (!value)
+        return false;
+    *value = argv[++*a];
+    return true;
+}
+
+TLinkedCode TLinkArguments::Read(int* refused) const
+{
+    TLinkedCode code = ReadLinks(list, libraries, root);
+    for (const std::string& problem : code.problems) {
+        std::printf("%s\n", problem.c_str());
+        ++*refused;
+    }
+    return code;
 }

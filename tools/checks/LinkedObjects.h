@@ -40,6 +40,18 @@ struct TLinkedCode {
 TLinkedCode ReadLinks(const std::filesystem::path& list, const std::filesystem::path& libraries,
                       const std::filesystem::path& root);
 
+// What a check of the built code reads, as its command line names it: --root <repo> --links
+// <list> --libraries <list>.
+struct TLinkArguments {
+    std::filesystem::path root;
+    std::filesystem::path list;
+    std::filesystem::path libraries;
+    // Takes argv[*a] and the value after it (moving *a on) when it is one of those.
+    bool Take(int argc, char** argv, int* a);
+    // ReadLinks of those, each problem printed and counted in *refused.
+    TLinkedCode Read(int* refused) const;
+};
+
 // Every name that one of the shared libraries defines at the address of one of `names`, mapped
 // to that name (glibc's aliases: _IO_popen and popen, __fork and fork, _environ and environ).
 std::map<std::string, std::string> Aliases(const std::vector<std::string>& libraries,

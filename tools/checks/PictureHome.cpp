@@ -81,19 +81,13 @@ std::string Shown(const TRule& rule)
 
 int main(int argc, char** argv)
 {
-    std::filesystem::path root;
-    std::filesystem::path list;
-    std::filesystem::path libraries;
+    TLinkArguments links;
     std::set<std::string> home;
     for (int a = 1; a < argc; ++a) {
+        if (links.Take(argc, argv, &a))
+            continue;
         const std::string arg = argv[a];
-        if (arg == "--root" && a + 1 < argc)
-            root = argv[++a];
-        else if (arg == "--links" && a + 1 < argc)
-            list = argv[++a];
-        else if (arg == "--libraries" && a + 1 < argc)
-            libraries = argv[++a];
-        else if (arg == "--home" && a + 1 < argc)
+        if (arg == "--home" && a + 1 < argc)
             home.insert(argv[++a]);
         else {
             std::fprintf(stderr, "usage: check_picture_home --root <repo> --links <list> "
@@ -101,12 +95,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    const TLinkedCode code = ReadLinks(list, libraries, root);
     int refused = 0;
-    for (const std::string& problem : code.problems) {
-        std::printf("%s\n", problem.c_str());
-        ++refused;
-    }
+    const TLinkedCode code = links.Read(&refused);
     for (const TLinkedObject& object : code.objects) {
         const bool atHome =
             std::all_of(object.sources.begin(), object.sources.end(),

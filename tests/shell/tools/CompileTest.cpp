@@ -95,6 +95,16 @@ protected:
         return static_cast<TBTSound*>(board.AddComponent(std::move(sound)));
     }
     QString Target(const char* name) const { return out.filePath(QString::fromLatin1(name)); }
+    // A folder all users may add to, with the sticky bit (as /tmp), under the output folder,
+    // which is opened to other users.
+    QString StickyFolder() const
+    {
+        EXPECT_EQ(::chmod(QFile::encodeName(out.path()).constData(), 0755), 0);
+        const QString shared = Target("shared");
+        EXPECT_TRUE(QDir().mkpath(shared));
+        EXPECT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        return shared;
+    }
     // Starts a compiled program in its folder, headless.
     static void Start(QProcess& program, const QString& folder, const QString& file,
                       const QProcessEnvironment& extra = {})
@@ -791,10 +801,7 @@ TEST_F(CompileTest, AnotherUsersLinkInAStickyFolderLeadsNowhere)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
-    ASSERT_EQ(::chmod(QFile::encodeName(out.path()).constData(), 0755), 0);
-    const QString shared = Target("shared");
-    ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString shared = StickyFolder();
     const QString mine = Target("home/.ssh");
     ASSERT_TRUE(QDir().mkpath(mine));
     const QString keys = mine + QStringLiteral("/authorized_keys");
@@ -1391,10 +1398,7 @@ TEST_F(CompileTest, AnotherUsersNameBesideTheFolderIsPassedBy)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
-    ASSERT_EQ(::chmod(QFile::encodeName(out.path()).constData(), 0755), 0);
-    const QString shared = Target("shared");
-    ASSERT_TRUE(QDir().mkpath(shared));
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString shared = StickyFolder();
     WriteFile(QStringLiteral("mine/keep.txt"), "mine");
     const QString target = shared + QStringLiteral("/dist");
     ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven")));
