@@ -25,6 +25,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+QString UserName(uid_t uid)
+{
+    if (const passwd* entry = ::getpwuid(uid))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::number(uid);
+}
+
+QString ChildPath(const QString& folder, const QString& name)
+{
+    return folder == QLatin1String("/") ? u'/' + name : folder + u'/' + name;
+}
+
 namespace {
 
 QStringList& StopFolders()
@@ -36,13 +48,6 @@ QStringList& StopFolders()
 bool TrustedOwner(uid_t owner)
 {
     return owner == ::geteuid() || owner == 0;
-}
-
-QString UserName(uid_t uid)
-{
-    if (const passwd* entry = ::getpwuid(uid))
-        return QString::fromLocal8Bit(entry->pw_name);
-    return QString::number(uid);
 }
 
 QString Shown(const QString& path)
@@ -211,11 +216,6 @@ QString FileReachedBy(const QString& realPath, const QString& name)
         .arg(Shown(realPath), Shown(asGiven));
 }
 
-QString Child(const QString& folder, const QString& name)
-{
-    return folder == QLatin1String("/") ? u'/' + name : folder + u'/' + name;
-}
-
 // Whether the tests' stop folders take folder out of the judging: it is one of them, or lies
 // above one that target (where the walk goes) lies in.
 bool Exempt(const QString& folder, const QString& target)
@@ -269,7 +269,7 @@ QString WayVerdict(const QString& folder, const struct stat& info, const QString
         return QString();
     const bool sticky = (info.st_mode & S_ISVTX) != 0;
     if (sticky && entry && !TrustedOwner(entry->st_uid)) {
-        const QString below = Child(folder, name);
+        const QString below = ChildPath(folder, name);
         if (S_ISLNK(entry->st_mode))
             return LinkText(below, *entry);
         if (S_ISDIR(entry->st_mode))
@@ -359,7 +359,7 @@ TWalk Walk(const QString& path, const QString& entry, TMissingFolders missing)
             continue;
         }
         const TStep& here = steps.back();
-        const QString child = Child(here.path, name);
+        const QString child = ChildPath(here.path, name);
         const QString wanted = todo.isEmpty() ? child : child + u'/' + todo.join(u'/');
         const QByteArray local = QFile::encodeName(name);
         struct stat info {};
@@ -427,7 +427,7 @@ TWalk Walk(const QString& path, const QString& entry, TMissingFolders missing)
         const bool exists = ::fstatat(last.fd.Get(), QFile::encodeName(entry).constData(), &info,
                                       AT_SYMLINK_NOFOLLOW) == 0;
         why = WayVerdict(last.path, last.info, entry, exists ? &info : nullptr,
-                         Child(last.path, entry));
+                         ChildPath(last.path, entry));
     }
     if (!why.isEmpty())
         return fail(why);
@@ -520,7 +520,7 @@ TJudgedFolder TJudgedFolder::OpenAbove(const QString& path, const QString& entry
 TJudgedFolder TJudgedFolder::OpenFolder(const QString& name) const
 {
     TJudgedFolder folder;
-    const QString path = Child(m_realPath, name);
+    const QString path = ChildPath(m_realPath, name);
     if (!IsOpen() || name.isEmpty() || name.contains(u'/') || name == QLatin1String(".")
         || name == QLatin1String("..") || HasControlCharacter(name)) {
         folder.m_reason = CannotReachText(path);

@@ -23,6 +23,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+// The name of the user with that id, or the number when the system knows no name.
+QString UserName(uid_t uid);
+
+// The path of `name` in `folder` (also in the root folder).
+QString ChildPath(const QString& folder, const QString& name);
+
 enum class TJudgeRule {
     // A file a project, the settings or the user name: the file and every folder it lies in
     // belong to the user or to root and no one else may write them.

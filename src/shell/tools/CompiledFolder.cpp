@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,11 +22,6 @@ QString FolderOf(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     return folder.isEmpty() ? QStringLiteral("/") : folder;
-}
-
-QString Beside(const QString& folder, const QString& name)
-{
-    return folder == QLatin1String("/") ? u'/' + name : folder + u'/' + name;
 }
 
 QString DescriptorPath(int fd)
@@ -183,9 +177,7 @@ TCompiledFolder::~TCompiledFolder()
 
 QString TCompiledFolder::OwnerName() const
 {
-    if (const passwd* entry = ::getpwuid(m_beforeStatus.st_uid))
-        return QString::fromLocal8Bit(entry->pw_name);
-    return QString::number(m_beforeStatus.st_uid);
+    return UserName(m_beforeStatus.st_uid);
 }
 
 QString TCompiledFolder::AsideName() const
@@ -212,7 +204,7 @@ bool TCompiledFolder::MakeNew(QString* why)
             *why = Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
                           "The folder \"%1\" cannot be made: %2",
                           "Le dossier \"%1\" ne peut pas être créé : %2")
-                       .arg(QDir::toNativeSeparators(Beside(m_parent.RealPath(), name)),
+                       .arg(QDir::toNativeSeparators(ChildPath(m_parent.RealPath(), name)),
                             SystemErrorText(errno));
             return false;
         }
@@ -237,7 +229,7 @@ QString TCompiledFolder::PathOf(const QString& name) const
 
 QString TCompiledFolder::Shown(const QString& name) const
 {
-    const QString folder = Beside(m_parent.RealPath(), m_name);
+    const QString folder = ChildPath(m_parent.RealPath(), m_name);
     return QDir::toNativeSeparators(name.isEmpty() ? folder : folder + u'/' + name);
 }
 
@@ -293,7 +285,7 @@ bool TCompiledFolder::PutInPlace(QString* why)
             return changed();
         if (!RenameNoReplace(parent, made, name)) {
             if (!RenameNoReplace(parent, earlier, name))
-                m_kept = QDir::toNativeSeparators(Beside(m_parent.RealPath(), QFile::decodeName(earlier)));
+                m_kept = QDir::toNativeSeparators(ChildPath(m_parent.RealPath(), QFile::decodeName(earlier)));
             return changed();
         }
     }
@@ -318,7 +310,7 @@ bool TCompiledFolder::PutInPlace(QString* why)
         if (!aside.isEmpty())
             earlier = aside;
     }
-    m_kept = QDir::toNativeSeparators(Beside(m_parent.RealPath(), QFile::decodeName(earlier)));
+    m_kept = QDir::toNativeSeparators(ChildPath(m_parent.RealPath(), QFile::decodeName(earlier)));
     return true;
 }
 
