@@ -12,7 +12,10 @@
 #include <QSoundEffect>
 #include <QUrl>
 
-#include <map>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,30 +57,77 @@ private:
 
 // Qt's sound effect opens the name it is given itself, in a thread of its own: a pipe named
 // there held the program's end, a device (a serial line) was opened and read. So the file is
-// opened here, once, without blocking and only when it is a regular file, and the effect gets
-// the name of that open file, which leads to it alone. Each opening gets a spelling of its own
-// (a slash more), since Qt keeps sounds by their name and a descriptor number comes again.
+// opened here, without blocking and only when it is a regular file, and the effect gets the
+// name of a descriptor that leads to that file (/proc/self/fd/N).
+//
+// Qt opens that name some time after it was given, so N must not lead elsewhere meanwhile: a
+// number closed before would come again for the next file the program opens (a serial line, a
+// pipe), and Qt would read that. So a player keeps one number for its life and points it at
+// each file it loads (dup3); when it goes, the number points at /dev/null and waits for the next
+// player. No number handed to Qt is ever closed.
+//
+// Qt keeps sounds by their name; each load adds its own count to the name (a query, which the
+// file name ignores), so a file changed between two loads is read again.
+
+// Numbers of players that went, each pointing at /dev/null. The window's thread alone makes
+// and ends players.
+std::vector<int>& SpareDescriptors()
+{
+    static std::vector<int> spare;
+    return spare;
+}
+
+// Points descriptor at /dev/null, or a new descriptor when it is -1; -1 when none can be made.
+int PointAtNull(int descriptor = -1)
+{
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || null < 0)
+        return null;
+    ::dup3(null, descriptor, O_CLOEXEC);
+    ::close(null);
+    return descriptor;
+}
+
 class TQtPlayer : public TSoundPlayer {
 public:
-    void Play(const QString& fileName) override
+    TQtPlayer()
     {
-        if (fileName != m_name || !m_file.IsOpen()) {
-            m_name = fileName;
-            m_file = TOpenedFile::Open(fileName);
-            static std::map<int, int> spellings;
-            const int fd = m_file.Handle();
-            m_effect.setSource(m_file.IsOpen()
-                                   ? QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/") + QString(spellings[fd]++, u'/')
-                                                         + QString::number(fd))
-                                   : QUrl());
+        std::vector<int>& spare = SpareDescriptors();
+        if (spare.empty()) {
+            m_descriptor = PointAtNull();
+        } else {
+            m_descriptor = spare.back();
+            spare.pop_back();
         }
-        if (m_file.IsOpen())
+    }
+    ~TQtPlayer() override
+    {
+        if (m_descriptor >= 0)
+            SpareDescriptors().push_back(PointAtNull(m_descriptor));
+    }
+    bool Load(const QString& fileName) override
+    {
+        static quint64 loads = 0;
+        const TOpenedFile file = TOpenedFile::Open(fileName);
+        m_loaded = file.IsOpen() && m_descriptor >= 0
+                   && ::dup3(file.Handle(), m_descriptor, O_CLOEXEC) == m_descriptor;
+        QUrl name;
+        if (m_loaded) {
+            name = QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/") + QString::number(m_descriptor));
+            name.setQuery(QString::number(++loads));
+        }
+        m_effect.setSource(name);
+        return m_loaded;
+    }
+    void Play() override
+    {
+        if (m_loaded)
             m_effect.play();
     }
 
 private:
-    QString m_name;
-    TOpenedFile m_file;   // before the effect, which goes first
+    int m_descriptor = -1;
+    bool m_loaded = false;
     QSoundEffect m_effect;
 };
 

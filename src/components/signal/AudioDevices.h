@@ -18,12 +18,16 @@ public:
     virtual int64_t Read(char* data, int64_t maxBytes) = 0;
 };
 
-// Plays wave files without waiting for them.
+// Plays one wave file at a time without waiting for it.
 class TSoundPlayer {
 public:
     virtual ~TSoundPlayer() = default;
-    // Starts the file; a file that cannot be played is silently ignored.
-    virtual void Play(const QString& fileName) = 0;
+    // Opens the file and makes it the sound Play starts, in place of the one before: at a
+    // run's start, never in a step. False, and no sound to play, when the file cannot be
+    // played. Each call reads the file afresh.
+    virtual bool Load(const QString& fileName) = 0;
+    // Starts the loaded sound; nothing when there is none. Opens and reads nothing: a step's.
+    virtual void Play() = 0;
 };
 
 class TAudioSystem {

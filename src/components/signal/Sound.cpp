@@ -62,16 +62,22 @@ QString TBTSound::GetHint() const
 
 void TBTSound::Calculate()
 {
-    if (InputFell(0, LastLevel)) {
-        if (!m_player) {
-            if (!AudioSystem().HasOutputDevice()) {
-                ReportMissingAudioDevice(TAudioKind::Output);
-                return;
-            }
-            m_player = AudioSystem().CreatePlayer();
+    if (InputFell(0, LastLevel) && m_loaded)
+        m_player->Play();
+}
+
+void TBTSound::SimPrepare()
+{
+    PlayName = FileName;
+    m_loaded = false;
+    if (!m_player) {
+        if (!AudioSystem().HasOutputDevice()) {
+            ReportMissingAudioDevice(TAudioKind::Output);
+            return;
         }
-        m_player->Play(PlayName);
+        m_player = AudioSystem().CreatePlayer();
     }
+    m_loaded = m_player->Load(PlayName);
 }
 
 void TBTSound::SimReset()

@@ -28,10 +28,14 @@ public:
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
     QString GetHint() const override;
-    // Without a sound output the edge plays nothing; the user is told once.
+    // Plays the sound the run's start loaded; without one the edge plays nothing.
     void Calculate() override;
+    // The run's start: the file is opened and handed to the player here, so that the step only
+    // plays. Without a sound output nothing plays; the user is told once.
+    void SimPrepare() override;
     void SimReset() override;
 
 private:
-    std::unique_ptr<TSoundPlayer> m_player;  // made at the first edge with a sound output
+    std::unique_ptr<TSoundPlayer> m_player;  // made at the first start with a sound output
+    bool m_loaded = false;                   // the player holds this run's sound
 };

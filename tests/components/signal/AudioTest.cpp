@@ -28,6 +28,9 @@
 
 #include <cstring>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 // A recording that hands out what the test appended to it.
@@ -80,8 +83,14 @@ public:
     {
         struct TPlayer : TSoundPlayer {
             QStringList& log;
+            QString loaded;
             explicit TPlayer(QStringList& l) : log(l) {}
-            void Play(const QString& name) override { log << name; }
+            bool Load(const QString& name) override
+            {
+                loaded = name;
+                return true;
+            }
+            void Play() override { log << loaded; }
         };
         return std::make_unique<TPlayer>(played);
     }
@@ -246,6 +255,7 @@ TEST_F(AudioTest, SoundPlaysOncePerFallingEdge)
 {
     auto s = Create<TBTSound>();
     s->FileName = QStringLiteral("/data/bell.wav");
+    s->SimPrepare();
     s->SimReset();
     TInputs in(*s);
     const double levels[] = {0, 5, 5, 0, 0, 0, 5, 0, 5};
@@ -274,6 +284,7 @@ TEST_F(AudioTest, SoundWithoutOutputDeviceIsReportedOnce)
     auto s1 = Create<TBTSound>();
     auto s2 = Create<TBTSound>();
     for (TBTSound* s : {s1.get(), s2.get()}) {
+        s->SimPrepare();
         s->SimReset();
         TInputs in(*s);
         for (double v : {5.0, 0.0, 5.0, 0.0}) {
@@ -284,6 +295,56 @@ TEST_F(AudioTest, SoundWithoutOutputDeviceIsReportedOnce)
     EXPECT_TRUE(audio.played.isEmpty());
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_TRUE(messages.Requests()[0].text.startsWith("Es ist kein Gerät zur Tonausgabe"));
+}
+
+// The real player behind a sound output that is there: the file is opened, and read by Qt,
+// at the start of each run, afresh, and an edge in the step opens nothing.
+TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bell.wav"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
+                         "\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00" "data\x00\x10\x00\x00", 44)
+              + QByteArray(4096, '\x01'));
+    out.close();
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN), 0);
+    const auto opens = [&] {
+        int count = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+            count += int(n / sizeof(inotify_event));  // no names: the file itself is watched
+        return count;
+    };
+    SetAudioSystem(nullptr);
+    struct TRealPlayer : TFakeAudio {
+        TAudioSystem& qt = AudioSystem();
+        std::unique_ptr<TSoundPlayer> CreatePlayer() override { return qt.CreatePlayer(); }
+    } real;
+    SetAudioSystem(&real);
+
+    auto s = Create<TBTSound>();
+    s->FileName = file;
+    TInputs in(*s);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        s->SimPrepare();
+        s->SimReset();
+        // The program's opening, and Qt's of the name it was given.
+        int opened = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (opened += opens()) >= 2; }, 5000))
+            << "the start opened the sound " << opened << " times, not by the program and Qt";
+        for (double v : {5.0, 0.0, 5.0, 0.0}) {
+            in.Set(0, v);
+            s->Calculate();
+            EXPECT_EQ(opens(), 0) << "an edge in the step opened the sound";
+        }
+        QTest::qWait(100);
+        EXPECT_EQ(opens(), 0) << "an edge in the step had the sound opened";
+    }
+    ::close(watch);
 }
 
 TEST_F(AudioTest, SoundRecordAndDialog)
@@ -327,7 +388,8 @@ TEST(SoundFileTest, APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened)
     if (qEnvironmentVariableIsSet(kSoundsToPlay)) {
         const std::unique_ptr<TSoundPlayer> player = AudioSystem().CreatePlayer();
         for (const QString& sound : qEnvironmentVariable(kSoundsToPlay).split(u'\n')) {
-            player->Play(sound);
+            player->Load(sound);
+            player->Play();
             QTest::qWait(500);
         }
         return;
