@@ -135,8 +135,8 @@ public:
 
 private:
     // Shows the local page at url from what the program reads of it, read once the caller (a
-    // component's step) has returned, unless another command came meanwhile; what is no regular
-    // file the program may read shows an empty page under its address.
+    // component's step) has returned, unless another command came meanwhile; what the program
+    // does not read (no regular file, too large) shows a line that says why, under its address.
     void ShowLocalPage(const QUrl& url)
     {
         const unsigned command = ++m_command;

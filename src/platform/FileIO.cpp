@@ -443,7 +443,6 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
             *error = text;
         return false;
     };
-    const QFileInfo info(fileName);
     const auto unreadable = [&](const QString& reason) {
         return fail(Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
                            "The file \"%1\" cannot be read.",
@@ -451,16 +450,6 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
                         .arg(shown) +
                     u'\n' + reason);
     };
-    const bool refuseLinks = links == TLinkPolicy::Refuse;
-    if (refuseLinks && info.isSymLink())
-        return unreadable(SymbolicLinkText());
-    if (!info.exists())
-        return fail(Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
-                           "Le fichier \"%1\" n'existe pas.")
-                        .arg(shown));
-    const auto notRegular = [&] { return fail(NotRegularFileText(shown)); };
-    if (!info.isFile())
-        return notRegular();
     const auto tooLarge = [&] {
         return fail(Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
                            "The file \"%1\" is too large (more than %2 bytes).",
@@ -468,27 +457,35 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
                         .arg(shown)
                         .arg(maxBytes));
     };
-    if (info.size() > maxBytes)
+    // Opened once and judged as opened: what is not a regular file (a pipe, a device) is never
+    // opened, even when the name comes to lead there while it is looked at.
+    const bool refuseLinks = links == TLinkPolicy::Refuse;
+    const TOpenedFile opened =
+        TOpenedFile::Open(fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow);
+    if (!opened.IsOpen()) {
+        switch (opened.Error()) {
+        case 0:
+            return fail(NotRegularFileText(shown));
+        case ENOENT:
+        case ENOTDIR:
+            return fail(Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
+                               "Le fichier \"%1\" n'existe pas.")
+                            .arg(shown));
+        case ELOOP:
+            if (refuseLinks)
+                return unreadable(SymbolicLinkText());
+            [[fallthrough]];
+        default:
+            return unreadable(SystemErrorText(opened.Error()));
+        }
+    }
+    if (opened.Status().st_size > maxBytes)
         return tooLarge();
-    // What is opened is checked again: the name may have become a link, a pipe or a larger
-    // file since it was looked at (a pipe opened without blocking cannot hold the open up).
-    const int fd = ::open(QFile::encodeName(fileName).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | (refuseLinks ? O_NOFOLLOW : 0));
-    if (fd < 0)
-        return unreadable(refuseLinks && errno == ELOOP ? SymbolicLinkText()
-                                                        : SystemErrorText(errno));
     QFile file;
-    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return unreadable(SystemErrorText(errno));
-    if (!S_ISREG(st.st_mode))
-        return notRegular();
-    if (st.st_size > maxBytes)
-        return tooLarge();
+    file.open(opened.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
     // The file may grow while it is read: never read past the limit.
     QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
+    bytes.reserve(qsizetype(opened.Status().st_size));
     char chunk[65536];
     for (;;) {
         const qint64 n = file.read(chunk, sizeof chunk);

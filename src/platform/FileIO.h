@@ -77,10 +77,11 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
 // brackets when there is one.
 QString CannotWriteText(const QString& fileName, const QString& reason = QString());
 
-// Reads a regular file of at most maxBytes. False with *error (a full sentence in the current
-// language naming the file) when it is missing, not a regular file, larger, or unreadable;
-// with TLinkPolicy::Refuse also when the name is a symbolic link, even one put there while
-// the file is opened.
+// Reads a regular file of at most maxBytes, opened once and judged as opened
+// (platform/OpenedFile.h: a pipe or a device is never opened). False with *error (a full
+// sentence in the current language naming the file) when it is missing, not a regular file,
+// larger, or unreadable; with TLinkPolicy::Refuse also when the name is a symbolic link, even
+// one put there while the file is opened.
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out,
                    QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow);
 

@@ -2,10 +2,8 @@
 
 #include "platform/Context.h"
 #include "platform/FileIO.h"
-#include "platform/OpenedFile.h"
 #include "platform/Picture.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -16,7 +14,7 @@
 
 namespace {
 
-// Largest page taken into the view; the rest of a longer one is cut off.
+// Largest page taken into the view.
 constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
 
 QString DecodePage(const QByteArray& bytes, const QString& contentType)
@@ -92,17 +90,12 @@ void TWebView::Open(const QUrl& url)
     m_address = url;
     if (url.isLocalFile()) {
         // Only a regular file is read: a pipe or a device named as a page would hold the window.
-        const TOpenedFile opened = TOpenedFile::Open(url.toLocalFile());
-        QFile file;
-        if (!opened.IsOpen()
-            || !file.open(opened.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            ShowFailure(opened.Error() != 0 ? SystemErrorText(opened.Error())
-                                            : NotRegularFileText(url.toLocalFile()));
+        QByteArray bytes;
+        if (QString error; !ReadWholeFile(url.toLocalFile(), kMaxPageBytes, &bytes, &error)) {
+            ShowFailure(error);
             return;
         }
-        const QByteArray bytes = file.read(kMaxPageBytes);
-        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-        if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        if (IsHtmlPageName(url.toLocalFile()))
             setHtml(DecodePage(bytes, QString()));
         else
             setPlainText(QString::fromUtf8(bytes));
@@ -163,6 +156,13 @@ QVariant TWebView::loadResource(int type, const QUrl& name)
 {
     // A page from the network reads no local file.
     return LoadLocalPageResource(type, m_address.isLocalFile() ? m_address.resolved(name) : QUrl());
+}
+
+bool IsHtmlPageName(const QString& fileName)
+{
+    static const QStringList html = {QStringLiteral("htm"), QStringLiteral("html"),
+                                     QStringLiteral("shtml"), QStringLiteral("xhtml")};
+    return html.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
 }
 
 QVariant LoadLocalPageResource(int type, const QUrl& url)

@@ -46,6 +46,10 @@ private:
     QUrl m_address;
 };
 
+// Whether a local page is shown as HTML, by its name's ending (.htm, .html, .shtml, .xhtml);
+// any other is shown as plain text.
+bool IsHtmlPageName(const QString& fileName);
+
 // A local file that a local page names (`type` a QTextDocument::ResourceType), or the page
 // itself, as a text view takes it: the maker's page view and the help window read their pages'
 // files through this alone. Pictures come from the picture home; a picture that cannot be read

@@ -4,18 +4,22 @@
 
 #include "components/media/MediaTestSupport.h"
 
+#include "common/OpenWatch.h"
 #include "common/StepAllocations.h"
 
 #include "components/media/Browser.h"
 #include "frontpanel/ElementTestSupport.h"
+#include "frontpanel/elements/media/LocalPage.h"
 #include "frontpanel/elements/media/WebBrowser.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/ModalDialogs.h"
 #include "widgets/FittedText.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QRegion>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -491,6 +495,58 @@ TEST_F(BrowserTest, WithoutAViewTheStepDoesNothing)
     c->Calculate();
     EXPECT_EQ(c->Outputs[0]->Value, 0.0L);
     c->SetLink(nullptr);
+}
+
+// A local page for the engine: shown as HTML or as text by its name's ending; one that is not
+// read (too large, a pipe, a link to a terminal, which stay unopened) shows a line that says
+// why, in the user's language.
+TEST_F(BrowserTest, ALocalPageIsShownByItsEndingAndOneNotReadSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("rohr.html"));
+    TOpenWatch watch(pipe);
+    const QString line = dir.filePath(QStringLiteral("leitung.html"));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), line));
+    const QByteArray html = "<p>Seite</p>";
+    const QByteArray none = "text/plain;charset=UTF-8";
+    struct Case {
+        const char* name;
+        QByteArray bytes;   // written unless empty
+        QByteArray type;
+        const char* why[3];  // the line shown instead, in German, English and French
+    };
+    const Case cases[] = {
+        {"a.html", html, "text/html", {}},
+        {"a.HTM", html, "text/html", {}},
+        {"a.xhtml", html, "text/html", {}},
+        {"a.shtml", html, "text/html", {}},
+        {"a.txt", html, "text/plain", {}},
+        {"gross.html", QByteArray(kMostLocalPage + 1, 'x'), none,
+         {"ist zu groß", "is too large", "est trop volumineux"}},
+        {"rohr.html", {}, none, {"keine gewöhnliche Datei", "not a regular file", "pas un fichier ordinaire"}},
+        {"leitung.html", {}, none, {"keine gewöhnliche Datei", "not a regular file", "pas un fichier ordinaire"}},
+    };
+    for (const Case& c : cases) {
+        const QString name = dir.filePath(QString::fromLatin1(c.name));
+        if (!c.bytes.isEmpty()) {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        for (uint8_t lang = 0; lang < 3; ++lang) {
+            SCOPED_TRACE(std::string(c.name) + " in language " + std::to_string(lang));
+            Ctx().CurrentLanguage = lang;
+            const TLocalPage page = ReadLocalPage(QUrl::fromLocalFile(name));
+            EXPECT_EQ(page.mimeType.toStdString(), c.type.toStdString());
+            EXPECT_EQ(page.ok, !c.why[lang]);
+            if (c.why[lang])
+                EXPECT_TRUE(page.bytes.contains(c.why[lang]) && page.bytes.contains(c.name)) << page.bytes.left(200).constData();
+            else
+                EXPECT_EQ(page.bytes.toStdString(), c.bytes.toStdString());
+        }
+    }
+    EXPECT_FALSE(watch.PipeOpened());
+    EXPECT_FALSE(watch.TerminalOpened());
 }
 
 // The engine ends the whole process when root starts its sandbox: for root the sandbox is

@@ -242,6 +242,38 @@ TEST(WebViewTest, OnlyALocalPageReadsLocalFilesAndOnlyRegularOnes)
     EXPECT_EQ(view.toPlainText().trimmed(), QStringLiteral("Seite"));
 }
 
+// A local page is shown as HTML or as text by its name's ending, as the browser element shows
+// it; one larger than the view takes shows why (a reason that names the file), none of it.
+TEST(WebViewTest, ALocalPageIsShownByItsEndingAndOneTooLargeSaysWhy)
+{
+    QTemporaryDir dir;
+    const QByteArray html = "<p>Seite</p>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString shown;  // the view's text; for the large page what it holds
+    } cases[] = {
+        {"page.xhtml", html, QStringLiteral("Seite")},
+        {"page.SHTML", html, QStringLiteral("Seite")},
+        {"page.txt", html, QString::fromLatin1(html)},
+        {"big.html", QByteArray(8 * 1024 * 1024 + 1, 'x'), QStringLiteral("big.html")},
+    };
+    for (const auto& c : cases) {
+        const QString name = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        TWebView view;
+        view.Navigate(name);
+        const QString text = view.toPlainText();
+        if (c.bytes == html)
+            EXPECT_EQ(text.trimmed().toStdString(), c.shown.toStdString()) << c.name;
+        else
+            EXPECT_TRUE(text.contains(c.shown) && !text.contains(QStringLiteral("xxxx"))) << text.left(200).toStdString();
+    }
+}
+
 // A local page naming a pipe and a link to a terminal (standing in for a serial line), by their
 // full names, in each way a page's HTML or style sheet names a picture or a style sheet, or
 // inside an SVG picture (under a picture's name, or in a data: address): showing the page opens

@@ -1,26 +1,19 @@
 #include "frontpanel/elements/media/LocalPage.h"
 
-#include "platform/OpenedFile.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/FileIO.h"
+#include "widgets/WebView.h"
 
 TLocalPage ReadLocalPage(const QUrl& address)
 {
     TLocalPage page;
     const QString name = address.toLocalFile();
-    const QString ending = QFileInfo(name).suffix().toLower();
-    page.mimeType = ending == u"html" || ending == u"htm" ? "text/html" : "text/plain";
-    const TOpenedFile opened = TOpenedFile::Open(name);
-    if (!opened.IsOpen() || opened.Status().st_size > kMostLocalPage)
-        return page;
-    QFile file;
-    if (!file.open(opened.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return page;
-    // The file may have grown since it was opened: never more than the engine takes.
-    page.bytes = file.read(kMostLocalPage + 1);
-    page.ok = file.error() == QFileDevice::NoError && page.bytes.size() <= kMostLocalPage;
-    if (!page.ok)
-        page.bytes.clear();
+    QString error;
+    page.ok = ReadWholeFile(name, kMostLocalPage, &page.bytes, &error);
+    if (!page.ok) {
+        page.bytes = error.toUtf8();
+        page.mimeType = "text/plain;charset=UTF-8";
+    } else {
+        page.mimeType = IsHtmlPageName(name) ? "text/html" : "text/plain";
+    }
     return page;
 }

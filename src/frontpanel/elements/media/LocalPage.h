@@ -10,14 +10,14 @@
 
 struct TLocalPage {
     bool ok = false;        // a regular file of at most kMostLocalPage bytes was read
-    QByteArray bytes;
-    QByteArray mimeType;    // "text/html" for an HTML page (.htm, .html), else "text/plain"
+    QByteArray bytes;       // the page; else the line that says why it is not shown
+    QByteArray mimeType;    // "text/html" for an HTML page (IsHtmlPageName), else plain text
 };
 
 // The engine takes a page given as bytes as one address of at most 2 MB.
 inline constexpr qint64 kMostLocalPage = qint64(2) << 20;
 
-// Reads the page at a file: address.
+// Reads the page at a file: address (platform/FileIO.h, ReadWholeFile).
 TLocalPage ReadLocalPage(const QUrl& address);
 
 // How the engine's module is given ReadLocalPage.
