@@ -851,10 +851,10 @@ void TFrontplatte::SetIcon(const QString& file)
             path = ResolvePath(path);
     }
     if (!path.isEmpty()) {
-        // The panel takes the first picture of an icon file.
-        const QImage picture = ReadPictureFile(path, TPictureUse::Icon);
-        if (!picture.isNull()) {
-            setWindowIcon(QIcon(QPixmap::fromImage(picture)));
+        // Each size an icon file brings, so that title bar and task bar take their own.
+        const QIcon icon = ReadIconFile(path);
+        if (!icon.isNull()) {
+            setWindowIcon(icon);
             m_iconFile = path;
             return;
         }

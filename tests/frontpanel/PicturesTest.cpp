@@ -99,3 +99,18 @@ TEST_F(PicturesTest, EachPlaceShowsThePicturesItTakesByTheirContent)
     }
     EXPECT_FALSE(pipe.Opened());
 }
+
+TEST_F(PicturesTest, TheWindowsIconBringsEachSizeOfItsIconFile)
+{
+    const QList<QSize> sizes = {{16, 16}, {32, 32}};
+    const QString file = Write(QStringLiteral("panel.ico"), PictureBytes("ico", sizes, kColour));
+    window->SetIcon(file);
+    EXPECT_EQ(window->IconFile(), file);
+    const auto widths = [](const QList<QSize>& list) {
+        QList<int> w;
+        for (const QSize& size : list)
+            w << size.width();
+        return w;
+    };
+    EXPECT_EQ(widths(window->windowIcon().availableSizes()), widths(sizes)) << "the sizes of the window's icon";
+}
