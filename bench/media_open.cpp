@@ -7,7 +7,10 @@
 // AVI, 320 x 240, 873 frames, its index at the end). Load/...: a new element's open until the
 // backend reports the medium loaded, and of that the element's call (call_ms), in which the
 // backend opens the medium; Reopen/...: the same element's open again, where the backend lets
-// the medium it had go first. ms per open, median of 5; the files stay in the page cache.
+// the medium it had go first (release_ms: that letting go, part of call_ms), at once after the
+// last load; ReopenSettled/...: the same after 30 ms of the backend's events (not timed), in
+// which it has read ahead and shown the middle's picture. ms per open, median of 5; the files
+// stay in the page cache.
 //
 // Run (Release build): build/bench/bench_media_open
 
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
@@ -170,8 +174,9 @@ void BM_Judge(benchmark::State& state, TKind kind)
 
 // Opens the medium in an element until the backend reports it loaded: a new element each time
 // (a project's opening makes it; letting the last one go is not timed), or the same element
-// again (its dialog confirmed, a run's stop), where the backend lets the last medium go first.
-void Open(benchmark::State& state, TKind kind, bool again)
+// again (its dialog confirmed, a run's stop), where the backend lets the last medium go first,
+// at once or once it has settled.
+void Open(benchmark::State& state, TKind kind, bool again, bool settled = false)
 {
     if (!Media().ok)
         state.SkipWithError("the media could not be written");
@@ -180,16 +185,27 @@ void Open(benchmark::State& state, TKind kind, bool again)
     QTimer wake;
     wake.start(100);
     auto element = std::make_unique<TMediPlayer>();
-    double inCall = 0;
+    double inCall = 0, release = 0;
     for (auto _ : state) {
-        if (!again) {
+        if (!again || settled) {
             state.PauseTiming();
-            element = std::make_unique<TMediPlayer>();
+            if (again) {
+                QElapsedTimer idle;
+                idle.start();
+                while (idle.elapsed() < 30)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 30);
+            } else {
+                element = std::make_unique<TMediPlayer>();
+            }
             state.ResumeTiming();
         }
         element->FileName = Media().File(kind);
         QElapsedTimer waited;
         waited.start();
+        if (again && element->Player()) {
+            element->Player()->setSource(QUrl());
+            release += double(waited.nsecsElapsed()) / 1e6;
+        }
         element->OpenMedia();
         inCall += double(waited.nsecsElapsed()) / 1e6;
         while (!element->Loaded() && waited.elapsed() < 10000)
@@ -198,6 +214,7 @@ void Open(benchmark::State& state, TKind kind, bool again)
             state.SkipWithError("the medium did not load");
     }
     state.counters["call_ms"] = benchmark::Counter(inCall, benchmark::Counter::kAvgIterations);
+    state.counters["release_ms"] = benchmark::Counter(release, benchmark::Counter::kAvgIterations);
 }
 
 void BM_Load(benchmark::State& state, TKind kind)
@@ -210,6 +227,11 @@ void BM_Reopen(benchmark::State& state, TKind kind)
     Open(state, kind, true);
 }
 
+void BM_ReopenSettled(benchmark::State& state, TKind kind)
+{
+    Open(state, kind, true, true);
+}
+
 BENCHMARK_CAPTURE(BM_Judge, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Judge, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Judge, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
@@ -219,6 +241,9 @@ BENCHMARK_CAPTURE(BM_Load, Video, TKind::Video)->Repetitions(5)->ReportAggregate
 BENCHMARK_CAPTURE(BM_Reopen, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Reopen, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Reopen, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopenSettled, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopenSettled, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopenSettled, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

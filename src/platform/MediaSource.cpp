@@ -13,6 +13,9 @@
 
 namespace {
 
+// The most FFmpeg's prober reads of a medium's start (its largest probe).
+constexpr qsizetype kProbeMost = qsizetype(1) << 20;
+
 // The readers of the sound and video formats the player is meant for, as FFmpeg names them:
 // those of the endings ordinary media have (MediaHint). None of them opens another name or a
 // stream by itself (QuickTime's references to other files stay off, as FFmpeg keeps them).
@@ -54,6 +57,12 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
     bool ended = false;
     const int fd = file.Handle();
     QByteArray& judged = source->m_judged;
+    // Room for the most the prober reads, taken at once: its bytes are appended without being
+    // moved, and the memory is only reserved, not touched beyond what it reads. Given back when
+    // the source goes, a block of that size also tells the C library's allocator to keep
+    // blocks up to that size (the backend's packets and frames) in its heap rather than map and
+    // unmap each, which made letting one medium go and opening the next cost more.
+    judged.reserve(kProbeMost);
     const TMediaRead read = [fd, &judged, &ended](char* data, int64_t size) -> int64_t {
         const ssize_t n = ::pread(fd, data, size_t(size), judged.size());
         if (n > 0)
