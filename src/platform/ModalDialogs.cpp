@@ -72,12 +72,12 @@ int ShowModalFor(QDialog& dialog, const QObject& target)
     QObject::disconnect(watch);
     if (!gone)
         return result;
-    MessageDlg(Lang3Q("„%1“ wurde geschlossen: Der laufende Ablauf hat entfernt, was darin bearbeitet "
-                      "wurde. Es wurde nichts geändert.",
-                      "\"%1\" was closed: the running circuit removed what it was editing. Nothing was "
-                      "changed.",
-                      "« %1 » a été fermé : le circuit en marche a supprimé ce qui y était modifié. Rien "
-                      "n'a été changé.")
+    MessageDlg(Lang3Q("„%1“ wurde geschlossen: Die laufende Simulation hat entfernt, was darin "
+                      "bearbeitet wurde. Es wurde nichts geändert.",
+                      "\"%1\" was closed: the running simulation removed what it was editing. "
+                      "Nothing was changed.",
+                      "« %1 » a été fermé : la simulation en cours a supprimé ce qui y était modifié. "
+                      "Rien n'a été changé.")
                    .arg(title),
                mtInformation, mbOK);
     return mrCancel;
