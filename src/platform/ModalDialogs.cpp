@@ -53,6 +53,36 @@ int ShowModal(QDialog& dialog)
     return code == QDialog::Accepted ? mrOk : mrCancel;
 }
 
+int ShowModalFor(QDialog& dialog, const QObject& target)
+{
+    bool gone = false;
+    const QMetaObject::Connection watch = QObject::connect(&target, &QObject::destroyed, &dialog, [&] {
+        gone = true;
+        // The dialogs opened from this one first, the innermost first: each loop returns to
+        // the one beneath it.
+        for (auto it = g_shown.rbegin(); it != g_shown.rend(); ++it) {
+            if (*it)
+                (*it)->reject();
+            if (*it == &dialog)
+                break;
+        }
+    });
+    const QString title = dialog.windowTitle();
+    const int result = ShowModal(dialog);
+    QObject::disconnect(watch);
+    if (!gone)
+        return result;
+    MessageDlg(Lang3Q("„%1“ wurde geschlossen: Die laufende Simulation hat entfernt, was darin "
+                      "bearbeitet wurde. Es wurde nichts geändert.",
+                      "\"%1\" was closed: the running simulation removed what it was editing. "
+                      "Nothing was changed.",
+                      "« %1 » a été fermé : la simulation en cours a supprimé ce qui y était modifié. "
+                      "Rien n'a été changé.")
+                   .arg(title),
+               mtInformation, mbOK);
+    return mrCancel;
+}
+
 QDialog* DialogBeneath(const QWidget* window)
 {
     for (auto it = FindShown(window); it != g_shown.end() && it != g_shown.begin();) {

@@ -9,11 +9,19 @@
 #include <functional>
 
 class QDialog;
+class QObject;
 
 // Shows the dialog modally and returns its modal result (mrOk, mrCancel ... of MessageBox.h).
 // The dialog's own accept()/reject() give mrOk/mrCancel; a dialog may set another result
 // with SetModalResult before it closes.
 int ShowModal(QDialog& dialog);
+
+// Shows a dialog that edits `target`. A run steps while the dialog stands, and a step may free
+// what it edits (a recording that starts anew frees its comments): then this dialog and those
+// opened from it close, a box says that nothing was changed, and the result is mrCancel, so a
+// caller that acts only on its other results never touches what is gone. What is no object of
+// its own (an entry of a list, a recording) is stood for by one its owner frees with it.
+int ShowModalFor(QDialog& dialog, const QObject& target);
 
 // Sets the result that ShowModal returns when the dialog closes (e.g. mrYes from a button).
 void SetModalResult(QDialog& dialog, int result);

@@ -420,8 +420,9 @@ void TKommentar::mouseReleaseEvent(QMouseEvent*)
 void TKommentar::mouseDoubleClickEvent(QMouseEvent*)
 {
     m_skipMove = true;
-    m_chart.EditComment(*this);
     m_dragging = false;
+    // Last: a step inside the dialog may free this label.
+    m_chart.EditComment(*this);
 }
 
 // --- The chart -------------------------------------------------------------------------------

@@ -533,7 +533,7 @@ void TGraf::CopyToClipboard()
 void TGraf::EditComment(TKommentar& comment)
 {
     TKommentarDlg dlg(this, comment.Comment(), double(comment.PointX), double(comment.PointY), comment.font());
-    const int result = ShowModal(dlg);
+    const int result = ShowModalFor(dlg, comment);
     if (result == mrOk && dlg.TakeNumbers()) {
         comment.PointX = dlg.X;
         comment.PointY = dlg.Y;
