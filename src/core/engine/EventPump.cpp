@@ -2,8 +2,20 @@
 
 #include "platform/Clock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+
+void PassEventsHoldingInput()
+{
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The dispatcher looks at the input it held back again only when it is woken: without this,
+    // while steps follow each other, a click could wait for the person's next one (or longer).
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+}
 
 void TEventPump::Pump()
 {
@@ -16,6 +28,5 @@ void TEventPump::Pump()
     if (now - m_last < kIntervalMs)
         return;
     m_last = now;
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    PassEventsHoldingInput();
 }

@@ -1,10 +1,18 @@
 #pragma once
-// Lets pending events run during a long preparation so that the progress window repaints. The
-// walks call it once per item or segment; it passes them on at most every 40 ms. User input
-// stays queued until the preparation is over, so no command can reach the half-built run.
+// The passes of events a run takes while it computes.
 
 #include <cstdint>
 
+// One pass of the events a run lets run while it computes (its preparation, a step, a device's
+// wait inside a step): timers, device and socket notifications, queued calls, repaints. A
+// person's clicks and keys are held back for the event loop the run returns to between steps:
+// a question they lead to is asked there with the person's own answer, and a dialog they open
+// does not hold a step.
+void PassEventsHoldingInput();
+
+// Lets pending events run during a long preparation so that the progress window repaints. The
+// walks call it once per item or segment; it passes them on at most every 40 ms. User input
+// stays queued until the preparation is over, so no command can reach the half-built run.
 class TEventPump {
 public:
     static constexpr uint32_t kIntervalMs = 40;

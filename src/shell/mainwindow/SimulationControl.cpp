@@ -2,6 +2,7 @@
 
 #include "components/file/UserLibrary.h"
 #include "core/board/Platine.h"
+#include "core/engine/EventPump.h"
 #include "core/engine/HiTimer.h"
 #include "core/board/StateFile.h"
 #include "shell/mainwindow/ProjectFiles.h"
@@ -16,7 +17,6 @@
 #include "platform/Types.h"
 #include "ui/Formats.h"
 
-#include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -108,7 +108,7 @@ void TSimulationControl::ProcessEvents()
 {
     // A person's click or key waits for the event loop the run returns to: a question it leads
     // to is asked there, where the run's timers go on, not inside a step's pass that holds them.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    PassEventsHoldingInput();
 }
 
 // --- Start ---------------------------------------------------------------------------------------

@@ -9,11 +9,24 @@
 #include "core/model/SettingsFields.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
+#include "platform/MessageBox.h"
 
 #include <QBuffer>
+#include <QGenericPluginFactory>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +113,62 @@ public:
     bool Older = false;
 };
 
+// A keyboard the test types on: Qt's evdev keyboard input reads key records from a named pipe in
+// the test's folder, so that a key comes in as a person's key comes from the window system,
+// queued until an event pass takes it. That input opens only paths below /dev.
+class TPipeKeyboard {
+public:
+    TPipeKeyboard()
+    {
+        const QByteArray pipe = QFile::encodeName(m_folder.filePath(QStringLiteral("keyboard")));
+        if (::mkfifo(pipe.constData(), 0600) != 0)
+            return;
+        // Held open for writing too, so that the input never reads the pipe's end.
+        m_fd = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd >= 0)
+            m_input.reset(QGenericPluginFactory::create(QStringLiteral("EvdevKeyboard"),
+                                                        QStringLiteral("/dev/..")
+                                                            + QFile::decodeName(pipe)));
+    }
+    ~TPipeKeyboard()
+    {
+        m_input.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool Ready() const { return m_input != nullptr; }
+    // Presses and releases the key of a Linux key code.
+    void Type(uint16_t code)
+    {
+        for (const int32_t value : {1, 0}) {
+            input_event event{};
+            event.type = EV_KEY;
+            event.code = code;
+            event.value = value;
+            ASSERT_EQ(::write(m_fd, &event, sizeof event), ssize_t(sizeof event));
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+    int m_fd = -1;
+    std::unique_ptr<QObject> m_input;
+};
+
+// Asks a question at each key, as a panel's command would, and notes where the key was taken.
+class TAskingWidget : public QWidget {
+public:
+    void keyPressEvent(QKeyEvent*) override
+    {
+        ++Keys;
+        InStep = Ctx().Stepping || TIOPort::Waiting() > 0;
+        Answer = MessageDlg(QStringLiteral("Load the settings?"), mtConfirmation, mbYes | mbNo);
+    }
+    int Keys = 0;
+    bool InStep = false;
+    int Answer = mrNone;
+};
+
 QByteArray ComponentRecord(TBauteil& item)
 {
     QByteArray data;
@@ -116,6 +185,17 @@ protected:
     {
         HardwareFixture::SetUp();
         ClassRegistry().RegisterClass<TTestDevice>();
+    }
+    // A test device on the board, returned with its hardware component.
+    static TBTHardware* PlaceTestDevice(TPlatine& board, TTestDevice*& device)
+    {
+        auto owned = TBTHardware::CreateWith(std::make_unique<TTestDevice>());
+        owned->X = 1000;
+        owned->Y = 1000;
+        owned->LayoutPins();
+        auto* hardware = static_cast<TBTHardware*>(board.AddComponent(std::move(owned)));
+        device = static_cast<TTestDevice*>(hardware->Interface.get());
+        return hardware;
     }
 };
 
@@ -302,12 +382,8 @@ TEST_F(InterfaceTest, ADeviceSettingStoredOnlySinceAVersionIsRefused)
 TEST_F(InterfaceTest, WaitKeepsTheCircuitSteppingWithoutReenteringTheDevice)
 {
     TPlatine board;
-    auto owned = TBTHardware::CreateWith(std::make_unique<TTestDevice>());
-    owned->X = 1000;
-    owned->Y = 1000;
-    owned->LayoutPins();
-    auto* hardware = static_cast<TBTHardware*>(board.AddComponent(std::move(owned)));
-    auto* device = static_cast<TTestDevice*>(hardware->Interface.get());
+    TTestDevice* device = nullptr;
+    TBTHardware* hardware = PlaceTestDevice(board, device);
     auto* probe = Place<TSimProbe>(board, 3);
     WirePins(board, *hardware->Outputs[8], *probe->Inputs[0]);
 
@@ -343,6 +419,83 @@ TEST_F(InterfaceTest, WaitKeepsTheCircuitSteppingWithoutReenteringTheDevice)
     EXPECT_FALSE(device->AfterWait);
     board.EndSimulation();
     EXPECT_FALSE(device->StepCallback);
+}
+
+// A key a person types while a device waits inside a step is taken between steps, once: the
+// question it leads to is asked and takes the person's answer, where inside the step it would be
+// answered No without asking (and a dialog it opened would hold the step). What the wait needs
+// still runs inside it: a descriptor's notification and a timer.
+TEST_F(InterfaceTest, APersonsKeyDuringADevicesWaitIsTakenBetweenSteps)
+{
+    TPipeKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Ready()) << "Qt's evdev keyboard input did not open the test's pipe";
+    TAskingWidget widget;
+    widget.show();
+    widget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    TScopedMessageResponder boxes;
+    const QScopedValueRollback running(Ctx().SimRunning, true);
+
+    // Between steps a key is taken as it comes (and the keyboard types).
+    boxes.Answer(mrYes);
+    keyboard.Type(KEY_A);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.Keys == 1; }, 5000));
+
+    TPlatine board;
+    TTestDevice* device = nullptr;
+    PlaceTestDevice(board, device);
+    board.StartSimulation();
+    device->WaitMs = 20.0;
+    int descriptor[2];
+    ASSERT_EQ(::pipe2(descriptor, O_NONBLOCK | O_CLOEXEC), 0);
+    int notified = 0;
+    QSocketNotifier notifier(descriptor[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char byte = 0;
+        while (::read(descriptor[0], &byte, 1) == 1)
+            notified += TIOPort::Waiting();
+    });
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks += TIOPort::Waiting(); });
+    timer.start();
+    // The key and the descriptor's byte come in the wait's first step; each step of the wait
+    // moves the fake clock by one millisecond.
+    int steps = 0;
+    const auto step = device->Ports[0]->StepCallback;
+    device->Ports[0]->StepCallback = [&] {
+        if (++steps == 1) {
+            keyboard.Type(KEY_B);
+            ASSERT_EQ(::write(descriptor[1], "x", 1), 1);
+        }
+        fake.clock.AdvanceMs(1);
+        step();
+    };
+    boxes.Clear();
+    boxes.Answer(mrYes);
+    {
+        const QScopedValueRollback stepping(Ctx().Stepping, true);
+        board.SimStep();
+    }
+    timer.stop();
+    EXPECT_EQ(steps, 20);
+    EXPECT_EQ(widget.Keys, 1) << "the key was taken inside the step";
+    EXPECT_EQ(notified, 1) << "the descriptor's notification did not run inside the wait";
+    EXPECT_GT(ticks, 0) << "no timer ran inside the wait";
+
+    // The loop the run returns to takes it in its next pass, once.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget.Keys, 2) << "the key held back was not taken by the loop between steps";
+    EXPECT_FALSE(widget.InStep);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].buttons, mbYes | mbNo);
+    EXPECT_EQ(widget.Answer, mrYes);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget.Keys, 2);
+    board.EndSimulation();
+    ::close(descriptor[0]);
+    ::close(descriptor[1]);
 }
 
 TEST_F(InterfaceTest, NegativeWaitRunsNoStepsAndAStoppedWaitReturnsAtOnce)

@@ -1,10 +1,10 @@
 #include "hardware/framework/device/IoPort.h"
 
+#include "core/engine/EventPump.h"
 #include "platform/Clock.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 
-#include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -417,8 +417,10 @@ void TIOPort::Wait(double ms)
                 const std::function<void()> step = StepCallback;
                 step();
             }
+            // Only what the wait needs runs here (the devices' notifications, timers); a
+            // person's input waits for the loop between steps.
             if (!NoMessages)
-                QCoreApplication::processEvents();
+                PassEventsHoldingInput();
             if (sleeps)
                 QThread::msleep(1);
         }

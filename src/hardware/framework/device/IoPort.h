@@ -153,8 +153,9 @@ public:
     TPin& AddPin(const QString& description, const QString& pinName, Extended min, Extended max,
                  bool configurable);
     int32_t CountUsedPins();
-    // Waits at least |ms| milliseconds while the circuit keeps stepping (only for ms > 0);
-    // ends at once when the run stops.
+    // Waits at least |ms| milliseconds while the circuit keeps stepping and the events it needs
+    // run (only for ms > 0; no events with NoMessages); ends at once when the run stops. A
+    // person's clicks and keys are held for the event loop between steps.
     void Wait(double ms);
     // How many ports are inside Wait, program-wide (a device's step asks its ports only then).
     static int32_t Waiting() { return s_waiting; }
