@@ -49,15 +49,25 @@ QByteArray MessagePage(const QString& german, const QString& english, int refres
         .toUtf8();
 }
 
-// A page asked while no front panel is linked: it asks again every few seconds, so that a
-// browser opened before the front panel links (one on the front panel itself, loaded as the
-// run starts, before its link is made) shows the page once it is there.
+// The answer to a request the front panel did not take. A page view asks again every few
+// seconds, so that a browser opened before the front panel links (one on the front panel
+// itself, loaded as the run starts, before its link is made) shows the page once it is there.
+// An action is answered once and says it was not carried out: asking again would have the
+// browser send it again until a front panel links, and so carry it out whenever that is.
 constexpr int kNoPanelRefreshSeconds = 2;
 
-QByteArray NoPanelPage()
+QByteArray NotTakenPage(bool action, const QString& german, const QString& english)
 {
-    return MessagePage(QStringLiteral("Keine Frontplatte verbunden."),
-                       QStringLiteral("No front panel is connected."), kNoPanelRefreshSeconds);
+    if (action)
+        return MessagePage(german + QStringLiteral(" Die Aktion wurde nicht ausgeführt."),
+                           english + QStringLiteral(" The action was not carried out."));
+    return MessagePage(german, english, kNoPanelRefreshSeconds);
+}
+
+QByteArray NoPanelPage(bool action)
+{
+    return NotTakenPage(action, QStringLiteral("Keine Frontplatte verbunden."),
+                        QStringLiteral("No front panel is connected."));
 }
 
 // A page number from the query: FPLNo, else the "FPL<n>." of a form field name, else 0.
@@ -319,15 +329,16 @@ void TWebServer::DropPanel()
         m_busy = false;
         if (m_current.http)
             Respond(m_current.http, 502, "text/html; charset=utf-8",
-                    MessagePage(QStringLiteral("Die Frontplatte hat die Verbindung beendet."),
-                                QStringLiteral("The front panel closed its link."),
-                                kNoPanelRefreshSeconds),
+                    NotTakenPage(m_current.kind == TExchange::Action,
+                                 QStringLiteral("Die Frontplatte hat die Verbindung beendet."),
+                                 QStringLiteral("The front panel closed its link.")),
                     m_current.headOnly);
         emit ExchangeDone();
     }
     for (TExchange& waiting : m_queue)
         if (waiting.http)
-            Respond(waiting.http, 503, "text/html; charset=utf-8", NoPanelPage(), waiting.headOnly);
+            Respond(waiting.http, 503, "text/html; charset=utf-8",
+                    NoPanelPage(waiting.kind == TExchange::Action), waiting.headOnly);
     m_queue.clear();
     emit PanelGone();
 }
@@ -566,7 +577,8 @@ void TWebServer::Route(QTcpSocket* socket, const QByteArray& method, const QByte
         Respond(socket, 405, "text/plain; charset=utf-8", "Method not allowed\n");
         return;
     }
-    if (path.startsWith("/TempFiles/")) {
+    const TWebTarget target = WebTargetOf(path);
+    if (target == TWebTarget::File) {
         QString file;
         const int fd = OpenTempFile(m_options.DataFolder, path, &file);
         QFile data;
@@ -580,14 +592,13 @@ void TWebServer::Route(QTcpSocket* socket, const QByteArray& method, const QByte
         Respond(socket, 200, ContentTypeOf(file), data.read(kMostPageBytes), headOnly);
         return;
     }
-    const bool page = path == "/" || path == "/Front" || path == "/Element";
-    const bool action = path == "/Details" || path == "/Submit";
-    if (!page && !action) {
+    const bool page = target == TWebTarget::Page;
+    if (target == TWebTarget::None) {
         Respond(socket, 404, "text/plain; charset=utf-8", "Not found\n", headOnly);
         return;
     }
     if (!PanelConnected()) {
-        Respond(socket, 503, "text/html; charset=utf-8", NoPanelPage(), headOnly);
+        Respond(socket, 503, "text/html; charset=utf-8", NoPanelPage(!page), headOnly);
         return;
     }
     TExchange exchange;

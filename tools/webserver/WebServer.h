@@ -4,7 +4,9 @@
 // browser's page request becomes an "FPL=" exchange over the link, a click ("/Details") or a
 // form ("/Submit") an "Action!" followed by a redirect back to the page, and "/TempFiles/"
 // serves the pictures the front panel writes into the data folder. Link exchanges run one at
-// a time, in the order the requests came; every exchange has a time limit.
+// a time, in the order the requests came; every exchange has a time limit. A request the
+// front panel does not take (none linked, or its link ended first) is answered so: a page
+// asks again by itself, an action says it was not carried out and is never sent again.
 //
 // A front panel takes the link only once it proved that it knows the link's secret
 // (WebLinkSecurity.h); until then it gets nothing and the panel linked before keeps the link.

@@ -49,8 +49,9 @@ void TBTBrowser::Calculate()
         }
         if (WebState().LinksMade != m_linksSeen) {
             m_linksSeen = WebState().LinksMade;
-            const QString own = WebState().PageAddress;
-            if (!own.isEmpty() && e->CurrentURL.startsWith(own)) {
+            // Only a page view: an action's address shows the answer that it was not
+            // carried out, and loading it again would carry it out now.
+            if (OwnWebTarget(e->CurrentURL) == TWebTarget::Page) {
                 SetOutputDigital(0, true);
                 view->Navigate(e->CurrentURL);
                 return;

@@ -5,8 +5,9 @@
 // (reload first when several fall in one step). "/BSY" is high while a page loads and in the
 // step that commands one; "$URL" and "$NME" give the address and the title of the page.
 // The view loads on its own, so the step only starts a load and never waits for one.
-// A view that shows the panel's own published pages loads them again when the panel's web
-// link is made: a run starts its elements before its link, so they loaded without it.
+// A view that shows one of the panel's own published pages loads it again when the panel's
+// web link is made: a run starts its elements before its link, so they loaded without it. An
+// action's address (a click or a form) is not loaded again: it would be carried out again.
 
 #include "components/panel/PanelComponent.h"
 

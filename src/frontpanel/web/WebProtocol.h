@@ -4,6 +4,7 @@
 // Core only, so that the server program includes it without the rest of the program.
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 
@@ -18,6 +19,23 @@ inline constexpr qsizetype kWebLongestLine = 100000;
 // Longest request (the URL-encoded address of a click or a form, in bytes) that is passed on:
 // the server answers a longer one with a page that says so, and the front panel takes none.
 inline constexpr qsizetype kWebLongestRequest = 4096;
+
+// What a browser's address asks of the published pages, by its path (still percent-encoded):
+// a page view ("/", "/Front", "/Element"), which may be asked again at any time, an action on
+// the front panel ("/Details" a click, "/Submit" a form), which is carried out when it is
+// asked or not at all, a picture or other file ("/TempFiles/..."), or nothing of theirs.
+enum class TWebTarget { Page, Action, File, None };
+
+inline TWebTarget WebTargetOf(QByteArrayView path)
+{
+    if (path == "/" || path == "/Front" || path == "/Element")
+        return TWebTarget::Page;
+    if (path == "/Details" || path == "/Submit")
+        return TWebTarget::Action;
+    if (path.startsWith("/TempFiles/"))
+        return TWebTarget::File;
+    return TWebTarget::None;
+}
 
 // Takes the next line (without its LF and a CR before it) from the front of the buffer;
 // false while no whole line is there.

@@ -18,6 +18,14 @@ void ResetWebState()
     WebState() = TWebState();
 }
 
+TWebTarget OwnWebTarget(const QString& address)
+{
+    const QString& own = WebState().PageAddress;
+    if (own.isEmpty() || !address.startsWith(own))
+        return TWebTarget::None;
+    return WebTargetOf(QUrl(address).path(QUrl::FullyEncoded).toUtf8());
+}
+
 QString HtmlText(const QString& text)
 {
     return text.toHtmlEscaped();

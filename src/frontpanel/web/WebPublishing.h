@@ -24,6 +24,10 @@ struct TWebState {
 TWebState& WebState();
 void ResetWebState();
 
+// What an address asks of the panel's own published pages while the link stands (a page view,
+// an action, a file); None for any other address, and for all while no link stands.
+TWebTarget OwnWebTarget(const QString& address);
+
 // Action numbers every element knows: 1 rewrites the picture, 12 submits a form value.
 inline constexpr int32_t kWebActionRefresh = 1;
 inline constexpr int32_t kWebActionSubmit = 12;

@@ -369,7 +369,9 @@ TEST_F(BrowserTest, APageNotShownPublishesTheTitleShownLast)
 
 // A view that shows the panel's own published pages loaded them as the run started, before
 // the run linked the panel to its web server; once the link stands it loads them again, once.
-// Other pages are left alone.
+// Other pages are left alone, and so is the address of an action on the panel's pages (its
+// answer said it was not carried out; loaded again it would be carried out now): neither the
+// link nor showing the element anew sends it again, the home address is shown then.
 TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
 {
     ResetWebState();
@@ -390,6 +392,35 @@ TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
     ++WebState().LinksMade;
     r.Step();
     EXPECT_EQ(r.views.log.size(), 1);
+
+    struct Case {
+        const char* address;
+        bool linkLoads;       // loaded again once the link stands
+        bool shownAtHome;     // shown anew: the home address rather than this one
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/", true, false},
+        {"http://127.0.0.1:8080/Element?FPLNo=0&Control=MainModul.S1", true, false},
+        {"http://127.0.0.1:8080/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2", false, true},
+        {"http://127.0.0.1:8080/Submit?Client1.FPL0.MainModul.N2=5", false, true},
+        {"http://127.0.0.1:8080/TempFiles/MainModul.S1.jpg", false, false},
+        {"http://elsewhere/Details?id=5", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString address = QString::fromUtf8(c.address);
+        r.e->CurrentURL = address;
+        r.views.log.clear();
+        ++WebState().LinksMade;
+        r.Step();
+        r.Step();
+        EXPECT_EQ(r.views.log, c.linkLoads ? QStringList{QStringLiteral("go ") + address} : QStringList())
+            << c.address;
+        r.e->setParent(nullptr);
+        r.e->setParent(r.page.get());
+        EXPECT_EQ(r.views.log.value(r.views.log.size() - 1),
+                  QStringLiteral("go ") + (c.shownAtHome ? r.e->HomeAddress() : address))
+            << c.address;
+    }
     ResetWebState();
 }
 

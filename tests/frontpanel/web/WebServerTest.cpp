@@ -15,6 +15,7 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -41,6 +42,18 @@ struct THttpReply {
     QByteArray body;
 };
 
+THttpReply Reply(const QByteArray& data)
+{
+    THttpReply reply;
+    const qsizetype split = data.indexOf("\r\n\r\n");
+    reply.head = data.left(split);
+    reply.body = split < 0 ? QByteArray() : data.mid(split + 4);
+    const QList<QByteArray> first = data.left(data.indexOf("\r\n")).split(' ');
+    if (first.size() >= 2)
+        reply.status = first[1].toInt();
+    return reply;
+}
+
 // Sends the raw bytes and reads the reply until the server closes the connection.
 THttpReply Http(quint16 port, const QByteArray& raw)
 {
@@ -54,20 +67,96 @@ THttpReply Http(quint16 port, const QByteArray& raw)
     socket.write(raw);
     EXPECT_TRUE(WaitFor([&] { return closed; })) << raw.toStdString();
     data += socket.readAll();
-    THttpReply reply;
-    const qsizetype split = data.indexOf("\r\n\r\n");
-    reply.head = data.left(split);
-    reply.body = split < 0 ? QByteArray() : data.mid(split + 4);
-    const QList<QByteArray> first = data.left(data.indexOf("\r\n")).split(' ');
-    if (first.size() >= 2)
-        reply.status = first[1].toInt();
-    return reply;
+    return Reply(data);
 }
 
 THttpReply Get(quint16 port, const QByteArray& target)
 {
     return Http(port, "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
 }
+
+// A browser as far as the published pages go: it loads an address and follows a redirect, and
+// when the page's time passes it loads again what the page asks to be loaded again, by a
+// "Refresh" header or a meta refresh, as browsers do. Its requests run in the event loop, so
+// that several browsers can wait at once.
+class TRefreshingBrowser {
+public:
+    explicit TRefreshingBrowser(quint16 port)
+        : m_port(port)
+    {
+    }
+    // Starts loading the target; Shown() once its page (after any redirect) came.
+    void Open(const QByteArray& target)
+    {
+        address = target;
+        m_shown = false;
+        auto* socket = new QTcpSocket(&m_sockets);
+        auto data = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, data] { *data += socket->readAll(); });
+        const auto ended = [this, socket, data] {
+            if (socket->property("ended").toBool())
+                return;
+            socket->setProperty("ended", true);
+            *data += socket->readAll();
+            socket->deleteLater();
+            page = Reply(*data);
+            static const QRegularExpression location(QStringLiteral("^Location: (\\S+)"),
+                                                     QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch redirect = location.match(QString::fromUtf8(page.head));
+            if (page.status == 303 && redirect.hasMatch())
+                Open(redirect.captured(1).toUtf8());
+            else
+                m_shown = true;
+        };
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, ended);
+        QObject::connect(socket, &QTcpSocket::errorOccurred, socket, ended);
+        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), m_port);
+        socket->write("GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    }
+    bool Shown() const { return m_shown; }
+    const THttpReply& Load(const QByteArray& target)
+    {
+        Open(target);
+        EXPECT_TRUE(WaitFor([this] { return m_shown; })) << target.toStdString();
+        return page;
+    }
+    // What the page shown asks to be loaded again: the address a refresh names, else the page
+    // itself; nothing when it asks nothing.
+    std::optional<QByteArray> Refresh() const
+    {
+        static const QRegularExpression header(
+            QStringLiteral("^Refresh:\\s*\\d+\\s*(?:;\\s*url=(\\S*))?"),
+            QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression meta(
+            QStringLiteral("<meta\\s+http-equiv=\"?refresh\"?\\s+content=\"\\s*\\d+\\s*(?:;\\s*url=([^\"]*))?\""),
+            QRegularExpression::CaseInsensitiveOption);
+        for (const QRegularExpressionMatch& match :
+             {header.match(QString::fromUtf8(page.head)), meta.match(QString::fromUtf8(page.body))})
+            if (match.hasMatch())
+                return match.captured(1).isEmpty() ? address : match.captured(1).toUtf8();
+        return std::nullopt;
+    }
+    // The page's time passes: it is loaded again, when it asks so; false when it asks nothing.
+    bool Wait()
+    {
+        const std::optional<QByteArray> again = Refresh();
+        if (again)
+            Load(*again);
+        return bool(again);
+    }
+
+    QByteArray address;  // of the page shown or being loaded
+    THttpReply page;
+
+private:
+    quint16 m_port;
+    QObject m_sockets;
+    bool m_shown = false;
+};
+
+// A click and a form, on the elements S1 and N2.
+const QByteArray kWebActions[] = {"/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2",
+                                  "/Submit?Client1.FPL0.MainModul.N2=5"};
 
 sockaddr_in Loopback(quint16 port)
 {
@@ -197,6 +286,20 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ready; }));
     }
     quint16 Port() const { return server->HttpPort(); }
+    // Browsers refused an action follow no refresh once a panel is linked, and no action
+    // reached the elements.
+    void ExpectNotSentAgain(const std::vector<std::unique_ptr<TRefreshingBrowser>>& acting,
+                            std::initializer_list<const TWebProbe*> elements)
+    {
+        for (const auto& browser : acting) {
+            const QByteArray action = browser->address;
+            EXPECT_FALSE(browser->Wait()) << action.toStdString();
+        }
+        EXPECT_EQ(Get(Port(), "/Front?FPLNo=0").status, 200);  // anything sent has arrived
+        for (const TWebProbe* e : elements)
+            EXPECT_TRUE(e->Log.isEmpty())
+                << e->ElementName.toStdString() << ": " << e->Log.join(u',').toStdString();
+    }
 
     std::unique_ptr<TWebServer> server;
 };
@@ -299,6 +402,108 @@ TEST_F(WebServerTest, APageAskedBeforeThePanelLinksAsksAgainUntilItIs)
     EXPECT_EQ(WebState().LinksMade, links + 1);
     window->StopWebServer();
     EXPECT_TRUE(WebState().PageAddress.isEmpty());
+}
+
+// A browser follows the refreshes of what it is shown. A click or a form while no front panel
+// is linked is answered once, saying it was not carried out, and is never sent again, so never
+// carried out when the panel links later, while a page asked beside it waits and shows the
+// panel once it links. An action carried out is not carried out again by a reload across a
+// link that ended and came back.
+TEST_F(WebServerTest, AnActionRefusedWithoutAPanelIsNeverCarriedOutLater)
+{
+    TWebProbe* s1 = AddProbe(root, QStringLiteral("S1"));
+    TWebProbe* n2 = AddProbe(root, QStringLiteral("N2"));
+    TRefreshingBrowser page(Port());
+    EXPECT_EQ(page.Load("/Front?FPLNo=0").status, 503);
+    EXPECT_TRUE(page.Refresh());
+    std::vector<std::unique_ptr<TRefreshingBrowser>> acting;
+    for (const QByteArray& action : kWebActions) {
+        acting.push_back(std::make_unique<TRefreshingBrowser>(Port()));
+        const THttpReply& refused = acting.back()->Load(action);
+        EXPECT_EQ(refused.status, 503) << action.toStdString();
+        EXPECT_TRUE(refused.body.contains("Keine Frontplatte verbunden. Die Aktion wurde nicht "
+                                          "ausgeführt."))
+            << refused.body.toStdString();
+        EXPECT_FALSE(acting.back()->Refresh()) << action.toStdString();
+    }
+    Link();
+    ASSERT_TRUE(page.Wait());
+    EXPECT_EQ(page.page.status, 200);
+    EXPECT_TRUE(page.page.body.contains("MainModul.S1"));
+    ExpectNotSentAgain(acting, {s1, n2});
+
+    // Carried out once; the link ends and comes back while the browser reloads its page.
+    TRefreshingBrowser& clicked = *acting.front();
+    EXPECT_EQ(clicked.Load(kWebActions[0]).status, 200);
+    EXPECT_TRUE(clicked.address.startsWith("/Front?"));
+    window->StopWebServer();
+    ASSERT_TRUE(WaitFor([&] { return !server->PanelConnected(); }));
+    ASSERT_TRUE(clicked.Wait());
+    EXPECT_EQ(clicked.page.status, 503);
+    Link();
+    ASSERT_TRUE(clicked.Wait());
+    EXPECT_EQ(clicked.page.status, 200);
+    EXPECT_EQ(s1->Log, QStringList{QStringLiteral("action 2")});
+}
+
+// A link that ends while requests wait on it: the page being built and a page behind it ask
+// again and show the panel once one links; a click or form behind them is answered once,
+// saying it was not carried out, never reached the panel that went and never reaches the one
+// that comes.
+TEST_F(WebServerTest, AnActionWhoseLinkEndsBeforeItIsPassedOnIsNeverCarriedOutLater)
+{
+    TWebProbe* s1 = AddProbe(root, QStringLiteral("S1"));
+    TWebProbe* n2 = AddProbe(root, QStringLiteral("N2"));
+    // A front panel of the test's own that gives its name and then builds no page.
+    bool ready = false;
+    QObject::connect(server.get(), &TWebServer::PanelReady, server.get(), [&] { ready = true; });
+    const auto silent = RawPanel(Options().Secret);
+    QByteArray heard;
+    ASSERT_TRUE(WaitFor([&] {
+        heard += silent->readAll();
+        return heard.contains("Name?\n");
+    }));
+    silent->write("Stumm\n7\n");
+    ASSERT_TRUE(WaitFor([&] { return ready; }));
+
+    TRefreshingBrowser built(Port()), waiting(Port());
+    built.Open("/Front?FPLNo=0");
+    ASSERT_TRUE(WaitFor([&] {
+        heard += silent->readAll();
+        return heard.contains("FPL=0");
+    }));
+    waiting.Open("/Front?FPLNo=0");
+    std::vector<std::unique_ptr<TRefreshingBrowser>> acting;
+    for (const QByteArray& action : kWebActions) {
+        acting.push_back(std::make_unique<TRefreshingBrowser>(Port()));
+        acting.back()->Open(action);
+    }
+    // Every request has been read and waits for the link.
+    const auto taken = [&] {
+        int n = 0;
+        for (const QTcpSocket* socket : server->findChildren<QTcpSocket*>())
+            n += socket->property("tvDone").toBool();
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return taken() == 4; }));
+    silent->abort();
+
+    ASSERT_TRUE(WaitFor([&] { return built.Shown() && waiting.Shown(); }));
+    EXPECT_EQ(built.page.status, 502);
+    EXPECT_EQ(waiting.page.status, 503);
+    for (const auto& browser : acting) {
+        ASSERT_TRUE(WaitFor([&] { return browser->Shown(); }));
+        EXPECT_EQ(browser->page.status, 503);
+        EXPECT_TRUE(browser->page.body.contains("Die Aktion wurde nicht ausgeführt."))
+            << browser->page.body.toStdString();
+    }
+    EXPECT_FALSE(heard.contains("Action!"));
+    Link();
+    for (TRefreshingBrowser* page : {&built, &waiting}) {
+        ASSERT_TRUE(page->Wait());
+        EXPECT_EQ(page->page.status, 200);
+    }
+    ExpectNotSentAgain(acting, {s1, n2});
 }
 
 TEST_F(WebServerTest, WrongRequestsAreAnsweredAndChangeNothing)

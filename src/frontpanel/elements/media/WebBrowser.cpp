@@ -3,6 +3,7 @@
 #include "frontpanel/PanelSurface.h"
 #include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/media/DottedFrame.h"
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/Canvas.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -84,7 +85,9 @@ void TFP_Browser::RecreateControl()
     QWidget* parent = parentWidget();
     if (!parent || parent == FPState().HiddenPanel)
         return;
-    if (CurrentURL.isEmpty())
+    // An action on the panel's own pages (a click, a form) is not sent again by showing the
+    // element anew: its page said whether it was carried out, and sent now it would be now.
+    if (CurrentURL.isEmpty() || OwnWebTarget(CurrentURL) == TWebTarget::Action)
         CurrentURL = HomeURL;
     // The program's own start page needs no leave; an address the project names waits.
     if (!m_mayLoad && !CurrentURL.isEmpty()) {
