@@ -359,7 +359,14 @@ public:
     void SendSelectionToBack();
     void RemoveDegenerateSegments();
     bool SelectLooseSegment();
-    bool WireEndAt(QPoint boardPoint);
+    // A wire ends on a pin only at the pin's connection point; a pin's wire end is caught
+    // within 10 board units of it. The connection point of the pin caught at the point (the
+    // nearest where two are), or none.
+    std::optional<QPoint> PinEndAt(QPoint boardPoint);
+    bool WireEndAt(QPoint boardPoint) { return PinEndAt(boardPoint).has_value(); }
+    // Where a wire drawn at the point goes: the connection point of the pin caught there, else
+    // the nearest grid point.
+    QPoint WirePointAt(QPoint boardPoint);
     // A wire segment (not a pin's) that ends at the point or passes through it.
     TSegment* WireAt(QPoint boardPoint) const;
     TSegment* PinSegmentAt(QPoint boardPoint);

@@ -17,6 +17,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -402,11 +403,28 @@ bool TPlatine::SelectLooseSegment()
     return false;
 }
 
-bool TPlatine::WireEndAt(QPoint boardPoint)
+std::optional<QPoint> TPlatine::PinEndAt(QPoint boardPoint)
 {
-    return std::any_of(m_items.begin(), m_items.end(), [boardPoint](const auto& item) {
-        return AsPinSegment(item.get()) && item->HitEndPoint(boardPoint) != nullptr;
-    });
+    std::optional<QPoint> found;
+    int32_t nearest = 0;
+    for (const auto& item : m_items) {
+        TSegment* s = AsPinSegment(item.get());
+        const QPoint* end = s ? s->HitEndPoint(boardPoint) : nullptr;
+        if (!end)
+            continue;
+        const int32_t distance = std::max(std::abs(end->x() - boardPoint.x()),
+                                          std::abs(end->y() - boardPoint.y()));
+        if (!found || distance < nearest) {
+            found = *end;
+            nearest = distance;
+        }
+    }
+    return found;
+}
+
+QPoint TPlatine::WirePointAt(QPoint boardPoint)
+{
+    return PinEndAt(boardPoint).value_or(SnapToGrid(boardPoint));
 }
 
 TSegment* TPlatine::WireAt(QPoint boardPoint) const

@@ -12,6 +12,15 @@ QPoint TWireTool::OrthogonalCorner(QPoint start, QPoint p)
     return QPoint(p.x(), start.y());
 }
 
+QPoint TWireTool::LegEnd(QPoint p) const
+{
+    // The leg runs along the axis the mouse is nearer, to where a wire drawn at p goes.
+    const QPoint target = m_editor.Board.WirePointAt(p);
+    if (OrthogonalCorner(WireStart, p).x() == WireStart.x())
+        return QPoint(WireStart.x(), target.y());
+    return QPoint(target.x(), WireStart.y());
+}
+
 void TWireTool::WireClick(int x, int y, int button)
 {
     TBoardEditor& e = m_editor;
@@ -22,7 +31,7 @@ void TWireTool::WireClick(int x, int y, int button)
             board.SelectAll(false);
             e.Dragging = true;
             e.ConfineCursor();
-            WireStart = board.SnapToGrid(p);
+            WireStart = board.WirePointAt(p);
             TempLine = TTempline{};
             TempLine->Start = WireStart;
             TempLine->End = WireStart;
@@ -38,12 +47,14 @@ void TWireTool::WireClick(int x, int y, int button)
             Crosshair->Shown = false;
         if (TempLine)
             TempLine->Shown = false;
-        const QPoint corner = board.SnapToGrid(OrthogonalCorner(WireStart, p));
+        const QPoint target = board.WirePointAt(p);
+        const QPoint corner = LegEnd(p);
         // A click on the leg's own start adds no zero-length piece of wire.
         if (corner != WireStart) {
-            // The leg reaches where the user clicked and something is there to connect to.
-            const bool connects = corner == board.SnapToGrid(p)
-                && (board.WireEndAt(corner) || board.WireAt(corner));
+            // The leg reaches where the user clicked and something is there to connect to: a
+            // pin's connection point itself, or a wire.
+            const bool connects = corner == target
+                && (board.PinEndAt(corner) == corner || board.WireAt(corner));
             board.AddWire(WireStart, corner);
             if (connects) {
                 EndWire();
@@ -86,7 +97,7 @@ void TWireTool::UpdateWirePreview(int x, int y)
     if (!m_editor.Dragging || !TempLine)
         return;
     const QPoint p = m_editor.View.ScreenToBoard(QPoint(x, y));
-    WireEnd = m_editor.Board.SnapToGrid(OrthogonalCorner(WireStart, p));
+    WireEnd = LegEnd(p);
     if (TempLine->Shown && TempLine->Start == WireStart && TempLine->End == WireEnd)
         return;
     TempLine->Start = WireStart;
@@ -98,7 +109,7 @@ void TWireTool::MoveCrosshair(int x, int y)
 {
     if (!Crosshair)
         Crosshair = TFadenKreuz{};
-    const QPoint p = m_editor.Board.SnapToGrid(m_editor.View.ScreenToBoard(QPoint(x, y)));
+    const QPoint p = m_editor.Board.WirePointAt(m_editor.View.ScreenToBoard(QPoint(x, y)));
     if (p == Crosshair->Position && Crosshair->Shown)
         return;
     Crosshair->Position = p;

@@ -1,6 +1,7 @@
 #pragma once
 // Wiring mode: wires are drawn leg by leg from grid point to grid point, each leg horizontal or
-// vertical; the crosshair marks the grid point under the mouse.
+// vertical; a point on a pin's wire end stands for the pin's connection point. The crosshair
+// marks the point a leg would go to.
 
 #include "core/editing/EditingTypes.h"
 
@@ -31,6 +32,8 @@ public:
     void MoveCrosshair(int x, int y);
     // The corner of a leg from start towards p: vertical when |dy| >= |dx|.
     static QPoint OrthogonalCorner(QPoint start, QPoint p);
+    // The end of a leg from the wire start towards the board point p.
+    QPoint LegEnd(QPoint p) const;
 
 private:
     TBoardEditor& m_editor;

@@ -1,6 +1,7 @@
 // Board editing through the board's operations: selecting by click and rectangle, moving by
 // the grid with rubber-band wires, ordering, mirroring, deleting, settings copied to the
 // selection, clean-up of loose wires, cursors and hints.
+#include "components/recorder/Recorders.h"
 #include "core/BoardTestSupport.h"
 #include "core/editing/BoardEditor.h"
 #include "core/model/Translator.h"
@@ -383,6 +384,122 @@ TEST_F(EditingTest, CursorsOverPins)
     EXPECT_EQ(board.PinSegmentAt(inversionSpot), gate->Inputs[0]->Segment);
     board.TogglePinInversion(board.PinSegmentAt(inversionSpot));
     EXPECT_TRUE(gate->Inputs[0]->Inverted());
+}
+
+TEST_F(EditingTest, AWireDrawnOntoAPinEndsOnItOrStaysOpen)
+{
+    // Every pin here lies at an odd multiple of the grid step, where a point 10 beside it
+    // rounds to the next grid point, not to the pin.
+    struct Target {
+        const char* name;
+        int input;        // of the component below
+        bool recorder;    // the Y(t) recorder, else a gate
+    };
+    const Target targets[] = {
+        {"recorder E1", 2, true},
+        {"recorder E4", 5, true},
+        {"gate input 0", 0, false},
+    };
+    struct Drop {
+        QPoint offset;   // from the pin's connection point, board units
+        bool connects;   // within the pin's catch: the wire ends on the pin
+    };
+    const Drop drops[] = {
+        {QPoint(0, 0), true},    {QPoint(-10, 0), true},  {QPoint(10, 0), true},
+        {QPoint(0, -10), true},  {QPoint(0, 10), true},   {QPoint(-10, 10), true},
+        {QPoint(6, -4), true},   {QPoint(-14, 0), false}, {QPoint(-14, -14), false},
+    };
+    for (const Target& t : targets) {
+        for (const Drop& d : drops) {
+            SCOPED_TRACE(QStringLiteral("%1, drop at (%2, %3)")
+                             .arg(QLatin1String(t.name))
+                             .arg(d.offset.x())
+                             .arg(d.offset.y())
+                             .toStdString());
+            TPlatine b;
+            TBoardEditor e{b};
+            e.View.SetZoom(15.875);  // one pixel per board unit
+            TTestAnd* source = Add<TTestAnd>(b);
+            TIOBauteil* sink = t.recorder ? static_cast<TIOBauteil*>(Add<TBTGraf>(b))
+                                          : Add<TTestAnd>(b);
+            auto moveBy = [&b](TIOBauteil* c, QPoint delta) {
+                b.SelectAll(false);
+                b.SelectObject(c, true);
+                b.MoveSelectionBy(delta, b.GetItemsBounds(true));
+            };
+            moveBy(source, QPoint(20, 20));
+            moveBy(sink, QPoint(720, 0));
+            b.SelectAll(false);
+            const TBauteilPin& out = *source->Outputs[0];
+            const TBauteilPin& in = *sink->Inputs[size_t(t.input)];
+            const QPoint from(out.X, out.Y), to(in.X, in.Y);
+            ASSERT_EQ(from, QPoint(460, 380));
+            ASSERT_EQ(to.x() / 20 % 2, 1);
+            ASSERT_EQ(to.y() / 20 % 2, 1);
+
+            // As the mouse does it: a press on the output's end (as far beside it as the drop
+            // lies beside the input) starts the wire, two corners, a click on the input.
+            auto click = [&e](QPoint p) {
+                e.Move(0, p.x(), p.y(), p);
+                e.Press(kLeftButton, 0, p.x(), p.y());
+                e.Release(kLeftButton, 0, p.x(), p.y());
+            };
+            const QPoint startAt = from + (d.connects ? d.offset : QPoint());
+            click(startAt);
+            ASSERT_EQ(e.Mode, kModeWiring);
+            EXPECT_EQ(e.WireTool.WireStart, from);
+            click(QPoint(700, from.y()));
+            click(QPoint(700, to.y()));
+            click(to + d.offset);
+
+            // Ended on the pin, the wire is done; dropped beside it, the wire goes on, and its
+            // end stays where it was put, apart from the pin.
+            EXPECT_EQ(e.Dragging, !d.connects);
+            EXPECT_EQ(e.Mode, d.connects ? kModeSelect : kModeWiring);
+            if (!d.connects)
+                e.Press(kRightButton, 0, 0, 0);
+            bool endsOnPin = false;
+            for (TSegment* s : ItemsOf<TSegment>(b))
+                endsOnPin = endsOnPin || (!s->Owner && (QPoint(s->X1, s->Y1) == to || QPoint(s->X2, s->Y2) == to));
+            EXPECT_EQ(endsOnPin, d.connects);
+            EXPECT_TRUE(out.Connected);
+
+            // The pin's mark, which its label shows and the recorder records by, and the net
+            // the run builds say the same.
+            EXPECT_EQ(in.Connected, d.connects);
+            b.StartSimulation();
+            EXPECT_EQ(in.Source(), d.connects ? &out : nullptr);
+            b.EndSimulation();
+        }
+    }
+
+    // A recorder a stored project placed off the grid: a leg that ends on a grid point near
+    // its pin but not on it goes on, and the click on the pin itself finishes it there.
+    TTestAnd* source = Add<TTestAnd>(board);
+    auto* recorder = Add<TBTGraf>(board);
+    board.SelectAll(false);
+    board.SelectObject(recorder, true);
+    board.MoveSelectionBy(QPoint(720, 8), board.GetItemsBounds(true));
+    board.SelectAll(false);
+    const TBauteilPin& in = *recorder->Inputs[2];
+    const QPoint to(in.X, in.Y);
+    ASSERT_EQ(to, QPoint(980, 428));
+    auto click = [this](QPoint p) {
+        editor.Move(0, p.x(), p.y(), p);
+        editor.Press(kLeftButton, 0, p.x(), p.y());
+    };
+    click(QPoint(source->Outputs[0]->X, source->Outputs[0]->Y));
+    click(QPoint(700, source->Outputs[0]->Y));
+    click(QPoint(700, 420));
+    click(to - QPoint(0, 14));  // the grid point (980, 420), 8 above the pin
+    EXPECT_TRUE(editor.Dragging);
+    EXPECT_FALSE(in.Connected);
+    click(to);
+    EXPECT_FALSE(editor.Dragging);
+    EXPECT_TRUE(in.Connected);
+    board.StartSimulation();
+    EXPECT_EQ(in.Source(), source->Outputs[0].get());
+    board.EndSimulation();
 }
 
 TEST_F(EditingTest, HintsOnlyWhenSwitchedOn)
