@@ -98,6 +98,16 @@ TMessageResponder ExchangeResponder(TMessageResponder responder)
     return responder;
 }
 
+// A text's line breaks as new lines: a box shows a carriage return as a line break, and on
+// standard error the words on either side would run together or the rest of the line would
+// cover its start.
+QString WithNewLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 struct TButtonInfo {
     int flag;
     int result;
@@ -198,6 +208,9 @@ struct TRunNotices {
     // Of those, the ones not yet written: written after the steps, with the counts.
     std::vector<TMessageRequest> unwritten;
     bool peerRequest = false;       // a peer's request is being carried out
+    // The person answered a box during a run, and the event loop has not gone on since: what
+    // the same handling tells next (the note after his Yes) is his, not the run's.
+    bool personAnswered = false;
     bool windowsOffscreen = false;  // tests: shown on the offscreen platform too
     bool modalWindowsOffscreen = false;  // tests: boxes that wait for an answer too
 };
@@ -370,10 +383,29 @@ bool RunGoesOn()
     return Ctx().SimRunning || Ctx().SimStarting;
 }
 
-// True when the box only tells and a run goes on: it must not hold the steps.
+// True while the handling of the person's answer to a box goes on, outside a run's start, a
+// step, a clock tick and a peer's request.
+bool FollowsPersonsAnswer()
+{
+    const TRunNotices& notices = RunNotices();
+    return notices.personAnswered && !Ctx().SimStarting && !Ctx().Stepping && !notices.peerRequest;
+}
+
+// True when the box only tells and a run goes on: it must not hold the steps. What follows the
+// person's own answer is told to him as any box is, and is not one of the run's boxes.
 bool IsRunNotice(const TMessageRequest& request)
 {
-    return request.buttons == mbOK && RunGoesOn();
+    return request.buttons == mbOK && RunGoesOn() && !FollowsPersonsAnswer();
+}
+
+// The person answered a box while a run goes on; that holds until the event loop goes on.
+void NotePersonsAnswer()
+{
+    if (!RunGoesOn())
+        return;
+    RunNotices().personAnswered = true;
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [] { RunNotices().personAnswered = false; });
 }
 
 // A question that nobody at the screen caused: one a run's start, its step or clock tick, or
@@ -463,7 +495,9 @@ int Present(const TMessageRequest& request)
         PrintBox(request);
         return request.defaultResult;
     }
-    return ShowBox(request);
+    const int answer = ShowBox(request);
+    NotePersonsAnswer();
+    return answer;
 }
 
 int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgButtons buttons,
@@ -472,7 +506,7 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
     if ((buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry | mbIgnore)) == 0)
         buttons = mbOK;
     TMessageRequest request;
-    request.text = CutText(ShownTextOf(text), kMaxMessageChars);
+    request.text = CutText(WithNewLines(ShownTextOf(text)), kMaxMessageChars);
     request.caption = QuotedHead(caption);
     request.type = type;
     request.buttons = buttons;

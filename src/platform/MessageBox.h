@@ -6,7 +6,9 @@
 // stands beside the windows, and a question that a run's start, a step, a clock tick or a
 // peer's request raises is not asked but answered as nobody chose (the caller's default, else
 // as by Escape) and that answer told. A question that the person's own click, key or dialog
-// leads to is asked, while the run goes on (RunNoticeWindows.h).
+// leads to is asked, while the run goes on (RunNoticeWindows.h), and what the same handling
+// tells after his answer is shown to him as a box of its own, not as one of the run's.
+// A carriage return in a text is a line break, as a new line is.
 
 #include <QString>
 

@@ -344,13 +344,32 @@ TEST_F(RecordTest, SettingsFilesThatDoNotFitAskFirst)
     EXPECT_EQ(boxes.Requests()[0].buttons, mbYesNo);
     EXPECT_EQ(s1->Status, 0) << "No: nothing is loaded";
 
-    boxes.Clear();
-    boxes.Answer(mrYes);
-    window->LoadEstFile(est);
-    ASSERT_EQ(CountRequests(boxes), 2);
-    EXPECT_EQ(boxes.Requests()[1].caption, QStringLiteral("Hinweis"));
-    EXPECT_EQ(s1->Status, 4);
-    EXPECT_EQ(inner->Status, 6);
+    // Yes loads, and a note follows, its line break one in every language.
+    struct Note {
+        const char* caption;
+        const char* text;
+    };
+    const Note notes[] = {
+        {"Hinweis", "Bitte überprüfen Sie die Einstellungen und\n"
+                    "speichern Sie die Einstellungsdatei neu ab."},
+        {"Information", "Please verify all settings and \nsave the setting file again."},
+        {"Information", "Vérifiez s´il vous plait tous les réglages et \n"
+                        "sauvegardez à nouveau le fichier des réglages."},
+    };
+    for (uint8_t language = 0; language < 3; ++language) {
+        SCOPED_TRACE(int(language));
+        Ctx().CurrentLanguage = language;
+        s1->Status = inner->Status = 0;
+        boxes.Clear();
+        boxes.Answer(mrYes);
+        window->LoadEstFile(est);
+        ASSERT_EQ(CountRequests(boxes), 2);
+        EXPECT_EQ(boxes.Requests()[1].caption, QString::fromUtf8(notes[language].caption));
+        EXPECT_EQ(boxes.Requests()[1].text, QString::fromUtf8(notes[language].text));
+        EXPECT_EQ(s1->Status, 4);
+        EXPECT_EQ(inner->Status, 6);
+    }
+    Ctx().CurrentLanguage = 0;
 
     // Not a settings file at all.
     const QString other = File("anders.ini");

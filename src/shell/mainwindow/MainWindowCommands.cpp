@@ -156,8 +156,8 @@ void TForm1::ApplyEditingLock()
         note(m_lockedWidgets, widget);
     };
     // Every item of the main menu, down to the items, so that their keys are off too (a
-    // disabled menu alone still lets its items' shortcuts through). The run's own keys (F9,
-    // Esc) are shortcuts of the window, not menu items.
+    // disabled menu alone still lets its items' shortcuts through). The keys that work during
+    // a run (F1, F9, Esc, F12) are shortcuts of the window, not menu items.
     std::vector<QMenu*> menus;
     for (QAction* top : menuBar()->actions()) {
         lockAction(top);

@@ -100,6 +100,33 @@ TEST_F(MainWindowScreenTest, TheFileCommandsKeysActFromTheFrontPanel)
     f.Simulation()->StopSimulation();
 }
 
+// The front panel minimised by its own button hides; F12 in the main window, which the
+// front-panel button's hint names, brings it back as that button does, during a run as well.
+TEST_F(MainWindowScreenTest, F12BringsBackThePanelMinimisedOnItsOwn)
+{
+    TForm1& f = Shown();
+    panel->SetToolWindowOf(&f);
+    f.MainBoard()->AddComponent(NewObject<TBTInverter>());
+    f.Simulation()->SimFast = false;
+    for (const bool run : {false, true}) {
+        SCOPED_TRACE(run ? "run" : "edit");
+        if (run) {
+            f.StartSimulation();
+            ASSERT_TRUE(f.Simulation()->Running());
+        }
+        panel->BringToFront();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == panel->windowHandle(); }));
+        panel->setWindowState(Qt::WindowMinimized);  // its own minimise button
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !panel->isVisible(); }));
+        QApplication::setActiveWindow(&f);
+        ASSERT_EQ(QApplication::activeWindow(), &f);
+        qt_sendShortcutOverrideEvent(f.windowHandle(), 0, Qt::Key_F12, Qt::NoModifier);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_FALSE(panel->isMinimized());
+    }
+    f.Simulation()->StopSimulation();
+}
+
 TEST_F(MainWindowScreenTest, TheBoardHintStandsAboveTheCursorAndInsideTheWindow)
 {
     TForm1& f = Shown();

@@ -557,7 +557,8 @@ TEST_F(SimulationControlPanelTest, AQuestionDuringARunTakesTheAnswerOfNobodysCho
 // The user opens a settings file on the front panel during a fast run, eight boxes of the run
 // standing: the question the file leads to comes on the screen with its own buttons, whatever
 // boxes stand, and his Yes loads it. Meanwhile, in the question's own event loop, the run keeps
-// the rate it has in the main loop.
+// the rate it has in the main loop. The note that follows his Yes is his too: it comes as a box
+// of its own, not counted among the run's boxes, with its line break.
 TEST_F(SimulationControlPanelTest, TheUsersOwnQuestionIsAskedWhileTheRunGoesOnAtItsRate)
 {
     TScopedDialogResponder dialogs;
@@ -586,6 +587,7 @@ TEST_F(SimulationControlPanelTest, TheUsersOwnQuestionIsAskedWhileTheRunGoesOnAt
     QString question;
     QStringList buttons;
     bool questionModal = false;
+    QString note;
     QTimer person;
     person.setInterval(0);
     QObject::connect(&person, &QTimer::timeout, [&] {
@@ -593,8 +595,13 @@ TEST_F(SimulationControlPanelTest, TheUsersOwnQuestionIsAskedWhileTheRunGoesOnAt
         for (QMessageBox* shown : VisibleBoxes())
             if (shown->isModal())
                 box = shown;
-        if (!box || questionSteps >= 0)
+        if (!box)
             return;
+        if (questionSteps >= 0) {  // the box after his Yes: read, and closed by its OK
+            note = box->text();
+            box->buttons().front()->click();
+            return;
+        }
         if (stepsAtFirstPass < 0) {
             stepsAtFirstPass = counter->Steps;
             question = box->text();
@@ -618,9 +625,18 @@ TEST_F(SimulationControlPanelTest, TheUsersOwnQuestionIsAskedWhileTheRunGoesOnAt
         panel->Command(TPanelCommand::LoadSettings)->trigger();
         clickHandled = true;
     });
+    testing::internal::CaptureStderr();
     for (int i = 0; i < 100000 && !clickHandled && control.Running(); ++i)
         QCoreApplication::processEvents();
+    for (int tick = 0; tick < TSimulationControl::kTicksPerSecond; ++tick)
+        control.RateTimerTimer();  // where the counts of the run's boxes are told
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(clickHandled);
+    EXPECT_EQ(note, QStringLiteral("Bitte überprüfen Sie die Einstellungen und\n"
+                                   "speichern Sie die Einstellungsdatei neu ab."));
+    for (QMessageBox* box : VisibleBoxes())
+        EXPECT_FALSE(box->text().contains(QStringLiteral("weitere Meldung"))) << "counted";
+    EXPECT_EQ(err.find("[message]"), std::string::npos) << err;
     EXPECT_TRUE(control.Running());
     EXPECT_TRUE(questionModal);
     EXPECT_TRUE(question.startsWith(

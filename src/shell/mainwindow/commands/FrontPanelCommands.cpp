@@ -4,6 +4,7 @@
 #include "shell/mainwindow/MainWindow.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QTabBar>
 
 TFrontPanelCommands::TFrontPanelCommands(TForm1& window, TWindowParts& parts)
@@ -12,7 +13,8 @@ TFrontPanelCommands::TFrontPanelCommands(TForm1& window, TWindowParts& parts)
     Add(TCommand::PanelProperties, QKeySequence(Qt::CTRL | Qt::Key_F));
     Add(TCommand::NewPanel, QKeySequence(Qt::CTRL | Qt::Key_O));
     Add(TCommand::DeletePanel);
-    Add(TCommand::ShowPanel, QKeySequence(Qt::Key_F12));
+    // The item shows F12, but the key is the window's (Connect): a run locks the items.
+    Add(TCommand::ShowPanel, QKeySequence(Qt::Key_F12))->setShortcutContext(Qt::WidgetShortcut);
     Add(TCommand::PrintPanel);
     Add(TCommand::CopyPanel);
 }
@@ -25,6 +27,10 @@ void TFrontPanelCommands::Connect()
     };
     OnItem(TCommand::ShowPanel, showFrontPanel);
     OnButton("SB_Front", showFrontPanel);
+    // Like F9 and Esc, F12 works in the main window during a run too, as the button does: a
+    // panel minimised by its own button is hidden then, and this brings it back.
+    auto* showKey = new QShortcut(QKeySequence(Qt::Key_F12), &Window());
+    QObject::connect(showKey, &QShortcut::activated, &Window(), showFrontPanel);
     // The items give the front panel's own commands.
     auto onPanel = [this](TCommand item, TPanelCommand command, bool thenShow) {
         OnItem(item, [command, thenShow] {
