@@ -792,6 +792,8 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
 // one that then fails; the program's end tries what is left (WriteAll).
 struct TWaitingWrites {
     using TOutcome = TIniFile::TSave;
+    // How long the program's end waits in all.
+    static constexpr int kEndCapMs = 10000;
 
     static TWaitingWrites& Get()
     {
@@ -878,31 +880,44 @@ struct TWaitingWrites {
     }
 
     // Tries every waiting file until it is written or fails for another reason than the turn,
-    // for at most waitMs in all.
-    bool WriteAll(int waitMs)
+    // as long as some file's turn passed from writer to writer within stallMs, and for at most
+    // kEndCapMs in all.
+    bool WriteAll(int stallMs)
     {
-        const QDeadlineTimer deadline(std::max(waitMs, 0));
+        const QDeadlineTimer overall(kEndCapMs);
+        // Each file's holder as last seen, and when its turn last passed.
+        std::map<QString, std::pair<QByteArray, QDeadlineTimer>> watched;
         std::set<QString> failed;
         for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 10)) {
-            bool held = false;
+            std::vector<std::pair<QString, TLinkPolicy>> held;
             {
                 const QMutexLocker locker(&m_lock);
                 for (auto it = m_files.begin(); it != m_files.end();) {
                     const auto next = std::next(it);
                     if (!failed.count(it->first)) {
                         const QString name = it->first;
+                        const TLinkPolicy links = it->second.links;
                         const TOutcome outcome = Try(it);
-                        held = held || outcome == TOutcome::Waiting;
+                        if (outcome == TOutcome::Waiting)
+                            held.emplace_back(name, links);
                         if (outcome == TOutcome::Failed)
                             failed.insert(name);
                     }
                     it = next;
                 }
             }
-            if (!held || deadline.hasExpired())
+            bool waitMore = false;
+            for (const auto& [name, links] : held) {
+                const QByteArray mark = TWriteTurn::HolderMark(name, links);
+                const auto [it, added] = watched.try_emplace(name, mark, QDeadlineTimer(stallMs));
+                if (!added && it->second.first != mark)
+                    it->second = {mark, QDeadlineTimer(stallMs)};
+                waitMore = waitMore || !it->second.second.hasExpired();
+            }
+            if (!waitMore || overall.hasExpired())
                 break;
             QThread::msleep(static_cast<unsigned long>(
-                std::clamp<qint64>(deadline.remainingTime(), 0, pauseMs)));
+                std::clamp<qint64>(overall.remainingTime(), 0, pauseMs)));
         }
         const QMutexLocker locker(&m_lock);
         return m_files.empty();
@@ -1292,9 +1307,9 @@ std::vector<TIniFile::TWaitingWrite> TIniFile::WaitingWrites()
     return TWaitingWrites::Get().List();
 }
 
-bool TIniFile::WriteWaiting(int waitMs)
+bool TIniFile::WriteWaiting(int stallMs)
 {
-    return TWaitingWrites::Get().WriteAll(waitMs);
+    return TWaitingWrites::Get().WriteAll(stallMs);
 }
 
 void TIniFile::DropWaiting(const QString& fileName)

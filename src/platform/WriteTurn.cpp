@@ -335,6 +335,18 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     return Lock(fd, opened, lock, held, why);
 }
 
+QByteArray MarkOf(const QByteArray& lock)
+{
+    struct stat named {};
+    if (::lstat(lock.constData(), &named) != 0)
+        return QByteArray();
+    // A lock file made anew may get the number of the one before: its change time tells them
+    // apart.
+    return QByteArray::number(qulonglong(named.st_ino)) + ':'
+           + QByteArray::number(qlonglong(named.st_ctim.tv_sec)) + ':'
+           + QByteArray::number(qlonglong(named.st_ctim.tv_nsec));
+}
+
 } // namespace
 
 TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
@@ -386,4 +398,9 @@ TWriteTurn::~TWriteTurn()
 QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)
 {
     return QFile::decodeName(LockNameOf(WrittenName(fileName, links)));
+}
+
+QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
+{
+    return MarkOf(LockNameOf(WrittenName(fileName, links)));
 }

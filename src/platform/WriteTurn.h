@@ -42,6 +42,8 @@ public:
 
     // The lock file of fileName.
     static QString LockFileName(const QString& fileName, TLinkPolicy links);
+    // What stands under that name now (empty: nothing); it changes each time the turn passes.
+    static QByteArray HolderMark(const QString& fileName, TLinkPolicy links);
 
 private:
     int m_fd = -1;

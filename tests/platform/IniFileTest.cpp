@@ -898,8 +898,8 @@ TEST_F(IniFileTest, AWaitingWriteThatFailsIsToldOnce)
     EXPECT_EQ(TIniFile::WaitingWrites().size(), 1u) << "named again at the end";
 }
 
-// The end's wait has one deadline in all: a turn that passes from holder to holder without
-// coming to this process (a holder that takes it anew again and again) does not keep it.
+// The end's wait has a deadline in all (kEndCapMs): a turn that passes from holder to holder
+// without coming to this process (a holder that takes it anew again and again) does not keep it.
 TEST_F(IniFileTest, TheEndsWaitEndsWhileTheTurnStillPasses)
 {
     Put("busy.ini", "[A]\r\nk=1\r\n");
