@@ -96,8 +96,9 @@ public:
     };
     static std::vector<TWaitingWrite> WaitingWrites();
     // Tries the waiting writes until each is written or failed for a reason other than the
-    // turn, for at most waitMs in all. True when none waits.
-    static bool WriteWaiting(int waitMs = kEndWaitMs);
+    // turn, or no file's turn has passed from writer to writer for stallMs, for at most 10 s in
+    // all. True when none waits.
+    static bool WriteWaiting(int stallMs = kEndWaitMs);
     // Forgets the waiting writes (of fileName alone when one is given): the person chose to end
     // without them, or the file's folder is not put in place without it.
     static void DropWaiting(const QString& fileName = QString());
