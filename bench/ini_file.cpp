@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -161,6 +162,16 @@ QString WriteSettings(const QTemporaryDir& dir, int keys)
     return WriteBytes(dir, QStringLiteral("QUORIN.INI"), bytes);
 }
 
+// UpdateFile()'s result read as "written", in the form the commit measured gives it.
+template <typename TResult>
+bool Written(TResult result)
+{
+    if constexpr (std::is_same_v<TResult, bool>)
+        return result;
+    else
+        return result == TResult::Written;
+}
+
 void BM_SettingsWriteAtClose(benchmark::State& state)
 {
     ResetContext();
@@ -176,7 +187,7 @@ void BM_SettingsWriteAtClose(benchmark::State& state)
             TIniFile history(path);
             history.WriteString(QStringLiteral("History"), QStringLiteral("D1"),
                                 QStringLiteral("/home/user/p%1.prj").arg(round));
-            if (!history.UpdateFile())
+            if (!Written(history.UpdateFile()))
                 state.SkipWithError("history not written");
         }
         state.ResumeTiming();
@@ -194,7 +205,7 @@ void BM_SettingsWriteAtClose(benchmark::State& state)
                               QStringLiteral("/home/user/Makros/"));
         settings->WriteString(QStringLiteral("DIRECTORIES"), QStringLiteral("PROJECTS"),
                               QStringLiteral("/home/user/Projekte/%1/").arg(round));
-        if (!settings->UpdateFile())
+        if (!Written(settings->UpdateFile()))
             state.SkipWithError("settings not written");
         state.PauseTiming();
         settings.reset();

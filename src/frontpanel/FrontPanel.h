@@ -9,6 +9,7 @@
 #include "frontpanel/FrontPanelRecord.h"
 #include "frontpanel/PageTabBar.h"
 #include "frontpanel/PanelCommand.h"
+#include "platform/IniFile.h"
 
 #include <QImage>
 #include <QPointer>
@@ -35,7 +36,6 @@ class QToolButton;
 class QWindow;
 class TDesign;
 class TFrontPanelHooks;
-class TIniFile;
 class TReader;
 class TScrollBoxEx;
 class TWLXSpeedButton;
@@ -224,13 +224,13 @@ public:
     void WriteWindowOptions(TIniFile& ini);
     // keepWindow: the window keeps its place, size, state and full-screen flag.
     void ReadWindowOptions(TIniFile& ini, bool keepWindow = false);
-    // Saves the options and element states into a settings file; false when it could not be
-    // written (the user was told).
-    bool SaveEstFile(const QString& fileName);
+    // Saves the options and element states into a settings file (a failure is told to the
+    // user).
+    TIniFile::TSave SaveEstFile(const QString& fileName);
     void LoadEstFile(const QString& fileName);
-    bool SaveDefaultSettings(const QString& projectFile);
+    TIniFile::TSave SaveDefaultSettings(const QString& projectFile);
     void LoadDefaultSettings(const QString& projectFile, bool keepWindow = false);
-    bool SaveDefaultWindowOptions(const QString& projectFile);
+    TIniFile::TSave SaveDefaultWindowOptions(const QString& projectFile);
     // The front panel's part of a run's start and stop: the bounds to return to, and with
     // AutoSave the states from and to the state file, else the elements' start values.
     void RunStarting(const QString& projectFile);

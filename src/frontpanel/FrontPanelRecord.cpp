@@ -299,7 +299,7 @@ void TFrontplatte::ReadWindowOptions(TIniFile& ini, bool keepWindow)
 
 // --- Settings files -------------------------------------------------------------------------------
 
-bool TFrontplatte::SaveEstFile(const QString& fileName)
+TIniFile::TSave TFrontplatte::SaveEstFile(const QString& fileName)
 {
     TIniFile ini(ResolvePath(fileName));
     for (const QString& section : ini.ReadSections())
@@ -391,7 +391,7 @@ void TFrontplatte::LoadEstFile(const QString& fileName)
 
 // --- Component state file -------------------------------------------------------------------------
 
-bool TFrontplatte::SaveDefaultSettings(const QString& projectFile)
+TIniFile::TSave TFrontplatte::SaveDefaultSettings(const QString& projectFile)
 {
     TIniFile ini(StateFileName(projectFile), TLinkPolicy::Refuse);
     WriteWindowOptions(ini);
@@ -431,7 +431,7 @@ void TFrontplatte::RunStopped(const QString& projectFile)
         m_rootDesign->ApplyStartValue();
 }
 
-bool TFrontplatte::SaveDefaultWindowOptions(const QString& projectFile)
+TIniFile::TSave TFrontplatte::SaveDefaultWindowOptions(const QString& projectFile)
 {
     TIniFile ini(StateFileName(projectFile), TLinkPolicy::Refuse);
     WriteWindowOptions(ini);

@@ -428,6 +428,17 @@ QString NotRegularFileText(const QString& shown)
         .arg(shown);
 }
 
+TNameHolds NameHolds(const QString& fileName, TLinkPolicy links)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat seen {};
+    const int found = links == TLinkPolicy::Refuse ? ::lstat(name.constData(), &seen)
+                                                   : ::stat(name.constData(), &seen);
+    if (found != 0)
+        return errno == ENOENT ? TNameHolds::Nothing : TNameHolds::Other;
+    return S_ISREG(seen.st_mode) ? TNameHolds::RegularFile : TNameHolds::Other;
+}
+
 QString SymbolicLinkText()
 {
     return Lang3Q("der Name ist eine symbolische Verknüpfung", "the name is a symbolic link",

@@ -85,6 +85,11 @@ QString CannotWriteText(const QString& fileName, const QString& reason = QString
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out,
                    QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow);
 
+// What stands under a name, judged as a read with the same links policy judges it: with
+// TLinkPolicy::Refuse a link is something else, never the file it leads to.
+enum class TNameHolds { Nothing, RegularFile, Other };
+TNameHolds NameHolds(const QString& fileName, TLinkPolicy links);
+
 // "the name is a symbolic link" in the current language: the reason a refused link gives.
 QString SymbolicLinkText();
 // ""<shown>" is not a regular file." in the current language.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -46,14 +47,32 @@ struct TTakenKey {
     QString fileValue;
 };
 
-// A name put at the head of a list of keys prefix1 .. prefix<count> (TIniFile::PushToList).
-// count 0: value added under the first free key prefix<n> (TIniFile::AddToList).
+// A name put into a list of keys prefix<n> of a section: at the head of prefix1 ..
+// prefix<count> (TIniFile::PushToList), or under the first free key (TIniFile::AddToList).
 struct TListPush {
+    enum class TKind { Head, Added };
+    TKind kind = TKind::Head;
     QString section;
     QString prefix;
-    int count = 0;
+    int count = 0; // Head: the list's length
     QString value;
 };
+
+// The number n of a key prefix<n> (n written as a number is, from 1 up); 0 for another key.
+int ListNumber(const QString& key, const QString& prefix)
+{
+    if (key.size() <= prefix.size() || !key.startsWith(prefix, Qt::CaseInsensitive)
+        || key.at(prefix.size()) == u'0')
+        return 0;
+    qint64 n = 0;
+    for (qsizetype i = prefix.size(); i < key.size(); ++i) {
+        const char16_t c = key.at(i).unicode();
+        if (c < u'0' || c > u'9' || n > INT32_MAX / 10)
+            return 0;
+        n = n * 10 + (c - u'0');
+    }
+    return n <= INT32_MAX ? int(n) : 0;
+}
 
 bool SameName(const QString& a, const QString& b)
 {
@@ -204,19 +223,118 @@ private:
     QSet<TName> m_seen;
 };
 
-// What an object changed since it read or wrote the file, in the order a write puts it into
-// the file as it is then: keys taken away, sections erased, keys written, names put at the head
-// of lists.
+// A section's key as a key of hashes (names told apart as SameName does).
+struct TSectionKey {
+    TName section;
+    TName key;
+    bool operator==(const TSectionKey& other) const = default;
+};
+
+size_t qHash(const TSectionKey& name, size_t seed = 0) noexcept
+{
+    return qHash(name.key, qHash(name.section, seed) * 0x9e3779b97f4a7c15ull);
+}
+
+// What writes changed, in the order a write puts it into the file as it is then: keys taken
+// away, sections erased, keys written, names put into lists. The changes of several writes
+// fold into one: each key keeps one change (taken away while it holds one of the values the
+// writes had read, or whatever it holds once one of them had put there the value taken; then
+// the last value written), and each list the names still to go into it, so that folding and
+// applying cost by the number of keys and names changed, not of writes.
 struct TIniChanges {
-    struct TPut {
+    struct TKey {
         QString section;
         QString key;
-        QString value; // its stored form
+        QStringList taken; // the values with which it goes
+        bool takeAny = false;
+        bool put = false;
+        QString value; // put: its stored form
     };
-    std::vector<TTakenKey> taken;
+    std::vector<TKey> keys;
+    QHash<TSectionKey, size_t> keyAt;
     QSet<TName> erased;
-    std::vector<TPut> puts;
     std::vector<TListPush> pushes;
+    QSet<QString> pushed; // each push's list and name, as Data::Push tells them apart
+
+    TKey& At(const QString& section, const QString& key)
+    {
+        const TSectionKey name{TName{section}, TName{key}};
+        const auto it = keyAt.constFind(name);
+        if (it != keyAt.cend())
+            return keys[*it];
+        keyAt.insert(name, keys.size());
+        TKey& added = keys.emplace_back();
+        added.section = section;
+        added.key = key;
+        return added;
+    }
+    void Put(const QString& section, const QString& key, const QString& value)
+    {
+        TKey& k = At(section, key);
+        k.put = true;
+        k.value = value;
+    }
+    void Take(const QString& section, const QString& key, const QString& fileValue)
+    {
+        TKey& k = At(section, key);
+        if (k.put) {
+            // A value a write put there goes only when it is the one taken, and then whatever
+            // the file holds under the key.
+            if (k.value == fileValue) {
+                k.put = false;
+                k.value.clear();
+                k.takeAny = true;
+                k.taken.clear();
+            }
+        } else if (!k.takeAny && !k.taken.contains(fileValue)) {
+            k.taken.append(fileValue);
+        }
+    }
+    void Push(const TListPush& push)
+    {
+        // A name already on its way into the list leaves it as it is; of a list's head only
+        // the last count names can still be there.
+        const bool head = push.kind == TListPush::TKind::Head;
+        const QString list = QString::number(int(push.kind)) + push.section.toCaseFolded()
+                             + u'\x1f' + push.prefix.toCaseFolded() + u'\x1f';
+        const auto mark = [&](const TListPush& p) {
+            return list + (head ? p.value.toCaseFolded() : p.value);
+        };
+        if (!pushed.contains(mark(push))) {
+            pushed.insert(mark(push));
+            pushes.push_back(push);
+        }
+        if (!head)
+            return;
+        const auto same = [&](const TListPush& p) {
+            return p.kind == push.kind && SameName(p.section, push.section)
+                   && SameName(p.prefix, push.prefix);
+        };
+        if (pushes.size() <= size_t(std::max(push.count, 0)))
+            return;
+        if (std::count_if(pushes.begin(), pushes.end(), same) > push.count) {
+            const auto oldest = std::find_if(pushes.begin(), pushes.end(), same);
+            pushed.remove(mark(*oldest));
+            pushes.erase(oldest);
+        }
+    }
+    // later's changes, made after these.
+    void Fold(const TIniChanges& later)
+    {
+        for (const TKey& k : later.keys) {
+            for (const QString& value : k.taken)
+                Take(k.section, k.key, value);
+            if (k.takeAny) {
+                TKey& folded = At(k.section, k.key);
+                folded = {k.section, k.key, {}, true, false, {}};
+            }
+            if (k.put)
+                Put(k.section, k.key, k.value);
+        }
+        erased.unite(later.erased);
+        for (const TListPush& push : later.pushes)
+            Push(push);
+    }
 };
 
 TIniLine ParseLine(const QString& raw)
@@ -467,7 +585,7 @@ struct TIniFile::Data {
     // it already; true when the list changed.
     bool Push(const TListPush& push, bool mark)
     {
-        if (push.count == 0)
+        if (push.kind == TListPush::TKind::Added)
             return Add(push, mark);
         QStringList list;
         for (int i = 1; i <= push.count; ++i) {
@@ -482,22 +600,26 @@ struct TIniFile::Data {
         return true;
     }
     // Puts value under prefix<n> of section, n counted from the section's number of keys + 1 up
-    // to the first that is free, unless a key of the list holds it already.
+    // to the first that is free, unless a key of the list holds it already: one look at the
+    // section's lines.
     bool Add(const TListPush& push, bool mark)
     {
         const TIniSection* s = Find(push.section);
         int n = 1;
+        QSet<int> used;
         if (s) {
             for (const TIniLine& line : s->lines) {
                 if (!line.isKey)
                     continue;
                 ++n;
-                if (line.key.startsWith(push.prefix, Qt::CaseInsensitive)
-                    && Unquote(line.value) == push.value)
-                    return false;
+                if (const int number = ListNumber(line.key, push.prefix)) {
+                    if (Unquote(line.value) == push.value)
+                        return false;
+                    used.insert(number);
+                }
             }
         }
-        while (FindKey(push.section, push.prefix + QString::number(n)))
+        while (used.contains(n))
             ++n;
         return Put(push.section, push.prefix + QString::number(n), Encode(push.value), mark);
     }
@@ -523,13 +645,18 @@ struct TIniFile::Data {
     }
     TIniChanges Changes() const
     {
-        TIniChanges changes{takenKeys, erasedSections, {}, listPushes};
+        TIniChanges changes;
+        for (const TTakenKey& t : takenKeys)
+            changes.Take(t.section, t.key, t.fileValue);
+        changes.erased = erasedSections;
         for (const TIniSection& s : sections.list) {
             for (const TIniLine& line : s.lines) {
                 if (line.changed)
-                    changes.puts.push_back({s.name, line.key, line.value});
+                    changes.Put(s.name, line.key, line.value);
             }
         }
+        for (const TListPush& push : listPushes)
+            changes.Push(push);
         return changes;
     }
     // Puts changes into what this object holds, as a write puts them into the file.
@@ -537,23 +664,30 @@ struct TIniFile::Data {
     {
         // What was taken away is looked up by section and key, as SameName tells names apart:
         // only the sections it concerns are looked at.
-        QHash<TName, QMultiHash<TName, QString>> taken;
-        for (const TTakenKey& t : changes.taken)
-            taken[TName{t.section}].insert(TName{t.key}, t.fileValue);
+        QHash<TName, QHash<TName, const TIniChanges::TKey*>> taken;
+        for (const TIniChanges::TKey& k : changes.keys) {
+            if (k.takeAny || !k.taken.isEmpty())
+                taken[TName{k.section}].insert(TName{k.key}, &k);
+        }
         for (auto keys = taken.cbegin(); keys != taken.cend(); ++keys) {
             const auto places = sections.places.constFind(keys.key());
             if (places == sections.places.cend())
                 continue;
             for (size_t at = places->first; at != kNone; at = sections.list[at].nextSame) {
                 std::erase_if(sections.list[at].lines, [&](const TIniLine& line) {
-                    return line.isKey && keys->contains(TName{line.key}, line.value);
+                    if (!line.isKey)
+                        return false;
+                    const TIniChanges::TKey* k = keys->value(TName{line.key});
+                    return k && (k->takeAny || k->taken.contains(line.value));
                 });
             }
         }
         for (const TName& section : changes.erased)
             sections.EraseIfEmpty(section.text);
-        for (const TIniChanges::TPut& put : changes.puts)
-            Put(put.section, put.key, put.value);
+        for (const TIniChanges::TKey& k : changes.keys) {
+            if (k.put)
+                Put(k.section, k.key, k.value);
+        }
         for (const TListPush& push : changes.pushes)
             Push(push, false);
     }
@@ -651,13 +785,15 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
 
 } // namespace
 
-// The writes of this process whose turn another writer of the file held, by file, in the
-// order they were made: each one's changes, put into the file as it is when the turn comes.
-// Reads of such a file here see them (Show); each later write of the file waits behind them
-// and tries them first; the event loop tries those whose turn was held every kRetryMs; the
-// program's end tries what is left (WriteAll).
+// The writes of this process whose turn another writer of the file held, by file, their changes
+// folded into one (TIniChanges) and put into the file as it is when the turn comes. Reads of
+// such a file here see them (Show); each later write of the file goes behind them and is tried
+// with them; the event loop tries those whose turn was held every kRetryMs and tells once of
+// one that then fails; the program's end tries what is left (WriteAll).
 struct TWaitingWrites {
-    enum class TOutcome { Written, Waiting, Failed };
+    using TOutcome = TIniFile::TSave;
+    // How long the program's end waits in all.
+    static constexpr int kEndCapMs = 10000;
 
     static TWaitingWrites& Get()
     {
@@ -665,42 +801,62 @@ struct TWaitingWrites {
         return waiting;
     }
 
-    // Writes d's changes in the file's turn, or leaves them waiting.
+    // Writes d's changes in the file's turn, or leaves them waiting; reason: why not written.
     TOutcome Write(TIniFile::Data& d, QString* reason)
     {
         {
             const QMutexLocker locker(&m_lock);
             if (const auto it = m_files.find(d.fileName); it != m_files.end()) {
-                it->second.writes.push_back({d.Changes(), d.links});
-                Try(it);
-                const auto left = m_files.find(d.fileName);
-                if (left == m_files.end())
-                    return TOutcome::Waiting;
-                if (left->second.busy) {
-                    PlanRetry();
-                    return TOutcome::Waiting;
+                TFile& file = it->second;
+                TIniChanges changes = file.changes;
+                changes.Fold(d.Changes());
+                const TLinkPolicy links = Stricter(file.links, d.links);
+                const TOutcome outcome = WriteChanges(d.fileName, links, 0, changes, reason);
+                if (outcome == TOutcome::Written) {
+                    m_files.erase(it);
+                    d.ForgetChanges(true);
+                    return outcome;
                 }
-                // The turn came, and the file cannot be written: told to the caller, whose
-                // object keeps the changes.
-                left->second.writes.pop_back();
-                *reason = left->second.reason;
-                return TOutcome::Failed;
+                file.reason = *reason;
+                file.busy = outcome == TOutcome::Waiting;
+                if (file.busy) {
+                    file.changes = std::move(changes);
+                    file.links = links;
+                    PlanRetry();
+                } else {
+                    // The turn came, and the file cannot be written: told by the caller, whose
+                    // object keeps its changes.
+                    file.told = true;
+                }
+                return outcome;
             }
         }
-        const TWriteTurn turn(d.fileName, d.links, TIniFile::kTurnWaitMs);
-        if (turn.Busy()) {
+        QByteArray written;
+        const TOutcome outcome = WriteInTurn(
+            d.fileName, d.links, TIniFile::kTurnWaitMs, reason,
+            [&](const QByteArray& current, bool mergeable) -> std::optional<QByteArray> {
+                // Only the keys this object changed are written: when another writer changed
+                // the file since it was read (the history written at each open, another
+                // program), the changes go into the file as it is now. A file gone since reads
+                // as empty; one that cannot be read now gets this object's whole text, as
+                // before.
+                written = d.ApplyTo(current, mergeable);
+                return written;
+            });
+        if (outcome == TOutcome::Written) {
+            d.ForgetChanges(true);
+            RememberParsed(d.fileName, written, d.sections);
+            d.SetBase(written);
+        } else if (outcome == TOutcome::Waiting) {
             const QMutexLocker locker(&m_lock);
-            TFile& file = m_files[d.fileName];
-            file.writes.push_back({d.Changes(), d.links});
-            file.reason = turn.FailureText();
+            const auto [it, added] = m_files.try_emplace(d.fileName);
+            it->second.changes.Fold(d.Changes());
+            it->second.links = added ? d.links : Stricter(it->second.links, d.links);
+            it->second.reason = *reason;
+            it->second.busy = true;
             PlanRetry();
-            return TOutcome::Waiting;
         }
-        if (!turn.Held()) {
-            *reason = turn.FailureText();
-            return TOutcome::Failed;
-        }
-        return WriteObject(d, reason) ? TOutcome::Written : TOutcome::Failed;
+        return outcome;
     }
 
     // Puts the waiting writes of d's file into d, just read.
@@ -710,8 +866,7 @@ struct TWaitingWrites {
         const auto it = m_files.find(d.fileName);
         if (it == m_files.end())
             return;
-        for (const TWrite& write : it->second.writes)
-            d.Apply(write.changes);
+        d.Apply(it->second.changes);
         d.ForgetChanges(true); // as the file will hold it
     }
 
@@ -724,9 +879,13 @@ struct TWaitingWrites {
         return list;
     }
 
+    // Tries every waiting file until it is written or fails for another reason than the turn,
+    // as long as some file's turn passed from writer to writer within stallMs, and for at most
+    // kEndCapMs in all.
     bool WriteAll(int stallMs)
     {
-        // Each file's holder as last seen, and when the turn last passed.
+        const QDeadlineTimer overall(kEndCapMs);
+        // Each file's holder as last seen, and when its turn last passed.
         std::map<QString, std::pair<QByteArray, QDeadlineTimer>> watched;
         std::set<QString> failed;
         for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 10)) {
@@ -735,13 +894,13 @@ struct TWaitingWrites {
                 const QMutexLocker locker(&m_lock);
                 for (auto it = m_files.begin(); it != m_files.end();) {
                     const auto next = std::next(it);
-                    const QString name = it->first;
-                    if (!failed.count(name))
-                        Try(it);
-                    if (const auto left = m_files.find(name); left != m_files.end()) {
-                        if (left->second.busy)
-                            held.emplace_back(name, LinksOf(left->second));
-                        else
+                    if (!failed.count(it->first)) {
+                        const QString name = it->first;
+                        const TLinkPolicy links = it->second.links;
+                        const TOutcome outcome = Try(it);
+                        if (outcome == TOutcome::Waiting)
+                            held.emplace_back(name, links);
+                        if (outcome == TOutcome::Failed)
                             failed.insert(name);
                     }
                     it = next;
@@ -755,97 +914,103 @@ struct TWaitingWrites {
                     it->second = {mark, QDeadlineTimer(stallMs)};
                 waitMore = waitMore || !it->second.second.hasExpired();
             }
-            if (!waitMore)
+            if (!waitMore || overall.hasExpired())
                 break;
-            QThread::msleep(static_cast<unsigned long>(pauseMs));
+            QThread::msleep(static_cast<unsigned long>(
+                std::clamp<qint64>(overall.remainingTime(), 0, pauseMs)));
         }
         const QMutexLocker locker(&m_lock);
         return m_files.empty();
     }
 
-    void Drop()
+    void Drop(const QString& fileName)
     {
         const QMutexLocker locker(&m_lock);
-        m_files.clear();
+        if (fileName.isEmpty())
+            m_files.clear();
+        else
+            m_files.erase(fileName);
     }
 
 private:
-    struct TWrite {
-        TIniChanges changes;
-        TLinkPolicy links = TLinkPolicy::Follow;
-    };
     struct TFile {
-        std::vector<TWrite> writes;
+        TIniChanges changes;
+        // A file written anywhere without following a link is written so by all.
+        TLinkPolicy links = TLinkPolicy::Follow;
         QString reason;
-        bool busy = true; // the turn was held; else the write failed for reason
+        bool busy = true;  // the turn was held; else the write failed for reason
+        bool told = false; // that failure was told
     };
     using TFiles = std::map<QString, TFile>;
 
-    // A file written anywhere without following a link is written so by all.
-    static TLinkPolicy LinksOf(const TFile& file)
+    static TLinkPolicy Stricter(TLinkPolicy a, TLinkPolicy b)
     {
-        return std::any_of(file.writes.begin(), file.writes.end(),
-                           [](const TWrite& w) { return w.links == TLinkPolicy::Refuse; })
-                   ? TLinkPolicy::Refuse
-                   : TLinkPolicy::Follow;
+        return a == TLinkPolicy::Refuse ? a : b;
     }
 
-    // One try of a file's waiting writes, without waiting for the turn (m_lock held): the
-    // file as it is then, with each write's changes put into it in their order.
-    void Try(TFiles::iterator it)
+    // The one way a file is written: its turn taken (waiting at most waitMs), the file read as
+    // it is then and given to merge (mergeable: read, or nothing stands under its name, judged
+    // as the read judged it), and the bytes merge gives back written unless the file holds them
+    // already (the write waits for the disk, which under load takes seconds, and the settings
+    // written back at every end are mostly the same); no bytes: not written, for the read's
+    // reason.
+    template <typename Merge>
+    static TOutcome WriteInTurn(const QString& fileName, TLinkPolicy links, int waitMs,
+                                QString* reason, Merge merge)
     {
-        const QString& fileName = it->first;
-        TFile& file = it->second;
-        const TLinkPolicy links = LinksOf(file);
-        const TWriteTurn turn(fileName, links, 0);
+        const TWriteTurn turn(fileName, links, waitMs);
         if (!turn.Held()) {
-            file.reason = turn.FailureText();
-            file.busy = turn.Busy();
-            return;
+            *reason = turn.FailureText();
+            return turn.Busy() ? TOutcome::Waiting : TOutcome::Failed;
         }
-        QByteArray current;
-        QString reason;
-        // A file that cannot be read now is not written over with the changes alone.
-        if (!ReadWholeFile(fileName, TIniFile::kMaxIniFileSize, &current, &reason, links)
-            && QFileInfo::exists(fileName)) {
-            file.reason = reason;
-            file.busy = false;
-            return;
-        }
-        TIniFile::Data disk;
-        disk.Parse(FromCp1252(current));
-        for (const TWrite& write : file.writes)
-            disk.Apply(write.changes);
-        const QByteArray bytes = ToCp1252(disk.Text());
-        if (current != bytes && !WriteWholeFile(fileName, bytes, &reason, links)) {
-            file.reason = reason;
-            file.busy = false;
-            return;
-        }
-        RememberParsed(fileName, bytes, disk.sections);
-        m_files.erase(it);
-    }
-
-    // Writes d's changes into the file as it is now; the caller holds its turn.
-    static bool WriteObject(TIniFile::Data& d, QString* reason)
-    {
         QByteArray current;
         const bool read =
-            ReadWholeFile(d.fileName, TIniFile::kMaxIniFileSize, &current, nullptr, d.links);
-        // Only the keys this object changed are written: when another writer changed the file
-        // since it was read (the history written at each open, another program), the changes
-        // go into the file as it is now. A file gone since reads as empty; one that cannot be
-        // read now gets this object's whole text, as before.
-        const QByteArray bytes = d.ApplyTo(current, read || !QFileInfo::exists(d.fileName));
-        // A file that already holds these bytes is left alone: the write waits for the disk,
-        // which under load takes seconds (the settings written back at every end are mostly the
-        // same).
-        if (!(read && current == bytes) && !WriteWholeFile(d.fileName, bytes, reason, d.links))
-            return false;
-        d.ForgetChanges(true);
-        RememberParsed(d.fileName, bytes, d.sections);
-        d.SetBase(bytes);
-        return true;
+            ReadWholeFile(fileName, TIniFile::kMaxIniFileSize, &current, reason, links);
+        const std::optional<QByteArray> bytes =
+            merge(current, read || NameHolds(fileName, links) == TNameHolds::Nothing);
+        if (!bytes)
+            return TOutcome::Failed;
+        if (!(read && current == *bytes) && !WriteWholeFile(fileName, *bytes, reason, links))
+            return TOutcome::Failed;
+        return TOutcome::Written;
+    }
+
+    // Writes changes into the file as it is then; one that cannot be read is not written over
+    // with the changes alone.
+    static TOutcome WriteChanges(const QString& fileName, TLinkPolicy links, int waitMs,
+                                 const TIniChanges& changes, QString* reason)
+    {
+        return WriteInTurn(fileName, links, waitMs, reason,
+                           [&](const QByteArray& current, bool mergeable) {
+                               std::optional<QByteArray> bytes;
+                               if (!mergeable)
+                                   return bytes;
+                               TIniFile::Data disk;
+                               disk.Parse(FromCp1252(current));
+                               disk.Apply(changes);
+                               disk.ForgetChanges(true); // as the file then holds it
+                               bytes = ToCp1252(disk.Text());
+                               RememberParsed(fileName, *bytes, disk.sections);
+                               return bytes;
+                           });
+    }
+
+    // One try of a file's waiting writes, without waiting for the turn (m_lock held); a file
+    // written is no longer waiting.
+    TOutcome Try(TFiles::iterator it)
+    {
+        TFile& file = it->second;
+        QString reason;
+        const TOutcome outcome = WriteChanges(it->first, file.links, 0, file.changes, &reason);
+        if (outcome == TOutcome::Written) {
+            m_files.erase(it);
+            return outcome;
+        }
+        if (outcome == TOutcome::Waiting)
+            file.told = false;
+        file.reason = reason;
+        file.busy = outcome == TOutcome::Waiting;
+        return outcome;
     }
 
     // The event loop tries the files whose turn was held again after kRetryMs (m_lock held).
@@ -864,23 +1029,32 @@ private:
         else
             QMetaObject::invokeMethod(app, plan, Qt::QueuedConnection);
     }
+    // A write that fails once its turn came is told, once, as a failed write is.
     void Retry()
     {
-        const QMutexLocker locker(&m_lock);
-        m_retryPlanned = false;
-        bool held = false;
-        for (auto it = m_files.begin(); it != m_files.end();) {
-            const auto next = std::next(it);
-            if (it->second.busy) {
-                const QString name = it->first;
-                Try(it);
-                const auto left = m_files.find(name);
-                held = held || (left != m_files.end() && left->second.busy);
+        QStringList failures;
+        {
+            const QMutexLocker locker(&m_lock);
+            m_retryPlanned = false;
+            bool held = false;
+            for (auto it = m_files.begin(); it != m_files.end();) {
+                const auto next = std::next(it);
+                if (it->second.busy) {
+                    const QString name = it->first;
+                    const TOutcome outcome = Try(it);
+                    held = held || outcome == TOutcome::Waiting;
+                    if (outcome == TOutcome::Failed && !m_files[name].told) {
+                        m_files[name].told = true;
+                        failures << CannotWriteText(name, m_files[name].reason);
+                    }
+                }
+                it = next;
             }
-            it = next;
+            if (held)
+                PlanRetry();
         }
-        if (held)
-            PlanRetry();
+        for (const QString& failure : failures)
+            MessageDlg(failure, mtError, mbOK);
     }
 
     QMutex m_lock;
@@ -936,7 +1110,7 @@ TIniFile TIniFile::InMemory()
 
 TIniFile::~TIniFile()
 {
-    if (d->modified && !UpdateFile())
+    if (d->modified && UpdateFile() == TSave::Failed)
         MessageDlg(d->lastError, mtError, mbOK);
 }
 
@@ -1064,7 +1238,7 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 void TIniFile::PushToList(const QString& section, const QString& keyPrefix, int count,
                           const QString& value)
 {
-    const TListPush push{section, keyPrefix, count, value};
+    const TListPush push{TListPush::TKind::Head, section, keyPrefix, count, value};
     if (count < 1 || !d->Push(push, false))
         return;
     d->listPushes.push_back(push);
@@ -1073,22 +1247,22 @@ void TIniFile::PushToList(const QString& section, const QString& keyPrefix, int 
 
 void TIniFile::AddToList(const QString& section, const QString& keyPrefix, const QString& value)
 {
-    const TListPush push{section, keyPrefix, 0, value};
+    const TListPush push{TListPush::TKind::Added, section, keyPrefix, 0, value};
     if (!d->Push(push, false))
         return;
     d->listPushes.push_back(push);
     d->modified = true;
 }
 
-bool TIniFile::UpdateFile()
+TIniFile::TSave TIniFile::UpdateFile()
 {
     if (!d->modified || d->inMemory) {
         d->modified = false;
-        return true;
+        return TSave::Written;
     }
     auto fail = [&](const QString& reason) {
         d->lastError = CannotWriteText(d->fileName, reason);
-        return false;
+        return TSave::Failed;
     };
     if (d->fileName.isEmpty())
         return fail(QString());
@@ -1099,15 +1273,17 @@ bool TIniFile::UpdateFile()
     QString reason;
     if (!EnsureFolderFor(d->fileName, &reason))
         return fail(reason);
-    const TWaitingWrites::TOutcome outcome = TWaitingWrites::Get().Write(*d, &reason);
-    if (outcome == TWaitingWrites::TOutcome::Failed)
+    const TSave outcome = TWaitingWrites::Get().Write(*d, &reason);
+    if (outcome == TSave::Failed)
         return fail(reason);
-    // A write that waits: this object holds what the file will hold once it is made.
-    if (outcome == TWaitingWrites::TOutcome::Waiting)
-        d->ForgetChanges(true);
-    d->modified = false;
     d->lastError.clear();
-    return true;
+    // A write that waits: this object holds what the file will hold once it is made.
+    if (outcome == TSave::Waiting) {
+        d->ForgetChanges(true);
+        d->lastError = CannotWriteText(d->fileName, reason);
+    }
+    d->modified = false;
+    return outcome;
 }
 
 void TIniFile::DiscardChanges()
@@ -1136,7 +1312,7 @@ bool TIniFile::WriteWaiting(int stallMs)
     return TWaitingWrites::Get().WriteAll(stallMs);
 }
 
-void TIniFile::DropWaiting()
+void TIniFile::DropWaiting(const QString& fileName)
 {
-    TWaitingWrites::Get().Drop();
+    TWaitingWrites::Get().Drop(fileName);
 }

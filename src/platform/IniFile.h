@@ -66,14 +66,18 @@ public:
     // again in the file as it is then, so that what another writer added meanwhile stays.
     void AddToList(const QString& section, const QString& keyPrefix, const QString& value);
 
+    // What UpdateFile() did: wrote the changes; left them waiting for the file's turn, which
+    // another writer holds (they are written as soon as it comes, and the program's end names
+    // them when it never comes); or failed, the changes staying in the object.
+    enum class TSave { Written, Waiting, Failed };
     // Writes pending changes; creates the folder when missing. Every writer of the file takes
     // its turn (TWriteTurn, held while the file is read, merged and renamed). When another
     // writer holds the turn beyond kTurnWaitMs, or writes of the file wait already, the changes
     // wait in the process behind them (WaitingWrites) and are written as soon as the turn comes:
-    // tried again every kRetryMs by the event loop, and by each later write of the file. True
-    // then; false with LastError() set when the file cannot be written, the changes staying for
-    // the next write.
-    bool UpdateFile();
+    // tried again every kRetryMs by the event loop (a failure then is told once, as a failed
+    // write is), and by each later write of the file. LastError() tells why a write failed or
+    // waits.
+    TSave UpdateFile();
     // Forgets the pending changes, for a caller that took the failure of UpdateFile() and
     // reports it itself (the destructor would try again and report it a second time).
     void DiscardChanges();
@@ -82,7 +86,7 @@ public:
 
     static constexpr int kTurnWaitMs = 20;
     static constexpr int kRetryMs = 50;
-    // How long the program's end waits for a turn that does not pass from writer to writer.
+    // How long in all the program's end waits for the turns its waiting writes need.
     static constexpr int kEndWaitMs = 2000;
 
     // A write of this process that waits for its file's turn, and why it was not made.
@@ -91,11 +95,13 @@ public:
         QString reason;
     };
     static std::vector<TWaitingWrite> WaitingWrites();
-    // Tries the waiting writes until each is written, failed for a reason other than the turn,
-    // or its turn has not passed from writer to writer for stallMs. True when none waits.
+    // Tries the waiting writes until each is written or failed for a reason other than the
+    // turn, or no file's turn has passed from writer to writer for stallMs, for at most 10 s in
+    // all. True when none waits.
     static bool WriteWaiting(int stallMs = kEndWaitMs);
-    // Forgets the waiting writes: the person chose to end without them.
-    static void DropWaiting();
+    // Forgets the waiting writes (of fileName alone when one is given): the person chose to end
+    // without them, or the file's folder is not put in place without it.
+    static void DropWaiting(const QString& fileName = QString());
 
 private:
     TIniFile();

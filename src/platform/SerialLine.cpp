@@ -308,7 +308,7 @@ bool SetComDeviceNode(int32_t n, const QString& node, QString* error)
         table.DeleteKey(QStringLiteral("Ports"), key);
     else
         table.WriteString(QStringLiteral("Ports"), key, node.trimmed());
-    if (table.UpdateFile())
+    if (table.UpdateFile() != TIniFile::TSave::Failed)
         return true;
     if (error)
         *error = table.LastError();

@@ -107,7 +107,8 @@ QString ComDeviceNode(int32_t n);
 // The table ComDeviceNode reads.
 QString ComPortTableFile();
 // Points COM n at a device node in that table; an empty node gives COM n its default back.
-// False with the reason in *error when the file cannot be written.
+// False with the reason in *error when the file cannot be written (a write that waits for the
+// file's turn is made when it comes).
 bool SetComDeviceNode(int32_t n, const QString& node, QString* error = nullptr);
 // Whether a device node is a serial device of this machine: the node (or what its link names)
 // exists, and a port of the kernel's serial driver has a UART behind it (the kernel makes

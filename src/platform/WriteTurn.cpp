@@ -190,6 +190,55 @@ int MakeLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     return fd;
 }
 
+// Write-locks the open file fd (opened as it was opened) and finds it still under name: the
+// writer before may have ended its turn, and taken its lock file away (or replaced the file),
+// between the open and the lock. fd is closed unless held.
+TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, QString* why)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) {
+        ::close(fd);
+        *why = HolderText();
+        return TTry::Busy;
+    }
+    // Another error: a file system that keeps no locks (ENOLCK, EOPNOTSUPP), whose files are
+    // written without a turn, as they were before there was one.
+    struct stat named {};
+    if (::lstat(name.constData(), &named) != 0 || !SameFile(named, opened)) {
+        ::close(fd);
+        return TTry::Again;
+    }
+    *held = fd;
+    return TTry::Held;
+}
+
+// One try for the turn on the written file itself (made empty when missing), where its lock
+// file's name is a stranger's that stays: the file opened for writing without following a link,
+// locked, and found still under its name (a write replaces it by a new file).
+TTry TryOnFile(const QByteArray& written, TLinkPolicy links, int* held, QString* why)
+{
+    constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(written.constData(), kOpen);
+    if (fd < 0 && errno == ENOENT)
+        fd = ::open(written.constData(), kOpen | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == EEXIST)
+            return TTry::Again;
+        *why = errno == ELOOP && links == TLinkPolicy::Refuse ? SymbolicLinkText()
+                                                               : SystemErrorText(errno);
+        return TTry::Failed;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        *why = NotRegularFileText(QDir::toNativeSeparators(QFile::decodeName(written)));
+        return TTry::Failed;
+    }
+    return Lock(fd, opened, written, held, why);
+}
+
 // One try for the turn: the lock file opened (made when missing) without following a link,
 // judged as opened, locked, and found still under its name.
 TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy links, int* held,
@@ -199,9 +248,18 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         *why = SystemErrorText(cause);
         return TTry::Failed;
     };
+    TWriters writers;
     // What nobody may use as the lock file goes when this writer may take it away; else the
     // write fails at once, naming it.
     const auto stranger = [&](const struct stat& seen, int fd) {
+        // In a folder where anybody may make files and only their owner remove them (/tmp),
+        // another user's name must not keep the file's writers from writing it: all of them
+        // (root too, who could remove it) take turns on the file itself instead.
+        if ((writers.folder.st_mode & S_ISVTX) && seen.st_uid != ::geteuid()) {
+            if (fd >= 0)
+                ::close(fd);
+            return TryOnFile(written, links, held, why);
+        }
         const bool removed = RemoveStranger(lock, seen, fd);
         if (fd >= 0)
             ::close(fd);
@@ -210,7 +268,6 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         *why = StrangerText(lock);
         return TTry::Failed;
     };
-    TWriters writers;
     const QByteArray folder =
         QFile::encodeName(QFileInfo(QFile::decodeName(written)).absolutePath());
     if (::stat(folder.constData(), &writers.folder) != 0)
@@ -275,28 +332,7 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     }
     if (!writers.MayUse(opened))
         return stranger(opened, fd);
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
-        const int cause = errno;
-        if (cause == EAGAIN || cause == EACCES) {
-            ::close(fd);
-            *why = HolderText();
-            return TTry::Busy;
-        }
-        // A file system that keeps no locks (ENOLCK, EOPNOTSUPP): its files are written
-        // without a turn, as they were before there was one.
-    }
-    // The writer before may have ended its turn, and taken its lock file away, between the
-    // open and the lock.
-    struct stat named {};
-    if (::lstat(lock.constData(), &named) != 0 || !SameFile(named, opened)) {
-        ::close(fd);
-        return TTry::Again;
-    }
-    *held = fd;
-    return TTry::Held;
+    return Lock(fd, opened, lock, held, why);
 }
 
 QByteArray MarkOf(const QByteArray& lock)
@@ -313,13 +349,12 @@ QByteArray MarkOf(const QByteArray& lock)
 
 } // namespace
 
-TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs, bool whileItPasses)
+TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
 {
     const QString writtenName = WrittenName(fileName, links);
     const QByteArray written = QFile::encodeName(writtenName);
     m_lock = LockNameOf(writtenName);
-    QDeadlineTimer deadline(std::max(waitMs, 0));
-    QByteArray mark = whileItPasses ? MarkOf(m_lock) : QByteArray();
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
     int pauseMs = 1;
     int again = 0;
     for (;;) {
@@ -335,13 +370,6 @@ TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs, b
         if (outcome == TTry::Again && ++again <= 3)
             continue;
         again = 0;
-        if (whileItPasses) {
-            const QByteArray now = MarkOf(m_lock);
-            if (now != mark) {
-                mark = now;
-                deadline = QDeadlineTimer(std::max(waitMs, 0));
-            }
-        }
         if (deadline.hasExpired()) {
             m_busy = true;
             m_failure = why.isEmpty() ? HolderText() : why;

@@ -9,8 +9,10 @@
 // made unnamed, given that owner (root makes it the file's owner's), group and permissions, and
 // only then named, so that no writer finds one he may not open. Anything else under the name
 // (another user put it there first, a link, a folder, a second name of a file, a lock file the
-// file's permissions no longer fit) is taken away where the writer may, and otherwise makes the
-// write fail at once, naming it; so a reader can neither take the turn nor hold it, a writer
+// file's permissions no longer fit) is taken away where the writer may; where it is another
+// user's in a folder where anybody may make files and only their owner remove them (/tmp), the
+// file's writers take turns on the file itself (locked as the lock file would be, made empty
+// when missing); otherwise it makes the write fail at once, naming it; so a reader can neither take the turn nor hold it, a writer
 // ended in his turn leaves nothing that holds the next, and a writer who may not write the file
 // takes none. One who may write the file but not make files beside it takes the turn while a
 // lock file stands, and fails at once where he would have to make one: his write, which makes
@@ -26,9 +28,8 @@
 class TWriteTurn {
 public:
     // Tries the turn of fileName (a link followed or refused as the write does) for at most
-    // waitMs, 0 for one try. whileItPasses: the wait starts again each time the turn passes
-    // from one writer to the next, so that it ends waitMs after the last one let go.
-    TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs, bool whileItPasses = false);
+    // waitMs in all, 0 for one try.
+    TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs);
     ~TWriteTurn();
     TWriteTurn(const TWriteTurn&) = delete;
     TWriteTurn& operator=(const TWriteTurn&) = delete;

@@ -97,7 +97,7 @@ bool SaveCustomColors(const QString& path, const TCustomColors& read, const TCus
         return fail(folderError);
     // The file's write turn, as every settings file's: the slots changed here go into the file
     // as another instance may have written it meanwhile.
-    const TWriteTurn turn(path, TLinkPolicy::Follow, TIniFile::kEndWaitMs, true);
+    const TWriteTurn turn(path, TLinkPolicy::Follow, TIniFile::kEndWaitMs);
     if (!turn.Held())
         return fail(turn.FailureText());
     TCustomColors merged = LoadCustomColors(path);

@@ -147,7 +147,7 @@ bool TWLXIniCtrl::WriteString(const QString& section, const QString& ident, cons
     const QString key = SectionName(section);
     TIniFile file(FileOfTarget());
     file.WriteString(key, ident, Encoded ? Encode(value) : value);
-    if (file.UpdateFile())
+    if (file.UpdateFile() != TIniFile::TSave::Failed)
         return true;
     file.DiscardChanges();
     return false;
@@ -158,7 +158,7 @@ bool TWLXIniCtrl::DeleteKey(const QString& section, const QString& ident)
     const QString key = SectionName(section);
     TIniFile file(FileOfTarget());
     file.DeleteKey(key, ident);
-    if (file.UpdateFile())
+    if (file.UpdateFile() != TIniFile::TSave::Failed)
         return true;
     file.DiscardChanges();
     return false;

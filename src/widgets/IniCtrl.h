@@ -67,10 +67,12 @@ public:
 
     // With Encoded the value is unscrambled; a value that cannot be unscrambled gives def.
     QString ReadString(const QString& section, const QString& ident, const QString& def);
-    // False when the file cannot be written.
+    // False when the file cannot be written (a write that waits for the file's turn, which
+    // another writer holds, is made when it comes).
     bool WriteString(const QString& section, const QString& ident, const QString& value);
     QStringList ReadSection(const QString& section);
-    // False when the file cannot be written.
+    // False when the file cannot be written (a write that waits for the file's turn, which
+    // another writer holds, is made when it comes).
     bool DeleteKey(const QString& section, const QString& ident);
 
     virtual QString Encode(const QString& value);

@@ -27,7 +27,7 @@ inline void UseLibraryFile(const QString& windowsName, const QString& file)
         ini.DeleteKey(QStringLiteral("Libraries"), windowsName);
     else
         ini.WriteString(QStringLiteral("Libraries"), windowsName, file);
-    ASSERT_TRUE(ini.UpdateFile());
+    ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
 }
 
 class TFakeLibraryFile {

@@ -296,10 +296,10 @@ TEST_F(RecordTest, SettingsFileRoundTripsStatesAndOptions)
     {
         TIniFile old(est);
         old.WriteString(QStringLiteral("Alt"), QStringLiteral("x"), QStringLiteral("1"));
-        ASSERT_TRUE(old.UpdateFile());
+        ASSERT_EQ(old.UpdateFile(), TIniFile::TSave::Written);
     }
     window->Events().ProjectFileNameHook = [this] { return File("Anlage.prj"); };
-    ASSERT_TRUE(window->SaveEstFile(est));
+    ASSERT_EQ(window->SaveEstFile(est), TIniFile::TSave::Written);
     {
         TIniFile ini(est);
         EXPECT_FALSE(ini.SectionExists(QStringLiteral("Alt"))) << "old sections are erased";
@@ -328,11 +328,11 @@ TEST_F(RecordTest, SettingsFilesThatDoNotFitAskFirst)
     s1->Status = 4;
     inner->Status = 6;
     window->Events().ProjectFileNameHook = [] { return QStringLiteral("/x/Anderes.prj"); };
-    ASSERT_TRUE(window->SaveEstFile(est));
+    ASSERT_EQ(window->SaveEstFile(est), TIniFile::TSave::Written);
     {
         TIniFile ini(est);
         ini.WriteInteger(QStringLiteral("MainModul.Frontplatte.S9"), QStringLiteral("Status"), 1);
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     }
     s1->Status = inner->Status = 0;
 
@@ -376,7 +376,7 @@ TEST_F(RecordTest, SettingsFilesThatDoNotFitAskFirst)
     {
         TIniFile ini(other);
         ini.WriteInteger(QStringLiteral("MainModul.Frontplatte.S1"), QStringLiteral("Status"), 9);
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     }
     boxes.Clear();
     Ctx().CurrentLanguage = 1;
@@ -391,7 +391,7 @@ TEST_F(RecordTest, KeepWindowLeavesPlaceSizeAndState)
     window->SetRunMode(true);  // the settings-list element loads during a run
     window->SetWindowBounds(QRect(10, 20, 600, 400));
     const QString est = File("Fenster.EST");
-    ASSERT_TRUE(window->SaveEstFile(est));
+    ASSERT_EQ(window->SaveEstFile(est), TIniFile::TSave::Written);
     window->SetWindowBounds(QRect(50, 60, 700, 500));
     window->Options().FullScreen = true;
     EstKeepWindow() = true;
@@ -427,13 +427,13 @@ TEST_F(RecordTest, AutoSaveStatesGoIntoTheStateFileBesideTheProject)
     {
         TIniFile ini(stateFile);  // the components' own part stays
         ini.WriteInteger(QStringLiteral("MainModul.Board.Z1"), QStringLiteral("Count"), 12);
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     }
     s1->Status = 8;
     inner->Status = 9;
     window->Options().AutoSave = true;
     TScopedMessageResponder boxes;
-    ASSERT_TRUE(window->SaveDefaultSettings(project));
+    ASSERT_EQ(window->SaveDefaultSettings(project), TIniFile::TSave::Written);
 
     NewWindow();
     EXPECT_FALSE(window->Options().AutoSave);
@@ -452,7 +452,7 @@ TEST_F(RecordTest, StateFileOfAnUnsavedProjectCreatesItsFolder)
     EXPECT_EQ(StateFileName(QString()), dir.path() + QStringLiteral("/neu/tiefer/UNSAVED_Default.set"));
     TScopedMessageResponder boxes;
     s1->Status = 2;
-    EXPECT_TRUE(window->SaveDefaultSettings(QString()));
+    EXPECT_EQ(window->SaveDefaultSettings(QString()), TIniFile::TSave::Written);
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/neu/tiefer/UNSAVED_Default.set")));
     EXPECT_EQ(CountRequests(boxes), 0);
 }
@@ -467,17 +467,17 @@ TEST_F(RecordTest, FailedWritesAreReportedOnceInTheCurrentLanguage)
     Ctx().CurrentLanguage = 1;
 
     TScopedMessageResponder boxes;
-    EXPECT_FALSE(window->SaveDefaultSettings(QString()));
+    EXPECT_EQ(window->SaveDefaultSettings(QString()), TIniFile::TSave::Failed);
     ASSERT_EQ(CountRequests(boxes), 1);
     EXPECT_EQ(boxes.Requests()[0].type, mtError);
     EXPECT_TRUE(boxes.Requests()[0].text.contains(QStringLiteral("cannot"))) << boxes.Requests()[0].text.toStdString();
 
     boxes.Clear();
-    EXPECT_FALSE(window->SaveEstFile(File("blocker") + QStringLiteral("/x.EST")));
+    EXPECT_EQ(window->SaveEstFile(File("blocker") + QStringLiteral("/x.EST")), TIniFile::TSave::Failed);
     EXPECT_EQ(CountRequests(boxes), 1);
 
     boxes.Clear();
-    EXPECT_FALSE(window->SaveDefaultWindowOptions(QString()));
+    EXPECT_EQ(window->SaveDefaultWindowOptions(QString()), TIniFile::TSave::Failed);
     EXPECT_EQ(CountRequests(boxes), 1);
 }
 

@@ -152,7 +152,7 @@ TEST_F(IniFileTest, RewriteKeepsOrderAndUntouchedLinesAndWritesCrLf)
         ini.WriteString("HauptFenster", "Y", "30");  // new key before the blank line
         ini.WriteString("history", "D1", "c:\\a.prj"); // same value: nothing changes
         ini.WriteBool("OPTIONS", "RASTER", true);    // new section at the end
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
         EXPECT_FALSE(ini.Modified());
     }
     EXPECT_EQ(Get("a.ini"), QByteArray("; settings\r\n"
@@ -185,7 +185,7 @@ TEST_F(IniFileTest, AFileThatAlreadyHoldsTheBytesIsNotWrittenAgain)
         ini.WriteString("1.DMM1", "Name", "M 3610 D");
         ini.WriteString("1.DMM1", "COM", com);
         EXPECT_TRUE(ini.Modified());
-        return ini.UpdateFile() && !ini.Modified();
+        return ini.UpdateFile() == TIniFile::TSave::Written && !ini.Modified();
     };
     ASSERT_TRUE(rewrite("1"));
     EXPECT_EQ(inode(), first);
@@ -198,7 +198,7 @@ TEST_F(IniFileTest, AFileThatAlreadyHoldsTheBytesIsNotWrittenAgain)
     ini.WriteString("1.DMM1", "COM", "3");
     Put("h.ini", "[1.DMM1]\r\nName=M 3610 D\r\nCOM=3\r\nX=1\r\n");
     const auto other = inode();
-    ASSERT_TRUE(ini.UpdateFile());
+    ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     EXPECT_EQ(inode(), other);
     EXPECT_EQ(Get("h.ini"), QByteArray("[1.DMM1]\r\nName=M 3610 D\r\nCOM=3\r\nX=1\r\n"));
 }
@@ -220,9 +220,9 @@ TEST_F(IniFileTest, AWriteMergesItsChangesIntoTheFileAsItIsNow)
         history.WriteString("History", "D1", "b.prj");
         history.WriteString("History", "D2", "a.prj");
         history.WriteInteger("OPTIONS", "Grid", 2);
-        ASSERT_TRUE(history.UpdateFile());
+        ASSERT_EQ(history.UpdateFile(), TIniFile::TSave::Written);
     }
-    ASSERT_TRUE(settings.UpdateFile());
+    ASSERT_EQ(settings.UpdateFile(), TIniFile::TSave::Written);
     EXPECT_EQ(Get("q.ini"), QByteArray("; kept\r\n[OPTIONS]\r\nGrid=2\r\nX=100\r\n"
                                        "[History]\r\nD1=b.prj\r\nD2=a.prj\r\n"));
     EXPECT_EQ(settings.ReadString("History", "D2", ""), "a.prj");
@@ -230,11 +230,11 @@ TEST_F(IniFileTest, AWriteMergesItsChangesIntoTheFileAsItIsNow)
     // A later write of the same object merges again; a file gone since holds only its changes.
     Put("q.ini", "[History]\r\nD1=c.prj\r\n");
     settings.WriteInteger("OPTIONS", "Y", 5);
-    ASSERT_TRUE(settings.UpdateFile());
+    ASSERT_EQ(settings.UpdateFile(), TIniFile::TSave::Written);
     EXPECT_EQ(Get("q.ini"), QByteArray("[History]\r\nD1=c.prj\r\n[OPTIONS]\r\nY=5\r\n"));
     QFile::remove(Path("q.ini"));
     settings.WriteInteger("OPTIONS", "Y", 6);
-    ASSERT_TRUE(settings.UpdateFile());
+    ASSERT_EQ(settings.UpdateFile(), TIniFile::TSave::Written);
     EXPECT_EQ(Get("q.ini"), QByteArray("[OPTIONS]\r\nY=6\r\n"));
 }
 
@@ -255,9 +255,9 @@ TEST_F(IniFileTest, AWriteTakesAwayOnlyWhatItHadReadAndMergesLists)
         other.WriteInteger("A", "k", 2);   // changed meanwhile
         other.WriteInteger("S", "new", 1); // added meanwhile
         other.PushToList("History", "D", 3, "x.prj");
-        ASSERT_TRUE(other.UpdateFile());
+        ASSERT_EQ(other.UpdateFile(), TIniFile::TSave::Written);
     }
-    ASSERT_TRUE(mine.UpdateFile());
+    ASSERT_EQ(mine.UpdateFile(), TIniFile::TSave::Written);
     EXPECT_EQ(Get("q.ini").toStdString(),
               "[A]\r\nk=2\r\n[S]\r\nnew=1\r\n[History]\r\nD1=y.prj\r\nD2=x.prj\r\nD3=a.prj\r\n");
 }
@@ -273,10 +273,19 @@ TEST_F(IniFileTest, AKeyAddedToAListIsChosenWhenWritten)
     mine.AddToList("Agreed", "File", "x");
     other.AddToList("Agreed", "File", "y");
     other.AddToList("Agreed", "File", "c");
-    ASSERT_TRUE(other.UpdateFile());
-    ASSERT_TRUE(mine.UpdateFile());
+    ASSERT_EQ(other.UpdateFile(), TIniFile::TSave::Written);
+    ASSERT_EQ(mine.UpdateFile(), TIniFile::TSave::Written);
     EXPECT_EQ(Get("q.ini").toStdString(),
               "[Agreed]\r\nFile1=a\r\nFile3=c\r\nFile4=y\r\nFile5=x\r\n");
+
+    // Only the keys prefix<n> are the list's: not "Files", nor "Item10" of the list "Item1".
+    Put("r.ini", "[L]\r\nFiles=z\r\nItem10=q\r\nItem13=p\r\n");
+    TIniFile lists(Path("r.ini"));
+    lists.AddToList("L", "File", "z");
+    lists.AddToList("L", "Item1", "q");
+    ASSERT_EQ(lists.UpdateFile(), TIniFile::TSave::Written);
+    EXPECT_EQ(Get("r.ini").toStdString(),
+              "[L]\r\nFiles=z\r\nItem10=q\r\nItem13=p\r\nFile4=z\r\nItem15=q\r\n");
 }
 
 // Processes (instances of the program) writing one file at the same time, each with the file
@@ -303,7 +312,7 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
             bool ok = true;
             for (int k = 0; k < rounds && ok; ++k) {
                 ini.WriteInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), k);
-                ok = ini.UpdateFile();
+                ok = ini.UpdateFile() != TIniFile::TSave::Failed;
             }
             ok = ok && TIniFile::WriteWaiting();
             ::_exit(ok ? 0 : 1);
@@ -436,7 +445,7 @@ TEST_F(IniFileTest, SettingsAreWrittenWhereTheRuntimeFolderTakesNoFile)
         Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
         TIniFile ini(Path("Settings/QUORIN.INI"));
         ini.WriteInteger("OPTIONS", "RASTER", 0);
-        EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << ini.LastError().toStdString();
         EXPECT_TRUE(TIniFile::WaitingWrites().empty());
         EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n"));
     }
@@ -572,9 +581,9 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
 }
 
 // What another user, who may not write the file, put under the name of its lock file first is
-// never the turn: where the writer may take it away (the group's folder) it goes and the write
-// goes on; where he may not (a folder where anybody may make files, as /tmp) the write fails at
-// once, naming it, and waits for nothing.
+// never the turn and does not stop the file's writers: where the writer may take it away (the
+// group's folder) it goes and the write goes on; where he may not (a folder where anybody may
+// make files, as /tmp) it stays, and the writers take turns on the file itself.
 TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 {
     if (::geteuid() != 0)
@@ -632,31 +641,34 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                  return 1;
                              }),
                       0);
-            // 0 written, 1 failed at once naming what stands there, 3 waiting.
+            // 0 written, 1 failed, 3 waiting.
             const int outcome = AsUser(64001, true, [&] {
-                Ctx().CurrentLanguage = 1;
                 TIniFile ini(file);
                 ini.WriteInteger("S", "k", 1);
-                const bool told = ini.UpdateFile();
-                if (!TIniFile::WaitingWrites().empty())
-                    return 3;
-                if (told)
-                    return 0;
-                ini.DiscardChanges(); // told here, not again by the object's end
-                return ini.LastError().contains("is no lock file that only the file's writers")
-                           ? 1
-                           : 4;
+                const TIniFile::TSave saved = ini.UpdateFile();
+                ini.DiscardChanges(); // not tried again by the object's end
+                return saved == TIniFile::TSave::Written ? 0
+                       : saved == TIniFile::TSave::Failed ? 1
+                                                          : 3;
             });
-            EXPECT_EQ(outcome, sticky ? 1 : 0);
+            EXPECT_EQ(outcome, 0);
             struct stat left {};
             EXPECT_EQ(::lstat(lock.constData(), &left) != 0, !sticky);
             QFile written(file);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-            EXPECT_EQ(written.readAll(), sticky ? QByteArray("[S]\r\nk=0\r\n")
-                                                : QByteArray("[S]\r\nk=1\r\n"));
+            EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
         }
     }
     EXPECT_EQ(Get("target"), QByteArray("[mine]\r\nx=1\r\n"));
+    // There the file itself is their turn: two writers at once keep each other's keys.
+    const QString file = Path("shared/QUORIN0.INI");
+    ASSERT_TRUE(QFileInfo::exists(TWriteTurn::LockFileName(file, TLinkPolicy::Follow)));
+    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, 100,
+                                      [](int) {
+                                          if (!BecomeUser(64001, true))
+                                              ::_exit(2);
+                                      }),
+              std::vector<int>(2, 100));
 }
 
 // A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root
@@ -694,7 +706,9 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
                          [&] {
                              TIniFile ini(file);
                              ini.WriteInteger("S", "k", 1);
-                             return ini.UpdateFile() && TIniFile::WaitingWrites().empty() ? 0 : 1;
+                             return ini.UpdateFile() == TIniFile::TSave::Written && TIniFile::WaitingWrites().empty()
+                                        ? 0
+                                        : 1;
                          }),
                   0);
         QFile written(file);
@@ -731,10 +745,10 @@ TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderTakesTurnsOrFailsAtOnce)
                          Ctx().CurrentLanguage = 1;
                          TIniFile ini(file);
                          ini.WriteInteger("OPTIONS", "RASTER", 0);
-                         const bool told = ini.UpdateFile();
-                         if (!TIniFile::WaitingWrites().empty())
+                         const TIniFile::TSave saved = ini.UpdateFile();
+                         if (saved == TIniFile::TSave::Waiting)
                              return 3;
-                         if (told)
+                         if (saved == TIniFile::TSave::Written)
                              return 1;
                          return ini.LastError().contains(SystemErrorText(EACCES)) ? 0 : 4;
                      }),
@@ -756,14 +770,17 @@ TEST_F(IniFileTest, AStoppedHolderKeepsOnlyItsFileWaiting)
 
     TIniFile other(Path("other.ini"));
     other.WriteInteger("B", "j", 1);
-    ASSERT_TRUE(other.UpdateFile()) << other.LastError().toStdString();
+    ASSERT_EQ(other.UpdateFile(), TIniFile::TSave::Written) << other.LastError().toStdString();
     EXPECT_EQ(Get("other.ini"), QByteArray("[B]\r\nj=1\r\n"));
 
     {
         TIniFile first(held);
         first.WriteInteger("A", "k", 2);
         first.WriteInteger("A", "m", 5);
-        EXPECT_TRUE(first.UpdateFile()) << first.LastError().toStdString();
+        Ctx().CurrentLanguage = 1;
+        EXPECT_EQ(first.UpdateFile(), TIniFile::TSave::Waiting) << "not written yet";
+        EXPECT_TRUE(first.LastError().contains("another writer of this file"))
+            << first.LastError().toStdString();
         EXPECT_FALSE(first.Modified());
     }
     {
@@ -789,6 +806,138 @@ TEST_F(IniFileTest, AStoppedHolderKeepsOnlyItsFileWaiting)
     EXPECT_EQ(Get("held.ini"), QByteArray("[A]\r\nk=3\r\n"));
 }
 
+// Writes that wait for the file's turn are kept as one set of changes of the file; once the turn
+// comes, the file holds what the same writes made one after the other make of it.
+TEST_F(IniFileTest, WaitingWritesEndAsTheSameWritesMadeInTurn)
+{
+    const QByteArray start =
+        "[A]\r\nk=1\r\nm=1\r\n[S]\r\nx=1\r\ny=1\r\n[H]\r\nD1=a\r\n[L]\r\nF1=u\r\n";
+    const std::function<void(TIniFile&)> writes[] = {
+        [](TIniFile& ini) {
+            ini.WriteInteger("A", "k", 2);
+            ini.WriteInteger("A", "n", 1);
+        },
+        [](TIniFile& ini) {
+            ini.WriteInteger("A", "k", 3);
+            ini.DeleteKey("A", "m");
+            ini.PushToList("H", "D", 2, "b");
+        },
+        [](TIniFile& ini) {
+            ini.EraseSection("S");
+            ini.PushToList("H", "D", 2, "c");
+            ini.AddToList("L", "F", "v");
+        },
+        [](TIniFile& ini) {
+            ini.WriteInteger("S", "y", 5); // the erased section again, at the end
+            ini.DeleteKey("A", "n");
+            ini.PushToList("H", "D", 2, "b");
+            ini.AddToList("L", "F", "v");
+            ini.AddToList("L", "F", "w");
+        },
+        [](TIniFile& ini) { ini.WriteInteger("A", "n", 7); },
+    };
+    const auto writeAll = [&](const QString& name, TIniFile::TSave expected) {
+        for (const auto& write : writes) {
+            TIniFile ini(Path(name));
+            write(ini);
+            EXPECT_EQ(ini.UpdateFile(), expected);
+        }
+    };
+    Put("inturn.ini", start);
+    writeAll(QStringLiteral("inturn.ini"), TIniFile::TSave::Written);
+    Put("held.ini", start);
+    {
+        const TStoppedTurnHolder holder(Path("held.ini"));
+        ASSERT_TRUE(holder.Held());
+        writeAll(QStringLiteral("held.ini"), TIniFile::TSave::Waiting);
+        EXPECT_EQ(Get("held.ini"), start);
+    }
+    EXPECT_TRUE(TIniFile::WriteWaiting());
+    EXPECT_EQ(Get("held.ini").toStdString(), Get("inturn.ini").toStdString());
+    // What was read of the file as written holds no change of its own.
+    TIniFile later(Path("held.ini"));
+    {
+        TIniFile other(Path("held.ini"));
+        other.WriteInteger("A", "k", 9);
+        EXPECT_EQ(other.UpdateFile(), TIniFile::TSave::Written);
+    }
+    later.WriteInteger("Z", "z", 1);
+    EXPECT_EQ(later.UpdateFile(), TIniFile::TSave::Written);
+    EXPECT_EQ(TIniFile(Path("held.ini")).ReadInteger("A", "k", 0), 9);
+}
+
+// A waiting write that fails once its turn comes (here its name became a link, which the write
+// refuses) is told at once, once, as a failed write is; the link stays.
+TEST_F(IniFileTest, AWaitingWriteThatFailsIsToldOnce)
+{
+    TScopedMessageResponder messages;
+    Ctx().CurrentLanguage = 1;
+    Put("state.set", "[A]\r\nk=1\r\n");
+    const QString state = Path("state.set");
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    {
+        TStoppedTurnHolder holder(state, TLinkPolicy::Refuse);
+        ASSERT_TRUE(holder.Held());
+        TIniFile ini(state, TLinkPolicy::Refuse);
+        ini.WriteInteger("A", "k", 2);
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+        ASSERT_TRUE(QFile::remove(state));
+        ASSERT_TRUE(QFile::link(Path("gone.set"), state));
+    }
+    for (QDeadlineTimer deadline(5000); messages.Requests().empty() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (QDeadlineTimer settle(4 * TIniFile::kRetryMs); !settle.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(messages.Requests().size(), 1u) << "told at once, and once";
+    EXPECT_EQ(messages.Requests()[0].type, mtError);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(state));
+    EXPECT_TRUE(messages.Requests()[0].text.contains(SymbolicLinkText()))
+        << messages.Requests()[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo(state).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(Path("gone.set")));
+    EXPECT_EQ(TIniFile::WaitingWrites().size(), 1u) << "named again at the end";
+}
+
+// The end's wait has a deadline in all (kEndCapMs): a turn that passes from holder to holder
+// without coming to this process (a holder that takes it anew again and again) does not keep it.
+TEST_F(IniFileTest, TheEndsWaitEndsWhileTheTurnStillPasses)
+{
+    Put("busy.ini", "[A]\r\nk=1\r\n");
+    const QString file = Path("busy.ini");
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        // Holds the turn throughout and makes its lock file anew every 5 ms, for 20 s.
+        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        char held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0 ? 1 : 0;
+        (void)::write(ready[1], &held, 1);
+        for (int round = 0; round < 4000; ++round) {
+            (void)::fchmod(fd, 0600); // its mark changes as when another holder took it
+            ::usleep(5000);
+        }
+        ::_exit(0);
+    }
+    const auto stop = qScopeGuard([&] {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    });
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 1);
+    TIniFile ini(file);
+    ini.WriteInteger("A", "k", 2);
+    ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+    EXPECT_FALSE(TIniFile::WriteWaiting(100));
+    EXPECT_EQ(::waitpid(holder, nullptr, WNOHANG), 0) << "the wait lasted as long as the holder";
+}
+
 // Erasing most sections of a file, among them both of one name, leaves the others as they
 // were and in their order; a section written again after it was erased goes to the end.
 TEST_F(IniFileTest, ErasingManySectionsKeepsTheOthersInTheirPlaces)
@@ -812,7 +961,7 @@ TEST_F(IniFileTest, ErasingManySectionsKeepsTheOthersInTheirPlaces)
     ini.WriteInteger("s 8", "x", 1);  // into the section that stays
     ini.WriteInteger("S 7", "v", 70); // anew, at the end
     EXPECT_EQ(ini.ReadInteger("S 196", "V", 0), 196);
-    ASSERT_TRUE(ini.UpdateFile());
+    ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     EXPECT_EQ(Get("many.ini").toStdString(), (expected + "[S 7]\r\nv=70\r\n").toStdString());
 }
 
@@ -927,7 +1076,7 @@ TEST_F(IniFileTest, FloatsReadWithEitherSeparatorAndWriteTheLocaleOne)
         SetDecimalSeparatorForTesting(c.separator);
         TIniFile ini(Path("w.ini"));
         ini.WriteFloat("F", "V", c.value);
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
         EXPECT_EQ(Get("w.ini"), QByteArray("[F]\r\nV=") + c.text + "\r\n");
         TIniFile back(Path("w.ini"));
         EXPECT_NEAR(back.ReadFloat("F", "V", 0), c.value, std::abs(c.value) * 1e-14);
@@ -940,7 +1089,7 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndIsNotCreatedWithoutChanges)
         TIniFile ini(Path("none.ini"));
         EXPECT_TRUE(ini.ReadSections().isEmpty());
         EXPECT_EQ(ini.ReadInteger("A", "B", 3), 3);
-        EXPECT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     }
     EXPECT_FALSE(QFile::exists(Path("none.ini")));
 }
@@ -950,7 +1099,7 @@ TEST_F(IniFileTest, CreatesTheMissingFolderAndFindsAnExistingFileInAnyCase)
     {
         TIniFile ini(Path("New/Deeper/x.ini"));
         ini.WriteString("S", "K", "V");
-        ASSERT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << ini.LastError().toStdString();
     }
     EXPECT_EQ(Get("New/Deeper/x.ini"), QByteArray("[S]\r\nK=V\r\n"));
 
@@ -969,13 +1118,13 @@ TEST_F(IniFileTest, AFailedWriteIsReportedAndNotLost)
         Ctx().CurrentLanguage = 1;
         TIniFile ini(target);
         ini.WriteString("S", "K", "V");
-        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Failed);
         EXPECT_TRUE(ini.Modified());
         EXPECT_TRUE(ini.LastError().startsWith("The file \"" + target + "\" cannot be written"))
             << ini.LastError().toStdString();
         EXPECT_EQ(ini.ReadString("S", "K", ""), "V"); // still in memory
         Ctx().CurrentLanguage = 0;
-        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Failed);
         EXPECT_TRUE(ini.LastError().contains("kann nicht geschrieben werden"));
         EXPECT_TRUE(messages.Requests().empty());
     } // the destructor tries once more and says so
@@ -1011,7 +1160,7 @@ TEST_F(IniFileTest, FilesThatCannotBeReadWhole)
             EXPECT_TRUE(ini.LastError().contains(QString::fromUtf8(c.why)))
                 << ini.LastError().toStdString();
             ini.WriteString("S", "K", "neu");
-            EXPECT_FALSE(ini.UpdateFile());
+            EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Failed);
         }
         EXPECT_EQ(QFileInfo(c.name).size(), sizeBefore);
     }
@@ -1029,7 +1178,7 @@ TEST_F(IniFileTest, AFileChangedBetweenTwoObjectsIsReadAgain)
     {
         TIniFile ini(Path("x.ini"));
         ini.WriteInteger("S", "K", 3);
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     }
     EXPECT_EQ(TIniFile(Path("x.ini")).ReadInteger("S", "K", 0), 3);
     TIniFile changed(Path("x.ini"));
@@ -1048,7 +1197,7 @@ TEST_F(IniFileTest, RefusingLinksNeverWritesThroughOne)
     {
         TIniFile ini(link, TLinkPolicy::Refuse);
         ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
-        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Failed);
         EXPECT_TRUE(ini.LastError().contains(QStringLiteral("symbolische Verknüpfung")))
             << ini.LastError().toStdString();
         ini.DiscardChanges();
@@ -1062,7 +1211,7 @@ TEST_F(IniFileTest, RefusingLinksNeverWritesThroughOne)
     {
         TIniFile ini(link, TLinkPolicy::Refuse);
         ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("new"));
-        EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << ini.LastError().toStdString();
     }
     EXPECT_EQ(Get(QStringLiteral("state.set")), "[S]\r\nK=new\r\n");
     struct stat st {};
@@ -1074,7 +1223,7 @@ TEST_F(IniFileTest, RefusingLinksNeverWritesThroughOne)
     // Settings held in memory write nowhere.
     TIniFile memory = TIniFile::InMemory();
     memory.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
-    EXPECT_TRUE(memory.UpdateFile());
+    EXPECT_EQ(memory.UpdateFile(), TIniFile::TSave::Written);
     EXPECT_EQ(memory.ReadString(QStringLiteral("S"), QStringLiteral("K"), {}), QStringLiteral("v"));
 }
 
@@ -1091,7 +1240,7 @@ TEST_F(IniFileTest, RefusingLinksNeverReadsThroughOne)
         EXPECT_FALSE(ini.SectionExists(QStringLiteral("SECRET")));
         ASSERT_TRUE(QFile::remove(name)); // the link's owner takes it away before the write
         ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
-        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Failed);
         EXPECT_TRUE(ini.LastError().contains(QStringLiteral("symbolische Verknüpfung")))
             << ini.LastError().toStdString();
         ini.DiscardChanges();
@@ -1237,7 +1386,7 @@ TEST_F(IniFileTest, ANewFileTakesItsPermissionsFromTheUmask)
         {
             TIniFile ini(name, TLinkPolicy::Refuse);
             ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
-            EXPECT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+            EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << ini.LastError().toStdString();
         }
         ::umask(before);
         struct stat st {};
@@ -1367,7 +1516,7 @@ TEST_F(IniFileTest, AFullDiskKeepsTheOldFiles)
     {
         TIniFile ini(iniName);
         ini.WriteString("Options", "Raster", "1");
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     }
     ASSERT_TRUE(WriteWholeFile(plainName, "old"));
     const QByteArray oldIni = [&] {
@@ -1380,7 +1529,7 @@ TEST_F(IniFileTest, AFullDiskKeepsTheOldFiles)
     {
         TIniFile ini(iniName);
         ini.WriteString("History", "D1", QString(3000, u'p'));
-        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Failed);
         EXPECT_FALSE(ini.LastError().isEmpty());
     } // the destructor tries once more and reports it
     EXPECT_EQ(messages.Requests().size(), 1u);

@@ -387,7 +387,7 @@ bool AgreeToUserLibrary(const TJudgedFile& file)
         ini.AddToList(kAgreedSection, QStringLiteral("File"), now.Stored());
     else
         ini.WriteString(kAgreedSection, key, now.Stored());
-    const bool written = ini.UpdateFile();
+    const bool written = ini.UpdateFile() != TIniFile::TSave::Failed;
     if (!written) {
         ini.DiscardChanges();
         SessionAgreements().push_back(now);

@@ -85,7 +85,8 @@ static_assert(sizeof(TvExtended) == 10 && sizeof(TExtendedValues) == 10 * TAVRIN
 enum class TAgreement { Agreed, Changed, None };
 TAgreement UserLibraryAgreement(const TJudgedFile& file);
 // Remembers the user's agreement to the open file; false when it is larger than any library or
-// the settings cannot be written (an agreement then holds until the program ends).
+// the settings cannot be written (an agreement then holds until the program ends); a write that
+// waits for the settings file's turn is made when it comes.
 bool AgreeToUserLibrary(const TJudgedFile& file);
 
 struct TAgreedFile;

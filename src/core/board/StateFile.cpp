@@ -27,7 +27,8 @@ bool SaveComponentStateFile(TPlatine& topBoard, const QString& projectFileName, 
     // The project's folder may be shared: a link there is refused, never written through.
     TIniFile ini(ComponentStateFileName(projectFileName), TLinkPolicy::Refuse);
     topBoard.SaveComponentStates(ini);
-    if (ini.UpdateFile())
+    // A write that waits for the file's turn is made when it comes: no failure.
+    if (ini.UpdateFile() != TIniFile::TSave::Failed)
         return true;
     if (error) {
         // The caller reports it; the file must not try again and report it a second time.

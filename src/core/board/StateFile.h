@@ -14,7 +14,8 @@ QString ComponentStateFileName(const QString& projectFileName);
 
 // Opens the project's state file, lets every item of the top board's hierarchy save its state
 // and writes the file. False when it cannot be written: with error given *error gets the text
-// for the caller to report, else the INI file reports it.
+// for the caller to report, else the INI file reports it. A write that waits for the file's turn,
+// which another writer holds, is no failure: it is made when the turn comes.
 bool SaveComponentStateFile(TPlatine& topBoard, const QString& projectFileName,
                             QString* error = nullptr);
 

@@ -535,7 +535,8 @@ bool TProjectFiles::SaveAs()
     TFrontplatte* panel = Panel();
     // Both write the same state file: a failure is reported once.
     const bool stateFileWritten =
-        !(panel && panel->Options().AutoSave) || panel->SaveDefaultSettings(ProjectFileName);
+        !(panel && panel->Options().AutoSave)
+        || panel->SaveDefaultSettings(ProjectFileName) != TIniFile::TSave::Failed;
     if (MainBoard && stateFileWritten)
         SaveComponentStateFile(*MainBoard, ProjectFileName);
     if (OnSavedAs)
@@ -636,7 +637,7 @@ void TProjectFiles::AddToHistory(const QString& fileName)
     // instance of the program put there meanwhile stays; the menu then shows that list.
     TIniFile ini(HistoryFile(HistoryIniFile));
     ini.PushToList(QStringLiteral("History"), QStringLiteral("D"), kHistorySize, fileName);
-    if (!ini.UpdateFile()) {
+    if (ini.UpdateFile() == TIniFile::TSave::Failed) {
         ReportError(ini.LastError());
         ini.DiscardChanges();
     }

@@ -508,7 +508,8 @@ void TSimulationControl::SaveRunStates(QString* error)
     TFrontplatte* panel = Panel();
     const QString project = ProjectFileName();
     // Both write the same state file: a failure is reported once (the panel's by its INI file).
-    if (panel && panel->Options().AutoSave && !panel->SaveDefaultSettings(project))
+    if (panel && panel->Options().AutoSave
+        && panel->SaveDefaultSettings(project) == TIniFile::TSave::Failed)
         return;
     if (MainBoard)
         ::SaveComponentStateFile(*MainBoard, project, error);

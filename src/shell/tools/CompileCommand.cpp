@@ -756,7 +756,13 @@ bool TCompileCommand::CompileProject(const QString& program)
         AddLine(QStringLiteral("HARDWARE.INI ... "));
         QString error;
         const QString settings = folder + QStringLiteral("Settings/HARDWARE.INI");
-        if (!WriteHardwareSettingsFile(m_mainBoard, settings, &error, TLinkPolicy::Refuse)) {
+        // A write that waits for its turn is not made: the folder is put in place only whole,
+        // and what waits for it goes.
+        const TIniFile::TSave saved =
+            WriteHardwareSettingsFile(m_mainBoard, settings, &error, TLinkPolicy::Refuse);
+        if (saved == TIniFile::TSave::Waiting)
+            TIniFile::DropWaiting(settings);
+        if (saved != TIniFile::TSave::Written) {
             AppendToLine(ErrorMark());
             return Abort(error);
         }
@@ -765,10 +771,20 @@ bool TCompileCommand::CompileProject(const QString& program)
 
     if (FrontPanel && FrontPanel->Options().AutoSave) {
         FrontPanel->SetRunMode(true);
-        const bool saved = FrontPanel->SaveDefaultSettings(folder + QStringLiteral("comp.mod"));
+        const QString project = folder + QStringLiteral("comp.mod");
+        const TIniFile::TSave saved = FrontPanel->SaveDefaultSettings(project);
         FrontPanel->SetRunMode(false);
-        if (!saved)
+        if (saved == TIniFile::TSave::Failed)
             return Abort(QString());  // the settings file told the user
+        if (saved == TIniFile::TSave::Waiting) {
+            const QString stateFile = ResolvePath(ComponentStateFileName(project));
+            const auto waiting = TIniFile::WaitingWrites();
+            const auto it = std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) {
+                return w.fileName == stateFile;
+            });
+            TIniFile::DropWaiting(stateFile);
+            return Abort(CannotWriteText(stateFile, it != waiting.end() ? it->reason : QString()));
+        }
     }
 
     AddLine(QString());
@@ -814,8 +830,8 @@ bool TCompileCommand::CompileProject(const QString& program)
     return true;
 }
 
-bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString* error,
-                               TLinkPolicy links)
+TIniFile::TSave WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString* error,
+                                          TLinkPolicy links)
 {
     // Written anew: what an older file held goes, but only once the new one is whole.
     TIniFile file(fileName, links);
@@ -824,27 +840,28 @@ bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString
     int32_t number = 1;
     SaveHardwareSettings(board, file, number);
     if (file.Modified()) {
-        if (file.UpdateFile())
-            return true;
-        if (error)
+        const TIniFile::TSave saved = file.UpdateFile();
+        if (saved != TIniFile::TSave::Written && error)
             *error = file.LastError();
-        file.DiscardChanges();  // told by the caller, not again by the file
-        return false;
+        if (saved == TIniFile::TSave::Failed)
+            file.DiscardChanges();  // told by the caller, not again by the file
+        return saved;
     }
     // The file exists also when no device writes a section: made empty in its write turn, so
-    // that what another writer wrote meanwhile stays.
-    if (QFileInfo(fileName).isFile())
-        return true;
+    // that what another writer wrote meanwhile stays. What stands there is judged as the write
+    // judges it: with links refused, a link is no file.
+    if (NameHolds(fileName, links) == TNameHolds::RegularFile)
+        return TIniFile::TSave::Written;
     QString reason;
     if (EnsureFolderFor(fileName, &reason)) {
-        const TWriteTurn turn(fileName, links, TIniFile::kEndWaitMs, true);
+        const TWriteTurn turn(fileName, links, TIniFile::kEndWaitMs);
         if (!turn.Held())
             reason = turn.FailureText();
-        else if (QFileInfo(fileName).isFile()
+        else if (NameHolds(fileName, links) == TNameHolds::RegularFile
                  || WriteWholeFile(fileName, QByteArray(), &reason, links))
-            return true;
+            return TIniFile::TSave::Written;
     }
     if (error)
         *error = CannotWriteText(fileName, reason);
-    return false;
+    return TIniFile::TSave::Failed;
 }

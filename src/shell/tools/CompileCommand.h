@@ -21,6 +21,7 @@
 // shows how far, and the user may stop the compile there.
 
 #include "platform/FileIO.h"
+#include "platform/IniFile.h"
 #include "platform/OpenedFile.h"
 
 #include <QString>
@@ -49,9 +50,10 @@ QStringList CompileProgramFiles(const TIOBauteil& component);
 QStringList CompileElementFiles(const TFP_Element& element);
 
 // Writes the device settings of the board's hardware anew into fileName (sections of an older
-// file go); the older file stays whole when the new one cannot be written. False with *error.
-bool WriteHardwareSettingsFile(TPlatine& board, const QString& fileName, QString* error,
-                               TLinkPolicy links = TLinkPolicy::Follow);
+// file go); the older file stays whole when the new one cannot be written. Not written (failed,
+// or waiting for the file's turn) with *error.
+TIniFile::TSave WriteHardwareSettingsFile(TPlatine& board, const QString& fileName,
+                                          QString* error, TLinkPolicy links = TLinkPolicy::Follow);
 
 class TCompileCommand {
 public:

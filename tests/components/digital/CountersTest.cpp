@@ -339,7 +339,7 @@ TEST_F(CounterTest, StateFileRoundTrip)
         {
             TIniFile ini(file);
             b.c->SaveSettings(ini, QStringLiteral("MAIN_MCR1"));
-            ASSERT_TRUE(ini.UpdateFile());
+            ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
         }
         b.c->SimEnd();
         EXPECT_EQ(b.Q(), 0);

@@ -249,7 +249,7 @@ TEST_F(FlipFlopTest, StateFileRoundTrip)
             ASSERT_EQ(b.Out(1), c.q);
             TIniFile ini(file);
             b.c->SaveSettings(ini, QStringLiteral("MAIN"));
-            ASSERT_TRUE(ini.UpdateFile());
+            ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
         }
         TIniFile ini(file);
         EXPECT_EQ(ini.ReadSections(), QStringList{QString::fromLatin1(c.section)});

@@ -204,7 +204,7 @@ TEST_F(RegisterTest, StateFileRoundTrip)
         {
             TIniFile ini(file);
             b.c->SaveSettings(ini, QStringLiteral("MAIN"));
-            ASSERT_TRUE(ini.UpdateFile());
+            ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
         }
         b.c->SimEnd();
         EXPECT_EQ(b.Q(), 0);

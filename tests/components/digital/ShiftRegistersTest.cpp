@@ -296,7 +296,7 @@ TEST_F(ShiftRegisterTest, StateFileAndClockLevelAcrossRuns)
         {
             TIniFile ini(file);
             b.c->SaveSettings(ini, QStringLiteral("MAIN"));
-            ASSERT_TRUE(ini.UpdateFile());
+            ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
         }
         b.c->SimEnd();
         EXPECT_EQ(b.Q(), 0);

@@ -204,7 +204,7 @@ TEST_F(DialogTest, SettingsFileNumbersBoardsDepthFirst)
         int32_t number = 1;
         SaveHardwareSettings(top, ini, number);
         EXPECT_EQ(number, 4);
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     }
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

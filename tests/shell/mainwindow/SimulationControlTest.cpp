@@ -309,7 +309,7 @@ TEST_F(SimulationControlTest, ARunStartLeavesTheFrontPanelWhereItStands)
         for (const auto& [key, value] : {std::pair{"Left", 1400}, {"Top", 900}, {"Width", 300},
                                          {"Height", 200}})
             ini.WriteInteger(section, QString::fromLatin1(key), value);
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
     }
     const QRect placed(40, 60, 500, 350);
     panel.SetWindowBounds(placed);
@@ -491,7 +491,7 @@ protected:
         ini.WriteString(QStringLiteral("Tavrinol"), QStringLiteral("Project"), QStringLiteral("ANDERS"));
         ini.WriteBool(QStringLiteral("Tavrinol"), QStringLiteral("HelpBtn"), true);
         ini.WriteInteger(QStringLiteral("MainModul.Frontplatte.S9"), QStringLiteral("Status"), 1);
-        ASSERT_TRUE(ini.UpdateFile());
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
         SetMessageResponder({});
     }
     void TearDown() override
