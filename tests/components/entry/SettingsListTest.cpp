@@ -51,7 +51,8 @@ protected:
     void SaveWith(const char* name, const char* value)
     {
         Type(input->Edit, QString::fromLatin1(value) + u'\r');
-        ASSERT_TRUE(window->SaveEstFile(dir.filePath(QString::fromLatin1(name))));
+        ASSERT_EQ(window->SaveEstFile(dir.filePath(QString::fromLatin1(name))),
+                  TIniFile::TSave::Written);
     }
 
     QTemporaryDir dir;
