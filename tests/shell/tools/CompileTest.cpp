@@ -295,7 +295,7 @@ TEST_F(CompileTest, WritesTheProgramFolderAndKeepsTheProject)
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
     EXPECT_TRUE(messages.Requests()[0].text.endsWith(
-        QFileInfo(Target("dist")).canonicalFilePath() + QStringLiteral("\rEigentümer: ") + QString::fromLocal8Bit(user->pw_name)))
+        QFileInfo(Target("dist")).canonicalFilePath() + QStringLiteral("\nEigentümer: ") + QString::fromLocal8Bit(user->pw_name)))
         << qPrintable(messages.Requests()[0].text);
     EXPECT_TRUE(command->StatusLines().last().endsWith(QStringLiteral(" ... *** NICHT ERSTELLT ***")));
 }
