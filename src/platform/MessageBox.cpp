@@ -510,7 +510,7 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
         buttons = mbOK;
     TMessageRequest request;
     request.text = CutText(WithNewLines(ShownTextOf(text)), kMaxMessageChars);
-    request.caption = QuotedHead(caption);
+    request.caption = QuotedHead(WithNewLines(caption).replace(u'\n', u' '));  // one line
     request.type = type;
     request.buttons = buttons;
     request.defaultResult = ResultAllowed(buttons, defaultResult) ? defaultResult
