@@ -398,7 +398,8 @@ bool IsRunNotice(const TMessageRequest& request)
     return request.buttons == mbOK && RunGoesOn() && !FollowsPersonsAnswer();
 }
 
-// The person answered a box while a run goes on; that holds until the event loop goes on.
+} // namespace
+
 void NotePersonsAnswer()
 {
     if (!RunGoesOn())
@@ -407,6 +408,8 @@ void NotePersonsAnswer()
     QTimer::singleShot(0, QCoreApplication::instance(),
                        [] { RunNotices().personAnswered = false; });
 }
+
+namespace {
 
 // A question that nobody at the screen caused: one a run's start, its step or clock tick, or
 // a peer's request asks. It is not asked, the run must not wait for it. What a person's own
@@ -507,7 +510,7 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
         buttons = mbOK;
     TMessageRequest request;
     request.text = CutText(WithNewLines(ShownTextOf(text)), kMaxMessageChars);
-    request.caption = QuotedHead(caption);
+    request.caption = QuotedHead(WithNewLines(caption).replace(u'\n', u' '));  // one line
     request.type = type;
     request.buttons = buttons;
     request.defaultResult = ResultAllowed(buttons, defaultResult) ? defaultResult

@@ -86,6 +86,10 @@ void MessageBoxAfterStep(const QString& text, const QString& caption, TMsgDlgTyp
 // stop) would otherwise cover them and their OK button.
 void RaiseRunNotices();
 
+// The person answered a box or a dialog while a run goes on: until the event loop goes on, an
+// OK box that the same handling shows is his, not one of the run's boxes.
+void NotePersonsAnswer();
+
 // The window that owns the boxes of a run: one that lives as long as the run's windows (a
 // dialog the user closes would take its boxes with it, unread). Escape in such a box does what
 // it does in the run's windows (onEscape: the run stops); the box closes by its own OK.

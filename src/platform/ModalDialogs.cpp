@@ -39,13 +39,15 @@ int ShowModal(QDialog& dialog)
     const auto shown = qScopeGuard([] { g_shown.pop_back(); });
     // The program ends on a signal: nothing waits for a person any more.
     const bool ending = Ctx().Ending;
-    if (g_dialogResponder && !ending)
-        return g_dialogResponder(dialog);
-    if (ending || IsHeadlessSession()) {
+    if (ending || (!g_dialogResponder && IsHeadlessSession())) {
         std::fprintf(stderr, "[dialog] %s: cancelled (no one to answer)\n",
                      qPrintable(dialog.windowTitle()));
         return mrCancel;
     }
+    // What the same handling tells next follows the person's answer.
+    const auto answered = qScopeGuard(NotePersonsAnswer);
+    if (g_dialogResponder)
+        return g_dialogResponder(dialog);
     const int code = dialog.exec();
     const QVariant explicitResult = dialog.property(kResultProperty);
     if (explicitResult.isValid())

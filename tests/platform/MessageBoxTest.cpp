@@ -55,7 +55,8 @@ TEST_F(MessageBoxTest, ResponderAnswersFromItsQueueAndRecords)
     responder.Answer(mrCancel);
 
     EXPECT_EQ(MessageDlg("first", mtConfirmation, mbYes | mbNo | mbCancel), mrNo);
-    EXPECT_EQ(MessageBoxText("second", "My caption", mbOK | mbCancel, mtWarning), mrCancel);
+    // A line break shows as one: in the caption's single line as a blank.
+    EXPECT_EQ(MessageBoxText("second\r\nline", "My\rcaption", mbOK | mbCancel, mtWarning), mrCancel);
     EXPECT_EQ(MessageDlg("third", mtError, mbYes | mbNo), mrYes); // queue empty: the default
     ShowMessage("fourth");
 
@@ -65,6 +66,7 @@ TEST_F(MessageBoxTest, ResponderAnswersFromItsQueueAndRecords)
     EXPECT_EQ(r[0].caption, QString::fromUtf8("Bestätigen"));
     EXPECT_EQ(r[0].type, mtConfirmation);
     EXPECT_EQ(r[0].buttons, mbYes | mbNo | mbCancel);
+    EXPECT_EQ(r[1].text, "second\nline");
     EXPECT_EQ(r[1].caption, "My caption");
     EXPECT_EQ(r[1].type, mtWarning);
     EXPECT_EQ(r[2].caption, "Fehler");

@@ -146,7 +146,9 @@ int TBTMemory::EditProperties()
     editor.E_Datei->SetFilename(FileName);
     editor.HelpContext = HelpContext;
     editor.setWindowTitle(GetLabel());
-    std::copy_n(Memory.begin(), Size(), editor.Memory.begin());
+    const int shownSize = Size();
+    std::copy_n(Memory.begin(), shownSize, editor.Memory.begin());
+    const std::vector<uint8_t> shown = editor.Memory;
     editor.SetMode(DisplayMode);
     const bool editable = !Ctx().SimRunning && !Ctx().RuntimeMode;
     editor.cb_RuntimeEdit->setChecked(RunTimeAdjustable);
@@ -161,7 +163,11 @@ int TBTMemory::EditProperties()
             SetInputCount(inputs);
         AutoLoad = editor.CB_AutoLoad->isChecked();
         FileName = editor.E_Datei->Filename();
-        std::copy_n(editor.Memory.begin(), Size(), Memory.begin());
+        // A run may write the RAM while the editor stands: only the cells the person changed
+        // (and those a larger size adds) are taken, so the run's writes stay.
+        for (int i = 0; i < Size(); ++i)
+            if (i >= shownSize || editor.Memory[i] != shown[i])
+                Memory[i] = editor.Memory[i];
         DisplayMode = editor.Mode;
     }
     return result;

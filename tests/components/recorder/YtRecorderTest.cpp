@@ -12,15 +12,18 @@
 #include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <cmath>
 #include <cstdint>
@@ -97,6 +100,36 @@ TEST_F(YtRecorderTest, EdgesStartAndStopAndRecordWhatIsWired)
     EXPECT_EQ(yt.e->StatusLabel->text(), QStringLiteral("STOP"));
     yt.c->SampleTick();
     EXPECT_EQ(yt.e->Channels[0].size(), 3u);
+}
+
+// A recording is never thrown away by a load: the toolbar's commands wait for it as the menu's
+// do, and one the circuit starts while the file is being chosen is kept.
+TEST_F(YtRecorderTest, ALoadKeepsTheRunningRecording)
+{
+    TYt yt;
+    TDrive in(*yt.c);
+    in.Set(2, 1.5);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("empty.GRF"));
+    ASSERT_TRUE(yt.e->SaveGRF(file));
+    TScopedMessageResponder messages;
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        StartByEdge(yt, in);
+        yt.c->SampleTick();
+        yt.c->SampleTick();
+        static_cast<QFileDialog&>(d).selectFile(file);
+        return int(mrOk);
+    });
+    auto click = [&](const char* button) {
+        yt.e->findChild<QToolButton*>(QString::fromLatin1(button))->click();
+    };
+    click("SB_Load");
+    EXPECT_TRUE(yt.e->Recording);
+    EXPECT_EQ(yt.e->Channels[0].size(), 2u);
+    for (const char* button : {"SB_Load", "SB_Save", "SB_YRange"})
+        click(button);
+    EXPECT_EQ(dialogs.Count(), 1);
 }
 
 TEST_F(YtRecorderTest, NothingWiredCountsTimeButStoresNothing)

@@ -525,6 +525,25 @@ TEST_F(MemoryTest, EditorRoundTripThroughTheComponent)
     });
     EXPECT_EQ(rom->EditProperties(), mrOk);
     EXPECT_EQ(rom->InputCount, 10);
+
+    // A step writes the RAM while its editor stands: OK takes the person's cell and keeps the
+    // step's byte.
+    auto ram = Create<TBTRAM>();
+    TDrivers in(*ram, false);
+    ram->SimReset();
+    in.SetNumber(0, 8, 5);
+    in.SetNumber(8, 8, 0xA5);
+    in.Set(16, true);
+    ram->Calculate();
+    dialogs.Answer([&](QDialog& d) {
+        in.Set(16, false);
+        ram->Calculate();
+        EXPECT_TRUE(static_cast<THexEditor&>(d).StoreCell(1, 0, QStringLiteral("3C")));
+        return int(mrOk);
+    });
+    EXPECT_EQ(ram->EditProperties(), mrOk);
+    EXPECT_EQ(ram->Memory[5], 0xA5);
+    EXPECT_EQ(ram->Memory[1], 0x3C);
 }
 
 TEST_F(MemoryTest, EditorCaptionsInThreeLanguages)

@@ -557,8 +557,9 @@ TEST_F(SimulationControlPanelTest, AQuestionDuringARunTakesTheAnswerOfNobodysCho
 // The user opens a settings file on the front panel during a fast run, eight boxes of the run
 // standing: the question the file leads to comes on the screen with its own buttons, whatever
 // boxes stand, and his Yes loads it. Meanwhile, in the question's own event loop, the run keeps
-// the rate it has in the main loop. The note that follows his Yes is his too: it comes as a box
-// of its own, not counted among the run's boxes, with its line break.
+// the rate it has in the main loop. The note that follows his Yes, or his choice in a file
+// dialog, is his too: it comes as a box of its own, not counted among the run's boxes, with its
+// line break.
 TEST_F(SimulationControlPanelTest, TheUsersOwnQuestionIsAskedWhileTheRunGoesOnAtItsRate)
 {
     TScopedDialogResponder dialogs;
@@ -620,18 +621,23 @@ TEST_F(SimulationControlPanelTest, TheUsersOwnQuestionIsAskedWhileTheRunGoesOnAt
     for (int i = 0; i < kPasses; ++i)
         QCoreApplication::processEvents();
     mainLoopSteps = counter->Steps;
-    bool clickHandled = false;
-    QTimer::singleShot(0, [&] {  // the user's click on the panel's open button
-        panel->Command(TPanelCommand::LoadSettings)->trigger();
-        clickHandled = true;
-    });
-    testing::internal::CaptureStderr();
-    for (int i = 0; i < 100000 && !clickHandled && control.Running(); ++i)
-        QCoreApplication::processEvents();
-    for (int tick = 0; tick < TSimulationControl::kTicksPerSecond; ++tick)
-        control.RateTimerTimer();  // where the counts of the run's boxes are told
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(clickHandled);
+    // The user's click on the panel's open button; what standard error took until the counts of
+    // the run's boxes are told.
+    const auto clickOpen = [&] {
+        bool clickHandled = false;
+        QTimer::singleShot(0, [&] {
+            panel->Command(TPanelCommand::LoadSettings)->trigger();
+            clickHandled = true;
+        });
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 100000 && !clickHandled && control.Running(); ++i)
+            QCoreApplication::processEvents();
+        for (int tick = 0; tick < TSimulationControl::kTicksPerSecond; ++tick)
+            control.RateTimerTimer();
+        EXPECT_TRUE(clickHandled);
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string err = clickOpen();
     EXPECT_EQ(note, QStringLiteral("Bitte überprüfen Sie die Einstellungen und\n"
                                    "speichern Sie die Einstellungsdatei neu ab."));
     for (QMessageBox* box : VisibleBoxes())
@@ -646,6 +652,22 @@ TEST_F(SimulationControlPanelTest, TheUsersOwnQuestionIsAskedWhileTheRunGoesOnAt
     EXPECT_TRUE(panel->Options().HelpBtn) << "the user's Yes did not load the file";
     EXPECT_GT(mainLoopSteps, kPasses * TSimulationControl::kEventInterval / 2);
     EXPECT_GT(questionSteps, mainLoopSteps / 2) << "the run slowed down while the question stood";
+
+    // So is the note that follows his answer to a dialog: a chosen file that holds no settings.
+    const QString notSettings = dir.filePath(QStringLiteral("LEER.EST"));
+    {
+        QFile file(notSettings);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Andere]\r\nX=1\r\n");
+    }
+    dialogs.Answer([&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(notSettings);
+        return int(mrOk);
+    });
+    note.clear();
+    const std::string afterDialog = clickOpen();
+    EXPECT_EQ(note, QStringLiteral("Diese Datei enthält keine gültigen Einstellungen!"));
+    EXPECT_EQ(afterDialog.find("[message]"), std::string::npos) << afterDialog;
     control.StopSimulation();
 }
 

@@ -268,9 +268,7 @@ void TFPGraf::contextMenuEvent(QContextMenuEvent* event)
     if (!ElementEnabled())
         return;
     for (QAction* a : Popup->actions()) {
-        const int tag = a->data().toInt();
-        if (tag == cmZoomAll || tag == cmSave || tag == cmLoad || tag == cmSettings)
-            a->setEnabled(!Recording);
+        a->setEnabled(!WaitsForRecording(a->data().toInt()));
     }
     Popup->popup(event->globalPos());
 }
@@ -493,9 +491,16 @@ void TFPGraf::PageBack()
 
 // --- Commands and hotkeys --------------------------------------------------------------------
 
+bool TFPGraf::WaitsForRecording(int tag) const
+{
+    return Recording && (tag == cmZoomAll || tag == cmSave || tag == cmLoad || tag == cmSettings);
+}
+
 void TFPGraf::Command(int tag)
 {
     const QString filter = QStringLiteral("Graph (*.GRF)");
+    if (WaitsForRecording(tag))
+        return;
     switch (tag) {
     case cmRecord:
         ClearRecording();
@@ -519,6 +524,9 @@ void TFPGraf::Command(int tag)
     }
     case cmLoad: {
         const QString file = AskRecorderFile(this, false, filter, QStringLiteral("GRF"));
+        // A recording the circuit started while the file was chosen is not thrown away.
+        if (WaitsForRecording(tag))
+            break;
         QString error, notice;
         if (!file.isEmpty() && !LoadGRF(file, &error, &notice))
             MessageDlg(error, mtError, mbOK);

@@ -97,6 +97,8 @@ public:
 
     // --- User commands -------------------------------------------------------------------------
     void Command(int tag);
+    // Zoom all, save, load and the settings wait while a recording runs.
+    bool WaitsForRecording(int tag) const;
     void ZoomAll();
     void ZoomReset();
     void PageForward();
