@@ -2,6 +2,7 @@
 
 #include "core/board/BoardHooks.h"
 #include "core/board/Platine.h"
+#include "core/board/WireIndex.h"
 #include "core/circuit/Segment.h"
 #include "core/editing/BoardEditor.h"
 #include "platform/Canvas.h"
@@ -16,6 +17,29 @@ namespace {
 TRect LineRect(const TGummibandPoint& p)
 {
     return TRect{p.AnchorX, p.AnchorY, p.EndX, p.EndY}.Normalized().Inflated(4);
+}
+
+// Whether a rubber line would join its wire to more than the moved end: only the wire (not
+// moved) may end at the anchor and only moved segments at the moved end, and nothing may end
+// on the line between them or hold either end inside.
+bool RubberLineMeetsMore(const TGummibandPoint& p, const TWireIndex& index,
+                         std::vector<uint32_t>& found)
+{
+    const QPoint anchor(p.AnchorX, p.AnchorY);
+    const QPoint end(p.EndX, p.EndY);
+    TSegment line;
+    line.X1 = std::min(p.AnchorX, p.EndX);
+    line.Y1 = std::min(p.AnchorY, p.EndY);
+    line.X2 = std::max(p.AnchorX, p.EndX);
+    line.Y2 = std::max(p.AnchorY, p.EndY);
+    found.clear();
+    index.CollectTouching(line, found);
+    return std::any_of(found.begin(), found.end(), [&](uint32_t key) {
+        const TSegment* s = index.At(key);
+        const bool atAnchor = QPoint(s->X1, s->Y1) == anchor || QPoint(s->X2, s->Y2) == anchor;
+        const bool atEnd = QPoint(s->X1, s->Y1) == end || QPoint(s->X2, s->Y2) == end;
+        return s->Selected ? !atEnd || atAnchor : !atAnchor || atEnd;
+    });
 }
 
 } // namespace
@@ -144,9 +168,18 @@ void TSelectTool::EndDrag(int button)
     TBoardEditor& e = m_editor;
     TPlatine& board = e.Board;
     if (RubberBandActive && Moved) {
+        std::vector<TSegment*> segments;
+        for (const auto& item : board.CircuitItems())
+            if (auto* s = dynamic_cast<TSegment*>(item.get()))
+                segments.push_back(s);
+        const TWireIndex index(segments, TWireIndex::Full);
+        std::vector<uint32_t> found;
         for (const TGummibandPoint& p : RubberPoints) {
-            // A line that ends where it starts connects nothing.
-            if (!IsStraight(p) || (p.AnchorX == p.EndX && p.AnchorY == p.EndY))
+            // A line that ends where it starts connects nothing. One that would also meet
+            // other pins or wires is left out: the wire's end stays open rather than joining
+            // nets the person never drew together.
+            if (!IsStraight(p) || (p.AnchorX == p.EndX && p.AnchorY == p.EndY)
+                || RubberLineMeetsMore(p, index, found))
                 continue;
             TSegment* segment =
                 board.AddSegment(QPoint(p.AnchorX, p.AnchorY), QPoint(p.EndX, p.EndY));

@@ -235,6 +235,80 @@ TEST_F(EditingTest, MovingAComponentFreesAndReconnectsItsPins)
     EXPECT_TRUE(led->Inputs[0]->Connected);
 }
 
+// A recorder's pins stand in one column 40 apart ("REC", "STP", then the inputs). Dragged with
+// its first input wired, the rubber line from the wire's end to the moved pin may run over or
+// start on other pins; it is then left out. A pin put down on the wire's end takes it, as any
+// pin dropped there does; no other pin gets the wire's net, neither at once nor after a later
+// click normalises the wires, and no two pins share it.
+TEST_F(EditingTest, RubberLineJoinsOnlyTheDraggedPin)
+{
+    struct Case {
+        const char* name;
+        QPoint move;
+        bool neighbour;  // a gate whose output lies on the line
+        int wired;       // the recorder's pin (by input) that has the wire's source after, or -1
+    };
+    const Case cases[] = {
+        {"40 right: the line meets nothing else", QPoint(40, 0), false, 2},
+        {"40 down: STP is put on the wire's end", QPoint(0, 40), false, 1},
+        {"80 down: REC is put on the wire's end", QPoint(0, 80), false, 0},
+        {"80 up: the third input is put on the wire's end", QPoint(0, -80), false, 4},
+        {"120 down: the line runs over REC and STP", QPoint(0, 120), false, -1},
+        {"120 down: another gate's output on the line", QPoint(0, 120), true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);
+        auto moveBy = [&b](TIOBauteil* item, QPoint delta) {
+            b.SelectAll(false);
+            b.SelectObject(item, true);
+            b.MoveSelectionBy(delta, b.GetItemsBounds(true));
+            b.SelectAll(false);
+        };
+        TTestAnd* source = Add<TTestAnd>(b);
+        auto* recorder = Add<TBTGraf>(b);
+        moveBy(recorder, QPoint(720, 200));
+        const TBauteilPin& in = *recorder->Inputs[2];
+        const TBauteilPin& out = *source->Outputs[0];
+        TTestAnd* neighbour = nullptr;
+        if (c.neighbour) {
+            neighbour = Add<TTestAnd>(b);
+            const TBauteilPin& its = *neighbour->Outputs[0];
+            moveBy(neighbour, QPoint(in.X, in.Y + 60) - QPoint(its.X, its.Y));
+        }
+        b.AddWire(QPoint(out.X, out.Y), QPoint(600, out.Y));
+        b.AddWire(QPoint(600, out.Y), QPoint(600, in.Y));
+        b.AddWire(QPoint(600, in.Y), QPoint(in.X, in.Y));
+        b.SelectAll(false);
+        ASSERT_TRUE(in.Connected);
+
+        const QPoint body = OnBody(recorder);
+        e.SelectTool.SelectAt(body.x(), body.y(), 0, kLeftButton);
+        ASSERT_TRUE(e.SelectTool.RubberBandActive);
+        e.SelectTool.DragSelection(body.x() + c.move.x(), body.y() + c.move.y());
+        e.SelectTool.EndDrag(kLeftButton);
+        for (const char* step : {"after the drag", "after a click"}) {
+            SCOPED_TRACE(step);
+            if (neighbour) {
+                EXPECT_FALSE(neighbour->Outputs[0]->Connected);
+            }
+            b.StartSimulation();
+            for (size_t i = 0; i < recorder->Inputs.size(); ++i) {
+                const TBauteilPin& pin = *recorder->Inputs[i];
+                const bool wired = int(i) == c.wired;
+                EXPECT_EQ(pin.Connected, wired) << "input " << i;
+                EXPECT_EQ(pin.Source(), wired ? &out : nullptr) << "input " << i;
+            }
+            b.EndSimulation();
+            b.SelectAll(false);
+            e.SelectTool.SelectAt(body.x() + c.move.x(), body.y() + c.move.y(), 0, kLeftButton);
+            e.SelectTool.EndDrag(kLeftButton);
+        }
+    }
+}
+
 TEST_F(EditingTest, FrontAndBackOrder)
 {
     std::vector<TBauteil*> texts;
