@@ -424,8 +424,11 @@ TEST_F(WebServerTest, APageAskedBeforeThePanelLinksAsksAgainUntilItIs)
     // The panel knows where its pages are now: a browser on it loads them again.
     EXPECT_EQ(WebState().PageAddress, server->PageAddress());
     EXPECT_EQ(WebState().LinksMade, links + 1);
+    // Once the link ends, a click on its pages is still known as one: a browser showing it
+    // does not send it again.
     window->StopWebServer();
-    EXPECT_TRUE(WebState().PageAddress.isEmpty());
+    EXPECT_EQ(OwnWebTarget(server->PageAddress() + QStringLiteral("Submit?x=1")),
+              TWebTarget::Action);
 }
 
 // A browser follows the refreshes of what it is shown. A click or a form while no front panel
