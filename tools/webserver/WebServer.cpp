@@ -449,6 +449,10 @@ void TWebServer::StartNext()
             m_timeout->start(m_options.ExchangeTimeoutMs);
             break;
         case TExchange::Action:
+            // A browser that went away no longer waits for it: a person who saw nothing and
+            // clicked again would have it carried out twice.
+            if (!m_current.http || m_current.http->state() != QAbstractSocket::ConnectedState)
+                break;
             // Nothing comes back; the browser goes back to its page.
             SendLine("Action!");
             SendLine(m_current.request);
@@ -630,6 +634,11 @@ void TWebServer::Route(QTcpSocket* socket, const QByteArray& method, const QByte
         }
         exchange.redirect = "/Front?ClientNo=" + QByteArray::number(m_clientNumber) +
                             "&FPLNo=" + QByteArray::number(exchange.page);
+        // A HEAD asks what a GET would answer; the action is not carried out for it.
+        if (headOnly) {
+            Respond(socket, 303, QByteArray(), QByteArray(), true, exchange.redirect);
+            return;
+        }
     }
     Queue(std::move(exchange));
 }

@@ -110,7 +110,6 @@ TWebLink::TWebLink(TFrontplatte* panel, const QString& serverProgram)
         if (m_closed)
             return;
         m_panel->ShowWebAddress(QString());
-        WebState().PageAddress.clear();
         if (m_expect == TExpect::Hello || m_expect == TExpect::HelloProof)
             DroppedBeforeLink();
         ScheduleRetry();
@@ -177,7 +176,6 @@ void TWebLink::Close()
     if (m_closed)
         return;
     m_closed = true;
-    WebState().PageAddress.clear();
     m_retry->stop();
     m_handshake->stop();
     m_socket->disconnect(this);
@@ -263,7 +261,8 @@ void TWebLink::ShowAddress(const QString& text)
                      (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
     m_panel->ShowWebAddress(web ? url.toString() : QString());
     // The link stands: a browser on the panel that shows its pages loads them again.
-    WebState().PageAddress = web ? url.toString() : QString();
+    if (web)
+        WebState().PageAddress = url.toString();
     ++WebState().LinksMade;
 }
 

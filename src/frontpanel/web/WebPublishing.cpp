@@ -5,6 +5,7 @@
 #include "core/model/Translator.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QUrl>
 
 TWebState& WebState()
@@ -18,12 +19,26 @@ void ResetWebState()
     WebState() = TWebState();
 }
 
+namespace {
+
+bool LoopbackHost(const QString& host)
+{
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+} // namespace
+
 TWebTarget OwnWebTarget(const QString& address)
 {
-    const QString& own = WebState().PageAddress;
-    if (own.isEmpty() || !address.startsWith(own))
+    const QUrl own(WebState().PageAddress);
+    const QUrl url(address);
+    if (own.host().isEmpty() || !url.isValid() || url.scheme() != own.scheme() ||
+        url.port(80) != own.port(80))
         return TWebTarget::None;
-    return WebTargetOf(QUrl(address).path(QUrl::FullyEncoded).toUtf8());
+    // A browser reaches a server on this machine by any of its loopback names.
+    if (url.host() != own.host() && !(LoopbackHost(url.host()) && LoopbackHost(own.host())))
+        return TWebTarget::None;
+    return WebTargetOf(url.path(QUrl::FullyEncoded).toUtf8());
 }
 
 QString HtmlText(const QString& text)

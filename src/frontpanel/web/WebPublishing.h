@@ -16,16 +16,17 @@ struct TWebState {
     QString DataFolder;       // named by the server; pictures go to its "TempFiles" subfolder
     int32_t ClientNumber = 0; // assigned by the server; written into links and form names
     QString BaseAddress;      // prefix of page links (nothing sets it)
-    // Where browsers reach the published pages while the link stands (empty otherwise), and
-    // how many links stood so far.
+    // Where browsers reach the published pages, as the server told it last (kept when the
+    // link ends: a browser may still show them), and how many links stood so far.
     QString PageAddress;
     uint32_t LinksMade = 0;
 };
 TWebState& WebState();
 void ResetWebState();
 
-// What an address asks of the panel's own published pages while the link stands (a page view,
-// an action, a file); None for any other address, and for all while no link stands.
+// What an address asks of the panel's own published pages (a page view, an action, a file):
+// an address on the server's port at the host it named, or at any loopback name when that
+// host is one. None for any other address, and for all before a server named its address.
 TWebTarget OwnWebTarget(const QString& address);
 
 // Action numbers every element knows: 1 rewrites the picture, 12 submits a form value.

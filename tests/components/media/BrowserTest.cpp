@@ -371,7 +371,7 @@ TEST_F(BrowserTest, APageNotShownPublishesTheTitleShownLast)
 // the run linked the panel to its web server; once the link stands it loads them again, once.
 // Other pages are left alone, and so is the address of an action on the panel's pages (its
 // answer said it was not carried out; loaded again it would be carried out now): neither the
-// link nor showing the element anew sends it again, the home address is shown then.
+// link, nor showing the element anew, nor "|RFR" sends it again, the home address is shown then.
 TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
 {
     ResetWebState();
@@ -396,7 +396,7 @@ TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
     struct Case {
         const char* address;
         bool linkLoads;       // loaded again once the link stands
-        bool shownAtHome;     // shown anew: the home address rather than this one
+        bool shownAtHome;     // shown anew or reloaded by "|RFR": the home address instead
     };
     const Case cases[] = {
         {"http://127.0.0.1:8080/", true, false},
@@ -405,6 +405,10 @@ TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
         {"http://127.0.0.1:8080/Submit?Client1.FPL0.MainModul.N2=5", false, true},
         {"http://127.0.0.1:8080/TempFiles/MainModul.S1.jpg", false, false},
         {"http://elsewhere/Details?id=5", false, false},
+        // The same server by another loopback name; another port is another server.
+        {"http://localhost:8080/Front?FPLNo=0", true, false},
+        {"http://localhost:8080/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2", false, true},
+        {"http://127.0.0.1:8081/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2", false, false},
     };
     for (const Case& c : cases) {
         const QString address = QString::fromUtf8(c.address);
@@ -414,6 +418,14 @@ TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
         r.Step();
         r.Step();
         EXPECT_EQ(r.views.log, c.linkLoads ? QStringList{QStringLiteral("go ") + address} : QStringList())
+            << c.address;
+        r.in.Set(1, 5);
+        r.Step();
+        r.in.Set(1, 0);
+        r.Step();
+        EXPECT_EQ(r.views.log.value(r.views.log.size() - 1),
+                  c.shownAtHome ? QStringLiteral("go ") + r.e->HomeAddress()
+                                : QStringLiteral("refresh"))
             << c.address;
         r.e->setParent(nullptr);
         r.e->setParent(r.page.get());

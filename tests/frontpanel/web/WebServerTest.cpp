@@ -286,6 +286,30 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ready; }));
     }
     quint16 Port() const { return server->HttpPort(); }
+    // A front panel of the test's own that gives its name and then answers only what the test
+    // writes; what the server sent it is added to heard.
+    void NamedPanel(std::unique_ptr<QTcpSocket>& panel, QByteArray& heard)
+    {
+        bool ready = false;
+        QObject::connect(server.get(), &TWebServer::PanelReady, server.get(),
+                         [&] { ready = true; });
+        panel = RawPanel(Options().Secret);
+        ASSERT_TRUE(WaitFor([&] {
+            heard += panel->readAll();
+            return heard.contains("Name?\n");
+        }));
+        panel->write("Stumm\n7\n");
+        ASSERT_TRUE(WaitFor([&] { return ready; }));
+    }
+    // Browsers whose request has been read and who still wait for the answer.
+    int Taken() const
+    {
+        int n = 0;
+        for (const QTcpSocket* socket : server->findChildren<QTcpSocket*>())
+            n += socket->property("tvDone").toBool() &&
+                 socket->state() == QAbstractSocket::ConnectedState;
+        return n;
+    }
     // Browsers refused an action follow no refresh once a panel is linked, and no action
     // reached the elements.
     void ExpectNotSentAgain(const std::vector<std::unique_ptr<TRefreshingBrowser>>& acting,
@@ -400,8 +424,11 @@ TEST_F(WebServerTest, APageAskedBeforeThePanelLinksAsksAgainUntilItIs)
     // The panel knows where its pages are now: a browser on it loads them again.
     EXPECT_EQ(WebState().PageAddress, server->PageAddress());
     EXPECT_EQ(WebState().LinksMade, links + 1);
+    // Once the link ends, a click on its pages is still known as one: a browser showing it
+    // does not send it again.
     window->StopWebServer();
-    EXPECT_TRUE(WebState().PageAddress.isEmpty());
+    EXPECT_EQ(OwnWebTarget(server->PageAddress() + QStringLiteral("Submit?x=1")),
+              TWebTarget::Action);
 }
 
 // A browser follows the refreshes of what it is shown. A click or a form while no front panel
@@ -454,17 +481,9 @@ TEST_F(WebServerTest, AnActionWhoseLinkEndsBeforeItIsPassedOnIsNeverCarriedOutLa
 {
     TWebProbe* s1 = AddProbe(root, QStringLiteral("S1"));
     TWebProbe* n2 = AddProbe(root, QStringLiteral("N2"));
-    // A front panel of the test's own that gives its name and then builds no page.
-    bool ready = false;
-    QObject::connect(server.get(), &TWebServer::PanelReady, server.get(), [&] { ready = true; });
-    const auto silent = RawPanel(Options().Secret);
+    std::unique_ptr<QTcpSocket> silent;
     QByteArray heard;
-    ASSERT_TRUE(WaitFor([&] {
-        heard += silent->readAll();
-        return heard.contains("Name?\n");
-    }));
-    silent->write("Stumm\n7\n");
-    ASSERT_TRUE(WaitFor([&] { return ready; }));
+    ASSERT_NO_FATAL_FAILURE(NamedPanel(silent, heard));
 
     TRefreshingBrowser built(Port()), waiting(Port());
     built.Open("/Front?FPLNo=0");
@@ -479,13 +498,7 @@ TEST_F(WebServerTest, AnActionWhoseLinkEndsBeforeItIsPassedOnIsNeverCarriedOutLa
         acting.back()->Open(action);
     }
     // Every request has been read and waits for the link.
-    const auto taken = [&] {
-        int n = 0;
-        for (const QTcpSocket* socket : server->findChildren<QTcpSocket*>())
-            n += socket->property("tvDone").toBool();
-        return n;
-    };
-    ASSERT_TRUE(WaitFor([&] { return taken() == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return Taken() == 4; }));
     silent->abort();
 
     ASSERT_TRUE(WaitFor([&] { return built.Shown() && waiting.Shown(); }));
@@ -504,6 +517,44 @@ TEST_F(WebServerTest, AnActionWhoseLinkEndsBeforeItIsPassedOnIsNeverCarriedOutLa
         EXPECT_EQ(page->page.status, 200);
     }
     ExpectNotSentAgain(acting, {s1, n2});
+}
+
+// A click that waits behind a page being built, whose browser goes away meanwhile, is not
+// carried out: the person saw nothing, and a second click would have it done twice. A HEAD
+// to a click is told where a GET would lead and carries out nothing either.
+TEST_F(WebServerTest, AnActionWhoseBrowserLeftOrAskedOnlyItsHeadIsNotCarriedOut)
+{
+    std::unique_ptr<QTcpSocket> slow;
+    QByteArray heard;
+    ASSERT_NO_FATAL_FAILURE(NamedPanel(slow, heard));
+    TRefreshingBrowser built(Port());
+    built.Open("/Front?FPLNo=0");
+    ASSERT_TRUE(WaitFor([&] {
+        heard += slow->readAll();
+        return heard.contains("FPL=0");
+    }));
+    const int left = Connect(Port());
+    ASSERT_GE(left, 0);
+    const QByteArray request = "GET " + kWebActions[0] + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    ASSERT_EQ(::write(left, request.constData(), request.size()), request.size());
+    ASSERT_TRUE(WaitFor([&] { return Taken() == 2; }));
+    ::close(left);
+    ASSERT_TRUE(WaitFor([&] { return Taken() == 1; }));
+
+    slow->write("1\n<p>Seite</p>\n");
+    ASSERT_TRUE(WaitFor([&] { return built.Shown(); }));
+    EXPECT_EQ(built.page.status, 200);
+    const THttpReply head = Http(Port(), "HEAD " + kWebActions[0] + " HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(head.status, 303);
+    EXPECT_TRUE(head.head.contains("Location: /Front?")) << head.head.toStdString();
+    // A click of a browser that stays is passed on, after the page.
+    EXPECT_EQ(Get(Port(), kWebActions[1]).status, 303);
+    ASSERT_TRUE(WaitFor([&] {
+        heard += slow->readAll();
+        return heard.contains("Action!");
+    }));
+    EXPECT_EQ(heard.count("Action!"), 1) << heard.toStdString();
+    EXPECT_FALSE(heard.contains("MainModul.S1")) << heard.toStdString();
 }
 
 TEST_F(WebServerTest, WrongRequestsAreAnsweredAndChangeNothing)
