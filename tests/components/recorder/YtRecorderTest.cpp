@@ -127,8 +127,11 @@ TEST_F(YtRecorderTest, ALoadKeepsTheRunningRecording)
     click("SB_Load");
     EXPECT_TRUE(yt.e->Recording);
     EXPECT_EQ(yt.e->Channels[0].size(), 2u);
-    for (const char* button : {"SB_Load", "SB_Save", "SB_YRange"})
+    for (const char* button : {"SB_Load", "SB_Save", "SB_YRange", "SB_ZoomAll"}) {
+        EXPECT_FALSE(yt.e->findChild<QToolButton*>(QString::fromLatin1(button))->isEnabled())
+            << button;
         click(button);
+    }
     EXPECT_EQ(dialogs.Count(), 1);
 }
 

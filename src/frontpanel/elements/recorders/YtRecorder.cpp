@@ -388,6 +388,9 @@ void TFPGraf::SetRunning(bool on)
     xPosLabel->clear();
     yPosLabel->clear();
     TB_Combo->setEnabled(!on);
+    // The toolbar shows what Command refuses during a recording, as the menu does.
+    for (const int tag : {int(cmZoomAll), int(cmSave), int(cmLoad), int(cmSettings)})
+        m_buttons[size_t(tag)]->setEnabled(!WaitsForRecording(tag));
     if (!on)
         Playing = false;
     Chart->PlayCursorVisible = Playing;
