@@ -12,7 +12,12 @@
 // which it has read ahead and shown the middle's picture. ms per open, median of 5; the files
 // stay in the page cache.
 //
+// The element's opens run a fixed number of times (kOpens a repetition), not for a fixed time:
+// Qt's backend keeps some 33 kB of each open until the process ends, so the process's peak
+// memory grows with the count of opens, and only equal counts compare two builds' peaks.
+//
 // Run (Release build): build/bench/bench_media_open
+// Peak memory: /usr/bin/time -f %M build/bench/bench_media_open --benchmark_filter=Video
 
 #include "frontpanel/elements/media/MediPlayer.h"
 #include "platform/MediaBackend.h"
@@ -140,6 +145,8 @@ bool WriteVideo(const QString& path)
 
 enum class TKind { Sound, Mp3, Video };
 
+constexpr benchmark::IterationCount kOpens = 50;
+
 struct TMedia {
     QTemporaryDir dir;
     QString sound, mp3, video;
@@ -235,15 +242,15 @@ void BM_ReopenSettled(benchmark::State& state, TKind kind)
 BENCHMARK_CAPTURE(BM_Judge, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Judge, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Judge, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Load, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Reopen, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Reopen, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Reopen, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReopenSettled, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReopenSettled, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReopenSettled, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Sound, TKind::Sound)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Mp3, TKind::Mp3)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load, Video, TKind::Video)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reopen, Sound, TKind::Sound)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reopen, Mp3, TKind::Mp3)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Reopen, Video, TKind::Video)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopenSettled, Sound, TKind::Sound)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopenSettled, Mp3, TKind::Mp3)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopenSettled, Video, TKind::Video)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
