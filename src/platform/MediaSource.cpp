@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -75,7 +76,12 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
     source->m_reader = MediaReaderFor(source->m_hint.toEncoded(QUrl::PreferLocalFile), read);
     if (judged.isEmpty() || !PlayerReader(source->m_reader))
         return nullptr;
-    source->m_size = ended ? judged.size() : std::max<qint64>(judged.size(), file.Status().st_size);
+    // A medium ends at its first hole (or its end). A sparse file costs no disk whatever its
+    // size: a clip of kilobytes with no index, made gigabytes long by a hole, had FFmpeg's reader
+    // search the hole for the next frame in the window's thread for minutes.
+    const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+    const qint64 end = hole >= 0 ? std::min<qint64>(hole, file.Status().st_size) : file.Status().st_size;
+    source->m_size = ended ? judged.size() : std::max<qint64>(judged.size(), end);
     source->m_file = std::move(file);
     source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return source;

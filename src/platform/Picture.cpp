@@ -166,7 +166,8 @@ QIcon ReadIconFile(const QString& name)
     QIcon icon;
     DecodeFile(name, TPictureUse::Icon, [&icon](const QImage& picture) {
         icon.addPixmap(QPixmap::fromImage(picture));
-        return false;
+        // Else sixteen entries naming one small PNG of great size each had it decoded again.
+        return picture.width() > kMaxIconSide || picture.height() > kMaxIconSide;
     });
     return icon;
 }

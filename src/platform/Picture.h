@@ -30,6 +30,9 @@ constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
 // An icon file's pictures after the first 16 are not read: a file may list one picture any
 // number of times.
 constexpr int kMaxIconPictures = 16;
+// An icon file's directory says no picture is larger than this a side, but a PNG inside may be
+// any size: one larger is the icon's last picture read.
+constexpr int kMaxIconSide = 256;
 
 // The format the bytes start with; None for any other content.
 TPictureFormat PictureFormatOf(QByteArrayView head);
@@ -43,6 +46,6 @@ QImage DecodePicture(const QByteArray& bytes, TPictureUse use = TPictureUse::Sho
 QImage ReadPictureFile(const QString& name, TPictureUse use = TPictureUse::Shown);
 
 // The icon of the file: the pictures of an icon file (one per size it brings), the first
-// kMaxIconPictures of them, or the one picture of a BMP, GIF or JPEG; a null icon as
+// kMaxIconPictures of them up to one larger than kMaxIconSide, or the one picture of a BMP, GIF or JPEG; a null icon as
 // ReadPictureFile gives a null picture.
 QIcon ReadIconFile(const QString& name);

@@ -101,6 +101,28 @@ TEST_F(PictureTest, AnIconFileIsDecodedNoFurtherThanItsFirstPictures)
     EXPECT_EQ(icon.availableSizes(), sizes.first(kMaxIconPictures));
 }
 
+// An icon's directory says no picture is larger than 256 a side, but a PNG inside may be any
+// size: a file of 100 kB whose sixteen entries named one PNG of 5000 by 5000 had it decoded
+// sixteen times, 1.5 GB and 85 s. A picture larger than an icon can be is the icon's last.
+TEST_F(PictureTest, APictureLargerThanAnIconCanBeIsTheIconsLast)
+{
+    for (const int side : {kMaxIconSide, kMaxIconSide + 1}) {
+        SCOPED_TRACE(side);
+        const QList<QSize> sizes{{16, 16}, {side, side}, {32, 32}};
+        QByteArray icon("\0\0\1\0\3\0", 6), pictures;
+        for (const QSize& size : sizes) {
+            const QByteArray png = PictureBytes("png", {size}, kColour);
+            icon += QByteArray("\0\0\0\0\1\0\x20\0", 8);  // 256 a side, 32 bits
+            for (const qsizetype value : {png.size(), 6 + 16 * sizes.size() + pictures.size()})
+                for (int shift = 0; shift < 32; shift += 8)
+                    icon += char(value >> shift);
+            pictures += png;
+        }
+        const QIcon read = ReadIconFile(Write("ICON.ICO", icon + pictures));
+        EXPECT_EQ(read.availableSizes(), side > kMaxIconSide ? sizes.first(2) : sizes);
+    }
+}
+
 // An SVG under a picture's or an icon's name opens none of the files it names: not a pipe
 // beside it, which would hold the window, and not itself, which would overflow the stack.
 TEST_F(PictureTest, AnSvgOpensNothingItNames)

@@ -1,12 +1,13 @@
 #include "components/signal/AudioDevices.h"
 
 #include "platform/Context.h"
+#include "platform/FileIO.h"
 #include "platform/MessageBox.h"
-#include "platform/OpenedFile.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
+#include <QFile>
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QSoundEffect>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -56,18 +58,42 @@ private:
 };
 
 // Qt's sound effect opens the name it is given itself, in a thread of its own: a pipe named
-// there held the program's end, a device (a serial line) was opened and read. So the file is
-// opened here, without blocking and only when it is a regular file, and the effect gets the
-// name of a descriptor that leads to that file (/proc/self/fd/N).
+// there held the program's end, a device (a serial line) was opened and read. And it reads
+// what it opens to its end, whatever the file holds then: a large file (a sparse one costs no
+// disk) took gigabytes and held the program's end for minutes, also when it grew only after
+// the program had looked at it. So the program reads the file itself, a regular file of at
+// most kSoundMost bytes (platform/FileIO.h), into a sealed copy in memory that no one can
+// change, and the effect gets the name of a descriptor that leads to that copy
+// (/proc/self/fd/N).
 //
 // Qt opens that name some time after it was given, so N must not lead elsewhere meanwhile: a
 // number closed before would come again for the next file the program opens (a serial line, a
 // pipe), and Qt would read that. So a player keeps one number for its life and points it at
-// each file it loads (dup3); when it goes, the number points at /dev/null and waits for the next
+// each copy it loads (dup3), which lives until the next; when it goes, the number points at /dev/null and waits for the next
 // player. No number handed to Qt is ever closed.
 //
 // Qt keeps sounds by their name; each load adds its own count to the name (a query, which the
 // file name ignores), so a file changed between two loads is read again.
+
+// The most of a sound file read: six minutes of CD sound.
+constexpr qint64 kSoundMost = qint64(64) << 20;
+
+// A memory file holding bytes, sealed so that neither this program nor another can write,
+// grow or shrink it any more; -1 when none can be made.
+int SealedCopy(const QByteArray& bytes)
+{
+    const int copy = ::memfd_create("tavrinol-sound", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (copy < 0)
+        return -1;
+    QFile file;
+    if (!file.open(copy, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
+        || !WriteAllBytes(file, bytes.constData(), bytes.size()) || !file.flush()
+        || ::fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        ::close(copy);
+        return -1;
+    }
+    return copy;
+}
 
 // Numbers of players that went, each pointing at /dev/null. The window's thread alone makes
 // and ends players.
@@ -108,9 +134,11 @@ public:
     bool Load(const QString& fileName) override
     {
         static quint64 loads = 0;
-        const TOpenedFile file = TOpenedFile::Open(fileName);
-        m_loaded = file.IsOpen() && m_descriptor >= 0
-                   && ::dup3(file.Handle(), m_descriptor, O_CLOEXEC) == m_descriptor;
+        QByteArray bytes;
+        const int copy = ReadWholeFile(fileName, kSoundMost, &bytes) ? SealedCopy(bytes) : -1;
+        m_loaded = copy >= 0 && m_descriptor >= 0 && ::dup3(copy, m_descriptor, O_CLOEXEC) == m_descriptor;
+        if (copy >= 0)
+            ::close(copy);
         QUrl name;
         if (m_loaded) {
             name = QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/") + QString::number(m_descriptor));

@@ -134,6 +134,28 @@ TEST_F(MediaSourceTest, TheBackendReadsWhatTheProberReadWhateverTheFileHoldsLate
     EXPECT_TRUE(large->readAll() == longer);
 }
 
+// A medium ends at its first hole. A sparse file costs no disk whatever its size: an AVI clip of
+// kilobytes with no index, made 20 GB long by a hole, had FFmpeg's reader search the hole for
+// the next frame in the window's thread, which stood for minutes when the project opened.
+TEST_F(MediaSourceTest, AMediumEndsAtItsFirstHole)
+{
+    const QByteArray data = kWave + QByteArray(2 << 20, '\x02');  // past what the prober reads
+    const QString file = Write(QStringLiteral("long.wav"), data);
+    constexpr qint64 kSize = qint64(20) << 30;
+    QFile sparse(file);
+    ASSERT_TRUE(sparse.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(sparse.seek(kSize - 4096));  // data again after the hole
+    sparse.write(QByteArray(4096, '\x03'));
+    sparse.flush();
+    if (::lseek(sparse.handle(), 0, SEEK_HOLE) >= kSize)
+        GTEST_SKIP() << "the file system here tells no holes";
+    const std::unique_ptr<TMediaSource> source = TMediaSource::Open(file);
+    ASSERT_TRUE(source);
+    EXPECT_GE(source->size(), data.size());
+    EXPECT_LT(source->size(), data.size() + (1 << 20)) << "the medium goes on past its hole";
+    EXPECT_TRUE(source->readAll().startsWith(data));
+}
+
 // The lines FFmpeg writes when its prober has picked a reader ("Format wav probed with
 // size=2048 and score=99"), from the prober here and from the backend's open alike, while the
 // log lives.

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,18 +298,38 @@ TEST_F(AudioTest, SoundWithoutOutputDeviceIsReportedOnce)
     EXPECT_TRUE(messages.Requests()[0].text.startsWith("Es ist kein Gerät zur Tonausgabe"));
 }
 
-// The real player behind a sound output that is there: the file is opened, and read by Qt,
-// at the start of each run, afresh, and an edge in the step opens nothing.
+// The copies of sounds the players hold (the names Qt is given lead there), each as it reads now.
+QList<QByteArray> SoundCopies()
+{
+    QList<QByteArray> copies;
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        const QString path = QStringLiteral("/proc/self/fd/") + fd;
+        if (QFile::symLinkTarget(path).contains(QStringLiteral("memfd:tavrinol-sound"))) {
+            QFile copy(path);
+            copies << (copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray("unreadable"));
+        }
+    }
+    return copies;
+}
+
+// The real player behind a sound output that is there: the file is opened at the start of
+// each run, afresh, and Qt reads the program's copy of it, which stays as it was read however
+// the file changes after; an edge in the step opens nothing.
 TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bell.wav"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
-                         "\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00" "data\x00\x10\x00\x00", 44)
-              + QByteArray(4096, '\x01'));
-    out.close();
+    const auto sound = [](char fill) {
+        return QByteArray("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
+                          "\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00" "data\x00\x10\x00\x00", 44)
+               + QByteArray(4096, fill);
+    };
+    const auto write = [&](const QByteArray& bytes) {
+        QFile out(file);  // rewritten, as the same file
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    write(sound('\x01'));
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN), 0);
     const auto opens = [&] {
@@ -318,6 +339,7 @@ TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
             count += int(n / sizeof(inotify_event));  // no names: the file itself is watched
         return count;
     };
+    opens();
     SetAudioSystem(nullptr);
     struct TRealPlayer : TFakeAudio {
         TAudioSystem& qt = AudioSystem();
@@ -328,14 +350,19 @@ TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
     auto s = Create<TBTSound>();
     s->FileName = file;
     TInputs in(*s);
-    for (int run = 1; run <= 2; ++run) {
-        SCOPED_TRACE(run);
+    for (char run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(int(run));
+        write(sound(run));
+        opens();
         s->SimPrepare();
         s->SimReset();
-        // The program's opening, and Qt's of the name it was given.
-        int opened = 0;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (opened += opens()) >= 2; }, 5000))
-            << "the start opened the sound " << opened << " times, not by the program and Qt";
+        // The program's opening alone: Qt reads the copy.
+        QTest::qWait(200);
+        EXPECT_EQ(opens(), 1) << "the start did not open the sound once, by the program alone";
+        // Rewritten and grown after the start: Qt's name still leads to what the start read.
+        write(sound('\x7f') + QByteArray("LIST\x00\x00\x10\x00"));
+        EXPECT_EQ(SoundCopies(), QList<QByteArray>{sound(run)});
+        opens();
         for (double v : {5.0, 0.0, 5.0, 0.0}) {
             in.Set(0, v);
             s->Calculate();
@@ -377,45 +404,95 @@ TEST_F(AudioTest, SoundRecordAndDialog)
 
 } // namespace
 
-// The sound output's real player (Qt's sound effect, which opens the name it is given in a
-// thread of its own) is given a pipe and a link to a terminal under the names of sounds: it
-// opens neither. It plays them in a process of its own, this test again (told so by
-// TAVRINOL_SOUNDS_TO_PLAY), which the test ends after a while: Qt's loading of a pipe never
-// ended, and the sound after it waited for that for ever.
-TEST(SoundFileTest, APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened)
+namespace {
+
+constexpr char kSoundsToPlay[] = "TAVRINOL_SOUNDS_TO_PLAY";
+constexpr char kSoundsGrowTo[] = "TAVRINOL_SOUNDS_GROW_TO";
+
+// Plays sounds (one name a line) with the real player in a process of its own, this test
+// binary again running only test (which calls PlayToldSounds first), told so by
+// kSoundsToPlay; each file is made growTo bytes right after it is loaded, when growTo is not 0.
+// The process is ended after 30 s; true when it ended by itself before, as it passed.
+bool PlaysAndEnds(const char* test, const QString& sounds, qint64 growTo = 0)
 {
-    constexpr char kSoundsToPlay[] = "TAVRINOL_SOUNDS_TO_PLAY";
-    if (qEnvironmentVariableIsSet(kSoundsToPlay)) {
-        const std::unique_ptr<TSoundPlayer> player = AudioSystem().CreatePlayer();
-        for (const QString& sound : qEnvironmentVariable(kSoundsToPlay).split(u'\n')) {
-            player->Load(sound);
-            player->Play();
-            QTest::qWait(500);
-        }
-        return;
-    }
-    QTemporaryDir dir;
-    const QString pipe = dir.filePath(QStringLiteral("pipe.wav"));
-    TOpenWatch watch(pipe);
-    const QString link = dir.filePath(QStringLiteral("line.wav"));
-    ASSERT_TRUE(QFile::link(watch.Terminal(), link));
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kSoundsToPlay), pipe + u'\n' + link);
+    environment.insert(QString::fromLatin1(kSoundsToPlay), sounds);
+    environment.insert(QString::fromLatin1(kSoundsGrowTo), QString::number(growTo));
+    // Qt's loading thread leaves a sample's reader behind when a process ends soon after.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     // The test alone, whichever shard of the tests this one runs in.
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SoundFileTest.APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened")});
+                {QStringLiteral("--gtest_filter=SoundFileTest.") + QLatin1StringView(test)});
     const bool ended = child.waitForFinished(30000);
     if (!ended) {
         child.kill();
         child.waitForFinished();
     }
     EXPECT_TRUE(ended) << "the player held its process";
-    EXPECT_EQ(child.exitCode(), 0);
+    return ended && child.exitCode() == 0;
+}
+
+// In the process PlaysAndEnds started: plays the sounds it was told and says so.
+bool PlayToldSounds()
+{
+    if (!qEnvironmentVariableIsSet(kSoundsToPlay))
+        return false;
+    const qint64 growTo = qEnvironmentVariable(kSoundsGrowTo).toLongLong();
+    const std::unique_ptr<TSoundPlayer> player = AudioSystem().CreatePlayer();
+    for (const QString& sound : qEnvironmentVariable(kSoundsToPlay).split(u'\n')) {
+        player->Load(sound);
+        if (growTo > 0)
+            QFile::resize(sound, growTo);
+        player->Play();
+        QTest::qWait(500);
+    }
+    return true;
+}
+
+} // namespace
+
+// The sound output's real player (Qt's sound effect, which opens the name it is given in a
+// thread of its own) is given a pipe and a link to a terminal under the names of sounds: it
+// opens neither. Qt's loading of a pipe never ended, and the sound after it waited for that
+// for ever.
+TEST(SoundFileTest, APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened)
+{
+    if (PlayToldSounds())
+        return;
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.wav"));
+    TOpenWatch watch(pipe);
+    const QString link = dir.filePath(QStringLiteral("line.wav"));
+    ASSERT_TRUE(QFile::link(watch.Terminal(), link));
+    EXPECT_TRUE(PlaysAndEnds("APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened", pipe + u'\n' + link));
     EXPECT_FALSE(watch.PipeOpened());
     EXPECT_FALSE(watch.TerminalOpened());
+}
+
+// Sounds whose header says they go on for 4 GB, in sparse files that cost no disk: one that
+// large when loaded, and one of a few bytes then that grows to that right after. Qt read
+// such a file to its end, gigabytes into memory, and the process's end waited minutes for it;
+// now Qt gets the program's copy of at most 64 MB, which stays as it was read.
+TEST(SoundFileTest, ASoundLargeOrGrownAfterItWasLoadedIsNotReadOnByQt)
+{
+    if (PlayToldSounds())
+        return;
+    constexpr qint64 kLarge = qint64(4) << 30;
+    QTemporaryDir dir;
+    const QByteArray header("RIFF\xff\xff\xff\xffWAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
+                            "\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00" "data\xf0\xff\xff\xff", 44);
+    QStringList sounds;
+    for (const qint64 size : {kLarge, qint64(4096)}) {
+        sounds << dir.filePath(QStringLiteral("sound%1.wav").arg(sounds.size()));
+        QFile out(sounds.last());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(header + QByteArray(4096, '\x01'));
+        ASSERT_TRUE(out.resize(size));
+    }
+    EXPECT_TRUE(PlaysAndEnds("ASoundLargeOrGrownAfterItWasLoadedIsNotReadOnByQt", sounds.join(u'\n'), kLarge));
 }
