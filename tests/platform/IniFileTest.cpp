@@ -652,8 +652,11 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                                           : 3;
             });
             EXPECT_EQ(outcome, 0);
+            // The stranger's name stays only where it may not be taken away; elsewhere the
+            // writer's own lock file stands in its place.
             struct stat left {};
-            EXPECT_EQ(::lstat(lock.constData(), &left) != 0, !sticky);
+            ASSERT_EQ(::lstat(lock.constData(), &left), 0);
+            EXPECT_EQ(left.st_uid, sticky ? 64002u : 64001u);
             QFile written(file);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
             EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
