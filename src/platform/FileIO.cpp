@@ -54,12 +54,13 @@ void KeepOwnerAndMode(int fd, const struct stat& old)
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
-        && ::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid
+    const bool other = now.st_uid != old.st_uid || now.st_gid != old.st_gid;
+    if (other && ::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid
         && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
         // Neither owner nor group may be given: the file stays the writer's.
     }
-    ::fchmod(fd, old.st_mode & 0777);
+    if (other || (now.st_mode & 07777) != (old.st_mode & 0777))
+        ::fchmod(fd, old.st_mode & 0777);
 }
 
 

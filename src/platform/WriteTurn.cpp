@@ -77,6 +77,7 @@ bool IsInGroup(uid_t uid, gid_t gid)
 // Who may write the file: those the file's permissions let write it (when it is missing, its
 // folder's let make it).
 struct TWriters {
+    uid_t self = ::geteuid();
     struct stat target {};
     struct stat folder {};
     bool MayGroup() const { return (target.st_mode & S_IWGRP) != 0; }
@@ -95,7 +96,7 @@ struct TWriters {
     bool MayOwn(const struct stat& lock) const
     {
         const uid_t uid = lock.st_uid;
-        return uid == ::geteuid() || uid == 0 || MayOthers()
+        return uid == self || uid == 0 || MayOthers()
                || (uid == target.st_uid && (target.st_mode & S_IWUSR))
                || (MayGroup()
                    && (lock.st_gid == target.st_gid || IsInGroup(uid, target.st_gid)));
@@ -158,7 +159,7 @@ int MakeLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
                  int flags)
 {
     const auto dress = [&](int fd) {
-        const uid_t owner = ::geteuid() == 0 && (writers.target.st_mode & S_IWUSR)
+        const uid_t owner = writers.self == 0 && (writers.target.st_mode & S_IWUSR)
                                 ? writers.target.st_uid
                                 : uid_t(-1);
         const gid_t group = writers.MayGroup() ? writers.target.st_gid : gid_t(-1);
@@ -249,13 +250,21 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return TTry::Failed;
     };
     TWriters writers;
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(written)).absolutePath());
+    // The folder is looked at only where it counts: for a missing file, and a stranger's name.
+    bool folderSeen = false;
+    const auto seeFolder = [&] {
+        folderSeen = folderSeen || ::stat(folder.constData(), &writers.folder) == 0;
+        return folderSeen;
+    };
     // What nobody may use as the lock file goes when this writer may take it away; else the
     // write fails at once, naming it.
     const auto stranger = [&](const struct stat& seen, int fd) {
         // In a folder where anybody may make files and only their owner remove them (/tmp),
         // another user's name must not keep the file's writers from writing it: all of them
         // (root too, who could remove it) take turns on the file itself instead.
-        if ((writers.folder.st_mode & S_ISVTX) && seen.st_uid != ::geteuid()) {
+        if (seeFolder() && (writers.folder.st_mode & S_ISVTX) && seen.st_uid != writers.self) {
             if (fd >= 0)
                 ::close(fd);
             return TryOnFile(written, links, held, why);
@@ -268,10 +277,6 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         *why = StrangerText(lock);
         return TTry::Failed;
     };
-    const QByteArray folder =
-        QFile::encodeName(QFileInfo(QFile::decodeName(written)).absolutePath());
-    if (::stat(folder.constData(), &writers.folder) != 0)
-        return failed(errno);
     const bool refuse = links == TLinkPolicy::Refuse;
     const int found = refuse ? ::lstat(written.constData(), &writers.target)
                              : ::stat(written.constData(), &writers.target);
@@ -280,7 +285,7 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return TTry::Failed;
     }
     if (found != 0) {
-        if (errno != ENOENT)
+        if (errno != ENOENT || !seeFolder())
             return failed(errno);
         writers.target = writers.folder;
     }
@@ -322,7 +327,7 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return failed(cause);
     }
     // A lock file of this user's follows the file's writers: their group, their permissions.
-    if (opened.st_uid == ::geteuid() && S_ISREG(opened.st_mode) && opened.st_nlink == 1) {
+    if (opened.st_uid == writers.self && S_ISREG(opened.st_mode) && opened.st_nlink == 1) {
         if (writers.MayGroup() && opened.st_gid != writers.target.st_gid
             && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0)
             opened.st_gid = writers.target.st_gid;
@@ -332,7 +337,12 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     }
     if (!writers.MayUse(opened))
         return stranger(opened, fd);
-    return Lock(fd, opened, lock, held, why);
+    const TTry outcome = Lock(fd, opened, lock, held, why);
+    // The lock file stays from turn to turn: each taker marks it (its change time), so that one
+    // who waits sees the turn pass (HolderMark).
+    if (outcome == TTry::Held)
+        (void)::futimens(*held, nullptr);
+    return outcome;
 }
 
 QByteArray MarkOf(const QByteArray& lock)
@@ -353,13 +363,13 @@ TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
 {
     const QString writtenName = WrittenName(fileName, links);
     const QByteArray written = QFile::encodeName(writtenName);
-    m_lock = LockNameOf(writtenName);
+    const QByteArray lock = LockNameOf(writtenName);
     const QDeadlineTimer deadline(std::max(waitMs, 0));
     int pauseMs = 1;
     int again = 0;
     for (;;) {
         QString why;
-        const TTry outcome = TryOnce(written, m_lock, links, &m_fd, &why);
+        const TTry outcome = TryOnce(written, lock, links, &m_fd, &why);
         if (outcome == TTry::Held)
             return;
         if (outcome == TTry::Failed) {
@@ -383,16 +393,9 @@ TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
 
 TWriteTurn::~TWriteTurn()
 {
-    if (m_fd < 0)
-        return;
-    // The lock file goes before the lock: a writer waiting on it then finds it gone from its
-    // name and takes the next one.
-    struct stat held {};
-    struct stat named {};
-    if (::fstat(m_fd, &held) == 0 && ::lstat(m_lock.constData(), &named) == 0
-        && SameFile(held, named))
-        ::unlink(m_lock.constData());
-    ::close(m_fd);
+    // The lock goes with the descriptor; the lock file stays for the next writer.
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)

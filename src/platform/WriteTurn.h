@@ -1,15 +1,18 @@
 #pragma once
 // The turn to write one file, which every writer of that file takes, whichever user it runs as
 // and whatever its environment: a write lock of an open file description (F_OFD_SETLK,
-// F_WRLCK) on ".<name>.tavrinol-turn" beside the file. The lock file stands while a writer
-// holds or takes the turn and goes when the turn ends (the name is checked after the lock, so
-// a writer that locked a lock file taken away meanwhile tries again). Only those who may write
+// F_WRLCK) on ".<name>.tavrinol-turn" beside the file. The lock file, once made, stays beside
+// the file, so that a turn only opens, judges and locks it (the name is checked after the lock,
+// so a writer that locked a lock file taken away meanwhile tries again). Only those who may write
 // the file may open it: its owner, the file's group when that group may write the file, and
 // everybody when everybody may (a missing file: those who may make it in its folder). It is
 // made unnamed, given that owner (root makes it the file's owner's), group and permissions, and
-// only then named, so that no writer finds one he may not open. Anything else under the name
-// (another user put it there first, a link, a folder, a second name of a file, a lock file the
-// file's permissions no longer fit) is taken away where the writer may; where it is another
+// only then named, so that no writer finds one he may not open because its maker was not done
+// with it (the owner gives his own the file's permissions again at each of his turns; one the
+// file's permissions since opened to more writers keeps them waiting until then). Anything else
+// under the name (another user put it there first, a link, a folder, a second name of a file,
+// a lock file the file's permissions no longer fit) is taken away where the writer may (one he
+// could open only when he can take its lock); where it is another
 // user's in a folder where anybody may make files and only their owner remove them (/tmp), the
 // file's writers take turns on the file itself (locked as the lock file would be, made empty
 // when missing); otherwise it makes the write fail at once, naming it; so a reader can neither take the turn nor hold it, a writer
@@ -48,6 +51,5 @@ public:
 private:
     int m_fd = -1;
     bool m_busy = false;
-    QByteArray m_lock;
     QString m_failure;
 };

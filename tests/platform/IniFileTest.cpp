@@ -652,8 +652,11 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                                           : 3;
             });
             EXPECT_EQ(outcome, 0);
+            // The stranger's name stays only where it may not be taken away; elsewhere the
+            // writer's own lock file stands in its place.
             struct stat left {};
-            EXPECT_EQ(::lstat(lock.constData(), &left) != 0, !sticky);
+            ASSERT_EQ(::lstat(lock.constData(), &left), 0);
+            EXPECT_EQ(left.st_uid, sticky ? 64002u : 64001u);
             QFile written(file);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
             EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
@@ -896,6 +899,28 @@ TEST_F(IniFileTest, AWaitingWriteThatFailsIsToldOnce)
     EXPECT_TRUE(QFileInfo(state).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(Path("gone.set")));
     EXPECT_EQ(TIniFile::WaitingWrites().size(), 1u) << "named again at the end";
+}
+
+// The lock file stays from turn to turn (a turn only opens and locks it), and each turn taken
+// shows on what stands under its name, so that a writer who waits sees the turn pass.
+TEST_F(IniFileTest, EachTurnShowsOnTheLockFileThatStays)
+{
+    Put("turns.ini", "[A]\r\nk=1\r\n");
+    const QString file = Path("turns.ini");
+    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    QByteArray marks[2];
+    ino_t inodes[2] {};
+    for (int turn = 0; turn < 2; ++turn) {
+        if (turn > 0)
+            QThread::msleep(20); // past the file system's tick of change times
+        ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
+        struct stat left {};
+        ASSERT_EQ(::lstat(lock.constData(), &left), 0) << "the lock file went with the turn";
+        inodes[turn] = left.st_ino;
+        marks[turn] = TWriteTurn::HolderMark(file, TLinkPolicy::Follow);
+    }
+    EXPECT_EQ(inodes[0], inodes[1]) << "the lock file was made anew";
+    EXPECT_NE(marks[0], marks[1]) << "the second turn does not show";
 }
 
 // The end's wait has a deadline in all (kEndCapMs): a turn that passes from holder to holder

@@ -4,6 +4,7 @@
 #include "shell/mainwindow/MainWindowTestSupport.h"
 
 #include "common/FullDisk.h"
+#include "common/StoppedTurnHolder.h"
 
 #include "comm/dde/DdeClient.h"
 #include "comm/dde/DdeServer.h"
@@ -15,6 +16,7 @@
 #include "components/file/Sampler.h"
 #include "components/file/UserLibrary.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/IniFile.h"
 #include "components/signal/Sound.h"
 #include "components/signal/ValueBlocks.h"
 #include "core/circuit/Makro.h"
@@ -39,6 +41,7 @@
 #include <QLocalServer>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -575,6 +578,42 @@ TEST_F(CompileTest, FailedProjectWriteStopsTheCompile)
         << qPrintable(messages.Requests()[0].text);
     EXPECT_EQ(f->Projects()->ProjectFileName, project);
     EXPECT_FALSE(f->Projects()->CompiledCopy);
+}
+
+// A hardware settings file whose write only waits (another writer of it holds its turn and
+// is stopped) stops the compile: the folder is not put in place without it, and the write that
+// waited for the folder goes with it.
+TEST_F(CompileTest, AHardwareSettingsWriteThatWaitsStopsTheCompile)
+{
+    // A device, so that the file gets a section.
+    f->MainBoard()->AddComponent(TBTHardware::CreateWith(std::make_unique<TMakerFilesDevice>()));
+    // The other writer takes the file's turn in the new folder as the compile comes to it.
+    std::unique_ptr<TStoppedTurnHolder> holder;
+    QObject::connect(window->StatusLines->model(), &QAbstractItemModel::rowsInserted,
+                     window.get(), [&](const QModelIndex&, int first, int) {
+                         const QStringList made = QDir(out.path()).entryList(
+                             {QStringLiteral(".dist.tavrinol-new-*")}, QDir::Dirs | QDir::Hidden);
+                         if (!holder && made.size() == 1
+                             && window->StatusLines->item(first)->text().startsWith(
+                                 QStringLiteral("HARDWARE.INI")))
+                             holder = std::make_unique<TStoppedTurnHolder>(
+                                 out.filePath(made[0] + QStringLiteral("/Settings/HARDWARE.INI")),
+                                 TLinkPolicy::Refuse);
+                     });
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+
+    EXPECT_FALSE(Compile(Target("dist/"), QStringLiteral("oven"))) << qPrintable(command->StatusLines().join(u'\n'));
+    ASSERT_TRUE(holder && holder->Held());
+    const QStringList lines = command->StatusLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("HARDWARE.INI ... *** FEHLER ***")))
+        << qPrintable(lines.join(u'\n'));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Fertig.")));
+    EXPECT_EQ(Entries(out.path()).join(u' ').toStdString(), "");
+    EXPECT_TRUE(TIniFile::WaitingWrites().empty());
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Requests()[0].type, mtError);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("HARDWARE.INI")))
+        << qPrintable(messages.Requests()[0].text);
 }
 
 // Every file that a component or a front-panel element reads goes along, those of a nested
