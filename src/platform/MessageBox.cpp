@@ -402,6 +402,9 @@ bool IsRunNotice(const TMessageRequest& request)
 
 void NotePersonsAnswer()
 {
+    // The window his box or dialog returns to comes to the front over the boxes of the run that
+    // came up while it stood.
+    RaiseRunNotices();
     if (!RunGoesOn())
         return;
     RunNotices().personAnswered = true;

@@ -394,6 +394,63 @@ TEST_F(MessageBoxTest, ARunAnswersOnlyTheQuestionsNobodyAtTheScreenCaused)
                              "asking."));
 }
 
+// A box of the run that came up while the person's own box or dialog stood is brought to the
+// front again once he answers it: the window his answer returns to (the front panel) would
+// otherwise cover its text and its OK button.
+TEST_F(MessageBoxTest, TheRunsBoxesComeUpAgainAfterThePersonsAnswer)
+{
+    struct TRaises : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::ZOrderChange;
+            return false;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool dialog;   // his dialog, else his question
+        bool running;  // the run still goes on when he answers
+    };
+    const Case cases[] = {
+        {"a dialog during the run", true, true},
+        {"a question during the run", false, true},
+        {"a dialog after the run stopped", true, false},
+    };
+    const TScopedRunNoticeWindows notices;
+    const TScopedModalBoxWindows boxes;
+    TScopedDialogResponder dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetContext();
+        Ctx().SimRunning = true;
+        Ctx().Stepping = true;
+        EXPECT_EQ(MessageDlg(QStringLiteral("Datei nicht geschrieben"), mtError, mbOK), mrOk);
+        Ctx().Stepping = false;
+        const QLabel* text = ShownBoxText();
+        ASSERT_TRUE(text);
+        QWidget* notice = text->window();
+        TRaises raises;
+        notice->installEventFilter(&raises);
+        Ctx().SimRunning = c.running;
+        if (c.dialog) {
+            dialogs.AnswerResult(mrOk);
+            QDialog own;
+            EXPECT_EQ(ShowModal(own), mrOk);
+        } else {
+            QTimer::singleShot(0, [] {
+                if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                    question->done(QDialog::Rejected);
+            });
+            MessageDlg(QStringLiteral("Trotzdem laden?"), mtWarning, mbYesNo);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_GE(raises.count, 1) << "the run's box stays beneath the window the answer returns to";
+        notice->removeEventFilter(&raises);
+        delete notice;
+    }
+}
+
 // The end on a signal: the box, dialog and menu that stand close as by Escape, and every box
 // after it is answered at once as by Escape and told on standard error, a responder or not.
 TEST_F(MessageBoxTest, TheEndClosesWhatStandsAndAnswersTheRestOnStandardError)
