@@ -8,11 +8,14 @@
 #include <QOpenGLContext>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <functional>
 
 // Qt's own setter of the context that all graphics contexts share (exported by Qt GUI, not in
 // its public headers).
@@ -35,11 +38,13 @@ void EnsureShareContext()
     qt_gl_set_global_share_context(context);
 }
 
-// A page that can keep its script dialogs to itself and loads no local file by its name.
+// A page that can keep its script dialogs to itself, loads no local file by its name and lets
+// its owner refuse a navigation of its main frame.
 class TBrowserPage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
     bool Silent = false;
+    std::function<bool(const QUrl&, NavigationType)> MayNavigate;
 
 protected:
     // A local page comes as the bytes the program read of it (TLocalPage), which the engine
@@ -48,7 +53,8 @@ protected:
     // load for ever, a serial line was opened and read.
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
-        return !url.isLocalFile() && QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+        return !url.isLocalFile() && (!isMainFrame || MayNavigate(url, type)) &&
+               QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     }
     void javaScriptAlert(const QUrl& origin, const QString& msg) override
     {
@@ -72,12 +78,16 @@ protected:
 
 class TWebEngineControl : public TBrowserControl {
 public:
-    TWebEngineControl(QWidget* parent, TLocalPageReader readLocalPage)
+    TWebEngineControl(QWidget* parent, TLocalPageReader readLocalPage, TAddressToAskAgain askAgain)
         : m_view(new QWebEngineView(parent))
         , m_page(new TBrowserPage(m_view))
         , m_readLocalPage(readLocalPage)
+        , m_askAgain(askAgain)
     {
         m_view->setPage(m_page);
+        m_page->MayNavigate = [this](const QUrl& url, QWebEnginePage::NavigationType type) {
+            return MayAskAgain(url, type);
+        };
         // A local page (shown from the bytes of a file: address, as a project may name one)
         // reads no other local file: no picture, style sheet, script or frame beside it.
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -134,6 +144,58 @@ public:
     void SetSilent(bool silent) override { m_page->Silent = silent; }
 
 private:
+    // A reload or a step through the history, whoever asks it (the component, the view's own
+    // menu), that would send an address which asks something else when asked again (an action
+    // on the panel's own pages) is refused: a reload loads that other address instead, a step
+    // goes on past the entry in its direction.
+    bool MayAskAgain(const QUrl& url, QWebEnginePage::NavigationType type)
+    {
+        if (type != QWebEnginePage::NavigationTypeReload &&
+            type != QWebEnginePage::NavigationTypeBackForward)
+            return true;
+        const QString again = m_askAgain(url.toString());
+        if (again == url.toString())
+            return true;
+        const unsigned command = ++m_command;
+        const bool reload = type == QWebEnginePage::NavigationTypeReload;
+        QTimer::singleShot(0, m_view, [this, url, again, reload, command] {
+            if (command != m_command)
+                return;
+            if (reload)
+                Navigate(again);
+            else
+                StepPast(url);
+        });
+        return false;
+    }
+    // Goes on past the entry of url in the direction the step went, from the entry shown
+    // towards it, to the next entry that is loaded again as it stands; none: nothing. The
+    // entries of url and of the page shown are taken nearest to each other around the current
+    // entry (the engine may count the step's entry as current already).
+    void StepPast(const QUrl& url)
+    {
+        QWebEngineHistory* history = m_page->history();
+        const QList<QWebEngineHistoryItem> items = history->items();
+        const qsizetype count = items.size();
+        const auto nearest = [&items, count](qsizetype around, const QUrl& wanted, qsizetype besides) {
+            for (qsizetype distance = 0; distance < count; ++distance)
+                for (const qsizetype at : {around - distance, around + distance})
+                    if (at >= 0 && at < count && at != besides && items[at].url() == wanted)
+                        return at;
+            return qsizetype(-1);
+        };
+        const qsizetype at = nearest(history->currentItemIndex(), url, -1);
+        const qsizetype from = at < 0 ? -1 : nearest(at, m_page->url(), at);
+        if (from < 0)
+            return;
+        const qsizetype direction = at > from ? 1 : -1;
+        for (qsizetype next = at + direction; next >= 0 && next < count; next += direction)
+            if (m_askAgain(items[next].url().toString()) == items[next].url().toString()) {
+                history->goToItem(items[next]);
+                return;
+            }
+    }
+
     // Shows the local page at url from what the program reads of it, read once the caller (a
     // component's step) has returned, unless another command came meanwhile; what the program
     // does not read (no regular file, too large) shows a line that says why, under its address.
@@ -151,6 +213,7 @@ private:
     QWebEngineView* m_view;
     TBrowserPage* m_page;
     TLocalPageReader m_readLocalPage;
+    TAddressToAskAgain m_askAgain;
     unsigned m_command = 0;   // counts the loads asked for, so that only the last shows
     bool m_busy = false;
 };
@@ -158,8 +221,9 @@ private:
 } // namespace
 
 extern "C" Q_DECL_EXPORT TBrowserControl* TavrinolCreateBrowserControl(QWidget* parent,
-                                                                      TLocalPageReader readLocalPage)
+                                                                      TLocalPageReader readLocalPage,
+                                                                      TAddressToAskAgain askAgain)
 {
     EnsureShareContext();
-    return new TWebEngineControl(parent, readLocalPage);
+    return new TWebEngineControl(parent, readLocalPage, askAgain);
 }

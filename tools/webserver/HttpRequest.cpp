@@ -80,21 +80,6 @@ THttpParse ParseHttpRequest(const QByteArray& buffer, THttpRequest& request)
     return THttpParse::Complete;
 }
 
-QString HttpQueryValue(const QByteArray& query, const QString& key)
-{
-    for (const QByteArray& pair : query.split('&')) {
-        const qsizetype eq = pair.indexOf('=');
-        QByteArray name = eq < 0 ? pair : pair.left(eq);
-        name.replace('+', ' ');
-        if (QUrl::fromPercentEncoding(name) != key)
-            continue;
-        QByteArray value = eq < 0 ? QByteArray() : pair.mid(eq + 1);
-        value.replace('+', ' ');
-        return QUrl::fromPercentEncoding(value);
-    }
-    return QString();
-}
-
 int OpenTempFile(const QString& dataFolder, const QByteArray& path, QString* fileName)
 {
     static const QByteArray prefix("/TempFiles/");

@@ -25,9 +25,6 @@ enum class THttpParse { Incomplete, Complete, Bad, TooLarge, TargetTooLong };
 // its limit; TargetTooLong for a well-formed request line whose target is over its limit.
 THttpParse ParseHttpRequest(const QByteArray& buffer, THttpRequest& request);
 
-// The decoded value of a query key ("+" is a blank); empty when missing.
-QString HttpQueryValue(const QByteArray& query, const QString& key);
-
 // Opens for reading the file that a path "/TempFiles/<name>" names in <dataFolder>/TempFiles:
 // the name must be a plain file name, the file is opened first (a symbolic link as the last
 // part is not followed) and then the opened file itself is checked: a regular file whose real

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -68,18 +67,6 @@ QByteArray NoPanelPage(bool action)
 {
     return NotTakenPage(action, QStringLiteral("Keine Frontplatte verbunden."),
                         QStringLiteral("No front panel is connected."));
-}
-
-// A page number from the query: FPLNo, else the "FPL<n>." of a form field name, else 0.
-int PageOf(const QByteArray& query)
-{
-    bool ok = false;
-    const int page = HttpQueryValue(query, QStringLiteral("FPLNo")).toInt(&ok);
-    if (ok && page >= 0 && page < 1000)
-        return page;
-    static const QRegularExpression field(QStringLiteral("FPL(\\d{1,3})\\."));
-    const QRegularExpressionMatch match = field.match(QString::fromLatin1(query));
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 }  // namespace
@@ -608,7 +595,7 @@ void TWebServer::Route(QTcpSocket* socket, const QByteArray& method, const QByte
     TExchange exchange;
     exchange.http = socket;
     exchange.headOnly = headOnly;
-    exchange.page = PageOf(query);
+    exchange.page = WebPageOf(query);
     if (page) {
         exchange.kind = TExchange::Page;
         if (path == "/Element") {
@@ -632,8 +619,7 @@ void TWebServer::Route(QTcpSocket* socket, const QByteArray& method, const QByte
                 return;
             }
         }
-        exchange.redirect = "/Front?ClientNo=" + QByteArray::number(m_clientNumber) +
-                            "&FPLNo=" + QByteArray::number(exchange.page);
+        exchange.redirect = WebPageTarget(m_clientNumber, exchange.page);
         // A HEAD asks what a GET would answer; the action is not carried out for it.
         if (headOnly) {
             Respond(socket, 303, QByteArray(), QByteArray(), true, exchange.redirect);

@@ -87,12 +87,7 @@ void TBTBrowser::Calculate()
             PrevRefresh = refresh;
             if (!refresh) {
                 SetOutputDigital(0, true);
-                // An action on the panel's own pages is not sent again: its answer said
-                // whether it was carried out. The home address is shown in its place.
-                if (OwnWebTarget(e->CurrentURL) == TWebTarget::Action)
-                    view->Navigate(e->HomeAddress());
-                else
-                    view->Refresh();
+                view->Refresh();
                 return;
             }
         }

@@ -7,7 +7,8 @@
 // The view loads on its own, so the step only starts a load and never waits for one.
 // A view that shows one of the panel's own published pages loads it again when the panel's
 // web link is made: a run starts its elements before its link, so they loaded without it. An
-// action's address (a click or a form) is not loaded again: it would be carried out again.
+// action's address (a click or a form) is not loaded again: it would be carried out again
+// (neither by the view's reload and history steps, BrowserControl.h).
 
 #include "components/panel/PanelComponent.h"
 

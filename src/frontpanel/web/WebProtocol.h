@@ -1,10 +1,12 @@
 #pragma once
 // What both ends of the web link share (the front panel and the web-server program): the
-// port, the page token and the way lines are cut from the received bytes. Header only, Qt
-// Core only, so that the server program includes it without the rest of the program.
+// port, the page token, the way lines are cut from the received bytes and what an address
+// asks. Qt Core only, so that the server program takes it (and WebProtocol.cpp) without the
+// rest of the program.
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <cstdint>
 
@@ -36,6 +38,14 @@ inline TWebTarget WebTargetOf(QByteArrayView path)
         return TWebTarget::File;
     return TWebTarget::None;
 }
+
+// The decoded value of a query key ("+" is a blank); empty when missing.
+QString HttpQueryValue(const QByteArray& query, const QString& key);
+// The page of the front panel a query names: its "FPLNo", else the "FPL<n>." of a form
+// field's name, else 0.
+int WebPageOf(const QByteArray& query);
+// The page view of that page, as the server leads a browser back to it after an action.
+QByteArray WebPageTarget(int32_t client, int page);
 
 // Takes the next line (without its LF and a CR before it) from the front of the buffer;
 // false while no whole line is there.

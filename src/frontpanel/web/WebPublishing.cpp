@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QUrl>
+
+#include <algorithm>
 
 TWebState& WebState()
 {
@@ -21,9 +25,29 @@ void ResetWebState()
 
 namespace {
 
-bool LoopbackHost(const QString& host)
+// Whether a URL's host names this machine: "localhost", its host name, or an address of one of
+// its interfaces however spelled (any loopback address, the unspecified address a server that
+// listens everywhere is named by, an IPv4 address mapped into IPv6). A name is not looked up:
+// that would wait for the network.
+bool ThisMachine(const QString& host)
 {
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+        host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address(host);
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped)
+        address.setAddress(v4);
+    if (address.isNull())
+        return false;
+    if (address.isLoopback() || address == QHostAddress(QHostAddress::AnyIPv4) ||
+        address == QHostAddress(QHostAddress::AnyIPv6))
+        return true;
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    return std::any_of(own.begin(), own.end(), [&address](const QHostAddress& a) {
+        return address.isEqual(a, QHostAddress::TolerantConversion);
+    });
 }
 
 } // namespace
@@ -35,10 +59,20 @@ TWebTarget OwnWebTarget(const QString& address)
     if (own.host().isEmpty() || !url.isValid() || url.scheme() != own.scheme() ||
         url.port(80) != own.port(80))
         return TWebTarget::None;
-    // A browser reaches a server on this machine by any of its loopback names.
-    if (url.host() != own.host() && !(LoopbackHost(url.host()) && LoopbackHost(own.host())))
+    // The server listens on this machine: a browser reaches it by any name or address of it.
+    if (url.host() != own.host() && !(ThisMachine(url.host()) && ThisMachine(own.host())))
         return TWebTarget::None;
     return WebTargetOf(url.path(QUrl::FullyEncoded).toUtf8());
+}
+
+QString AddressToAskAgain(const QString& address)
+{
+    if (OwnWebTarget(address) != TWebTarget::Action)
+        return address;
+    const QUrl url(address);
+    const QByteArray page =
+        WebPageTarget(WebState().ClientNumber, WebPageOf(url.query(QUrl::FullyEncoded).toUtf8()));
+    return url.resolved(QUrl(QString::fromLatin1(page))).toString();
 }
 
 QString HtmlText(const QString& text)

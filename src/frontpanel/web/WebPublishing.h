@@ -25,9 +25,16 @@ TWebState& WebState();
 void ResetWebState();
 
 // What an address asks of the panel's own published pages (a page view, an action, a file):
-// an address on the server's port at the host it named, or at any loopback name when that
-// host is one. None for any other address, and for all before a server named its address.
+// an address on the server's port at the host it named, or at any name or address of this
+// machine when that host is one of them. None for any other address, and for all before a
+// server named its address.
 TWebTarget OwnWebTarget(const QString& address);
+
+// What a browser on the panel loads when it asks for an address again (a reload, a step
+// through its history, a view made anew): for an action on the panel's own pages the page it
+// was made on, where the server leads a browser after it, so that the action is not sent
+// again; any other address itself.
+QString AddressToAskAgain(const QString& address);
 
 // Action numbers every element knows: 1 rewrites the picture, 12 submits a form value.
 inline constexpr int32_t kWebActionRefresh = 1;

@@ -371,7 +371,8 @@ TEST_F(BrowserTest, APageNotShownPublishesTheTitleShownLast)
 // the run linked the panel to its web server; once the link stands it loads them again, once.
 // Other pages are left alone, and so is the address of an action on the panel's pages (its
 // answer said it was not carried out; loaded again it would be carried out now): neither the
-// link, nor showing the element anew, nor "|RFR" sends it again, the home address is shown then.
+// link nor showing the element anew sends it again, the page it was made on is shown then.
+// "|RFR" is the view's reload, which sends no such address either (WebEngineBrowserTest).
 TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
 {
     ResetWebState();
@@ -395,20 +396,27 @@ TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
 
     struct Case {
         const char* address;
-        bool linkLoads;       // loaded again once the link stands
-        bool shownAtHome;     // shown anew or reloaded by "|RFR": the home address instead
+        bool linkLoads;        // loaded again once the link stands
+        const char* shownAs;   // the address shown when the element is shown anew
     };
+    WebState().ClientNumber = 3;
     const Case cases[] = {
-        {"http://127.0.0.1:8080/", true, false},
-        {"http://127.0.0.1:8080/Element?FPLNo=0&Control=MainModul.S1", true, false},
-        {"http://127.0.0.1:8080/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2", false, true},
-        {"http://127.0.0.1:8080/Submit?Client1.FPL0.MainModul.N2=5", false, true},
-        {"http://127.0.0.1:8080/TempFiles/MainModul.S1.jpg", false, false},
-        {"http://elsewhere/Details?id=5", false, false},
+        {"http://127.0.0.1:8080/", true, "http://127.0.0.1:8080/"},
+        {"http://127.0.0.1:8080/Element?FPLNo=0&Control=MainModul.S1",
+         true, "http://127.0.0.1:8080/Element?FPLNo=0&Control=MainModul.S1"},
+        {"http://127.0.0.1:8080/Details?ClientNo=1&FPLNo=4&Control=MainModul.S1&Action=2#x",
+         false, "http://127.0.0.1:8080/Front?ClientNo=3&FPLNo=4"},
+        {"http://127.0.0.1:8080/Submit?Client1.FPL2.MainModul.N2=5",
+         false, "http://127.0.0.1:8080/Front?ClientNo=3&FPLNo=2"},
+        {"http://127.0.0.1:8080/TempFiles/MainModul.S1.jpg",
+         false, "http://127.0.0.1:8080/TempFiles/MainModul.S1.jpg"},
+        {"http://elsewhere/Details?id=5", false, "http://elsewhere/Details?id=5"},
         // The same server by another loopback name; another port is another server.
-        {"http://localhost:8080/Front?FPLNo=0", true, false},
-        {"http://localhost:8080/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2", false, true},
-        {"http://127.0.0.1:8081/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2", false, false},
+        {"http://localhost:8080/Front?FPLNo=0", true, "http://localhost:8080/Front?FPLNo=0"},
+        {"http://localhost:8080/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2",
+         false, "http://localhost:8080/Front?ClientNo=3&FPLNo=0"},
+        {"http://127.0.0.1:8081/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2",
+         false, "http://127.0.0.1:8081/Details?ClientNo=1&FPLNo=0&Control=MainModul.S1&Action=2"},
     };
     for (const Case& c : cases) {
         const QString address = QString::fromUtf8(c.address);
@@ -423,14 +431,11 @@ TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
         r.Step();
         r.in.Set(1, 0);
         r.Step();
-        EXPECT_EQ(r.views.log.value(r.views.log.size() - 1),
-                  c.shownAtHome ? QStringLiteral("go ") + r.e->HomeAddress()
-                                : QStringLiteral("refresh"))
-            << c.address;
+        EXPECT_EQ(r.views.log.value(r.views.log.size() - 1), QStringLiteral("refresh")) << c.address;
         r.e->setParent(nullptr);
         r.e->setParent(r.page.get());
         EXPECT_EQ(r.views.log.value(r.views.log.size() - 1),
-                  QStringLiteral("go ") + (c.shownAtHome ? r.e->HomeAddress() : address))
+                  QStringLiteral("go ") + QString::fromUtf8(c.shownAs))
             << c.address;
     }
     ResetWebState();

@@ -2,7 +2,8 @@
 // test's own on the loopback: the home page is shown and reported, a link followed on the page
 // is reported, and with the server gone the view shows the failure and the circuit runs on. A
 // local page is shown under its address, reads no other file and is read again on "|RFR"; a
-// local address that is a pipe or a terminal is not opened.
+// local address that is a pipe or a terminal is not opened. An action on the panel's own pages,
+// refused by the web server, is sent again neither by "|RFR" nor by "|BCK" and "|FWD".
 // The engine runs without its sandbox and without graphics hardware (flags set before it
 // starts), and script dialogs of the pages stay hidden. It runs as a test of its own
 // (CMakeLists.txt, media_webengine_browser, which sets TAVRINOL_WEBENGINE_TEST): under the
@@ -15,6 +16,10 @@
 #include "frontpanel/elements/media/WebBrowser.h"
 
 #include "common/OpenWatch.h"
+
+#include "WebServer.h"
+#include "frontpanel/web/WebLinkSecurity.h"
+#include "frontpanel/web/WebPublishing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +76,38 @@ private:
     QTcpServer m_server;
 };
 
+// A front panel of the test's own on the web server's link: it proves the secret, gives its
+// name, answers every page with one line and keeps what the server sent it.
+class TLinkedPanel {
+public:
+    TLinkedPanel(quint16 linkPort, const QByteArray& secret)
+    {
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this, secret] {
+            const qsizetype pages = heard.count("FPL=");
+            heard += m_socket.readAll();
+            if (m_nonce.isEmpty() && heard.contains('\n')) {
+                const QByteArray serverNonce = heard.left(heard.indexOf('\n')).split(' ').value(1);
+                m_nonce = NewWebLinkNonce();
+                m_socket.write(QByteArray(kWebHelloPanel) + ' ' + m_nonce + ' ' +
+                               WebLinkProof(secret, TWebLinkRole::Panel, serverNonce, m_nonce) + '\n');
+            }
+            if (!m_named && heard.contains("Name?\n")) {
+                m_named = true;
+                m_socket.write("Stumm\n7\n");
+            }
+            for (qsizetype n = pages; n < heard.count("FPL="); ++n)
+                m_socket.write("1\n<title>Seite</title><p>Seite</p>\n");
+        });
+        m_socket.connectToHost(QHostAddress(QHostAddress::LocalHost), linkPort);
+    }
+    QByteArray heard;
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_nonce;
+    bool m_named = false;
+};
+
 class WebEngineBrowserTest : public MediaFixture {
 protected:
     static void SetUpTestSuite()
@@ -81,6 +118,30 @@ protected:
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
                 "--no-sandbox --disable-gpu --disable-gpu-compositing --no-proxy-server "
                 "--disable-background-networking --disable-component-update");
+    }
+    // The component's element with its home address, placed on a shown page: its view loads
+    // the home page.
+    static std::unique_ptr<TFP_Browser> Placed(TBTBrowser& c, QWidget& page, const QString& home)
+    {
+        page.resize(400, 400);
+        page.show();
+        std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(nullptr));
+        e->ElementName = c.Designator();
+        c.SetLink(e.get());
+        e->Component = &c;
+        e->HomeURL = home;
+        e->setParent(&page);
+        e->show();
+        return e;
+    }
+    // The text source wired to the component's "$URL", for a run that starts now.
+    static TBauteilPin* AddressSource(TBTBrowser& c, TInputs& in)
+    {
+        in.Set(0, 0);
+        TBauteilPin* address = c.Inputs[0]->Source();
+        address->SetName(QStringLiteral("$T"));
+        c.SimReset();
+        return address;
     }
 };
 
@@ -93,14 +154,7 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
     TPageServer server;
     auto c = Create<TBTBrowser>();
     QWidget page;
-    page.resize(400, 400);
-    page.show();
-    std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(nullptr));
-    e->ElementName = c->Designator();
-    c->SetLink(e.get());
-    e->Component = c.get();
-    e->HomeURL = server.Url("/");
-    e->setParent(&page);  // placed on a shown page: the home page loads
+    std::unique_ptr<TFP_Browser> e = Placed(*c, page, server.Url("/"));
     if (!e->Control()) {
         // The build makes the module beside the test program: there it must load.
         const QString module = QDir(QCoreApplication::applicationDirPath())
@@ -109,12 +163,8 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
             << "browser module not loaded: " << BrowserModuleError().toStdString();
         GTEST_SKIP() << "no browser module beside the test program";
     }
-    e->show();
     TInputs in(*c);
-    in.Set(0, 0);
-    TBauteilPin* address = c->Inputs[0]->Source();
-    address->SetName(QStringLiteral("$T"));
-    c->SimReset();
+    TBauteilPin* address = AddressSource(*c, in);
     const auto busy = [&c] { return c->Outputs[0]->Value > 2.5L; };
     const auto shows = [&](const char* path, const char* title) {
         return QTest::qWaitFor(
@@ -228,4 +278,75 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
 
     e.reset();
     c->Calculate();  // no element: nothing
+}
+
+// The panel's own published pages in the view, served by the web server: a click refused while
+// no front panel is linked is answered once; once a panel links, "|RFR" on that answer shows
+// the page the click was made on, and "|BCK" and "|FWD" pass over it, so that the click reaches
+// the panel only when it is made anew.
+TEST_F(WebEngineBrowserTest, AnActionOnThePanelsPagesIsSentAgainByNoReloadOrHistoryStep)
+{
+    if (!qEnvironmentVariableIsSet("TAVRINOL_WEBENGINE_TEST"))
+        GTEST_SKIP() << "runs as the test media_webengine_browser";
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    TWebServerOptions options;
+    options.LinkPort = 0;
+    options.HttpPort = 0;
+    options.DataFolder = data.path();
+    LoadOrCreateWebLinkSecret(WebLinkSecretFile(options.DataFolder), &options.Secret);
+    TWebServer server(options);
+    ASSERT_TRUE(server.Listen());
+    ResetWebState();
+    WebState().PageAddress = server.PageAddress();  // as a link told it before
+    const QString home = server.PageAddress();
+    const QString click = home + QStringLiteral("Details?ClientNo=0&FPLNo=2&Control=MainModul.S1&Action=2");
+    const QString clickPage = home + QStringLiteral("Front?ClientNo=0&FPLNo=2");
+
+    auto c = Create<TBTBrowser>();
+    QWidget page;
+    std::unique_ptr<TFP_Browser> e = Placed(*c, page, home);
+    ASSERT_TRUE(e->Control()) << BrowserModuleError().toStdString();
+    TInputs in(*c);
+    TBauteilPin* address = AddressSource(*c, in);
+    // The view shows the address with the title, its load ended.
+    const auto shows = [&](const QString& target, const char* title) {
+        return QTest::qWaitFor(
+            [&] {
+                c->Calculate();
+                return !e->Control()->Busy() && e->Control()->LocationURL() == target &&
+                       e->Control()->LocationName() == QString::fromUtf8(title);
+            },
+            30000);
+    };
+    const auto fall = [&](int input) {
+        in.Set(input, 5);
+        c->Calculate();
+        in.Set(input, 0);
+        c->Calculate();
+    };
+    EXPECT_TRUE(shows(home, "TvWebServer")) << e->Control()->LocationURL().toStdString();
+    address->SetPinText(click);
+    EXPECT_TRUE(shows(click, "TvWebServer")) << e->Control()->LocationURL().toStdString();
+
+    bool ready = false;
+    QObject::connect(&server, &TWebServer::PanelReady, &server, [&] { ready = true; });
+    TLinkedPanel panel(server.LinkPort(), options.Secret);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, 30000));
+    fall(1);
+    EXPECT_TRUE(shows(clickPage, "Seite")) << e->Control()->LocationURL().toStdString();
+    fall(4);
+    EXPECT_TRUE(shows(home, "Seite")) << e->Control()->LocationURL().toStdString();
+    fall(3);
+    EXPECT_TRUE(shows(clickPage, "Seite")) << e->Control()->LocationURL().toStdString();
+    EXPECT_FALSE(panel.heard.contains("Action!")) << panel.heard.toStdString();
+
+    // The click made anew reaches the panel, once.
+    fall(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.heard.contains("Action!"); }, 30000));
+    EXPECT_TRUE(shows(home + QStringLiteral("Front?ClientNo=%1&FPLNo=2").arg(server.ClientNumber()), "Seite"))
+        << e->Control()->LocationURL().toStdString();
+    EXPECT_EQ(panel.heard.count("Action!"), 1) << panel.heard.toStdString();
+    e.reset();
+    ResetWebState();
 }

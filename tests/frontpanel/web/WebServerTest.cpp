@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QLabel>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -429,6 +432,57 @@ TEST_F(WebServerTest, APageAskedBeforeThePanelLinksAsksAgainUntilItIs)
     window->StopWebServer();
     EXPECT_EQ(OwnWebTarget(server->PageAddress() + QStringLiteral("Submit?x=1")),
               TWebTarget::Action);
+}
+
+// A browser on this machine reaches a server that listens on every address of it (which tells
+// a loopback address) at each of them and by each of its names: every address of this machine
+// on the server's port is known as the panel's own pages, however spelled, and so is a
+// loopback name for a server told at another address of it. Another port, or an address or a
+// name of no interface, is not. The addresses are those this machine's interfaces list; nothing
+// is looked up or sent.
+TEST_F(WebServerTest, EveryAddressOfThisMachineOnTheServersPortIsThePanelsOwn)
+{
+    WebState().PageAddress = server->PageAddress();  // as the link tells it
+    QList<QHostAddress> listed;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.scopeId().isEmpty())
+            listed << a;
+    const auto spelled = [](const QHostAddress& a) {
+        return a.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + a.toString() + u']' : a.toString();
+    };
+    QStringList names{QStringLiteral("localhost"), QStringLiteral("LocalHost"), QStringLiteral("127.0.0.1"),
+                      QStringLiteral("[::1]"), QStringLiteral("[::ffff:127.0.0.1]"),
+                      QStringLiteral("[::ffff:7f00:1]"), QHostInfo::localHostName()};
+    bool beyondLoopback = false;
+    for (const QHostAddress& a : listed) {
+        names << spelled(a);
+        beyondLoopback = beyondLoopback || !a.isLoopback();
+    }
+    if (!beyondLoopback)
+        std::cout << "[ NOTE     ] no address beside the loopback on this machine: only the "
+                     "loopback spellings and the host name are checked\n";
+    for (const QString& name : names) {
+        const QString base = QStringLiteral("http://%1:%2").arg(name).arg(Port());
+        EXPECT_EQ(OwnWebTarget(base + QString::fromLatin1(kWebActions[0])), TWebTarget::Action)
+            << name.toStdString();
+        EXPECT_EQ(OwnWebTarget(base + QStringLiteral("/Front?FPLNo=0")), TWebTarget::Page)
+            << name.toStdString();
+    }
+    // A server told at an address of its machine that is no loopback one: reached by a
+    // loopback name too.
+    for (const QHostAddress& a : listed)
+        if (!a.isLoopback()) {
+            WebState().PageAddress = QStringLiteral("http://%1:%2/").arg(spelled(a)).arg(Port());
+            EXPECT_EQ(OwnWebTarget(QStringLiteral("http://localhost:%1/Submit?x=1").arg(Port())),
+                      TWebTarget::Action)
+                << a.toString().toStdString();
+        }
+    WebState().PageAddress = server->PageAddress();
+    for (const QString& other : {QStringLiteral("http://127.0.0.1:%1/Submit?x=1").arg(Port() + 1),
+                                 QStringLiteral("http://198.51.100.7:%1/Submit?x=1").arg(Port()),
+                                 QStringLiteral("http://[2001:db8::1]:%1/Submit?x=1").arg(Port()),
+                                 QStringLiteral("http://example.invalid:%1/Submit?x=1").arg(Port())})
+        EXPECT_EQ(OwnWebTarget(other), TWebTarget::None) << other.toStdString();
 }
 
 // A browser follows the refreshes of what it is shown. A click or a form while no front panel

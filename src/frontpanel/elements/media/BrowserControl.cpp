@@ -1,5 +1,6 @@
 #include "frontpanel/elements/media/BrowserControl.h"
 
+#include "frontpanel/web/WebPublishing.h"
 #include "platform/CodeGate.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/JudgedFile.h"
@@ -72,7 +73,7 @@ TBrowserControl* CreateBrowserControl(QWidget* parent)
     if (m.factory)
         return m.factory(parent);
     const TCreateBrowserControl entry = Entry();
-    return entry ? entry(parent, &ReadLocalPage) : nullptr;
+    return entry ? entry(parent, &ReadLocalPage, &AddressToAskAgain) : nullptr;
 }
 
 void SetBrowserControlFactory(TBrowserControlFactory factory)

@@ -20,6 +20,10 @@ public:
     // Loads the address, not from the cache. Returns at once; the page loads on its own. A
     // local page is read after the call returns, not in it.
     virtual void Navigate(const QString& address) = 0;
+    // Reload, and steps through the history. None of them, nor the view's own menu, sends an
+    // address again that asks something else when asked again (TAddressToAskAgain): a reload
+    // loads that other address, a step passes over the entry to the next one beyond it (none
+    // there: the view stays).
     virtual void Refresh() = 0;
     virtual void GoForward() = 0;
     virtual void GoBack() = 0;
@@ -32,10 +36,17 @@ public:
     virtual void SetSilent(bool silent) = 0;
 };
 
+// What the view loads when it asks for an address again (AddressToAskAgain of
+// frontpanel/web/WebPublishing.h): an action on the panel's own pages would be carried out
+// again.
+using TAddressToAskAgain = QString (*)(const QString& address);
+
 // The entry the module exports: makes a control as a child of parent that shows a local page
-// (a file: address) only as what readLocalPage reads of it (frontpanel/elements/media/LocalPage.h).
+// (a file: address) only as what readLocalPage reads of it (frontpanel/elements/media/LocalPage.h)
+// and asks an address again only as askAgain says.
 extern "C" {
-using TCreateBrowserControl = TBrowserControl* (*)(QWidget* parent, TLocalPageReader readLocalPage);
+using TCreateBrowserControl = TBrowserControl* (*)(QWidget* parent, TLocalPageReader readLocalPage,
+                                                   TAddressToAskAgain askAgain);
 }
 inline constexpr const char* kBrowserModule = "tavrinol_webbrowser";
 inline constexpr const char* kBrowserModuleEntry = "TavrinolCreateBrowserControl";

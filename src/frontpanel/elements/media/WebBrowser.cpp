@@ -87,8 +87,8 @@ void TFP_Browser::RecreateControl()
         return;
     // An action on the panel's own pages (a click, a form) is not sent again by showing the
     // element anew: its page said whether it was carried out, and sent now it would be now.
-    if (CurrentURL.isEmpty() || OwnWebTarget(CurrentURL) == TWebTarget::Action)
-        CurrentURL = HomeURL;
+    // The page it was made on is shown instead.
+    CurrentURL = CurrentURL.isEmpty() ? HomeURL : AddressToAskAgain(CurrentURL);
     // The program's own start page needs no leave; an address the project names waits.
     if (!m_mayLoad && !CurrentURL.isEmpty()) {
         update();

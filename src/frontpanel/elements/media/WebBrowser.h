@@ -3,8 +3,8 @@
 // The element keeps a home address and the address shown. The view exists only while the
 // element lies on a page that is shown: it is made anew, at the address shown, whenever the
 // element comes onto a shown page (and after the element is read), and goes when the element
-// leaves it; an action on the panel's own published pages is not sent again so: the home
-// address is shown instead. Script dialogs of the pages are suppressed. Its component
+// leaves it; an action on the panel's own published pages is not sent again so: the page it
+// was made on is shown instead. Script dialogs of the pages are suppressed. Its component
 // navigates the view.
 // An address read with a project is not loaded on opening (its page would learn when and where
 // the project is opened, and run its scripts in the program): the element shows the address
@@ -37,7 +37,8 @@ public:
     // The view; nullptr while the element's page is not shown or the browser is missing.
     TBrowserControl* Control() const { return m_control.get(); }
     // Drops the view and, on a shown page, makes a new one at CurrentURL (the home address
-    // when empty or an action on the panel's own pages), once the address may be loaded.
+    // when empty, its page for an action on the panel's own pages), once the address may be
+    // loaded.
     void RecreateControl();
     // Whether the view may load the address: a new element, or since a run started or the user
     // confirmed the dialog; not an address just read with a project.
