@@ -13,6 +13,7 @@
 //   build/rel/bench_step_rate --benchmark_filter=StepRate
 //   build/rel/bench_step_rate --benchmark_filter=HiTimer    (3 s of the 1-ms timer)
 //   build/rel/bench_step_rate --benchmark_filter=Bare       (the bare-loop reference)
+//   build/rel/bench_step_rate --benchmark_filter=InWait     (steps inside a device's wait)
 // The machines this runs on are shared: take several repetitions
 // (--benchmark_repetitions=9) and read the best and the median.
 
@@ -23,6 +24,7 @@
 #include "core/circuit/Segment.h"
 #include "core/engine/HiTimer.h"
 #include "core/model/Iobt.h"
+#include "hardware/framework/device/IoPort.h"
 #include "platform/Context.h"
 
 #include "common/BenchMain.h"
@@ -36,7 +38,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,6 +70,32 @@ void BM_StepRateRing(benchmark::State& state)
 
 BENCHMARK(BM_StepRateChain)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepRateRing)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Steps inside a device's wait: a port waiting for its device's answer steps the chain of N
+// components and lets the events pass after each step (TIOPort::Wait in the fast mode, which
+// does not sleep), 2 ms per iteration. "steps/s" counts the steps taken in the wait.
+void BM_StepRateInWait(benchmark::State& state)
+{
+    ResetContext();
+    const int n = int(state.range(0));
+    std::unique_ptr<TPlatine> board = BuildBoard(n, TShape::Chain);
+    TIOPort port;
+    port.Running = true;
+    int64_t steps = 0;
+    port.StepCallback = [&board, &steps] {
+        board->SimStep();
+        ++steps;
+    };
+    const std::function<bool()> fast = std::exchange(SimFastQuery(), [] { return true; });
+    for (auto _ : state)
+        port.Wait(2.0);
+    SimFastQuery() = fast;
+    state.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+    state.counters["components"] = double(n);
+    board->EndSimulation();
+}
+
+BENCHMARK(BM_StepRateInWait)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Reference for the figures above: a bare loop of virtual calls over N heap objects of a
 // gate's size in the same mix and order, each computing its 80-bit value from its

@@ -208,8 +208,9 @@ struct TRunNotices {
     // Of those, the ones not yet written: written after the steps, with the counts.
     std::vector<TMessageRequest> unwritten;
     bool peerRequest = false;       // a peer's request is being carried out
-    // The person answered a box during a run, and the event loop has not gone on since: what
-    // the same handling tells next (the note after his Yes) is his, not the run's.
+    // The person answered a box or a dialog during a run, and no event loop has handed out an
+    // event since: what the same handling tells next (the note after his Yes) is his, not the
+    // run's.
     bool personAnswered = false;
     bool windowsOffscreen = false;  // tests: shown on the offscreen platform too
     bool modalWindowsOffscreen = false;  // tests: boxes that wait for an answer too
@@ -400,16 +401,42 @@ bool IsRunNotice(const TMessageRequest& request)
 
 } // namespace
 
+namespace {
+
+// Ends the person's answer at the first event that an event loop hands out of its own accord: a
+// queued call, a timer, a notification or input. Nothing the handling of his answer does at once
+// comes so; a run's box raised in one, in the same pass as his answer too, is the run's.
+class TAnswerEnd : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MetaCall && type != QEvent::Timer && type != QEvent::SockAct
+            && !event->isInputEvent())
+            return false;
+        RunNotices().personAnswered = false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        return false;
+    }
+};
+
+} // namespace
+
 void NotePersonsAnswer()
 {
     // The window his box or dialog returns to comes to the front over the boxes of the run that
     // came up while it stood.
     RaiseRunNotices();
-    if (!RunGoesOn())
+    if (!RunGoesOn() || !QCoreApplication::instance())
         return;
+    static QPointer<TAnswerEnd> end;
+    if (!end)
+        end = new TAnswerEnd(QCoreApplication::instance());
     RunNotices().personAnswered = true;
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [] { RunNotices().personAnswered = false; });
+    QCoreApplication::instance()->installEventFilter(end);
+    // The loop's next pass hands out at least this call.
+    QTimer::singleShot(0, end, [] {});
 }
 
 namespace {

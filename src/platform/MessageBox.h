@@ -86,8 +86,9 @@ void MessageBoxAfterStep(const QString& text, const QString& caption, TMsgDlgTyp
 // stop) would otherwise cover them and their OK button.
 void RaiseRunNotices();
 
-// The person answered a box or a dialog while a run goes on: until the event loop goes on, an
-// OK box that the same handling shows is his, not one of the run's boxes.
+// The person answered a box or a dialog while a run goes on: an OK box that the same handling
+// shows at once is his, not one of the run's boxes. That ends at the first queued call, timer,
+// notification or input an event loop hands out, whenever it was raised.
 void NotePersonsAnswer();
 
 // The window that owns the boxes of a run: one that lives as long as the run's windows (a

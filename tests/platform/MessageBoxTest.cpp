@@ -451,6 +451,29 @@ TEST_F(MessageBoxTest, TheRunsBoxesComeUpAgainAfterThePersonsAnswer)
     }
 }
 
+// During a run, what the handling of the person's answer to a dialog tells at once is his (no
+// window can wait for him here: it goes to standard error), but a box of the run raised in the
+// same pass of the event loop, queued before his answer, stays one of the run's boxes.
+TEST_F(MessageBoxTest, ARunsBoxInThePassOfThePersonsAnswerIsTheRuns)
+{
+    const TScopedRunNoticeWindows windows;
+    Ctx().SimRunning = true;
+    QTimer::singleShot(0, [] { ShowMessage(QStringLiteral("Das Gerät antwortet nicht.")); });
+    TScopedDialogResponder dialogs;
+    dialogs.AnswerResult(mrOk);
+    QDialog dialog;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowModal(dialog), mrOk);
+    ShowMessage(QStringLiteral("Die Datei enthält keine Einstellungen."));
+    QCoreApplication::processEvents();  // the run's box is raised, and then shown
+    const QLabel* label = ShownBoxText();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("keine Einstellungen"), std::string::npos) << err;
+    EXPECT_EQ(err.find("antwortet nicht"), std::string::npos) << "taken as the person's: " << err;
+    ASSERT_NE(label, nullptr) << "the run's box does not stand";
+    EXPECT_EQ(label->text(), QStringLiteral("Das Gerät antwortet nicht."));
+}
+
 // The end on a signal: the box, dialog and menu that stand close as by Escape, and every box
 // after it is answered at once as by Escape and told on standard error, a responder or not.
 TEST_F(MessageBoxTest, TheEndClosesWhatStandsAndAnswersTheRestOnStandardError)

@@ -377,6 +377,13 @@ public:
     // Each coordinate rounded to the nearest multiple of the grid step, halves to even.
     QPoint SnapToGrid(QPoint p) const;
     void AddWire(QPoint p1, QPoint p2);
+    // A wire end that nothing else meets and that lies on a pin's wire end (PinEndAt) but not
+    // on its connection point is joined to that point by one leg, or two around a corner,
+    // where they meet nothing else; otherwise it stays open. Returns the legs added and the
+    // pin segments they reach, not yet normalised. The wires are normalised as a project is opened (NormaliseAllWires) and
+    // after a wire is drawn or a selection dragged (JoinWireEndsToPins).
+    std::vector<TSegment*> JoinOpenEndsToPins();
+    void JoinWireEndsToPins();
     void NormaliseAllWires();
     static bool SegmentsTouch(const TSegment& a, const TSegment& b);
     // Appends to the work list the unselected segments that touch each of the segments (each

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <span>
 #include <unordered_set>
@@ -188,6 +189,134 @@ void TPlatine::AddWire(QPoint p1, QPoint p2)
     MarkConnectedPins();
 }
 
+// --- Wire ends beside pins ------------------------------------------------------------------
+
+namespace {
+
+// The leg from `from` to `to`, in normal direction.
+void SetLeg(TSegment& leg, QPoint from, QPoint to)
+{
+    leg.X1 = std::min(from.x(), to.x());
+    leg.Y1 = std::min(from.y(), to.y());
+    leg.X2 = std::max(from.x(), to.x());
+    leg.Y2 = std::max(from.y(), to.y());
+}
+
+// The segment meets the leg only at `at`, an end of both.
+bool MeetsOnlyAt(const TSegment& s, const TSegment& leg, QPoint at)
+{
+    const QPoint other = StartOf(s) == at ? EndOf(s) : StartOf(s);
+    const QPoint legOther = StartOf(leg) == at ? EndOf(leg) : StartOf(leg);
+    return (StartOf(s) == at || EndOf(s) == at) && (StartOf(leg) == at || EndOf(leg) == at)
+           && other != legOther && !Inside(leg, other) && !Inside(s, legOther);
+}
+
+} // namespace
+
+std::vector<TSegment*> TPlatine::JoinOpenEndsToPins()
+{
+    std::vector<TSegment*> segments;
+    std::vector<TSegment*> pins;
+    for (const auto& item : m_items) {
+        if (auto* s = dynamic_cast<TSegment*>(item.get())) {
+            segments.push_back(s);
+            if (s->IsPinSegment())
+                pins.push_back(s);
+        }
+    }
+    if (pins.empty())
+        return {};
+    const TWireIndex index(segments, TWireIndex::Full);
+    // The open ends of wires: those no other segment shares or holds inside, by row, then
+    // column.
+    struct TOpenEnd {
+        QPoint at;
+        TSegment* wire;
+        TSegment* pin = nullptr;  // the nearest pin that catches it
+        int32_t distance = 0;
+    };
+    std::vector<TOpenEnd> ends;
+    std::vector<uint32_t> found;
+    for (TSegment* s : segments) {
+        if (s->IsPinSegment())
+            continue;
+        for (const QPoint end : {StartOf(*s), EndOf(*s)}) {
+            found.clear();
+            index.CollectContaining(end, found);
+            if (index.EndsAt(end) == 1 && found.empty())
+                ends.push_back({end, s});
+        }
+    }
+    const auto byRow = [](const TOpenEnd& a, const TOpenEnd& b) {
+        return std::pair(a.at.y(), a.at.x()) < std::pair(b.at.y(), b.at.x());
+    };
+    std::sort(ends.begin(), ends.end(), byRow);
+    // Each pin's catch, row by row: an end it holds goes to the nearest pin, to the first in
+    // board order where two are as near, as a press there does (PinEndAt).
+    constexpr int32_t catchHalf = TSegment::kPinCatch;
+    for (TSegment* pin : pins) {
+        const QPoint p = StartOf(*pin);
+        for (int32_t y = p.y() - catchHalf; y <= p.y() + catchHalf; ++y) {
+            TOpenEnd probe{QPoint(p.x() - catchHalf, y), nullptr};
+            for (auto it = std::lower_bound(ends.begin(), ends.end(), probe, byRow);
+                 it != ends.end() && it->at.y() == y && it->at.x() <= p.x() + catchHalf; ++it) {
+                const int32_t distance = std::max(std::abs(it->at.x() - p.x()), std::abs(y - p.y()));
+                if (!it->pin || distance < it->distance) {
+                    it->pin = pin;
+                    it->distance = distance;
+                }
+            }
+        }
+    }
+    // Each end so caught is joined to the pin's connection point by a leg, or two around a
+    // corner that carries on the wire's own direction first, where they meet nothing else:
+    // otherwise it stays open, as its pin shows.
+    std::vector<TSegment*> added;
+    std::vector<uint32_t> met;
+    for (const TOpenEnd& end : ends) {
+        if (!end.pin)
+            continue;
+        const QPoint from = end.at, to = StartOf(*end.pin);
+        const QPoint corner = end.wire->IsVertical() ? QPoint(from.x(), to.y())
+                                                     : QPoint(to.x(), from.y());
+        std::array<std::pair<QPoint, QPoint>, 2> legs{{{from, corner}, {corner, to}}};
+        bool free = true;
+        for (const auto& [a, b] : legs) {
+            if (a == b)
+                continue;
+            TSegment leg;
+            SetLeg(leg, a, b);
+            met.clear();
+            index.CollectTouching(leg, met);
+            free = free && std::all_of(met.begin(), met.end(), [&](uint32_t key) {
+                const TSegment& s = *index.At(key);
+                return (&s == end.wire && MeetsOnlyAt(s, leg, from))
+                       || ((StartOf(s) == to || EndOf(s) == to) && MeetsOnlyAt(s, leg, to));
+            });
+        }
+        if (!free)
+            continue;
+        for (const auto& [a, b] : legs)
+            if (a != b)
+                added.push_back(AddSegment(a, b));
+        added.push_back(end.pin);
+    }
+    return added;
+}
+
+void TPlatine::JoinWireEndsToPins()
+{
+    TWorkListScope scope(m_wireWork);
+    const std::vector<TSegment*> joined = JoinOpenEndsToPins();
+    if (joined.empty())
+        return;
+    CollectTouching(joined, true);
+    MergeWires();
+    SplitWires();
+    UpdateJunctionDots();
+    MarkConnectedPins();
+}
+
 // --- Normalisation entry points --------------------------------------------------------------
 
 void TPlatine::NormaliseSelectedWires()
@@ -207,6 +336,7 @@ void TPlatine::NormaliseAllWires()
     {
         TFlagGuard noPaint(m_noPaint, true);
         wasNoPaint = noPaint.Old();
+        JoinOpenEndsToPins();
         TWorkListScope scope(m_wireWork);
         m_wireWork.reserve(m_items.size());
         for (const auto& item : m_items) {

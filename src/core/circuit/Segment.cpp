@@ -10,9 +10,6 @@
 
 namespace {
 
-// Half-width of the square around a pin's connection point that catches the mouse.
-constexpr int32_t kPinCatch = 10;
-
 bool WithinSquare(QPoint p, int32_t cx, int32_t cy, int32_t half)
 {
     return std::abs(p.x() - cx) <= half && std::abs(p.y() - cy) <= half;
@@ -62,7 +59,7 @@ QPoint* TSegment::HitEndPoint(QPoint point)
     if (!Owner)
         return nullptr;
     m_hitEnd = InputSide ? QPoint(X1, Y1) : QPoint(X2, Y2);
-    if (!WithinSquare(point, m_hitEnd.x(), m_hitEnd.y(), kPinCatch))
+    if (!WithinSquare(point, m_hitEnd.x(), m_hitEnd.y(), TSegment::kPinCatch))
         return nullptr;
     return &m_hitEnd;
 }
@@ -74,7 +71,7 @@ const void* TSegment::HitAttachPoint(QPoint point) const
     const bool leftSide = InputSide != Owner->Mirrored;
     const int32_t x = leftSide ? Owner->Body.Left : Owner->Body.Right;
     const int32_t y = leftSide ? Y1 : Y2;
-    return WithinSquare(point, x, y, kPinCatch) ? this : nullptr;
+    return WithinSquare(point, x, y, TSegment::kPinCatch) ? this : nullptr;
 }
 
 void TSegment::MoveBy(int32_t dx, int32_t dy)

@@ -15,6 +15,10 @@ public:
 
     TSegment();
 
+    // Half-width of the square around a pin's connection point that catches the mouse: a point
+    // in it is on the pin's wire end.
+    static constexpr int32_t kPinCatch = 10;
+
     // The members are ordered so that a segment packs into 112 bytes: an open holds every
     // piece of wire read until the wires are normalised, a few hundred thousand on large boards.
     int32_t X1 = 0;  // start point, board units

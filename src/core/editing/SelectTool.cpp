@@ -188,8 +188,10 @@ void TSelectTool::EndDrag(int button)
         board.NormaliseSelectedWires();
     }
     RubberBandActive = false;
-    if (button == kLeftButton)
+    if (button == kLeftButton) {
         board.NormaliseSelectedWires();
+        board.JoinWireEndsToPins();
+    }
     else if (button == kRightButton)
         board.DeleteSelection();
     Moved = false;

@@ -90,6 +90,8 @@ void TWireTool::EndWire()
     TempLine.reset();
     m_editor.Dragging = false;
     m_editor.ReleaseCursor();
+    // An end left on a pin's wire end, beside a pin off the grid, goes on to the pin.
+    m_editor.Board.JoinWireEndsToPins();
 }
 
 void TWireTool::UpdateWirePreview(int x, int y)

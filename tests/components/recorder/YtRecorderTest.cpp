@@ -103,7 +103,7 @@ TEST_F(YtRecorderTest, EdgesStartAndStopAndRecordWhatIsWired)
 }
 
 // A recording is never thrown away by a load: the toolbar's commands wait for it as the menu's
-// do, and one the circuit starts while the file is being chosen is kept.
+// do, and one the circuit starts while the file is being chosen is kept, with a word.
 TEST_F(YtRecorderTest, ALoadKeepsTheRunningRecording)
 {
     TYt yt;
@@ -127,6 +127,12 @@ TEST_F(YtRecorderTest, ALoadKeepsTheRunningRecording)
     click("SB_Load");
     EXPECT_TRUE(yt.e->Recording);
     EXPECT_EQ(yt.e->Channels[0].size(), 2u);
+    // The person is told that his file did not come, and why.
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Requests()[0].buttons, mbOK);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("empty.GRF")));
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("eine Aufnahme läuft")))
+        << messages.Requests()[0].text.toStdString();
     for (const char* button : {"SB_Load", "SB_Save", "SB_YRange", "SB_ZoomAll"}) {
         EXPECT_FALSE(yt.e->findChild<QToolButton*>(QString::fromLatin1(button))->isEnabled())
             << button;

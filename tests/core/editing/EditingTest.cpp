@@ -576,6 +576,72 @@ TEST_F(EditingTest, AWireDrawnOntoAPinEndsOnItOrStaysOpen)
     board.EndSimulation();
 }
 
+// A recorder a stored project placed off the grid, and a wire end on the grid point 8 beside
+// one of its pins, on the pin's wire end: as the project is opened, where the person leaves a
+// wire he draws, or where a drag brings the pin, the end goes on to the pin, which records.
+TEST_F(EditingTest, AWireEndBesideAPinOffTheGridGoesOnToThePin)
+{
+    enum TWay { Opened, Drawn, Dragged };
+    for (const TWay way : {Opened, Drawn, Dragged}) {
+        SCOPED_TRACE(int(way));
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);  // one pixel per board unit
+        TTestAnd* source = Add<TTestAnd>(b);
+        auto* recorder = Add<TBTGraf>(b);
+        auto moveBy = [&b](TIOBauteil* c, QPoint delta) {
+            b.SelectAll(false);
+            b.SelectObject(c, true);
+            b.MoveSelectionBy(delta, b.GetItemsBounds(true));
+            b.SelectAll(false);
+        };
+        moveBy(source, QPoint(20, 20));
+        moveBy(recorder, QPoint(720, way == Dragged ? 48 : 8));
+        const TBauteilPin& out = *source->Outputs[0];
+        const TBauteilPin& in = *recorder->Inputs[2];
+        const QPoint from(out.X, out.Y);
+        ASSERT_EQ(from, QPoint(460, 380));
+        switch (way) {
+        case Opened:  // the pieces as a file holds them, then what opening does
+            b.AddSegment(from, QPoint(700, 380));
+            b.AddSegment(QPoint(700, 380), QPoint(700, 420));
+            b.AddSegment(QPoint(700, 420), QPoint(980, 420));
+            ASSERT_EQ(QPoint(in.X, in.Y), QPoint(980, 428));
+            b.NormaliseAllWires();
+            break;
+        case Drawn: {
+            auto click = [&e](QPoint p, int button) {
+                e.Move(0, p.x(), p.y(), p);
+                e.Press(button, 0, p.x(), p.y());
+                e.Release(button, 0, p.x(), p.y());
+            };
+            click(from, kLeftButton);
+            click(QPoint(700, 380), kLeftButton);
+            click(QPoint(700, 420), kLeftButton);
+            click(QPoint(980, 414), kLeftButton);  // the leg ends at (980, 420)
+            ASSERT_TRUE(e.Dragging);
+            click(QPoint(980, 414), kRightButton);  // and the person stops there
+            break;
+        }
+        case Dragged: {
+            b.AddWire(from, QPoint(980, 380));
+            ASSERT_EQ(QPoint(in.X, in.Y), QPoint(980, 468));
+            const QPoint body = OnBody(recorder);
+            e.Move(0, body.x(), body.y(), body);
+            e.Press(kLeftButton, 0, body.x(), body.y());
+            e.Move(0, body.x(), body.y() - 80, body - QPoint(0, 80));
+            e.Release(kLeftButton, 0, body.x(), body.y() - 80);
+            ASSERT_EQ(QPoint(in.X, in.Y), QPoint(980, 388));
+            break;
+        }
+        }
+        EXPECT_TRUE(in.Connected) << "the end beside the pin does not reach it";
+        b.StartSimulation();
+        EXPECT_EQ(in.Source(), &out);
+        b.EndSimulation();
+    }
+}
+
 TEST_F(EditingTest, HintsOnlyWhenSwitchedOn)
 {
     TTestAnd* gate = Add<TTestAnd>(board);

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -527,9 +528,17 @@ void TFPGraf::Command(int tag)
     }
     case cmLoad: {
         const QString file = AskRecorderFile(this, false, filter, QStringLiteral("GRF"));
-        // A recording the circuit started while the file was chosen is not thrown away.
-        if (WaitsForRecording(tag))
+        // A recording the circuit started while the file was chosen is not thrown away; the
+        // person is told why his file did not come.
+        if (WaitsForRecording(tag)) {
+            if (!file.isEmpty())
+                MessageDlg(Lang3Q("„%1“ wurde nicht geladen: eine Aufnahme läuft.",
+                                  "\"%1\" was not loaded: a recording is running.",
+                                  "« %1 » n'a pas été chargé : un enregistrement est en cours.")
+                               .arg(QFileInfo(file).fileName()),
+                           mtInformation, mbOK);
             break;
+        }
         QString error, notice;
         if (!file.isEmpty() && !LoadGRF(file, &error, &notice))
             MessageDlg(error, mtError, mbOK);
