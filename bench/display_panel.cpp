@@ -12,7 +12,7 @@
 // Goals: the page shown at least 0.9 of the steps per second of the page hidden, and the
 // hidden page at least 0.5 of the board without displays.
 //
-// CharacterDisplayLine/N: a character put into a character display whose line holds N
+// CharacterDisplayLine/N: a character put into a character display whose line received N
 // characters (below). CharacterDisplayStream/N: N characters received in one line (below).
 //
 // Run (Release build):
@@ -161,8 +161,9 @@ void BM_DisplayPanel(benchmark::State& state)
 BENCHMARK(BM_DisplayPanel)->Arg(0)->Arg(1)->Arg(2)->MinTime(3.0)->Unit(benchmark::kMicrosecond);
 
 // CharacterDisplayLine/N: one character put into a shown character display whose last line
-// already holds N characters without a carriage return, written to the text area (as at the
-// next tick) and painted. Goal: well under 50 ms a character whatever the line holds.
+// has received N characters without a carriage return (it keeps the line's last rows), written
+// to the text area (as at the next tick) and painted. Goal: well under 50 ms a character
+// whatever the line received.
 void BM_CharacterDisplayLine(benchmark::State& state)
 {
     QWidget page;
@@ -176,14 +177,16 @@ void BM_CharacterDisplayLine(benchmark::State& state)
     }
     display->LineCount();
     const std::chrono::duration<double> filled = std::chrono::steady_clock::now() - fill;
+    // What the display keeps of the line (its last rows), which the runs below leave as it is.
+    const auto kept = display->Text().size();
     int i = 0;
     for (auto _ : state) {
         display->PutChar(uint8_t(i++ % 2 ? 8 : 'z'));  // the line keeps its length
         display->LineCount();
         display->repaint();
     }
-    if (display->Text().size() != length)
-        state.SkipWithError("the line lost characters");
+    if (kept == 0 || display->Text().size() != kept)
+        state.SkipWithError("the line changed its length");
     state.counters["fill s"] = filled.count();
 }
 
