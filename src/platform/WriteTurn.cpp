@@ -140,8 +140,8 @@ bool TurnOnFile(const struct stat& folder)
 // Takes away what stands under the lock file's name, seen as a stranger (not a lock file that
 // only the file's writers may open), when this writer may remove it; false when it stays. None
 // of the file's writers holds one (whoever may open it is no writer, or its permissions no
-// longer are those of the file's writers), except where this writer opened it (fd, else -1):
-// then only when it could take its lock, so that a holder keeps what it holds.
+// longer are those of the file's writers), except where this writer opened one of a writer's
+// (fd, else -1): then only when it could take its lock, so that a holder keeps what it holds.
 bool RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
 {
     struct stat now {};
@@ -265,7 +265,8 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     // What nobody may use as the lock file goes when this writer may take it away; else the
     // write fails at once, naming it.
     const auto stranger = [&](const struct stat& seen, int fd) {
-        const bool removed = RemoveStranger(lock, seen, fd);
+        // Only a writer's own may be held by a writer: a lock on another's holds nobody back.
+        const bool removed = RemoveStranger(lock, seen, writers.MayOwn(seen) ? fd : -1);
         if (fd >= 0)
             ::close(fd);
         if (removed)

@@ -608,9 +608,10 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     Put("target", "[mine]\r\nx=1\r\n");
-    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName };
-    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile, TKind::Folder,
-                           TKind::Socket,   TKind::Link,    TKind::SecondName};
+    // HeldFile: one the file's writers may open, on which he holds a lock while they write.
+    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName, HeldFile };
+    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile,    TKind::Folder,  TKind::Socket,
+                           TKind::Link,     TKind::SecondName, TKind::HeldFile};
     for (const bool sticky : {false, true}) {
         const QString folder = sticky ? SharedFolder(QStringLiteral("shared"), 01777)
                                       : SharedFolder(QStringLiteral("Gruppe"), 02775);
@@ -629,7 +630,8 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                             : 1;
                              }),
                       0);
-            ASSERT_EQ(AsUser(64002, true,
+            const bool holds = kind == TKind::HeldFile;
+            const pid_t placed = AsUser(64002, true,
                              [&] {
                                  const QByteArray own = lock + ".own";
                                  switch (kind) {
@@ -656,10 +658,26 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                  case TKind::SecondName:
                                      return ::close(::open(own.constData(), O_RDWR | O_CREAT, 0600))
                                             | ::link(own.constData(), lock.constData());
+                                 case TKind::HeldFile: {
+                                     const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0666);
+                                     struct flock whole {};
+                                     whole.l_type = F_WRLCK;
+                                     whole.l_whence = SEEK_SET;
+                                     const bool held = ::fchmod(fd, 0666) == 0
+                                                       && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+                                     ::raise(SIGSTOP);
+                                     return held ? 0 : 1;
+                                 }
                                  }
                                  return 1;
-                             }),
-                      0);
+                             }, holds);
+            const auto end = qScopeGuard([&] {
+                if (holds) {
+                    ::kill(placed, SIGKILL);
+                    ::waitpid(placed, nullptr, 0);
+                }
+            });
+            ASSERT_EQ(holds ? 0 : placed, 0);
             EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
             struct stat left {};
             EXPECT_EQ(::lstat(lock.constData(), &left) != 0, !sticky);
