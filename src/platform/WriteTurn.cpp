@@ -130,11 +130,19 @@ QString StrangerText(const QByteArray& lock)
 
 enum class TTry { Held, Busy, Failed, Again };
 
+// In a folder where anybody may make files and only their owner remove them (/tmp), another
+// user may put a name under the lock file's first and take it away at any time: there all the
+// file's writers (root too) take turns on the file itself.
+bool TurnOnFile(const struct stat& folder)
+{
+    return (folder.st_mode & S_ISVTX) != 0;
+}
+
 // Takes away what stands under the lock file's name, seen as a stranger (not a lock file that
 // only the file's writers may open), when this writer may remove it; false when it stays. None
 // of the file's writers holds one (whoever may open it is no writer, or its permissions no
-// longer are those of the file's writers), except where this writer opened it (fd, else -1):
-// then only when it could take its lock, so that a holder keeps what it holds.
+// longer are those of the file's writers), except where this writer opened one of a writer's
+// (fd, else -1): then only when it could take its lock, so that a holder keeps what it holds.
 bool RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
 {
     struct stat now {};
@@ -200,9 +208,14 @@ TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, 
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) {
-        ::close(fd);
-        *why = HolderText();
-        return TTry::Busy;
+        // Writers take only write locks: a read lock is held by one who may only read the file
+        // (the file itself as the turn), and holds no writer back.
+        struct flock other = whole;
+        if (::fcntl(fd, F_OFD_GETLK, &other) != 0 || other.l_type != F_RDLCK) {
+            ::close(fd);
+            *why = HolderText();
+            return TTry::Busy;
+        }
     }
     // Another error: a file system that keeps no locks (ENOLCK, EOPNOTSUPP), whose files are
     // written without a turn, as they were before there was one.
@@ -252,24 +265,13 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     TWriters writers;
     const QByteArray folder =
         QFile::encodeName(QFileInfo(QFile::decodeName(written)).absolutePath());
-    // The folder is looked at only where it counts: for a missing file, and a stranger's name.
-    bool folderSeen = false;
-    const auto seeFolder = [&] {
-        folderSeen = folderSeen || ::stat(folder.constData(), &writers.folder) == 0;
-        return folderSeen;
-    };
+    if (::stat(folder.constData(), &writers.folder) != 0)
+        return failed(errno);
     // What nobody may use as the lock file goes when this writer may take it away; else the
     // write fails at once, naming it.
     const auto stranger = [&](const struct stat& seen, int fd) {
-        // In a folder where anybody may make files and only their owner remove them (/tmp),
-        // another user's name must not keep the file's writers from writing it: all of them
-        // (root too, who could remove it) take turns on the file itself instead.
-        if (seeFolder() && (writers.folder.st_mode & S_ISVTX) && seen.st_uid != writers.self) {
-            if (fd >= 0)
-                ::close(fd);
-            return TryOnFile(written, links, held, why);
-        }
-        const bool removed = RemoveStranger(lock, seen, fd);
+        // Only a writer's own may be held by a writer: a lock on another's holds nobody back.
+        const bool removed = RemoveStranger(lock, seen, writers.MayOwn(seen) ? fd : -1);
         if (fd >= 0)
             ::close(fd);
         if (removed)
@@ -285,7 +287,7 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return TTry::Failed;
     }
     if (found != 0) {
-        if (errno != ENOENT || !seeFolder())
+        if (errno != ENOENT)
             return failed(errno);
         writers.target = writers.folder;
     }
@@ -293,6 +295,8 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,
                     AT_EACCESS) != 0)
         return failed(errno);
+    if (TurnOnFile(writers.folder))
+        return TryOnFile(written, links, held, why);
 
     constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(lock.constData(), kOpen);

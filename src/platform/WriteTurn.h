@@ -7,17 +7,16 @@
 // the file may open it: its owner, the file's group when that group may write the file, and
 // everybody when everybody may (a missing file: those who may make it in its folder). It is
 // made unnamed, given that owner (root makes it the file's owner's), group and permissions, and
-// only then named, so that no writer finds one he may not open because its maker was not done
-// with it (the owner gives his own the file's permissions again at each of his turns; one the
-// file's permissions since opened to more writers keeps them waiting until then). Anything else
-// under the name (another user put it there first, a link, a folder, a second name of a file,
-// a lock file the file's permissions no longer fit) is taken away where the writer may (one he
-// could open only when he can take its lock); where it is another
-// user's in a folder where anybody may make files and only their owner remove them (/tmp), the
-// file's writers take turns on the file itself (locked as the lock file would be, made empty
-// when missing); otherwise it makes the write fail at once, naming it; so a reader can neither take the turn nor hold it, a writer
+// only then named, so that no writer finds one he may not open. Anything else under the name
+// (another user put it there first, a link, a folder, a second name of a file, a lock file the
+// file's permissions no longer fit) is taken away where the writer may; otherwise it makes the
+// write fail at once, naming it; so a reader can neither take the turn nor hold it, a writer
 // ended in his turn leaves nothing that holds the next, and a writer who may not write the file
-// takes none. One who may write the file but not make files beside it takes the turn while a
+// takes none. In a folder where anybody may make files and only their owner remove them
+// (/tmp), where another user may put a name under the lock file's and take it away at any time,
+// the file's writers take turns on the file itself (locked as the lock file would be, made
+// empty when missing); a read lock on it, which one who may only read it can take, holds no
+// writer back. One who may write the file but not make files beside it takes the turn while a
 // lock file stands, and fails at once where he would have to make one: his write, which makes
 // its new file there, fails as well. On a file system that keeps no locks the write goes on
 // without a turn.

@@ -475,6 +475,32 @@ pid_t AsUser(uid_t uid, bool inGroup, const std::function<int()>& body, bool sto
     return stopped ? child : (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
+// A writer of file as user uid (of kGroup) that takes its turn and stops (SIGSTOP) holding it.
+pid_t TurnHolderAsUser(uid_t uid, const QString& file)
+{
+    return AsUser(
+        uid, true,
+        [&] {
+            const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+            ::raise(SIGSTOP);
+            return turn.Held() ? 0 : 1;
+        },
+        true);
+}
+
+// What a write of k=1 in [S] of file by user uid (of kGroup) does: 0 written, 1 failed, 3 left
+// waiting.
+int WriteAsUser(uid_t uid, const QString& file)
+{
+    return AsUser(uid, true, [&] {
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", 1);
+        const TIniFile::TSave saved = ini.UpdateFile();
+        ini.DiscardChanges(); // not tried again by the object's end
+        return saved == TIniFile::TSave::Written ? 0 : saved == TIniFile::TSave::Failed ? 1 : 3;
+    });
+}
+
 // Two users of one group with umask 002, and a settings file in the group's folder (2775):
 // both take turns on it and keep each other's keys. A user outside the group, who may read the
 // file, can neither take its turn nor open the lock file while a writer holds it.
@@ -496,14 +522,7 @@ TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
     EXPECT_EQ(made.st_gid, kGroup);
     EXPECT_EQ(made.st_mode & 0777, 0664u);
 
-    const pid_t holder = AsUser(
-        64001, true,
-        [&] {
-            const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-            ::raise(SIGSTOP);
-            return turn.Held() ? 0 : 1;
-        },
-        true);
+    const pid_t holder = TurnHolderAsUser(64001, file);
     const auto end = qScopeGuard([&] {
         ::kill(holder, SIGKILL);
         ::waitpid(holder, nullptr, 0);
@@ -589,9 +608,10 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     Put("target", "[mine]\r\nx=1\r\n");
-    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName };
-    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile, TKind::Folder,
-                           TKind::Socket,   TKind::Link,    TKind::SecondName};
+    // HeldFile: one the file's writers may open, on which he holds a lock while they write.
+    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName, HeldFile };
+    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile,    TKind::Folder,  TKind::Socket,
+                           TKind::Link,     TKind::SecondName, TKind::HeldFile};
     for (const bool sticky : {false, true}) {
         const QString folder = sticky ? SharedFolder(QStringLiteral("shared"), 01777)
                                       : SharedFolder(QStringLiteral("Gruppe"), 02775);
@@ -610,7 +630,8 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                             : 1;
                              }),
                       0);
-            ASSERT_EQ(AsUser(64002, true,
+            const bool holds = kind == TKind::HeldFile;
+            const pid_t placed = AsUser(64002, true,
                              [&] {
                                  const QByteArray own = lock + ".own";
                                  switch (kind) {
@@ -637,21 +658,27 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                  case TKind::SecondName:
                                      return ::close(::open(own.constData(), O_RDWR | O_CREAT, 0600))
                                             | ::link(own.constData(), lock.constData());
+                                 case TKind::HeldFile: {
+                                     const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0666);
+                                     struct flock whole {};
+                                     whole.l_type = F_WRLCK;
+                                     whole.l_whence = SEEK_SET;
+                                     const bool held = ::fchmod(fd, 0666) == 0
+                                                       && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+                                     ::raise(SIGSTOP);
+                                     return held ? 0 : 1;
+                                 }
                                  }
                                  return 1;
-                             }),
-                      0);
-            // 0 written, 1 failed, 3 waiting.
-            const int outcome = AsUser(64001, true, [&] {
-                TIniFile ini(file);
-                ini.WriteInteger("S", "k", 1);
-                const TIniFile::TSave saved = ini.UpdateFile();
-                ini.DiscardChanges(); // not tried again by the object's end
-                return saved == TIniFile::TSave::Written ? 0
-                       : saved == TIniFile::TSave::Failed ? 1
-                                                          : 3;
+                             }, holds);
+            const auto end = qScopeGuard([&] {
+                if (holds) {
+                    ::kill(placed, SIGKILL);
+                    ::waitpid(placed, nullptr, 0);
+                }
             });
-            EXPECT_EQ(outcome, 0);
+            ASSERT_EQ(holds ? 0 : placed, 0);
+            EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
             // The stranger's name stays only where it may not be taken away; elsewhere the
             // writer's own lock file stands in its place.
             struct stat left {};
@@ -674,6 +701,62 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
               std::vector<int>(2, 100));
 }
 
+// In a folder where anybody may make files, the file's writers share one turn however what
+// another user put under the lock file's name comes and goes, and a lock held by a user who may
+// only read the file (with his own file under that name) neither delays nor stops their write.
+TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFolder(QStringLiteral("shared"), 01777) + QStringLiteral("/QUORIN.INI");
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    ASSERT_EQ(AsUser(64001, true,
+                     [&] {
+                         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0644);
+                         return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10 ? ::close(fd) : 1;
+                     }),
+              0);
+    const auto stranger = [&](bool put) {
+        return AsUser(64010, false, [&] {
+            return put ? ::close(::open(lock.constData(), O_RDWR | O_CREAT, 0600))
+                       : ::unlink(lock.constData());
+        });
+    };
+    const auto stopped = [](pid_t pid) {
+        return qScopeGuard([pid] {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        });
+    };
+    ASSERT_EQ(stranger(true), 0);
+    {
+        const auto end = stopped(TurnHolderAsUser(64001, file));
+        ASSERT_EQ(stranger(false), 0);
+        EXPECT_EQ(AsUser(64001, true,
+                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1; }),
+                  0)
+            << "two writers held the turn at once";
+    }
+    ASSERT_EQ(stranger(true), 0);
+    const pid_t reader = AsUser(
+        64010, false,
+        [&] {
+            struct flock whole {};
+            whole.l_type = F_RDLCK;
+            whole.l_whence = SEEK_SET;
+            const bool held = ::fcntl(::open(name.constData(), O_RDONLY), F_OFD_SETLK, &whole) == 0;
+            ::raise(SIGSTOP);
+            return held ? 0 : 1;
+        },
+        true);
+    const auto end = stopped(reader);
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "the reader's lock kept the write waiting";
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
+}
+
 // A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root
 // writing a user's file, and a writer of the group whose file the owner closed to the group
 // since.
@@ -693,14 +776,7 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
         Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
         ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
         ASSERT_EQ(::chmod(name.constData(), c.during), 0);
-        const pid_t holder = AsUser(
-            c.holder, true,
-            [&] {
-                const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-                ::raise(SIGSTOP);
-                return turn.Held() ? 0 : 1;
-            },
-            true);
+        const pid_t holder = TurnHolderAsUser(c.holder, file);
         ASSERT_GT(holder, 0);
         ::kill(holder, SIGKILL);
         ::waitpid(holder, nullptr, 0);
@@ -718,6 +794,26 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
     }
+}
+
+// A lock file the owner's writer left while only he could write the file (killed in his turn,
+// or kept) does not keep the group's writer waiting once the owner opened the file to the group.
+// Not yet so: the group's writer cannot open it and waits until the owner writes again.
+TEST_F(IniFileTest, DISABLED_TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
+    const QByteArray name = QFile::encodeName(file);
+    Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
+    ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+    const pid_t holder = TurnHolderAsUser(64001, file);
+    ASSERT_GT(holder, 0);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+    EXPECT_EQ(WriteAsUser(64002, file), 0) << "the group's writer waits for a lock file nobody holds";
 }
 
 // A user who may write a settings file of his group but not its folder takes the file's turn
