@@ -484,8 +484,12 @@ TEST_F(InterfaceTest, APersonsKeyDuringADevicesWaitIsTakenBetweenSteps)
     EXPECT_EQ(notified, 1) << "the descriptor's notification did not run inside the wait";
     EXPECT_GT(ticks, 0) << "no timer ran inside the wait";
 
-    // The loop the run returns to takes it in its next pass, once.
-    QCoreApplication::processEvents();
+    // The loop the run returns to takes it in its next pass, once, without waiting for other
+    // events first (the timer only ends a loop that would wait for the person's next key).
+    bool waited = false;
+    QTimer::singleShot(3000, [&] { waited = true; });
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(waited) << "the loop waited with the key held back";
     EXPECT_EQ(widget.Keys, 2) << "the key held back was not taken by the loop between steps";
     EXPECT_FALSE(widget.InStep);
     ASSERT_EQ(boxes.Requests().size(), 1u);
