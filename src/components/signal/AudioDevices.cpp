@@ -12,7 +12,9 @@
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
+#include <QtEndian>
 
+#include <algorithm>
 #include <vector>
 
 #include <fcntl.h>
@@ -78,6 +80,30 @@ private:
 // The most of a sound file read: six minutes of CD sound.
 constexpr qint64 kSoundMost = qint64(64) << 20;
 
+// Qt's sound effect takes a WAV's chunk sizes as they stand: a few bytes whose header says 4 GB
+// kept its loading thread busy for seconds and took more than a gigabyte. The copy it gets says
+// what it holds: the RIFF size and the data chunk's size end where the bytes read end. False
+// when the bytes are no WAV with a data chunk.
+bool FitWave(QByteArray& bytes)
+{
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return false;
+    const auto put = [&](qsizetype at, qint64 value) {
+        qToLittleEndian<quint32>(quint32(value), bytes.data() + at);
+    };
+    put(4, bytes.size() - 8);
+    for (qint64 at = 12; at + 8 <= bytes.size();) {
+        const qint64 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        const qint64 room = bytes.size() - at - 8;
+        if (bytes.mid(at, 4) == "data") {
+            put(at + 4, std::min(size, room));
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
 // A memory file holding bytes, sealed so that neither this program nor another can write,
 // grow or shrink it any more; -1 when none can be made.
 int SealedCopy(const QByteArray& bytes)
@@ -135,7 +161,8 @@ public:
     {
         static quint64 loads = 0;
         QByteArray bytes;
-        const int copy = ReadWholeFile(fileName, kSoundMost, &bytes) ? SealedCopy(bytes) : -1;
+        const int copy =
+            ReadWholeFile(fileName, kSoundMost, &bytes) && FitWave(bytes) ? SealedCopy(bytes) : -1;
         m_loaded = copy >= 0 && m_descriptor >= 0 && ::dup3(copy, m_descriptor, O_CLOEXEC) == m_descriptor;
         if (copy >= 0)
             ::close(copy);

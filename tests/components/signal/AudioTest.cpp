@@ -314,7 +314,7 @@ QList<QByteArray> SoundCopies()
 
 // The real player behind a sound output that is there: the file is opened at the start of
 // each run, afresh, and Qt reads the program's copy of it, which stays as it was read however
-// the file changes after; an edge in the step opens nothing.
+// the file changes after and says no more than it holds; an edge in the step opens nothing.
 TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
 {
     QTemporaryDir dir;
@@ -350,9 +350,15 @@ TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
     auto s = Create<TBTSound>();
     s->FileName = file;
     TInputs in(*s);
+    // The second run's file says it holds 4 GB: Qt's copy says what it holds.
+    const auto saysMore = [&](char fill) {
+        QByteArray bytes = sound(fill);
+        bytes.replace(4, 4, QByteArray("\xff\xff\xff\xff", 4));
+        return bytes.replace(40, 4, QByteArray("\xf0\xff\xff\xff", 4));
+    };
     for (char run = 1; run <= 2; ++run) {
         SCOPED_TRACE(int(run));
-        write(sound(run));
+        write(run == 2 ? saysMore(run) : sound(run));
         opens();
         s->SimPrepare();
         s->SimReset();

@@ -487,7 +487,10 @@ TEST_F(InterfaceTest, APersonsKeyDuringADevicesWaitIsTakenBetweenSteps)
     // The loop the run returns to takes it in its next pass, once, without waiting for other
     // events first (the timer only ends a loop that would wait for the person's next key).
     bool waited = false;
-    QTimer::singleShot(3000, [&] { waited = true; });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { waited = true; });
+    watchdog.start(3000);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_FALSE(waited) << "the loop waited with the key held back";
     EXPECT_EQ(widget.Keys, 2) << "the key held back was not taken by the loop between steps";
