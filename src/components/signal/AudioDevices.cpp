@@ -82,8 +82,11 @@ constexpr qint64 kSoundMost = qint64(64) << 20;
 
 // Qt's sound effect takes a WAV's chunk sizes as they stand: a few bytes whose header says 4 GB
 // kept its loading thread busy for seconds and took more than a gigabyte. The copy it gets says
-// what it holds: the RIFF size and the data chunk's size end where the bytes read end. False
-// when the bytes are no WAV with a data chunk.
+// what it holds: the RIFF size and each chunk's size up to the sound's end where the bytes read
+// end. The sound is the first data chunk after the format, as Qt reads it. Qt reads no pad byte
+// after a chunk of odd size, and loads for ever a sound of an odd number of bytes: a copy with
+// such a chunk before its sound would be read two ways, so it gets none, and the sound's last odd
+// byte is left out. False when the bytes are no WAV with a sound Qt would find.
 bool FitWave(QByteArray& bytes)
 {
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
@@ -92,14 +95,20 @@ bool FitWave(QByteArray& bytes)
         qToLittleEndian<quint32>(quint32(value), bytes.data() + at);
     };
     put(4, bytes.size() - 8);
+    bool format = false;
     for (qint64 at = 12; at + 8 <= bytes.size();) {
-        const qint64 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
-        const qint64 room = bytes.size() - at - 8;
-        if (bytes.mid(at, 4) == "data") {
-            put(at + 4, std::min(size, room));
+        const QByteArray id = bytes.mid(at, 4);
+        const qint64 size =
+            std::min<qint64>(qFromLittleEndian<quint32>(bytes.constData() + at + 4), bytes.size() - at - 8);
+        if (format && id == "data") {
+            put(at + 4, size & ~qint64(1));
             return true;
         }
-        at += 8 + size + (size & 1);
+        if (size & 1)
+            return false;
+        put(at + 4, size);
+        format = format || id == "fmt ";
+        at += 8 + size;
     }
     return false;
 }

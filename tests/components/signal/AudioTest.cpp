@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -501,4 +502,36 @@ TEST(SoundFileTest, ASoundLargeOrGrownAfterItWasLoadedIsNotReadOnByQt)
         ASSERT_TRUE(out.resize(size));
     }
     EXPECT_TRUE(PlaysAndEnds("ASoundLargeOrGrownAfterItWasLoadedIsNotReadOnByQt", sounds.join(u'\n'), kLarge));
+}
+
+// Sounds whose chunks say more than the file holds, each header saying 4 GB, in the ways Qt's
+// reading of a WAV goes past its end: it skips no pad byte after a chunk of odd size, takes the
+// first sound after the format and loads for ever a sound of an odd number of bytes. Qt's
+// loading of such a copy never ended, nor did the process.
+TEST(SoundFileTest, ASoundWhoseChunksSayMoreThanItHoldsIsLoadedToItsEnd)
+{
+    if (PlayToldSounds())
+        return;
+    const auto chunk = [](const char* id, quint32 size, const QByteArray& body) {
+        QByteArray bytes(id, 4);
+        bytes.resize(8);
+        qToLittleEndian<quint32>(size, bytes.data() + 4);
+        return bytes + body;
+    };
+    const QByteArray format = chunk("fmt ", 16, QByteArray("\x01\x00\x01\x00\x40\x1f\x00\x00"
+                                                           "\x80\x3e\x00\x00\x02\x00\x10\x00", 16));
+    const QByteArray sound(4096, '\x01');
+    constexpr quint32 k4G = 0xfffffff0;
+    QTemporaryDir dir;
+    QStringList sounds;
+    for (const QByteArray& chunks :
+         {chunk("data", 2, "\x01\x01") + format + chunk("data", k4G, sound),  // a sound before the format
+          format + chunk("data", k4G, sound + '\x01'),                        // an odd number of bytes
+          format + chunk("LIST", 3, QByteArray("abc", 4)) + chunk("data", k4G, sound)}) {  // padded
+        sounds << dir.filePath(QStringLiteral("sound%1.wav").arg(sounds.size()));
+        QFile out(sounds.last());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("RIFF\xff\xff\xff\xffWAVE", 12) + chunks);
+    }
+    EXPECT_TRUE(PlaysAndEnds("ASoundWhoseChunksSayMoreThanItHoldsIsLoadedToItsEnd", sounds.join(u'\n')));
 }
