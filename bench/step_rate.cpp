@@ -15,7 +15,10 @@
 //   build/rel/bench_step_rate --benchmark_filter=Bare       (the bare-loop reference)
 //   build/rel/bench_step_rate --benchmark_filter=InWait     (steps inside a device's wait)
 // The machines this runs on are shared: take several repetitions
-// (--benchmark_repetitions=9) and read the best and the median.
+// (--benchmark_repetitions=9) and read the best and the median. The boards of 10 000 read about
+// 1.9 MB a step, more than a core's own caches hold, and move most with other processes' load: to
+// compare two builds on them, alternate the programs over ten rounds or more and run one build
+// against a copy of itself in the same rounds as the measure of the spread.
 
 #include "BenchBoard.h"
 
