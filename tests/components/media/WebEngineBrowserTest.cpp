@@ -295,8 +295,8 @@ namespace {
 // The panel's own published pages in the view, served by the web server with no front panel
 // linked, and known as the panel's own (as a link told it before); the component's element
 // shows the home page, then a click on page 2, which the server refuses: its answer stands in
-// the view's history after the home page. Link() links a front panel of the test's own;
-// ShowAndLink() does both.
+// the view's history after the home page (and after page 2 itself, when the click is made
+// there). Link() links a front panel of the test's own; ShowAndLink() does both.
 class TRefusedClick {
 public:
     explicit TRefusedClick(std::unique_ptr<TBTBrowser> component)
@@ -309,7 +309,7 @@ public:
         ResetWebState();
     }
     // False (with the failure recorded) when the server or the browser module is missing.
-    bool Show()
+    bool Show(bool onItsPage = false)
     {
         if (!data.isValid())
             return false;
@@ -335,11 +335,15 @@ public:
         in = std::make_unique<TInputs>(*c);
         address = AddressSource(*c, *in);
         EXPECT_TRUE(Shows(home, "TvWebServer")) << Shown();
+        if (onItsPage) {
+            address->SetPinText(clickPage);
+            EXPECT_TRUE(Shows(clickPage, "TvWebServer")) << Shown();
+        }
         address->SetPinText(click);
         EXPECT_TRUE(Shows(click, "TvWebServer")) << Shown();
         return !testing::Test::HasFailure();
     }
-    bool ShowAndLink() { return Show() && Link(); }
+    bool ShowAndLink(bool onItsPage = false) { return Show(onItsPage) && Link(); }
     bool Link()
     {
         QObject::connect(server.get(), &TWebServer::PanelReady, server.get(), [this] { linked = true; });
@@ -471,5 +475,25 @@ TEST_F(WebEngineBrowserTest, BusyFallsAfterARefusedHistoryStep)
         EXPECT_FALSE(view.Busy()) << input;
         EXPECT_EQ(view.e->Control()->LocationURL(), view.home) << input;
     }
+    EXPECT_FALSE(view.panel->heard.contains("Action!")) << view.panel->heard.toStdString();
+}
+
+// A click made on page 2 and refused, and page 2 shown again by "|RFR" once a panel links: the
+// page stands on both sides of the click's entry. "|BCK" passes over the click to page 2 as it
+// was before the click, and once more to the home page, as a person going back expects.
+TEST_F(WebEngineBrowserTest, BackPassesOverARefusedClickBetweenTwoEntriesOfItsPage)
+{
+    TRefusedClick view(Create<TBTBrowser>());
+    ASSERT_TRUE(view.ShowAndLink(true));
+    view.Fall(1);
+    ASSERT_TRUE(view.Shows(view.clickPage, "Seite")) << view.Shown();
+    view.Fall(4);
+    for (int step = 0; step < 100; ++step) {
+        QTest::qWait(20);
+        view.c->Calculate();
+    }
+    EXPECT_TRUE(view.Shows(view.clickPage, "Seite")) << view.Shown();
+    view.Fall(4);
+    EXPECT_TRUE(view.Shows(view.home, "Seite")) << view.Shown();
     EXPECT_FALSE(view.panel->heard.contains("Action!")) << view.panel->heard.toStdString();
 }
