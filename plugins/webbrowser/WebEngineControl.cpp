@@ -92,7 +92,10 @@ public:
         // reads no other local file: no picture, style sheet, script or frame beside it.
         m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_busy = true; });
-        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this] { m_busy = false; });
+        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this] {
+            m_busy = false;
+            m_shownEntry = m_page->history()->currentItemIndex();
+        });
     }
     ~TWebEngineControl() override { delete m_view; }
 
@@ -170,8 +173,9 @@ private:
     }
     // Goes on past the entry of url in the direction the step went, from the entry shown
     // towards it, to the next entry that is loaded again as it stands; none: nothing. The
-    // entries of url and of the page shown are taken nearest to each other around the current
-    // entry (the engine may count the step's entry as current already).
+    // engine counts the step's entry as current already: the entry of url is the one nearest
+    // to the current entry, and the entry shown the one whose load ended last (the same page
+    // may stand on both sides of the step's entry), else the one of its page nearest to it.
     void StepPast(const QUrl& url)
     {
         QWebEngineHistory* history = m_page->history();
@@ -185,7 +189,9 @@ private:
             return qsizetype(-1);
         };
         const qsizetype at = nearest(history->currentItemIndex(), url, -1);
-        const qsizetype from = at < 0 ? -1 : nearest(at, m_page->url(), at);
+        const bool shownKnown = m_shownEntry >= 0 && m_shownEntry < count && m_shownEntry != at &&
+                                items[m_shownEntry].url() == m_page->url();
+        const qsizetype from = at < 0 ? -1 : shownKnown ? m_shownEntry : nearest(at, m_page->url(), at);
         if (from < 0)
             return;
         const qsizetype direction = at > from ? 1 : -1;
@@ -215,6 +221,7 @@ private:
     TLocalPageReader m_readLocalPage;
     TAddressToAskAgain m_askAgain;
     unsigned m_command = 0;   // counts the loads asked for, so that only the last shows
+    qsizetype m_shownEntry = -1;  // the history's entry whose load ended last
     bool m_busy = false;
 };
 

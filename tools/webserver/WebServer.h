@@ -37,9 +37,9 @@ class QTcpSocket;
 class QTimer;
 
 struct TWebServerOptions {
-    QHostAddress Bind = QHostAddress(QHostAddress::LocalHost);  // address browsers reach
+    QHostAddress Bind = QHostAddress(QString::fromLatin1(kWebHttpBind));  // address browsers reach
     quint16 LinkPort = kWebLinkPort;  // the front panel's link (always on 127.0.0.1); 0 = any
-    quint16 HttpPort = 8080;   // browsers; 0 = any
+    quint16 HttpPort = kWebHttpPort;  // browsers; 0 = any
     QString DataFolder;        // pictures in its "TempFiles" subfolder
     QByteArray Secret;         // the link's secret; a front panel must prove it knows it
     int ExchangeTimeoutMs = 10000;

@@ -27,10 +27,10 @@ int main(int argc, char** argv)
                                       QStringLiteral("port"), QString::number(kWebLinkPort));
     const QCommandLineOption httpPort(QStringLiteral("http-port"),
                                       QStringLiteral("Port for browsers (0: any)."),
-                                      QStringLiteral("port"), QStringLiteral("8080"));
+                                      QStringLiteral("port"), QString::number(kWebHttpPort));
     const QCommandLineOption bind(QStringLiteral("bind"),
                                   QStringLiteral("Address browsers reach the server on."),
-                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+                                  QStringLiteral("address"), QString::fromLatin1(kWebHttpBind));
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("Data folder (pictures in its TempFiles)."),
                                   QStringLiteral("folder"));

@@ -11,6 +11,9 @@
 #include <cstdint>
 
 inline constexpr uint16_t kWebLinkPort = 31234;
+// Where the server serves browsers unless it is told otherwise, as the program starts it.
+inline constexpr uint16_t kWebHttpPort = 8080;
+inline constexpr const char* kWebHttpBind = "127.0.0.1";
 // Sent by the server once the front panel proved itself: the command followed by the address
 // browsers reach the published pages at, e.g. "Address=http://127.0.0.1:8080/".
 inline constexpr const char* kWebAddressCommand = "Address=";

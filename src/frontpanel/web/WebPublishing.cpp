@@ -25,13 +25,18 @@ void ResetWebState()
 
 namespace {
 
-// Whether a URL's host names this machine: "localhost", its host name, or an address of one of
-// its interfaces however spelled (any loopback address, the unspecified address a server that
-// listens everywhere is named by, an IPv4 address mapped into IPv6). A name is not looked up:
-// that would wait for the network.
-bool ThisMachine(const QString& host)
+// Whether a URL's host names this machine: "localhost" and every name under it (all of them
+// the loopback, which browsers reach without asking a name server), its host name, or an
+// address of one of its interfaces however spelled (any loopback address, the unspecified
+// address a server that listens everywhere is named by, an IPv4 address mapped into IPv6); a
+// name also with the root's dot at its end ("localhost."). A name is not looked up: that would
+// wait for the network.
+bool ThisMachine(QString host)
 {
+    if (host.endsWith(u'.'))
+        host.chop(1);
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+        host.endsWith(QLatin1String(".localhost"), Qt::CaseInsensitive) ||
         host.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0)
         return true;
     QHostAddress address(host);

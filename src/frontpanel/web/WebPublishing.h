@@ -17,8 +17,10 @@ struct TWebState {
     int32_t ClientNumber = 0; // assigned by the server; written into links and form names
     QString BaseAddress;      // prefix of page links (nothing sets it)
     // Where browsers reach the published pages, as the server told it last (kept when the
-    // link ends: a browser may still show them), and how many links stood so far.
-    QString PageAddress;
+    // link ends: a browser may still show them); before any server told it, where the
+    // server the program starts serves them, so that a browser on the panel made before the
+    // run's link stands knows them already. And how many links stood so far.
+    QString PageAddress = QStringLiteral("http://%1:%2/").arg(QLatin1String(kWebHttpBind)).arg(kWebHttpPort);
     uint32_t LinksMade = 0;
 };
 TWebState& WebState();
@@ -26,8 +28,8 @@ void ResetWebState();
 
 // What an address asks of the panel's own published pages (a page view, an action, a file):
 // an address on the server's port at the host it named, or at any name or address of this
-// machine when that host is one of them. None for any other address, and for all before a
-// server named its address.
+// machine when that host is one of them (before any server named its address: where the
+// server the program starts serves them). None for any other address.
 TWebTarget OwnWebTarget(const QString& address);
 
 // What a browser on the panel loads when it asks for an address again (a reload, a step

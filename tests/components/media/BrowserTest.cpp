@@ -441,6 +441,22 @@ TEST_F(BrowserTest, ThePanelsOwnPagesLoadAgainOnceItsLinkStands)
     ResetWebState();
 }
 
+// Before any link told where the pages are, the panel's own are where the server the program
+// starts serves them: an action's address kept from an earlier session (a project saved while
+// the view showed a refused click) is not sent when the element is shown as the next run
+// starts, before that run's link stands; sent, it would reach the panel once the link stood.
+TEST_F(BrowserTest, AnActionKeptFromAnEarlierSessionIsNotSentBeforeAnyLink)
+{
+    ResetWebState();
+    TBrowserRig r(Create<TBTBrowser>());
+    r.e->CurrentURL =
+        QStringLiteral("http://127.0.0.1:8080/Details?ClientNo=1&FPLNo=4&Control=MainModul.S1&Action=2");
+    r.views.log.clear();
+    r.e->setParent(nullptr);
+    r.e->setParent(r.page.get());
+    EXPECT_EQ(r.views.log.join(u'|').toStdString(), "go http://127.0.0.1:8080/Front?ClientNo=0&FPLNo=4");
+}
+
 TEST_F(BrowserTest, ANewAddressLoadsOnceAndTheSameAgainOnlyOnAFallingNav)
 {
     TBrowserRig r(Create<TBTBrowser>());

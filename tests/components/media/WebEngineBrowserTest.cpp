@@ -3,7 +3,8 @@
 // is reported, and with the server gone the view shows the failure and the circuit runs on. A
 // local page is shown under its address, reads no other file and is read again on "|RFR"; a
 // local address that is a pipe or a terminal is not opened. An action on the panel's own pages,
-// refused by the web server, is sent again neither by "|RFR" nor by "|BCK" and "|FWD".
+// refused by the web server, is sent again neither by "|RFR" nor by "|BCK" and "|FWD", nor by
+// the reload a person takes from the view's own context menu; "/BSY" falls after a step refused.
 // The engine runs without its sandbox and without graphics hardware (flags set before it
 // starts), and script dialogs of the pages stay hidden. It runs as a test of its own
 // (CMakeLists.txt, media_webengine_browser, which sets TAVRINOL_WEBENGINE_TEST): under the
@@ -21,9 +22,12 @@
 #include "frontpanel/web/WebLinkSecurity.h"
 #include "frontpanel/web/WebPublishing.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -108,6 +112,32 @@ private:
     bool m_named = false;
 };
 
+// The component's element with its home address, placed on a shown page: its view loads the
+// home page.
+std::unique_ptr<TFP_Browser> Placed(TBTBrowser& c, QWidget& page, const QString& home)
+{
+    page.resize(400, 400);
+    page.show();
+    std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(nullptr));
+    e->ElementName = c.Designator();
+    c.SetLink(e.get());
+    e->Component = &c;
+    e->HomeURL = home;
+    e->setParent(&page);
+    e->show();
+    return e;
+}
+
+// The text source wired to the component's "$URL", for a run that starts now.
+TBauteilPin* AddressSource(TBTBrowser& c, TInputs& in)
+{
+    in.Set(0, 0);
+    TBauteilPin* address = c.Inputs[0]->Source();
+    address->SetName(QStringLiteral("$T"));
+    c.SimReset();
+    return address;
+}
+
 class WebEngineBrowserTest : public MediaFixture {
 protected:
     static void SetUpTestSuite()
@@ -119,29 +149,11 @@ protected:
                 "--no-sandbox --disable-gpu --disable-gpu-compositing --no-proxy-server "
                 "--disable-background-networking --disable-component-update");
     }
-    // The component's element with its home address, placed on a shown page: its view loads
-    // the home page.
-    static std::unique_ptr<TFP_Browser> Placed(TBTBrowser& c, QWidget& page, const QString& home)
+    void SetUp() override
     {
-        page.resize(400, 400);
-        page.show();
-        std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(nullptr));
-        e->ElementName = c.Designator();
-        c.SetLink(e.get());
-        e->Component = &c;
-        e->HomeURL = home;
-        e->setParent(&page);
-        e->show();
-        return e;
-    }
-    // The text source wired to the component's "$URL", for a run that starts now.
-    static TBauteilPin* AddressSource(TBTBrowser& c, TInputs& in)
-    {
-        in.Set(0, 0);
-        TBauteilPin* address = c.Inputs[0]->Source();
-        address->SetName(QStringLiteral("$T"));
-        c.SimReset();
-        return address;
+        MediaFixture::SetUp();
+        if (!qEnvironmentVariableIsSet("TAVRINOL_WEBENGINE_TEST"))
+            GTEST_SKIP() << "runs as the test media_webengine_browser";
     }
 };
 
@@ -149,8 +161,6 @@ protected:
 
 TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGone)
 {
-    if (!qEnvironmentVariableIsSet("TAVRINOL_WEBENGINE_TEST"))
-        GTEST_SKIP() << "runs as the test media_webengine_browser";
     TPageServer server;
     auto c = Create<TBTBrowser>();
     QWidget page;
@@ -280,37 +290,69 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
     c->Calculate();  // no element: nothing
 }
 
-// The panel's own published pages in the view, served by the web server: a click refused while
-// no front panel is linked is answered once; once a panel links, "|RFR" on that answer shows
-// the page the click was made on, and "|BCK" and "|FWD" pass over it, so that the click reaches
-// the panel only when it is made anew.
-TEST_F(WebEngineBrowserTest, AnActionOnThePanelsPagesIsSentAgainByNoReloadOrHistoryStep)
-{
-    if (!qEnvironmentVariableIsSet("TAVRINOL_WEBENGINE_TEST"))
-        GTEST_SKIP() << "runs as the test media_webengine_browser";
-    QTemporaryDir data;
-    ASSERT_TRUE(data.isValid());
-    TWebServerOptions options;
-    options.LinkPort = 0;
-    options.HttpPort = 0;
-    options.DataFolder = data.path();
-    LoadOrCreateWebLinkSecret(WebLinkSecretFile(options.DataFolder), &options.Secret);
-    TWebServer server(options);
-    ASSERT_TRUE(server.Listen());
-    ResetWebState();
-    WebState().PageAddress = server.PageAddress();  // as a link told it before
-    const QString home = server.PageAddress();
-    const QString click = home + QStringLiteral("Details?ClientNo=0&FPLNo=2&Control=MainModul.S1&Action=2");
-    const QString clickPage = home + QStringLiteral("Front?ClientNo=0&FPLNo=2");
+namespace {
 
-    auto c = Create<TBTBrowser>();
-    QWidget page;
-    std::unique_ptr<TFP_Browser> e = Placed(*c, page, home);
-    ASSERT_TRUE(e->Control()) << BrowserModuleError().toStdString();
-    TInputs in(*c);
-    TBauteilPin* address = AddressSource(*c, in);
+// The panel's own published pages in the view, served by the web server with no front panel
+// linked, and known as the panel's own (as a link told it before); the component's element
+// shows the home page, then a click on page 2, which the server refuses: its answer stands in
+// the view's history after the home page (and after page 2 itself, when the click is made
+// there). Link() links a front panel of the test's own; ShowAndLink() does both.
+class TRefusedClick {
+public:
+    explicit TRefusedClick(std::unique_ptr<TBTBrowser> component)
+        : c(std::move(component))
+    {
+    }
+    ~TRefusedClick()
+    {
+        e.reset();
+        ResetWebState();
+    }
+    // False (with the failure recorded) when the server or the browser module is missing.
+    bool Show(bool onItsPage = false)
+    {
+        if (!data.isValid())
+            return false;
+        options.LinkPort = 0;
+        options.HttpPort = 0;
+        options.DataFolder = data.path();
+        LoadOrCreateWebLinkSecret(WebLinkSecretFile(options.DataFolder), &options.Secret);
+        server = std::make_unique<TWebServer>(options);
+        if (!server->Listen()) {
+            ADD_FAILURE() << "the web server does not listen";
+            return false;
+        }
+        ResetWebState();
+        WebState().PageAddress = server->PageAddress();
+        home = server->PageAddress();
+        click = home + QStringLiteral("Details?ClientNo=0&FPLNo=2&Control=MainModul.S1&Action=2");
+        clickPage = home + QStringLiteral("Front?ClientNo=0&FPLNo=2");
+        e = Placed(*c, page, home);
+        if (!e->Control()) {
+            ADD_FAILURE() << BrowserModuleError().toStdString();
+            return false;
+        }
+        in = std::make_unique<TInputs>(*c);
+        address = AddressSource(*c, *in);
+        EXPECT_TRUE(Shows(home, "TvWebServer")) << Shown();
+        if (onItsPage) {
+            address->SetPinText(clickPage);
+            EXPECT_TRUE(Shows(clickPage, "TvWebServer")) << Shown();
+        }
+        address->SetPinText(click);
+        EXPECT_TRUE(Shows(click, "TvWebServer")) << Shown();
+        return !testing::Test::HasFailure();
+    }
+    bool ShowAndLink(bool onItsPage = false) { return Show(onItsPage) && Link(); }
+    bool Link()
+    {
+        QObject::connect(server.get(), &TWebServer::PanelReady, server.get(), [this] { linked = true; });
+        panel = std::make_unique<TLinkedPanel>(server->LinkPort(), options.Secret);
+        return QTest::qWaitFor([this] { return linked; }, 30000);
+    }
     // The view shows the address with the title, its load ended.
-    const auto shows = [&](const QString& target, const char* title) {
+    bool Shows(const QString& target, const char* title)
+    {
         return QTest::qWaitFor(
             [&] {
                 c->Calculate();
@@ -318,35 +360,140 @@ TEST_F(WebEngineBrowserTest, AnActionOnThePanelsPagesIsSentAgainByNoReloadOrHist
                        e->Control()->LocationName() == QString::fromUtf8(title);
             },
             30000);
-    };
-    const auto fall = [&](int input) {
-        in.Set(input, 5);
+    }
+    std::string Shown() const
+    {
+        return e->Control()->LocationURL().toStdString() + " \"" + e->Control()->LocationName().toStdString() + '"';
+    }
+    void Fall(int input)
+    {
+        in->Set(input, 5);
         c->Calculate();
-        in.Set(input, 0);
+        in->Set(input, 0);
         c->Calculate();
-    };
-    EXPECT_TRUE(shows(home, "TvWebServer")) << e->Control()->LocationURL().toStdString();
-    address->SetPinText(click);
-    EXPECT_TRUE(shows(click, "TvWebServer")) << e->Control()->LocationURL().toStdString();
+    }
+    bool Busy() const { return c->Outputs[0]->Value > 2.5L; }
 
-    bool ready = false;
-    QObject::connect(&server, &TWebServer::PanelReady, &server, [&] { ready = true; });
-    TLinkedPanel panel(server.LinkPort(), options.Secret);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, 30000));
-    fall(1);
-    EXPECT_TRUE(shows(clickPage, "Seite")) << e->Control()->LocationURL().toStdString();
-    fall(4);
-    EXPECT_TRUE(shows(home, "Seite")) << e->Control()->LocationURL().toStdString();
-    fall(3);
-    EXPECT_TRUE(shows(clickPage, "Seite")) << e->Control()->LocationURL().toStdString();
-    EXPECT_FALSE(panel.heard.contains("Action!")) << panel.heard.toStdString();
+    std::unique_ptr<TBTBrowser> c;
+    QTemporaryDir data;
+    TWebServerOptions options;
+    std::unique_ptr<TWebServer> server;
+    QString home, click, clickPage;
+    QWidget page;
+    std::unique_ptr<TFP_Browser> e;
+    std::unique_ptr<TInputs> in;
+    TBauteilPin* address = nullptr;
+    std::unique_ptr<TLinkedPanel> panel;
+    bool linked = false;
+};
+
+} // namespace
+
+// Once a panel links, "|RFR" on the refused click's answer shows the page the click was made
+// on, and "|BCK" and "|FWD" pass over it, so that the click reaches the panel only when it is
+// made anew.
+TEST_F(WebEngineBrowserTest, AnActionOnThePanelsPagesIsSentAgainByNoReloadOrHistoryStep)
+{
+    TRefusedClick view(Create<TBTBrowser>());
+    ASSERT_TRUE(view.ShowAndLink());
+    view.Fall(1);
+    EXPECT_TRUE(view.Shows(view.clickPage, "Seite")) << view.Shown();
+    view.Fall(4);
+    EXPECT_TRUE(view.Shows(view.home, "Seite")) << view.Shown();
+    view.Fall(3);
+    EXPECT_TRUE(view.Shows(view.clickPage, "Seite")) << view.Shown();
+    EXPECT_FALSE(view.panel->heard.contains("Action!")) << view.panel->heard.toStdString();
 
     // The click made anew reaches the panel, once.
-    fall(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.heard.contains("Action!"); }, 30000));
-    EXPECT_TRUE(shows(home + QStringLiteral("Front?ClientNo=%1&FPLNo=2").arg(server.ClientNumber()), "Seite"))
-        << e->Control()->LocationURL().toStdString();
-    EXPECT_EQ(panel.heard.count("Action!"), 1) << panel.heard.toStdString();
-    e.reset();
-    ResetWebState();
+    view.Fall(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.panel->heard.contains("Action!"); }, 30000));
+    EXPECT_TRUE(view.Shows(view.home + QStringLiteral("Front?ClientNo=%1&FPLNo=2").arg(view.server->ClientNumber()),
+                           "Seite"))
+        << view.Shown();
+    EXPECT_EQ(view.panel->heard.count("Action!"), 1) << view.panel->heard.toStdString();
+}
+
+// The view's own reload, as a person takes it from the view's context menu, on the refused
+// click's answer once a panel links: the page the click was made on is shown, and the click
+// does not reach the panel.
+TEST_F(WebEngineBrowserTest, TheViewsOwnReloadSendsNoActionAgain)
+{
+    TRefusedClick view(Create<TBTBrowser>());
+    ASSERT_TRUE(view.ShowAndLink());
+    QWidget* shown = view.e->Control()->Widget();
+    // A right click on the page opens the view's menu.
+    QWidget* target = shown->focusProxy() ? shown->focusProxy() : shown;
+    QTest::mouseClick(target, Qt::RightButton, {}, target->rect().center());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+                    menu = m;
+            return menu != nullptr;
+        },
+        30000));
+    // Its entry "Reload" is the page's own reload action.
+    QStringList texts;
+    QAction* reload = nullptr;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action->text().remove(u'&') == QLatin1String("Reload"))
+            reload = action;
+    }
+    ASSERT_TRUE(reload) << texts.join(u'|').toStdString();
+    reload->trigger();
+    menu->close();
+    EXPECT_TRUE(view.Shows(view.clickPage, "Seite")) << view.Shown();
+    EXPECT_FALSE(view.panel->heard.contains("Action!")) << view.panel->heard.toStdString();
+}
+
+// A history step refused, "/BSY" falls: "|FWD" onto the refused click's answer, with no entry
+// beyond it, and "|BCK" before the first entry leave the view where it is; "/BSY" is high in
+// the step that commands the step and low once the view is idle, as after any load.
+TEST_F(WebEngineBrowserTest, BusyFallsAfterARefusedHistoryStep)
+{
+    TRefusedClick view(Create<TBTBrowser>());
+    ASSERT_TRUE(view.ShowAndLink());
+    view.Fall(4);
+    ASSERT_TRUE(view.Shows(view.home, "Seite")) << view.Shown();
+    for (const int input : {3, 4}) {
+        view.Fall(input);
+        EXPECT_TRUE(view.Busy()) << input;
+        // Settled: low, and still low a second of steps later; the view where it was.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                view.c->Calculate();
+                return !view.Busy();
+            },
+            10000))
+            << input;
+        for (int step = 0; step < 50; ++step) {
+            QTest::qWait(20);
+            view.c->Calculate();
+        }
+        EXPECT_FALSE(view.Busy()) << input;
+        EXPECT_EQ(view.e->Control()->LocationURL(), view.home) << input;
+    }
+    EXPECT_FALSE(view.panel->heard.contains("Action!")) << view.panel->heard.toStdString();
+}
+
+// A click made on page 2 and refused, and page 2 shown again by "|RFR" once a panel links: the
+// page stands on both sides of the click's entry. "|BCK" passes over the click to page 2 as it
+// was before the click, and once more to the home page, as a person going back expects.
+TEST_F(WebEngineBrowserTest, BackPassesOverARefusedClickBetweenTwoEntriesOfItsPage)
+{
+    TRefusedClick view(Create<TBTBrowser>());
+    ASSERT_TRUE(view.ShowAndLink(true));
+    view.Fall(1);
+    ASSERT_TRUE(view.Shows(view.clickPage, "Seite")) << view.Shown();
+    view.Fall(4);
+    for (int step = 0; step < 100; ++step) {
+        QTest::qWait(20);
+        view.c->Calculate();
+    }
+    EXPECT_TRUE(view.Shows(view.clickPage, "Seite")) << view.Shown();
+    view.Fall(4);
+    EXPECT_TRUE(view.Shows(view.home, "Seite")) << view.Shown();
+    EXPECT_FALSE(view.panel->heard.contains("Action!")) << view.panel->heard.toStdString();
 }

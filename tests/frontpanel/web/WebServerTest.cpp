@@ -436,9 +436,9 @@ TEST_F(WebServerTest, APageAskedBeforeThePanelLinksAsksAgainUntilItIs)
 
 // A browser on this machine reaches a server that listens on every address of it (which tells
 // a loopback address) at each of them and by each of its names: every address of this machine
-// on the server's port is known as the panel's own pages, however spelled, and so is a
-// loopback name for a server told at another address of it. Another port, or an address or a
-// name of no interface, is not. The addresses are those this machine's interfaces list; nothing
+// on the server's port is known as the panel's own pages, however spelled (a name also under
+// "localhost" or with the root's dot at its end), and so is a loopback name for a server told
+// at another address of it. Another port, or an address or a name of no interface, is not. The addresses are those this machine's interfaces list; nothing
 // is looked up or sent.
 TEST_F(WebServerTest, EveryAddressOfThisMachineOnTheServersPortIsThePanelsOwn)
 {
@@ -452,7 +452,10 @@ TEST_F(WebServerTest, EveryAddressOfThisMachineOnTheServersPortIsThePanelsOwn)
     };
     QStringList names{QStringLiteral("localhost"), QStringLiteral("LocalHost"), QStringLiteral("127.0.0.1"),
                       QStringLiteral("[::1]"), QStringLiteral("[::ffff:127.0.0.1]"),
-                      QStringLiteral("[::ffff:7f00:1]"), QHostInfo::localHostName()};
+                      QStringLiteral("[::ffff:7f00:1]"), QHostInfo::localHostName(),
+                      QStringLiteral("localhost."), QStringLiteral("127.0.0.1."),
+                      QStringLiteral("seite.localhost"), QStringLiteral("A.B.LOCALHOST."),
+                      QHostInfo::localHostName() + u'.'};
     bool beyondLoopback = false;
     for (const QHostAddress& a : listed) {
         names << spelled(a);
@@ -481,7 +484,9 @@ TEST_F(WebServerTest, EveryAddressOfThisMachineOnTheServersPortIsThePanelsOwn)
     for (const QString& other : {QStringLiteral("http://127.0.0.1:%1/Submit?x=1").arg(Port() + 1),
                                  QStringLiteral("http://198.51.100.7:%1/Submit?x=1").arg(Port()),
                                  QStringLiteral("http://[2001:db8::1]:%1/Submit?x=1").arg(Port()),
-                                 QStringLiteral("http://example.invalid:%1/Submit?x=1").arg(Port())})
+                                 QStringLiteral("http://example.invalid:%1/Submit?x=1").arg(Port()),
+                                 QStringLiteral("http://localhost.example.invalid:%1/Submit?x=1").arg(Port()),
+                                 QStringLiteral("http://notlocalhost:%1/Submit?x=1").arg(Port())})
         EXPECT_EQ(OwnWebTarget(other), TWebTarget::None) << other.toStdString();
 }
 
