@@ -19,23 +19,17 @@
 
 #include "core/board/BoardHooks.h"
 #include "core/board/Platine.h"
-#include "core/model/ClassRegistry.h"
 #include "core/model/Iobt.h"
 #include "frontpanel/Design.h"
-#include "frontpanel/ElementRegistry.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/Led.h"
 #include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/media/WebBrowser.h"
-#include "platform/Context.h"
 #include "platform/Filer.h"
-#include "platform/Fonts.h"
-#include "shell/Composition.h"
 #include "shell/mainwindow/ProjectFiles.h"
-#include "shell/mainwindow/RegisterClasses.h"
-#include "shell/mainwindow/RegisterElements.h"
 
 #include "common/BenchMain.h"
+#include "common/PanelApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -183,20 +177,9 @@ void BM_PanelRepaint(benchmark::State& state, bool whole, bool withBrowser)
 
 int main(int argc, char** argv)
 {
-    // The X window system, or the offscreen platform when no X display answers, which is then
-    // told instead of measured.
-    qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
-    SetUpFonts(TFontScope::StandInsOnly);
-    QApplication app(argc, argv);
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        std::printf("bench_panel_repaint: no X display (DISPLAY=\"%s\"): nothing measured\n",
-                    qgetenv("DISPLAY").constData());
+    const std::unique_ptr<QApplication> app = PanelApplication(argc, argv, "bench_panel_repaint");
+    if (!app)
         return 0;
-    }
-    ResetContext();
-    RegisterComponentClasses(ClassRegistry());
-    RegisterFrontPanelElements(ElementRegistry());
-    InstallHooks();
     TPanel panel;
     const QString error = OpenExample(panel);
     if (!error.isEmpty()) {

@@ -22,6 +22,7 @@
 #include "../tests/common/PictureFiles.h"
 #include "../tests/common/StreamBytes.h"
 #include "common/BenchMain.h"
+#include "common/PictureScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,25 +35,6 @@
 #include <memory>
 
 namespace {
-
-// A picture with something in it, so that a JPEG has something to decode.
-QImage Scene(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 5) & 0xFF, ((x ^ y) * 3) & 0xFF));
-    return image;
-}
-
-QByteArray Encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // The picture files, written once.
 struct TFiles {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -91,7 +92,7 @@ private:
 // other: Qt does not look at the content for another one, also when the format's plugin is
 // missing.
 void DecodeEach(QIODevice& device, QByteArrayView head, TPictureUse use,
-                const std::function<bool(const QImage&)>& take)
+                const std::function<bool(QImage&)>& take)
 {
     const TPictureFormat format = PictureFormatOf(head);
     if (format == TPictureFormat::None || (format == TPictureFormat::Ico && use != TPictureUse::Icon) ||
@@ -112,7 +113,7 @@ void DecodeEach(QIODevice& device, QByteArrayView head, TPictureUse use,
 
 // Hands each picture of the regular file the name leads to (see DecodeEach) to take; nothing
 // when it is no regular file or larger than a picture may be.
-void DecodeFile(const QString& name, TPictureUse use, const std::function<bool(const QImage&)>& take)
+void DecodeFile(const QString& name, TPictureUse use, const std::function<bool(QImage&)>& take)
 {
     const TOpenedFile file = TOpenedFile::Open(name);
     if (!file.IsOpen() || file.Status().st_size > kMaxPictureFileBytes)
@@ -144,8 +145,8 @@ QImage DecodePicture(const QByteArray& bytes, TPictureUse use)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImage first;
-    DecodeEach(buffer, bytes, use, [&first](const QImage& picture) {
-        first = picture;
+    DecodeEach(buffer, bytes, use, [&first](QImage& picture) {
+        first = std::move(picture);
         return true;
     });
     return first;
@@ -154,8 +155,8 @@ QImage DecodePicture(const QByteArray& bytes, TPictureUse use)
 QImage ReadPictureFile(const QString& name, TPictureUse use)
 {
     QImage first;
-    DecodeFile(name, use, [&first](const QImage& picture) {
-        first = picture;
+    DecodeFile(name, use, [&first](QImage& picture) {
+        first = std::move(picture);
         return true;
     });
     return first;
@@ -164,10 +165,12 @@ QImage ReadPictureFile(const QString& name, TPictureUse use)
 QIcon ReadIconFile(const QString& name)
 {
     QIcon icon;
-    DecodeFile(name, TPictureUse::Icon, [&icon](const QImage& picture) {
-        icon.addPixmap(QPixmap::fromImage(picture));
+    DecodeFile(name, TPictureUse::Icon, [&icon](QImage& picture) {
         // Else sixteen entries naming one small PNG of great size each had it decoded again.
-        return picture.width() > kMaxIconSide || picture.height() > kMaxIconSide;
+        const bool last = picture.width() > kMaxIconSide || picture.height() > kMaxIconSide;
+        // Handed over, so that the pixmap takes the picture's memory instead of a copy of it.
+        icon.addPixmap(QPixmap::fromImage(std::move(picture)));
+        return last;
     });
     return icon;
 }
