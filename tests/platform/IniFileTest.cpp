@@ -796,24 +796,44 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
     }
 }
 
-// A lock file the owner's writer left while only he could write the file (killed in his turn,
-// or kept) does not keep the group's writer waiting once the owner opened the file to the group.
-// Not yet so: the group's writer cannot open it and waits until the owner writes again.
-TEST_F(IniFileTest, DISABLED_TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
+// A lock file the owner's writer made while only he could write the file does not keep the
+// group's writers out once the owner opened the file to the group: the first of them puts one
+// of the group's in its place. While the owner's writer still holds the old one (stopped in his
+// turn), every writer waits for him, also one who takes the new one; killed, he holds nobody.
+TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
     const QByteArray name = QFile::encodeName(file);
-    Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
-    ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
-    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
-    const pid_t holder = TurnHolderAsUser(64001, file);
-    ASSERT_GT(holder, 0);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ASSERT_EQ(::chmod(name.constData(), 0664), 0);
-    EXPECT_EQ(WriteAsUser(64002, file), 0) << "the group's writer waits for a lock file nobody holds";
+    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the owner's writer stopped in his turn" : "the owner's writer killed in his turn");
+        ::unlink(lock.constData());
+        Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
+        ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        pid_t holder = TurnHolderAsUser(64001, file);
+        ASSERT_GT(holder, 0);
+        const auto end = [&holder] {
+            if (holder > 0) {
+                ::kill(holder, SIGKILL);
+                ::waitpid(holder, nullptr, 0);
+                holder = -1;
+            }
+        };
+        const auto ended = qScopeGuard(end);
+        if (!stopped)
+            end();
+        ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+        if (stopped) {
+            EXPECT_EQ(WriteAsUser(64002, file), 3) << "written while the owner's writer holds the turn";
+            EXPECT_EQ(WriteAsUser(64001, file), 3) << "the new lock file's taker did not wait for the old one's holder";
+            end();
+        }
+        EXPECT_EQ(WriteAsUser(64002, file), 0) << "the group's writer waits for a lock file nobody holds";
+        EXPECT_EQ(Get(file.mid(dir.path().size() + 1)), QByteArray("[S]\r\nk=1\r\n"));
+    }
 }
 
 // A user who may write a settings file of his group but not its folder takes the file's turn
