@@ -557,5 +557,12 @@ QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)
 
 QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
 {
-    return MarkOf(LockNameOf(WrittenName(fileName, links)));
+    // Where the file itself is the turn, each write that passed it shows on the file (a new one
+    // under its name).
+    const QString written = WrittenName(fileName, links);
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(written).absolutePath()).constData(), &folder) == 0
+        && TurnOnFile(folder))
+        return MarkOf(QFile::encodeName(written));
+    return MarkOf(LockNameOf(written));
 }

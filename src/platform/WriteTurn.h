@@ -46,7 +46,9 @@ public:
 
     // The lock file of fileName.
     static QString LockFileName(const QString& fileName, TLinkPolicy links);
-    // What stands under that name now (empty: nothing); it changes each time the turn passes.
+    // What stands under the name of what is the turn (the lock file, or the file itself) now
+    // (empty: nothing); it changes each time the turn passes with a write, and each time it
+    // passes at all where the lock file is the turn.
     static QByteArray HolderMark(const QString& fileName, TLinkPolicy links);
 
 private:

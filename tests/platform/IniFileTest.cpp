@@ -1079,6 +1079,58 @@ TEST_F(IniFileTest, TheEndsWaitEndsWhileTheTurnStillPasses)
     EXPECT_EQ(::waitpid(holder, nullptr, WNOHANG), 0) << "the wait lasted as long as the holder";
 }
 
+// In a folder where anybody may make files the file itself is the turn: the end's wait sees the
+// turn pass there while its writers keep writing the file, and waits for them.
+TEST_F(IniFileTest, InAFolderOfAllTheEndsWaitSeesTheTurnPassOnTheFile)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("shared")).constData(), 01777), 0);
+    Put("shared/busy.ini", "[A]\r\nk=0\r\n");
+    const QString file = Path("shared/busy.ini");
+    const QByteArray name = QFile::encodeName(file);
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Writes the file anew every 5 ms for 0.6 s, each new one locked before its rename and
+        // the one before let go after it, so that the turn is never free meanwhile.
+        const QByteArray next = name + ".next";
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        int held = -1;
+        for (int round = 0; round < 120; ++round) {
+            const int fd = ::open(next.constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+            const QByteArray bytes = "[A]\r\nk=" + QByteArray::number(round) + "\r\n";
+            if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
+                || ::fcntl(fd, F_OFD_SETLK, &whole) != 0 || ::rename(next.constData(), name.constData()) != 0)
+                ::_exit(1);
+            if (held >= 0)
+                ::close(held);
+            held = fd;
+            if (round == 0)
+                (void)::write(ready[1], "1", 1);
+            ::usleep(5000);
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char started = 0;
+    const bool began = ::read(ready[0], &started, 1) == 1;
+    ::close(ready[0]);
+    ASSERT_TRUE(began);
+    TIniFile ini(file);
+    ini.WriteInteger("B", "j", 1);
+    ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+    EXPECT_TRUE(TIniFile::WriteWaiting(200)) << "the end's wait gave up while the file was written";
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Get("shared/busy.ini"), QByteArray("[A]\r\nk=119\r\n[B]\r\nj=1\r\n"));
+}
+
 // Erasing most sections of a file, among them both of one name, leaves the others as they
 // were and in their order; a section written again after it was erased goes to the end.
 TEST_F(IniFileTest, ErasingManySectionsKeepsTheOthersInTheirPlaces)
