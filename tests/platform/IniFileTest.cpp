@@ -799,7 +799,8 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
 // A lock file the owner's writer made while only he could write the file does not keep the
 // group's writers out once the owner opened the file to the group: the first of them puts one
 // of the group's in its place. While the owner's writer still holds the old one (stopped in his
-// turn), every writer waits for him, also one who takes the new one; killed, he holds nobody.
+// turn), every writer waits for him, also one who takes the new one; killed, he holds nobody,
+// nor does what a writer of the group who was replacing it left when killed.
 TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
 {
     if (::geteuid() != 0)
@@ -807,8 +808,12 @@ TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
     const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
     const QByteArray name = QFile::encodeName(file);
     const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
-    for (const bool stopped : {false, true}) {
-        SCOPED_TRACE(stopped ? "the owner's writer stopped in his turn" : "the owner's writer killed in his turn");
+    const QByteArray next = lock + "-next";
+    enum class TCase { Killed, Stopped, ReplacerKilled };
+    for (const TCase c : {TCase::Killed, TCase::Stopped, TCase::ReplacerKilled}) {
+        SCOPED_TRACE(c == TCase::Killed    ? "the owner's writer killed in his turn"
+                     : c == TCase::Stopped ? "the owner's writer stopped in his turn"
+                                           : "a replacing writer killed before his rename");
         ::unlink(lock.constData());
         Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
         ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
@@ -823,16 +828,21 @@ TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
             }
         };
         const auto ended = qScopeGuard(end);
-        if (!stopped)
+        if (c != TCase::Stopped)
             end();
         ASSERT_EQ(::chmod(name.constData(), 0664), 0);
-        if (stopped) {
+        if (c == TCase::ReplacerKilled) {
+            // What it left under the next name: its new lock file, which nobody holds.
+            ASSERT_EQ(AsUser(64002, true, [&] { return ::close(::open(next.constData(), O_RDWR | O_CREAT | O_EXCL, 0660)); }), 0);
+        }
+        if (c == TCase::Stopped) {
             EXPECT_EQ(WriteAsUser(64002, file), 3) << "written while the owner's writer holds the turn";
             EXPECT_EQ(WriteAsUser(64001, file), 3) << "the new lock file's taker did not wait for the old one's holder";
             end();
         }
         EXPECT_EQ(WriteAsUser(64002, file), 0) << "the group's writer waits for a lock file nobody holds";
         EXPECT_EQ(Get(file.mid(dir.path().size() + 1)), QByteArray("[S]\r\nk=1\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(next)));
     }
 }
 
