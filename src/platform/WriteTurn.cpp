@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <map>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -160,30 +163,43 @@ bool RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
     return ::unlinkat(AT_FDCWD, lock.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) == 0;
 }
 
-// Makes the lock file, already with the owner, group and permissions that open it to the file's
-// writers alone (root makes it the file's owner's, so that the owner may open it after him): it
-// appears under its name only when whole. -1 with errno (EEXIST: another writer made it first).
+// Gives the lock file fd the owner, group and permissions that open it to the file's writers
+// alone (root makes it the file's owner's, so that the owner may open it after him).
+void Dress(int fd, const TWriters& writers)
+{
+    const uid_t owner =
+        writers.self == 0 && (writers.target.st_mode & S_IWUSR) ? writers.target.st_uid : uid_t(-1);
+    const gid_t group = writers.MayGroup() ? writers.target.st_gid : gid_t(-1);
+    if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
+        (void)::fchown(fd, uid_t(-1), group);
+    struct stat made {};
+    if (::fstat(fd, &made) == 0)
+        (void)::fchmod(fd, writers.LockMode(made.st_gid));
+}
+
+// An unnamed file in folder, made for reading and writing; -1 with errno.
+int MakeUnnamed(const QByteArray& folder, int flags)
+{
+    return ::open(folder.constData(), O_TMPFILE | (flags & ~(O_NOFOLLOW | O_NONBLOCK)),
+                  S_IRUSR | S_IWUSR);
+}
+
+// Gives the unnamed file fd the name; false with errno.
+bool Name(int fd, const QByteArray& name)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Makes the lock file, already dressed (Dress): it appears under its name only when whole. -1
+// with errno (EEXIST: another writer made it first).
 int MakeLockFile(const QByteArray& folder, const QByteArray& lock, const TWriters& writers,
                  int flags)
 {
-    const auto dress = [&](int fd) {
-        const uid_t owner = writers.self == 0 && (writers.target.st_mode & S_IWUSR)
-                                ? writers.target.st_uid
-                                : uid_t(-1);
-        const gid_t group = writers.MayGroup() ? writers.target.st_gid : gid_t(-1);
-        if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
-            (void)::fchown(fd, uid_t(-1), group);
-        struct stat made {};
-        if (::fstat(fd, &made) == 0)
-            (void)::fchmod(fd, writers.LockMode(made.st_gid));
-    };
-    const int unnamed =
-        ::open(folder.constData(), O_TMPFILE | (flags & ~(O_NOFOLLOW | O_NONBLOCK)), S_IRUSR | S_IWUSR);
+    const int unnamed = MakeUnnamed(folder, flags);
     if (unnamed >= 0) {
-        dress(unnamed);
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, lock.constData(), AT_SYMLINK_FOLLOW)
-            == 0)
+        Dress(unnamed, writers);
+        if (Name(unnamed, lock))
             return unnamed;
         const int cause = errno;
         ::close(unnamed);
@@ -195,7 +211,7 @@ int MakeLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     // name is made first, closed to all but its maker until dressed.
     const int fd = ::open(lock.constData(), flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
     if (fd >= 0)
-        dress(fd);
+        Dress(fd, writers);
     return fd;
 }
 
@@ -226,6 +242,133 @@ TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, 
     }
     *held = fd;
     return TTry::Held;
+}
+
+// How /proc/locks names a file: "major:minor:inode", hexadecimal, hexadecimal, decimal.
+QByteArray LocksName(const struct stat& file)
+{
+    return QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
+           + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':'
+           + QByteArray::number(qulonglong(file.st_ino));
+}
+
+// Whether anybody holds a lock on the file /proc/locks names so; nothing where it cannot tell.
+// It lists open file descriptions' locks of every process, whatever its namespace.
+std::optional<bool> LockedNow(const QByteArray& locksName)
+{
+    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray all;
+    char chunk[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n > 0)
+            all.append(chunk, n);
+    }
+    ::close(fd);
+    if (n < 0)
+        return std::nullopt;
+    return all.contains(' ' + locksName + ' ');
+}
+
+// A lock file that replaced another holds the name /proc/locks gives the old one
+// (ReplaceLockFile): its turn is the old one's as well until nobody holds that, and the first
+// taker who finds it so forgets it. False while somebody may still hold it.
+bool ReplacedOneFree(int fd)
+{
+    char buffer[64];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    if (n < 0)
+        return false;
+    const QByteArray old = QByteArray(buffer, n).trimmed();
+    if (!old.isEmpty() && LockedNow(old) != false)
+        return false;
+    (void)::ftruncate(fd, 0);
+    return true;
+}
+
+// Takes away what a replacing writer left under the next name when it ended before its rename:
+// a file nobody holds (a replacing writer holds its own from before it names it). False when
+// what stands there cannot be judged so.
+bool ClearNext(const QByteArray& next)
+{
+    const int fd = ::open(next.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    struct stat held {};
+    struct stat named {};
+    bool judged = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode);
+    if (judged && ::fcntl(fd, F_OFD_SETLK, &whole) == 0 && ::lstat(next.constData(), &named) == 0
+        && SameFile(named, held))
+        judged = ::unlink(next.constData()) == 0;
+    ::close(fd);
+    return judged;
+}
+
+// A writer's lock file this writer may not open, made while the file was closed to him (before
+// its owner opened it to the group), is replaced by one of the file's writers of now: made
+// unnamed and dressed, write-locked, holding the old one's name in /proc/locks, named under the
+// next name (one replacing writer at a time) and renamed onto the lock file's name, whole, so
+// that every writer finds the one or the other, and only while the old one still stands there.
+// Whoever locked the old one after the rename finds it gone from its name; whoever did before
+// shows in /proc/locks, and whoever takes the new one waits for him (ReplacedOneFree). Where
+// that cannot be told (no /proc/locks, no unnamed files, the old one's own note, which this
+// writer cannot read), the old one's holder is waited for, as when it is held. Again: the turn
+// is tried anew.
+TTry ReplaceLockFile(const QByteArray& folder, const QByteArray& lock, const TWriters& writers,
+                     const struct stat& old, int flags, QString* why)
+{
+    const auto held = [&] {
+        *why = HolderText();
+        return TTry::Busy;
+    };
+    const auto failed = [&](int cause) {
+        *why = SystemErrorText(cause);
+        return TTry::Failed;
+    };
+    if (old.st_size != 0)
+        return held();
+    const int fd = MakeUnnamed(folder, flags);
+    if (fd < 0) {
+        // A folder that takes no new file takes no write either.
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? held() : failed(errno);
+    }
+    const auto closeAtEnd = qScopeGuard([fd] { ::close(fd); });
+    Dress(fd, writers);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    struct stat made {};
+    const QByteArray note = LocksName(old);
+    // /proc/locks must show this lock under the name it gives the file, or it tells nothing of
+    // the old one.
+    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 || ::fstat(fd, &made) != 0
+        || ::write(fd, note.constData(), size_t(note.size())) != note.size()
+        || LockedNow(LocksName(made)) != true)
+        return held();
+    const QByteArray next = lock + "-next";
+    if (!Name(fd, next)) {
+        if (errno == EEXIST)
+            return ClearNext(next) ? TTry::Again : held();
+        return failed(errno);
+    }
+    struct stat now {};
+    if (::lstat(lock.constData(), &now) != 0 || !SameFile(now, old)) {
+        ::unlink(next.constData());
+        return TTry::Again;
+    }
+    if (::rename(next.constData(), lock.constData()) != 0) {
+        const int cause = errno;
+        ::unlink(next.constData());
+        return failed(cause);
+    }
+    return TTry::Again;
 }
 
 // One try for the turn on the written file itself (made empty when missing), where its lock
@@ -320,9 +463,8 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         if (cause != EACCES && cause != EPERM)
             return failed(cause);
         // A writer's lock file this writer may not open (made before the file's permissions
-        // changed): it waits for it.
-        *why = HolderText();
-        return TTry::Busy;
+        // changed).
+        return ReplaceLockFile(folder, lock, writers, named, kOpen, why);
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) {
@@ -341,7 +483,13 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     }
     if (!writers.MayUse(opened))
         return stranger(opened, fd);
-    const TTry outcome = Lock(fd, opened, lock, held, why);
+    TTry outcome = Lock(fd, opened, lock, held, why);
+    if (outcome == TTry::Held && opened.st_size > 0 && !ReplacedOneFree(*held)) {
+        ::close(*held);
+        *held = -1;
+        *why = HolderText();
+        outcome = TTry::Busy;
+    }
     // The lock file stays from turn to turn: each taker marks it (its change time), so that one
     // who waits sees the turn pass (HolderMark).
     if (outcome == TTry::Held)
@@ -409,5 +557,12 @@ QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)
 
 QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
 {
-    return MarkOf(LockNameOf(WrittenName(fileName, links)));
+    // Where the file itself is the turn, each write that passed it shows on the file (a new one
+    // under its name).
+    const QString written = WrittenName(fileName, links);
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(written).absolutePath()).constData(), &folder) == 0
+        && TurnOnFile(folder))
+        return MarkOf(QFile::encodeName(written));
+    return MarkOf(LockNameOf(written));
 }

@@ -12,7 +12,9 @@
 // file's permissions no longer fit) is taken away where the writer may; otherwise it makes the
 // write fail at once, naming it; so a reader can neither take the turn nor hold it, a writer
 // ended in his turn leaves nothing that holds the next, and a writer who may not write the file
-// takes none. In a folder where anybody may make files and only their owner remove them
+// takes none. A writer's lock file that a writer of now may not open (made before the file was
+// opened to more writers) is replaced whole by one he may open, whose turn waits for whoever
+// still holds the old one. In a folder where anybody may make files and only their owner remove them
 // (/tmp), where another user may put a name under the lock file's and take it away at any time,
 // the file's writers take turns on the file itself (locked as the lock file would be, made
 // empty when missing); a read lock on it, which one who may only read it can take, holds no
@@ -44,7 +46,9 @@ public:
 
     // The lock file of fileName.
     static QString LockFileName(const QString& fileName, TLinkPolicy links);
-    // What stands under that name now (empty: nothing); it changes each time the turn passes.
+    // What stands under the name of what is the turn (the lock file, or the file itself) now
+    // (empty: nothing); it changes each time the turn passes with a write, and each time it
+    // passes at all where the lock file is the turn.
     static QByteArray HolderMark(const QString& fileName, TLinkPolicy links);
 
 private:

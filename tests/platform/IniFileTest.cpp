@@ -796,24 +796,54 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
     }
 }
 
-// A lock file the owner's writer left while only he could write the file (killed in his turn,
-// or kept) does not keep the group's writer waiting once the owner opened the file to the group.
-// Not yet so: the group's writer cannot open it and waits until the owner writes again.
-TEST_F(IniFileTest, DISABLED_TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
+// A lock file the owner's writer made while only he could write the file does not keep the
+// group's writers out once the owner opened the file to the group: the first of them puts one
+// of the group's in its place. While the owner's writer still holds the old one (stopped in his
+// turn), every writer waits for him, also one who takes the new one; killed, he holds nobody,
+// nor does what a writer of the group who was replacing it left when killed.
+TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
     const QByteArray name = QFile::encodeName(file);
-    Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
-    ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
-    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
-    const pid_t holder = TurnHolderAsUser(64001, file);
-    ASSERT_GT(holder, 0);
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ASSERT_EQ(::chmod(name.constData(), 0664), 0);
-    EXPECT_EQ(WriteAsUser(64002, file), 0) << "the group's writer waits for a lock file nobody holds";
+    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    const QByteArray next = lock + "-next";
+    enum class TCase { Killed, Stopped, ReplacerKilled };
+    for (const TCase c : {TCase::Killed, TCase::Stopped, TCase::ReplacerKilled}) {
+        SCOPED_TRACE(c == TCase::Killed    ? "the owner's writer killed in his turn"
+                     : c == TCase::Stopped ? "the owner's writer stopped in his turn"
+                                           : "a replacing writer killed before his rename");
+        ::unlink(lock.constData());
+        Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
+        ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
+        ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        pid_t holder = TurnHolderAsUser(64001, file);
+        ASSERT_GT(holder, 0);
+        const auto end = [&holder] {
+            if (holder > 0) {
+                ::kill(holder, SIGKILL);
+                ::waitpid(holder, nullptr, 0);
+                holder = -1;
+            }
+        };
+        const auto ended = qScopeGuard(end);
+        if (c != TCase::Stopped)
+            end();
+        ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+        if (c == TCase::ReplacerKilled) {
+            // What it left under the next name: its new lock file, which nobody holds.
+            ASSERT_EQ(AsUser(64002, true, [&] { return ::close(::open(next.constData(), O_RDWR | O_CREAT | O_EXCL, 0660)); }), 0);
+        }
+        if (c == TCase::Stopped) {
+            EXPECT_EQ(WriteAsUser(64002, file), 3) << "written while the owner's writer holds the turn";
+            EXPECT_EQ(WriteAsUser(64001, file), 3) << "the new lock file's taker did not wait for the old one's holder";
+            end();
+        }
+        EXPECT_EQ(WriteAsUser(64002, file), 0) << "the group's writer waits for a lock file nobody holds";
+        EXPECT_EQ(Get(file.mid(dir.path().size() + 1)), QByteArray("[S]\r\nk=1\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(next)));
+    }
 }
 
 // A user who may write a settings file of his group but not its folder takes the file's turn
@@ -1057,6 +1087,58 @@ TEST_F(IniFileTest, TheEndsWaitEndsWhileTheTurnStillPasses)
     ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
     EXPECT_FALSE(TIniFile::WriteWaiting(100));
     EXPECT_EQ(::waitpid(holder, nullptr, WNOHANG), 0) << "the wait lasted as long as the holder";
+}
+
+// In a folder where anybody may make files the file itself is the turn: the end's wait sees the
+// turn pass there while its writers keep writing the file, and waits for them.
+TEST_F(IniFileTest, InAFolderOfAllTheEndsWaitSeesTheTurnPassOnTheFile)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("shared")).constData(), 01777), 0);
+    Put("shared/busy.ini", "[A]\r\nk=0\r\n");
+    const QString file = Path("shared/busy.ini");
+    const QByteArray name = QFile::encodeName(file);
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // Writes the file anew every 5 ms for 0.6 s, each new one locked before its rename and
+        // the one before let go after it, so that the turn is never free meanwhile.
+        const QByteArray next = name + ".next";
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        int held = -1;
+        for (int round = 0; round < 120; ++round) {
+            const int fd = ::open(next.constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+            const QByteArray bytes = "[A]\r\nk=" + QByteArray::number(round) + "\r\n";
+            if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
+                || ::fcntl(fd, F_OFD_SETLK, &whole) != 0 || ::rename(next.constData(), name.constData()) != 0)
+                ::_exit(1);
+            if (held >= 0)
+                ::close(held);
+            held = fd;
+            if (round == 0)
+                (void)::write(ready[1], "1", 1);
+            ::usleep(5000);
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char started = 0;
+    const bool began = ::read(ready[0], &started, 1) == 1;
+    ::close(ready[0]);
+    ASSERT_TRUE(began);
+    TIniFile ini(file);
+    ini.WriteInteger("B", "j", 1);
+    ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+    EXPECT_TRUE(TIniFile::WriteWaiting(200)) << "the end's wait gave up while the file was written";
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Get("shared/busy.ini"), QByteArray("[A]\r\nk=119\r\n[B]\r\nj=1\r\n"));
 }
 
 // Erasing most sections of a file, among them both of one name, leaves the others as they
