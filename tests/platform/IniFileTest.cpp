@@ -1410,6 +1410,34 @@ TEST_F(IniFileTest, RefusingLinksNeverReadsThroughOne)
     EXPECT_EQ(bytes, "[SECRET]\r\nPassword=hunter2\r\n");
 }
 
+// A file is read whole, also where its size said less than it holds (it grew meanwhile, or the
+// system gives no size, as for /proc's files), and refused past the limit however it is found.
+TEST_F(IniFileTest, AFileIsReadWholeUpToTheLimitWhateverItsSizeSaid)
+{
+    QFile cmdline(QStringLiteral("/proc/self/cmdline"));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray held = cmdline.readAll();
+    ASSERT_GT(held.size(), 1);
+    ASSERT_EQ(QFileInfo(cmdline).size(), 0) << "the system gives this file a size";
+    Put("exact", QByteArray(70000, 'e'));
+    struct TCase {
+        QString name;
+        qint64 limit;
+        QByteArray expected; // empty: too large
+    };
+    for (const TCase& c : {TCase{cmdline.fileName(), 1 << 20, held},
+                           TCase{cmdline.fileName(), held.size() - 1, {}},
+                           TCase{Path("exact"), 70000, QByteArray(70000, 'e')},
+                           TCase{Path("exact"), 69999, {}}}) {
+        SCOPED_TRACE(qPrintable(c.name + u' ' + QString::number(c.limit)));
+        QByteArray bytes;
+        QString error;
+        EXPECT_EQ(ReadWholeFile(c.name, c.limit, &bytes, &error), !c.expected.isEmpty());
+        EXPECT_EQ(bytes, c.expected);
+        EXPECT_EQ(error.contains(QStringLiteral("zu groß")), c.expected.isEmpty()) << qPrintable(error);
+    }
+}
+
 // A write killed before its rename leaves its temporary file beside the file, under a name only
 // this program gives; such leftovers go (empty ones too), but not a write's own while it runs,
 // nor any file a person named, however much it looks like one.
