@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <atomic>
 #include <functional>
@@ -291,8 +292,9 @@ TEST_F(IniFileTest, AKeyAddedToAListIsChosenWhenWritten)
 // Processes (instances of the program) writing one file at the same time, each with the file
 // read at its start, then `rounds` keys of its own with a write each, started together and
 // ended as the program ends (what waited for its turn is written): how many of each one's keys
-// the file holds at the end, -1 for a writer of which a write failed. setUp(w) runs first in
-// writer w (its environment, its user).
+// the file holds at the end; -1 for a writer that reported a write failed (its reason on
+// standard error), -2 for one that did not end by itself or never started. setUp(w) runs first
+// in writer w (its environment, its user).
 std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int rounds,
                                          const std::function<void(int)>& setUp = {})
 {
@@ -313,19 +315,25 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
             for (int k = 0; k < rounds && ok; ++k) {
                 ini.WriteInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), k);
                 ok = ini.UpdateFile() != TIniFile::TSave::Failed;
+                if (!ok)
+                    std::fprintf(stderr, "writer %d, write %d: %s\n", w, k, qPrintable(ini.LastError()));
             }
-            ok = ok && TIniFile::WriteWaiting();
+            if (ok && !TIniFile::WriteWaiting()) {
+                ok = false;
+                for (const TIniFile::TWaitingWrite& waiting : TIniFile::WaitingWrites())
+                    std::fprintf(stderr, "writer %d at its end: %s\n", w, qPrintable(waiting.reason));
+            }
             ::_exit(ok ? 0 : 1);
         }
         children.push_back(child);
     }
     ::close(gate[0]);
     ::close(gate[1]);
-    std::vector<bool> written;
+    std::vector<int> ends; // 0 written, else -1 or -2 as told above
     for (const pid_t child : children) {
         int status = 0;
-        written.push_back(child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
-                          && WEXITSTATUS(status) == 0);
+        const bool ended = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status);
+        ends.push_back(!ended ? -2 : WEXITSTATUS(status) == 0 ? 0 : -1);
     }
     const TIniFile ini(file);
     std::vector<int> kept;
@@ -333,7 +341,7 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
         int count = 0;
         for (int k = 0; k < rounds; ++k)
             count += ini.ReadInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), -1) == k;
-        kept.push_back(written[size_t(w)] ? count : -1);
+        kept.push_back(ends[size_t(w)] == 0 ? count : ends[size_t(w)]);
     }
     return kept;
 }
