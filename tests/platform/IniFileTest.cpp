@@ -1119,8 +1119,10 @@ TEST_F(IniFileTest, TextIsWindows1252)
     {
         TIniFile out(Path("out.ini"));
         out.WriteString(QString::fromUtf8("Maße"), "K", QString::fromUtf8("Ä €"));
+        // A character outside the basic plane is one '?', and the file ends there.
+        out.WriteString(QString::fromUtf8("Maße"), "J", QString::fromUtf8("a\U0001F600"));
     }
-    EXPECT_EQ(Get("out.ini"), QByteArray("[Ma\xDF" "e]\r\nK=\xC4 \x80\r\n"));
+    EXPECT_EQ(Get("out.ini"), QByteArray("[Ma\xDF" "e]\r\nK=\xC4 \x80\r\nJ=a?\r\n"));
     TIniFile back(Path("out.ini"));
     EXPECT_EQ(back.ReadString(QString::fromUtf8("maße"), "k", "d"), QString::fromUtf8("Ä €"));
 }
