@@ -38,23 +38,32 @@ int EncodeUnit(char16_t u)
 
 } // namespace
 
-QByteArray ToCp1252(const QString& text)
+char* PutCp1252(QStringView text, char* out)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char* dst = out.data();
+    const char16_t* src = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
+        const char16_t u = src[i];
+        if (u < 0x80) {
+            *out++ = static_cast<char>(u);
+            continue;
+        }
         // A character outside the basic plane is one '?', not two.
-        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            *dst++ = '?';
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+            *out++ = '?';
             ++i;
             continue;
         }
-        const int b = EncodeUnit(c.unicode());
-        *dst++ = b < 0 ? '?' : static_cast<char>(b);
+        const int b = EncodeUnit(u);
+        *out++ = b < 0 ? '?' : static_cast<char>(b);
     }
-    out.truncate(dst - out.constData());
+    return out;
+}
+
+QByteArray ToCp1252(const QString& text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    out.truncate(PutCp1252(text, out.data()) - out.constData());
     return out;
 }
 

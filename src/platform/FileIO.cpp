@@ -472,8 +472,8 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
     // Opened once and judged as opened: what is not a regular file (a pipe, a device) is never
     // opened, even when the name comes to lead there while it is looked at.
     const bool refuseLinks = links == TLinkPolicy::Refuse;
-    const TOpenedFile opened =
-        TOpenedFile::Open(fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow);
+    const TOpenedFile opened = TOpenedFile::Open(
+        fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow, TRealPath::NotAsked);
     if (!opened.IsOpen()) {
         switch (opened.Error()) {
         case 0:
@@ -493,22 +493,28 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
     }
     if (opened.Status().st_size > maxBytes)
         return tooLarge();
-    QFile file;
-    file.open(opened.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
-    // The file may grow while it is read: never read past the limit.
-    QByteArray bytes;
-    bytes.reserve(qsizetype(opened.Status().st_size));
-    char chunk[65536];
+    // Read straight into the result, a byte more than the size found, so that a file that
+    // did not grow meanwhile takes two reads. It may grow while it is read: never read past
+    // the limit.
+    QByteArray bytes(qsizetype(opened.Status().st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
     for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n <= 0)
+        if (got == bytes.size()) {
+            if (got > maxBytes)
+                return tooLarge();
+            bytes.resize(qsizetype(
+                std::min<qint64>(std::max<qint64>(qint64(got) * 2, 65536), maxBytes + 1)));
+        }
+        const ssize_t n = ::read(opened.Handle(), bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return unreadable(SystemErrorText(errno));
+        if (n == 0)
             break;
-        if (bytes.size() + n > maxBytes)
-            return tooLarge();
-        bytes.append(chunk, qsizetype(n));
+        got += qsizetype(n);
     }
-    if (file.error() != QFileDevice::NoError)
-        return unreadable(file.errorString());
+    bytes.truncate(got);
     *out = std::move(bytes);
     return true;
 }

@@ -629,7 +629,7 @@ struct TIniFile::Data {
     {
         if (mergeable && !IsBase(current))
             MergeInto(FromCp1252(current));
-        return ToCp1252(Text());
+        return Bytes();
     }
     // Takes the file's present text and applies this object's changes to it, as each write of
     // a Windows INI file lands on the file as it is at that moment: a key taken away goes only
@@ -734,7 +734,8 @@ struct TIniFile::Data {
         }
     }
 
-    QString Text() const
+    // The file's bytes: each line in Windows-1252, ended with CR LF, put in place in one pass.
+    QByteArray Bytes() const
     {
         qsizetype size = 0;
         for (const TIniSection& s : sections.list) {
@@ -742,17 +743,23 @@ struct TIniFile::Data {
             for (const TIniLine& line : s.lines)
                 size += line.raw.size() + 2;
         }
-        QString text;
-        text.reserve(size);
+        QByteArray bytes(size, Qt::Uninitialized);
+        char* out = bytes.data();
+        const auto put = [&out](const QString& line) {
+            out = PutCp1252(line, out);
+            *out++ = '\r';
+            *out++ = '\n';
+        };
         for (const TIniSection& s : sections.list) {
             if (s.erased)
                 continue;
             if (s.hasHeader)
-                text.append(s.header).append(u"\r\n");
+                put(s.header);
             for (const TIniLine& line : s.lines)
-                text.append(line.raw).append(u"\r\n");
+                put(line.raw);
         }
-        return text;
+        bytes.truncate(out - bytes.constData());
+        return bytes;
     }
 };
 
@@ -989,7 +996,7 @@ private:
                                disk.Parse(FromCp1252(current));
                                disk.Apply(changes);
                                disk.ForgetChanges(true); // as the file then holds it
-                               bytes = ToCp1252(disk.Text());
+                               bytes = disk.Bytes();
                                RememberParsed(fileName, *bytes, disk.sections);
                                return bytes;
                            });

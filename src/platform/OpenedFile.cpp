@@ -36,7 +36,7 @@ TOpenedFile& TOpenedFile::operator=(TOpenedFile&& other) noexcept
     return *this;
 }
 
-TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links)
+TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath realPath)
 {
     TOpenedFile file;
     if (name.isEmpty()) {
@@ -63,11 +63,13 @@ TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links)
     }
     file.m_status = status;
     // The system's own name of what is found: where it lies now, whatever name led to it.
-    char target[4096];
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(path);
-    const ssize_t n = ::readlink(link.constData(), target, sizeof target);
-    if (n > 0 && size_t(n) < sizeof target && target[0] == '/' && status.st_nlink > 0)
-        file.m_realPath = QFile::decodeName(QByteArray(target, n));
+    if (realPath == TRealPath::Asked) {
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+        if (n > 0 && size_t(n) < sizeof target && target[0] == '/' && status.st_nlink > 0)
+            file.m_realPath = QFile::decodeName(QByteArray(target, n));
+    }
     if (!S_ISREG(status.st_mode))
         return file;
     // The very file found, opened for reading.

@@ -10,6 +10,8 @@
 
 // Whether the name may be a symbolic link (its target is opened) or must not be one.
 enum class TNameLinks { Follow, Refuse };
+// Whether an open asks the system where the file really lies (RealPath), one call more.
+enum class TRealPath { Asked, NotAsked };
 
 class TOpenedFile {
 public:
@@ -23,12 +25,14 @@ public:
     // Opens name for reading, links followed unless refused (a name the user gave stands for
     // the file it leads to). Only a regular file is kept (else nothing is open); a pipe or a
     // device does not hold the open up.
-    static TOpenedFile Open(const QString& name, TNameLinks links = TNameLinks::Follow);
+    static TOpenedFile Open(const QString& name, TNameLinks links = TNameLinks::Follow,
+                            TRealPath realPath = TRealPath::Asked);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Handle() const { return m_fd; }
     // Where the opened file lies, without links; empty when the system does not say (or the
-    // file has no name any more). Also set when what the name led to was no regular file.
+    // file has no name any more, or it was not asked). Also set when what the name led to was
+    // no regular file.
     const QString& RealPath() const { return m_realPath; }
     // What the system said of the open file.
     const struct stat& Status() const { return m_status; }

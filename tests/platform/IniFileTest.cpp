@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <atomic>
 #include <functional>
@@ -291,8 +292,9 @@ TEST_F(IniFileTest, AKeyAddedToAListIsChosenWhenWritten)
 // Processes (instances of the program) writing one file at the same time, each with the file
 // read at its start, then `rounds` keys of its own with a write each, started together and
 // ended as the program ends (what waited for its turn is written): how many of each one's keys
-// the file holds at the end, -1 for a writer of which a write failed. setUp(w) runs first in
-// writer w (its environment, its user).
+// the file holds at the end; -1 for a writer that reported a write failed (its reason on
+// standard error), -2 for one that did not end by itself or never started. setUp(w) runs first
+// in writer w (its environment, its user).
 std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int rounds,
                                          const std::function<void(int)>& setUp = {})
 {
@@ -313,19 +315,25 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
             for (int k = 0; k < rounds && ok; ++k) {
                 ini.WriteInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), k);
                 ok = ini.UpdateFile() != TIniFile::TSave::Failed;
+                if (!ok)
+                    std::fprintf(stderr, "writer %d, write %d: %s\n", w, k, qPrintable(ini.LastError()));
             }
-            ok = ok && TIniFile::WriteWaiting();
+            if (ok && !TIniFile::WriteWaiting()) {
+                ok = false;
+                for (const TIniFile::TWaitingWrite& waiting : TIniFile::WaitingWrites())
+                    std::fprintf(stderr, "writer %d at its end: %s\n", w, qPrintable(waiting.reason));
+            }
             ::_exit(ok ? 0 : 1);
         }
         children.push_back(child);
     }
     ::close(gate[0]);
     ::close(gate[1]);
-    std::vector<bool> written;
+    std::vector<int> ends; // 0 written, else -1 or -2 as told above
     for (const pid_t child : children) {
         int status = 0;
-        written.push_back(child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
-                          && WEXITSTATUS(status) == 0);
+        const bool ended = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status);
+        ends.push_back(!ended ? -2 : WEXITSTATUS(status) == 0 ? 0 : -1);
     }
     const TIniFile ini(file);
     std::vector<int> kept;
@@ -333,7 +341,7 @@ std::vector<int> KeysKeptByWritersAtOnce(const QString& file, int writers, int r
         int count = 0;
         for (int k = 0; k < rounds; ++k)
             count += ini.ReadInteger(QStringLiteral("Writer%1").arg(w), QStringLiteral("K%1").arg(k), -1) == k;
-        kept.push_back(written[size_t(w)] ? count : -1);
+        kept.push_back(ends[size_t(w)] == 0 ? count : ends[size_t(w)]);
     }
     return kept;
 }
@@ -1193,8 +1201,10 @@ TEST_F(IniFileTest, TextIsWindows1252)
     {
         TIniFile out(Path("out.ini"));
         out.WriteString(QString::fromUtf8("Maße"), "K", QString::fromUtf8("Ä €"));
+        // A character outside the basic plane is one '?', and the file ends there.
+        out.WriteString(QString::fromUtf8("Maße"), "J", QString::fromUtf8("a\U0001F600"));
     }
-    EXPECT_EQ(Get("out.ini"), QByteArray("[Ma\xDF" "e]\r\nK=\xC4 \x80\r\n"));
+    EXPECT_EQ(Get("out.ini"), QByteArray("[Ma\xDF" "e]\r\nK=\xC4 \x80\r\nJ=a?\r\n"));
     TIniFile back(Path("out.ini"));
     EXPECT_EQ(back.ReadString(QString::fromUtf8("maße"), "k", "d"), QString::fromUtf8("Ä €"));
 }
@@ -1490,6 +1500,34 @@ TEST_F(IniFileTest, RefusingLinksNeverReadsThroughOne)
     QByteArray bytes;
     EXPECT_TRUE(ReadWholeFile(name, 1000, &bytes));
     EXPECT_EQ(bytes, "[SECRET]\r\nPassword=hunter2\r\n");
+}
+
+// A file is read whole, also where its size said less than it holds (it grew meanwhile, or the
+// system gives no size, as for /proc's files), and refused past the limit however it is found.
+TEST_F(IniFileTest, AFileIsReadWholeUpToTheLimitWhateverItsSizeSaid)
+{
+    QFile cmdline(QStringLiteral("/proc/self/cmdline"));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray held = cmdline.readAll();
+    ASSERT_GT(held.size(), 1);
+    ASSERT_EQ(QFileInfo(cmdline).size(), 0) << "the system gives this file a size";
+    Put("exact", QByteArray(70000, 'e'));
+    struct TCase {
+        QString name;
+        qint64 limit;
+        QByteArray expected; // empty: too large
+    };
+    for (const TCase& c : {TCase{cmdline.fileName(), 1 << 20, held},
+                           TCase{cmdline.fileName(), held.size() - 1, {}},
+                           TCase{Path("exact"), 70000, QByteArray(70000, 'e')},
+                           TCase{Path("exact"), 69999, {}}}) {
+        SCOPED_TRACE(qPrintable(c.name + u' ' + QString::number(c.limit)));
+        QByteArray bytes;
+        QString error;
+        EXPECT_EQ(ReadWholeFile(c.name, c.limit, &bytes, &error), !c.expected.isEmpty());
+        EXPECT_EQ(bytes, c.expected);
+        EXPECT_EQ(error.contains(QStringLiteral("zu groß")), c.expected.isEmpty()) << qPrintable(error);
+    }
 }
 
 // A write killed before its rename leaves its temporary file beside the file, under a name only
