@@ -375,6 +375,10 @@ void TSimulationControl::FastBatch()
     // A step that lets events run (a device waiting for its answer) is not stepped into.
     if (m_inFastBatch || MainBoard->StepDepth() > 0)
         return;
+    // Input held back in the last batch's waits goes first: the loop takes it in this turn,
+    // or, inside the run's passes, once they have given the loop back.
+    if (HeldInputWaitsForTheLoop())
+        return;
     const QScopedValueRollback inBatch(m_inFastBatch, true);
     do {
         if (!StepOnce())
@@ -428,7 +432,8 @@ void TSimulationControl::SimTimerTimer()
     {
         const QScopedValueRollback busy(SimTimerBusy, true);
         SetSimTimer(false);
-        for (int i = 0; i < kSlowPasses; ++i)
+        // In a fast run these passes step too: they give the loop back as soon as input waits.
+        for (int i = 0; i < kSlowPasses && !(SimFast && InputHeldInAStep()); ++i)
             ProcessEvents();
         if (Ctx().SimRunning && !SimFast && MainBoard) {
             if (StepOnce())
