@@ -362,8 +362,12 @@ int TSimulationControl::RunSteps(int n)
 
 void TSimulationControl::RunFast()
 {
-    if (Ctx().SimRunning && SimFast && MainBoard && !m_fastTimer->isActive())
+    if (Ctx().SimRunning && SimFast && MainBoard && !m_fastTimer->isActive()) {
+        // Started by the loop, which has taken the input an earlier step held back: a note of it
+        // left from before would keep the run's passes from stepping where no loop turns.
+        HeldInputWaitsForTheLoop();
         m_fastTimer->start();
+    }
 }
 
 void TSimulationControl::FastBatch()

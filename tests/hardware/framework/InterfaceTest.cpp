@@ -5,6 +5,7 @@
 #include "hardware/framework/device/BtHardware.h"
 #include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/framework/device/IoInterface.h"
+#include "core/engine/EventPump.h"
 #include "core/model/FormatVersion.h"
 #include "core/model/SettingsFields.h"
 #include "platform/Filer.h"
@@ -592,6 +593,29 @@ TEST_F(InterfaceTest, APersonsKeyDuringAFastRunsWaitIsTakenWhileTheRunGoesOn)
         Ctx().SimRunning = false;  // the run's timer stops at its next tick
         board.EndSimulation();
     }
+}
+
+// A fast run starts stepping in the passes of its first tick, whatever input an earlier run's
+// step held back: the loop that starts it has taken that input.
+TEST_F(InterfaceTest, AFastRunStepsFromItsFirstTickWhateverAnEarlierStepHeldBack)
+{
+    {
+        const QScopedValueRollback stepping(Ctx().Stepping, true);
+        PassEventsHoldingInput();
+    }
+    const QScopedValueRollback running(Ctx().SimRunning, true);
+    TPlatine board;
+    TTestDevice* device = nullptr;
+    PlaceTestDevice(board, device);
+    board.StartSimulation();
+    TSimulationControl control;
+    control.RealTimers = false;
+    control.MainBoard = &board;
+    control.SimFast = true;
+    control.RunFast();
+    control.SimTimerTimer();
+    EXPECT_GT(device->Exchanges, 0) << "the passes of the run's tick did not step";
+    board.EndSimulation();
 }
 
 TEST_F(InterfaceTest, NegativeWaitRunsNoStepsAndAStoppedWaitReturnsAtOnce)
