@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -45,9 +46,10 @@ void PassEventsHoldingInput()
                              &WakeForHeldInput);
         }
     }
-    ++s_passes;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    --s_passes;
+    {
+        const QScopedValueRollback inPass(s_passes, s_passes + 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     s_held = true;
     if (Ctx().Stepping)
         s_heldInStep = true;
