@@ -14,6 +14,7 @@
 //   build/rel/bench_step_rate --benchmark_filter=HiTimer    (3 s of the 1-ms timer)
 //   build/rel/bench_step_rate --benchmark_filter=Bare       (the bare-loop reference)
 //   build/rel/bench_step_rate --benchmark_filter=InWait     (steps inside a device's wait)
+//   build/rel/bench_step_rate --benchmark_filter=FastRun    (the fast run around such steps)
 // The machines this runs on are shared: take several repetitions
 // (--benchmark_repetitions=9) and read the best and the median. The boards of 10 000 read about
 // 1.9 MB a step, more than a core's own caches hold, and move most with other processes' load: to
@@ -26,9 +27,11 @@
 #include "core/board/Platine.h"
 #include "core/circuit/Segment.h"
 #include "core/engine/HiTimer.h"
+#include "core/model/GrundBT.h"
 #include "core/model/Iobt.h"
 #include "hardware/framework/device/IoPort.h"
 #include "platform/Context.h"
+#include "shell/mainwindow/SimulationControl.h"
 
 #include "common/BenchMain.h"
 
@@ -36,6 +39,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPoint>
 #include <QTimer>
 
@@ -99,6 +103,63 @@ void BM_StepRateInWait(benchmark::State& state)
 }
 
 BENCHMARK(BM_StepRateInWait)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A fast run whose every step waits for a device: the run's own fast loop (the zero-interval
+// timer of TSimulationControl, in an event loop, with the run's 1-ms timer and its passes beside
+// it) steps the chain of 100 and a block that waits
+// range(0) microseconds in each step as a device's port does (the events pass, no sleep). Each
+// iteration is 100 ms of the event loop; "steps/s" counts the run's steps.
+class TBenchWaiter : public TGrundBT {
+public:
+    TV_CLASS_NAME(TBenchWaiter)
+    TBenchWaiter()
+    {
+        SetOutputCount(1);
+        Port.Running = true;
+    }
+    void Calculate() override { Port.Wait(WaitMs); }
+    TIOPort Port;
+    double WaitMs = 0.0;
+};
+
+void BM_FastRunInWait(benchmark::State& state)
+{
+    ResetContext();
+    const double waitMs = double(state.range(0)) / 1000.0;
+    std::unique_ptr<TPlatine> board =
+        BuildBoard(100, TShape::Chain, [waitMs](TPlatine& b, const std::vector<TIOBauteil*>&) {
+            auto waiter = std::make_unique<TBenchWaiter>();
+            waiter->WaitMs = waitMs;
+            TBenchWaiter* raw = waiter.get();
+            b.AppendItem(std::move(waiter));
+            b.BindItem(raw);
+        });
+    const std::function<bool()> fast = std::exchange(SimFastQuery(), [] { return true; });
+    Ctx().SimRunning = true;
+    TSimulationControl control;
+    control.MainBoard = board.get();
+    control.SimFast = true;
+    control.RunFast();
+    // The run's 1-ms timer ticks beside the fast loop, as from the start of a run; its first
+    // tick comes from the loop.
+    QTimer::singleShot(0, [&control] { control.SimTimerTimer(); });
+    int64_t steps = 0;
+    for (auto _ : state) {
+        const int32_t before = board->StepCount();
+        QEventLoop loop;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+        steps += board->StepCount() - before;
+    }
+    control.SimFast = false;
+    Ctx().SimRunning = false;  // the run's timer stops at its next tick
+    QCoreApplication::processEvents();
+    SimFastQuery() = fast;
+    state.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+    board->EndSimulation();
+}
+
+BENCHMARK(BM_FastRunInWait)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reference for the figures above: a bare loop of virtual calls over N heap objects of a
 // gate's size in the same mix and order, each computing its 80-bit value from its

@@ -1,16 +1,24 @@
 #include "core/engine/EventPump.h"
 
 #include "platform/Clock.h"
+#include "platform/Context.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopedValueRollback>
+
+#include <utility>
 
 namespace {
 
 // Input was held back since the loop last waited.
 bool s_held = false;
+// Input was held back inside a step, and the loop has not yet given it a turn.
+bool s_heldInStep = false;
+// Passes running now (a pass may run inside a pass: a step run by a timer of the run's passes).
+int s_passes = 0;
 
 // The dispatcher looks at the input it held back again only when it is woken: without this, a
 // click could wait for the person's next one (or longer). Woken once, when the loop would wait,
@@ -38,8 +46,25 @@ void PassEventsHoldingInput()
                              &WakeForHeldInput);
         }
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    {
+        const QScopedValueRollback inPass(s_passes, s_passes + 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     s_held = true;
+    if (Ctx().Stepping)
+        s_heldInStep = true;
+}
+
+bool InputHeldInAStep()
+{
+    return s_heldInStep;
+}
+
+bool HeldInputWaitsForTheLoop()
+{
+    if (s_passes > 0)
+        return s_heldInStep;
+    return std::exchange(s_heldInStep, false);
 }
 
 void TEventPump::Pump()

@@ -10,6 +10,16 @@
 // does not hold a step.
 void PassEventsHoldingInput();
 
+// Whether a pass inside a step held a person's input back that the event loop has not yet had a
+// turn for.
+bool InputHeldInAStep();
+
+// The same, for a runner that would step again at once (a zero-interval timer, which the loop
+// serves before its input in each turn, also inside the run's own passes): it does not step while
+// this holds, as the waits of the next steps would hold the input back again, for as long as the
+// run. Asked from the loop itself (outside any pass) it also counts that turn as the input's.
+bool HeldInputWaitsForTheLoop();
+
 // Lets pending events run during a long preparation so that the progress window repaints. The
 // walks call it once per item or segment; it passes them on at most every 40 ms. User input
 // stays queued until the preparation is over, so no command can reach the half-built run.

@@ -362,8 +362,12 @@ int TSimulationControl::RunSteps(int n)
 
 void TSimulationControl::RunFast()
 {
-    if (Ctx().SimRunning && SimFast && MainBoard && !m_fastTimer->isActive())
+    if (Ctx().SimRunning && SimFast && MainBoard && !m_fastTimer->isActive()) {
+        // Started by the loop, which has taken the input an earlier step held back: a note of it
+        // left from before would keep the run's passes from stepping where no loop turns.
+        HeldInputWaitsForTheLoop();
         m_fastTimer->start();
+    }
 }
 
 void TSimulationControl::FastBatch()
@@ -374,6 +378,10 @@ void TSimulationControl::FastBatch()
     }
     // A step that lets events run (a device waiting for its answer) is not stepped into.
     if (m_inFastBatch || MainBoard->StepDepth() > 0)
+        return;
+    // Input held back in the last batch's waits goes first: the loop takes it in this turn,
+    // or, inside the run's passes, once they have given the loop back.
+    if (HeldInputWaitsForTheLoop())
         return;
     const QScopedValueRollback inBatch(m_inFastBatch, true);
     do {
@@ -428,7 +436,8 @@ void TSimulationControl::SimTimerTimer()
     {
         const QScopedValueRollback busy(SimTimerBusy, true);
         SetSimTimer(false);
-        for (int i = 0; i < kSlowPasses; ++i)
+        // In a fast run these passes step too: they give the loop back as soon as input waits.
+        for (int i = 0; i < kSlowPasses && !(SimFast && InputHeldInAStep()); ++i)
             ProcessEvents();
         if (Ctx().SimRunning && !SimFast && MainBoard) {
             if (StepOnce())

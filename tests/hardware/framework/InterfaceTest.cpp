@@ -5,13 +5,16 @@
 #include "hardware/framework/device/BtHardware.h"
 #include "hardware/framework/device/HardwareHelpers.h"
 #include "hardware/framework/device/IoInterface.h"
+#include "core/engine/EventPump.h"
 #include "core/model/FormatVersion.h"
 #include "core/model/SettingsFields.h"
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "shell/mainwindow/SimulationControl.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QGenericPluginFactory>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -21,6 +24,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -158,15 +162,33 @@ private:
 // Asks a question at each key, as a panel's command would, and notes where the key was taken.
 class TAskingWidget : public QWidget {
 public:
+    // Shown and active, so that the keys come to it.
+    bool ShowActive()
+    {
+        show();
+        activateWindow();
+        return QTest::qWaitForWindowActive(this);
+    }
     void keyPressEvent(QKeyEvent*) override
     {
         ++Keys;
+        if (OnKey)
+            OnKey();
         InStep = Ctx().Stepping || TIOPort::Waiting() > 0;
         Answer = MessageDlg(QStringLiteral("Load the settings?"), mtConfirmation, mbYes | mbNo);
     }
+    std::function<void()> OnKey;
     int Keys = 0;
     bool InStep = false;
     int Answer = mrNone;
+};
+
+// A person at the keyboard of a window; the boxes the keys lead to are answered as he chooses.
+struct TPersonAtKeys {
+    bool Ready() { return keyboard.Ready() && widget.ShowActive(); }
+    TPipeKeyboard keyboard;
+    TAskingWidget widget;
+    TScopedMessageResponder boxes;
 };
 
 QByteArray ComponentRecord(TBauteil& item)
@@ -427,13 +449,10 @@ TEST_F(InterfaceTest, WaitKeepsTheCircuitSteppingWithoutReenteringTheDevice)
 // still runs inside it: a descriptor's notification and a timer.
 TEST_F(InterfaceTest, APersonsKeyDuringADevicesWaitIsTakenBetweenSteps)
 {
-    TPipeKeyboard keyboard;
-    ASSERT_TRUE(keyboard.Ready()) << "Qt's evdev keyboard input did not open the test's pipe";
-    TAskingWidget widget;
-    widget.show();
-    widget.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
-    TScopedMessageResponder boxes;
+    TPersonAtKeys person;
+    ASSERT_TRUE(person.Ready()) << "Qt's evdev keyboard input did not open the test's pipe, or "
+                                   "the window did not become active";
+    auto& [keyboard, widget, boxes] = person;
     const QScopedValueRollback running(Ctx().SimRunning, true);
 
     // Between steps a key is taken as it comes (and the keyboard types).
@@ -503,6 +522,100 @@ TEST_F(InterfaceTest, APersonsKeyDuringADevicesWaitIsTakenBetweenSteps)
     board.EndSimulation();
     ::close(descriptor[0]);
     ::close(descriptor[1]);
+}
+
+// A fast run steps again in every turn of the event loop, and in every pass the run's own timer
+// makes (which the loop comes to before a person's input): a key typed while a device waits is
+// still taken between steps, within a batch or two, and answered by the person, while the run
+// goes on. Before, it waited as long as the run, or a hundred batches of the run's timer.
+TEST_F(InterfaceTest, APersonsKeyDuringAFastRunsWaitIsTakenWhileTheRunGoesOn)
+{
+    TPersonAtKeys person;
+    ASSERT_TRUE(person.Ready()) << "Qt's evdev keyboard input did not open the test's pipe, or "
+                                   "the window did not become active";
+    auto& [keyboard, widget, boxes] = person;
+    // The program's own loop, which waits when it has nothing to do, until the condition holds
+    // or 3 s have passed.
+    const auto loopUntil = [](const std::function<bool()>& done) {
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (done())
+                loop.quit();
+        });
+        look.start(10);
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return done();
+    };
+    for (const bool ticking : {false, true}) {
+        SCOPED_TRACE(ticking ? "with the run's timer" : "the fast loop alone");
+        boxes.Clear();
+        boxes.Answer(mrYes);
+        widget.Keys = 0;
+        const QScopedValueRollback running(Ctx().SimRunning, true);
+        TPlatine board;
+        TTestDevice* device = nullptr;
+        PlaceTestDevice(board, device);
+        board.StartSimulation();
+        device->WaitMs = 5.0;
+        // The key comes in the first wait; each step of a wait moves the fake clock by 1 ms.
+        int steps = 0;
+        const auto step = device->Ports[0]->StepCallback;
+        device->Ports[0]->StepCallback = [&] {
+            if (++steps == 1)
+                keyboard.Type(KEY_B);
+            fake.clock.AdvanceMs(1);
+            step();
+        };
+        int stepsBeforeKey = -1;
+        widget.OnKey = [&] { stepsBeforeKey = device->Exchanges; };
+        TSimulationControl control;
+        control.MainBoard = &board;
+        control.SimFast = true;
+        control.RunFast();
+        if (ticking)  // its first tick, from the loop; it goes on ticking every millisecond
+            QTimer::singleShot(0, [&control] { control.SimTimerTimer(); });
+        EXPECT_TRUE(loopUntil([&] { return widget.Keys > 0; }))
+            << "the key waited while the fast run went on (" << device->Exchanges << " steps)";
+        EXPECT_GE(stepsBeforeKey, 1);
+        EXPECT_LE(stepsBeforeKey, 2 * TSimulationControl::kEventInterval)
+            << "the key waited for more than two batches";
+        EXPECT_FALSE(widget.InStep) << "the key was taken inside a step";
+        EXPECT_EQ(widget.Answer, mrYes);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].buttons, mbYes | mbNo);
+        const int exchanges = device->Exchanges;
+        EXPECT_TRUE(loopUntil([&] { return device->Exchanges > exchanges + 34; }))
+            << "the run did not go on after the key";
+        EXPECT_EQ(widget.Keys, 1);
+        widget.OnKey = nullptr;
+        Ctx().SimRunning = false;  // the run's timer stops at its next tick
+        board.EndSimulation();
+    }
+}
+
+// A fast run starts stepping in the passes of its first tick, whatever input an earlier run's
+// step held back: the loop that starts it has taken that input.
+TEST_F(InterfaceTest, AFastRunStepsFromItsFirstTickWhateverAnEarlierStepHeldBack)
+{
+    {
+        const QScopedValueRollback stepping(Ctx().Stepping, true);
+        PassEventsHoldingInput();
+    }
+    const QScopedValueRollback running(Ctx().SimRunning, true);
+    TPlatine board;
+    TTestDevice* device = nullptr;
+    PlaceTestDevice(board, device);
+    board.StartSimulation();
+    TSimulationControl control;
+    control.RealTimers = false;
+    control.MainBoard = &board;
+    control.SimFast = true;
+    control.RunFast();
+    control.SimTimerTimer();
+    EXPECT_GT(device->Exchanges, 0) << "the passes of the run's tick did not step";
+    board.EndSimulation();
 }
 
 TEST_F(InterfaceTest, NegativeWaitRunsNoStepsAndAStoppedWaitReturnsAtOnce)
