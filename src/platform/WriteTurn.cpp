@@ -481,8 +481,16 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         if ((opened.st_mode & 07777) != mode && ::fchmod(fd, mode) == 0)
             opened.st_mode = (opened.st_mode & ~mode_t(07777)) | mode;
     }
-    if (!writers.MayUse(opened))
+    if (!writers.MayUse(opened)) {
+        // One that replaced another keeps the turn of whoever still holds the old one, also
+        // once the file's permissions no longer fit it: it goes only when nobody does.
+        if (S_ISREG(opened.st_mode) && opened.st_size > 0 && !ReplacedOneFree(fd)) {
+            ::close(fd);
+            *why = HolderText();
+            return TTry::Busy;
+        }
         return stranger(opened, fd);
+    }
     TTry outcome = Lock(fd, opened, lock, held, why);
     if (outcome == TTry::Held && opened.st_size > 0 && !ReplacedOneFree(*held)) {
         ::close(*held);

@@ -808,7 +808,8 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
 // group's writers out once the owner opened the file to the group: the first of them puts one
 // of the group's in its place. While the owner's writer still holds the old one (stopped in his
 // turn), every writer waits for him, also one who takes the new one; killed, he holds nobody,
-// nor does what a writer of the group who was replacing it left when killed.
+// nor does what a writer of the group who was replacing it left when killed. Closed to the group
+// again while the owner's writer still holds the old one, the file's writers still wait for him.
 TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
 {
     if (::geteuid() != 0)
@@ -846,6 +847,11 @@ TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
         if (c == TCase::Stopped) {
             EXPECT_EQ(WriteAsUser(64002, file), 3) << "written while the owner's writer holds the turn";
             EXPECT_EQ(WriteAsUser(64001, file), 3) << "the new lock file's taker did not wait for the old one's holder";
+            // The owner closes the file to the group again: the group's lock file no longer fits
+            // it, yet goes only with the wait for the old one's holder.
+            ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+            EXPECT_EQ(WriteAsUser(64001, file), 3) << "the owner's writer took the turn his stopped writer holds";
+            ASSERT_EQ(::chmod(name.constData(), 0664), 0);
             end();
         }
         EXPECT_EQ(WriteAsUser(64002, file), 0) << "the group's writer waits for a lock file nobody holds";
