@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QThread>
 
 #include <utility>
 
@@ -17,8 +18,15 @@ namespace {
 bool s_held = false;
 // Input was held back inside a step, and the loop has not yet given it a turn.
 bool s_heldInStep = false;
-// Passes running now (a pass may run inside a pass: a step run by a timer of the run's passes).
-int s_passes = 0;
+// The event loop level of the innermost pass running now, -1 outside every pass. A pass may run
+// inside a pass (a step run by a timer of the run's passes); a loop started inside a pass (a
+// dialog's) takes the person's input, and is no pass.
+int s_passLevel = -1;
+
+int LoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
 
 // The dispatcher looks at the input it held back again only when it is woken: without this, a
 // click could wait for the person's next one (or longer). Woken once, when the loop would wait,
@@ -47,7 +55,7 @@ void PassEventsHoldingInput()
         }
     }
     {
-        const QScopedValueRollback inPass(s_passes, s_passes + 1);
+        const QScopedValueRollback inPass(s_passLevel, LoopLevel());
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     s_held = true;
@@ -62,7 +70,7 @@ bool InputHeldInAStep()
 
 bool HeldInputWaitsForTheLoop()
 {
-    if (s_passes > 0)
+    if (s_passLevel == LoopLevel())
         return s_heldInStep;
     return std::exchange(s_heldInStep, false);
 }

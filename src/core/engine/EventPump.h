@@ -17,7 +17,8 @@ bool InputHeldInAStep();
 // The same, for a runner that would step again at once (a zero-interval timer, which the loop
 // serves before its input in each turn, also inside the run's own passes): it does not step while
 // this holds, as the waits of the next steps would hold the input back again, for as long as the
-// run. Asked from the loop itself (outside any pass) it also counts that turn as the input's.
+// run. Asked from a loop itself (outside any pass, or in a dialog's loop started inside one) it
+// also counts that turn as the input's.
 bool HeldInputWaitsForTheLoop();
 
 // Lets pending events run during a long preparation so that the progress window repaints. The

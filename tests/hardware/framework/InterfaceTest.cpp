@@ -11,12 +11,16 @@
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/RunNoticeWindows.h"
 #include "shell/mainwindow/SimulationControl.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QEventLoop>
 #include <QGenericPluginFactory>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -218,6 +222,15 @@ protected:
         auto* hardware = static_cast<TBTHardware*>(board.AddComponent(std::move(owned)));
         device = static_cast<TTestDevice*>(hardware->Interface.get());
         return hardware;
+    }
+    // A test device on the board that waits 5 ms in each exchange, its run started.
+    static TTestDevice* StartWaitingDevice(TPlatine& board)
+    {
+        TTestDevice* device = nullptr;
+        PlaceTestDevice(board, device);
+        board.StartSimulation();
+        device->WaitMs = 5.0;
+        return device;
     }
 };
 
@@ -555,10 +568,7 @@ TEST_F(InterfaceTest, APersonsKeyDuringAFastRunsWaitIsTakenWhileTheRunGoesOn)
         widget.Keys = 0;
         const QScopedValueRollback running(Ctx().SimRunning, true);
         TPlatine board;
-        TTestDevice* device = nullptr;
-        PlaceTestDevice(board, device);
-        board.StartSimulation();
-        device->WaitMs = 5.0;
+        TTestDevice* device = StartWaitingDevice(board);
         // The key comes in the first wait; each step of a wait moves the fake clock by 1 ms.
         int steps = 0;
         const auto step = device->Ports[0]->StepCallback;
@@ -615,6 +625,71 @@ TEST_F(InterfaceTest, AFastRunStepsFromItsFirstTickWhateverAnEarlierStepHeldBack
     control.RunFast();
     control.SimTimerTimer();
     EXPECT_GT(device->Exchanges, 0) << "the passes of the run's tick did not step";
+    board.EndSimulation();
+}
+
+// A question a timer asks during a fast run, in a pass of the run's own timer, waits in a loop of
+// its own, which takes the person's input: the run steps on while it stands, though every step's
+// wait holds input back.
+TEST_F(InterfaceTest, AFastRunStepsOnWhileAQuestionAskedInItsTimersPassWaits)
+{
+    const TScopedMessageResponder restored;
+    SetMessageResponder({});  // asked in a window, as of a person
+    const TScopedModalBoxWindows modal;
+    const QScopedValueRollback running(Ctx().SimRunning, true);
+    TPlatine board;
+    TTestDevice* device = StartWaitingDevice(board);
+    const auto step = device->Ports[0]->StepCallback;
+    device->Ports[0]->StepCallback = [&] {
+        fake.clock.AdvanceMs(1);
+        step();
+    };
+    TSimulationControl control;
+    control.RealTimers = false;
+    control.MainBoard = &board;
+    control.SimFast = true;
+    control.RunFast();
+    // A timer's question, asked in a pass of the run's timer outside a step (inside one it is
+    // answered without asking).
+    int answer = mrNone;
+    QTimer asker;
+    asker.setInterval(0);
+    QObject::connect(&asker, &QTimer::timeout, [&] {
+        if (Ctx().Stepping || !control.SimTimerBusy)
+            return;
+        asker.stop();
+        answer = MessageDlg(QStringLiteral("Load the settings?"), mtConfirmation, mbYes | mbNo);
+    });
+    // The person answers once the run made three batches more, or after 3000 passes.
+    int shownAt = -1;
+    int closedAt = -1;
+    int passes = 0;
+    QTimer person;
+    person.setInterval(0);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (!box || !box->isVisible())
+                continue;
+            if (shownAt < 0)
+                shownAt = device->Exchanges;
+            if (++passes < 3000 && device->Exchanges < shownAt + 3 * TSimulationControl::kEventInterval)
+                return;
+            closedAt = device->Exchanges;
+            box->buttons().front()->click();
+        }
+    });
+    asker.start();
+    person.start();
+    // The run's timer ticks, and the program's loop turns between its ticks.
+    for (int i = 0; i < 100 && answer == mrNone; ++i) {
+        control.SimTimerTimer();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GE(shownAt, 0) << "the question was not asked in a window";
+    EXPECT_GE(closedAt - shownAt, 3 * TSimulationControl::kEventInterval)
+        << "the run stood still while the question waited";
+    Ctx().SimRunning = false;
     board.EndSimulation();
 }
 
