@@ -131,11 +131,13 @@ QString StrangerText(const QByteArray& lock)
         .arg(QDir::toNativeSeparators(QFile::decodeName(lock)));
 }
 
-enum class TTry { Held, Busy, Failed, Again };
+// Skipped: what stands under the lock file's name is no writer's and stays (a folder with the
+// sticky bit). ReadLocked: only read locks, which no writer takes, keep the file's lock out.
+enum class TTry { Held, Busy, Failed, Again, Skipped, ReadLocked };
 
 // In a folder where anybody may make files and only their owner remove them (/tmp), another
-// user may put a name under the lock file's first and take it away at any time: there all the
-// file's writers (root too) take turns on the file itself.
+// user may put a name under the lock file's first, which stays, and take it away at any time:
+// there the file's writers take turns on the file itself as well (TryInStickyFolder).
 bool TurnOnFile(const struct stat& folder)
 {
     return (folder.st_mode & S_ISVTX) != 0;
@@ -217,21 +219,20 @@ int MakeLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
 
 // Write-locks the open file fd (opened as it was opened) and finds it still under name: the
 // writer before may have ended its turn, and taken its lock file away (or replaced the file),
-// between the open and the lock. fd is closed unless held.
+// between the open and the lock. fd is closed unless held. Writers take only write locks: where
+// only read locks keep it out (the file itself, which one who may only read it can lock so),
+// ReadLocked, as no writer holds it.
 TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, QString* why)
 {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) {
-        // Writers take only write locks: a read lock is held by one who may only read the file
-        // (the file itself as the turn), and holds no writer back.
         struct flock other = whole;
-        if (::fcntl(fd, F_OFD_GETLK, &other) != 0 || other.l_type != F_RDLCK) {
-            ::close(fd);
-            *why = HolderText();
-            return TTry::Busy;
-        }
+        const bool readLocked = ::fcntl(fd, F_OFD_GETLK, &other) == 0 && other.l_type == F_RDLCK;
+        ::close(fd);
+        *why = HolderText();
+        return readLocked ? TTry::ReadLocked : TTry::Busy;
     }
     // Another error: a file system that keeps no locks (ENOLCK, EOPNOTSUPP), whose files are
     // written without a turn, as they were before there was one.
@@ -396,51 +397,35 @@ TTry TryOnFile(const QByteArray& written, TLinkPolicy links, int* held, QString*
     return Lock(fd, opened, written, held, why);
 }
 
-// One try for the turn: the lock file opened (made when missing) without following a link,
-// judged as opened, locked, and found still under its name.
-TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy links, int* held,
-             QString* why)
+// One try for the lock file: opened (made when missing) without following a link, judged as
+// opened, locked, and found still under its name. In a folder with the sticky bit (sticky),
+// what stands there and is no writer's, and which this writer may not take away, is Skipped;
+// elsewhere it makes the write fail at once, naming it.
+TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriters& writers,
+                 bool sticky, int* held, QString* why)
 {
     const auto failed = [&](int cause) {
         *why = SystemErrorText(cause);
         return TTry::Failed;
     };
-    TWriters writers;
-    const QByteArray folder =
-        QFile::encodeName(QFileInfo(QFile::decodeName(written)).absolutePath());
-    if (::stat(folder.constData(), &writers.folder) != 0)
-        return failed(errno);
-    // What nobody may use as the lock file goes when this writer may take it away; else the
-    // write fails at once, naming it.
+    // What nobody may use as the lock file goes when this writer may take it away.
     const auto stranger = [&](const struct stat& seen, int fd) {
         // Only a writer's own may be held by a writer: a lock on another's holds nobody back.
-        const bool removed = RemoveStranger(lock, seen, writers.MayOwn(seen) ? fd : -1);
+        const bool ofWriter = writers.MayOwn(seen) && S_ISREG(seen.st_mode);
+        const bool removed = RemoveStranger(lock, seen, ofWriter ? fd : -1);
         if (fd >= 0)
             ::close(fd);
         if (removed)
             return TTry::Again;
+        // A writer's one that stays may be held: it is waited for until its owner's next turn
+        // fits it to the file's writers.
+        if (sticky && ofWriter) {
+            *why = HolderText();
+            return TTry::Busy;
+        }
         *why = StrangerText(lock);
-        return TTry::Failed;
+        return sticky ? TTry::Skipped : TTry::Failed;
     };
-    const bool refuse = links == TLinkPolicy::Refuse;
-    const int found = refuse ? ::lstat(written.constData(), &writers.target)
-                             : ::stat(written.constData(), &writers.target);
-    if (found == 0 && S_ISLNK(writers.target.st_mode)) {
-        *why = SymbolicLinkText();
-        return TTry::Failed;
-    }
-    if (found != 0) {
-        if (errno != ENOENT)
-            return failed(errno);
-        writers.target = writers.folder;
-    }
-    // Whoever may not write the file takes no turn on it.
-    if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,
-                    AT_EACCESS) != 0)
-        return failed(errno);
-    if (TurnOnFile(writers.folder))
-        return TryOnFile(written, links, held, why);
-
     constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(lock.constData(), kOpen);
     if (fd < 0 && errno == ENOENT) {
@@ -463,7 +448,11 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         if (cause != EACCES && cause != EPERM)
             return failed(cause);
         // A writer's lock file this writer may not open (made before the file's permissions
-        // changed).
+        // changed). Where only its owner may take it away, it is waited for as above.
+        if (sticky) {
+            *why = HolderText();
+            return TTry::Busy;
+        }
         return ReplaceLockFile(folder, lock, writers, named, kOpen, why);
     }
     struct stat opened {};
@@ -492,6 +481,9 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return stranger(opened, fd);
     }
     TTry outcome = Lock(fd, opened, lock, held, why);
+    // Only the file's writers may open it: whoever holds it, also with a read lock, is one.
+    if (outcome == TTry::ReadLocked)
+        outcome = TTry::Busy;
     if (outcome == TTry::Held && opened.st_size > 0 && !ReplacedOneFree(*held)) {
         ::close(*held);
         *held = -1;
@@ -503,6 +495,86 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     if (outcome == TTry::Held)
         (void)::futimens(*held, nullptr);
     return outcome;
+}
+
+// One try for the turn in a folder with the sticky bit, where a name another user put under the
+// lock file's first stays (Skipped) and a reader may read-lock the file: the writer takes the
+// lock file wherever it is a writer's, and the file's write lock unless only read locks keep it
+// out, and waits where he has neither. Each writer looks at the one he has not taken while he
+// holds the other, so two writers in their turn at once would hold one lock of the same file:
+// one who holds only the lock file found the file read-locked after he had taken it, so nobody
+// held the file's write lock then; one who holds only the file's lock found a stranger's name
+// under the lock file's after he had taken it, so no writer's lock file, which stays once
+// made, stood there before, and nobody held one. held: the lock file's or the file's lock;
+// second: the file's, beside the lock file's.
+TTry TryInStickyFolder(const QByteArray& folder, const QByteArray& written,
+                       const QByteArray& lock, TLinkPolicy links, const TWriters& writers,
+                       int* held, int* second, QString* why)
+{
+    int lockFd = -1;
+    const TTry onLock = TryLockFile(folder, lock, writers, true, &lockFd, why);
+    if (onLock != TTry::Held && onLock != TTry::Skipped)
+        return onLock;
+    int fileFd = -1;
+    QString fileWhy;
+    const TTry onFile = TryOnFile(written, links, &fileFd, &fileWhy);
+    if (onFile != TTry::Held && onFile != TTry::ReadLocked) {
+        if (lockFd >= 0)
+            ::close(lockFd);
+        *why = fileWhy;
+        return onFile;
+    }
+    if (onLock == TTry::Held) {
+        *held = lockFd;
+        *second = fileFd;
+        return TTry::Held;
+    }
+    // Neither: the stranger's name is named as what keeps the turn.
+    if (onFile == TTry::ReadLocked)
+        return TTry::Busy;
+    // Only the file's lock: the lock file looked at again.
+    const TTry again = TryLockFile(folder, lock, writers, true, &lockFd, why);
+    if (again != TTry::Held && again != TTry::Skipped) {
+        ::close(fileFd);
+        return again;
+    }
+    *held = fileFd;
+    *second = lockFd;
+    return TTry::Held;
+}
+
+// One try for the turn of the file written, by one who may write it.
+TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy links, int* held,
+             int* second, QString* why)
+{
+    const auto failed = [&](int cause) {
+        *why = SystemErrorText(cause);
+        return TTry::Failed;
+    };
+    TWriters writers;
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(written)).absolutePath());
+    if (::stat(folder.constData(), &writers.folder) != 0)
+        return failed(errno);
+    const bool refuse = links == TLinkPolicy::Refuse;
+    const int found = refuse ? ::lstat(written.constData(), &writers.target)
+                             : ::stat(written.constData(), &writers.target);
+    if (found == 0 && S_ISLNK(writers.target.st_mode)) {
+        *why = SymbolicLinkText();
+        return TTry::Failed;
+    }
+    if (found != 0) {
+        if (errno != ENOENT)
+            return failed(errno);
+        writers.target = writers.folder;
+    }
+    // Whoever may not write the file takes no turn on it.
+    if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,
+                    AT_EACCESS) != 0)
+        return failed(errno);
+    if (TurnOnFile(writers.folder))
+        return TryInStickyFolder(folder, written, lock, links, writers, held, second, why);
+    return TryLockFile(folder, lock, writers, false, held, why);
 }
 
 QByteArray MarkOf(const QByteArray& lock)
@@ -529,7 +601,7 @@ TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
     int again = 0;
     for (;;) {
         QString why;
-        const TTry outcome = TryOnce(written, lock, links, &m_fd, &why);
+        const TTry outcome = TryOnce(written, lock, links, &m_fd, &m_second, &why);
         if (outcome == TTry::Held)
             return;
         if (outcome == TTry::Failed) {
@@ -554,8 +626,10 @@ TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
 TWriteTurn::~TWriteTurn()
 {
     // The lock goes with the descriptor; the lock file stays for the next writer.
-    if (m_fd >= 0)
-        ::close(m_fd);
+    for (const int fd : {m_fd, m_second}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)
@@ -565,12 +639,12 @@ QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)
 
 QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
 {
-    // Where the file itself is the turn, each write that passed it shows on the file (a new one
+    // Where the file itself is a turn, each write that passed it shows on the file (a new one
     // under its name).
     const QString written = WrittenName(fileName, links);
     struct stat folder {};
     if (::stat(QFile::encodeName(QFileInfo(written).absolutePath()).constData(), &folder) == 0
         && TurnOnFile(folder))
-        return MarkOf(QFile::encodeName(written));
+        return MarkOf(LockNameOf(written)) + '/' + MarkOf(QFile::encodeName(written));
     return MarkOf(LockNameOf(written));
 }

@@ -15,12 +15,14 @@
 // takes none. A writer's lock file that a writer of now may not open (made before the file was
 // opened to more writers) is replaced whole by one he may open, whose turn waits for whoever
 // still holds the old one. In a folder where anybody may make files and only their owner remove them
-// (/tmp), where another user may put a name under the lock file's and take it away at any time,
-// the file's writers take turns on the file itself (locked as the lock file would be, made
-// empty when missing); a read lock on it, which one who may only read it can take, holds no
-// writer back. One who may write the file but not make files beside it takes the turn while a
-// lock file stands, and fails at once where he would have to make one: his write, which makes
-// its new file there, fails as well. On a file system that keeps no locks the write goes on
+// (/tmp), where another user may put a name under the lock file's first (which then stays) and
+// take it away at any time, and one who may read the file may read-lock it, the file's writers
+// take the lock file wherever it is a writer's (a writer's, once made, stays there) and the
+// file's own write lock (made empty when missing) unless only read locks keep it out; each looks
+// at the one he has not taken while he holds the other, so that two writers always share one,
+// and one who gets neither waits as for a held turn. One who may write the file but not make
+// files beside it takes the turn while a lock file stands, and fails at once where he would
+// have to make one: his write, which makes its new file there, fails as well. On a file system that keeps no locks the write goes on
 // without a turn.
 // The system drops a lock when its process ends, however it ends.
 
@@ -46,13 +48,14 @@ public:
 
     // The lock file of fileName.
     static QString LockFileName(const QString& fileName, TLinkPolicy links);
-    // What stands under the name of what is the turn (the lock file, or the file itself) now
-    // (empty: nothing); it changes each time the turn passes with a write, and each time it
-    // passes at all where the lock file is the turn.
+    // What stands under the name of what is the turn (the lock file, and in a folder with the
+    // sticky bit the file itself as well) now (empty: nothing); it changes each time the turn
+    // passes with a write, and each time it passes at all where the lock file is taken.
     static QByteArray HolderMark(const QString& fileName, TLinkPolicy links);
 
 private:
     int m_fd = -1;
+    int m_second = -1; // in a folder with the sticky bit, the file's lock beside the lock file's
     bool m_busy = false;
     QString m_failure;
 };

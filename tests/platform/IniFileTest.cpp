@@ -710,22 +710,22 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 }
 
 // In a folder where anybody may make files, the file's writers share one turn however what
-// another user put under the lock file's name comes and goes, and a lock held by a user who may
-// only read the file (with his own file under that name) neither delays nor stops their write.
+// another user put under the lock file's name comes and goes, and a user who may only read the
+// file (with his own file under that name, or not) can neither take the turn nor let two
+// writers in at once with a read lock on the file: where he holds both, a write waits.
 TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFolder(QStringLiteral("shared"), 01777) + QStringLiteral("/QUORIN.INI");
-    const QByteArray name = QFile::encodeName(file);
-    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
-    ASSERT_EQ(AsUser(64001, true,
-                     [&] {
-                         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0644);
-                         return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10 ? ::close(fd) : 1;
-                     }),
-              0);
-    const auto stranger = [&](bool put) {
+    const QString folder = SharedFolder(QStringLiteral("shared"), 01777);
+    const auto make = [&](const QString& file) {
+        return AsUser(64001, true, [&] {
+            const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT, 0644);
+            return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10 ? ::close(fd) : 1;
+        });
+    };
+    const auto stranger = [&](const QString& file, bool put) {
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
         return AsUser(64010, false, [&] {
             return put ? ::close(::open(lock.constData(), O_RDWR | O_CREAT, 0600))
                        : ::unlink(lock.constData());
@@ -737,32 +737,115 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
             ::waitpid(pid, nullptr, 0);
         });
     };
-    ASSERT_EQ(stranger(true), 0);
+    const auto reader = [&](const QString& file) {
+        return stopped(AsUser(
+            64010, false,
+            [&] {
+                struct flock whole {};
+                whole.l_type = F_RDLCK;
+                whole.l_whence = SEEK_SET;
+                const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+                const bool held = ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+                ::raise(SIGSTOP);
+                return held ? 0 : 1;
+            },
+            true));
+    };
+    const auto holds = [](const QString& file, const char* expected) {
+        QFile written(file);
+        return written.open(QIODevice::ReadOnly) && written.readAll() == expected;
+    };
+    const auto secondWriterWaits = [&](const QString& file) {
+        return AsUser(64001, true,
+                      [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1; })
+               == 0;
+    };
+    const QString file = folder + QStringLiteral("/QUORIN.INI");
+    ASSERT_EQ(make(file), 0);
+    ASSERT_EQ(stranger(file, true), 0);
     {
         const auto end = stopped(TurnHolderAsUser(64001, file));
-        ASSERT_EQ(stranger(false), 0);
-        EXPECT_EQ(AsUser(64001, true,
-                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1; }),
-                  0)
-            << "two writers held the turn at once";
+        ASSERT_EQ(stranger(file, false), 0);
+        EXPECT_TRUE(secondWriterWaits(file)) << "two writers held the turn at once";
     }
-    ASSERT_EQ(stranger(true), 0);
-    const pid_t reader = AsUser(
-        64010, false,
-        [&] {
-            struct flock whole {};
-            whole.l_type = F_RDLCK;
-            whole.l_whence = SEEK_SET;
-            const bool held = ::fcntl(::open(name.constData(), O_RDONLY), F_OFD_SETLK, &whole) == 0;
-            ::raise(SIGSTOP);
-            return held ? 0 : 1;
-        },
-        true);
-    const auto end = stopped(reader);
-    EXPECT_EQ(WriteAsUser(64001, file), 0) << "the reader's lock kept the write waiting";
-    QFile written(file);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
+    // The writers' lock file stands now, and no stranger may take its name.
+    EXPECT_NE(stranger(file, true), 0);
+    {
+        const auto read = reader(file);
+        {
+            const auto end = stopped(TurnHolderAsUser(64001, file));
+            EXPECT_TRUE(secondWriterWaits(file))
+                << "two writers held the turn at once while a reader read-locked the file";
+        }
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "the reader's lock kept the write waiting";
+        EXPECT_TRUE(holds(file, "[S]\r\nk=1\r\n"));
+    }
+    // A stranger's name under the lock file's and a read lock on the file: the write waits
+    // until either goes.
+    const QString other = folder + QStringLiteral("/QUORIN2.INI");
+    ASSERT_EQ(make(other), 0);
+    ASSERT_EQ(stranger(other, true), 0);
+    {
+        const auto read = reader(other);
+        EXPECT_EQ(WriteAsUser(64001, other), 3) << "0: written without a turn, 1: failed";
+        EXPECT_TRUE(holds(other, "[S]\r\nk=0\r\n"));
+    }
+    EXPECT_EQ(WriteAsUser(64001, other), 0);
+    EXPECT_TRUE(holds(other, "[S]\r\nk=1\r\n"));
+}
+
+// The owner's instances writing one file in a folder where anybody may make files, while a user
+// who may only read it read-locks it again each time a write replaces it, his name standing
+// first under the lock file's until he takes it away: each keeps all its keys.
+TEST_F(IniFileTest, InAFolderOfAllAReaderRetakingHisLockLosesNoWritersKeys)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFolder(QStringLiteral("shared"), 01777) + QStringLiteral("/QUORIN.INI");
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    ASSERT_EQ(AsUser(64001, true,
+                     [&] { return ::close(::open(name.constData(), O_WRONLY | O_CREAT, 0644)); }),
+              0);
+    ASSERT_EQ(AsUser(64010, false,
+                     [&] { return ::close(::open(lock.constData(), O_RDWR | O_CREAT, 0600)); }),
+              0);
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        if (!BecomeUser(64010, false))
+            ::_exit(2);
+        const QDeadlineTimer nameGoes(30);
+        bool named = true;
+        int fd = -1;
+        struct stat locked {};
+        for (;;) { // until killed
+            struct stat now {};
+            if (::stat(name.constData(), &now) == 0 && now.st_ino != locked.st_ino) {
+                ::close(fd);
+                fd = ::open(name.constData(), O_RDONLY);
+                struct flock whole {};
+                whole.l_type = F_RDLCK;
+                whole.l_whence = SEEK_SET;
+                if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
+                    ::fstat(fd, &locked);
+            }
+            if (named && nameGoes.hasExpired())
+                named = ::unlink(lock.constData()) != 0;
+            ::usleep(20);
+        }
+    }
+    const auto end = qScopeGuard([reader] {
+        ::kill(reader, SIGKILL);
+        ::waitpid(reader, nullptr, 0);
+    });
+    constexpr int kRounds = 60;
+    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
+                                      [](int) {
+                                          if (!BecomeUser(64001, true))
+                                              ::_exit(2);
+                                      }),
+              std::vector<int>(2, kRounds));
 }
 
 // A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root
