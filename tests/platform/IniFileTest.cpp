@@ -32,6 +32,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -792,6 +794,42 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
     }
     EXPECT_EQ(WriteAsUser(64001, other), 0);
     EXPECT_TRUE(holds(other, "[S]\r\nk=1\r\n"));
+
+    // A writer who found the stranger's name is held up (at his open of the file) while the
+    // stranger takes it away, another writer takes the lock file and, the file read-locked,
+    // his turn, and the reader lets go: the first finds the lock file a writer's and waits.
+    const QString third = folder + QStringLiteral("/QUORIN3.INI");
+    ASSERT_EQ(make(third), 0);
+    ASSERT_EQ(stranger(third, true), 0);
+    const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    if (watch < 0)
+        GTEST_SKIP() << "no fanotify here to hold a writer at his open";
+    const auto unwatch = qScopeGuard([watch] { ::close(watch); });
+    const QByteArray thirdName = QFile::encodeName(third);
+    ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, thirdName.constData()), 0);
+    const pid_t first = ::fork();
+    if (first == 0)
+        ::_exit(BecomeUser(64001, true) && TWriteTurn(third, TLinkPolicy::Follow, 0).Busy() ? 0 : 1);
+    ASSERT_GT(first, 0);
+    fanotify_event_metadata event {};
+    pollfd ready {watch, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+    ASSERT_EQ(::read(watch, &event, sizeof event), ssize_t(sizeof event));
+    EXPECT_EQ(event.pid, first);
+    ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD, thirdName.constData()), 0);
+    ASSERT_EQ(stranger(third, false), 0);
+    {
+        const auto second = [&] {
+            const auto read = reader(third);
+            return stopped(TurnHolderAsUser(64001, third));
+        }();
+        const fanotify_response allow {event.fd, FAN_ALLOW};
+        ASSERT_EQ(::write(watch, &allow, sizeof allow), ssize_t(sizeof allow));
+        ::close(event.fd);
+        int status = -1;
+        ASSERT_EQ(::waitpid(first, &status, 0), first);
+        EXPECT_EQ(status, 0) << "two writers held the turn at once";
+    }
 }
 
 // The owner's instances writing one file in a folder where anybody may make files, while a user
