@@ -95,14 +95,18 @@ struct TWriters {
     // Whether the owner of a lock file there may write the file (an owner may open his file
     // to anyone). One who may only replace it through its folder is none of its writers. A
     // lock file of the file's group was given it by a member (or by the folder's group, in which
-    // he may make files), who may write a file his group may write.
+    // he may make files), who may write a file his group may write; not where anybody may make
+    // files that take the folder's group (03777).
     bool MayOwn(const struct stat& lock) const
     {
         const uid_t uid = lock.st_uid;
+        const bool groupOfAll = (folder.st_mode & S_ISGID) && (folder.st_mode & S_IWOTH)
+                                && folder.st_gid == lock.st_gid;
         return uid == self || uid == 0 || MayOthers()
                || (uid == target.st_uid && (target.st_mode & S_IWUSR))
                || (MayGroup()
-                   && (lock.st_gid == target.st_gid || IsInGroup(uid, target.st_gid)));
+                   && ((lock.st_gid == target.st_gid && !groupOfAll)
+                       || IsInGroup(uid, target.st_gid)));
     }
     // A lock file that only writers of the file may open.
     bool MayUse(const struct stat& lock) const

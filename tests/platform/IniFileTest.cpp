@@ -711,6 +711,54 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
               std::vector<int>(2, 100));
 }
 
+// In a folder where anybody may make files and each new file takes the folder's group (03777),
+// a user outside that group who puts a name under the lock file's first (closed to all, or open
+// to the group and write-locked by him) has made no writer's lock file: the group's file is
+// written.
+TEST_F(IniFileTest, AStrangersNameInTheGroupOfAFolderOfAllIsNoTurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString folder = SharedFolder(QStringLiteral("shared"), 03777);
+    for (const mode_t mode : {mode_t(0600), mode_t(0660)}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(mode);
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        ASSERT_EQ(WriteAsUser(64001, file), 0);
+        ::unlink(lock.constData()); // as if the stranger had come first
+        const pid_t stranger = AsUser(
+            64010, false,
+            [&] {
+                const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL, mode);
+                struct flock whole {};
+                whole.l_type = F_WRLCK;
+                whole.l_whence = SEEK_SET;
+                const bool held = ::fchmod(fd, mode) == 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+                ::raise(SIGSTOP);
+                return held ? 0 : 1;
+            },
+            true);
+        const auto end = qScopeGuard([stranger] {
+            ::kill(stranger, SIGKILL);
+            ::waitpid(stranger, nullptr, 0);
+        });
+        struct stat placed {};
+        ASSERT_EQ(::lstat(lock.constData(), &placed), 0);
+        ASSERT_EQ(placed.st_uid, 64010u);
+        ASSERT_EQ(placed.st_gid, kGroup);
+        EXPECT_EQ(AsUser(64001, true,
+                         [&] {
+                             TIniFile ini(file);
+                             ini.WriteInteger("S", "k", 2);
+                             const TIniFile::TSave saved = ini.UpdateFile();
+                             ini.DiscardChanges();
+                             return saved == TIniFile::TSave::Written ? 0 : 3;
+                         }),
+                  0)
+            << "the stranger's name kept the group's write waiting";
+    }
+}
+
 // In a folder where anybody may make files, the file's writers share one turn however what
 // another user put under the lock file's name comes and goes, and a user who may only read the
 // file (with his own file under that name, or not) can neither take the turn nor let two
