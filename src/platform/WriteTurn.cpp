@@ -95,18 +95,28 @@ struct TWriters {
     // Whether the owner of a lock file there may write the file (an owner may open his file
     // to anyone). One who may only replace it through its folder is none of its writers. A
     // lock file of the file's group was given it by a member (or by the folder's group, in which
-    // he may make files), who may write a file his group may write; not where anybody may make
-    // files that take the folder's group (03777).
+    // he may make files), who may write a file his group may write. Where anybody may make files
+    // that take the folder's group (03777), only the group's list tells a member, and it is asked
+    // by every writer alike, the lock file's owner too, so that all judge it the same.
     bool MayOwn(const struct stat& lock) const
     {
         const uid_t uid = lock.st_uid;
         const bool groupOfAll = (folder.st_mode & S_ISGID) && (folder.st_mode & S_IWOTH)
                                 && folder.st_gid == lock.st_gid;
-        return uid == self || uid == 0 || MayOthers()
+        return (uid == self && !groupOfAll) || uid == 0 || MayOthers()
                || (uid == target.st_uid && (target.st_mode & S_IWUSR))
                || (MayGroup()
                    && ((lock.st_gid == target.st_gid && !groupOfAll)
                        || IsInGroup(uid, target.st_gid)));
+    }
+    // Whether a lock file this writer makes (Dress) is a writer's to all.
+    bool MayOwnMade() const
+    {
+        struct stat made {};
+        made.st_uid = self;
+        made.st_gid = MayGroup() ? target.st_gid
+                                 : (folder.st_mode & S_ISGID ? folder.st_gid : ::getegid());
+        return MayOwn(made);
     }
     // A lock file that only writers of the file may open.
     bool MayUse(const struct stat& lock) const
@@ -432,6 +442,12 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     };
     constexpr int kOpen = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::open(lock.constData(), kOpen);
+    // One whose lock file the other writers would not take for a writer's makes none: he takes
+    // the file's lock alone, as where a stranger's name stands.
+    if (fd < 0 && errno == ENOENT && sticky && !writers.MayOwnMade()) {
+        *why = HolderText();
+        return TTry::Skipped;
+    }
     if (fd < 0 && errno == ENOENT) {
         fd = MakeLockFile(folder, lock, writers, kOpen);
         if (fd < 0 && errno == EEXIST)

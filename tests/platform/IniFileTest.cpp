@@ -498,6 +498,23 @@ pid_t TurnHolderAsUser(uid_t uid, const QString& file)
         true);
 }
 
+// A user outside kGroup who may only read file, read-locks it and stops (SIGSTOP) holding it.
+pid_t ReaderAsUser(const QString& file)
+{
+    return AsUser(
+        64010, false,
+        [&] {
+            struct flock whole {};
+            whole.l_type = F_RDLCK;
+            whole.l_whence = SEEK_SET;
+            const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+            const bool held = ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+            ::raise(SIGSTOP);
+            return held ? 0 : 1;
+        },
+        true);
+}
+
 // What a write of k=1 in [S] of file by user uid (of kGroup) does: 0 written, 1 failed, 3 left
 // waiting.
 int WriteAsUser(uid_t uid, const QString& file)
@@ -759,6 +776,55 @@ TEST_F(IniFileTest, AStrangersNameInTheGroupOfAFolderOfAllIsNoTurn)
     }
 }
 
+// There a member of the group whom the group's list does not name (as the tests' users) is
+// judged alike by all writers, himself too: he gets the turn, and while he holds it, the file
+// read-locked by a reader who then goes, the owner does not take it as well.
+TEST_F(IniFileTest, InAFolderOfAllOfOneGroupAMembersTurnIsJudgedAlikeByAll)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFolder(QStringLiteral("shared"), 03777) + QStringLiteral("/QUORIN.INI");
+    ASSERT_EQ(AsUser(64001, true,
+                     [&] {
+                         const int fd = ::open(QFile::encodeName(file).constData(),
+                                               O_WRONLY | O_CREAT | O_EXCL, 0664);
+                         return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10 ? ::close(fd) : 1;
+                     }),
+              0);
+    EXPECT_EQ(AsUser(64002, true,
+                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
+              0)
+        << "the member did not get the turn";
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const auto stopped = [](pid_t pid) {
+        return qScopeGuard([pid] {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        });
+    };
+    std::optional reader(stopped(ReaderAsUser(file)));
+    const auto member = stopped(AsUser(
+        64002, true,
+        [&] {
+            const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+            const char held = turn.Held() ? 1 : 0;
+            (void)::write(told[1], &held, 1);
+            ::raise(SIGSTOP);
+            return 0;
+        },
+        true));
+    char memberHeld = 0;
+    ASSERT_EQ(::read(told[0], &memberHeld, 1), 1);
+    ::close(told[0]);
+    ::close(told[1]);
+    reader.reset();
+    const bool ownerHeld = AsUser(64001, true, [&] {
+                               return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1;
+                           }) == 0;
+    EXPECT_FALSE(memberHeld && ownerHeld) << "two writers held the turn at once";
+}
+
 // In a folder where anybody may make files, the file's writers share one turn however what
 // another user put under the lock file's name comes and goes, and a user who may only read the
 // file (with his own file under that name, or not) can neither take the turn nor let two
@@ -787,20 +853,7 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
             ::waitpid(pid, nullptr, 0);
         });
     };
-    const auto reader = [&](const QString& file) {
-        return stopped(AsUser(
-            64010, false,
-            [&] {
-                struct flock whole {};
-                whole.l_type = F_RDLCK;
-                whole.l_whence = SEEK_SET;
-                const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-                const bool held = ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
-                ::raise(SIGSTOP);
-                return held ? 0 : 1;
-            },
-            true));
-    };
+    const auto reader = [&](const QString& file) { return stopped(ReaderAsUser(file)); };
     const auto holds = [](const QString& file, const char* expected) {
         QFile written(file);
         return written.open(QIODevice::ReadOnly) && written.readAll() == expected;
