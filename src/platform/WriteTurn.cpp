@@ -96,12 +96,14 @@ struct TWriters {
     // to anyone). One who may only replace it through its folder is none of its writers. A
     // lock file of the file's group was given it by a member (or by the folder's group, in which
     // he may make files), who may write a file his group may write. Where anybody may make files
-    // that take the folder's group (03777), only the group's list tells a member, and it is asked
-    // by every writer alike, the lock file's owner too, so that all judge it the same.
+    // that take the folder's group and only their owner take them away (03777), only the group's
+    // list tells a member, and it is asked by every writer alike, the lock file's owner too, so
+    // that all judge it the same.
     bool MayOwn(const struct stat& lock) const
     {
         const uid_t uid = lock.st_uid;
-        const bool groupOfAll = (folder.st_mode & S_ISGID) && (folder.st_mode & S_IWOTH)
+        const bool groupOfAll = (folder.st_mode & (S_ISVTX | S_ISGID | S_IWOTH))
+                                    == (S_ISVTX | S_ISGID | S_IWOTH)
                                 && folder.st_gid == lock.st_gid;
         return (uid == self && !groupOfAll) || uid == 0 || MayOthers()
                || (uid == target.st_uid && (target.st_mode & S_IWUSR))

@@ -823,6 +823,14 @@ TEST_F(IniFileTest, InAFolderOfAllOfOneGroupAMembersTurnIsJudgedAlikeByAll)
                                return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1;
                            }) == 0;
     EXPECT_FALSE(memberHeld && ownerHeld) << "two writers held the turn at once";
+
+    // Where anybody may take names away (02777), the group of a name still tells a member.
+    const QString open = SharedFolder(QStringLiteral("open"), 02777) + QStringLiteral("/QUORIN.INI");
+    ASSERT_EQ(AsUser(64001, true,
+                     [&] { return ::close(::open(QFile::encodeName(open).constData(),
+                                                 O_WRONLY | O_CREAT | O_EXCL, 0664)); }),
+              0);
+    EXPECT_EQ(WriteAsUser(64002, open), 0) << "1: failed, 3: left waiting";
 }
 
 // In a folder where anybody may make files, the file's writers share one turn however what
