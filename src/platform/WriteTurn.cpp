@@ -589,6 +589,12 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         if (errno != ENOENT)
             return failed(errno);
         writers.target = writers.folder;
+        // Where only a file's owner may replace it (a folder with the sticky bit), the file this
+        // writer makes is his alone to write: no one else's name there is a writer's.
+        if (TurnOnFile(writers.folder)) {
+            writers.target.st_uid = writers.self;
+            writers.target.st_mode = S_IRUSR | S_IWUSR;
+        }
     }
     // Whoever may not write the file takes no turn on it.
     if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,

@@ -5,7 +5,8 @@
 // the file, so that a turn only opens, judges and locks it (the name is checked after the lock,
 // so a writer that locked a lock file taken away meanwhile tries again). Only those who may write
 // the file may open it: its owner, the file's group when that group may write the file, and
-// everybody when everybody may (a missing file: those who may make it in its folder). It is
+// everybody when everybody may (a missing file: those who may make it in its folder; in a folder
+// with the sticky bit its maker alone). It is
 // made unnamed, given that owner (root makes it the file's owner's), group and permissions, and
 // only then named, so that no writer finds one he may not open. Anything else under the name
 // (another user put it there first, a link, a folder, a second name of a file, a lock file the

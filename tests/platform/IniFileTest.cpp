@@ -728,6 +728,26 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
               std::vector<int>(2, 100));
 }
 
+// Where only its owner may replace a file (01777, 03777), a name another user put under the lock
+// file's before the settings file was made is no writer's: the owner's first write goes through.
+TEST_F(IniFileTest, AStrangersNameBeforeTheFileInAFolderOfAllIsNoTurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    for (const mode_t mode : {mode_t(01777), mode_t(03777)}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        const QString file =
+            SharedFolder(QStringLiteral("shared%1").arg(mode), mode) + QStringLiteral("/QUORIN.INI");
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        ASSERT_EQ(AsUser(64010, false,
+                         [&] {
+                             return ::close(::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL, 0600));
+                         }),
+                  0);
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    }
+}
+
 // In a folder where anybody may make files and each new file takes the folder's group (03777),
 // a user outside that group who puts a name under the lock file's first (closed to all, or open
 // to the group and write-locked by him) has made no writer's lock file: the group's file is
