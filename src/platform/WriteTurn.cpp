@@ -494,8 +494,10 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     }
     if (!writers.MayUse(opened)) {
         // One that replaced another keeps the turn of whoever still holds the old one, also
-        // once the file's permissions no longer fit it: it goes only when nobody does.
-        if (S_ISREG(opened.st_mode) && opened.st_size > 0 && !ReplacedOneFree(fd)) {
+        // once the file's permissions no longer fit it: it goes only when nobody does. Where
+        // only its owner may take a name away (sticky) nothing is replaced: a file there that
+        // holds a name is another user's, and holds nobody back.
+        if (!sticky && S_ISREG(opened.st_mode) && opened.st_size > 0 && !ReplacedOneFree(fd)) {
             ::close(fd);
             *why = HolderText();
             return TTry::Busy;

@@ -37,6 +37,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -636,13 +637,18 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
         GTEST_SKIP() << "acting as other users needs root";
     Put("target", "[mine]\r\nx=1\r\n");
     // HeldFile: one the file's writers may open, on which he holds a lock while they write.
-    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName, HeldFile };
-    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile,    TKind::Folder,  TKind::Socket,
-                           TKind::Link,     TKind::SecondName, TKind::HeldFile};
+    // NotedFile: one they may open, holding the name /proc/locks gives a file of his he holds a
+    // lock on, as a lock file that replaced another holds the old one's (only where nothing is
+    // replaced: where he may take names away, he may take the file itself away as well).
+    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName, HeldFile, NotedFile };
+    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile,    TKind::Folder,   TKind::Socket,
+                           TKind::Link,     TKind::SecondName, TKind::HeldFile, TKind::NotedFile};
     for (const bool sticky : {false, true}) {
         const QString folder = sticky ? SharedFolder(QStringLiteral("shared"), 01777)
                                       : SharedFolder(QStringLiteral("Gruppe"), 02775);
         for (const TKind kind : kinds) {
+            if (kind == TKind::NotedFile && !sticky)
+                continue;
             SCOPED_TRACE(testing::Message() << (sticky ? "sticky " : "group ") << int(kind));
             const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(int(kind));
             const QByteArray name = QFile::encodeName(file);
@@ -657,7 +663,7 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                             : 1;
                              }),
                       0);
-            const bool holds = kind == TKind::HeldFile;
+            const bool holds = kind == TKind::HeldFile || kind == TKind::NotedFile;
             const pid_t placed = AsUser(64002, true,
                              [&] {
                                  const QByteArray own = lock + ".own";
@@ -694,6 +700,24 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                                        && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
                                      ::raise(SIGSTOP);
                                      return held ? 0 : 1;
+                                 }
+                                 case TKind::NotedFile: {
+                                     const int noted = ::open(own.constData(), O_RDWR | O_CREAT, 0600);
+                                     struct flock whole {};
+                                     whole.l_type = F_WRLCK;
+                                     whole.l_whence = SEEK_SET;
+                                     struct stat of {};
+                                     const bool held = ::fcntl(noted, F_OFD_SETLK, &whole) == 0
+                                                       && ::fstat(noted, &of) == 0;
+                                     char note[64];
+                                     const int length = std::snprintf(
+                                         note, sizeof note, "%02x:%02x:%llu", major(of.st_dev),
+                                         minor(of.st_dev), static_cast<unsigned long long>(of.st_ino));
+                                     const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0666);
+                                     const bool wrote = ::fchmod(fd, 0666) == 0
+                                                         && ::write(fd, note, size_t(length)) == length;
+                                     ::raise(SIGSTOP);
+                                     return held && wrote ? 0 : 1;
                                  }
                                  }
                                  return 1;
