@@ -160,10 +160,12 @@ bool TurnOnFile(const struct stat& folder)
 }
 
 // Takes away what stands under the lock file's name, seen as a stranger (not a lock file that
-// only the file's writers may open), when this writer may remove it; false when it stays. None
-// of the file's writers holds one (whoever may open it is no writer, or its permissions no
-// longer are those of the file's writers), except where this writer opened one of a writer's
-// (fd, else -1): then only when it could take its lock, so that a holder keeps what it holds.
+// only the file's writers may open), when this writer may remove it; false when it stays. The
+// caller holds it open, so that no file made meanwhile gets the number by which it is found
+// still there. None of the file's writers holds one (whoever may open it is no writer, or its
+// permissions no longer are those of the file's writers), except where this writer opened one of
+// a writer's (fd, else -1): then only when it could take its lock, so that a holder keeps what it
+// holds.
 bool RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
 {
     struct stat now {};
@@ -461,9 +463,15 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     }
     if (fd < 0) {
         const int cause = errno;
-        // Whatever stands under the name and could not be opened is judged as it stands.
+        // Whatever stands under the name and could not be opened is judged as it stands, held
+        // (O_PATH) while it is: a file made meanwhile never gets its number, by which it is
+        // found still there when it is taken away or replaced.
+        const int pinned = ::open(lock.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (pinned < 0)
+            return TTry::Again;
+        const auto unpin = qScopeGuard([pinned] { ::close(pinned); });
         struct stat named {};
-        if (::lstat(lock.constData(), &named) != 0)
+        if (::fstat(pinned, &named) != 0)
             return TTry::Again;
         if (!writers.MayUse(named))
             return stranger(named, -1);

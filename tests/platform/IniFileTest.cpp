@@ -33,7 +33,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/fanotify.h>
+#include <sys/mount.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1037,6 +1039,96 @@ TEST_F(IniFileTest, InAFolderOfAllAReaderRetakingHisLockLosesNoWritersKeys)
                                               ::_exit(2);
                                       }),
               std::vector<int>(2, kRounds));
+}
+
+// A writer who judges a stranger's name under the lock file's that he may not open holds it while
+// he does: the stranger takes it away meanwhile and another writer makes the lock file, which a
+// file system may give the number the name had (ext4 does, unless a lower one was freed just
+// then: tried up to three times until it did); the first writer then takes that lock file for
+// the stranger's name no more, nor away from the writer who holds it. He is held while he asks
+// the user database of the stranger's group (a copy of it bound over it in his own mount
+// namespace, his open of it stopped by a fanotify permission event).
+TEST_F(IniFileTest, AWriterTakesAwayNoLockFileMadeWhereTheStrangersNameHeJudgedWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/etc/passwd"), Path("passwd")));
+    const QByteArray users = QFile::encodeName(Path("passwd"));
+    const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    if (watch < 0)
+        GTEST_SKIP() << "no fanotify here to hold a writer at his open";
+    const auto unwatch = qScopeGuard([watch] { ::close(watch); });
+    const auto stopped = [](pid_t pid) {
+        return qScopeGuard([pid] {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        });
+    };
+    bool numberPassed = false;
+    for (int attempt = 0; attempt < 3 && !numberPassed; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const QString file = SharedFolder(QStringLiteral("shared%1").arg(attempt), 01777)
+                             + QStringLiteral("/QUORIN.INI");
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        // Open to the group: the group of the stranger's name is asked of the database.
+        ASSERT_EQ(AsUser(64001, true,
+                         [&] { return ::close(::open(QFile::encodeName(file).constData(),
+                                                     O_WRONLY | O_CREAT | O_EXCL, 0664)); }),
+                  0);
+        ASSERT_EQ(AsUser(64011, false,
+                         [&] {
+                             return ::close(::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL, 0600));
+                         }),
+                  0);
+        struct stat name {};
+        ASSERT_EQ(::lstat(lock.constData(), &name), 0);
+        ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, users.constData()), 0);
+        int bound[2];
+        ASSERT_EQ(::pipe(bound), 0);
+        const pid_t first = ::fork();
+        if (first == 0) {
+            const char ready =
+                ::unshare(CLONE_NEWNS) == 0
+                && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && ::mount(users.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0;
+            (void)::write(bound[1], &ready, 1);
+            ::_exit(ready && BecomeUser(64001, true)
+                            && TWriteTurn(file, TLinkPolicy::Follow, 0).Busy()
+                        ? 0
+                        : 1);
+        }
+        ASSERT_GT(first, 0);
+        int status = -1;
+        auto end = qScopeGuard([first, &status] {
+            ::kill(first, SIGKILL);
+            ::waitpid(first, &status, 0);
+        });
+        char ready = 0;
+        ASSERT_EQ(::read(bound[0], &ready, 1), 1);
+        ::close(bound[0]);
+        ::close(bound[1]);
+        if (!ready)
+            GTEST_SKIP() << "no mount namespace here to bind the user database in";
+        fanotify_event_metadata event {};
+        pollfd asked {watch, POLLIN, 0};
+        ASSERT_EQ(::poll(&asked, 1, 10000), 1) << "the writer did not ask the user database";
+        ASSERT_EQ(::read(watch, &event, sizeof event), ssize_t(sizeof event));
+        EXPECT_EQ(event.pid, first);
+        ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD, users.constData()), 0);
+        ASSERT_EQ(AsUser(64011, false, [&] { return ::unlink(lock.constData()); }), 0);
+        // The second writer holds the lock file alone, the file read-locked by a reader.
+        const auto read = stopped(ReaderAsUser(file));
+        const auto second = stopped(TurnHolderAsUser(64001, file));
+        struct stat made {};
+        ASSERT_EQ(::lstat(lock.constData(), &made), 0);
+        numberPassed = made.st_ino == name.st_ino;
+        const fanotify_response allow {event.fd, FAN_ALLOW};
+        ASSERT_EQ(::write(watch, &allow, sizeof allow), ssize_t(sizeof allow));
+        ::close(event.fd);
+        ASSERT_EQ(::waitpid(first, &status, 0), first);
+        end.dismiss();
+        EXPECT_EQ(status, 0) << "two writers held the turn at once";
+    }
 }
 
 // A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root
