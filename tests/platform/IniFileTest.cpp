@@ -71,6 +71,11 @@ protected:
         EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
         return folder;
     }
+    // A settings file's name in such a folder.
+    QString SharedFile(const QString& folder, mode_t mode) const
+    {
+        return SharedFolder(folder, mode) + QStringLiteral("/QUORIN.INI");
+    }
 
     void Put(const QString& name, const QByteArray& bytes) const
     {
@@ -531,6 +536,42 @@ int WriteAsUser(uid_t uid, const QString& file)
     });
 }
 
+// The lock file of file, as its writers name it.
+QByteArray LockOf(const QString& file)
+{
+    return QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+}
+
+// A new file of user uid (of kGroup) holding k=0 in [S], with the permissions mode: 0 when made.
+int MakeAsUser(uid_t uid, const QString& file, mode_t mode)
+{
+    return AsUser(uid, true, [&] {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL, mode);
+        return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10 && ::fchmod(fd, mode) == 0
+                   ? ::close(fd)
+                   : 1;
+    });
+}
+
+// A user outside kGroup puts a file of his, closed to all others, under the name of file's lock
+// file (put; he opens what stands there), or takes away what stands there: 0 when done.
+int StrangersName(const QString& file, bool put, uid_t stranger = 64010)
+{
+    const QByteArray lock = LockOf(file);
+    return AsUser(stranger, false, [&] {
+        return put ? ::close(::open(lock.constData(), O_RDWR | O_CREAT, 0600)) : ::unlink(lock.constData());
+    });
+}
+
+// Ends the stopped process pid at the end of the scope.
+auto Stopped(pid_t pid)
+{
+    return qScopeGuard([pid] {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    });
+}
+
 // Two users of one group with umask 002, and a settings file in the group's folder (2775):
 // both take turns on it and keep each other's keys. A user outside the group, who may read the
 // file, can neither take its turn nor open the lock file while a writer holds it.
@@ -557,7 +598,7 @@ TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
         ::kill(holder, SIGKILL);
         ::waitpid(holder, nullptr, 0);
     });
-    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    const QByteArray lock = LockOf(file);
     ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(lock))) << "the holder took no turn";
     EXPECT_EQ(AsUser(64010, false,
                      [&] {
@@ -654,17 +695,8 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
             SCOPED_TRACE(testing::Message() << (sticky ? "sticky " : "group ") << int(kind));
             const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(int(kind));
             const QByteArray name = QFile::encodeName(file);
-            const QByteArray lock =
-                QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
-            ASSERT_EQ(AsUser(64001, true,
-                             [&] {
-                                 const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0644);
-                                 return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10
-                                                && ::fchmod(fd, 0644) == 0 && ::close(fd) == 0
-                                            ? 0
-                                            : 1;
-                             }),
-                      0);
+            const QByteArray lock = LockOf(file);
+            ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
             const bool holds = kind == TKind::HeldFile || kind == TKind::NotedFile;
             const pid_t placed = AsUser(64002, true,
                              [&] {
@@ -762,14 +794,8 @@ TEST_F(IniFileTest, AStrangersNameBeforeTheFileInAFolderOfAllIsNoTurn)
         GTEST_SKIP() << "acting as other users needs root";
     for (const mode_t mode : {mode_t(01777), mode_t(03777)}) {
         SCOPED_TRACE(testing::Message() << std::oct << mode);
-        const QString file =
-            SharedFolder(QStringLiteral("shared%1").arg(mode), mode) + QStringLiteral("/QUORIN.INI");
-        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
-        ASSERT_EQ(AsUser(64010, false,
-                         [&] {
-                             return ::close(::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL, 0600));
-                         }),
-                  0);
+        const QString file = SharedFile(QStringLiteral("shared%1").arg(mode), mode);
+        ASSERT_EQ(StrangersName(file, true), 0);
         EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
     }
 }
@@ -786,7 +812,7 @@ TEST_F(IniFileTest, AStrangersNameInTheGroupOfAFolderOfAllIsNoTurn)
     for (const mode_t mode : {mode_t(0600), mode_t(0660)}) {
         SCOPED_TRACE(testing::Message() << std::oct << mode);
         const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(mode);
-        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        const QByteArray lock = LockOf(file);
         ASSERT_EQ(WriteAsUser(64001, file), 0);
         ::unlink(lock.constData()); // as if the stranger had come first
         const pid_t stranger = AsUser(
@@ -801,10 +827,7 @@ TEST_F(IniFileTest, AStrangersNameInTheGroupOfAFolderOfAllIsNoTurn)
                 return held ? 0 : 1;
             },
             true);
-        const auto end = qScopeGuard([stranger] {
-            ::kill(stranger, SIGKILL);
-            ::waitpid(stranger, nullptr, 0);
-        });
+        const auto end = Stopped(stranger);
         struct stat placed {};
         ASSERT_EQ(::lstat(lock.constData(), &placed), 0);
         ASSERT_EQ(placed.st_uid, 64010u);
@@ -829,28 +852,16 @@ TEST_F(IniFileTest, InAFolderOfAllOfOneGroupAMembersTurnIsJudgedAlikeByAll)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFolder(QStringLiteral("shared"), 03777) + QStringLiteral("/QUORIN.INI");
-    ASSERT_EQ(AsUser(64001, true,
-                     [&] {
-                         const int fd = ::open(QFile::encodeName(file).constData(),
-                                               O_WRONLY | O_CREAT | O_EXCL, 0664);
-                         return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10 ? ::close(fd) : 1;
-                     }),
-              0);
+    const QString file = SharedFile(QStringLiteral("shared"), 03777);
+    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
     EXPECT_EQ(AsUser(64002, true,
                      [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
               0)
         << "the member did not get the turn";
     int told[2];
     ASSERT_EQ(::pipe(told), 0);
-    const auto stopped = [](pid_t pid) {
-        return qScopeGuard([pid] {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        });
-    };
-    std::optional reader(stopped(ReaderAsUser(file)));
-    const auto member = stopped(AsUser(
+    std::optional reader(Stopped(ReaderAsUser(file)));
+    const auto member = Stopped(AsUser(
         64002, true,
         [&] {
             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
@@ -871,11 +882,8 @@ TEST_F(IniFileTest, InAFolderOfAllOfOneGroupAMembersTurnIsJudgedAlikeByAll)
     EXPECT_FALSE(memberHeld && ownerHeld) << "two writers held the turn at once";
 
     // Where anybody may take names away (02777), the group of a name still tells a member.
-    const QString open = SharedFolder(QStringLiteral("open"), 02777) + QStringLiteral("/QUORIN.INI");
-    ASSERT_EQ(AsUser(64001, true,
-                     [&] { return ::close(::open(QFile::encodeName(open).constData(),
-                                                 O_WRONLY | O_CREAT | O_EXCL, 0664)); }),
-              0);
+    const QString open = SharedFile(QStringLiteral("open"), 02777);
+    ASSERT_EQ(MakeAsUser(64001, open, 0664), 0);
     EXPECT_EQ(WriteAsUser(64002, open), 0) << "1: failed, 3: left waiting";
 }
 
@@ -888,26 +896,8 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     const QString folder = SharedFolder(QStringLiteral("shared"), 01777);
-    const auto make = [&](const QString& file) {
-        return AsUser(64001, true, [&] {
-            const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT, 0644);
-            return fd >= 0 && ::write(fd, "[S]\r\nk=0\r\n", 10) == 10 ? ::close(fd) : 1;
-        });
-    };
-    const auto stranger = [&](const QString& file, bool put) {
-        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
-        return AsUser(64010, false, [&] {
-            return put ? ::close(::open(lock.constData(), O_RDWR | O_CREAT, 0600))
-                       : ::unlink(lock.constData());
-        });
-    };
-    const auto stopped = [](pid_t pid) {
-        return qScopeGuard([pid] {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        });
-    };
-    const auto reader = [&](const QString& file) { return stopped(ReaderAsUser(file)); };
+    const auto make = [](const QString& file) { return MakeAsUser(64001, file, 0644); };
+    const auto reader = [](const QString& file) { return Stopped(ReaderAsUser(file)); };
     const auto holds = [](const QString& file, const char* expected) {
         QFile written(file);
         return written.open(QIODevice::ReadOnly) && written.readAll() == expected;
@@ -919,18 +909,18 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
     };
     const QString file = folder + QStringLiteral("/QUORIN.INI");
     ASSERT_EQ(make(file), 0);
-    ASSERT_EQ(stranger(file, true), 0);
+    ASSERT_EQ(StrangersName(file, true), 0);
     {
-        const auto end = stopped(TurnHolderAsUser(64001, file));
-        ASSERT_EQ(stranger(file, false), 0);
+        const auto end = Stopped(TurnHolderAsUser(64001, file));
+        ASSERT_EQ(StrangersName(file, false), 0);
         EXPECT_TRUE(secondWriterWaits(file)) << "two writers held the turn at once";
     }
     // The writers' lock file stands now, and no stranger may take its name.
-    EXPECT_NE(stranger(file, true), 0);
+    EXPECT_NE(StrangersName(file, true), 0);
     {
         const auto read = reader(file);
         {
-            const auto end = stopped(TurnHolderAsUser(64001, file));
+            const auto end = Stopped(TurnHolderAsUser(64001, file));
             EXPECT_TRUE(secondWriterWaits(file))
                 << "two writers held the turn at once while a reader read-locked the file";
         }
@@ -941,7 +931,7 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
     // until either goes.
     const QString other = folder + QStringLiteral("/QUORIN2.INI");
     ASSERT_EQ(make(other), 0);
-    ASSERT_EQ(stranger(other, true), 0);
+    ASSERT_EQ(StrangersName(other, true), 0);
     {
         const auto read = reader(other);
         EXPECT_EQ(WriteAsUser(64001, other), 3) << "0: written without a turn, 1: failed";
@@ -955,7 +945,7 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
     // his turn, and the reader lets go: the first finds the lock file a writer's and waits.
     const QString third = folder + QStringLiteral("/QUORIN3.INI");
     ASSERT_EQ(make(third), 0);
-    ASSERT_EQ(stranger(third, true), 0);
+    ASSERT_EQ(StrangersName(third, true), 0);
     const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
     if (watch < 0)
         GTEST_SKIP() << "no fanotify here to hold a writer at his open";
@@ -972,11 +962,11 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
     ASSERT_EQ(::read(watch, &event, sizeof event), ssize_t(sizeof event));
     EXPECT_EQ(event.pid, first);
     ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD, thirdName.constData()), 0);
-    ASSERT_EQ(stranger(third, false), 0);
+    ASSERT_EQ(StrangersName(third, false), 0);
     {
         const auto second = [&] {
             const auto read = reader(third);
-            return stopped(TurnHolderAsUser(64001, third));
+            return Stopped(TurnHolderAsUser(64001, third));
         }();
         const fanotify_response allow {event.fd, FAN_ALLOW};
         ASSERT_EQ(::write(watch, &allow, sizeof allow), ssize_t(sizeof allow));
@@ -994,15 +984,11 @@ TEST_F(IniFileTest, InAFolderOfAllAReaderRetakingHisLockLosesNoWritersKeys)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFolder(QStringLiteral("shared"), 01777) + QStringLiteral("/QUORIN.INI");
+    const QString file = SharedFile(QStringLiteral("shared"), 01777);
     const QByteArray name = QFile::encodeName(file);
-    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
-    ASSERT_EQ(AsUser(64001, true,
-                     [&] { return ::close(::open(name.constData(), O_WRONLY | O_CREAT, 0644)); }),
-              0);
-    ASSERT_EQ(AsUser(64010, false,
-                     [&] { return ::close(::open(lock.constData(), O_RDWR | O_CREAT, 0600)); }),
-              0);
+    const QByteArray lock = LockOf(file);
+    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+    ASSERT_EQ(StrangersName(file, true), 0);
     const pid_t reader = ::fork();
     ASSERT_GE(reader, 0);
     if (reader == 0) {
@@ -1028,10 +1014,7 @@ TEST_F(IniFileTest, InAFolderOfAllAReaderRetakingHisLockLosesNoWritersKeys)
             ::usleep(20);
         }
     }
-    const auto end = qScopeGuard([reader] {
-        ::kill(reader, SIGKILL);
-        ::waitpid(reader, nullptr, 0);
-    });
+    const auto end = Stopped(reader);
     constexpr int kRounds = 60;
     EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
                                       [](int) {
@@ -1058,28 +1041,14 @@ TEST_F(IniFileTest, AWriterTakesAwayNoLockFileMadeWhereTheStrangersNameHeJudgedW
     if (watch < 0)
         GTEST_SKIP() << "no fanotify here to hold a writer at his open";
     const auto unwatch = qScopeGuard([watch] { ::close(watch); });
-    const auto stopped = [](pid_t pid) {
-        return qScopeGuard([pid] {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        });
-    };
     bool numberPassed = false;
     for (int attempt = 0; attempt < 3 && !numberPassed; ++attempt) {
         SCOPED_TRACE(attempt);
-        const QString file = SharedFolder(QStringLiteral("shared%1").arg(attempt), 01777)
-                             + QStringLiteral("/QUORIN.INI");
-        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        const QString file = SharedFile(QStringLiteral("shared%1").arg(attempt), 01777);
+        const QByteArray lock = LockOf(file);
         // Open to the group: the group of the stranger's name is asked of the database.
-        ASSERT_EQ(AsUser(64001, true,
-                         [&] { return ::close(::open(QFile::encodeName(file).constData(),
-                                                     O_WRONLY | O_CREAT | O_EXCL, 0664)); }),
-                  0);
-        ASSERT_EQ(AsUser(64011, false,
-                         [&] {
-                             return ::close(::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL, 0600));
-                         }),
-                  0);
+        ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+        ASSERT_EQ(StrangersName(file, true, 64011), 0);
         struct stat name {};
         ASSERT_EQ(::lstat(lock.constData(), &name), 0);
         ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, users.constData()), 0);
@@ -1115,10 +1084,10 @@ TEST_F(IniFileTest, AWriterTakesAwayNoLockFileMadeWhereTheStrangersNameHeJudgedW
         ASSERT_EQ(::read(watch, &event, sizeof event), ssize_t(sizeof event));
         EXPECT_EQ(event.pid, first);
         ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD, users.constData()), 0);
-        ASSERT_EQ(AsUser(64011, false, [&] { return ::unlink(lock.constData()); }), 0);
+        ASSERT_EQ(StrangersName(file, false, 64011), 0);
         // The second writer holds the lock file alone, the file read-locked by a reader.
-        const auto read = stopped(ReaderAsUser(file));
-        const auto second = stopped(TurnHolderAsUser(64001, file));
+        const auto read = Stopped(ReaderAsUser(file));
+        const auto second = Stopped(TurnHolderAsUser(64001, file));
         struct stat made {};
         ASSERT_EQ(::lstat(lock.constData(), &made), 0);
         numberPassed = made.st_ino == name.st_ino;
@@ -1182,7 +1151,7 @@ TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
         GTEST_SKIP() << "acting as other users needs root";
     const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
     const QByteArray name = QFile::encodeName(file);
-    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    const QByteArray lock = LockOf(file);
     const QByteArray next = lock + "-next";
     enum class TCase { Killed, Stopped, ReplacerKilled };
     for (const TCase c : {TCase::Killed, TCase::Stopped, TCase::ReplacerKilled}) {
@@ -1413,7 +1382,7 @@ TEST_F(IniFileTest, EachTurnShowsOnTheLockFileThatStays)
 {
     Put("turns.ini", "[A]\r\nk=1\r\n");
     const QString file = Path("turns.ini");
-    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    const QByteArray lock = LockOf(file);
     QByteArray marks[2];
     ino_t inodes[2] {};
     for (int turn = 0; turn < 2; ++turn) {
@@ -1436,7 +1405,7 @@ TEST_F(IniFileTest, TheEndsWaitEndsWhileTheTurnStillPasses)
     Put("busy.ini", "[A]\r\nk=1\r\n");
     const QString file = Path("busy.ini");
     const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
-    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    const QByteArray lock = LockOf(file);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t holder = ::fork();
