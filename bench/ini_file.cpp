@@ -18,9 +18,13 @@
 // (the history written at each open) wrote the file in between, so the write merges into the
 // file as it is then; merge 0: it did not.
 // The file is written to the disk each time (the options change), in the file's write turn.
+// SettingsWriteAtCloseInStickyFolder: the same with the file in a folder where anybody may make
+// files and only their owner remove them (01777 under the temporary folder, as /tmp), where the
+// writer takes the file's own lock as well.
 //
 // WriteTurn: the settings file's write turn taken and given back alone (its lock file made,
 // judged, locked and removed); only where the turn is the file's own (platform/WriteTurn.h).
+// WriteTurnInStickyFolder: the same in such a folder.
 //
 // Run (Release build): build/release/bench_ini_file
 
@@ -36,6 +40,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <memory>
 #include <type_traits>
@@ -172,10 +178,20 @@ bool Written(TResult result)
         return result == TResult::Written;
 }
 
-void BM_SettingsWriteAtClose(benchmark::State& state)
+// A temporary folder; with sticky, one anybody may make files in and only their owner remove
+// them from (01777).
+bool MakeFolder(const QTemporaryDir& dir, bool sticky)
+{
+    return dir.isValid()
+           && (!sticky || ::chmod(QFile::encodeName(dir.path()).constData(), 01777) == 0);
+}
+
+void SettingsWriteAtClose(benchmark::State& state, bool sticky)
 {
     ResetContext();
     QTemporaryDir dir;
+    if (!MakeFolder(dir, sticky))
+        state.SkipWithError("no folder");
     const QString path = WriteSettings(dir, int(state.range(1)));
     const bool merge = state.range(0) != 0;
     int round = 0;
@@ -213,13 +229,26 @@ void BM_SettingsWriteAtClose(benchmark::State& state)
     }
 }
 
+void BM_SettingsWriteAtClose(benchmark::State& state)
+{
+    SettingsWriteAtClose(state, false);
+}
+
+void BM_SettingsWriteAtCloseInStickyFolder(benchmark::State& state)
+{
+    SettingsWriteAtClose(state, true);
+}
+
 BENCHMARK(BM_SettingsWriteAtClose)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsWriteAtCloseInStickyFolder)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 #if __has_include("platform/WriteTurn.h")
-void BM_WriteTurn(benchmark::State& state)
+void WriteTurn(benchmark::State& state, bool sticky)
 {
     ResetContext();
     QTemporaryDir dir;
+    if (!MakeFolder(dir, sticky))
+        state.SkipWithError("no folder");
     const QString path = WriteSettings(dir, 10);
     for (auto _ : state) {
         const TWriteTurn turn(path, TLinkPolicy::Follow, 0);
@@ -228,7 +257,18 @@ void BM_WriteTurn(benchmark::State& state)
     }
 }
 
+void BM_WriteTurn(benchmark::State& state)
+{
+    WriteTurn(state, false);
+}
+
+void BM_WriteTurnInStickyFolder(benchmark::State& state)
+{
+    WriteTurn(state, true);
+}
+
 BENCHMARK(BM_WriteTurn)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteTurnInStickyFolder)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 #endif
 
 } // namespace
