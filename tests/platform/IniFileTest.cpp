@@ -572,6 +572,77 @@ auto Stopped(pid_t pid)
     });
 }
 
+// A process of its own running body (its outcome its exit code), held at its first open of path
+// (a fanotify permission event) until let go; killed at the end unless it ended.
+class THeldAtOpen {
+public:
+    THeldAtOpen(const QByteArray& path, const std::function<int()>& body)
+        : m_path(path)
+        , m_watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY))
+    {
+        if (m_watch < 0
+            || ::fanotify_mark(m_watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.constData()) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0)
+            ::_exit(body());
+    }
+    ~THeldAtOpen()
+    {
+        if (m_watch >= 0)
+            ::close(m_watch); // lets whoever is held go on
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    THeldAtOpen(const THeldAtOpen&) = delete;
+    THeldAtOpen& operator=(const THeldAtOpen&) = delete;
+
+    // False where fanotify is not allowed.
+    bool Valid() const { return m_pid > 0; }
+    // Whether it is held now (waited for at most 10 s); others' opens go on, and once it is
+    // held, path is no longer watched.
+    bool Held()
+    {
+        const QDeadlineTimer deadline(10000);
+        for (;;) {
+            pollfd ready {m_watch, POLLIN, 0};
+            if (::poll(&ready, 1, int(deadline.remainingTime())) != 1
+                || ::read(m_watch, &m_event, sizeof m_event) != ssize_t(sizeof m_event))
+                return false;
+            if (m_event.pid == m_pid)
+                return ::fanotify_mark(m_watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD,
+                                       m_path.constData())
+                       == 0;
+            LetGo();
+        }
+    }
+    // Lets it go on and waits for its end: its exit status.
+    int Ended()
+    {
+        LetGo();
+        int status = -1;
+        if (::waitpid(m_pid, &status, 0) == m_pid)
+            m_pid = -1;
+        return status;
+    }
+
+private:
+    void LetGo()
+    {
+        const fanotify_response allow {m_event.fd, FAN_ALLOW};
+        (void)::write(m_watch, &allow, sizeof allow);
+        ::close(m_event.fd);
+        m_event.fd = -1;
+    }
+
+    QByteArray m_path;
+    int m_watch;
+    pid_t m_pid = -1;
+    fanotify_event_metadata m_event {};
+};
+
 // Two users of one group with umask 002, and a settings file in the group's folder (2775):
 // both take turns on it and keep each other's keys. A user outside the group, who may read the
 // file, can neither take its turn nor open the lock file while a writer holds it.
@@ -946,34 +1017,19 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
     const QString third = folder + QStringLiteral("/QUORIN3.INI");
     ASSERT_EQ(make(third), 0);
     ASSERT_EQ(StrangersName(third, true), 0);
-    const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
-    if (watch < 0)
+    THeldAtOpen first(QFile::encodeName(third), [&] {
+        return BecomeUser(64001, true) && TWriteTurn(third, TLinkPolicy::Follow, 0).Busy() ? 0 : 1;
+    });
+    if (!first.Valid())
         GTEST_SKIP() << "no fanotify here to hold a writer at his open";
-    const auto unwatch = qScopeGuard([watch] { ::close(watch); });
-    const QByteArray thirdName = QFile::encodeName(third);
-    ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, thirdName.constData()), 0);
-    const pid_t first = ::fork();
-    if (first == 0)
-        ::_exit(BecomeUser(64001, true) && TWriteTurn(third, TLinkPolicy::Follow, 0).Busy() ? 0 : 1);
-    ASSERT_GT(first, 0);
-    fanotify_event_metadata event {};
-    pollfd ready {watch, POLLIN, 0};
-    ASSERT_EQ(::poll(&ready, 1, 10000), 1);
-    ASSERT_EQ(::read(watch, &event, sizeof event), ssize_t(sizeof event));
-    EXPECT_EQ(event.pid, first);
-    ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD, thirdName.constData()), 0);
+    ASSERT_TRUE(first.Held());
     ASSERT_EQ(StrangersName(third, false), 0);
     {
         const auto second = [&] {
             const auto read = reader(third);
             return Stopped(TurnHolderAsUser(64001, third));
         }();
-        const fanotify_response allow {event.fd, FAN_ALLOW};
-        ASSERT_EQ(::write(watch, &allow, sizeof allow), ssize_t(sizeof allow));
-        ::close(event.fd);
-        int status = -1;
-        ASSERT_EQ(::waitpid(first, &status, 0), first);
-        EXPECT_EQ(status, 0) << "two writers held the turn at once";
+        EXPECT_EQ(first.Ended(), 0) << "two writers held the turn at once";
     }
 }
 
@@ -1037,10 +1093,6 @@ TEST_F(IniFileTest, AWriterTakesAwayNoLockFileMadeWhereTheStrangersNameHeJudgedW
         GTEST_SKIP() << "acting as other users needs root";
     ASSERT_TRUE(QFile::copy(QStringLiteral("/etc/passwd"), Path("passwd")));
     const QByteArray users = QFile::encodeName(Path("passwd"));
-    const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
-    if (watch < 0)
-        GTEST_SKIP() << "no fanotify here to hold a writer at his open";
-    const auto unwatch = qScopeGuard([watch] { ::close(watch); });
     bool numberPassed = false;
     for (int attempt = 0; attempt < 3 && !numberPassed; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -1051,39 +1103,27 @@ TEST_F(IniFileTest, AWriterTakesAwayNoLockFileMadeWhereTheStrangersNameHeJudgedW
         ASSERT_EQ(StrangersName(file, true, 64011), 0);
         struct stat name {};
         ASSERT_EQ(::lstat(lock.constData(), &name), 0);
-        ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, users.constData()), 0);
         int bound[2];
         ASSERT_EQ(::pipe(bound), 0);
-        const pid_t first = ::fork();
-        if (first == 0) {
+        THeldAtOpen first(users, [&] {
             const char ready =
                 ::unshare(CLONE_NEWNS) == 0
                 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
                 && ::mount(users.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0;
             (void)::write(bound[1], &ready, 1);
-            ::_exit(ready && BecomeUser(64001, true)
-                            && TWriteTurn(file, TLinkPolicy::Follow, 0).Busy()
-                        ? 0
-                        : 1);
-        }
-        ASSERT_GT(first, 0);
-        int status = -1;
-        auto end = qScopeGuard([first, &status] {
-            ::kill(first, SIGKILL);
-            ::waitpid(first, &status, 0);
+            return ready && BecomeUser(64001, true) && TWriteTurn(file, TLinkPolicy::Follow, 0).Busy()
+                       ? 0
+                       : 1;
         });
+        if (!first.Valid())
+            GTEST_SKIP() << "no fanotify here to hold a writer at his open";
         char ready = 0;
         ASSERT_EQ(::read(bound[0], &ready, 1), 1);
         ::close(bound[0]);
         ::close(bound[1]);
         if (!ready)
             GTEST_SKIP() << "no mount namespace here to bind the user database in";
-        fanotify_event_metadata event {};
-        pollfd asked {watch, POLLIN, 0};
-        ASSERT_EQ(::poll(&asked, 1, 10000), 1) << "the writer did not ask the user database";
-        ASSERT_EQ(::read(watch, &event, sizeof event), ssize_t(sizeof event));
-        EXPECT_EQ(event.pid, first);
-        ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD, users.constData()), 0);
+        ASSERT_TRUE(first.Held()) << "the writer did not ask the user database";
         ASSERT_EQ(StrangersName(file, false, 64011), 0);
         // The second writer holds the lock file alone, the file read-locked by a reader.
         const auto read = Stopped(ReaderAsUser(file));
@@ -1091,12 +1131,7 @@ TEST_F(IniFileTest, AWriterTakesAwayNoLockFileMadeWhereTheStrangersNameHeJudgedW
         struct stat made {};
         ASSERT_EQ(::lstat(lock.constData(), &made), 0);
         numberPassed = made.st_ino == name.st_ino;
-        const fanotify_response allow {event.fd, FAN_ALLOW};
-        ASSERT_EQ(::write(watch, &allow, sizeof allow), ssize_t(sizeof allow));
-        ::close(event.fd);
-        ASSERT_EQ(::waitpid(first, &status, 0), first);
-        end.dismiss();
-        EXPECT_EQ(status, 0) << "two writers held the turn at once";
+        EXPECT_EQ(first.Ended(), 0) << "two writers held the turn at once";
     }
 }
 
