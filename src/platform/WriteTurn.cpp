@@ -164,8 +164,8 @@ bool TurnOnFile(const struct stat& folder)
 // caller holds it open, so that no file made meanwhile gets the number by which it is found
 // still there. None of the file's writers holds one (whoever may open it is no writer, or its
 // permissions no longer are those of the file's writers), except where this writer opened one of
-// a writer's (fd, else -1): then only when it could take its lock, so that a holder keeps what it
-// holds.
+// a writer's, or anything in a folder with the sticky bit (fd, else -1): then only when it could
+// take its lock, so that a holder keeps what it holds.
 bool RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
 {
     struct stat now {};
@@ -429,8 +429,11 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     // What nobody may use as the lock file goes when this writer may take it away.
     const auto stranger = [&](const struct stat& seen, int fd) {
         // Only a writer's own may be held by a writer: a lock on another's holds nobody back.
+        // Where only its owner and root may take a name away (sticky), none goes while anybody
+        // holds it: root leaves what every other writer must leave there, also a writer's lock
+        // file he took for a stranger's because the file was missing when he looked at it.
         const bool ofWriter = writers.MayOwn(seen) && S_ISREG(seen.st_mode);
-        const bool removed = RemoveStranger(lock, seen, ofWriter ? fd : -1);
+        const bool removed = RemoveStranger(lock, seen, ofWriter || sticky ? fd : -1);
         if (fd >= 0)
             ::close(fd);
         if (removed)

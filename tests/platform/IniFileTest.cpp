@@ -1135,6 +1135,29 @@ TEST_F(IniFileTest, AWriterTakesAwayNoLockFileMadeWhereTheStrangersNameHeJudgedW
     }
 }
 
+// Root, who may take away any name there, takes away none that another holds a lock on: here
+// the owner's lock file, which root took for no writer's as he found the file missing (its
+// owner had removed it) before another writer made it again and the owner's next writer took
+// the lock file, the file read-locked. Root is held at his open of the lock file (a fanotify
+// permission event) between his look at the file and his judgment of the lock file.
+TEST_F(IniFileTest, InAFolderOfAllRootTakesAwayNoNameAWriterHolds)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("shared"), 01777);
+    const QByteArray lock = LockOf(file);
+    ASSERT_EQ(WriteAsUser(64001, file), 0);
+    ASSERT_EQ(::unlink(QFile::encodeName(file).constData()), 0);
+    THeldAtOpen root(lock, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1; });
+    if (!root.Valid())
+        GTEST_SKIP() << "no fanotify here to hold a writer at his open";
+    ASSERT_TRUE(root.Held());
+    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+    const auto read = Stopped(ReaderAsUser(file));
+    const auto owner = Stopped(TurnHolderAsUser(64001, file));
+    EXPECT_EQ(root.Ended(), 0) << "two writers held the turn at once";
+}
+
 // A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root
 // writing a user's file, and a writer of the group whose file the owner closed to the group
 // since.
