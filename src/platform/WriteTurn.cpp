@@ -19,6 +19,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -133,6 +134,13 @@ QString StrangerText(const QByteArray& lock)
 
 enum class TTry { Held, Busy, Failed, Again };
 
+// Whether the permissions of name are more than its mode bits: an access control list with
+// entries of named users or groups.
+bool HasAccessList(const QByteArray& name)
+{
+    return ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) > 0;
+}
+
 // In a folder where anybody may make files and only their owner remove them (/tmp), another
 // user may put a name under the lock file's first and take it away at any time: there all the
 // file's writers (root too) take turns on the file itself.
@@ -141,26 +149,30 @@ bool TurnOnFile(const struct stat& folder)
     return (folder.st_mode & S_ISVTX) != 0;
 }
 
+enum class TRemoved { Removed, Held, Stays };
+
 // Takes away what stands under the lock file's name, seen as a stranger (not a lock file that
-// only the file's writers may open), when this writer may remove it; false when it stays. None
-// of the file's writers holds one (whoever may open it is no writer, or its permissions no
-// longer are those of the file's writers), except where this writer opened one of a writer's
-// (fd, else -1): then only when it could take its lock, so that a holder keeps what it holds.
-bool RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
+// only the file's writers may open), when this writer may remove it. None of the file's writers
+// holds one (whoever may open it is no writer, or its permissions no longer are those of the
+// file's writers), except where this writer opened one that may be a writer's (fd, else -1):
+// then only when it could take its lock, so that a holder keeps what it holds.
+TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
 {
     struct stat now {};
     if (::lstat(lock.constData(), &now) != 0)
-        return true;
+        return TRemoved::Removed;
     if (!SameFile(now, seen))
-        return true; // it changed: judged again
+        return TRemoved::Removed; // it changed: judged again
     if (fd >= 0) {
         struct flock whole {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
         if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
-            return false;
+            return TRemoved::Held;
     }
-    return ::unlinkat(AT_FDCWD, lock.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) == 0;
+    return ::unlinkat(AT_FDCWD, lock.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) == 0
+               ? TRemoved::Removed
+               : TRemoved::Stays;
 }
 
 // Gives the lock file fd the owner, group and permissions that open it to the file's writers
@@ -410,15 +422,24 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         QFile::encodeName(QFileInfo(QFile::decodeName(written)).absolutePath());
     if (::stat(folder.constData(), &writers.folder) != 0)
         return failed(errno);
+    // Where an access control list on the file or its folder lets users write whom the mode
+    // bits do not show, the owner of a lock file may be one of them.
+    const auto mayBeWriters = [&](const struct stat& seen) {
+        return writers.MayOwn(seen) || HasAccessList(written) || HasAccessList(folder);
+    };
     // What nobody may use as the lock file goes when this writer may take it away; else the
     // write fails at once, naming it.
     const auto stranger = [&](const struct stat& seen, int fd) {
         // Only a writer's own may be held by a writer: a lock on another's holds nobody back.
-        const bool removed = RemoveStranger(lock, seen, writers.MayOwn(seen) ? fd : -1);
+        const TRemoved removed = RemoveStranger(lock, seen, mayBeWriters(seen) ? fd : -1);
         if (fd >= 0)
             ::close(fd);
-        if (removed)
+        if (removed == TRemoved::Removed)
             return TTry::Again;
+        if (removed == TRemoved::Held) {
+            *why = HolderText();
+            return TTry::Busy;
+        }
         *why = StrangerText(lock);
         return TTry::Failed;
     };
@@ -458,12 +479,13 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         struct stat named {};
         if (::lstat(lock.constData(), &named) != 0)
             return TTry::Again;
-        if (!writers.MayUse(named))
+        const bool regular = S_ISREG(named.st_mode) && named.st_nlink == 1;
+        if (!writers.MayUse(named) && !(regular && mayBeWriters(named)))
             return stranger(named, -1);
         if (cause != EACCES && cause != EPERM)
             return failed(cause);
         // A writer's lock file this writer may not open (made before the file's permissions
-        // changed).
+        // changed, or by one whom only an access control list lets write the file).
         return ReplaceLockFile(folder, lock, writers, named, kOpen, why);
     }
     struct stat opened {};

@@ -17,10 +17,12 @@
 #include <QFile>
 #include <QImage>
 #include <QScopeGuard>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <atomic>
@@ -36,6 +38,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -554,6 +557,60 @@ TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
                      }),
               0)
         << "the other writer of the group cannot open the lock file";
+}
+
+// An access control list as the system stores it in "system.posix_acl_access" (or "..._default"):
+// a version, then each entry's tag, permissions and id (the owner, owning group, mask and others
+// have none), ordered by tag and id.
+QByteArray AccessList(std::initializer_list<std::array<quint32, 3>> entries)
+{
+    QByteArray list;
+    const auto put = [&](auto value) {
+        const auto little = qToLittleEndian(value);
+        list.append(reinterpret_cast<const char*>(&little), sizeof little);
+    };
+    put(quint32(2));
+    for (const auto& [tag, permissions, id] : entries) {
+        put(quint16(tag));
+        put(quint16(permissions));
+        put(id);
+    }
+    return list;
+}
+
+// Two users whom an access control list lets write the settings files of a folder (named
+// entries for both on one's private folder, given to the files made there) take turns
+// on a file and keep each other's keys, though its mode bits show no writer but its owner.
+TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr quint32 kOwner = 1, kUser = 2, kOwningGroup = 4, kMask = 0x10, kOthers = 0x20;
+    constexpr quint32 kNone = quint32(-1);
+    const QByteArray list = AccessList({{kOwner, 7, kNone},
+                                        {kUser, 7, 64001},
+                                        {kUser, 7, 64002},
+                                        {kOwningGroup, 0, kNone},
+                                        {kMask, 7, kNone},
+                                        {kOthers, 0, kNone}});
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QByteArray folder = QFile::encodeName(Path("Liste"));
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    ASSERT_EQ(::chown(folder.constData(), 64001, 64001), 0);
+    for (const char* name : {"system.posix_acl_access", "system.posix_acl_default"}) {
+        if (::setxattr(folder.constData(), name, list.constData(), size_t(list.size()), 0) != 0) {
+            ASSERT_EQ(errno, EOPNOTSUPP) << name;
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        }
+    }
+    constexpr int kRounds = 200;
+    EXPECT_EQ(KeysKeptByWritersAtOnce(QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI"), 2,
+                                      kRounds,
+                                      [](int w) {
+                                          if (!BecomeUser(uid_t(64001 + w), false))
+                                              ::_exit(2);
+                                      }),
+              std::vector<int>(2, kRounds));
 }
 
 // Another user who may read the settings folder and its files, and locks all of them he can
