@@ -559,6 +559,10 @@ TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
         << "the other writer of the group cannot open the lock file";
 }
 
+// The tags of an access control list's entries, and the id of those that name nobody.
+constexpr quint32 kOwner = 1, kUser = 2, kOwningGroup = 4, kMask = 0x10, kOthers = 0x20;
+constexpr quint32 kNone = quint32(-1);
+
 // An access control list as the system stores it in "system.posix_acl_access" (or "..._default"):
 // a version, then each entry's tag, permissions and id (the owner, owning group, mask and others
 // have none), ordered by tag and id.
@@ -585,8 +589,6 @@ TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    constexpr quint32 kOwner = 1, kUser = 2, kOwningGroup = 4, kMask = 0x10, kOthers = 0x20;
-    constexpr quint32 kNone = quint32(-1);
     const QByteArray list = AccessList({{kOwner, 7, kNone},
                                         {kUser, 7, 64001},
                                         {kUser, 7, 64002},
@@ -1807,6 +1809,33 @@ TEST_F(IniFileTest, AWriteKeepsTheFilesOwner)
         EXPECT_EQ(st.st_gid, group);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
         EXPECT_EQ(Get(QStringLiteral("project.prj")), "new");
+    }
+}
+
+// A write keeps the access control list of the file it replaces, which lets others write or read
+// it: those whom it let write the file before still may.
+TEST_F(IniFileTest, AWriteKeepsTheFilesAccessList)
+{
+    const QByteArray list = AccessList(
+        {{kOwner, 6, kNone}, {kUser, 6, 64002}, {kOwningGroup, 4, kNone}, {kMask, 6, kNone}, {kOthers, 0, kNone}});
+    for (const TLinkPolicy links : {TLinkPolicy::Follow, TLinkPolicy::Refuse}) {
+        const QString name = Path(QStringLiteral("QUORIN.INI"));
+        Put(QStringLiteral("QUORIN.INI"), "old");
+        const QByteArray encoded = QFile::encodeName(name);
+        if (::setxattr(encoded.constData(), "system.posix_acl_access", list.constData(),
+                       size_t(list.size()), 0)
+            != 0) {
+            ASSERT_EQ(errno, EOPNOTSUPP);
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        }
+        QString error;
+        ASSERT_TRUE(WriteWholeFile(name, "new", &error, links)) << error.toStdString();
+        QByteArray kept(64, '\0');
+        const ssize_t n = ::getxattr(encoded.constData(), "system.posix_acl_access", kept.data(),
+                                     size_t(kept.size()));
+        EXPECT_EQ(kept.left(std::max<ssize_t>(n, 0)), list)
+            << "the write dropped the list (links followed: " << (links == TLinkPolicy::Follow) << ")";
+        EXPECT_EQ(Get(QStringLiteral("QUORIN.INI")), "new");
     }
 }
 
