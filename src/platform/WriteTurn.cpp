@@ -105,11 +105,16 @@ struct TWriters {
                || (MayGroup()
                    && (lock.st_gid == target.st_gid || IsInGroup(uid, target.st_gid)));
     }
-    // A lock file that only writers of the file may open.
+    // A lock file that only writers of the file may open for writing, and nobody for reading
+    // whom the file keeps from reading it: where a file system gives all its files one mode and
+    // lets none be changed (FAT), a lock file is as open as the file itself. Executing opens
+    // nothing.
     bool MayUse(const struct stat& lock) const
     {
+        const mode_t reading =
+            target.st_mode & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
         return S_ISREG(lock.st_mode) && lock.st_nlink == 1
-               && (lock.st_mode & 0777 & ~LockMode(lock.st_gid)) == 0 && MayOwn(lock);
+               && (lock.st_mode & 0666 & ~(LockMode(lock.st_gid) | reading)) == 0 && MayOwn(lock);
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstddef>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -34,9 +35,13 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <sys/wait.h>
@@ -957,6 +962,57 @@ TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderTakesTurnsOrFailsAtOnce)
               0)
         << "1: written, 3: left waiting, 4: the cause not named";
     EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=1\r\n"));
+}
+
+// Makes this process's changes of a mode and removals of a name fail (EPERM), as on a file system
+// that gives all its files one mode (FAT): there a lock file cannot be narrowed, and one made
+// anew has that mode again, so taking it away helps nothing either.
+bool RefuseModesAndRemovals()
+{
+    std::vector<sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const long call : {long(SYS_fchmod), long(SYS_fchmodat), long(SYS_unlinkat),
+#ifdef SYS_chmod
+                            long(SYS_chmod), long(SYS_unlink),
+#endif
+#ifdef SYS_fchmodat2
+                            long(SYS_fchmodat2),
+#endif
+         }) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where every file has the settings file's mode and none can be changed, the lock file that
+// stands with that mode is the turn, and the write goes on: the file's readers may open it as
+// they may open the file, its writers alone may write it.
+TEST_F(IniFileTest, ALockFileAsOpenAsTheFileItselfIsTheTurn)
+{
+    for (const mode_t mode : {mode_t(0644), mode_t(0755), mode_t(0777)}) {
+        Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+        const QString file = Path("Settings/QUORIN.INI");
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        ::close(::open(lock.constData(), O_WRONLY | O_CREAT, 0600));
+        for (const QByteArray& name : {QFile::encodeName(file), lock})
+            ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            TIniFile ini(file);
+            ini.WriteInteger("OPTIONS", "RASTER", 0);
+            ::_exit(!RefuseModesAndRemovals()                         ? 2
+                    : ini.UpdateFile() == TIniFile::TSave::Written ? 0
+                                                                   : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_EQ(status, 0) << std::oct << mode << ": 256 the write was not made, 512 no filter";
+        EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n")) << std::oct << mode;
+    }
 }
 
 // A writer of one file stopped while it holds the file's turn: writes of other files go on at
