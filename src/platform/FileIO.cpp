@@ -213,7 +213,11 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
     QByteArray temporary;
     const int fd = CreateTemporaryBeside(target, &temporary, 0666);
     struct stat made {};
-    if (fd < 0 || ::fstat(fd, &made) != 0 || ::fchmod(fd, 0600) != 0) {
+    // While it is filled the new file is never more open than it will be once named (the old
+    // file's mode; a new file keeps the mode it was made with): where a file system lets no mode
+    // be changed (FAT), all its files have that one.
+    if (fd < 0 || ::fstat(fd, &made) != 0
+        || (::fchmod(fd, 0600) != 0 && exists && (made.st_mode & 0777 & ~old.st_mode) != 0)) {
         const int cause = errno;
         if (fd >= 0) {
             ::close(fd);

@@ -988,30 +988,37 @@ bool RefuseModesAndRemovals()
            && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-// Where every file has the settings file's mode and none can be changed, the lock file that
-// stands with that mode is the turn, and the write goes on: the file's readers may open it as
-// they may open the file, its writers alone may write it.
-TEST_F(IniFileTest, ALockFileAsOpenAsTheFileItselfIsTheTurn)
+// Where every file has the settings file's mode and none can be changed, settings and state files
+// are written: the lock file that stands with that mode is the turn (the file's readers may open
+// it as they may open the file, its writers alone may write it), and the new file, which cannot
+// be made the writer's alone while it is filled, is no more open than the old one.
+TEST_F(IniFileTest, WhereNoModeCanBeChangedFilesAreWritten)
 {
     for (const mode_t mode : {mode_t(0644), mode_t(0755), mode_t(0777)}) {
-        Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
-        const QString file = Path("Settings/QUORIN.INI");
-        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
-        ::close(::open(lock.constData(), O_WRONLY | O_CREAT, 0600));
-        for (const QByteArray& name : {QFile::encodeName(file), lock})
-            ASSERT_EQ(::chmod(name.constData(), mode), 0);
-        const pid_t writer = ::fork();
-        if (writer == 0) {
-            TIniFile ini(file);
-            ini.WriteInteger("OPTIONS", "RASTER", 0);
-            ::_exit(!RefuseModesAndRemovals()                         ? 2
-                    : ini.UpdateFile() == TIniFile::TSave::Written ? 0
-                                                                   : 1);
+        for (const TLinkPolicy links : {TLinkPolicy::Follow, TLinkPolicy::Refuse}) {
+            Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+            const QString file = Path("Settings/QUORIN.INI");
+            const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, links));
+            ::close(::open(lock.constData(), O_WRONLY | O_CREAT, 0600));
+            for (const QByteArray& name : {QFile::encodeName(file), lock})
+                ASSERT_EQ(::chmod(name.constData(), mode), 0);
+            const pid_t writer = ::fork();
+            if (writer == 0) {
+                ::umask(022);
+                TIniFile ini(file, links);
+                ini.WriteInteger("OPTIONS", "RASTER", 0);
+                ::_exit(!RefuseModesAndRemovals()                         ? 2
+                        : ini.UpdateFile() == TIniFile::TSave::Written ? 0
+                                                                       : 1);
+            }
+            int status = -1;
+            ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+            const bool follow = links == TLinkPolicy::Follow;
+            EXPECT_EQ(status, 0) << std::oct << mode << ", links followed: " << follow
+                                 << ": 256 the write was not made, 512 no filter";
+            EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n"))
+                << std::oct << mode << ", links followed: " << follow;
         }
-        int status = -1;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        EXPECT_EQ(status, 0) << std::oct << mode << ": 256 the write was not made, 512 no filter";
-        EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n")) << std::oct << mode;
     }
 }
 
