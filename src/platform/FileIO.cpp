@@ -21,6 +21,7 @@
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason)
@@ -45,11 +46,12 @@ bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* re
 
 namespace {
 
-// Gives the new file behind fd the owner and group of the file it replaces, as far as this
-// process may (root: both; the owner: a group of his), so that a save by another user (root)
-// does not take the file from its owner; and then the old file's permissions, which a change
-// of owner may have cut.
-void KeepOwnerAndMode(int fd, const struct stat& old)
+// Gives the new file behind fd the owner and group of the file it replaces (old, under name,
+// a link followed or not as it was looked at), as far as this process may (root: both; the
+// owner: a group of his), so that a save by another user (root) does not take the file from
+// its owner; and then the old file's permissions, which a change of owner may have cut, with
+// its access control list, so that whoever it let write or read the file still may.
+void KeepOwnerAndMode(int fd, const struct stat& old, const QByteArray& name, bool follow)
 {
     struct stat now {};
     if (::fstat(fd, &now) != 0)
@@ -61,6 +63,15 @@ void KeepOwnerAndMode(int fd, const struct stat& old)
     }
     if (other || (now.st_mode & 07777) != (old.st_mode & 0777))
         ::fchmod(fd, old.st_mode & 0777);
+    constexpr const char* kList = "system.posix_acl_access";
+    const auto get = follow ? ::getxattr : ::lgetxattr;
+    const ssize_t size = get(name.constData(), kList, nullptr, 0);
+    if (size <= 0)
+        return;
+    QByteArray list(size, Qt::Uninitialized);
+    const ssize_t n = get(name.constData(), kList, list.data(), size_t(list.size()));
+    if (n > 0)
+        (void)::fsetxattr(fd, kList, list.constData(), size_t(n), 0);
 }
 
 
@@ -83,8 +94,9 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
         return fail(QString());
     // The file the name stands for (a link's target is the one replaced).
     struct stat old {};
-    if (::stat(QFile::encodeName(fileName).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        KeepOwnerAndMode(file.handle(), old);
+    const QByteArray name = QFile::encodeName(fileName);
+    if (::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        KeepOwnerAndMode(file.handle(), old, name, true);
     QString reason;
     if (!fill(file, &reason))
         return fail(reason);
@@ -201,7 +213,11 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
     QByteArray temporary;
     const int fd = CreateTemporaryBeside(target, &temporary, 0666);
     struct stat made {};
-    if (fd < 0 || ::fstat(fd, &made) != 0 || ::fchmod(fd, 0600) != 0) {
+    // While it is filled the new file is never more open than it will be once named (the old
+    // file's mode; a new file keeps the mode it was made with): where a file system lets no mode
+    // be changed (FAT), all its files have that one.
+    if (fd < 0 || ::fstat(fd, &made) != 0
+        || (::fchmod(fd, 0600) != 0 && exists && (made.st_mode & 0777 & ~old.st_mode) != 0)) {
         const int cause = errno;
         if (fd >= 0) {
             ::close(fd);
@@ -217,7 +233,7 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
         },
         [&](int handle) {
             if (exists && S_ISREG(old.st_mode))
-                KeepOwnerAndMode(handle, old);
+                KeepOwnerAndMode(handle, old, target, false);
             else
                 ::fchmod(handle, newMode);
         },

@@ -19,6 +19,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -120,11 +121,16 @@ struct TWriters {
                                  : (folder.st_mode & S_ISGID ? folder.st_gid : ::getegid());
         return MayOwn(made);
     }
-    // A lock file that only writers of the file may open.
+    // A lock file that only writers of the file may open for writing, and nobody for reading
+    // whom the file keeps from reading it: where a file system gives all its files one mode and
+    // lets none be changed (FAT), a lock file is as open as the file itself. Executing opens
+    // nothing.
     bool MayUse(const struct stat& lock) const
     {
+        const mode_t reading =
+            target.st_mode & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
         return S_ISREG(lock.st_mode) && lock.st_nlink == 1
-               && (lock.st_mode & 0777 & ~LockMode(lock.st_gid)) == 0 && MayOwn(lock);
+               && (lock.st_mode & 0666 & ~(LockMode(lock.st_gid) | reading)) == 0 && MayOwn(lock);
     }
 };
 
@@ -151,6 +157,13 @@ QString StrangerText(const QByteArray& lock)
 // sticky bit). ReadLocked: only read locks, which no writer takes, keep the file's lock out.
 enum class TTry { Held, Busy, Failed, Again, Skipped, ReadLocked };
 
+// Whether the permissions of name are more than its mode bits: an access control list with
+// entries of named users or groups.
+bool HasAccessList(const QByteArray& name)
+{
+    return ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) > 0;
+}
+
 // In a folder where anybody may make files and only their owner remove them (/tmp), another
 // user may put a name under the lock file's first, which stays, and take it away at any time:
 // there the file's writers take turns on the file itself as well (TryInStickyFolder).
@@ -159,28 +172,32 @@ bool TurnOnFile(const struct stat& folder)
     return (folder.st_mode & S_ISVTX) != 0;
 }
 
+enum class TRemoved { Removed, Held, Stays };
+
 // Takes away what stands under the lock file's name, seen as a stranger (not a lock file that
-// only the file's writers may open), when this writer may remove it; false when it stays. The
-// caller holds it open, so that no file made meanwhile gets the number by which it is found
-// still there. None of the file's writers holds one (whoever may open it is no writer, or its
-// permissions no longer are those of the file's writers), except where this writer opened one of
-// a writer's, or anything in a folder with the sticky bit (fd, else -1): then only when it could
-// take its lock, so that a holder keeps what it holds.
-bool RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
+// only the file's writers may open), when this writer may remove it. The caller holds it open,
+// so that no file made meanwhile gets the number by which it is found still there. None of the
+// file's writers holds one (whoever may open it is no writer, or its permissions no longer are
+// those of the file's writers), except where this writer opened one that may be a writer's, or
+// anything in a folder with the sticky bit (fd, else -1): then only when it could take its lock,
+// so that a holder keeps what it holds.
+TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
 {
     struct stat now {};
     if (::lstat(lock.constData(), &now) != 0)
-        return true;
+        return TRemoved::Removed;
     if (!SameFile(now, seen))
-        return true; // it changed: judged again
+        return TRemoved::Removed; // it changed: judged again
     if (fd >= 0) {
         struct flock whole {};
         whole.l_type = F_WRLCK;
         whole.l_whence = SEEK_SET;
         if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
-            return false;
+            return TRemoved::Held;
     }
-    return ::unlinkat(AT_FDCWD, lock.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) == 0;
+    return ::unlinkat(AT_FDCWD, lock.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) == 0
+               ? TRemoved::Removed
+               : TRemoved::Stays;
 }
 
 // Gives the lock file fd the owner, group and permissions that open it to the file's writers
@@ -419,12 +436,19 @@ TTry TryOnFile(const QByteArray& written, TLinkPolicy links, int* held, QString*
 // opened, locked, and found still under its name. In a folder with the sticky bit (sticky),
 // what stands there and is no writer's, and which this writer may not take away, is Skipped;
 // elsewhere it makes the write fail at once, naming it.
-TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriters& writers,
-                 bool sticky, int* held, QString* why)
+TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByteArray& lock,
+                 const TWriters& writers, bool sticky, int* held, QString* why)
 {
     const auto failed = [&](int cause) {
         *why = SystemErrorText(cause);
         return TTry::Failed;
+    };
+    // Where an access control list on the file or its folder lets users write whom the mode
+    // bits do not show, the owner of a lock file may be one of them; not in a folder with the
+    // sticky bit, where nobody but the file's owner may replace it, as every write does.
+    const auto mayBeWriters = [&](const struct stat& seen) {
+        return writers.MayOwn(seen)
+               || (!sticky && (HasAccessList(written) || HasAccessList(folder)));
     };
     // What nobody may use as the lock file goes when this writer may take it away.
     const auto stranger = [&](const struct stat& seen, int fd) {
@@ -432,15 +456,15 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         // Where only its owner and root may take a name away (sticky), none goes while anybody
         // holds it: root leaves what every other writer must leave there, also a writer's lock
         // file he took for a stranger's because the file was missing when he looked at it.
-        const bool ofWriter = writers.MayOwn(seen) && S_ISREG(seen.st_mode);
-        const bool removed = RemoveStranger(lock, seen, ofWriter || sticky ? fd : -1);
+        const bool ofWriter = mayBeWriters(seen) && S_ISREG(seen.st_mode);
+        const TRemoved removed = RemoveStranger(lock, seen, ofWriter || sticky ? fd : -1);
         if (fd >= 0)
             ::close(fd);
-        if (removed)
+        if (removed == TRemoved::Removed)
             return TTry::Again;
-        // A writer's one that stays may be held: it is waited for until its owner's next turn
-        // fits it to the file's writers.
-        if (sticky && ofWriter) {
+        // A writer's one that is held, or that stays where only its owner may take it away, is
+        // waited for (there until its owner's next turn fits it to the file's writers).
+        if (ofWriter && (removed == TRemoved::Held || sticky)) {
             *why = HolderText();
             return TTry::Busy;
         }
@@ -476,12 +500,14 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         struct stat named {};
         if (::fstat(pinned, &named) != 0)
             return TTry::Again;
-        if (!writers.MayUse(named))
+        const bool regular = S_ISREG(named.st_mode) && named.st_nlink == 1;
+        if (!writers.MayUse(named) && !(regular && mayBeWriters(named)))
             return stranger(named, -1);
         if (cause != EACCES && cause != EPERM)
             return failed(cause);
         // A writer's lock file this writer may not open (made before the file's permissions
-        // changed). Where only its owner may take it away, it is waited for as above.
+        // changed, or by one whom only an access control list lets write the file). Where only
+        // its owner may take it away, it is waited for as above.
         if (sticky) {
             *why = HolderText();
             return TTry::Busy;
@@ -516,7 +542,8 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         return stranger(opened, fd);
     }
     TTry outcome = Lock(fd, opened, lock, held, why);
-    // Only the file's writers may open it: whoever holds it, also with a read lock, is one.
+    // Only the file's writers may open it (and its readers where a file system gives all files
+    // one mode): whoever holds it, also with a read lock, holds the turn.
     if (outcome == TTry::ReadLocked)
         outcome = TTry::Busy;
     if (outcome == TTry::Held && opened.st_size > 0 && !ReplacedOneFree(*held)) {
@@ -547,7 +574,7 @@ TTry TryInStickyFolder(const QByteArray& folder, const QByteArray& written,
                        int* held, int* second, QString* why)
 {
     int lockFd = -1;
-    const TTry onLock = TryLockFile(folder, lock, writers, true, &lockFd, why);
+    const TTry onLock = TryLockFile(folder, written, lock, writers, true, &lockFd, why);
     if (onLock != TTry::Held && onLock != TTry::Skipped)
         return onLock;
     int fileFd = -1;
@@ -568,7 +595,7 @@ TTry TryInStickyFolder(const QByteArray& folder, const QByteArray& written,
     if (onFile == TTry::ReadLocked)
         return TTry::Busy;
     // Only the file's lock: the lock file looked at again.
-    const TTry again = TryLockFile(folder, lock, writers, true, &lockFd, why);
+    const TTry again = TryLockFile(folder, written, lock, writers, true, &lockFd, why);
     if (again != TTry::Held && again != TTry::Skipped) {
         ::close(fileFd);
         return again;
@@ -615,7 +642,7 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return failed(errno);
     if (TurnOnFile(writers.folder))
         return TryInStickyFolder(folder, written, lock, links, writers, held, second, why);
-    return TryLockFile(folder, lock, writers, false, held, why);
+    return TryLockFile(folder, written, lock, writers, false, held, why);
 }
 
 QByteArray MarkOf(const QByteArray& lock)

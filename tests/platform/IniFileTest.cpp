@@ -17,10 +17,13 @@
 #include <QFile>
 #include <QImage>
 #include <QScopeGuard>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
+#include <cstddef>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <atomic>
@@ -32,15 +35,20 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -690,6 +698,62 @@ TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
         << "the other writer of the group cannot open the lock file";
 }
 
+// The tags of an access control list's entries, and the id of those that name nobody.
+constexpr quint32 kOwner = 1, kUser = 2, kOwningGroup = 4, kMask = 0x10, kOthers = 0x20;
+constexpr quint32 kNone = quint32(-1);
+
+// An access control list as the system stores it in "system.posix_acl_access" (or "..._default"):
+// a version, then each entry's tag, permissions and id (the owner, owning group, mask and others
+// have none), ordered by tag and id.
+QByteArray AccessList(std::initializer_list<std::array<quint32, 3>> entries)
+{
+    QByteArray list;
+    const auto put = [&](auto value) {
+        const auto little = qToLittleEndian(value);
+        list.append(reinterpret_cast<const char*>(&little), sizeof little);
+    };
+    put(quint32(2));
+    for (const auto& [tag, permissions, id] : entries) {
+        put(quint16(tag));
+        put(quint16(permissions));
+        put(id);
+    }
+    return list;
+}
+
+// Two users whom an access control list lets write the settings files of a folder (named
+// entries for both on one's private folder, given to the files made there) take turns
+// on a file and keep each other's keys, though its mode bits show no writer but its owner.
+TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QByteArray list = AccessList({{kOwner, 7, kNone},
+                                        {kUser, 7, 64001},
+                                        {kUser, 7, 64002},
+                                        {kOwningGroup, 0, kNone},
+                                        {kMask, 7, kNone},
+                                        {kOthers, 0, kNone}});
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QByteArray folder = QFile::encodeName(Path("Liste"));
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    ASSERT_EQ(::chown(folder.constData(), 64001, 64001), 0);
+    for (const char* name : {"system.posix_acl_access", "system.posix_acl_default"}) {
+        if (::setxattr(folder.constData(), name, list.constData(), size_t(list.size()), 0) != 0) {
+            ASSERT_EQ(errno, EOPNOTSUPP) << name;
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        }
+    }
+    constexpr int kRounds = 200;
+    EXPECT_EQ(KeysKeptByWritersAtOnce(QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI"), 2,
+                                      kRounds,
+                                      [](int w) {
+                                          if (!BecomeUser(uid_t(64001 + w), false))
+                                              ::_exit(2);
+                                      }),
+              std::vector<int>(2, kRounds));
+}
+
 // Another user who may read the settings folder and its files, and locks all of them he can
 // open (the folder, the file, the lock file's name), neither keeps the writers waiting nor takes
 // their turn; they keep each other's keys.
@@ -1291,6 +1355,64 @@ TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderTakesTurnsOrFailsAtOnce)
               0)
         << "1: written, 3: left waiting, 4: the cause not named";
     EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=1\r\n"));
+}
+
+// Makes this process's changes of a mode and removals of a name fail (EPERM), as on a file system
+// that gives all its files one mode (FAT): there a lock file cannot be narrowed, and one made
+// anew has that mode again, so taking it away helps nothing either.
+bool RefuseModesAndRemovals()
+{
+    std::vector<sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const long call : {long(SYS_fchmod), long(SYS_fchmodat), long(SYS_unlinkat),
+#ifdef SYS_chmod
+                            long(SYS_chmod), long(SYS_unlink),
+#endif
+#ifdef SYS_fchmodat2
+                            long(SYS_fchmodat2),
+#endif
+         }) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Where every file has the settings file's mode and none can be changed, settings and state files
+// are written: the lock file that stands with that mode is the turn (the file's readers may open
+// it as they may open the file, its writers alone may write it), and the new file, which cannot
+// be made the writer's alone while it is filled, is no more open than the old one.
+TEST_F(IniFileTest, WhereNoModeCanBeChangedFilesAreWritten)
+{
+    for (const mode_t mode : {mode_t(0644), mode_t(0755), mode_t(0777)}) {
+        for (const TLinkPolicy links : {TLinkPolicy::Follow, TLinkPolicy::Refuse}) {
+            Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
+            const QString file = Path("Settings/QUORIN.INI");
+            const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, links));
+            ::close(::open(lock.constData(), O_WRONLY | O_CREAT, 0600));
+            for (const QByteArray& name : {QFile::encodeName(file), lock})
+                ASSERT_EQ(::chmod(name.constData(), mode), 0);
+            const pid_t writer = ::fork();
+            if (writer == 0) {
+                ::umask(022);
+                TIniFile ini(file, links);
+                ini.WriteInteger("OPTIONS", "RASTER", 0);
+                ::_exit(!RefuseModesAndRemovals()                         ? 2
+                        : ini.UpdateFile() == TIniFile::TSave::Written ? 0
+                                                                       : 1);
+            }
+            int status = -1;
+            ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+            const bool follow = links == TLinkPolicy::Follow;
+            EXPECT_EQ(status, 0) << std::oct << mode << ", links followed: " << follow
+                                 << ": 256 the write was not made, 512 no filter";
+            EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n"))
+                << std::oct << mode << ", links followed: " << follow;
+        }
+    }
 }
 
 // A writer of one file stopped while it holds the file's turn: writes of other files go on at
@@ -2143,6 +2265,33 @@ TEST_F(IniFileTest, AWriteKeepsTheFilesOwner)
         EXPECT_EQ(st.st_gid, group);
         EXPECT_EQ(st.st_mode & 07777, 0640u);
         EXPECT_EQ(Get(QStringLiteral("project.prj")), "new");
+    }
+}
+
+// A write keeps the access control list of the file it replaces, which lets others write or read
+// it: those whom it let write the file before still may.
+TEST_F(IniFileTest, AWriteKeepsTheFilesAccessList)
+{
+    const QByteArray list = AccessList(
+        {{kOwner, 6, kNone}, {kUser, 6, 64002}, {kOwningGroup, 4, kNone}, {kMask, 6, kNone}, {kOthers, 0, kNone}});
+    for (const TLinkPolicy links : {TLinkPolicy::Follow, TLinkPolicy::Refuse}) {
+        const QString name = Path(QStringLiteral("QUORIN.INI"));
+        Put(QStringLiteral("QUORIN.INI"), "old");
+        const QByteArray encoded = QFile::encodeName(name);
+        if (::setxattr(encoded.constData(), "system.posix_acl_access", list.constData(),
+                       size_t(list.size()), 0)
+            != 0) {
+            ASSERT_EQ(errno, EOPNOTSUPP);
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        }
+        QString error;
+        ASSERT_TRUE(WriteWholeFile(name, "new", &error, links)) << error.toStdString();
+        QByteArray kept(64, '\0');
+        const ssize_t n = ::getxattr(encoded.constData(), "system.posix_acl_access", kept.data(),
+                                     size_t(kept.size()));
+        EXPECT_EQ(kept.left(std::max<ssize_t>(n, 0)), list)
+            << "the write dropped the list (links followed: " << (links == TLinkPolicy::Follow) << ")";
+        EXPECT_EQ(Get(QStringLiteral("QUORIN.INI")), "new");
     }
 }
 
