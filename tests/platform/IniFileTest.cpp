@@ -821,13 +821,29 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
     enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName, HeldFile, NotedFile };
     const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile,    TKind::Folder,   TKind::Socket,
                            TKind::Link,     TKind::SecondName, TKind::HeldFile, TKind::NotedFile};
-    for (const bool sticky : {false, true}) {
-        const QString folder = sticky ? SharedFolder(QStringLiteral("shared"), 01777)
-                                      : SharedFolder(QStringLiteral("Gruppe"), 02775);
+    // A group's folder, one of all, and one of all whose access control list names a user: such
+    // a list makes no stranger's name there a writer's, as only a file's owner writes it there.
+    for (const int place : {0, 1, 2}) {
+        const bool sticky = place > 0;
+        const QString folder =
+            SharedFolder(QStringList{"Gruppe", "shared", "listed"}[place], sticky ? 01777 : 02775);
+        if (place == 2) {
+            const QByteArray list = AccessList({{kOwner, 7, kNone},
+                                                {kUser, 7, 64003},
+                                                {kOwningGroup, 7, kNone},
+                                                {kMask, 7, kNone},
+                                                {kOthers, 7, kNone}});
+            if (::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_access",
+                           list.constData(), size_t(list.size()), 0) != 0) {
+                EXPECT_EQ(errno, EOPNOTSUPP);
+                continue;
+            }
+            ASSERT_EQ(QFileInfo(folder).permissions(), QFileInfo(Path("shared")).permissions());
+        }
         for (const TKind kind : kinds) {
             if (kind == TKind::NotedFile && !sticky)
                 continue;
-            SCOPED_TRACE(testing::Message() << (sticky ? "sticky " : "group ") << int(kind));
+            SCOPED_TRACE(testing::Message() << folder.toStdString() << ' ' << int(kind));
             const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(int(kind));
             const QByteArray name = QFile::encodeName(file);
             const QByteArray lock = LockOf(file);
@@ -1395,22 +1411,37 @@ TEST_F(IniFileTest, WhereNoModeCanBeChangedFilesAreWritten)
             ::close(::open(lock.constData(), O_WRONLY | O_CREAT, 0600));
             for (const QByteArray& name : {QFile::encodeName(file), lock})
                 ASSERT_EQ(::chmod(name.constData(), mode), 0);
-            const pid_t writer = ::fork();
-            if (writer == 0) {
-                ::umask(022);
-                TIniFile ini(file, links);
-                ini.WriteInteger("OPTIONS", "RASTER", 0);
-                ::_exit(!RefuseModesAndRemovals()                         ? 2
-                        : ini.UpdateFile() == TIniFile::TSave::Written ? 0
-                                                                       : 1);
-            }
-            int status = -1;
-            ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+            // 0: the write ended as expected, 1: it did not, 2: no filter.
+            const auto writeInChild = [&](int value, TIniFile::TSave expected) {
+                const pid_t writer = ::fork();
+                if (writer == 0) {
+                    ::umask(022);
+                    TIniFile ini(file, links);
+                    ini.WriteInteger("OPTIONS", "RASTER", value);
+                    ::_exit(!RefuseModesAndRemovals() ? 2 : ini.UpdateFile() == expected ? 0 : 1);
+                }
+                int status = -1;
+                return ::waitpid(writer, &status, 0) == writer ? status : -1;
+            };
             const bool follow = links == TLinkPolicy::Follow;
-            EXPECT_EQ(status, 0) << std::oct << mode << ", links followed: " << follow
-                                 << ": 256 the write was not made, 512 no filter";
+            EXPECT_EQ(writeInChild(0, TIniFile::TSave::Written), 0)
+                << std::oct << mode << ", links followed: " << follow
+                << ": 256 the write was not made, 512 no filter";
             EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n"))
                 << std::oct << mode << ", links followed: " << follow;
+
+            // A reader opens such a lock file as he opens the file: his read lock holds the
+            // turn, so that writers wait rather than write beside each other.
+            const int reader = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+            struct flock shared {};
+            shared.l_type = F_RDLCK;
+            shared.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &shared), 0);
+            EXPECT_EQ(writeInChild(2, TIniFile::TSave::Waiting), 0)
+                << std::oct << mode << ", links followed: " << follow
+                << ": 256 a write went on past a reader's lock";
+            ::close(reader);
+            EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n"));
         }
     }
 }
