@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QScopeGuard>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -200,6 +201,29 @@ TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
                : TRemoved::Stays;
 }
 
+// Takes from the access control list of the lock file fd (its folder's default list gives it
+// one) each entry of a user or group that lets read but not write, so that one whom the list
+// lets only read the file may not open its lock file, nor read-lock it.
+void CloseToReaders(int fd)
+{
+    constexpr const char* kList = "system.posix_acl_access";
+    constexpr quint16 kUser = 0x02, kOwningGroup = 0x04, kGroup = 0x08, kWrite = 0x02;
+    char list[4 + 8 * 64];
+    const ssize_t size = ::fgetxattr(fd, kList, list, sizeof list);
+    bool narrowed = false;
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        const quint16 tag = qFromLittleEndian<quint16>(list + at);
+        const quint16 permissions = qFromLittleEndian<quint16>(list + at + 2);
+        if ((tag == kUser || tag == kOwningGroup || tag == kGroup) && permissions != 0
+            && !(permissions & kWrite)) {
+            qToLittleEndian<quint16>(0, list + at + 2);
+            narrowed = true;
+        }
+    }
+    if (narrowed)
+        (void)::fsetxattr(fd, kList, list, size_t(size), 0);
+}
+
 // Gives the lock file fd the owner, group and permissions that open it to the file's writers
 // alone (root makes it the file's owner's, so that the owner may open it after him).
 void Dress(int fd, const TWriters& writers)
@@ -212,6 +236,7 @@ void Dress(int fd, const TWriters& writers)
     struct stat made {};
     if (::fstat(fd, &made) == 0)
         (void)::fchmod(fd, writers.LockMode(made.st_gid));
+    CloseToReaders(fd);
 }
 
 // An unnamed file in folder, made for reading and writing; -1 with errno.

@@ -754,6 +754,41 @@ TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
               std::vector<int>(2, kRounds));
 }
 
+// A group's folder whose access control list lets one outside the group read its files (an
+// entry of his, given to the files made there): the lock file beside a file the group writes
+// opens to him neither for reading nor for writing, so a read lock of his holds no writer back.
+TEST_F(IniFileTest, AReaderAnAccessListLetsReadNeitherOpensNorHoldsTheLockFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("Lesbar"), 02775);
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    // The folder's own list (he may look into it), and the one its new files take.
+    for (const auto& [name, read] : {std::pair{"system.posix_acl_access", 5u},
+                                     std::pair{"system.posix_acl_default", 4u}}) {
+        const QByteArray list = AccessList({{kOwner, 7, kNone},
+                                            {kUser, read, 64010},
+                                            {kOwningGroup, 7, kNone},
+                                            {kMask, 7, kNone},
+                                            {kOthers, read, kNone}});
+        if (::setxattr(folder.constData(), name, list.constData(), size_t(list.size()), 0) != 0) {
+            ASSERT_EQ(errno, EOPNOTSUPP) << name;
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        }
+    }
+    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+    ASSERT_EQ(AsUser(64001, true,
+                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
+              0);
+    const QByteArray lock = LockOf(file);
+    EXPECT_EQ(AsUser(64010, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }),
+              0)
+        << "the reader opened the lock file";
+    const pid_t reader = ReaderAsUser(QFile::decodeName(lock));
+    const auto end = Stopped(reader);
+    EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
+}
+
 // Another user who may read the settings folder and its files, and locks all of them he can
 // open (the folder, the file, the lock file's name), neither keeps the writers waiting nor takes
 // their turn; they keep each other's keys.
