@@ -158,11 +158,38 @@ QString StrangerText(const QByteArray& lock)
 // sticky bit). ReadLocked: only read locks, which no writer takes, keep the file's lock out.
 enum class TTry { Held, Busy, Failed, Again, Skipped, ReadLocked };
 
-// Whether the permissions of name are more than its mode bits: an access control list with
-// entries of named users or groups.
-bool HasAccessList(const QByteArray& name)
+// An access control list as stored in "system.posix_acl_access": a version, then eight bytes
+// for each entry, its tag, permissions and id; at most kListEntries are looked at.
+constexpr const char* kAccessList = "system.posix_acl_access";
+constexpr ssize_t kListEntries = 64;
+constexpr quint16 kNamedUser = 0x02, kOwningGroup = 0x04, kNamedGroup = 0x08, kMask = 0x10,
+                  kWrite = 0x02;
+
+// Calls each(tag, permissions) for each entry of the list of size bytes; permissions may be
+// changed.
+template <typename Each>
+void EachEntry(char* list, ssize_t size, Each&& each)
 {
-    return ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) > 0;
+    for (ssize_t at = 4; at + 8 <= size; at += 8)
+        each(qFromLittleEndian<quint16>(list + at), list + at + 2);
+}
+
+// Whether an access control list on name lets write whom its mode bits do not show: a named
+// user or group that may write (through the mask). A list too long to look at is taken so.
+bool ListLetsMoreWrite(const QByteArray& name)
+{
+    char list[4 + 8 * kListEntries];
+    const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
+    if (size < 0)
+        return errno == ERANGE;
+    bool named = false;
+    bool mask = false;
+    EachEntry(list, size, [&](quint16 tag, const char* permissions) {
+        const bool writes = qFromLittleEndian<quint16>(permissions) & kWrite;
+        named |= (tag == kNamedUser || tag == kNamedGroup) && writes;
+        mask |= tag == kMask && writes;
+    });
+    return named && mask;
 }
 
 // In a folder where anybody may make files and only their owner remove them (/tmp), another
@@ -206,22 +233,19 @@ TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
 // lets only read the file may not open its lock file, nor read-lock it.
 void CloseToReaders(int fd)
 {
-    constexpr const char* kList = "system.posix_acl_access";
-    constexpr quint16 kUser = 0x02, kOwningGroup = 0x04, kGroup = 0x08, kWrite = 0x02;
-    char list[4 + 8 * 64];
-    const ssize_t size = ::fgetxattr(fd, kList, list, sizeof list);
+    char list[4 + 8 * kListEntries];
+    const ssize_t size = ::fgetxattr(fd, kAccessList, list, sizeof list);
     bool narrowed = false;
-    for (ssize_t at = 4; at + 8 <= size; at += 8) {
-        const quint16 tag = qFromLittleEndian<quint16>(list + at);
-        const quint16 permissions = qFromLittleEndian<quint16>(list + at + 2);
-        if ((tag == kUser || tag == kOwningGroup || tag == kGroup) && permissions != 0
-            && !(permissions & kWrite)) {
-            qToLittleEndian<quint16>(0, list + at + 2);
+    EachEntry(list, size, [&](quint16 tag, char* permissions) {
+        const quint16 now = qFromLittleEndian<quint16>(permissions);
+        if ((tag == kNamedUser || tag == kOwningGroup || tag == kNamedGroup) && now != 0
+            && !(now & kWrite)) {
+            qToLittleEndian<quint16>(0, permissions);
             narrowed = true;
         }
-    }
+    });
     if (narrowed)
-        (void)::fsetxattr(fd, kList, list, size_t(size), 0);
+        (void)::fsetxattr(fd, kAccessList, list, size_t(size), 0);
 }
 
 // Gives the lock file fd the owner, group and permissions that open it to the file's writers
@@ -473,7 +497,7 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByt
     // sticky bit, where nobody but the file's owner may replace it, as every write does.
     const auto mayBeWriters = [&](const struct stat& seen) {
         return writers.MayOwn(seen)
-               || (!sticky && (HasAccessList(written) || HasAccessList(folder)));
+               || (!sticky && (ListLetsMoreWrite(written) || ListLetsMoreWrite(folder)));
     };
     // What nobody may use as the lock file goes when this writer may take it away.
     const auto stranger = [&](const struct stat& seen, int fd) {

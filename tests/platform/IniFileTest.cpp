@@ -789,6 +789,36 @@ TEST_F(IniFileTest, AReaderAnAccessListLetsReadNeitherOpensNorHoldsTheLockFile)
     EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
 }
 
+// An access control list that lets users read a file but none write it makes nobody a writer
+// of it: a member of the folder's group who may not write the file, and puts a file of his
+// under its lock file's name, holds its writer back no more than where no list stands.
+TEST_F(IniFileTest, AListThatLetsOnlyReadMakesNoStrangersNameATurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("NurLesen"), 02775);
+    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+    const QByteArray list = AccessList({{kOwner, 6, kNone},
+                                        {kUser, 4, 64010},
+                                        {kOwningGroup, 4, kNone},
+                                        {kMask, 4, kNone},
+                                        {kOthers, 4, kNone}});
+    if (::setxattr(QFile::encodeName(file).constData(), "system.posix_acl_access",
+                   list.constData(), size_t(list.size()), 0)
+        != 0) {
+        ASSERT_EQ(errno, EOPNOTSUPP);
+        GTEST_SKIP() << "the file system keeps no access control lists";
+    }
+    const QByteArray lock = LockOf(file);
+    ASSERT_EQ(AsUser(64002, true,
+                     [&] {
+                         const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                         return fd >= 0 && ::write(fd, "x", 1) == 1 ? ::close(fd) : 1;
+                     }),
+              0);
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+}
+
 // Another user who may read the settings folder and its files, and locks all of them he can
 // open (the folder, the file, the lock file's name), neither keeps the writers waiting nor takes
 // their turn; they keep each other's keys.
