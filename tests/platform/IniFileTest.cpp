@@ -721,6 +721,16 @@ QByteArray AccessList(std::initializer_list<std::array<quint32, 3>> entries)
     return list;
 }
 
+// Puts list on path as its access control list of that name ("system.posix_acl_access" or
+// "..._default"): false where the file system keeps none (any other failure fails the test).
+bool PutAccessList(const QByteArray& path, const char* name, const QByteArray& list)
+{
+    if (::setxattr(path.constData(), name, list.constData(), size_t(list.size()), 0) == 0)
+        return true;
+    EXPECT_EQ(errno, EOPNOTSUPP) << name;
+    return false;
+}
+
 // Two users whom an access control list lets write the settings files of a folder (named
 // entries for both on one's private folder, given to the files made there) take turns
 // on a file and keep each other's keys, though its mode bits show no writer but its owner.
@@ -739,10 +749,8 @@ TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
     ASSERT_EQ(::chown(folder.constData(), 64001, 64001), 0);
     for (const char* name : {"system.posix_acl_access", "system.posix_acl_default"}) {
-        if (::setxattr(folder.constData(), name, list.constData(), size_t(list.size()), 0) != 0) {
-            ASSERT_EQ(errno, EOPNOTSUPP) << name;
+        if (!PutAccessList(folder, name, list))
             GTEST_SKIP() << "the file system keeps no access control lists";
-        }
     }
     constexpr int kRounds = 200;
     EXPECT_EQ(KeysKeptByWritersAtOnce(QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI"), 2,
@@ -771,10 +779,8 @@ TEST_F(IniFileTest, AReaderAnAccessListLetsReadNeitherOpensNorHoldsTheLockFile)
                                             {kOwningGroup, 7, kNone},
                                             {kMask, 7, kNone},
                                             {kOthers, read, kNone}});
-        if (::setxattr(folder.constData(), name, list.constData(), size_t(list.size()), 0) != 0) {
-            ASSERT_EQ(errno, EOPNOTSUPP) << name;
+        if (!PutAccessList(folder, name, list))
             GTEST_SKIP() << "the file system keeps no access control lists";
-        }
     }
     ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
     ASSERT_EQ(AsUser(64001, true,
@@ -803,12 +809,8 @@ TEST_F(IniFileTest, AListThatLetsOnlyReadMakesNoStrangersNameATurn)
                                         {kOwningGroup, 4, kNone},
                                         {kMask, 4, kNone},
                                         {kOthers, 4, kNone}});
-    if (::setxattr(QFile::encodeName(file).constData(), "system.posix_acl_access",
-                   list.constData(), size_t(list.size()), 0)
-        != 0) {
-        ASSERT_EQ(errno, EOPNOTSUPP);
+    if (!PutAccessList(QFile::encodeName(file), "system.posix_acl_access", list))
         GTEST_SKIP() << "the file system keeps no access control lists";
-    }
     const QByteArray lock = LockOf(file);
     ASSERT_EQ(AsUser(64002, true,
                      [&] {
@@ -898,11 +900,8 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                                 {kOwningGroup, 7, kNone},
                                                 {kMask, 7, kNone},
                                                 {kOthers, 7, kNone}});
-            if (::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_access",
-                           list.constData(), size_t(list.size()), 0) != 0) {
-                EXPECT_EQ(errno, EOPNOTSUPP);
+            if (!PutAccessList(QFile::encodeName(folder), "system.posix_acl_access", list))
                 continue;
-            }
             ASSERT_EQ(QFileInfo(folder).permissions(), QFileInfo(Path("shared")).permissions());
         }
         for (const TKind kind : kinds) {
@@ -2374,12 +2373,8 @@ TEST_F(IniFileTest, AWriteKeepsTheFilesAccessList)
         const QString name = Path(QStringLiteral("QUORIN.INI"));
         Put(QStringLiteral("QUORIN.INI"), "old");
         const QByteArray encoded = QFile::encodeName(name);
-        if (::setxattr(encoded.constData(), "system.posix_acl_access", list.constData(),
-                       size_t(list.size()), 0)
-            != 0) {
-            ASSERT_EQ(errno, EOPNOTSUPP);
+        if (!PutAccessList(encoded, "system.posix_acl_access", list))
             GTEST_SKIP() << "the file system keeps no access control lists";
-        }
         QString error;
         ASSERT_TRUE(WriteWholeFile(name, "new", &error, links)) << error.toStdString();
         QByteArray kept(64, '\0');
