@@ -228,6 +228,21 @@ TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
                : TRemoved::Stays;
 }
 
+// The mode of name (mode, as stat gave it) with the permissions of its owning group in the
+// group's bits: where an access control list stands, those bits show its mask, which the owning
+// group's own entry may not reach.
+mode_t WithOwningGroupsBits(const QByteArray& name, mode_t mode)
+{
+    char list[4 + 8 * kListEntries];
+    const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
+    quint16 group = (mode & S_IRWXG) >> 3;
+    EachEntry(list, size, [&](quint16 tag, const char* permissions) {
+        if (tag == kOwningGroup)
+            group &= qFromLittleEndian<quint16>(permissions);
+    });
+    return (mode & ~mode_t(S_IRWXG)) | mode_t((group & 7) << 3);
+}
+
 // Takes from the access control list of the lock file fd (its folder's default list gives it
 // one) each entry of a user or group that lets read but not write, so that one whom the list
 // lets only read the file may not open its lock file, nor read-lock it.
@@ -685,6 +700,8 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
             writers.target.st_mode = S_IRUSR | S_IWUSR;
         }
     }
+    writers.target.st_mode =
+        WithOwningGroupsBits(found == 0 ? written : folder, writers.target.st_mode);
     // Whoever may not write the file takes no turn on it.
     if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,
                     AT_EACCESS) != 0)

@@ -795,6 +795,20 @@ TEST_F(IniFileTest, AReaderAnAccessListLetsReadNeitherOpensNorHoldsTheLockFile)
     EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
 }
 
+// Makes file as user 64001's (0644), whose access control list lets user 64003 do what other
+// says (4 read, 6 read and write) and its owning group only read: false where the file system
+// keeps no lists.
+bool MakeListedFile(const QString& file, quint32 other)
+{
+    EXPECT_EQ(MakeAsUser(64001, file, 0644), 0);
+    return PutAccessList(QFile::encodeName(file), "system.posix_acl_access",
+                         AccessList({{kOwner, 6, kNone},
+                                     {kUser, other, 64003},
+                                     {kOwningGroup, 4, kNone},
+                                     {kMask, other, kNone},
+                                     {kOthers, 4, kNone}}));
+}
+
 // An access control list that lets users read a file but none write it makes nobody a writer
 // of it: a member of the folder's group who may not write the file, and puts a file of his
 // under its lock file's name, holds its writer back no more than where no list stands.
@@ -803,13 +817,7 @@ TEST_F(IniFileTest, AListThatLetsOnlyReadMakesNoStrangersNameATurn)
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     const QString file = SharedFile(QStringLiteral("NurLesen"), 02775);
-    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
-    const QByteArray list = AccessList({{kOwner, 6, kNone},
-                                        {kUser, 4, 64010},
-                                        {kOwningGroup, 4, kNone},
-                                        {kMask, 4, kNone},
-                                        {kOthers, 4, kNone}});
-    if (!PutAccessList(QFile::encodeName(file), "system.posix_acl_access", list))
+    if (!MakeListedFile(file, 4))
         GTEST_SKIP() << "the file system keeps no access control lists";
     const QByteArray lock = LockOf(file);
     ASSERT_EQ(AsUser(64002, true,
@@ -818,6 +826,36 @@ TEST_F(IniFileTest, AListThatLetsOnlyReadMakesNoStrangersNameATurn)
                          return fd >= 0 && ::write(fd, "x", 1) == 1 ? ::close(fd) : 1;
                      }),
               0);
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+}
+
+// A file's access control list that lets another user write it shows its mask in the group's
+// mode bits; its owning group, whose own entry lets only read, is none of its writers: a member
+// may not open its lock file, so his lock holds no writer back.
+TEST_F(IniFileTest, AListsMaskMakesNoMemberOfTheGroupAWriter)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("Maske"), 02775);
+    if (!MakeListedFile(file, 6))
+        GTEST_SKIP() << "the file system keeps no access control lists";
+    ASSERT_EQ(AsUser(64001, true,
+                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
+              0);
+    const QByteArray lock = LockOf(file);
+    const pid_t member = AsUser(
+        64002, true,
+        [&] {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            const int fd = ::open(lock.constData(), O_RDWR);
+            const bool held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+            ::raise(SIGSTOP);
+            return held ? 1 : 0;
+        },
+        true);
+    const auto end = Stopped(member);
     EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
 }
 
@@ -2468,3 +2506,4 @@ TEST_F(IniFileTest, CopiesPicturesAndAppendsOnAFullDiskKeepWhatWasThere)
 }
 
 } // namespace
+
