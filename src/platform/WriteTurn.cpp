@@ -165,18 +165,20 @@ constexpr ssize_t kListEntries = 64;
 constexpr quint16 kNamedUser = 0x02, kOwningGroup = 0x04, kNamedGroup = 0x08, kMask = 0x10,
                   kWrite = 0x02;
 
-// Calls each(tag, permissions) for each entry of the list of size bytes; permissions may be
+// Calls each(tag, permissions, id) for each entry of the list of size bytes; permissions may be
 // changed.
 template <typename Each>
 void EachEntry(char* list, ssize_t size, Each&& each)
 {
     for (ssize_t at = 4; at + 8 <= size; at += 8)
-        each(qFromLittleEndian<quint16>(list + at), list + at + 2);
+        each(qFromLittleEndian<quint16>(list + at), list + at + 2,
+             qFromLittleEndian<quint32>(list + at + 4));
 }
 
-// Whether an access control list on name lets write whom its mode bits do not show: a named
-// user or group that may write (through the mask). A list too long to look at is taken so.
-bool ListLetsMoreWrite(const QByteArray& name)
+// Whether an access control list on name lets user uid write it, as a named user or a member
+// of a named group (through the mask), though its mode bits may not show him. A list too long
+// to look at is taken to.
+bool ListLetsWrite(const QByteArray& name, uid_t uid)
 {
     char list[4 + 8 * kListEntries];
     const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
@@ -184,9 +186,11 @@ bool ListLetsMoreWrite(const QByteArray& name)
         return errno == ERANGE;
     bool named = false;
     bool mask = false;
-    EachEntry(list, size, [&](quint16 tag, const char* permissions) {
+    EachEntry(list, size, [&](quint16 tag, const char* permissions, quint32 id) {
         const bool writes = qFromLittleEndian<quint16>(permissions) & kWrite;
-        named |= (tag == kNamedUser || tag == kNamedGroup) && writes;
+        named |= writes
+                 && ((tag == kNamedUser && id == uid)
+                     || (tag == kNamedGroup && IsInGroup(uid, gid_t(id))));
         mask |= tag == kMask && writes;
     });
     return named && mask;
@@ -236,7 +240,7 @@ mode_t WithOwningGroupsBits(const QByteArray& name, mode_t mode)
     char list[4 + 8 * kListEntries];
     const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
     quint16 group = (mode & S_IRWXG) >> 3;
-    EachEntry(list, size, [&](quint16 tag, const char* permissions) {
+    EachEntry(list, size, [&](quint16 tag, const char* permissions, quint32) {
         if (tag == kOwningGroup)
             group &= qFromLittleEndian<quint16>(permissions);
     });
@@ -251,7 +255,7 @@ void CloseToReaders(int fd)
     char list[4 + 8 * kListEntries];
     const ssize_t size = ::fgetxattr(fd, kAccessList, list, sizeof list);
     bool narrowed = false;
-    EachEntry(list, size, [&](quint16 tag, char* permissions) {
+    EachEntry(list, size, [&](quint16 tag, char* permissions, quint32) {
         const quint16 now = qFromLittleEndian<quint16>(permissions);
         if ((tag == kNamedUser || tag == kOwningGroup || tag == kNamedGroup) && now != 0
             && !(now & kWrite)) {
@@ -508,11 +512,13 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByt
         return TTry::Failed;
     };
     // Where an access control list on the file or its folder lets users write whom the mode
-    // bits do not show, the owner of a lock file may be one of them; not in a folder with the
-    // sticky bit, where nobody but the file's owner may replace it, as every write does.
+    // bits do not show, the owner of a lock file whom it lets write is one of them; not in a
+    // folder with the sticky bit, where nobody but the file's owner may replace it, as every
+    // write does.
     const auto mayBeWriters = [&](const struct stat& seen) {
         return writers.MayOwn(seen)
-               || (!sticky && (ListLetsMoreWrite(written) || ListLetsMoreWrite(folder)));
+               || (!sticky
+                   && (ListLetsWrite(written, seen.st_uid) || ListLetsWrite(folder, seen.st_uid)));
     };
     // What nobody may use as the lock file goes when this writer may take it away.
     const auto stranger = [&](const struct stat& seen, int fd) {

@@ -809,24 +809,29 @@ bool MakeListedFile(const QString& file, quint32 other)
                                      {kOthers, 4, kNone}}));
 }
 
-// An access control list that lets users read a file but none write it makes nobody a writer
-// of it: a member of the folder's group who may not write the file, and puts a file of his
-// under its lock file's name, holds its writer back no more than where no list stands.
-TEST_F(IniFileTest, AListThatLetsOnlyReadMakesNoStrangersNameATurn)
+// An access control list makes a writer of the file only of whom it lets write: a member of
+// the folder's group who may not write the file, and puts a file of his under its lock file's
+// name, holds its writer back no more than where no list stands, whether the list lets another
+// user only read the file or write it.
+TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFile(QStringLiteral("NurLesen"), 02775);
-    if (!MakeListedFile(file, 4))
-        GTEST_SKIP() << "the file system keeps no access control lists";
-    const QByteArray lock = LockOf(file);
-    ASSERT_EQ(AsUser(64002, true,
-                     [&] {
-                         const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-                         return fd >= 0 && ::write(fd, "x", 1) == 1 ? ::close(fd) : 1;
-                     }),
-              0);
-    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    for (const quint32 other : {4u, 6u}) {
+        SCOPED_TRACE(other == 4 ? "another may read" : "another may write");
+        const QString file = SharedFile(QStringLiteral("Liste%1").arg(other), 02775);
+        if (!MakeListedFile(file, other))
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        const QByteArray lock = LockOf(file);
+        ASSERT_EQ(AsUser(64002, true,
+                         [&] {
+                             const int fd =
+                                 ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                             return fd >= 0 && ::write(fd, "x", 1) == 1 ? ::close(fd) : 1;
+                         }),
+                  0);
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    }
 }
 
 // A file's access control list that lets another user write it shows its mask in the group's
