@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QScopeGuard>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -157,11 +158,42 @@ QString StrangerText(const QByteArray& lock)
 // sticky bit). ReadLocked: only read locks, which no writer takes, keep the file's lock out.
 enum class TTry { Held, Busy, Failed, Again, Skipped, ReadLocked };
 
-// Whether the permissions of name are more than its mode bits: an access control list with
-// entries of named users or groups.
-bool HasAccessList(const QByteArray& name)
+// An access control list as stored in "system.posix_acl_access": a version, then eight bytes
+// for each entry, its tag, permissions and id; at most kListEntries are looked at.
+constexpr const char* kAccessList = "system.posix_acl_access";
+constexpr ssize_t kListEntries = 64;
+constexpr quint16 kNamedUser = 0x02, kOwningGroup = 0x04, kNamedGroup = 0x08, kMask = 0x10,
+                  kWrite = 0x02;
+
+// Calls each(tag, permissions, id) for each entry of the list of size bytes; permissions may be
+// changed.
+template <typename Each>
+void EachEntry(char* list, ssize_t size, Each&& each)
 {
-    return ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) > 0;
+    for (ssize_t at = 4; at + 8 <= size; at += 8)
+        each(qFromLittleEndian<quint16>(list + at), list + at + 2,
+             qFromLittleEndian<quint32>(list + at + 4));
+}
+
+// Whether an access control list on name lets user uid write it, as a named user or a member
+// of a named group (through the mask), though its mode bits may not show him. A list too long
+// to look at is taken to.
+bool ListLetsWrite(const QByteArray& name, uid_t uid)
+{
+    char list[4 + 8 * kListEntries];
+    const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
+    if (size < 0)
+        return errno == ERANGE;
+    bool named = false;
+    bool mask = false;
+    EachEntry(list, size, [&](quint16 tag, const char* permissions, quint32 id) {
+        const bool writes = qFromLittleEndian<quint16>(permissions) & kWrite;
+        named |= writes
+                 && ((tag == kNamedUser && id == uid)
+                     || (tag == kNamedGroup && IsInGroup(uid, gid_t(id))));
+        mask |= tag == kMask && writes;
+    });
+    return named && mask;
 }
 
 // In a folder where anybody may make files and only their owner remove them (/tmp), another
@@ -200,6 +232,41 @@ TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
                : TRemoved::Stays;
 }
 
+// The mode of name (mode, as stat gave it) with the permissions of its owning group in the
+// group's bits: where an access control list stands, those bits show its mask, which the owning
+// group's own entry may not reach.
+mode_t WithOwningGroupsBits(const QByteArray& name, mode_t mode)
+{
+    char list[4 + 8 * kListEntries];
+    const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
+    quint16 group = (mode & S_IRWXG) >> 3;
+    EachEntry(list, size, [&](quint16 tag, const char* permissions, quint32) {
+        if (tag == kOwningGroup)
+            group &= qFromLittleEndian<quint16>(permissions);
+    });
+    return (mode & ~mode_t(S_IRWXG)) | mode_t((group & 7) << 3);
+}
+
+// Takes from the access control list of the lock file fd (its folder's default list gives it
+// one) each entry of a user or group that lets read but not write, so that one whom the list
+// lets only read the file may not open its lock file, nor read-lock it.
+void CloseToReaders(int fd)
+{
+    char list[4 + 8 * kListEntries];
+    const ssize_t size = ::fgetxattr(fd, kAccessList, list, sizeof list);
+    bool narrowed = false;
+    EachEntry(list, size, [&](quint16 tag, char* permissions, quint32) {
+        const quint16 now = qFromLittleEndian<quint16>(permissions);
+        if ((tag == kNamedUser || tag == kOwningGroup || tag == kNamedGroup) && now != 0
+            && !(now & kWrite)) {
+            qToLittleEndian<quint16>(0, permissions);
+            narrowed = true;
+        }
+    });
+    if (narrowed)
+        (void)::fsetxattr(fd, kAccessList, list, size_t(size), 0);
+}
+
 // Gives the lock file fd the owner, group and permissions that open it to the file's writers
 // alone (root makes it the file's owner's, so that the owner may open it after him).
 void Dress(int fd, const TWriters& writers)
@@ -212,6 +279,7 @@ void Dress(int fd, const TWriters& writers)
     struct stat made {};
     if (::fstat(fd, &made) == 0)
         (void)::fchmod(fd, writers.LockMode(made.st_gid));
+    CloseToReaders(fd);
 }
 
 // An unnamed file in folder, made for reading and writing; -1 with errno.
@@ -444,11 +512,13 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByt
         return TTry::Failed;
     };
     // Where an access control list on the file or its folder lets users write whom the mode
-    // bits do not show, the owner of a lock file may be one of them; not in a folder with the
-    // sticky bit, where nobody but the file's owner may replace it, as every write does.
+    // bits do not show, the owner of a lock file whom it lets write is one of them; not in a
+    // folder with the sticky bit, where nobody but the file's owner may replace it, as every
+    // write does.
     const auto mayBeWriters = [&](const struct stat& seen) {
         return writers.MayOwn(seen)
-               || (!sticky && (HasAccessList(written) || HasAccessList(folder)));
+               || (!sticky
+                   && (ListLetsWrite(written, seen.st_uid) || ListLetsWrite(folder, seen.st_uid)));
     };
     // What nobody may use as the lock file goes when this writer may take it away.
     const auto stranger = [&](const struct stat& seen, int fd) {
@@ -636,6 +706,8 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
             writers.target.st_mode = S_IRUSR | S_IWUSR;
         }
     }
+    writers.target.st_mode =
+        WithOwningGroupsBits(found == 0 ? written : folder, writers.target.st_mode);
     // Whoever may not write the file takes no turn on it.
     if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,
                     AT_EACCESS) != 0)

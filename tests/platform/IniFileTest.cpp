@@ -721,6 +721,16 @@ QByteArray AccessList(std::initializer_list<std::array<quint32, 3>> entries)
     return list;
 }
 
+// Puts list on path as its access control list of that name ("system.posix_acl_access" or
+// "..._default"): false where the file system keeps none (any other failure fails the test).
+bool PutAccessList(const QByteArray& path, const char* name, const QByteArray& list)
+{
+    if (::setxattr(path.constData(), name, list.constData(), size_t(list.size()), 0) == 0)
+        return true;
+    EXPECT_EQ(errno, EOPNOTSUPP) << name;
+    return false;
+}
+
 // Two users whom an access control list lets write the settings files of a folder (named
 // entries for both on one's private folder, given to the files made there) take turns
 // on a file and keep each other's keys, though its mode bits show no writer but its owner.
@@ -739,10 +749,8 @@ TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
     ASSERT_EQ(::chown(folder.constData(), 64001, 64001), 0);
     for (const char* name : {"system.posix_acl_access", "system.posix_acl_default"}) {
-        if (::setxattr(folder.constData(), name, list.constData(), size_t(list.size()), 0) != 0) {
-            ASSERT_EQ(errno, EOPNOTSUPP) << name;
+        if (!PutAccessList(folder, name, list))
             GTEST_SKIP() << "the file system keeps no access control lists";
-        }
     }
     constexpr int kRounds = 200;
     EXPECT_EQ(KeysKeptByWritersAtOnce(QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI"), 2,
@@ -752,6 +760,108 @@ TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
                                               ::_exit(2);
                                       }),
               std::vector<int>(2, kRounds));
+}
+
+// A group's folder whose access control list lets one outside the group read its files (an
+// entry of his, given to the files made there): the lock file beside a file the group writes
+// opens to him neither for reading nor for writing, so a read lock of his holds no writer back.
+TEST_F(IniFileTest, AReaderAnAccessListLetsReadNeitherOpensNorHoldsTheLockFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("Lesbar"), 02775);
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    // The folder's own list (he may look into it), and the one its new files take.
+    for (const auto& [name, read] : {std::pair{"system.posix_acl_access", 5u},
+                                     std::pair{"system.posix_acl_default", 4u}}) {
+        const QByteArray list = AccessList({{kOwner, 7, kNone},
+                                            {kUser, read, 64010},
+                                            {kOwningGroup, 7, kNone},
+                                            {kMask, 7, kNone},
+                                            {kOthers, read, kNone}});
+        if (!PutAccessList(folder, name, list))
+            GTEST_SKIP() << "the file system keeps no access control lists";
+    }
+    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+    ASSERT_EQ(AsUser(64001, true,
+                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
+              0);
+    const QByteArray lock = LockOf(file);
+    EXPECT_EQ(AsUser(64010, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }),
+              0)
+        << "the reader opened the lock file";
+    const pid_t reader = ReaderAsUser(QFile::decodeName(lock));
+    const auto end = Stopped(reader);
+    EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
+}
+
+// Makes file as user 64001's (0644), whose access control list lets user 64003 do what other
+// says (4 read, 6 read and write) and its owning group only read: false where the file system
+// keeps no lists.
+bool MakeListedFile(const QString& file, quint32 other)
+{
+    EXPECT_EQ(MakeAsUser(64001, file, 0644), 0);
+    return PutAccessList(QFile::encodeName(file), "system.posix_acl_access",
+                         AccessList({{kOwner, 6, kNone},
+                                     {kUser, other, 64003},
+                                     {kOwningGroup, 4, kNone},
+                                     {kMask, other, kNone},
+                                     {kOthers, 4, kNone}}));
+}
+
+// An access control list makes a writer of the file only of whom it lets write: a member of
+// the folder's group who may not write the file, and puts a file of his under its lock file's
+// name, holds its writer back no more than where no list stands, whether the list lets another
+// user only read the file or write it.
+TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    for (const quint32 other : {4u, 6u}) {
+        SCOPED_TRACE(other == 4 ? "another may read" : "another may write");
+        const QString file = SharedFile(QStringLiteral("Liste%1").arg(other), 02775);
+        if (!MakeListedFile(file, other))
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        const QByteArray lock = LockOf(file);
+        ASSERT_EQ(AsUser(64002, true,
+                         [&] {
+                             const int fd =
+                                 ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                             return fd >= 0 && ::write(fd, "x", 1) == 1 ? ::close(fd) : 1;
+                         }),
+                  0);
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    }
+}
+
+// A file's access control list that lets another user write it shows its mask in the group's
+// mode bits; its owning group, whose own entry lets only read, is none of its writers: a member
+// may not open its lock file, so his lock holds no writer back.
+TEST_F(IniFileTest, AListsMaskMakesNoMemberOfTheGroupAWriter)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("Maske"), 02775);
+    if (!MakeListedFile(file, 6))
+        GTEST_SKIP() << "the file system keeps no access control lists";
+    ASSERT_EQ(AsUser(64001, true,
+                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
+              0);
+    const QByteArray lock = LockOf(file);
+    const pid_t member = AsUser(
+        64002, true,
+        [&] {
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            const int fd = ::open(lock.constData(), O_RDWR);
+            const bool held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+            ::raise(SIGSTOP);
+            return held ? 1 : 0;
+        },
+        true);
+    const auto end = Stopped(member);
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
 }
 
 // Another user who may read the settings folder and its files, and locks all of them he can
@@ -833,11 +943,8 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                                 {kOwningGroup, 7, kNone},
                                                 {kMask, 7, kNone},
                                                 {kOthers, 7, kNone}});
-            if (::setxattr(QFile::encodeName(folder).constData(), "system.posix_acl_access",
-                           list.constData(), size_t(list.size()), 0) != 0) {
-                EXPECT_EQ(errno, EOPNOTSUPP);
+            if (!PutAccessList(QFile::encodeName(folder), "system.posix_acl_access", list))
                 continue;
-            }
             ASSERT_EQ(QFileInfo(folder).permissions(), QFileInfo(Path("shared")).permissions());
         }
         for (const TKind kind : kinds) {
@@ -2309,12 +2416,8 @@ TEST_F(IniFileTest, AWriteKeepsTheFilesAccessList)
         const QString name = Path(QStringLiteral("QUORIN.INI"));
         Put(QStringLiteral("QUORIN.INI"), "old");
         const QByteArray encoded = QFile::encodeName(name);
-        if (::setxattr(encoded.constData(), "system.posix_acl_access", list.constData(),
-                       size_t(list.size()), 0)
-            != 0) {
-            ASSERT_EQ(errno, EOPNOTSUPP);
+        if (!PutAccessList(encoded, "system.posix_acl_access", list))
             GTEST_SKIP() << "the file system keeps no access control lists";
-        }
         QString error;
         ASSERT_TRUE(WriteWholeFile(name, "new", &error, links)) << error.toStdString();
         QByteArray kept(64, '\0');
@@ -2408,3 +2511,4 @@ TEST_F(IniFileTest, CopiesPicturesAndAppendsOnAFullDiskKeepWhatWasThere)
 }
 
 } // namespace
+
