@@ -175,9 +175,11 @@ void EachEntry(char* list, ssize_t size, Each&& each)
              qFromLittleEndian<quint32>(list + at + 4));
 }
 
-// Whether an access control list on name lets user uid write it, as a named user or a member
-// of a named group (through the mask), though its mode bits may not show him. A list too long
-// to look at is taken to.
+// Whether an access control list on name lets user uid write it, as a named user or perhaps a
+// member of a named group (through the mask), though its mode bits may not show him. Whom a
+// group holds cannot be told from outside his process (`sg` and a service's added groups are
+// in no database), so a named group that may write may hold anybody. A list too long to look
+// at is taken to.
 bool ListLetsWrite(const QByteArray& name, uid_t uid)
 {
     char list[4 + 8 * kListEntries];
@@ -188,9 +190,7 @@ bool ListLetsWrite(const QByteArray& name, uid_t uid)
     bool mask = false;
     EachEntry(list, size, [&](quint16 tag, const char* permissions, quint32 id) {
         const bool writes = qFromLittleEndian<quint16>(permissions) & kWrite;
-        named |= writes
-                 && ((tag == kNamedUser && id == uid)
-                     || (tag == kNamedGroup && IsInGroup(uid, gid_t(id))));
+        named |= writes && ((tag == kNamedUser && id == uid) || tag == kNamedGroup);
         mask |= tag == kMask && writes;
     });
     return named && mask;

@@ -699,7 +699,8 @@ TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
 }
 
 // The tags of an access control list's entries, and the id of those that name nobody.
-constexpr quint32 kOwner = 1, kUser = 2, kOwningGroup = 4, kMask = 0x10, kOthers = 0x20;
+constexpr quint32 kOwner = 1, kUser = 2, kOwningGroup = 4, kNamedGroup = 8, kMask = 0x10,
+                  kOthers = 0x20;
 constexpr quint32 kNone = quint32(-1);
 
 // An access control list as the system stores it in "system.posix_acl_access" (or "..._default"):
@@ -732,34 +733,45 @@ bool PutAccessList(const QByteArray& path, const char* name, const QByteArray& l
 }
 
 // Two users whom an access control list lets write the settings files of a folder (named
-// entries for both on one's private folder, given to the files made there) take turns
-// on a file and keep each other's keys, though its mode bits show no writer but its owner.
+// entries for both, or for a group they are in by their processes' groups alone, as `sg` or a
+// service's added groups make them, on one's private folder, given to the files made there)
+// take turns on a file and keep each other's keys, though its mode bits show no writer but its
+// owner.
 TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QByteArray list = AccessList({{kOwner, 7, kNone},
-                                        {kUser, 7, 64001},
-                                        {kUser, 7, 64002},
-                                        {kOwningGroup, 0, kNone},
-                                        {kMask, 7, kNone},
-                                        {kOthers, 0, kNone}});
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const QByteArray folder = QFile::encodeName(Path("Liste"));
-    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
-    ASSERT_EQ(::chown(folder.constData(), 64001, 64001), 0);
-    for (const char* name : {"system.posix_acl_access", "system.posix_acl_default"}) {
-        if (!PutAccessList(folder, name, list))
-            GTEST_SKIP() << "the file system keeps no access control lists";
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named users" : "a named group");
+        const QByteArray list =
+            named ? AccessList({{kOwner, 7, kNone},
+                                {kUser, 7, 64001},
+                                {kUser, 7, 64002},
+                                {kOwningGroup, 0, kNone},
+                                {kMask, 7, kNone},
+                                {kOthers, 0, kNone}})
+                  : AccessList({{kOwner, 7, kNone},
+                                {kOwningGroup, 0, kNone},
+                                {kNamedGroup, 7, kGroup},
+                                {kMask, 7, kNone},
+                                {kOthers, 0, kNone}});
+        const QByteArray folder = QFile::encodeName(Path(named ? "Liste" : "Gruppenliste"));
+        ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+        ASSERT_EQ(::chown(folder.constData(), 64001, 64001), 0);
+        for (const char* name : {"system.posix_acl_access", "system.posix_acl_default"}) {
+            if (!PutAccessList(folder, name, list))
+                GTEST_SKIP() << "the file system keeps no access control lists";
+        }
+        constexpr int kRounds = 200;
+        EXPECT_EQ(KeysKeptByWritersAtOnce(QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI"),
+                                          2, kRounds,
+                                          [named](int w) {
+                                              if (!BecomeUser(uid_t(64001 + w), !named))
+                                                  ::_exit(2);
+                                          }),
+                  std::vector<int>(2, kRounds));
     }
-    constexpr int kRounds = 200;
-    EXPECT_EQ(KeysKeptByWritersAtOnce(QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI"), 2,
-                                      kRounds,
-                                      [](int w) {
-                                          if (!BecomeUser(uid_t(64001 + w), false))
-                                              ::_exit(2);
-                                      }),
-              std::vector<int>(2, kRounds));
 }
 
 // A group's folder whose access control list lets one outside the group read its files (an
