@@ -79,12 +79,105 @@ bool IsInGroup(uid_t uid, gid_t gid)
     return member;
 }
 
+// An access control list as stored in "system.posix_acl_access": a version, then eight bytes
+// for each entry, its tag, permissions and id, ordered by tag and id. Empty where a file has
+// none; nothing where it has one too long to look at (over kListEntries entries).
+using TList = std::optional<QByteArray>;
+constexpr const char* kAccessList = "system.posix_acl_access";
+constexpr ssize_t kListEntries = 64;
+constexpr quint16 kOwnerEntry = 0x01, kNamedUser = 0x02, kOwningGroup = 0x04, kNamedGroup = 0x08,
+                  kMask = 0x10, kOthersEntry = 0x20, kWrite = 0x02;
+
+TList ListOf(const QByteArray& name)
+{
+    char list[4 + 8 * kListEntries];
+    const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
+    if (size < 0)
+        return errno == ERANGE ? std::nullopt : TList(QByteArray());
+    return QByteArray(list, size);
+}
+
+// The list of the open file fd, also of one opened only as a path.
+TList ListOfOpen(int fd)
+{
+    char list[4 + 8 * kListEntries];
+    ssize_t size = ::fgetxattr(fd, kAccessList, list, sizeof list);
+    if (size < 0 && errno == EBADF) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        size = ::getxattr(self.constData(), kAccessList, list, sizeof list);
+    }
+    if (size < 0)
+        return errno == ERANGE ? std::nullopt : TList(QByteArray());
+    return QByteArray(list, size);
+}
+
+// Calls each(tag, permissions, id) for each entry of list.
+template <typename Each>
+void EachEntry(const QByteArray& list, Each&& each)
+{
+    for (qsizetype at = 4; at + 8 <= list.size(); at += 8)
+        each(qFromLittleEndian<quint16>(list.constData() + at),
+             qFromLittleEndian<quint16>(list.constData() + at + 2),
+             qFromLittleEndian<quint32>(list.constData() + at + 4));
+}
+
+bool MaskWrites(const QByteArray& list)
+{
+    bool mask = false;
+    EachEntry(list, [&](quint16 tag, quint16 permissions, quint32) {
+        mask |= tag == kMask && (permissions & kWrite);
+    });
+    return mask;
+}
+
+// Whether list's entry of a named user or group (tag, id) lets him write, through its mask.
+bool EntryWrites(const QByteArray& list, quint16 tag, quint32 id)
+{
+    bool named = false;
+    EachEntry(list, [&](quint16 entryTag, quint16 permissions, quint32 entryId) {
+        named |= entryTag == tag && entryId == id && (permissions & kWrite);
+    });
+    return named && MaskWrites(list);
+}
+
+// Whether an access control list lets user uid write its file, as a named user or perhaps a
+// member of a named group (through the mask), though its mode bits may not show him. Whom a
+// group holds cannot be told from outside his process (`sg` and a service's added groups are
+// in no database), so a named group that may write may hold anybody. A list too long to look
+// at is taken to.
+bool ListLetsWrite(const TList& list, uid_t uid)
+{
+    if (!list)
+        return true;
+    bool named = false;
+    EachEntry(*list, [&](quint16 tag, quint16 permissions, quint32 id) {
+        named |= (permissions & kWrite) && ((tag == kNamedUser && id == uid) || tag == kNamedGroup);
+    });
+    return named && MaskWrites(*list);
+}
+
+// mode (as stat gave it) with the permissions of its owning group in the group's bits: where
+// an access control list stands, those bits show its mask, which the owning group's own entry
+// may not reach.
+mode_t WithOwningGroupsBits(const TList& list, mode_t mode)
+{
+    quint16 group = (mode & S_IRWXG) >> 3;
+    if (list) {
+        EachEntry(*list, [&](quint16 tag, quint16 permissions, quint32) {
+            if (tag == kOwningGroup)
+                group &= permissions;
+        });
+    }
+    return (mode & ~mode_t(S_IRWXG)) | mode_t((group & 7) << 3);
+}
+
 // Who may write the file: those the file's permissions let write it (when it is missing, its
-// folder's let make it).
+// folder's let make it), and its access control list (list).
 struct TWriters {
     uid_t self = ::geteuid();
     struct stat target {};
     struct stat folder {};
+    TList list;
     bool MayGroup() const { return (target.st_mode & S_IWGRP) != 0; }
     bool MayOthers() const { return (target.st_mode & S_IWOTH) != 0; }
     // The permissions a lock file of group gid may have: nobody may open it who may not
@@ -122,16 +215,69 @@ struct TWriters {
                                  : (folder.st_mode & S_ISGID ? folder.st_gid : ::getegid());
         return MayOwn(made);
     }
-    // A lock file that only writers of the file may open for writing, and nobody for reading
-    // whom the file keeps from reading it: where a file system gives all its files one mode and
-    // lets none be changed (FAT), a lock file is as open as the file itself. Executing opens
-    // nothing.
-    bool MayUse(const struct stat& lock) const
+    // The access control list of a lock file of group gid: the file's own, with only the
+    // named users and groups it lets write, and those and the lock file's owner let read and
+    // write, the others as its permissions (LockMode); none where the file's names nobody who
+    // may write, so that a lock file takes nothing from its folder's default list.
+    QByteArray LockList(gid_t gid) const
     {
+        if (!list || list->size() < 4)
+            return QByteArray();
+        const mode_t mode = LockMode(gid);
+        QByteArray made = list->left(4);
+        bool named = false;
+        const auto put = [&made](auto value) {
+            const auto little = qToLittleEndian(value);
+            made.append(reinterpret_cast<const char*>(&little), sizeof little);
+        };
+        EachEntry(*list, [&](quint16 tag, quint16, quint32 id) {
+            quint16 permissions = 0;
+            if (tag == kNamedUser || tag == kNamedGroup) {
+                if (!EntryWrites(*list, tag, id))
+                    return;
+                named = true;
+                permissions = 6;
+            } else if (tag == kOwnerEntry || tag == kMask) {
+                permissions = 6;
+            } else if (tag == kOwningGroup) {
+                permissions = quint16((mode & S_IRWXG) >> 3);
+            } else if (tag == kOthersEntry) {
+                permissions = quint16(mode & S_IRWXO);
+            }
+            put(tag);
+            put(permissions);
+            put(id);
+        });
+        return named ? made : QByteArray();
+    }
+    // A lock file (with its access control list lockList) of one of the file's writers, which
+    // only writers of the file may open for writing, and nobody for reading whom the file keeps
+    // from reading it: where a file system gives all its files one mode and lets none be
+    // changed (FAT), a lock file is as open as the file itself. Executing opens nothing. Its
+    // owner may be one whom the file's list lets write, except where only a file's owner may
+    // replace it (the sticky bit), as each write does.
+    bool MayUse(const struct stat& lock, const TList& lockList) const
+    {
+        if (!lockList)
+            return false;
+        bool others = false;
+        const bool masked = !lockList->isEmpty();
+        quint16 mask = 7;
+        EachEntry(*lockList, [&](quint16 tag, quint16 permissions, quint32) {
+            if (tag == kMask)
+                mask = permissions;
+        });
+        EachEntry(*lockList, [&](quint16 tag, quint16 permissions, quint32 id) {
+            others |= (tag == kNamedUser || tag == kNamedGroup) && (permissions & mask & 6)
+                      && !(list && EntryWrites(*list, tag, id));
+        });
+        const mode_t mode = masked ? WithOwningGroupsBits(lockList, lock.st_mode) : lock.st_mode;
         const mode_t reading =
             target.st_mode & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
-        return S_ISREG(lock.st_mode) && lock.st_nlink == 1
-               && (lock.st_mode & 0666 & ~(LockMode(lock.st_gid) | reading)) == 0 && MayOwn(lock);
+        return !others && S_ISREG(lock.st_mode) && lock.st_nlink == 1
+               && (mode & 0666 & ~(LockMode(lock.st_gid) | reading)) == 0
+               && (MayOwn(lock)
+                   || (!(folder.st_mode & S_ISVTX) && ListLetsWrite(list, lock.st_uid)));
     }
 };
 
@@ -157,44 +303,6 @@ QString StrangerText(const QByteArray& lock)
 // Skipped: what stands under the lock file's name is no writer's and stays (a folder with the
 // sticky bit). ReadLocked: only read locks, which no writer takes, keep the file's lock out.
 enum class TTry { Held, Busy, Failed, Again, Skipped, ReadLocked };
-
-// An access control list as stored in "system.posix_acl_access": a version, then eight bytes
-// for each entry, its tag, permissions and id; at most kListEntries are looked at.
-constexpr const char* kAccessList = "system.posix_acl_access";
-constexpr ssize_t kListEntries = 64;
-constexpr quint16 kNamedUser = 0x02, kOwningGroup = 0x04, kNamedGroup = 0x08, kMask = 0x10,
-                  kWrite = 0x02;
-
-// Calls each(tag, permissions, id) for each entry of the list of size bytes; permissions may be
-// changed.
-template <typename Each>
-void EachEntry(char* list, ssize_t size, Each&& each)
-{
-    for (ssize_t at = 4; at + 8 <= size; at += 8)
-        each(qFromLittleEndian<quint16>(list + at), list + at + 2,
-             qFromLittleEndian<quint32>(list + at + 4));
-}
-
-// Whether an access control list on name lets user uid write it, as a named user or perhaps a
-// member of a named group (through the mask), though its mode bits may not show him. Whom a
-// group holds cannot be told from outside his process (`sg` and a service's added groups are
-// in no database), so a named group that may write may hold anybody. A list too long to look
-// at is taken to.
-bool ListLetsWrite(const QByteArray& name, uid_t uid)
-{
-    char list[4 + 8 * kListEntries];
-    const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
-    if (size < 0)
-        return errno == ERANGE;
-    bool named = false;
-    bool mask = false;
-    EachEntry(list, size, [&](quint16 tag, const char* permissions, quint32 id) {
-        const bool writes = qFromLittleEndian<quint16>(permissions) & kWrite;
-        named |= writes && ((tag == kNamedUser && id == uid) || tag == kNamedGroup);
-        mask |= tag == kMask && writes;
-    });
-    return named && mask;
-}
 
 // In a folder where anybody may make files and only their owner remove them (/tmp), another
 // user may put a name under the lock file's first, which stays, and take it away at any time:
@@ -232,39 +340,23 @@ TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
                : TRemoved::Stays;
 }
 
-// The mode of name (mode, as stat gave it) with the permissions of its owning group in the
-// group's bits: where an access control list stands, those bits show its mask, which the owning
-// group's own entry may not reach.
-mode_t WithOwningGroupsBits(const QByteArray& name, mode_t mode)
+// Fits the lock file fd (now, with the access control list has) to the file's writers: the
+// permissions and list that open it to them alone (LockList), also where its folder's default
+// list gave it more. True when changed.
+bool Fit(int fd, const TWriters& writers, const struct stat& now, const TList& has)
 {
-    char list[4 + 8 * kListEntries];
-    const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
-    quint16 group = (mode & S_IRWXG) >> 3;
-    EachEntry(list, size, [&](quint16 tag, const char* permissions, quint32) {
-        if (tag == kOwningGroup)
-            group &= qFromLittleEndian<quint16>(permissions);
-    });
-    return (mode & ~mode_t(S_IRWXG)) | mode_t((group & 7) << 3);
-}
-
-// Takes from the access control list of the lock file fd (its folder's default list gives it
-// one) each entry of a user or group that lets read but not write, so that one whom the list
-// lets only read the file may not open its lock file, nor read-lock it.
-void CloseToReaders(int fd)
-{
-    char list[4 + 8 * kListEntries];
-    const ssize_t size = ::fgetxattr(fd, kAccessList, list, sizeof list);
-    bool narrowed = false;
-    EachEntry(list, size, [&](quint16 tag, char* permissions, quint32) {
-        const quint16 now = qFromLittleEndian<quint16>(permissions);
-        if ((tag == kNamedUser || tag == kOwningGroup || tag == kNamedGroup) && now != 0
-            && !(now & kWrite)) {
-            qToLittleEndian<quint16>(0, permissions);
-            narrowed = true;
-        }
-    });
-    if (narrowed)
-        (void)::fsetxattr(fd, kAccessList, list, size_t(size), 0);
+    const QByteArray want = writers.LockList(now.st_gid);
+    if (!want.isEmpty()) {
+        return has != want
+               && ::fsetxattr(fd, kAccessList, want.constData(), size_t(want.size()), 0) == 0;
+    }
+    bool changed = false;
+    if (has != QByteArray())
+        changed = ::fremovexattr(fd, kAccessList) == 0;
+    const mode_t mode = writers.LockMode(now.st_gid);
+    if ((now.st_mode & 07777) != mode || changed)
+        changed |= ::fchmod(fd, mode) == 0;
+    return changed;
 }
 
 // Gives the lock file fd the owner, group and permissions that open it to the file's writers
@@ -278,8 +370,7 @@ void Dress(int fd, const TWriters& writers)
         (void)::fchown(fd, uid_t(-1), group);
     struct stat made {};
     if (::fstat(fd, &made) == 0)
-        (void)::fchmod(fd, writers.LockMode(made.st_gid));
-    CloseToReaders(fd);
+        (void)Fit(fd, writers, made, ListOfOpen(fd));
 }
 
 // An unnamed file in folder, made for reading and writing; -1 with errno.
@@ -356,8 +447,10 @@ QByteArray LocksName(const struct stat& file)
            + QByteArray::number(qulonglong(file.st_ino));
 }
 
-// Whether anybody holds a lock on the file /proc/locks names so; nothing where it cannot tell.
-// It lists open file descriptions' locks of every process, whatever its namespace.
+// Whether a writer holds the file /proc/locks names so: a write lock of an open file
+// description on the whole file, as writers take (Lock); nothing where it cannot tell. It lists
+// every process's locks, whatever its namespace. Another program's lock on a file that took the
+// number of a gone one is none of a writer's.
 std::optional<bool> LockedNow(const QByteArray& locksName)
 {
     const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
@@ -375,7 +468,14 @@ std::optional<bool> LockedNow(const QByteArray& locksName)
     ::close(fd);
     if (n < 0)
         return std::nullopt;
-    return all.contains(' ' + locksName + ' ');
+    // "1: OFDLCK ADVISORY WRITE -1 08:01:1234 0 EOF"; a waiter's line has "->" after the number.
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 8 && fields[1] == "OFDLCK" && fields[3] == "WRITE"
+            && fields[5] == locksName && fields[6] == "0" && fields[7] == "EOF")
+            return true;
+    }
+    return false;
 }
 
 // A lock file that replaced another holds the name /proc/locks gives the old one
@@ -518,7 +618,8 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByt
     const auto mayBeWriters = [&](const struct stat& seen) {
         return writers.MayOwn(seen)
                || (!sticky
-                   && (ListLetsWrite(written, seen.st_uid) || ListLetsWrite(folder, seen.st_uid)));
+                   && (ListLetsWrite(writers.list, seen.st_uid)
+                       || ListLetsWrite(ListOf(folder), seen.st_uid)));
     };
     // What nobody may use as the lock file goes when this writer may take it away.
     const auto stranger = [&](const struct stat& seen, int fd) {
@@ -571,7 +672,7 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByt
         if (::fstat(pinned, &named) != 0)
             return TTry::Again;
         const bool regular = S_ISREG(named.st_mode) && named.st_nlink == 1;
-        if (!writers.MayUse(named) && !(regular && mayBeWriters(named)))
+        if (!writers.MayUse(named, ListOfOpen(pinned)) && !(regular && mayBeWriters(named)))
             return stranger(named, -1);
         if (cause != EACCES && cause != EPERM)
             return failed(cause);
@@ -590,16 +691,24 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByt
         ::close(fd);
         return failed(cause);
     }
-    // A lock file of this user's follows the file's writers: their group, their permissions.
+    TList list = ListOfOpen(fd);
+    // A lock file of this user's follows the file's writers: their group, their permissions,
+    // their access control list.
     if (opened.st_uid == writers.self && S_ISREG(opened.st_mode) && opened.st_nlink == 1) {
-        if (writers.MayGroup() && opened.st_gid != writers.target.st_gid
-            && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0)
+        bool changed = writers.MayGroup() && opened.st_gid != writers.target.st_gid
+                       && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0;
+        if (changed)
             opened.st_gid = writers.target.st_gid;
-        const mode_t mode = writers.LockMode(opened.st_gid);
-        if ((opened.st_mode & 07777) != mode && ::fchmod(fd, mode) == 0)
-            opened.st_mode = (opened.st_mode & ~mode_t(07777)) | mode;
+        changed |= Fit(fd, writers, opened, list);
+        if (changed && ::fstat(fd, &opened) != 0) {
+            const int cause = errno;
+            ::close(fd);
+            return failed(cause);
+        }
+        if (changed)
+            list = ListOfOpen(fd);
     }
-    if (!writers.MayUse(opened)) {
+    if (!writers.MayUse(opened, list)) {
         // One that replaced another keeps the turn of whoever still holds the old one, also
         // once the file's permissions no longer fit it: it goes only when nobody does. Where
         // only its owner may take a name away (sticky) nothing is replaced: a file there that
@@ -706,8 +815,8 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
             writers.target.st_mode = S_IRUSR | S_IWUSR;
         }
     }
-    writers.target.st_mode =
-        WithOwningGroupsBits(found == 0 ? written : folder, writers.target.st_mode);
+    writers.list = ListOf(found == 0 ? written : folder);
+    writers.target.st_mode = WithOwningGroupsBits(writers.list, writers.target.st_mode);
     // Whoever may not write the file takes no turn on it.
     if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,
                     AT_EACCESS) != 0)

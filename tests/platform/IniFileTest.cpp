@@ -531,6 +531,28 @@ pid_t ReaderAsUser(const QString& file)
         true);
 }
 
+// User uid (of kGroup when inGroup) opens path as far as he may (for writing, else for reading),
+// locks it so (a write lock, else a read lock) and stops (SIGSTOP) holding what he could.
+pid_t LockerAsUser(uid_t uid, bool inGroup, const QByteArray& path)
+{
+    return AsUser(
+        uid, inGroup,
+        [&] {
+            int fd = ::open(path.constData(), O_RDWR);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (fd < 0) {
+                fd = ::open(path.constData(), O_RDONLY);
+                whole.l_type = F_RDLCK;
+            }
+            const bool held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+            ::raise(SIGSTOP);
+            return held ? 1 : 0;
+        },
+        true);
+}
+
 // What a write of k=1 in [S] of file by user uid (of kGroup) does: 0 written, 1 failed, 3 left
 // waiting.
 int WriteAsUser(uid_t uid, const QString& file)
@@ -735,8 +757,8 @@ bool PutAccessList(const QByteArray& path, const char* name, const QByteArray& l
 // Two users whom an access control list lets write the settings files of a folder (named
 // entries for both, or for a group they are in by their processes' groups alone, as `sg` or a
 // service's added groups make them, on one's private folder, given to the files made there)
-// take turns on a file and keep each other's keys, though its mode bits show no writer but its
-// owner.
+// take turns on a file, on one lock file, and keep each other's keys, though its mode bits show
+// no writer but its owner.
 TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
 {
     if (::geteuid() != 0)
@@ -748,6 +770,7 @@ TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
             named ? AccessList({{kOwner, 7, kNone},
                                 {kUser, 7, 64001},
                                 {kUser, 7, 64002},
+                                {kUser, 7, 64003},
                                 {kOwningGroup, 0, kNone},
                                 {kMask, 7, kNone},
                                 {kOthers, 0, kNone}})
@@ -763,48 +786,80 @@ TEST_F(IniFileTest, UsersAnAccessListLetsWriteTakeTurns)
             if (!PutAccessList(folder, name, list))
                 GTEST_SKIP() << "the file system keeps no access control lists";
         }
+        const QString file = QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI");
         constexpr int kRounds = 200;
-        EXPECT_EQ(KeysKeptByWritersAtOnce(QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI"),
-                                          2, kRounds,
+        EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
                                           [named](int w) {
                                               if (!BecomeUser(uid_t(64001 + w), !named))
                                                   ::_exit(2);
                                           }),
                   std::vector<int>(2, kRounds));
+        // One lock file for all, not one made anew whenever another user writes. It is held
+        // open here, so that its number goes to no lock file made anew.
+        const int held = ::open(LockOf(file).constData(), O_RDONLY | O_CLOEXEC);
+        const auto close = qScopeGuard([held] { ::close(held); });
+        struct stat before {};
+        struct stat after {};
+        ASSERT_EQ(::fstat(held, &before), 0);
+        // Each write makes the file its writer's: the lock file's maker owns it only now and
+        // then, and a third writer finds it neither his nor the file's owner's.
+        for (int round = 0; round < 6; ++round) {
+            EXPECT_EQ(AsUser(uid_t(64001 + round % 3), !named,
+                             [&] {
+                                 TIniFile ini(file);
+                                 ini.WriteInteger("S", "k", round);
+                                 return ini.UpdateFile() == TIniFile::TSave::Written ? 0 : 1;
+                             }),
+                      0);
+        }
+        ASSERT_EQ(::stat(LockOf(file).constData(), &after), 0);
+        EXPECT_EQ(before.st_ino, after.st_ino) << "a writer made the lock file anew";
     }
 }
 
 // A group's folder whose access control list lets one outside the group read its files (an
-// entry of his, given to the files made there): the lock file beside a file the group writes
-// opens to him neither for reading nor for writing, so a read lock of his holds no writer back.
+// entry of his, given to the files made there), or whose default list lets him write them but
+// the file's own list only read: the lock file beside a file the group writes opens to him
+// neither for reading nor for writing, so a lock of his holds no writer back.
 TEST_F(IniFileTest, AReaderAnAccessListLetsReadNeitherOpensNorHoldsTheLockFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFile(QStringLiteral("Lesbar"), 02775);
-    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-    // The folder's own list (he may look into it), and the one its new files take.
-    for (const auto& [name, read] : {std::pair{"system.posix_acl_access", 5u},
-                                     std::pair{"system.posix_acl_default", 4u}}) {
-        const QByteArray list = AccessList({{kOwner, 7, kNone},
-                                            {kUser, read, 64010},
-                                            {kOwningGroup, 7, kNone},
-                                            {kMask, 7, kNone},
-                                            {kOthers, read, kNone}});
-        if (!PutAccessList(folder, name, list))
-            GTEST_SKIP() << "the file system keeps no access control lists";
+    for (const quint32 given : {4u, 6u}) {
+        SCOPED_TRACE(given == 4 ? "the folder's list lets him read"
+                                : "the folder's list lets him write, the file's read");
+        const QString file = SharedFile(QStringLiteral("Lesbar%1").arg(given), 02775);
+        const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+        // The folder's own list (he may look into it), and the one its new files take.
+        for (const auto& [name, his] : {std::pair{"system.posix_acl_access", 5u},
+                                        std::pair{"system.posix_acl_default", given}}) {
+            const QByteArray list = AccessList({{kOwner, 7, kNone},
+                                                {kUser, his, 64010},
+                                                {kOwningGroup, 7, kNone},
+                                                {kMask, 7, kNone},
+                                                {kOthers, his & 5, kNone}});
+            if (!PutAccessList(folder, name, list))
+                GTEST_SKIP() << "the file system keeps no access control lists";
+        }
+        ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+        ASSERT_TRUE(PutAccessList(QFile::encodeName(file), "system.posix_acl_access",
+                                  AccessList({{kOwner, 6, kNone},
+                                              {kUser, 4, 64010},
+                                              {kOwningGroup, 6, kNone},
+                                              {kMask, 6, kNone},
+                                              {kOthers, 4, kNone}})));
+        ASSERT_EQ(AsUser(64001, true,
+                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
+                  0);
+        const QByteArray lock = LockOf(file);
+        EXPECT_EQ(
+            AsUser(64010, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }),
+            0)
+            << "the reader opened the lock file";
+        const pid_t reader = LockerAsUser(64010, false, lock);
+        const auto end = Stopped(reader);
+        EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
     }
-    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
-    ASSERT_EQ(AsUser(64001, true,
-                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
-              0);
-    const QByteArray lock = LockOf(file);
-    EXPECT_EQ(AsUser(64010, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }),
-              0)
-        << "the reader opened the lock file";
-    const pid_t reader = ReaderAsUser(QFile::decodeName(lock));
-    const auto end = Stopped(reader);
-    EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
 }
 
 // Makes file as user 64001's (0644), whose access control list lets user 64003 do what other
@@ -860,18 +915,7 @@ TEST_F(IniFileTest, AListsMaskMakesNoMemberOfTheGroupAWriter)
                      [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
               0);
     const QByteArray lock = LockOf(file);
-    const pid_t member = AsUser(
-        64002, true,
-        [&] {
-            struct flock whole {};
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            const int fd = ::open(lock.constData(), O_RDWR);
-            const bool held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
-            ::raise(SIGSTOP);
-            return held ? 1 : 0;
-        },
-        true);
+    const pid_t member = LockerAsUser(64002, true, lock);
     const auto end = Stopped(member);
     EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
 }
@@ -1727,6 +1771,40 @@ TEST_F(IniFileTest, EachTurnShowsOnTheLockFileThatStays)
     }
     EXPECT_EQ(inodes[0], inodes[1]) << "the lock file was made anew";
     EXPECT_NE(marks[0], marks[1]) << "the second turn does not show";
+}
+
+// A lock file that replaced one its writer could not open names the old one's number (as
+// /proc/locks shows it) and keeps the turn while a writer holds that. Once the old one is gone,
+// another file may take its number: another program's lock on that one holds no writer back, a
+// writer's lock (an open file description's write lock on the whole file) does.
+TEST_F(IniFileTest, AReplacedLockFilesNumberHoldsTheTurnOnlyForAWritersLock)
+{
+    Put("ersetzt.ini", "[A]\r\nk=1\r\n");
+    const QString file = Path("ersetzt.ini");
+    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
+    QFile other(Path("anderes"));
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    struct stat taken {};
+    ASSERT_EQ(::fstat(other.handle(), &taken), 0);
+    const QByteArray note = QByteArray::number(major(taken.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(minor(taken.st_dev), 16).rightJustified(2, '0')
+                            + ':' + QByteArray::number(qulonglong(taken.st_ino));
+    QFile lock(QFile::decodeName(LockOf(file)));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(lock.write(note), note.size());
+    lock.close();
+    // The writer's lock first: a turn taken clears the note.
+    for (const int command : {F_OFD_SETLK, F_SETLK}) {
+        SCOPED_TRACE(command == F_SETLK ? "another program's lock" : "a writer's lock");
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(other.handle(), command, &whole), 0);
+        const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+        EXPECT_EQ(turn.Held(), command == F_SETLK);
+        whole.l_type = F_UNLCK;
+        ASSERT_EQ(::fcntl(other.handle(), command, &whole), 0);
+    }
 }
 
 // The end's wait has a deadline in all (kEndCapMs): a turn that passes from holder to holder
