@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/limits.h>
 #include <map>
 #include <optional>
 #include <pwd.h>
@@ -81,34 +82,44 @@ bool IsInGroup(uid_t uid, gid_t gid)
 
 // An access control list as stored in "system.posix_acl_access": a version, then eight bytes
 // for each entry, its tag, permissions and id, ordered by tag and id. Empty where a file has
-// none; nothing where it has one too long to look at (over kListEntries entries).
-using TList = std::optional<QByteArray>;
+// none.
+using TList = QByteArray;
 constexpr const char* kAccessList = "system.posix_acl_access";
-constexpr ssize_t kListEntries = 64;
 constexpr quint16 kOwnerEntry = 0x01, kNamedUser = 0x02, kOwningGroup = 0x04, kNamedGroup = 0x08,
                   kMask = 0x10, kOthersEntry = 0x20, kWrite = 0x02;
 
+// The whole list get(buffer, size) reads: a short one at once, a longer one (ERANGE) with room
+// for the longest a file system keeps.
+template <typename Get>
+TList WholeList(Get&& get)
+{
+    TList list(4 + 8 * 16, Qt::Uninitialized);
+    ssize_t size = get(list.data(), size_t(list.size()));
+    if (size < 0 && errno == ERANGE) {
+        list.resize(XATTR_SIZE_MAX);
+        size = get(list.data(), size_t(list.size()));
+    }
+    list.resize(std::max<ssize_t>(size, 0));
+    return list;
+}
+
 TList ListOf(const QByteArray& name)
 {
-    char list[4 + 8 * kListEntries];
-    const ssize_t size = ::getxattr(name.constData(), kAccessList, list, sizeof list);
-    if (size < 0)
-        return errno == ERANGE ? std::nullopt : TList(QByteArray());
-    return QByteArray(list, size);
+    return WholeList([&](char* list, size_t size) {
+        return ::getxattr(name.constData(), kAccessList, list, size);
+    });
 }
 
 // The list of the open file fd, also of one opened only as a path.
 TList ListOfOpen(int fd)
 {
-    char list[4 + 8 * kListEntries];
-    ssize_t size = ::fgetxattr(fd, kAccessList, list, sizeof list);
-    if (size < 0 && errno == EBADF) {
+    return WholeList([fd](char* list, size_t size) {
+        const ssize_t got = ::fgetxattr(fd, kAccessList, list, size);
+        if (got >= 0 || errno != EBADF)
+            return got;
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        size = ::getxattr(self.constData(), kAccessList, list, sizeof list);
-    }
-    if (size < 0)
-        return errno == ERANGE ? std::nullopt : TList(QByteArray());
-    return QByteArray(list, size);
+        return ::getxattr(self.constData(), kAccessList, list, size);
+    });
 }
 
 // Calls each(tag, permissions, id) for each entry of list.
@@ -143,17 +154,14 @@ bool EntryWrites(const QByteArray& list, quint16 tag, quint32 id)
 // Whether an access control list lets user uid write its file, as a named user or perhaps a
 // member of a named group (through the mask), though its mode bits may not show him. Whom a
 // group holds cannot be told from outside his process (`sg` and a service's added groups are
-// in no database), so a named group that may write may hold anybody. A list too long to look
-// at is taken to.
+// in no database), so a named group that may write may hold anybody.
 bool ListLetsWrite(const TList& list, uid_t uid)
 {
-    if (!list)
-        return true;
     bool named = false;
-    EachEntry(*list, [&](quint16 tag, quint16 permissions, quint32 id) {
+    EachEntry(list, [&](quint16 tag, quint16 permissions, quint32 id) {
         named |= (permissions & kWrite) && ((tag == kNamedUser && id == uid) || tag == kNamedGroup);
     });
-    return named && MaskWrites(*list);
+    return named && MaskWrites(list);
 }
 
 // mode (as stat gave it) with the permissions of its owning group in the group's bits: where
@@ -162,12 +170,10 @@ bool ListLetsWrite(const TList& list, uid_t uid)
 mode_t WithOwningGroupsBits(const TList& list, mode_t mode)
 {
     quint16 group = (mode & S_IRWXG) >> 3;
-    if (list) {
-        EachEntry(*list, [&](quint16 tag, quint16 permissions, quint32) {
-            if (tag == kOwningGroup)
-                group &= permissions;
-        });
-    }
+    EachEntry(list, [&](quint16 tag, quint16 permissions, quint32) {
+        if (tag == kOwningGroup)
+            group &= permissions;
+    });
     return (mode & ~mode_t(S_IRWXG)) | mode_t((group & 7) << 3);
 }
 
@@ -221,19 +227,19 @@ struct TWriters {
     // may write, so that a lock file takes nothing from its folder's default list.
     QByteArray LockList(gid_t gid) const
     {
-        if (!list || list->size() < 4)
+        if (list.size() < 4)
             return QByteArray();
         const mode_t mode = LockMode(gid);
-        QByteArray made = list->left(4);
+        QByteArray made = list.left(4);
         bool named = false;
         const auto put = [&made](auto value) {
             const auto little = qToLittleEndian(value);
             made.append(reinterpret_cast<const char*>(&little), sizeof little);
         };
-        EachEntry(*list, [&](quint16 tag, quint16, quint32 id) {
+        EachEntry(list, [&](quint16 tag, quint16, quint32 id) {
             quint16 permissions = 0;
             if (tag == kNamedUser || tag == kNamedGroup) {
-                if (!EntryWrites(*list, tag, id))
+                if (!EntryWrites(list, tag, id))
                     return;
                 named = true;
                 permissions = 6;
@@ -258,20 +264,17 @@ struct TWriters {
     // replace it (the sticky bit), as each write does.
     bool MayUse(const struct stat& lock, const TList& lockList) const
     {
-        if (!lockList)
-            return false;
         bool others = false;
-        const bool masked = !lockList->isEmpty();
         quint16 mask = 7;
-        EachEntry(*lockList, [&](quint16 tag, quint16 permissions, quint32) {
+        EachEntry(lockList, [&](quint16 tag, quint16 permissions, quint32) {
             if (tag == kMask)
                 mask = permissions;
         });
-        EachEntry(*lockList, [&](quint16 tag, quint16 permissions, quint32 id) {
+        EachEntry(lockList, [&](quint16 tag, quint16 permissions, quint32 id) {
             others |= (tag == kNamedUser || tag == kNamedGroup) && (permissions & mask & 6)
-                      && !(list && EntryWrites(*list, tag, id));
+                      && !EntryWrites(list, tag, id);
         });
-        const mode_t mode = masked ? WithOwningGroupsBits(lockList, lock.st_mode) : lock.st_mode;
+        const mode_t mode = WithOwningGroupsBits(lockList, lock.st_mode);
         const mode_t reading =
             target.st_mode & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
         return !others && S_ISREG(lock.st_mode) && lock.st_nlink == 1

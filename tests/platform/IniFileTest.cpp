@@ -863,17 +863,17 @@ TEST_F(IniFileTest, AReaderAnAccessListLetsReadNeitherOpensNorHoldsTheLockFile)
 }
 
 // Makes file as user 64001's (0644), whose access control list lets user 64003 do what other
-// says (4 read, 6 read and write) and its owning group only read: false where the file system
-// keeps no lists.
-bool MakeListedFile(const QString& file, quint32 other)
+// says (4 read, 6 read and write), as many more users as readers only read, and its owning
+// group only read: false where the file system keeps no lists.
+bool MakeListedFile(const QString& file, quint32 other, int readers = 0)
 {
     EXPECT_EQ(MakeAsUser(64001, file, 0644), 0);
-    return PutAccessList(QFile::encodeName(file), "system.posix_acl_access",
-                         AccessList({{kOwner, 6, kNone},
-                                     {kUser, other, 64003},
-                                     {kOwningGroup, 4, kNone},
-                                     {kMask, other, kNone},
-                                     {kOthers, 4, kNone}}));
+    QByteArray list = AccessList({{kOwner, 6, kNone}, {kUser, other, 64003}});
+    for (int reader = 0; reader < readers; ++reader)
+        list += AccessList({{kUser, 4, quint32(64100 + reader)}}).mid(4);
+    list += AccessList({{kOwningGroup, 4, kNone}, {kMask, other, kNone}, {kOthers, 4, kNone}})
+                .mid(4);
+    return PutAccessList(QFile::encodeName(file), "system.posix_acl_access", list);
 }
 
 // An access control list makes a writer of the file only of whom it lets write: a member of
@@ -903,21 +903,25 @@ TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
 
 // A file's access control list that lets another user write it shows its mask in the group's
 // mode bits; its owning group, whose own entry lets only read, is none of its writers: a member
-// may not open its lock file, so his lock holds no writer back.
+// may not open its lock file, so his lock holds no writer back. Also where the list is long
+// (70 more readers).
 TEST_F(IniFileTest, AListsMaskMakesNoMemberOfTheGroupAWriter)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFile(QStringLiteral("Maske"), 02775);
-    if (!MakeListedFile(file, 6))
-        GTEST_SKIP() << "the file system keeps no access control lists";
-    ASSERT_EQ(AsUser(64001, true,
-                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
-              0);
-    const QByteArray lock = LockOf(file);
-    const pid_t member = LockerAsUser(64002, true, lock);
-    const auto end = Stopped(member);
-    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    for (const int readers : {0, 70}) {
+        SCOPED_TRACE(readers);
+        const QString file = SharedFile(QStringLiteral("Maske%1").arg(readers), 02775);
+        if (!MakeListedFile(file, 6, readers))
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        ASSERT_EQ(AsUser(64001, true,
+                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
+                  0);
+        const QByteArray lock = LockOf(file);
+        const pid_t member = LockerAsUser(64002, true, lock);
+        const auto end = Stopped(member);
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    }
 }
 
 // Another user who may read the settings folder and its files, and locks all of them he can
