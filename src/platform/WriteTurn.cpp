@@ -539,7 +539,12 @@ TTry ReplaceLockFile(const QByteArray& folder, const QByteArray& lock, const TWr
         *why = SystemErrorText(cause);
         return TTry::Failed;
     };
-    if (old.st_size != 0)
+    // The old one's number names it in /proc/locks only until it is gone (the caller keeps it
+    // open as a path until this returns); then any new file may get the number, and anybody lock
+    // that. So one that somebody holds is not replaced (he is waited for, as for a held turn),
+    // and the note goes before this returns unless somebody locked the old one meanwhile.
+    const QByteArray note = LocksName(old);
+    if (old.st_size != 0 || LockedNow(note) != false)
         return held();
     const int fd = MakeUnnamed(folder, flags);
     if (fd < 0) {
@@ -552,7 +557,6 @@ TTry ReplaceLockFile(const QByteArray& folder, const QByteArray& lock, const TWr
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     struct stat made {};
-    const QByteArray note = LocksName(old);
     // /proc/locks must show this lock under the name it gives the file, or it tells nothing of
     // the old one.
     if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 || ::fstat(fd, &made) != 0
@@ -575,6 +579,8 @@ TTry ReplaceLockFile(const QByteArray& folder, const QByteArray& lock, const TWr
         ::unlink(next.constData());
         return failed(cause);
     }
+    if (LockedNow(note) == false)
+        (void)::ftruncate(fd, 0);
     return TTry::Again;
 }
 

@@ -1501,6 +1501,55 @@ TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
     }
 }
 
+// The owner's lock file, which his writer holds (stopped in his turn, then killed) when the
+// owner opens the file to the group, is replaced: a stranger who saw its number makes a file of
+// his own on the same file system again and again until one gets that number (ext4 gives a
+// freed one soon), and write-locks it as writers lock theirs. He holds no writer back.
+TEST_F(IniFileTest, AStrangerWhoTakesAReplacedLockFilesNumberHoldsNoWriterBack)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFolder(QStringLiteral("Nummer"), 02775) + QStringLiteral("/QUORIN.INI");
+    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+    const QByteArray his = QFile::encodeName(Path(QStringLiteral("Fremd")));
+    ASSERT_EQ(::mkdir(his.constData(), 0700), 0);
+    ASSERT_EQ(::chown(his.constData(), 64010, 64010), 0);
+    struct stat old {};
+    {
+        const auto end = Stopped(TurnHolderAsUser(64001, file));
+        ASSERT_EQ(::stat(LockOf(file).constData(), &old), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+        EXPECT_EQ(WriteAsUser(64002, file), 3) << "written while the owner's writer holds the turn";
+    }
+    const pid_t stranger = ::fork();
+    ASSERT_GE(stranger, 0);
+    if (stranger == 0) {
+        if (!BecomeUser(64010, false))
+            ::_exit(2);
+        const QByteArray name = his + "/f";
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        for (const QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            struct stat got {};
+            if (fd >= 0 && ::fstat(fd, &got) == 0 && got.st_ino == old.st_ino
+                && ::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
+                ::close(::open((his + "/taken").constData(), O_WRONLY | O_CREAT, 0600));
+                ::pause(); // holds it
+            }
+            ::unlink(name.constData());
+            ::close(fd);
+        }
+        ::_exit(0);
+    }
+    const auto end = Stopped(stranger);
+    for (const uid_t writer : {64002u, 64001u})
+        EXPECT_EQ(WriteAsUser(writer, file), 0) << writer << " 1: failed, 3: left waiting";
+    if (!QFileInfo::exists(QFile::decodeName(his + "/taken")))
+        GTEST_SKIP() << "the file system gave the old lock file's number to none of his files";
+}
+
 // A user who may write a settings file of his group but not its folder takes the file's turn
 // with its other writers while a lock file stands; where he would have to make one, the write
 // fails at once with the cause, as the write's own new file could not be made there either, and
