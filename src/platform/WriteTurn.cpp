@@ -221,10 +221,18 @@ struct TWriters {
                                  : (folder.st_mode & S_ISGID ? folder.st_gid : ::getegid());
         return MayOwn(made);
     }
+    // Whether the list's entry of a named user or group (tag, id) makes him a writer: it lets
+    // him write, and in a folder with the sticky bit, where only a file's owner and the
+    // folder's may replace it, as each write does, it is the folder's owner's.
+    bool NamedWrites(quint16 tag, quint32 id) const
+    {
+        return EntryWrites(list, tag, id)
+               && (!(folder.st_mode & S_ISVTX) || (tag == kNamedUser && id == folder.st_uid));
+    }
     // The access control list of a lock file of group gid: the file's own, with only the
-    // named users and groups it lets write, and those and the lock file's owner let read and
-    // write, the others as its permissions (LockMode); none where the file's names nobody who
-    // may write, so that a lock file takes nothing from its folder's default list.
+    // named users and groups it makes writers (NamedWrites), and those and the lock file's
+    // owner let read and write, the others as its permissions (LockMode); none where it makes
+    // no writer, so that a lock file takes nothing from its folder's default list.
     QByteArray LockList(gid_t gid) const
     {
         if (list.size() < 4)
@@ -239,7 +247,7 @@ struct TWriters {
         EachEntry(list, [&](quint16 tag, quint16, quint32 id) {
             quint16 permissions = 0;
             if (tag == kNamedUser || tag == kNamedGroup) {
-                if (!EntryWrites(list, tag, id))
+                if (!NamedWrites(tag, id))
                     return;
                 named = true;
                 permissions = 6;
@@ -272,7 +280,7 @@ struct TWriters {
         });
         EachEntry(lockList, [&](quint16 tag, quint16 permissions, quint32 id) {
             others |= (tag == kNamedUser || tag == kNamedGroup) && (permissions & mask & 6)
-                      && !EntryWrites(list, tag, id);
+                      && !NamedWrites(tag, id);
         });
         const mode_t mode = WithOwningGroupsBits(lockList, lock.st_mode);
         const mode_t reading =

@@ -901,6 +901,36 @@ TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
     }
 }
 
+// In a folder where anybody may make files and only their owner take them away, only the
+// file's owner and the folder's may replace it, as each write does: another user whom the
+// file's access control list lets write it is none of its writers there, and his lock holds no
+// writer back; the folder's owner takes the turn with the file's.
+TEST_F(IniFileTest, InAFolderOfAllAListMakesNoOtherWriter)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    for (const auto& [mode, folderOwner] :
+         {std::pair{01777u, 0u}, std::pair{03777u, 0u}, std::pair{01777u, 64003u}}) {
+        const QString name = QStringLiteral("Alle%1-%2").arg(mode, 0, 8).arg(folderOwner);
+        SCOPED_TRACE(name.toStdString());
+        const QString file = SharedFile(name, mode);
+        ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                          folderOwner, kGroup),
+                  0);
+        if (!MakeListedFile(file, 6))
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        ASSERT_EQ(AsUser(64001, true,
+                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
+                  0);
+        if (folderOwner != 0) {
+            EXPECT_EQ(WriteAsUser(64003, file), 0) << "1: failed, 3: left waiting";
+            continue;
+        }
+        const auto end = Stopped(LockerAsUser(64003, false, LockOf(file)));
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    }
+}
+
 // A file's access control list that lets another user write it shows its mask in the group's
 // mode bits; its owning group, whose own entry lets only read, is none of its writers: a member
 // may not open its lock file, so his lock holds no writer back. Also where the list is long
