@@ -1516,7 +1516,13 @@ TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
             ASSERT_EQ(AsUser(64002, true, [&] { return ::close(::open(next.constData(), O_RDWR | O_CREAT | O_EXCL, 0660)); }), 0);
         }
         if (c == TCase::Stopped) {
+            struct stat held {};
+            struct stat now {};
+            ASSERT_EQ(::lstat(lock.constData(), &held), 0);
             EXPECT_EQ(WriteAsUser(64002, file), 3) << "written while the owner's writer holds the turn";
+            // Not replaced while held: a note would name it by a number it keeps only as long.
+            ASSERT_EQ(::lstat(lock.constData(), &now), 0);
+            EXPECT_EQ(now.st_ino, held.st_ino) << "replaced while the owner's writer holds it";
             EXPECT_EQ(WriteAsUser(64001, file), 3) << "the new lock file's taker did not wait for the old one's holder";
             // The owner closes the file to the group again: the group's lock file no longer fits
             // it, yet goes only with the wait for the old one's holder.
