@@ -221,18 +221,24 @@ struct TWriters {
                                  : (folder.st_mode & S_ISGID ? folder.st_gid : ::getegid());
         return MayOwn(made);
     }
+    // In a folder with the sticky bit only a file's owner and the folder's may replace it, as
+    // each write does: the folder's owner (root needs no entry) is the one named writer there,
+    // whatever entry of the list lets him write, his own or a group's (he may take the file
+    // away in any case).
+    bool StickyOwnerNamed() const { return (folder.st_mode & S_ISVTX) && folder.st_uid != 0; }
     // Whether the list's entry of a named user or group (tag, id) makes him a writer: it lets
-    // him write, and in a folder with the sticky bit, where only a file's owner and the
-    // folder's may replace it, as each write does, it is the folder's owner's.
+    // him write, or in a folder with the sticky bit, it is the folder's owner's.
     bool NamedWrites(quint16 tag, quint32 id) const
     {
-        return EntryWrites(list, tag, id)
-               && (!(folder.st_mode & S_ISVTX) || (tag == kNamedUser && id == folder.st_uid));
+        if (folder.st_mode & S_ISVTX)
+            return StickyOwnerNamed() && tag == kNamedUser && id == folder.st_uid;
+        return EntryWrites(list, tag, id);
     }
     // The access control list of a lock file of group gid: the file's own, with only the
     // named users and groups it makes writers (NamedWrites), and those and the lock file's
     // owner let read and write, the others as its permissions (LockMode); none where it makes
-    // no writer, so that a lock file takes nothing from its folder's default list.
+    // no writer, so that a lock file takes nothing from its folder's default list. In a folder
+    // with the sticky bit, a list that names anybody (it has a mask) names the folder's owner.
     QByteArray LockList(gid_t gid) const
     {
         if (list.size() < 4)
@@ -244,10 +250,18 @@ struct TWriters {
             const auto little = qToLittleEndian(value);
             made.append(reinterpret_cast<const char*>(&little), sizeof little);
         };
+        bool masked = false;
+        EachEntry(list, [&](quint16 tag, quint16, quint32) { masked |= tag == kMask; });
         EachEntry(list, [&](quint16 tag, quint16, quint32 id) {
+            if (tag == kOwningGroup && masked && StickyOwnerNamed()) {
+                named = true;
+                put(kNamedUser);
+                put(quint16(6));
+                put(quint32(folder.st_uid));
+            }
             quint16 permissions = 0;
             if (tag == kNamedUser || tag == kNamedGroup) {
-                if (!NamedWrites(tag, id))
+                if ((folder.st_mode & S_ISVTX) || !NamedWrites(tag, id))
                     return;
                 named = true;
                 permissions = 6;

@@ -862,17 +862,22 @@ TEST_F(IniFileTest, AReaderAnAccessListLetsReadNeitherOpensNorHoldsTheLockFile)
     }
 }
 
-// Makes file as user 64001's (0644), whose access control list lets user 64003 do what other
-// says (4 read, 6 read and write), as many more users as readers only read, and its owning
-// group only read: false where the file system keeps no lists.
-bool MakeListedFile(const QString& file, quint32 other, int readers = 0)
+// Makes file as user 64001's (0644), whose access control list lets user 64003 (or with
+// named kNamedGroup, kGroup) do what other says (4 read, 6 read and write), as many more users
+// as readers only read, and its owning group only read: false where the file system keeps no
+// lists.
+bool MakeListedFile(const QString& file, quint32 other, int readers = 0, quint32 named = kUser)
 {
     EXPECT_EQ(MakeAsUser(64001, file, 0644), 0);
-    QByteArray list = AccessList({{kOwner, 6, kNone}, {kUser, other, 64003}});
+    QByteArray list = AccessList({{kOwner, 6, kNone}});
+    if (named == kUser)
+        list += AccessList({{kUser, other, 64003}}).mid(4);
     for (int reader = 0; reader < readers; ++reader)
         list += AccessList({{kUser, 4, quint32(64100 + reader)}}).mid(4);
-    list += AccessList({{kOwningGroup, 4, kNone}, {kMask, other, kNone}, {kOthers, 4, kNone}})
-                .mid(4);
+    list += AccessList({{kOwningGroup, 4, kNone}}).mid(4);
+    if (named == kNamedGroup)
+        list += AccessList({{kNamedGroup, other, kGroup}}).mid(4);
+    list += AccessList({{kMask, other, kNone}, {kOthers, 4, kNone}}).mid(4);
     return PutAccessList(QFile::encodeName(file), "system.posix_acl_access", list);
 }
 
@@ -903,31 +908,51 @@ TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
 
 // In a folder where anybody may make files and only their owner take them away, only the
 // file's owner and the folder's may replace it, as each write does: another user whom the
-// file's access control list lets write it is none of its writers there, and his lock holds no
-// writer back; the folder's owner takes the turn with the file's.
+// file's access control list lets write it (named, or a member of a named group) is none of its
+// writers there, and his lock holds no writer back; the folder's owner takes the turn with the
+// file's, also where a named group lets him write.
 TEST_F(IniFileTest, InAFolderOfAllAListMakesNoOtherWriter)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    for (const auto& [mode, folderOwner] :
-         {std::pair{01777u, 0u}, std::pair{03777u, 0u}, std::pair{01777u, 64003u}}) {
-        const QString name = QStringLiteral("Alle%1-%2").arg(mode, 0, 8).arg(folderOwner);
+    struct TCase {
+        mode_t mode;
+        uid_t folderOwner;
+        quint32 named; // whom the file's list lets write: 64003 (kUser) or kGroup (kNamedGroup)
+    };
+    for (const auto& [mode, folderOwner, named] :
+         {TCase{01777, 0, kUser}, TCase{03777, 0, kUser}, TCase{01777, 64003, kUser},
+          TCase{01777, 64003, kNamedGroup}}) {
+        const QString name =
+            QStringLiteral("Alle%1-%2-%3").arg(mode, 0, 8).arg(folderOwner).arg(named);
         SCOPED_TRACE(name.toStdString());
         const QString file = SharedFile(name, mode);
         ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
                           folderOwner, kGroup),
                   0);
-        if (!MakeListedFile(file, 6))
+        if (!MakeListedFile(file, 6, 0, named))
             GTEST_SKIP() << "the file system keeps no access control lists";
         ASSERT_EQ(AsUser(64001, true,
                          [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
                   0);
-        if (folderOwner != 0) {
-            EXPECT_EQ(WriteAsUser(64003, file), 0) << "1: failed, 3: left waiting";
-            continue;
+        if (folderOwner == 0 || named == kNamedGroup) {
+            const bool member = named == kNamedGroup;
+            const auto end = Stopped(LockerAsUser(member ? 64002 : 64003, member, LockOf(file)));
+            EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
         }
-        const auto end = Stopped(LockerAsUser(64003, false, LockOf(file)));
-        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+        if (folderOwner == 0)
+            continue;
+        // A value the owner's write has not put there already.
+        EXPECT_EQ(AsUser(64003, true,
+                         [&] {
+                             TIniFile ini(file);
+                             ini.WriteInteger("S", "k", 2);
+                             const bool written = ini.UpdateFile() == TIniFile::TSave::Written;
+                             ini.DiscardChanges();
+                             return written ? 0 : 1;
+                         }),
+                  0)
+            << "the folder's owner's write was not written";
     }
 }
 
