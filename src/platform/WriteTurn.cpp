@@ -141,14 +141,20 @@ bool MaskWrites(const QByteArray& list)
     return mask;
 }
 
-// Whether list's entry of a named user or group (tag, id) lets him write, through its mask.
-bool EntryWrites(const QByteArray& list, quint16 tag, quint32 id)
+// The named users and groups (tag, id) whom list lets write, through its mask, in order: looked
+// up once per entry of a lock file's list, however long the file's is.
+using TNamed = std::vector<std::pair<quint16, quint32>>;
+TNamed NamedWriters(const QByteArray& list)
 {
-    bool named = false;
-    EachEntry(list, [&](quint16 entryTag, quint16 permissions, quint32 entryId) {
-        named |= entryTag == tag && entryId == id && (permissions & kWrite);
+    TNamed named;
+    if (!MaskWrites(list))
+        return named;
+    EachEntry(list, [&](quint16 tag, quint16 permissions, quint32 id) {
+        if ((tag == kNamedUser || tag == kNamedGroup) && (permissions & kWrite))
+            named.emplace_back(tag, id);
     });
-    return named && MaskWrites(list);
+    std::sort(named.begin(), named.end());
+    return named;
 }
 
 // Whether an access control list lets user uid write its file, as a named user or perhaps a
@@ -184,6 +190,7 @@ struct TWriters {
     struct stat target {};
     struct stat folder {};
     TList list;
+    TNamed namedWriters; // NamedWriters(list)
     bool MayGroup() const { return (target.st_mode & S_IWGRP) != 0; }
     bool MayOthers() const { return (target.st_mode & S_IWOTH) != 0; }
     // The permissions a lock file of group gid may have: nobody may open it who may not
@@ -232,7 +239,7 @@ struct TWriters {
     {
         if (folder.st_mode & S_ISVTX)
             return StickyOwnerNamed() && tag == kNamedUser && id == folder.st_uid;
-        return EntryWrites(list, tag, id);
+        return std::binary_search(namedWriters.begin(), namedWriters.end(), std::pair(tag, id));
     }
     // The access control list of a lock file of group gid: the file's own, with only the
     // named users and groups it makes writers (NamedWrites), and those and the lock file's
@@ -847,6 +854,7 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         }
     }
     writers.list = ListOf(found == 0 ? written : folder);
+    writers.namedWriters = NamedWriters(writers.list);
     writers.target.st_mode = WithOwningGroupsBits(writers.list, writers.target.st_mode);
     // Whoever may not write the file takes no turn on it.
     if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,
