@@ -157,17 +157,15 @@ TNamed NamedWriters(const QByteArray& list)
     return named;
 }
 
-// Whether an access control list lets user uid write its file, as a named user or perhaps a
-// member of a named group (through the mask), though its mode bits may not show him. Whom a
-// group holds cannot be told from outside his process (`sg` and a service's added groups are
-// in no database), so a named group that may write may hold anybody.
-bool ListLetsWrite(const TList& list, uid_t uid)
+// Whether the named writers of an access control list (NamedWriters) hold user uid, as a named
+// user or perhaps a member of a named group, though its mode bits may not show him. Whom a group
+// holds cannot be told from outside his process (`sg` and a service's added groups are in no
+// database), so a named group that may write may hold anybody.
+bool ListLetsWrite(const TNamed& named, uid_t uid)
 {
-    bool named = false;
-    EachEntry(list, [&](quint16 tag, quint16 permissions, quint32 id) {
-        named |= (permissions & kWrite) && ((tag == kNamedUser && id == uid) || tag == kNamedGroup);
+    return std::any_of(named.begin(), named.end(), [uid](const auto& entry) {
+        return entry.first == kNamedGroup || (entry.first == kNamedUser && entry.second == uid);
     });
-    return named && MaskWrites(list);
 }
 
 // mode (as stat gave it) with the permissions of its owning group in the group's bits: where
@@ -309,7 +307,7 @@ struct TWriters {
         return !others && S_ISREG(lock.st_mode) && lock.st_nlink == 1
                && (mode & 0666 & ~(LockMode(lock.st_gid) | reading)) == 0
                && (MayOwn(lock)
-                   || (!(folder.st_mode & S_ISVTX) && ListLetsWrite(list, lock.st_uid)));
+                   || (!(folder.st_mode & S_ISVTX) && ListLetsWrite(namedWriters, lock.st_uid)));
     }
 };
 
@@ -344,6 +342,16 @@ bool TurnOnFile(const struct stat& folder)
     return (folder.st_mode & S_ISVTX) != 0;
 }
 
+// Takes a write lock of fd's open file description on the whole file, as every writer takes
+// his; false with errno.
+bool LockWhole(int fd)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
 enum class TRemoved { Removed, Held, Stays };
 
 // Takes away what stands under the lock file's name, seen as a stranger (not a lock file that
@@ -360,13 +368,8 @@ TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
         return TRemoved::Removed;
     if (!SameFile(now, seen))
         return TRemoved::Removed; // it changed: judged again
-    if (fd >= 0) {
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && errno != ENOLCK && errno != EOPNOTSUPP)
-            return TRemoved::Held;
-    }
+    if (fd >= 0 && !LockWhole(fd) && errno != ENOLCK && errno != EOPNOTSUPP)
+        return TRemoved::Held;
     return ::unlinkat(AT_FDCWD, lock.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) == 0
                ? TRemoved::Removed
                : TRemoved::Stays;
@@ -383,7 +386,7 @@ bool Fit(int fd, const TWriters& writers, const struct stat& now, const TList& h
                && ::fsetxattr(fd, kAccessList, want.constData(), size_t(want.size()), 0) == 0;
     }
     bool changed = false;
-    if (has != QByteArray())
+    if (!has.isEmpty())
         changed = ::fremovexattr(fd, kAccessList) == 0;
     const mode_t mode = writers.LockMode(now.st_gid);
     if ((now.st_mode & 07777) != mode || changed)
@@ -450,11 +453,10 @@ int MakeLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
 // ReadLocked, as no writer holds it.
 TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, QString* why)
 {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) {
-        struct flock other = whole;
+    if (!LockWhole(fd) && (errno == EAGAIN || errno == EACCES)) {
+        struct flock other {};
+        other.l_type = F_WRLCK;
+        other.l_whence = SEEK_SET;
         const bool readLocked = ::fcntl(fd, F_OFD_GETLK, &other) == 0 && other.l_type == F_RDLCK;
         ::close(fd);
         *why = HolderText();
@@ -534,13 +536,10 @@ bool ClearNext(const QByteArray& next)
     const int fd = ::open(next.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT;
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
     struct stat held {};
     struct stat named {};
     bool judged = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode);
-    if (judged && ::fcntl(fd, F_OFD_SETLK, &whole) == 0 && ::lstat(next.constData(), &named) == 0
+    if (judged && LockWhole(fd) && ::lstat(next.constData(), &named) == 0
         && SameFile(named, held))
         judged = ::unlink(next.constData()) == 0;
     ::close(fd);
@@ -582,13 +581,10 @@ TTry ReplaceLockFile(const QByteArray& folder, const QByteArray& lock, const TWr
     }
     const auto closeAtEnd = qScopeGuard([fd] { ::close(fd); });
     Dress(fd, writers);
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
     struct stat made {};
     // /proc/locks must show this lock under the name it gives the file, or it tells nothing of
     // the old one.
-    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0 || ::fstat(fd, &made) != 0
+    if (!LockWhole(fd) || ::fstat(fd, &made) != 0
         || ::write(fd, note.constData(), size_t(note.size())) != note.size()
         || LockedNow(LocksName(made)) != true)
         return held();
@@ -642,8 +638,8 @@ TTry TryOnFile(const QByteArray& written, TLinkPolicy links, int* held, QString*
 // opened, locked, and found still under its name. In a folder with the sticky bit (sticky),
 // what stands there and is no writer's, and which this writer may not take away, is Skipped;
 // elsewhere it makes the write fail at once, naming it.
-TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByteArray& lock,
-                 const TWriters& writers, bool sticky, int* held, QString* why)
+TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriters& writers,
+                 bool sticky, int* held, QString* why)
 {
     const auto failed = [&](int cause) {
         *why = SystemErrorText(cause);
@@ -656,8 +652,8 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByt
     const auto mayBeWriters = [&](const struct stat& seen) {
         return writers.MayOwn(seen)
                || (!sticky
-                   && (ListLetsWrite(writers.list, seen.st_uid)
-                       || ListLetsWrite(ListOf(folder), seen.st_uid)));
+                   && (ListLetsWrite(writers.namedWriters, seen.st_uid)
+                       || ListLetsWrite(NamedWriters(ListOf(folder)), seen.st_uid)));
     };
     // What nobody may use as the lock file goes when this writer may take it away.
     const auto stranger = [&](const struct stat& seen, int fd) {
@@ -733,18 +729,18 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& written, const QByt
     // A lock file of this user's follows the file's writers: their group, their permissions,
     // their access control list.
     if (opened.st_uid == writers.self && S_ISREG(opened.st_mode) && opened.st_nlink == 1) {
-        bool changed = writers.MayGroup() && opened.st_gid != writers.target.st_gid
-                       && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0;
+        const bool changed = writers.MayGroup() && opened.st_gid != writers.target.st_gid
+                             && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0;
         if (changed)
             opened.st_gid = writers.target.st_gid;
-        changed |= Fit(fd, writers, opened, list);
-        if (changed && ::fstat(fd, &opened) != 0) {
-            const int cause = errno;
-            ::close(fd);
-            return failed(cause);
-        }
-        if (changed)
+        if (Fit(fd, writers, opened, list) || changed) {
+            if (::fstat(fd, &opened) != 0) {
+                const int cause = errno;
+                ::close(fd);
+                return failed(cause);
+            }
             list = ListOfOpen(fd);
+        }
     }
     if (!writers.MayUse(opened, list)) {
         // One that replaced another keeps the turn of whoever still holds the old one, also
@@ -791,7 +787,7 @@ TTry TryInStickyFolder(const QByteArray& folder, const QByteArray& written,
                        int* held, int* second, QString* why)
 {
     int lockFd = -1;
-    const TTry onLock = TryLockFile(folder, written, lock, writers, true, &lockFd, why);
+    const TTry onLock = TryLockFile(folder, lock, writers, true, &lockFd, why);
     if (onLock != TTry::Held && onLock != TTry::Skipped)
         return onLock;
     int fileFd = -1;
@@ -812,7 +808,7 @@ TTry TryInStickyFolder(const QByteArray& folder, const QByteArray& written,
     if (onFile == TTry::ReadLocked)
         return TTry::Busy;
     // Only the file's lock: the lock file looked at again.
-    const TTry again = TryLockFile(folder, written, lock, writers, true, &lockFd, why);
+    const TTry again = TryLockFile(folder, lock, writers, true, &lockFd, why);
     if (again != TTry::Held && again != TTry::Skipped) {
         ::close(fileFd);
         return again;
@@ -862,7 +858,7 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return failed(errno);
     if (TurnOnFile(writers.folder))
         return TryInStickyFolder(folder, written, lock, links, writers, held, second, why);
-    return TryLockFile(folder, written, lock, writers, false, held, why);
+    return TryLockFile(folder, lock, writers, false, held, why);
 }
 
 QByteArray MarkOf(const QByteArray& lock)
