@@ -190,8 +190,10 @@ void SettingsWriteAtClose(benchmark::State& state, bool sticky)
 {
     ResetContext();
     QTemporaryDir dir;
-    if (!MakeFolder(dir, sticky))
+    if (!MakeFolder(dir, sticky)) {
         state.SkipWithError("no folder");
+        return;
+    }
     const QString path = WriteSettings(dir, int(state.range(1)));
     const bool merge = state.range(0) != 0;
     int round = 0;
@@ -247,8 +249,10 @@ void WriteTurn(benchmark::State& state, bool sticky)
 {
     ResetContext();
     QTemporaryDir dir;
-    if (!MakeFolder(dir, sticky))
+    if (!MakeFolder(dir, sticky)) {
         state.SkipWithError("no folder");
+        return;
+    }
     const QString path = WriteSettings(dir, 10);
     for (auto _ : state) {
         const TWriteTurn turn(path, TLinkPolicy::Follow, 0);

@@ -489,7 +489,9 @@ bool BecomeUser(uid_t uid, bool inGroup)
 
 // Runs body in a process of its own as user uid (of the group kGroup when inGroup, umask 002),
 // which tells its outcome (0 for all well) by its exit code; the caller waits for it unless
-// stopped, when it returns once the body stopped itself (SIGSTOP) and leaves it to be killed.
+// stopped, when it returns once the body stopped itself (SIGSTOP) and leaves it to be killed. A
+// body that ended instead of stopping (it could not set up what it was to hold) fails the test,
+// and -1 is returned.
 pid_t AsUser(uid_t uid, bool inGroup, const std::function<int()>& body, bool stopped = false)
 {
     const pid_t child = ::fork();
@@ -498,6 +500,11 @@ pid_t AsUser(uid_t uid, bool inGroup, const std::function<int()>& body, bool sto
     int status = 0;
     if (child > 0)
         ::waitpid(child, &status, stopped ? WUNTRACED : 0);
+    if (stopped && child > 0 && !WIFSTOPPED(status)) {
+        ADD_FAILURE() << "user " << uid << "'s helper ended (status " << status
+                      << ") instead of stopping in what it holds";
+        return -1;
+    }
     return stopped ? child : (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
@@ -508,8 +515,10 @@ pid_t TurnHolderAsUser(uid_t uid, const QString& file)
         uid, true,
         [&] {
             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+            if (!turn.Held())
+                return 1;
             ::raise(SIGSTOP);
-            return turn.Held() ? 0 : 1;
+            return 0;
         },
         true);
 }
@@ -524,9 +533,10 @@ pid_t ReaderAsUser(const QString& file)
             whole.l_type = F_RDLCK;
             whole.l_whence = SEEK_SET;
             const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-            const bool held = ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+            if (::fcntl(fd, F_OFD_SETLK, &whole) != 0)
+                return 1;
             ::raise(SIGSTOP);
-            return held ? 0 : 1;
+            return 0;
         },
         true);
 }
@@ -548,7 +558,7 @@ pid_t LockerAsUser(uid_t uid, bool inGroup, const QByteArray& path)
             }
             const bool held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
             ::raise(SIGSTOP);
-            return held ? 1 : 0;
+            return held ? 0 : 1;
         },
         true);
 }
@@ -597,6 +607,8 @@ int StrangersName(const QString& file, bool put, uid_t stranger = 64010)
 auto Stopped(pid_t pid)
 {
     return qScopeGuard([pid] {
+        if (pid <= 0)
+            return; // none (kill(-1) would end every process)
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     });
@@ -694,11 +706,7 @@ TEST_F(IniFileTest, UsersOfOneGroupTakeTurnsOnTheirFile)
     EXPECT_EQ(made.st_gid, kGroup);
     EXPECT_EQ(made.st_mode & 0777, 0664u);
 
-    const pid_t holder = TurnHolderAsUser(64001, file);
-    const auto end = qScopeGuard([&] {
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
-    });
+    const auto end = Stopped(TurnHolderAsUser(64001, file));
     const QByteArray lock = LockOf(file);
     ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(lock))) << "the holder took no turn";
     EXPECT_EQ(AsUser(64010, false,
@@ -1104,10 +1112,11 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                      struct flock whole {};
                                      whole.l_type = F_WRLCK;
                                      whole.l_whence = SEEK_SET;
-                                     const bool held = ::fchmod(fd, 0666) == 0
-                                                       && ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+                                     if (::fchmod(fd, 0666) != 0
+                                         || ::fcntl(fd, F_OFD_SETLK, &whole) != 0)
+                                         return 1;
                                      ::raise(SIGSTOP);
-                                     return held ? 0 : 1;
+                                     return 0;
                                  }
                                  case TKind::NotedFile: {
                                      const int noted = ::open(own.constData(), O_RDWR | O_CREAT, 0600);
@@ -1124,18 +1133,15 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                      const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0666);
                                      const bool wrote = ::fchmod(fd, 0666) == 0
                                                          && ::write(fd, note, size_t(length)) == length;
+                                     if (!held || !wrote)
+                                         return 1;
                                      ::raise(SIGSTOP);
-                                     return held && wrote ? 0 : 1;
+                                     return 0;
                                  }
                                  }
                                  return 1;
                              }, holds);
-            const auto end = qScopeGuard([&] {
-                if (holds) {
-                    ::kill(placed, SIGKILL);
-                    ::waitpid(placed, nullptr, 0);
-                }
-            });
+            const auto end = Stopped(holds ? placed : 0);
             ASSERT_EQ(holds ? 0 : placed, 0);
             EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
             // The stranger's name stays only where it may not be taken away; elsewhere the
@@ -1246,9 +1252,9 @@ TEST_F(IniFileTest, InAFolderOfAllOfOneGroupAMembersTurnIsJudgedAlikeByAll)
         },
         true));
     char memberHeld = 0;
+    ::close(told[1]);
     ASSERT_EQ(::read(told[0], &memberHeld, 1), 1);
     ::close(told[0]);
-    ::close(told[1]);
     reader.reset();
     const bool ownerHeld = AsUser(64001, true, [&] {
                                return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1;
@@ -1421,9 +1427,9 @@ TEST_F(IniFileTest, AWriterTakesAwayNoLockFileMadeWhereTheStrangersNameHeJudgedW
         if (!first.Valid())
             GTEST_SKIP() << "no fanotify here to hold a writer at his open";
         char ready = 0;
+        ::close(bound[1]);
         ASSERT_EQ(::read(bound[0], &ready, 1), 1);
         ::close(bound[0]);
-        ::close(bound[1]);
         if (!ready)
             GTEST_SKIP() << "no mount namespace here to bind the user database in";
         ASSERT_TRUE(first.Held()) << "the writer did not ask the user database";
