@@ -17,10 +17,8 @@
 #include <grp.h>
 #include <linux/limits.h>
 #include <map>
-#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -51,6 +49,17 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Calls with(entry) with the user database's entry of uid, where it has one.
+template <typename With>
+void WithAccount(uid_t uid, With&& with)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        with(*found);
+}
+
 // Whether uid is a member of gid (its primary group or one of its others). Asked of the owner
 // of a lock file another user made; kept for the process.
 bool IsInGroup(uid_t uid, gid_t gid)
@@ -62,20 +71,17 @@ bool IsInGroup(uid_t uid, gid_t gid)
     if (const auto it = known.find(key); it != known.end())
         return it->second;
     bool member = false;
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    WithAccount(uid, [&](const passwd& found) {
         int count = 64;
         std::vector<gid_t> groups(static_cast<size_t>(count));
-        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+        if (::getgrouplist(found.pw_name, found.pw_gid, groups.data(), &count) < 0) {
             groups.resize(size_t(std::max(count, 0)));
-            if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+            if (::getgrouplist(found.pw_name, found.pw_gid, groups.data(), &count) < 0)
                 count = 0;
         }
         groups.resize(size_t(std::max(count, 0)));
         member = std::find(groups.begin(), groups.end(), gid) != groups.end();
-    }
+    });
     known.emplace(key, member);
     return member;
 }
@@ -321,6 +327,25 @@ QString HolderText()
                   "du programme arrêtée ou bloquée)");
 }
 
+// A writer's lock file this user may not open: made before the file's permissions let him write
+// it, it opens to him when its owner (uid) fits it to the file's writers at his next turn.
+QString ClosedLockText(const QByteArray& lock, uid_t owner)
+{
+    QString ownerName = QString::number(owner);
+    WithAccount(owner, [&](const passwd& found) { ownerName = QString::fromLocal8Bit(found.pw_name); });
+    return Lang3Q("die Sperrdatei \"%1\" ist diesem Benutzer verschlossen: sie wurde angelegt, "
+                  "bevor die Rechte der Datei ihm das Schreiben erlaubten, und öffnet sich den "
+                  "Schreibern der Datei, sobald ihr Eigentümer (%2) die Datei das nächste Mal "
+                  "schreibt",
+                  "the lock file \"%1\" is closed to this user: it was made before the file's "
+                  "permissions let this user write it, and opens to the file's writers when its "
+                  "owner (%2) next writes the file",
+                  "le fichier de verrou \"%1\" est fermé à cet utilisateur : il a été créé avant "
+                  "que les droits du fichier lui permettent de l'écrire, et s'ouvre aux rédacteurs "
+                  "du fichier dès que son propriétaire (%2) écrit de nouveau le fichier")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(lock)), ownerName);
+}
+
 QString StrangerText(const QByteArray& lock)
 {
     return Lang3Q("\"%1\" ist keine Sperrdatei, die nur die Schreiber der Datei öffnen dürfen",
@@ -473,142 +498,6 @@ TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, 
     return TTry::Held;
 }
 
-// How /proc/locks names a file: "major:minor:inode", hexadecimal, hexadecimal, decimal.
-QByteArray LocksName(const struct stat& file)
-{
-    return QByteArray::number(major(file.st_dev), 16).rightJustified(2, '0') + ':'
-           + QByteArray::number(minor(file.st_dev), 16).rightJustified(2, '0') + ':'
-           + QByteArray::number(qulonglong(file.st_ino));
-}
-
-// Whether a writer holds the file /proc/locks names so: a write lock of an open file
-// description on the whole file, as writers take (Lock); nothing where it cannot tell. It lists
-// every process's locks, whatever its namespace. Another program's lock on a file that took the
-// number of a gone one is none of a writer's.
-std::optional<bool> LockedNow(const QByteArray& locksName)
-{
-    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray all;
-    char chunk[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fd, chunk, sizeof chunk)) != 0) {
-        if (n < 0 && errno != EINTR)
-            break;
-        if (n > 0)
-            all.append(chunk, n);
-    }
-    ::close(fd);
-    if (n < 0)
-        return std::nullopt;
-    // "1: OFDLCK ADVISORY WRITE -1 08:01:1234 0 EOF"; a waiter's line has "->" after the number.
-    for (const QByteArray& line : all.split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 8 && fields[1] == "OFDLCK" && fields[3] == "WRITE"
-            && fields[5] == locksName && fields[6] == "0" && fields[7] == "EOF")
-            return true;
-    }
-    return false;
-}
-
-// A lock file that replaced another holds the name /proc/locks gives the old one
-// (ReplaceLockFile): its turn is the old one's as well until nobody holds that, and the first
-// taker who finds it so forgets it. False while somebody may still hold it.
-bool ReplacedOneFree(int fd)
-{
-    char buffer[64];
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
-    if (n < 0)
-        return false;
-    const QByteArray old = QByteArray(buffer, n).trimmed();
-    if (!old.isEmpty() && LockedNow(old) != false)
-        return false;
-    (void)::ftruncate(fd, 0);
-    return true;
-}
-
-// Takes away what a replacing writer left under the next name when it ended before its rename:
-// a file nobody holds (a replacing writer holds its own from before it names it). False when
-// what stands there cannot be judged so.
-bool ClearNext(const QByteArray& next)
-{
-    const int fd = ::open(next.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    struct stat held {};
-    struct stat named {};
-    bool judged = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode);
-    if (judged && LockWhole(fd) && ::lstat(next.constData(), &named) == 0
-        && SameFile(named, held))
-        judged = ::unlink(next.constData()) == 0;
-    ::close(fd);
-    return judged;
-}
-
-// A writer's lock file this writer may not open, made while the file was closed to him (before
-// its owner opened it to the group), is replaced by one of the file's writers of now: made
-// unnamed and dressed, write-locked, holding the old one's name in /proc/locks, named under the
-// next name (one replacing writer at a time) and renamed onto the lock file's name, whole, so
-// that every writer finds the one or the other, and only while the old one still stands there.
-// Whoever locked the old one after the rename finds it gone from its name; whoever did before
-// shows in /proc/locks, and whoever takes the new one waits for him (ReplacedOneFree). Where
-// that cannot be told (no /proc/locks, no unnamed files, the old one's own note, which this
-// writer cannot read), the old one's holder is waited for, as when it is held. Again: the turn
-// is tried anew.
-TTry ReplaceLockFile(const QByteArray& folder, const QByteArray& lock, const TWriters& writers,
-                     const struct stat& old, int flags, QString* why)
-{
-    const auto held = [&] {
-        *why = HolderText();
-        return TTry::Busy;
-    };
-    const auto failed = [&](int cause) {
-        *why = SystemErrorText(cause);
-        return TTry::Failed;
-    };
-    // The old one's number names it in /proc/locks only until it is gone (the caller keeps it
-    // open as a path until this returns); then any new file may get the number, and anybody lock
-    // that. So one that somebody holds is not replaced (he is waited for, as for a held turn),
-    // and the note goes before this returns unless somebody locked the old one meanwhile.
-    const QByteArray note = LocksName(old);
-    if (old.st_size != 0 || LockedNow(note) != false)
-        return held();
-    const int fd = MakeUnnamed(folder, flags);
-    if (fd < 0) {
-        // A folder that takes no new file takes no write either.
-        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? held() : failed(errno);
-    }
-    const auto closeAtEnd = qScopeGuard([fd] { ::close(fd); });
-    Dress(fd, writers);
-    struct stat made {};
-    // /proc/locks must show this lock under the name it gives the file, or it tells nothing of
-    // the old one.
-    if (!LockWhole(fd) || ::fstat(fd, &made) != 0
-        || ::write(fd, note.constData(), size_t(note.size())) != note.size()
-        || LockedNow(LocksName(made)) != true)
-        return held();
-    const QByteArray next = lock + "-next";
-    if (!Name(fd, next)) {
-        if (errno == EEXIST)
-            return ClearNext(next) ? TTry::Again : held();
-        return failed(errno);
-    }
-    struct stat now {};
-    if (::lstat(lock.constData(), &now) != 0 || !SameFile(now, old)) {
-        ::unlink(next.constData());
-        return TTry::Again;
-    }
-    if (::rename(next.constData(), lock.constData()) != 0) {
-        const int cause = errno;
-        ::unlink(next.constData());
-        return failed(cause);
-    }
-    if (LockedNow(note) == false)
-        (void)::ftruncate(fd, 0);
-    return TTry::Again;
-}
-
 // One try for the turn on the written file itself (made empty when missing), where its lock
 // file's name is a stranger's that stays: the file opened for writing without following a link,
 // locked, and found still under its name (a write replaces it by a new file).
@@ -697,7 +586,7 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         const int cause = errno;
         // Whatever stands under the name and could not be opened is judged as it stands, held
         // (O_PATH) while it is: a file made meanwhile never gets its number, by which it is
-        // found still there when it is taken away or replaced.
+        // found still there when it is taken away.
         const int pinned = ::open(lock.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (pinned < 0)
             return TTry::Again;
@@ -710,14 +599,11 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
             return stranger(named, -1);
         if (cause != EACCES && cause != EPERM)
             return failed(cause);
-        // A writer's lock file this writer may not open (made before the file's permissions
-        // changed, or by one whom only an access control list lets write the file). Where only
-        // its owner may take it away, it is waited for as above.
-        if (sticky) {
-            *why = HolderText();
-            return TTry::Busy;
-        }
-        return ReplaceLockFile(folder, lock, writers, named, kOpen, why);
+        // A writer's lock file this writer may not open, made before the file's permissions let
+        // him write it: whether a writer holds it, only one who may open it can tell, so it
+        // stays, and he waits until its owner's next turn fits it to the file's writers.
+        *why = ClosedLockText(lock, named.st_uid);
+        return TTry::Busy;
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0) {
@@ -742,29 +628,13 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
             list = ListOfOpen(fd);
         }
     }
-    if (!writers.MayUse(opened, list)) {
-        // One that replaced another keeps the turn of whoever still holds the old one, also
-        // once the file's permissions no longer fit it: it goes only when nobody does. Where
-        // only its owner may take a name away (sticky) nothing is replaced: a file there that
-        // holds a name is another user's, and holds nobody back.
-        if (!sticky && S_ISREG(opened.st_mode) && opened.st_size > 0 && !ReplacedOneFree(fd)) {
-            ::close(fd);
-            *why = HolderText();
-            return TTry::Busy;
-        }
+    if (!writers.MayUse(opened, list))
         return stranger(opened, fd);
-    }
     TTry outcome = Lock(fd, opened, lock, held, why);
     // Only the file's writers may open it (and its readers where a file system gives all files
     // one mode): whoever holds it, also with a read lock, holds the turn.
     if (outcome == TTry::ReadLocked)
         outcome = TTry::Busy;
-    if (outcome == TTry::Held && opened.st_size > 0 && !ReplacedOneFree(*held)) {
-        ::close(*held);
-        *held = -1;
-        *why = HolderText();
-        outcome = TTry::Busy;
-    }
     // The lock file stays from turn to turn: each taker marks it (its change time), so that one
     // who waits sees the turn pass (HolderMark).
     if (outcome == TTry::Held)

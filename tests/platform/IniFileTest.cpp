@@ -46,7 +46,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <sys/wait.h>
@@ -1048,12 +1047,9 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
         GTEST_SKIP() << "acting as other users needs root";
     Put("target", "[mine]\r\nx=1\r\n");
     // HeldFile: one the file's writers may open, on which he holds a lock while they write.
-    // NotedFile: one they may open, holding the name /proc/locks gives a file of his he holds a
-    // lock on, as a lock file that replaced another holds the old one's (only where nothing is
-    // replaced: where he may take names away, he may take the file itself away as well).
-    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName, HeldFile, NotedFile };
-    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile,    TKind::Folder,   TKind::Socket,
-                           TKind::Link,     TKind::SecondName, TKind::HeldFile, TKind::NotedFile};
+    enum class TKind { OpenFile, OwnFile, Folder, Socket, Link, SecondName, HeldFile };
+    const TKind kinds[] = {TKind::OpenFile, TKind::OwnFile,    TKind::Folder,  TKind::Socket,
+                           TKind::Link,     TKind::SecondName, TKind::HeldFile};
     // A group's folder, one of all, and one of all whose access control list names a user: such
     // a list makes no stranger's name there a writer's, as only a file's owner writes it there.
     for (const int place : {0, 1, 2}) {
@@ -1072,14 +1068,12 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
             ASSERT_EQ(QFileInfo(folder).permissions(), QFileInfo(Path("shared")).permissions());
         }
         for (const TKind kind : kinds) {
-            if (kind == TKind::NotedFile && !sticky)
-                continue;
             SCOPED_TRACE(testing::Message() << folder.toStdString() << ' ' << int(kind));
             const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(int(kind));
             const QByteArray name = QFile::encodeName(file);
             const QByteArray lock = LockOf(file);
             ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
-            const bool holds = kind == TKind::HeldFile || kind == TKind::NotedFile;
+            const bool holds = kind == TKind::HeldFile;
             const pid_t placed = AsUser(64002, true,
                              [&] {
                                  const QByteArray own = lock + ".own";
@@ -1114,26 +1108,6 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                      whole.l_whence = SEEK_SET;
                                      if (::fchmod(fd, 0666) != 0
                                          || ::fcntl(fd, F_OFD_SETLK, &whole) != 0)
-                                         return 1;
-                                     ::raise(SIGSTOP);
-                                     return 0;
-                                 }
-                                 case TKind::NotedFile: {
-                                     const int noted = ::open(own.constData(), O_RDWR | O_CREAT, 0600);
-                                     struct flock whole {};
-                                     whole.l_type = F_WRLCK;
-                                     whole.l_whence = SEEK_SET;
-                                     struct stat of {};
-                                     const bool held = ::fcntl(noted, F_OFD_SETLK, &whole) == 0
-                                                       && ::fstat(noted, &of) == 0;
-                                     char note[64];
-                                     const int length = std::snprintf(
-                                         note, sizeof note, "%02x:%02x:%llu", major(of.st_dev),
-                                         minor(of.st_dev), static_cast<unsigned long long>(of.st_ino));
-                                     const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0666);
-                                     const bool wrote = ::fchmod(fd, 0666) == 0
-                                                         && ::write(fd, note, size_t(length)) == length;
-                                     if (!held || !wrote)
                                          return 1;
                                      ::raise(SIGSTOP);
                                      return 0;
@@ -1506,25 +1480,36 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
     }
 }
 
-// A lock file the owner's writer made while only he could write the file does not keep the
-// group's writers out once the owner opened the file to the group: the first of them puts one
-// of the group's in its place. While the owner's writer still holds the old one (stopped in his
-// turn), every writer waits for him, also one who takes the new one; killed, he holds nobody,
-// nor does what a writer of the group who was replacing it left when killed. Closed to the group
-// again while the owner's writer still holds the old one, the file's writers still wait for him.
-TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
+// A lock file the owner's writer made while only he could write the file stays closed to the
+// group he has since opened the file to: whether one of his writers holds it (stopped in his
+// turn, or ended) only one who may open it can tell. The group's writer waits, and his write
+// names the lock file and its owner, until the owner's next write opens it to the group.
+TEST_F(IniFileTest, TheOwnersLockFileOpensToTheGroupAtHisNextWrite)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
     const QByteArray name = QFile::encodeName(file);
     const QByteArray lock = LockOf(file);
-    const QByteArray next = lock + "-next";
-    enum class TCase { Killed, Stopped, ReplacerKilled };
-    for (const TCase c : {TCase::Killed, TCase::Stopped, TCase::ReplacerKilled}) {
-        SCOPED_TRACE(c == TCase::Killed    ? "the owner's writer killed in his turn"
-                     : c == TCase::Stopped ? "the owner's writer stopped in his turn"
-                                           : "a replacing writer killed before his rename");
+    // The group's write of k=2: 0 written, 1 failed, 3 left waiting naming the lock file, 4
+    // left waiting without naming it.
+    const auto groupsWrite = [&] {
+        return AsUser(64002, true, [&] {
+            TScopedMessageResponder messages;
+            Ctx().CurrentLanguage = 1;
+            TIniFile ini(file);
+            ini.WriteInteger("S", "k", 2);
+            const TIniFile::TSave saved = ini.UpdateFile();
+            ini.DiscardChanges();
+            if (saved != TIniFile::TSave::Waiting)
+                return saved == TIniFile::TSave::Written ? 0 : 1;
+            const QString why = ini.LastError();
+            return why.contains(QFile::decodeName(lock)) ? 3 : 4;
+        });
+    };
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the owner's writer stopped in his turn"
+                             : "the owner's writer killed in his turn");
         ::unlink(lock.constData());
         Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
         ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
@@ -1539,82 +1524,24 @@ TEST_F(IniFileTest, TheOwnersLockFileDoesNotHoldTheGroupHeOpenedTheFileTo)
             }
         };
         const auto ended = qScopeGuard(end);
-        if (c != TCase::Stopped)
+        if (!stopped)
             end();
         ASSERT_EQ(::chmod(name.constData(), 0664), 0);
-        if (c == TCase::ReplacerKilled) {
-            // What it left under the next name: its new lock file, which nobody holds.
-            ASSERT_EQ(AsUser(64002, true, [&] { return ::close(::open(next.constData(), O_RDWR | O_CREAT | O_EXCL, 0660)); }), 0);
-        }
-        if (c == TCase::Stopped) {
-            struct stat held {};
-            struct stat now {};
-            ASSERT_EQ(::lstat(lock.constData(), &held), 0);
-            EXPECT_EQ(WriteAsUser(64002, file), 3) << "written while the owner's writer holds the turn";
-            // Not replaced while held: a note would name it by a number it keeps only as long.
-            ASSERT_EQ(::lstat(lock.constData(), &now), 0);
-            EXPECT_EQ(now.st_ino, held.st_ino) << "replaced while the owner's writer holds it";
-            EXPECT_EQ(WriteAsUser(64001, file), 3) << "the new lock file's taker did not wait for the old one's holder";
-            // The owner closes the file to the group again: the group's lock file no longer fits
-            // it, yet goes only with the wait for the old one's holder.
-            ASSERT_EQ(::chmod(name.constData(), 0644), 0);
-            EXPECT_EQ(WriteAsUser(64001, file), 3) << "the owner's writer took the turn his stopped writer holds";
-            ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+        struct stat made {};
+        ASSERT_EQ(::lstat(lock.constData(), &made), 0);
+        EXPECT_EQ(groupsWrite(), 3) << "0: written, 1: failed, 4: the lock file not named";
+        struct stat now {};
+        ASSERT_EQ(::lstat(lock.constData(), &now), 0);
+        EXPECT_EQ(now.st_ino, made.st_ino) << "the owner's lock file was replaced or taken away";
+        if (stopped) {
+            EXPECT_EQ(WriteAsUser(64001, file), 3) << "the owner's write did not wait for his stopped writer";
             end();
         }
-        EXPECT_EQ(WriteAsUser(64002, file), 0) << "the group's writer waits for a lock file nobody holds";
-        EXPECT_EQ(Get(file.mid(dir.path().size() + 1)), QByteArray("[S]\r\nk=1\r\n"));
-        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(next)));
+        EXPECT_EQ(Get(file.mid(dir.path().size() + 1)), QByteArray("[S]\r\nk=0\r\n"));
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "the owner's own write";
+        EXPECT_EQ(groupsWrite(), 0) << "the owner's write did not open the lock file to the group";
+        EXPECT_EQ(Get(file.mid(dir.path().size() + 1)), QByteArray("[S]\r\nk=2\r\n"));
     }
-}
-
-// The owner's lock file, which his writer holds (stopped in his turn, then killed) when the
-// owner opens the file to the group, is replaced: a stranger who saw its number makes a file of
-// his own on the same file system again and again until one gets that number (ext4 gives a
-// freed one soon), and write-locks it as writers lock theirs. He holds no writer back.
-TEST_F(IniFileTest, AStrangerWhoTakesAReplacedLockFilesNumberHoldsNoWriterBack)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFolder(QStringLiteral("Nummer"), 02775) + QStringLiteral("/QUORIN.INI");
-    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
-    const QByteArray his = QFile::encodeName(Path(QStringLiteral("Fremd")));
-    ASSERT_EQ(::mkdir(his.constData(), 0700), 0);
-    ASSERT_EQ(::chown(his.constData(), 64010, 64010), 0);
-    struct stat old {};
-    {
-        const auto end = Stopped(TurnHolderAsUser(64001, file));
-        ASSERT_EQ(::stat(LockOf(file).constData(), &old), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
-        EXPECT_EQ(WriteAsUser(64002, file), 3) << "written while the owner's writer holds the turn";
-    }
-    const pid_t stranger = ::fork();
-    ASSERT_GE(stranger, 0);
-    if (stranger == 0) {
-        if (!BecomeUser(64010, false))
-            ::_exit(2);
-        const QByteArray name = his + "/f";
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        for (const QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
-            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
-            struct stat got {};
-            if (fd >= 0 && ::fstat(fd, &got) == 0 && got.st_ino == old.st_ino
-                && ::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
-                ::close(::open((his + "/taken").constData(), O_WRONLY | O_CREAT, 0600));
-                ::pause(); // holds it
-            }
-            ::unlink(name.constData());
-            ::close(fd);
-        }
-        ::_exit(0);
-    }
-    const auto end = Stopped(stranger);
-    for (const uid_t writer : {64002u, 64001u})
-        EXPECT_EQ(WriteAsUser(writer, file), 0) << writer << " 1: failed, 3: left waiting";
-    if (!QFileInfo::exists(QFile::decodeName(his + "/taken")))
-        GTEST_SKIP() << "the file system gave the old lock file's number to none of his files";
 }
 
 // A user who may write a settings file of his group but not its folder takes the file's turn
@@ -1891,40 +1818,6 @@ TEST_F(IniFileTest, EachTurnShowsOnTheLockFileThatStays)
     }
     EXPECT_EQ(inodes[0], inodes[1]) << "the lock file was made anew";
     EXPECT_NE(marks[0], marks[1]) << "the second turn does not show";
-}
-
-// A lock file that replaced one its writer could not open names the old one's number (as
-// /proc/locks shows it) and keeps the turn while a writer holds that. Once the old one is gone,
-// another file may take its number: another program's lock on that one holds no writer back, a
-// writer's lock (an open file description's write lock on the whole file) does.
-TEST_F(IniFileTest, AReplacedLockFilesNumberHoldsTheTurnOnlyForAWritersLock)
-{
-    Put("ersetzt.ini", "[A]\r\nk=1\r\n");
-    const QString file = Path("ersetzt.ini");
-    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
-    QFile other(Path("anderes"));
-    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
-    struct stat taken {};
-    ASSERT_EQ(::fstat(other.handle(), &taken), 0);
-    const QByteArray note = QByteArray::number(major(taken.st_dev), 16).rightJustified(2, '0') + ':'
-                            + QByteArray::number(minor(taken.st_dev), 16).rightJustified(2, '0')
-                            + ':' + QByteArray::number(qulonglong(taken.st_ino));
-    QFile lock(QFile::decodeName(LockOf(file)));
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(lock.write(note), note.size());
-    lock.close();
-    // The writer's lock first: a turn taken clears the note.
-    for (const int command : {F_OFD_SETLK, F_SETLK}) {
-        SCOPED_TRACE(command == F_SETLK ? "another program's lock" : "a writer's lock");
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        ASSERT_EQ(::fcntl(other.handle(), command, &whole), 0);
-        const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-        EXPECT_EQ(turn.Held(), command == F_SETLK);
-        whole.l_type = F_UNLCK;
-        ASSERT_EQ(::fcntl(other.handle(), command, &whole), 0);
-    }
 }
 
 // The end's wait has a deadline in all (kEndCapMs): a turn that passes from holder to holder
