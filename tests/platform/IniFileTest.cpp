@@ -1052,6 +1052,7 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                            TKind::Link,     TKind::SecondName, TKind::HeldFile};
     // A group's folder, one of all, and one of all whose access control list names a user: such
     // a list makes no stranger's name there a writer's, as only a file's owner writes it there.
+    bool noLists = false;
     for (const int place : {0, 1, 2}) {
         const bool sticky = place > 0;
         const QString folder =
@@ -1062,9 +1063,10 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                                 {kOwningGroup, 7, kNone},
                                                 {kMask, 7, kNone},
                                                 {kOthers, 7, kNone}});
-            if (!PutAccessList(QFile::encodeName(folder), "system.posix_acl_access", list))
-                GTEST_SKIP() << "the file system keeps no access control lists (the folder with "
-                                "one is not tried; the others were)";
+            if (!PutAccessList(QFile::encodeName(folder), "system.posix_acl_access", list)) {
+                noLists = true;
+                continue;
+            }
             ASSERT_EQ(QFileInfo(folder).permissions(), QFileInfo(Path("shared")).permissions());
         }
         for (const TKind kind : kinds) {
@@ -1138,6 +1140,9 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                                               ::_exit(2);
                                       }),
               std::vector<int>(2, 100));
+    if (noLists)
+        GTEST_SKIP() << "the file system keeps no access control lists (the folder with one was "
+                        "not tried; the others were)";
 }
 
 // Where only its owner may replace a file (01777, 03777), a name another user put under the lock
@@ -1269,8 +1274,16 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
         ASSERT_EQ(StrangersName(file, false), 0);
         EXPECT_TRUE(secondWriterWaits(file)) << "two writers held the turn at once";
     }
-    // The writers' lock file stands now, and no stranger may take its name.
-    EXPECT_NE(StrangersName(file, true), 0);
+    // The writers' lock file stands now, and no stranger may take its name: he may neither open
+    // it nor take it away.
+    const QByteArray lock = LockOf(file);
+    EXPECT_EQ(AsUser(64010, false,
+                     [&] {
+                         const bool opened = ::open(lock.constData(), O_RDWR) >= 0 || errno != EACCES;
+                         return opened || ::unlink(lock.constData()) == 0 || errno != EPERM ? 1 : 0;
+                     }),
+              0)
+        << "a stranger opened the writers' lock file or took it away";
     {
         const auto read = reader(file);
         {
