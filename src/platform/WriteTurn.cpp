@@ -594,8 +594,10 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         struct stat named {};
         if (::fstat(pinned, &named) != 0)
             return TTry::Again;
-        const bool regular = S_ISREG(named.st_mode) && named.st_nlink == 1;
-        if (!writers.MayUse(named, ListOfOpen(pinned)) && !(regular && mayBeWriters(named)))
+        // Whether a writer holds what may be a writer's, also one of more names (a backup's hard
+        // link), only one who may open it can tell: it is not taken away.
+        if (!writers.MayUse(named, ListOfOpen(pinned))
+            && !(S_ISREG(named.st_mode) && mayBeWriters(named)))
             return stranger(named, -1);
         if (cause != EACCES && cause != EPERM)
             return failed(cause);

@@ -1482,8 +1482,9 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
 
 // A lock file the owner's writer made while only he could write the file stays closed to the
 // group he has since opened the file to: whether one of his writers holds it (stopped in his
-// turn, or ended) only one who may open it can tell. The group's writer waits, and his write
-// names the lock file and its owner, until the owner's next write opens it to the group.
+// turn, or ended) only one who may open it can tell, also where it has a second name (a
+// backup's hard link). The group's writer waits, and his write names the lock file and its
+// owner, until the owner's next write opens it to the group.
 TEST_F(IniFileTest, TheOwnersLockFileOpensToTheGroupAtHisNextWrite)
 {
     if (::geteuid() != 0)
@@ -1507,10 +1508,14 @@ TEST_F(IniFileTest, TheOwnersLockFileOpensToTheGroupAtHisNextWrite)
             return why.contains(QFile::decodeName(lock)) ? 3 : 4;
         });
     };
-    for (const bool stopped : {false, true}) {
+    const QByteArray backup = QFile::encodeName(Path("backup"));
+    for (const auto& [stopped, linked] : {std::pair(false, false), std::pair(true, false),
+                                          std::pair(false, true), std::pair(true, true)}) {
         SCOPED_TRACE(stopped ? "the owner's writer stopped in his turn"
                              : "the owner's writer killed in his turn");
+        SCOPED_TRACE(linked ? "a second name" : "one name");
         ::unlink(lock.constData());
+        ::unlink(backup.constData());
         Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
         ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
         ASSERT_EQ(::chmod(name.constData(), 0644), 0);
@@ -1527,6 +1532,9 @@ TEST_F(IniFileTest, TheOwnersLockFileOpensToTheGroupAtHisNextWrite)
         if (!stopped)
             end();
         ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+        if (linked) {
+            ASSERT_EQ(::link(lock.constData(), backup.constData()), 0);
+        }
         struct stat made {};
         ASSERT_EQ(::lstat(lock.constData(), &made), 0);
         EXPECT_EQ(groupsWrite(), 3) << "0: written, 1: failed, 4: the lock file not named";
