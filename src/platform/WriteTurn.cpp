@@ -295,7 +295,7 @@ struct TWriters {
     // changed (FAT), a lock file is as open as the file itself. Executing opens nothing. Its
     // owner may be one whom the file's list lets write, except where only a file's owner may
     // replace it (the sticky bit), as each write does.
-    bool MayUse(const struct stat& lock, const TList& lockList) const
+    bool MayUse(const struct stat& lock, const TList& lockList, bool readers = true) const
     {
         bool others = false;
         quint16 mask = 7;
@@ -309,7 +309,7 @@ struct TWriters {
         });
         const mode_t mode = WithOwningGroupsBits(lockList, lock.st_mode);
         const mode_t reading =
-            target.st_mode & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
+            readers ? target.st_mode & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0)) : 0;
         return !others && S_ISREG(lock.st_mode) && lock.st_nlink == 1
                && (mode & 0666 & ~(LockMode(lock.st_gid) | reading)) == 0
                && (MayOwn(lock)
@@ -614,9 +614,19 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         return failed(cause);
     }
     TList list = ListOfOpen(fd);
+    const bool own =
+        opened.st_uid == writers.self && S_ISREG(opened.st_mode) && opened.st_nlink == 1;
+    // One of this user's that lets in more than the file's writers (the file was closed to some
+    // since) is fitted only while held, and then made anew: whoever opened it while it let him
+    // in keeps what he opened, and could take its lock once it was fitted in place.
+    const bool tooOpen = own && !writers.MayUse(opened, list, false);
+    TTry outcome = tooOpen ? Lock(fd, opened, lock, held, why) : TTry::Again;
+    if (tooOpen && outcome != TTry::Held)
+        return outcome == TTry::ReadLocked ? TTry::Busy : outcome;
+    *held = -1;
     // A lock file of this user's follows the file's writers: their group, their permissions,
     // their access control list.
-    if (opened.st_uid == writers.self && S_ISREG(opened.st_mode) && opened.st_nlink == 1) {
+    if (own) {
         const bool changed = writers.MayGroup() && opened.st_gid != writers.target.st_gid
                              && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0;
         if (changed)
@@ -630,9 +640,18 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
             list = ListOfOpen(fd);
         }
     }
+    // Where it could be fitted (not on a file system that gives all files one mode), it goes.
+    if (tooOpen && writers.MayUse(opened, list, false)
+        && RemoveStranger(lock, opened, fd) == TRemoved::Removed) {
+        ::close(fd);
+        return TTry::Again;
+    }
     if (!writers.MayUse(opened, list))
         return stranger(opened, fd);
-    TTry outcome = Lock(fd, opened, lock, held, why);
+    if (tooOpen)
+        *held = fd;
+    else
+        outcome = Lock(fd, opened, lock, held, why);
     // Only the file's writers may open it (and its readers where a file system gives all files
     // one mode): whoever holds it, also with a read lock, holds the turn.
     if (outcome == TTry::ReadLocked)

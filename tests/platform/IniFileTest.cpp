@@ -1552,6 +1552,47 @@ TEST_F(IniFileTest, TheOwnersLockFileOpensToTheGroupAtHisNextWrite)
     }
 }
 
+// One the file was closed to since he opened its lock file holds no turn by what he opened: the
+// owner's turn that closes the lock file to the group makes it anew, so that the member's lock on
+// the one he opened before holds nobody back.
+TEST_F(IniFileTest, WhatAWriterOpenedBeforeTheFileWasClosedToHimHoldsNoTurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
+    const QByteArray lock = LockOf(file);
+    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+    ASSERT_EQ(WriteAsUser(64001, file), 0); // makes the lock file, open to the group
+    // The member opens it while he may write the file, and takes its lock once the owner's turn
+    // has closed it to him.
+    const pid_t member = AsUser(
+        64002, true,
+        [&] {
+            const int fd = ::open(lock.constData(), O_RDWR);
+            ::raise(SIGSTOP);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &whole) != 0)
+                return 1;
+            ::raise(SIGSTOP);
+            return 0;
+        },
+        true);
+    ASSERT_GT(member, 0);
+    const auto end = Stopped(member);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    const auto ownersTurn = [&] {
+        return AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; });
+    };
+    ASSERT_EQ(ownersTurn(), 0);
+    int status = 0;
+    ASSERT_EQ(::kill(member, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(member, &status, WUNTRACED), member);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the member could not lock what he had opened";
+    EXPECT_EQ(ownersTurn(), 0) << "the member's lock on what he opened before holds the owner's turn";
+}
+
 // A user who may write a settings file of his group but not its folder takes the file's turn
 // with its other writers while a lock file stands; where he would have to make one, the write
 // fails at once with the cause, as the write's own new file could not be made there either, and
@@ -2623,4 +2664,5 @@ TEST_F(IniFileTest, CopiesPicturesAndAppendsOnAFullDiskKeepWhatWasThere)
 }
 
 } // namespace
+
 
