@@ -196,6 +196,13 @@ struct TWriters {
     TList list;
     TNamed namedWriters; // NamedWriters(list)
     bool MayGroup() const { return (target.st_mode & S_IWGRP) != 0; }
+    // Whom a lock file this writer makes or fits is given: root gives it to the file's owner
+    // where he may write the file, so that he may open it after him; -1 where it stays the
+    // writer's.
+    uid_t LockOwner() const
+    {
+        return self == 0 && (target.st_mode & S_IWUSR) ? target.st_uid : uid_t(-1);
+    }
     bool MayOthers() const { return (target.st_mode & S_IWOTH) != 0; }
     // The permissions a lock file of group gid may have: nobody may open it who may not
     // write the file.
@@ -423,8 +430,7 @@ bool Fit(int fd, const TWriters& writers, const struct stat& now, const TList& h
 // alone (root makes it the file's owner's, so that the owner may open it after him).
 void Dress(int fd, const TWriters& writers)
 {
-    const uid_t owner =
-        writers.self == 0 && (writers.target.st_mode & S_IWUSR) ? writers.target.st_uid : uid_t(-1);
+    const uid_t owner = writers.LockOwner();
     const gid_t group = writers.MayGroup() ? writers.target.st_gid : gid_t(-1);
     if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
         (void)::fchown(fd, uid_t(-1), group);
@@ -624,13 +630,17 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     if (tooOpen && outcome != TTry::Held)
         return outcome == TTry::ReadLocked ? TTry::Busy : outcome;
     *held = -1;
-    // A lock file of this user's follows the file's writers: their group, their permissions,
-    // their access control list.
+    // A lock file of this user's follows the file's writers: their owner (root's), their group,
+    // their permissions, their access control list.
     if (own) {
-        const bool changed = writers.MayGroup() && opened.st_gid != writers.target.st_gid
-                             && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0;
-        if (changed)
-            opened.st_gid = writers.target.st_gid;
+        const uid_t owner = writers.LockOwner() != opened.st_uid ? writers.LockOwner() : uid_t(-1);
+        const gid_t group = writers.MayGroup() && opened.st_gid != writers.target.st_gid
+                                ? writers.target.st_gid
+                                : gid_t(-1);
+        const bool changed =
+            (owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) == 0;
+        if (changed && group != gid_t(-1))
+            opened.st_gid = group;
         if (Fit(fd, writers, opened, list) || changed) {
             if (::fstat(fd, &opened) != 0) {
                 const int cause = errno;

@@ -1583,7 +1583,7 @@ TEST_F(IniFileTest, WhatAWriterOpenedBeforeTheFileWasClosedToHimHoldsNoTurn)
     const auto end = Stopped(member);
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
     const auto ownersTurn = [&] {
-        return AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; });
+        return AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 2000).Held() ? 0 : 1; });
     };
     ASSERT_EQ(ownersTurn(), 0);
     int status = 0;
@@ -1591,6 +1591,25 @@ TEST_F(IniFileTest, WhatAWriterOpenedBeforeTheFileWasClosedToHimHoldsNoTurn)
     ASSERT_EQ(::waitpid(member, &status, WUNTRACED), member);
     ASSERT_TRUE(WIFSTOPPED(status)) << "the member could not lock what he had opened";
     EXPECT_EQ(ownersTurn(), 0) << "the member's lock on what he opened before holds the owner's turn";
+}
+
+// Root, who may write a file its owner may not, makes the lock file his own then; once the owner
+// may write the file, root's next turn gives it to him, as root gives him one he makes.
+TEST_F(IniFileTest, RootsNextTurnGivesTheLockFileToTheFilesOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_EQ(MakeAsUser(64001, file, 0444), 0);
+    const auto ownersTurn = [&](int waitMs) {
+        return AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, waitMs).Held() ? 0 : 1; });
+    };
+    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
+    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+    EXPECT_EQ(ownersTurn(0), 1) << "the owner opened root's lock file before root's next turn";
+    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
+    EXPECT_EQ(ownersTurn(2000), 0) << "root's next turn did not give the lock file to the owner";
 }
 
 // A user who may write a settings file of his group but not its folder takes the file's turn
@@ -2664,5 +2683,4 @@ TEST_F(IniFileTest, CopiesPicturesAndAppendsOnAFullDiskKeepWhatWasThere)
 }
 
 } // namespace
-
 
