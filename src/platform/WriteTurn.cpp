@@ -196,6 +196,13 @@ struct TWriters {
     TList list;
     TNamed namedWriters; // NamedWriters(list)
     bool MayGroup() const { return (target.st_mode & S_IWGRP) != 0; }
+    // Whom a lock file this writer makes or fits is given: root gives it to the file's owner
+    // where he may write the file, so that he may open it after him; -1 where it stays the
+    // writer's.
+    uid_t LockOwner() const
+    {
+        return self == 0 && (target.st_mode & S_IWUSR) ? target.st_uid : uid_t(-1);
+    }
     bool MayOthers() const { return (target.st_mode & S_IWOTH) != 0; }
     // The permissions a lock file of group gid may have: nobody may open it who may not
     // write the file.
@@ -295,7 +302,7 @@ struct TWriters {
     // changed (FAT), a lock file is as open as the file itself. Executing opens nothing. Its
     // owner may be one whom the file's list lets write, except where only a file's owner may
     // replace it (the sticky bit), as each write does.
-    bool MayUse(const struct stat& lock, const TList& lockList) const
+    bool MayUse(const struct stat& lock, const TList& lockList, bool readers = true) const
     {
         bool others = false;
         quint16 mask = 7;
@@ -309,7 +316,7 @@ struct TWriters {
         });
         const mode_t mode = WithOwningGroupsBits(lockList, lock.st_mode);
         const mode_t reading =
-            target.st_mode & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
+            readers ? target.st_mode & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0)) : 0;
         return !others && S_ISREG(lock.st_mode) && lock.st_nlink == 1
                && (mode & 0666 & ~(LockMode(lock.st_gid) | reading)) == 0
                && (MayOwn(lock)
@@ -423,8 +430,7 @@ bool Fit(int fd, const TWriters& writers, const struct stat& now, const TList& h
 // alone (root makes it the file's owner's, so that the owner may open it after him).
 void Dress(int fd, const TWriters& writers)
 {
-    const uid_t owner =
-        writers.self == 0 && (writers.target.st_mode & S_IWUSR) ? writers.target.st_uid : uid_t(-1);
+    const uid_t owner = writers.LockOwner();
     const gid_t group = writers.MayGroup() ? writers.target.st_gid : gid_t(-1);
     if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
         (void)::fchown(fd, uid_t(-1), group);
@@ -594,8 +600,10 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         struct stat named {};
         if (::fstat(pinned, &named) != 0)
             return TTry::Again;
-        const bool regular = S_ISREG(named.st_mode) && named.st_nlink == 1;
-        if (!writers.MayUse(named, ListOfOpen(pinned)) && !(regular && mayBeWriters(named)))
+        // Whether a writer holds what may be a writer's, also one of more names (a backup's hard
+        // link), only one who may open it can tell: it is not taken away.
+        if (!writers.MayUse(named, ListOfOpen(pinned))
+            && !(S_ISREG(named.st_mode) && mayBeWriters(named)))
             return stranger(named, -1);
         if (cause != EACCES && cause != EPERM)
             return failed(cause);
@@ -612,13 +620,27 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         return failed(cause);
     }
     TList list = ListOfOpen(fd);
-    // A lock file of this user's follows the file's writers: their group, their permissions,
-    // their access control list.
-    if (opened.st_uid == writers.self && S_ISREG(opened.st_mode) && opened.st_nlink == 1) {
-        const bool changed = writers.MayGroup() && opened.st_gid != writers.target.st_gid
-                             && ::fchown(fd, uid_t(-1), writers.target.st_gid) == 0;
-        if (changed)
-            opened.st_gid = writers.target.st_gid;
+    const bool own =
+        opened.st_uid == writers.self && S_ISREG(opened.st_mode) && opened.st_nlink == 1;
+    // One of this user's that lets in more than the file's writers (the file was closed to some
+    // since) is fitted only while held, and then made anew: whoever opened it while it let him
+    // in keeps what he opened, and could take its lock once it was fitted in place.
+    const bool tooOpen = own && !writers.MayUse(opened, list, false);
+    TTry outcome = tooOpen ? Lock(fd, opened, lock, held, why) : TTry::Again;
+    if (tooOpen && outcome != TTry::Held)
+        return outcome == TTry::ReadLocked ? TTry::Busy : outcome;
+    *held = -1;
+    // A lock file of this user's follows the file's writers: their owner (root's), their group,
+    // their permissions, their access control list.
+    if (own) {
+        const uid_t owner = writers.LockOwner() != opened.st_uid ? writers.LockOwner() : uid_t(-1);
+        const gid_t group = writers.MayGroup() && opened.st_gid != writers.target.st_gid
+                                ? writers.target.st_gid
+                                : gid_t(-1);
+        const bool changed =
+            (owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) == 0;
+        if (changed && group != gid_t(-1))
+            opened.st_gid = group;
         if (Fit(fd, writers, opened, list) || changed) {
             if (::fstat(fd, &opened) != 0) {
                 const int cause = errno;
@@ -628,9 +650,18 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
             list = ListOfOpen(fd);
         }
     }
+    // Where it could be fitted (not on a file system that gives all files one mode), it goes.
+    if (tooOpen && writers.MayUse(opened, list, false)
+        && RemoveStranger(lock, opened, fd) == TRemoved::Removed) {
+        ::close(fd);
+        return TTry::Again;
+    }
     if (!writers.MayUse(opened, list))
         return stranger(opened, fd);
-    TTry outcome = Lock(fd, opened, lock, held, why);
+    if (tooOpen)
+        *held = fd;
+    else
+        outcome = Lock(fd, opened, lock, held, why);
     // Only the file's writers may open it (and its readers where a file system gives all files
     // one mode): whoever holds it, also with a read lock, holds the turn.
     if (outcome == TTry::ReadLocked)

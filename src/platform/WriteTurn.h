@@ -10,14 +10,16 @@
 // made unnamed, given that owner (root makes it the file's owner's), group and permissions, and
 // only then named, so that no writer finds one he may not open. Anything else under the name
 // (another user put it there first, a link, a folder, a second name of a file, a lock file the
-// file's permissions no longer fit) is taken away where the writer may; otherwise it makes the
-// write fail at once, naming it; so a reader can neither take the turn nor hold it, a writer
-// ended in his turn leaves nothing that holds the next, and a writer who may not write the file
-// takes none. A writer's lock file that a writer of now may not open (made before the file was
-// opened to more writers) stays until its owner's next turn opens it to them, and he waits as
-// for a held turn: only one who may open it can tell whether a writer holds it. In a folder where anybody may make files and only their owner remove them
-// (/tmp), where another user may put a name under the lock file's first (which then stays) and
-// take it away at any time, and one who may read the file may read-lock it, the file's writers
+// file's permissions no longer fit, the writer's own too, in his turn, as one who opened it
+// while it let him in keeps what he opened) is taken away where the writer may; otherwise it
+// makes the write fail at once, naming it; so a reader can neither take the turn nor hold it,
+// a writer ended in his turn leaves nothing that holds the next, and a writer who may not write
+// the file takes none. A writer's lock file that a writer of now may not open (made before the file was
+// opened to more writers), of one name or more, stays until its owner's next turn opens it to
+// them, and he waits as for a held turn: only one who may open it can tell whether a writer
+// holds it. In a folder where anybody may make files and only their owner remove them (/tmp),
+// where another user may put a name under the lock file's first (which then stays) and take it
+// away at any time, and one who may read the file may read-lock it, the file's writers
 // take the lock file wherever it is a writer's (a writer's, once made, stays there) and the
 // file's own write lock (made empty when missing) unless only read locks keep it out; each looks
 // at the one he has not taken while he holds the other, so that two writers always share one,

@@ -1495,8 +1495,9 @@ TEST_F(IniFileTest, AWriterKilledInHisTurnLeavesNothingThatHoldsTheNext)
 
 // A lock file the owner's writer made while only he could write the file stays closed to the
 // group he has since opened the file to: whether one of his writers holds it (stopped in his
-// turn, or ended) only one who may open it can tell. The group's writer waits, and his write
-// names the lock file and its owner, until the owner's next write opens it to the group.
+// turn, or ended) only one who may open it can tell, also where it has a second name (a
+// backup's hard link). The group's writer waits, and his write names the lock file and its
+// owner, until the owner's next write opens it to the group.
 TEST_F(IniFileTest, TheOwnersLockFileOpensToTheGroupAtHisNextWrite)
 {
     if (::geteuid() != 0)
@@ -1520,10 +1521,14 @@ TEST_F(IniFileTest, TheOwnersLockFileOpensToTheGroupAtHisNextWrite)
             return why.contains(QFile::decodeName(lock)) ? 3 : 4;
         });
     };
-    for (const bool stopped : {false, true}) {
+    const QByteArray backup = QFile::encodeName(Path("backup"));
+    for (const auto& [stopped, linked] : {std::pair(false, false), std::pair(true, false),
+                                          std::pair(false, true), std::pair(true, true)}) {
         SCOPED_TRACE(stopped ? "the owner's writer stopped in his turn"
                              : "the owner's writer killed in his turn");
+        SCOPED_TRACE(linked ? "a second name" : "one name");
         ::unlink(lock.constData());
+        ::unlink(backup.constData());
         Put(file.mid(dir.path().size() + 1), "[S]\r\nk=0\r\n");
         ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
         ASSERT_EQ(::chmod(name.constData(), 0644), 0);
@@ -1540,6 +1545,9 @@ TEST_F(IniFileTest, TheOwnersLockFileOpensToTheGroupAtHisNextWrite)
         if (!stopped)
             end();
         ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+        if (linked) {
+            ASSERT_EQ(::link(lock.constData(), backup.constData()), 0);
+        }
         struct stat made {};
         ASSERT_EQ(::lstat(lock.constData(), &made), 0);
         EXPECT_EQ(groupsWrite(), 3) << "0: written, 1: failed, 4: the lock file not named";
@@ -1555,6 +1563,66 @@ TEST_F(IniFileTest, TheOwnersLockFileOpensToTheGroupAtHisNextWrite)
         EXPECT_EQ(groupsWrite(), 0) << "the owner's write did not open the lock file to the group";
         EXPECT_EQ(Get(file.mid(dir.path().size() + 1)), QByteArray("[S]\r\nk=2\r\n"));
     }
+}
+
+// One the file was closed to since he opened its lock file holds no turn by what he opened: the
+// owner's turn that closes the lock file to the group makes it anew, so that the member's lock on
+// the one he opened before holds nobody back.
+TEST_F(IniFileTest, WhatAWriterOpenedBeforeTheFileWasClosedToHimHoldsNoTurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
+    const QByteArray lock = LockOf(file);
+    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+    ASSERT_EQ(WriteAsUser(64001, file), 0); // makes the lock file, open to the group
+    // The member opens it while he may write the file, and takes its lock once the owner's turn
+    // has closed it to him.
+    const pid_t member = AsUser(
+        64002, true,
+        [&] {
+            const int fd = ::open(lock.constData(), O_RDWR);
+            ::raise(SIGSTOP);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &whole) != 0)
+                return 1;
+            ::raise(SIGSTOP);
+            return 0;
+        },
+        true);
+    ASSERT_GT(member, 0);
+    const auto end = Stopped(member);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    const auto ownersTurn = [&] {
+        return AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 2000).Held() ? 0 : 1; });
+    };
+    ASSERT_EQ(ownersTurn(), 0);
+    int status = 0;
+    ASSERT_EQ(::kill(member, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(member, &status, WUNTRACED), member);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the member could not lock what he had opened";
+    EXPECT_EQ(ownersTurn(), 0) << "the member's lock on what he opened before holds the owner's turn";
+}
+
+// Root, who may write a file its owner may not, makes the lock file his own then; once the owner
+// may write the file, root's next turn gives it to him, as root gives him one he makes.
+TEST_F(IniFileTest, RootsNextTurnGivesTheLockFileToTheFilesOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_EQ(MakeAsUser(64001, file, 0444), 0);
+    const auto ownersTurn = [&](int waitMs) {
+        return AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, waitMs).Held() ? 0 : 1; });
+    };
+    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
+    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+    EXPECT_EQ(ownersTurn(0), 1) << "the owner opened root's lock file before root's next turn";
+    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
+    EXPECT_EQ(ownersTurn(2000), 0) << "root's next turn did not give the lock file to the owner";
 }
 
 // A user who may write a settings file of his group but not its folder takes the file's turn
