@@ -14,10 +14,10 @@
 // while it let him in keeps what he opened) is taken away where the writer may; otherwise it
 // makes the write fail at once, naming it; so a reader can neither take the turn nor hold it,
 // a writer ended in his turn leaves nothing that holds the next, and a writer who may not write
-// the file takes none. A writer's lock file that a writer of now may not open (made before the file was
-// opened to more writers), of one name or more, stays until its owner's next turn opens it to
-// them, and he waits as for a held turn: only one who may open it can tell whether a writer
-// holds it. In a folder where anybody may make files and only their owner remove them (/tmp),
+// the file takes none. A writer's lock file that a writer of now may not open (made before the
+// file was opened to more writers), of one name or more, stays until its owner's next turn
+// opens it to them, and he waits as for a held turn: only one who may open it can tell whether
+// a writer holds it. In a folder where anybody may make files and only their owner remove them (/tmp),
 // where another user may put a name under the lock file's first (which then stays) and take it
 // away at any time, and one who may read the file may read-lock it, the file's writers
 // take the lock file wherever it is a writer's (a writer's, once made, stays there) and the
@@ -25,8 +25,8 @@
 // at the one he has not taken while he holds the other, so that two writers always share one,
 // and one who gets neither waits as for a held turn. One who may write the file but not make
 // files beside it takes the turn while a lock file stands, and fails at once where he would
-// have to make one: his write, which makes its new file there, fails as well. On a file system that keeps no locks the write goes on
-// without a turn.
+// have to make one: his write, which makes its new file there, fails as well. On a file system
+// that keeps no locks the write goes on without a turn.
 // The system drops a lock when its process ends, however it ends.
 
 #include "platform/FileIO.h"
