@@ -299,9 +299,9 @@ struct TWriters {
     // A lock file (with its access control list lockList) of one of the file's writers, which
     // only writers of the file may open for writing, and nobody for reading whom the file keeps
     // from reading it: where a file system gives all its files one mode and lets none be
-    // changed (FAT), a lock file is as open as the file itself. Executing opens nothing. Its
-    // owner may be one whom the file's list lets write, except where only a file's owner may
-    // replace it (the sticky bit), as each write does.
+    // changed (FAT), a lock file is as open as the file itself. Executing opens nothing. It is
+    // empty: nothing writes it. Its owner may be one whom the file's list lets write, except
+    // where only a file's owner may replace it (the sticky bit), as each write does.
     bool MayUse(const struct stat& lock, const TList& lockList, bool readers = true) const
     {
         bool others = false;
@@ -317,7 +317,7 @@ struct TWriters {
         const mode_t mode = WithOwningGroupsBits(lockList, lock.st_mode);
         const mode_t reading =
             readers ? target.st_mode & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0)) : 0;
-        return !others && S_ISREG(lock.st_mode) && lock.st_nlink == 1
+        return !others && S_ISREG(lock.st_mode) && lock.st_nlink == 1 && lock.st_size == 0
                && (mode & 0666 & ~(LockMode(lock.st_gid) | reading)) == 0
                && (MayOwn(lock)
                    || (!(folder.st_mode & S_ISVTX) && ListLetsWrite(namedWriters, lock.st_uid)));
@@ -620,8 +620,10 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         return failed(cause);
     }
     TList list = ListOfOpen(fd);
-    const bool own =
-        opened.st_uid == writers.self && S_ISREG(opened.st_mode) && opened.st_nlink == 1;
+    // A lock file is never written: one that holds anything is none, but a file another who may
+    // write the folder moved here, which is neither opened to others nor given away.
+    const bool own = opened.st_uid == writers.self && S_ISREG(opened.st_mode)
+                     && opened.st_nlink == 1 && opened.st_size == 0;
     // One of this user's that lets in more than the file's writers (the file was closed to some
     // since) is fitted only while held, and then made anew: whoever opened it while it let him
     // in keeps what he opened, and could take its lock once it was fitted in place.

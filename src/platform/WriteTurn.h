@@ -9,9 +9,9 @@
 // with the sticky bit its maker alone). It is
 // made unnamed, given that owner (root makes it the file's owner's), group and permissions, and
 // only then named, so that no writer finds one he may not open. Anything else under the name
-// (another user put it there first, a link, a folder, a second name of a file, a lock file the
-// file's permissions no longer fit, the writer's own too, in his turn, as one who opened it
-// while it let him in keeps what he opened) is taken away where the writer may; otherwise it
+// (another user put it there first, a link, a folder, a file with anything in it, a second name
+// of a file, a lock file the file's permissions no longer fit, the writer's own too, in his
+// turn, as one who opened it while it let him in keeps what he opened) is taken away where the writer may; otherwise it
 // makes the write fail at once, naming it; so a reader can neither take the turn nor hold it,
 // a writer ended in his turn leaves nothing that holds the next, and a writer who may not write
 // the file takes none. A writer's lock file that a writer of now may not open (made before the

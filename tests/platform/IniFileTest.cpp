@@ -1625,6 +1625,49 @@ TEST_F(IniFileTest, RootsNextTurnGivesTheLockFileToTheFilesOwner)
     EXPECT_EQ(ownersTurn(2000), 0) << "root's next turn did not give the lock file to the owner";
 }
 
+// A file with something in it that one who may write the folder moved under the lock file's
+// name (root's into the user's folder, the owner's private one into the group's) is no lock file:
+// the turn gives it to nobody and opens it to nobody, and the next writer takes the turn.
+TEST_F(IniFileTest, AFileMovedUnderTheLockFilesNameIsNeitherGivenAwayNorOpened)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    struct TCase {
+        uid_t writer, mover; // whose file is moved and who writes first; who moves it, a writer
+        mode_t folderMode, fileMode;
+    };
+    for (const TCase c : {TCase{0, 64001, 0755, 0644}, TCase{64001, 64002, 02775, 0664}}) {
+        SCOPED_TRACE(testing::Message() << "writer " << c.writer);
+        const QString folder = SharedFolder(QStringLiteral("F%1").arg(c.writer), c.folderMode);
+        if (c.writer == 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64001, 64001), 0);
+        }
+        const QString file = folder + QStringLiteral("/QUORIN.INI");
+        ASSERT_EQ(MakeAsUser(64001, file, c.fileMode), 0);
+        const QByteArray kept = QFile::encodeName(folder + QStringLiteral("/kept"));
+        const QByteArray lock = LockOf(file);
+        ASSERT_EQ(AsUser(c.writer, true, [&] {
+            const int fd = ::open(kept.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            return ::write(fd, "kept", 4) == 4 ? ::close(fd) : 1;
+        }), 0);
+        ASSERT_EQ(AsUser(c.mover, true,
+                         [&] { return ::rename(kept.constData(), lock.constData()); }),
+                  0);
+        // Held as one holds it who may reopen it through /proc once it is open to him.
+        const int moved = ::open(lock.constData(), O_PATH | O_CLOEXEC);
+        ASSERT_GE(moved, 0);
+        const auto close = qScopeGuard([moved] { ::close(moved); });
+        EXPECT_EQ(AsUser(c.writer, true,
+                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
+                  0);
+        struct stat after {};
+        ASSERT_EQ(::fstat(moved, &after), 0);
+        EXPECT_EQ(after.st_uid, c.writer) << "the turn gave the moved file away";
+        EXPECT_EQ(after.st_mode & 07777, 0600u) << "the turn opened the moved file to others";
+        EXPECT_EQ(WriteAsUser(c.mover, file), 0) << "1: failed, 3: left waiting";
+    }
+}
+
 // A user who may write a settings file of his group but not its folder takes the file's turn
 // with its other writers while a lock file stands; where he would have to make one, the write
 // fails at once with the cause, as the write's own new file could not be made there either, and
@@ -2696,4 +2739,5 @@ TEST_F(IniFileTest, CopiesPicturesAndAppendsOnAFullDiskKeepWhatWasThere)
 }
 
 } // namespace
+
 
