@@ -551,12 +551,12 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
                        || ListLetsWrite(NamedWriters(ListOf(folder)), seen.st_uid)));
     };
     // What nobody may use as the lock file goes when this writer may take it away.
-    const auto stranger = [&](const struct stat& seen, int fd) {
+    const auto stranger = [&](const struct stat& seen, int fd, bool mayHold = true) {
         // Only a writer's own may be held by a writer: a lock on another's holds nobody back.
         // Where only its owner and root may take a name away (sticky), none goes while anybody
         // holds it: root leaves what every other writer must leave there, also a writer's lock
         // file he took for a stranger's because the file was missing when he looked at it.
-        const bool ofWriter = mayBeWriters(seen) && S_ISREG(seen.st_mode);
+        const bool ofWriter = mayHold && mayBeWriters(seen) && S_ISREG(seen.st_mode);
         const TRemoved removed = RemoveStranger(lock, seen, ofWriter || sticky ? fd : -1);
         if (fd >= 0)
             ::close(fd);
@@ -607,6 +607,10 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
             return stranger(named, -1);
         if (cause != EACCES && cause != EPERM)
             return failed(cause);
+        // A lock file is empty: one with anything in it was moved here by one who may write
+        // the folder (root's own file, say), holds nobody, and is taken away where he may.
+        if (named.st_size != 0)
+            return stranger(named, -1, false);
         // A writer's lock file this writer may not open, made before the file's permissions let
         // him write it: whether a writer holds it, only one who may open it can tell, so it
         // stays, and he waits until its owner's next turn fits it to the file's writers.

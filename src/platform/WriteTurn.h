@@ -14,8 +14,9 @@
 // turn, as one who opened it while it let him in keeps what he opened) is taken away where the writer may; otherwise it
 // makes the write fail at once, naming it; so a reader can neither take the turn nor hold it,
 // a writer ended in his turn leaves nothing that holds the next, and a writer who may not write
-// the file takes none. A writer's lock file that a writer of now may not open (made before the
-// file was opened to more writers), of one name or more, stays until its owner's next turn
+// the file takes none. An empty lock file of a writer's that a writer of now may not open (made
+// before the file was opened to more writers), of one name or more, stays until its owner's
+// next turn
 // opens it to them, and he waits as for a held turn: only one who may open it can tell whether
 // a writer holds it. In a folder where anybody may make files and only their owner remove them (/tmp),
 // where another user may put a name under the lock file's first (which then stays) and take it

@@ -1145,6 +1145,26 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                         "not tried; the others were)";
 }
 
+// One who may write the folder but not the file (not of the file's group, in a folder without the
+// sticky bit that gives its files that group) moves a file of root's with something in it under
+// the lock file's name, closed to the writer: it is no lock file, holds nobody, and the
+// writer's write goes on.
+TEST_F(IniFileTest, AFileWithSomethingInItClosedToTheWriterKeepsNobodyWaiting)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString folder = SharedFolder(QStringLiteral("gives"), 02777);
+    const QString file = folder + QStringLiteral("/QUORIN.INI");
+    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+    const QByteArray lock = LockOf(file);
+    const QByteArray roots = QFile::encodeName(folder + QStringLiteral("/roots"));
+    const int fd = ::open(roots.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_EQ(::write(fd, "root", 4), 4);
+    ::close(fd);
+    ASSERT_EQ(AsUser(64010, false, [&] { return ::rename(roots.constData(), lock.constData()); }), 0);
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+}
+
 // Where only its owner may replace a file (01777, 03777), a name another user put under the lock
 // file's before the settings file was made is no writer's: the owner's first write goes through.
 TEST_F(IniFileTest, AStrangersNameBeforeTheFileInAFolderOfAllIsNoTurn)
