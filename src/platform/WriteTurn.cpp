@@ -339,7 +339,8 @@ QString HolderText()
 QString ClosedLockText(const QByteArray& lock, uid_t owner)
 {
     QString ownerName = QString::number(owner);
-    WithAccount(owner, [&](const passwd& found) { ownerName = QString::fromLocal8Bit(found.pw_name); });
+    WithAccount(owner,
+                [&](const passwd& found) { ownerName = QString::fromLocal8Bit(found.pw_name); });
     return Lang3Q("die Sperrdatei \"%1\" ist diesem Benutzer verschlossen: sie wurde angelegt, "
                   "bevor die Rechte der Datei ihm das Schreiben erlaubten, und öffnet sich den "
                   "Schreibern der Datei, sobald ihr Eigentümer (%2) die Datei das nächste Mal "

@@ -1,33 +1,31 @@
 #pragma once
-// The turn to write one file, which every writer of that file takes, whichever user it runs as
-// and whatever its environment: a write lock of an open file description (F_OFD_SETLK,
-// F_WRLCK) on ".<name>.tavrinol-turn" beside the file. The lock file, once made, stays beside
-// the file, so that a turn only opens, judges and locks it (the name is checked after the lock,
-// so a writer that locked a lock file taken away meanwhile tries again). Only those who may write
-// the file may open it: its owner, the file's group when that group may write the file, and
-// everybody when everybody may (a missing file: those who may make it in its folder; in a folder
-// with the sticky bit its maker alone). It is
-// made unnamed, given that owner (root makes it the file's owner's), group and permissions, and
-// only then named, so that no writer finds one he may not open. Anything else under the name
-// (another user put it there first, a link, a folder, a file with anything in it, a second name
-// of a file, a lock file the file's permissions no longer fit, the writer's own too, in his
-// turn, as one who opened it while it let him in keeps what he opened) is taken away where the writer may; otherwise it
-// makes the write fail at once, naming it; so a reader can neither take the turn nor hold it,
-// a writer ended in his turn leaves nothing that holds the next, and a writer who may not write
-// the file takes none. An empty lock file of a writer's that a writer of now may not open (made
-// before the file was opened to more writers), of one name or more, stays until its owner's
-// next turn
-// opens it to them, and he waits as for a held turn: only one who may open it can tell whether
-// a writer holds it. In a folder where anybody may make files and only their owner remove them (/tmp),
-// where another user may put a name under the lock file's first (which then stays) and take it
-// away at any time, and one who may read the file may read-lock it, the file's writers
-// take the lock file wherever it is a writer's (a writer's, once made, stays there) and the
-// file's own write lock (made empty when missing) unless only read locks keep it out; each looks
-// at the one he has not taken while he holds the other, so that two writers always share one,
-// and one who gets neither waits as for a held turn. One who may write the file but not make
-// files beside it takes the turn while a lock file stands, and fails at once where he would
-// have to make one: his write, which makes its new file there, fails as well. On a file system
-// that keeps no locks the write goes on without a turn.
+// The turn to write one file, which every writer of that file takes, whichever user it runs as and
+// whatever its environment: a write lock of an open file description (F_OFD_SETLK, F_WRLCK) on
+// ".<name>.tavrinol-turn" beside the file. The lock file, once made, stays beside the file, so that
+// a turn only opens, judges and locks it (the name is checked after the lock, so a writer that
+// locked a lock file taken away meanwhile tries again). Only those who may write the file may open
+// it: its owner, the file's group when that group may write the file, and everybody when everybody
+// may (a missing file: those who may make it in its folder; in a folder with the sticky bit its
+// maker alone). It is made unnamed, given that owner (root makes it the file's owner's), group and
+// permissions, and only then named, so that no writer finds one he may not open. Anything else
+// under the name (another user put it there first, a link, a folder, a file with anything in it, a
+// second name of a file, a lock file the file's permissions no longer fit, the writer's own too, in
+// his turn, as one who opened it while it let him in keeps what he opened) is taken away where the
+// writer may; otherwise it makes the write fail at once, naming it; so a reader can neither take
+// the turn nor hold it, a writer ended in his turn leaves nothing that holds the next, and a writer
+// who may not write the file takes none. An empty lock file of a writer's that a writer of now may
+// not open (made before the file was opened to more writers), of one name or more, stays until its
+// owner's next turn opens it to them, and he waits as for a held turn: only one who may open it can
+// tell whether a writer holds it. In a folder where anybody may make files and only their owner
+// remove them (/tmp), where another user may put a name under the lock file's first (which then
+// stays) and take it away at any time, and one who may read the file may read-lock it, the file's
+// writers take the lock file wherever it is a writer's (a writer's, once made, stays there) and the
+// file's own write lock (made empty when missing) unless only read locks keep it out; each looks at
+// the one he has not taken while he holds the other, so that two writers always share one, and one
+// who gets neither waits as for a held turn. One who may write the file but not make files beside
+// it takes the turn while a lock file stands, and fails at once where he would have to make one:
+// his write, which makes its new file there, fails as well. On a file system that keeps no locks
+// the write goes on without a turn.
 // The system drops a lock when its process ends, however it ends.
 
 #include "platform/FileIO.h"
