@@ -338,9 +338,18 @@ QString HolderText()
 // it, it opens to him when its owner (uid) fits it to the file's writers at his next turn.
 QString ClosedLockText(const QByteArray& lock, uid_t owner)
 {
-    QString ownerName = QString::number(owner);
-    WithAccount(owner,
-                [&](const passwd& found) { ownerName = QString::fromLocal8Bit(found.pw_name); });
+    // Asked at each try while the writer waits: the name is looked up once for the process.
+    static QMutex names;
+    static std::map<uid_t, QString> known;
+    const QMutexLocker locker(&names);
+    auto it = known.find(owner);
+    if (it == known.end()) {
+        QString name = QString::number(owner);
+        WithAccount(owner,
+                    [&](const passwd& found) { name = QString::fromLocal8Bit(found.pw_name); });
+        it = known.emplace(owner, name).first;
+    }
+    const QString& ownerName = it->second;
     return Lang3Q("die Sperrdatei \"%1\" ist diesem Benutzer verschlossen: sie wurde angelegt, "
                   "bevor die Rechte der Datei ihm das Schreiben erlaubten, und öffnet sich den "
                   "Schreibern der Datei, sobald ihr Eigentümer (%2) die Datei das nächste Mal "
