@@ -642,10 +642,10 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     // since) is fitted only while held, and then made anew: whoever opened it while it let him
     // in keeps what he opened, and could take its lock once it was fitted in place.
     const bool tooOpen = own && !writers.MayUse(opened, list, false);
-    TTry outcome = tooOpen ? Lock(fd, opened, lock, held, why) : TTry::Again;
+    int lockedBefore = -1; // fd, once locked before it is fitted
+    TTry outcome = tooOpen ? Lock(fd, opened, lock, &lockedBefore, why) : TTry::Again;
     if (tooOpen && outcome != TTry::Held)
         return outcome == TTry::ReadLocked ? TTry::Busy : outcome;
-    *held = -1;
     // A lock file of this user's follows the file's writers: their owner (root's), their group,
     // their permissions, their access control list.
     if (own) {
@@ -674,8 +674,8 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     }
     if (!writers.MayUse(opened, list))
         return stranger(opened, fd);
-    if (tooOpen)
-        *held = fd;
+    if (lockedBefore >= 0)
+        *held = lockedBefore;
     else
         outcome = Lock(fd, opened, lock, held, why);
     // Only the file's writers may open it (and its readers where a file system gives all files
