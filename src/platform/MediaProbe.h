@@ -16,8 +16,19 @@
 // end, negative on an error.
 using TMediaRead = std::function<int64_t(char* data, int64_t size)>;
 
-// The name of the reader FFmpeg picks for the medium that read gives from its start, handed
-// under name ("mov,mp4,m4a,3gp,3g2,mj2", "wav" ...); empty when it picks none, when it picks
-// one only by the name's ending (a pick FFmpeg itself doubts: the content does not tell it),
-// or when FFmpeg cannot be loaded.
-QByteArray MediaReaderFor(const QByteArray& name, const TMediaRead& read);
+// The reader FFmpeg picks for a medium, and how sure it is.
+struct TMediaPick {
+    // FFmpeg's name of the reader ("mov,mp4,m4a,3gp,3g2,mj2", "wav" ...); empty when it picks
+    // none or cannot be loaded.
+    QByteArray reader;
+    // Picked with a score FFmpeg itself doubts (AVPROBE_SCORE_RETRY or less): the content did
+    // not tell it enough, as for an MP3 of a few frames or one whose first frame does not
+    // start the file, or the name's ending alone gave it.
+    bool doubted = false;
+    // The name's ending is one of the reader's own (FFmpeg's list for it: "mp2,mp3,m2a,mpa" for
+    // MP3).
+    bool ownEnding = false;
+};
+
+// The pick for the medium that read gives from its start, handed under name.
+TMediaPick MediaReaderFor(const QByteArray& name, const TMediaRead& read);

@@ -30,6 +30,20 @@ bool PlayerReader(const QByteArray& reader)
     return false;
 }
 
+// A sound by its reader or by its name's ending.
+bool SoundMedium(const QByteArray& reader, const QString& name)
+{
+    for (const char* sound : {"wav", "mp3", "aac", "ac3", "aiff", "amr", "au", "flac"})
+        if (reader == sound)
+            return true;
+    const QString ending = QFileInfo(name).suffix().toLower();
+    for (const char* sound : {"wav", "mp3", "mp2", "mpa", "aac", "ac3", "m4a", "mka", "oga", "opus",
+                              "flac", "wma", "aif", "aiff", "amr", "au"})
+        if (ending == QLatin1StringView(sound))
+            return true;
+    return false;
+}
+
 // "tavrinol-medium" is no FFmpeg protocol, so neither this name nor one a reader makes from it
 // (another ending, a list's entry resolved against it) leads to a file or a stream.
 QUrl MediaHint(const QString& name)
@@ -47,11 +61,15 @@ QUrl MediaHint(const QString& name)
 
 } // namespace
 
-std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
+std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name, TMediaRefusal* refusal)
 {
+    TMediaRefusal ignored;
+    TMediaRefusal& why = refusal ? *refusal : ignored;
+    why = TMediaRefusal::NotOpened;
     TOpenedFile file = TOpenedFile::Open(name);
     if (!file.IsOpen())
         return nullptr;
+    why = TMediaRefusal::NotAMedium;
     std::unique_ptr<TMediaSource> source(new TMediaSource);
     source->m_hint = MediaHint(name);
     // The prober reads the file once, from its start; what it read is kept.
@@ -72,10 +90,16 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
             ended = true;
         return n;
     };
-    // The name exactly as the backend hands it to FFmpeg.
-    source->m_reader = MediaReaderFor(source->m_hint.toEncoded(QUrl::PreferLocalFile), read);
-    if (judged.isEmpty() || !PlayerReader(source->m_reader))
+    // The name exactly as the backend hands it to FFmpeg. A pick FFmpeg doubts is taken where
+    // the file's ending is the reader's own: the content of a sound of a few frames, or of one
+    // whose first frame does not start the file, gives the reader only a low score, and the
+    // backend, given the same bytes and name, picks the same reader and plays it. A file whose
+    // ending names another reader, or none, is not taken on a doubt.
+    const TMediaPick pick = MediaReaderFor(source->m_hint.toEncoded(QUrl::PreferLocalFile), read);
+    if (judged.isEmpty() || !PlayerReader(pick.reader) || (pick.doubted && !pick.ownEnding))
         return nullptr;
+    source->m_reader = pick.reader;
+    source->m_sound = SoundMedium(pick.reader, name);
     // A medium ends at its first hole (or its end). A sparse file costs no disk whatever its
     // size: a clip of kilobytes with no index, made gigabytes long by a hole, had FFmpeg's reader
     // search the hole for the next frame in the window's thread for minutes.
@@ -84,6 +108,7 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name)
     source->m_size = ended ? judged.size() : std::max<qint64>(judged.size(), end);
     source->m_file = std::move(file);
     source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    why = TMediaRefusal::None;
     return source;
 }
 

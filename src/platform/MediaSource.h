@@ -5,7 +5,8 @@
 // subtitle index's data file, session descriptions). So a medium is taken only when the reader
 // FFmpeg picks for it is one of the sound and video readers this player is meant for (the list
 // in MediaSource.cpp), asked of FFmpeg's own prober (platform/MediaProbe.h) over the bytes read
-// here and under the name handed to the backend. The bytes the prober read are kept and are
+// here and under the name handed to the backend; a pick FFmpeg doubts only where the file's
+// ending is one of that reader's own. The bytes the prober read are kept and are
 // what the backend reads there, so it picks the same reader whatever the file holds by then.
 // The name has a scheme that no FFmpeg protocol has: a name a reader makes from it opens
 // nothing, whatever the current folder is.
@@ -19,10 +20,18 @@
 
 #include <memory>
 
+// Why a file is no medium for the player.
+enum class TMediaRefusal {
+    None,
+    NotOpened,   // missing, unreadable, or no regular file (a pipe, a device, a folder)
+    NotAMedium,  // FFmpeg reads it with no reader of the player's, or with one only in doubt
+};
+
 class TMediaSource : public QIODevice {
 public:
-    // Opens and judges the file; null when it is no regular file or no medium of the list.
-    static std::unique_ptr<TMediaSource> Open(const QString& name);
+    // Opens and judges the file; null when it is no regular file or no medium of the list,
+    // with the reason in refusal when one is given.
+    static std::unique_ptr<TMediaSource> Open(const QString& name, TMediaRefusal* refusal = nullptr);
 
     // The name to hand the backend with the device: "tavrinol-medium:medium", with the file's
     // ending when it is one of ordinary media (FFmpeg weighs it where a medium's start alone
@@ -30,6 +39,10 @@ public:
     const QUrl& Hint() const { return m_hint; }
     // The reader FFmpeg picks for it.
     const QByteArray& Reader() const { return m_reader; }
+    // Whether it is a sound: read by a reader of sound alone (WAV, MP3, AAC, AC-3, AIFF, AMR, AU,
+    // FLAC), or named with a sound's ending (".m4a", ".mka", ".oga", ".opus", ".wma" ...). A
+    // picture FFmpeg finds beside its sound is its cover.
+    bool IsSound() const { return m_sound; }
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_size; }
@@ -46,4 +59,5 @@ private:
     qint64 m_size = 0;     // where the medium ends: where the prober met the end, else the file's size
     QUrl m_hint;
     QByteArray m_reader;
+    bool m_sound = false;
 };

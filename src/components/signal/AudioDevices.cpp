@@ -188,6 +188,7 @@ public:
         if (m_loaded)
             m_effect.play();
     }
+    QString SourceName() const override { return m_effect.source().toString(); }
 
 private:
     int m_descriptor = -1;

@@ -28,6 +28,8 @@ public:
     virtual bool Load(const QString& fileName) = 0;
     // Starts the loaded sound; nothing when there is none. Opens and reads nothing: a step's.
     virtual void Play() = 0;
+    // The name the loaded sound is handed to the sound system under; empty when there is none.
+    virtual QString SourceName() const { return QString(); }
 };
 
 class TAudioSystem {

@@ -90,22 +90,37 @@ TEST_F(MediaSourceTest, OnlyMediaFfmpegReadsWithAReaderOfTheListAreTaken)
         {"song.wav", "ffconcat version 1.0\nfile seg.wav\n", false},
         {"clip.mp4", "<?xml version=\"1.0\"?>\n<MPD profiles=\"urn:mpeg:dash:profile:isoff-live:2011\"/>", false},
         {"stream.wav", QByteArray("x\0\nc=IN IP4 127.0.0.1\nm=audio 5004 RTP/AVP 0\n", 45), false},
-        {"logo.avi", "<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"pipe\"/></svg>", false},
+        {"logo.bmp", "<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"pipe\"/></svg>", false},
         // Behind a leading ID3 tag, where FFmpeg looks too, and through a tag holding no zero.
         {"tagged.mp3", Id3Tag(QByteArray(64, '\0')) + kClipOfParts, false},
         {"tagged.mp3", QByteArray("ID3\x04\x01\x01\x01\x01\x01\x01<MPD dash:profile>", 28) + QByteArray(200, '\0'), false},
-        {"notes.wav", "just words", false},
+        // A pick FFmpeg doubts, taken where the file's ending is the reader's own (the backend
+        // picks the same reader): an MP3 of three frames, and words and a picture under the
+        // names of media, which the backend then fails to read. Under another reader's ending or none, not taken.
+        {"click.mp3", kMp3.left(3 * 417), true},
+        {"notes.mp3", "just words", true},
+        {"logo.avi", "<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"pipe\"/></svg>", true},
+        {"click.avi", kMp3.left(3 * 417), false},
+        {"click.dat", kMp3.left(3 * 417), false},
         {"empty.wav", "", false},
     };
     for (const auto& c : cases) {
-        const QString file = Write(QString::fromLatin1(c.name), c.bytes);
-        EXPECT_EQ(TMediaSource::Open(file) != nullptr, c.opens) << c.name << ": " << c.bytes.left(40).toStdString();
+        const std::unique_ptr<TMediaSource> source = TMediaSource::Open(Write(QString::fromLatin1(c.name), c.bytes));
+        EXPECT_EQ(source != nullptr, c.opens)
+            << c.name << " read as " << (source ? source->Reader().toStdString() : "nothing");
     }
-    // What is no regular file is not opened.
+    // What is no regular file is not opened, and the reason says which it is.
     const QString fifo = dir.filePath(QStringLiteral("fifo.wav"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_EQ(TMediaSource::Open(fifo), nullptr);
-    EXPECT_EQ(TMediaSource::Open(dir.filePath(QStringLiteral("gone.wav"))), nullptr);
+    TMediaRefusal refusal = TMediaRefusal::None;
+    EXPECT_EQ(TMediaSource::Open(fifo, &refusal), nullptr);
+    EXPECT_EQ(refusal, TMediaRefusal::NotOpened);
+    EXPECT_EQ(TMediaSource::Open(dir.filePath(QStringLiteral("gone.wav")), &refusal), nullptr);
+    EXPECT_EQ(refusal, TMediaRefusal::NotOpened);
+    EXPECT_EQ(TMediaSource::Open(Write(QStringLiteral("list.mp3"), kPlaylist), &refusal), nullptr);
+    EXPECT_EQ(refusal, TMediaRefusal::NotAMedium);
+    EXPECT_NE(TMediaSource::Open(Write(QStringLiteral("tone.wav"), kWave), &refusal), nullptr);
+    EXPECT_EQ(refusal, TMediaRefusal::None);
 }
 
 TEST_F(MediaSourceTest, TheBackendReadsWhatTheProberReadWhateverTheFileHoldsLater)

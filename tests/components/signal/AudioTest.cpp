@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QtEndian>
 
 #include <cstring>
@@ -344,7 +345,13 @@ TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
     SetAudioSystem(nullptr);
     struct TRealPlayer : TFakeAudio {
         TAudioSystem& qt = AudioSystem();
-        std::unique_ptr<TSoundPlayer> CreatePlayer() override { return qt.CreatePlayer(); }
+        TSoundPlayer* made = nullptr;
+        std::unique_ptr<TSoundPlayer> CreatePlayer() override
+        {
+            std::unique_ptr<TSoundPlayer> player = qt.CreatePlayer();
+            made = player.get();
+            return player;
+        }
     } real;
     SetAudioSystem(&real);
 
@@ -366,9 +373,19 @@ TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
         // The program's opening alone: Qt reads the copy.
         QTest::qWait(200);
         EXPECT_EQ(opens(), 1) << "the start did not open the sound once, by the program alone";
-        // Rewritten and grown after the start: Qt's name still leads to what the start read.
+        // Rewritten and grown after the start: the name Qt is handed leads to the program's
+        // copy, which still holds what the start read.
         write(sound('\x7f') + QByteArray("LIST\x00\x00\x10\x00"));
         EXPECT_EQ(SoundCopies(), QList<QByteArray>{sound(run)});
+        ASSERT_TRUE(real.made);
+        const QUrl named(real.made->SourceName());
+        const QString copy = named.toLocalFile();
+        EXPECT_TRUE(copy.startsWith(QStringLiteral("/proc/self/fd/"))) << named.toString().toStdString();
+        EXPECT_TRUE(QFile::symLinkTarget(copy).contains(QStringLiteral("memfd:tavrinol-sound")))
+            << "Qt is named " << named.toString().toStdString();
+        QFile namedCopy(copy);
+        EXPECT_TRUE(namedCopy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(namedCopy.readAll(), sound(run));
         opens();
         for (double v : {5.0, 0.0, 5.0, 0.0}) {
             in.Set(0, v);

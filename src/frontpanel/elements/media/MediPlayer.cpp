@@ -2,11 +2,15 @@
 
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
+#include "frontpanel/elements/media/BackendVideo.h"
 #include "frontpanel/elements/media/DottedFrame.h"
+#include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MediaBackend.h"
 #include "platform/MediaSource.h"
+#include "platform/MessageBox.h"
+#include "widgets/PlainText.h"
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -14,19 +18,60 @@
 
 #include <QAudioOutput>
 #include <QAudioDevice>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QMediaDevices>
+#include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kHotkeys = 10;
 enum : int32_t { kActionNone = 0, kActionRun, kActionStop, kActionReset };
+
+QString CannotOpen()
+{
+    return Lang3Q("Die Datei „%1“ kann nicht geöffnet werden.", "The file \"%1\" cannot be opened.",
+                  "Le fichier « %1 » ne peut pas être ouvert.");
+}
+
+QString NoFormatTaken()
+{
+    return Lang3Q("„%1“ ist kein Ton- oder Videoformat, das die Medienwiedergabe abspielt.",
+                  "\"%1\" is not a sound or video format the player takes.",
+                  "« %1 » n'est pas un format audio ou vidéo que le lecteur prend en charge.");
+}
+
+QString CannotRead()
+{
+    return Lang3Q("„%1“ konnte nicht gelesen werden.", "\"%1\" could not be read.",
+                  "« %1 » n'a pas pu être lu.");
+}
+
+QString VideoCannotBeRead()
+{
+    return Lang3Q("Das Video „%1“ konnte nicht gelesen werden: Es gibt keine Bildrate an.",
+                  "The video \"%1\" could not be read: it gives no frame rate.",
+                  "La vidéo « %1 » n'a pas pu être lue : elle n'indique pas de fréquence d'images.");
+}
+
+QString PicturesCannotBeRead()
+{
+    return Lang3Q("Die Bilder des Videos „%1“ konnten nicht gelesen werden (es gibt keine Bildrate an); "
+                  "nur sein Ton wird abgespielt.",
+                  "The pictures of the video \"%1\" could not be read (it gives no frame rate); only its "
+                  "sound plays.",
+                  "Les images de la vidéo « %1 » n'ont pas pu être lues (elle n'indique pas de fréquence "
+                  "d'images) ; seul le son est joué.");
+}
 
 } // namespace
 
@@ -61,8 +106,8 @@ void TMediPlayer::MakePlayer()
         m_audio = new QAudioOutput(m_player);
         m_player->setAudioOutput(m_audio);
     }
+    // The sink is the player's only once the medium's video can be shown (OpenMedia).
     m_sink = new QVideoSink(m_player);
-    m_player->setVideoSink(m_sink);
     QObject::connect(m_sink, &QVideoSink::videoFrameChanged, m_player, [this](const QVideoFrame& frame) {
         // Video is opaque; some formats decode with an empty alpha channel, which is ignored.
         m_frame = frame.toImage();
@@ -73,7 +118,7 @@ void TMediPlayer::MakePlayer()
     QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,
                      [this](QMediaPlayer::MediaStatus status) {
                          if (status == QMediaPlayer::InvalidMedia) {
-                             m_failed = true;
+                             NotRead();
                          } else if (status == QMediaPlayer::LoadedMedia && m_seekMiddle) {
                              m_seekMiddle = false;
                              m_player->setPosition(m_player->duration() / 2);
@@ -81,12 +126,7 @@ void TMediPlayer::MakePlayer()
                              m_player->pause();
                          }
                      });
-    QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, [this] {
-        m_failed = true;
-        m_seekMiddle = false;
-        m_frame = QImage();
-        update();
-    });
+    QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, [this] { NotRead(); });
 }
 
 void TMediPlayer::OpenMedia()
@@ -94,21 +134,64 @@ void TMediPlayer::OpenMedia()
     m_failed = false;
     m_seekMiddle = false;
     m_frame = QImage();
+    m_notPlayed.clear();
     update();
     // Cleared first: the player lets go of what it read, and the same file is opened anew.
-    if (m_player)
+    if (m_player) {
         m_player->setSource(QUrl());
+        m_player->setVideoSink(nullptr);
+    }
     m_source.reset();
     if (FileName.isEmpty())
         return;
     MakePlayer();
-    m_source = TMediaSource::Open(FileName);
+    TMediaRefusal refusal = TMediaRefusal::None;
+    m_source = TMediaSource::Open(FileName, &refusal);
     if (!m_source) {
-        m_failed = true;
+        Refuse(refusal == TMediaRefusal::NotOpened ? CannotOpen() : NoFormatTaken());
         return;
     }
     m_seekMiddle = true;
     m_player->setSourceDevice(m_source.get(), m_source->Hint());
+    // The backend has read the medium's streams and shows nothing yet: a picture is drawn in a
+    // thread the backend makes only for a video output, and only for a video whose pictures
+    // it can time. Without one, a video without sound is not played, and one with sound plays
+    // only its sound.
+    switch (BackendVideo(*m_player, m_source->IsSound())) {
+    case TBackendVideo::Moving:
+        m_player->setVideoSink(m_sink);
+        break;
+    case TBackendVideo::Untimed:
+        if (m_player->audioTracks().isEmpty())
+            Refuse(VideoCannotBeRead());
+        else
+            m_notPlayed = PicturesCannotBeRead().arg(QuotedHead(QFileInfo(FileName).fileName()));
+        break;
+    case TBackendVideo::None:
+    case TBackendVideo::Cover:
+        break;
+    }
+}
+
+void TMediPlayer::NotRead()
+{
+    if (m_failed)
+        return;  // said already
+    m_failed = true;
+    m_seekMiddle = false;
+    m_frame = QImage();
+    m_notPlayed = CannotRead().arg(QuotedHead(QFileInfo(FileName).fileName()));
+    update();
+}
+
+void TMediPlayer::Refuse(const QString& why)
+{
+    m_failed = true;
+    m_seekMiddle = false;
+    m_notPlayed = why.arg(QuotedHead(QFileInfo(FileName).fileName()));
+    if (m_player && !m_player->source().isEmpty())
+        m_player->setSource(QUrl());
+    update();
 }
 
 bool TMediPlayer::Loaded() const
@@ -182,11 +265,33 @@ void TMediPlayer::Paint(TCanvas& canvas)
 {
     TFP_Element::Paint(canvas);
     PaintDottedFrame(*this, canvas, false);
+    const int f = FrameWidth();
+    const QRect inside(f, f, width() - 2 * f, height() - 2 * f);
     // The video fills the frame: a resized element shows it at its new size.
-    if (!m_frame.isNull() && !m_failed) {
-        const int f = FrameWidth();
-        canvas.Painter()->drawImage(QRect(f, f, width() - 2 * f, height() - 2 * f), m_frame);
+    if (!m_frame.isNull() && !m_failed)
+        canvas.Painter()->drawImage(inside, m_frame);
+    // Why the file is not played, in small letters inside the frame, in a colour that stands out
+    // on the background.
+    if (!m_notPlayed.isEmpty()) {
+        QPainter& painter = *canvas.Painter();
+        const QColor background = TColorToQColor(HintergrundFarbe);
+        painter.setPen(background.lightness() < 128 ? Qt::white : Qt::black);
+        QFont font = painter.font();
+        font.setPixelSize(std::clamp(height() / 8, 8, 12));
+        painter.setFont(font);
+        painter.drawText(inside.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, m_notPlayed);
     }
+}
+
+bool TMediPlayer::event(QEvent* event)
+{
+    // The tool tip says why the file is not played, after the hint.
+    if (event->type() == QEvent::ToolTip && !m_notPlayed.isEmpty()) {
+        const QString hint = ShowHint && !Hint.isEmpty() ? Hint + u'\n' : QString();
+        ShowToolTipText(static_cast<QHelpEvent*>(event)->globalPos(), hint + m_notPlayed, this);
+        return true;
+    }
+    return TFP_Element::event(event);
 }
 
 void TMediPlayer::WriteElementData(TWriter& writer)

@@ -3,8 +3,10 @@
 // shows inside the element's frame (its frames painted by the element, scaled to the frame);
 // the player has no buttons of its own. Its component plays,
 // stops and positions it in its step; hotkeys play, stop and reset it. The player is made when
-// a file is first opened; a file that cannot be opened leaves the element empty and silent.
-// The player reads only the file the element opened and judged (platform/MediaSource.h).
+// a file is first opened; a file that cannot be played leaves the element silent, and the
+// element says in its frame and its tool tip which file and why (NotPlayed). The player reads
+// only the file the element opened and judged (platform/MediaSource.h), and shows a video only
+// when the backend can time its pictures (BackendVideo.h).
 
 #include "frontpanel/FP_Element.h"
 
@@ -46,6 +48,9 @@ public:
     QMediaPlayer* Player() const { return m_player; }
     // The video frame shown; null without a video.
     const QImage& Frame() const { return m_frame; }
+    // Why the file is not played, or its pictures not shown, in the user's language; empty
+    // while it plays as it is or no file is named.
+    const QString& NotPlayed() const { return m_notPlayed; }
 
     void HotkeyAction(int32_t action);
 
@@ -57,8 +62,15 @@ public:
     void PaintToBitmap(QImage& bitmap) override;
     bool IsPublished() const override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void MakePlayer();
+    // Says why the file is not played (its text names the file as %1) and lets the medium go.
+    void Refuse(const QString& why);
+    // The backend could not read the medium: says so, once.
+    void NotRead();
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_audio = nullptr;
     QVideoSink* m_sink = nullptr;
@@ -66,4 +78,5 @@ private:
     QImage m_frame;
     bool m_seekMiddle = false;   // the medium being opened goes to its middle once loaded
     bool m_failed = false;       // the open medium cannot be played
+    QString m_notPlayed;
 };

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Writes the media of tests/data/media anew with FFmpeg's command-line tool (Debian's package
+# ffmpeg, which the build does not need: the media are kept in the repository). Each is small:
+# a moving test picture of 32 x 32 at 10 frames a second and a tone, 1 s or less.
+# It writes the media fuzz target's corpus (tests/fuzz/corpus/media) too; given a folder, both
+# go there.
+#   scripts/make_media_fixtures.sh [folder]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-"$root/tests/data/media"}
+corpus=${1:+"$1/corpus"}
+corpus=${corpus:-"$root/tests/fuzz/corpus/media"}
+mkdir -p "$out" "$corpus"
+out=$(cd "$out" && pwd)
+corpus=$(cd "$corpus" && pwd)
+cd "$out"
+ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+exact=(-fflags +bitexact -flags:v +bitexact -flags:a +bitexact -map_metadata -1)
+picture=(-f lavfi -i testsrc=size=32x32:rate=10)
+tone=(-f lavfi -i sine=frequency=440:sample_rate=22050)
+# A still picture to attach as a cover.
+ff -f lavfi -i testsrc=size=32x32:rate=1 -frames:v 1 "${exact[@]}" cover.png
+
+# Media FFmpeg gives a video stream without a frame rate (0/0): every Ogg video, a clip of one
+# picture in MPEG streams (the transport stream's with a tone) and ASF, a WMV with one byte of its first data packet changed, and
+# covers beside sound (MP3, MP4 sound, FLAC, Matroska sound).
+ff "${picture[@]}" -t 1 -c:v libtheora "${exact[@]}" theora.ogv
+ff "${picture[@]}" "${tone[@]}" -t 1 -c:v libtheora -pix_fmt yuv444p -c:a libvorbis "${exact[@]}" theora-444-sound.ogv
+ff "${picture[@]}" -t 1 -c:v libvpx "${exact[@]}" -f ogg vp8.ogv
+ff -f lavfi -i testsrc=size=32x32:rate=10:duration=0.1 "${tone[@]}" -t 1 -c:v mpeg2video -c:a mp2 "${exact[@]}" one-picture.ts
+ff "${picture[@]}" -frames:v 1 -c:v mpeg2video "${exact[@]}" -f mpeg one-picture.mpg
+ff "${picture[@]}" -frames:v 1 -c:v wmv2 "${exact[@]}" one-picture.asf
+ff "${picture[@]}" "${tone[@]}" -t 1 -c:v wmv2 -c:a wmav2 -b:a 32k "${exact[@]}" clip.wmv
+# The byte 54 bytes into the data object (its first packet) set to 0.
+python3 - <<'PY'
+data = bytearray(open('clip.wmv', 'rb').read())
+at = data.find(bytes.fromhex('3626b2758e66cf11a6d900aa0062ce6c')) + 54
+data[at] = 0
+open('changed.wmv', 'wb').write(data)
+PY
+rm clip.wmv
+ff "${tone[@]}" -i cover.png -t 1 -map 0 -map 1 -c:a libmp3lame -c:v mjpeg -disposition:v attached_pic "${exact[@]}" cover.mp3
+ff "${tone[@]}" -i cover.png -t 1 -map 0 -map 1 -c:a aac -c:v png -disposition:v attached_pic "${exact[@]}" cover.m4a
+ff "${tone[@]}" -i cover.png -t 1 -map 0 -map 1 -c:a flac -c:v png -disposition:v attached_pic "${exact[@]}" cover.flac
+ff "${tone[@]}" -t 1 -c:a libvorbis -attach cover.png -metadata:s:t mimetype=image/png "${exact[@]}" cover.mka
+
+# Sounds FFmpeg's prober picks with a score it doubts, which FFmpeg plays: a click of 0.05 s in
+# MP3 and AC-3 and one of 0.1 s in MP2, and MP3s of 1 s with other bytes before their first
+# frame.
+ff "${tone[@]}" -t 0.05 -c:a libmp3lame "${exact[@]}" click.mp3
+ff -f lavfi -i sine=frequency=440:sample_rate=48000 -t 0.1 -c:a mp2 "${exact[@]}" click.mp2
+ff -f lavfi -i sine=frequency=440:sample_rate=48000 -t 0.05 -c:a ac3 "${exact[@]}" click.ac3
+ff "${tone[@]}" -t 1 -c:a libmp3lame "${exact[@]}" -write_xing 0 -id3v2_version 0 tone-1s.mp3
+{ head -c 100 /dev/zero | tr '\0' 'x'; cat tone-1s.mp3; } > junk-100.mp3
+{ head -c 4096 /dev/zero | tr '\0' '\7'; cat tone-1s.mp3; } > junk-4096.mp3
+rm tone-1s.mp3
+
+# Ordinary media that play: a sound in WAV and MP3, and a small video in each container the
+# player takes.
+ff "${tone[@]}" -t 1 -c:a pcm_s16le "${exact[@]}" tone.wav
+ff "${tone[@]}" -t 1 -c:a libmp3lame "${exact[@]}" tone.mp3
+ff "${picture[@]}" -t 1 -c:v mpeg4 "${exact[@]}" clip.avi
+ff "${picture[@]}" -t 1 -c:v mpeg4 "${exact[@]}" clip.mp4
+ff "${picture[@]}" -t 1 -c:v mpeg4 "${exact[@]}" clip.mkv
+ff "${picture[@]}" -t 1 -c:v libvpx "${exact[@]}" clip.webm
+ff "${picture[@]}" -t 1 -c:v wmv2 "${exact[@]}" clip.wmv
+ff "${picture[@]}" -t 1 -c:v mpeg2video "${exact[@]}" -f mpeg clip.mpg
+ff "${picture[@]}" -t 1 -c:v mpeg2video "${exact[@]}" clip.ts
+rm cover.png
+
+# The media fuzz target's corpus (tests/fuzz/corpus/media): a medium of each reader the player
+# takes, and one of none, each as "<ending>\n<bytes>".
+entry() { { printf '%s\n' "$1"; cat "$2"; } > "$corpus/$3"; }
+short=(-f lavfi -i sine=frequency=440:sample_rate=22050 -t 0.2)
+ff "${short[@]}" -c:a aac -f adts "${exact[@]}" short.aac
+ff "${short[@]}" -c:a pcm_s16be "${exact[@]}" short.aiff
+ff "${short[@]}" -c:a pcm_s16be "${exact[@]}" short.au
+ff "${short[@]}" -c:a pcm_u8 "${exact[@]}" short.wav
+python3 -c "import sys; sys.stdout.buffer.write(b'#!AMR\n' + (b'\x3c' + bytes(31)) * 10)" > short.amr
+for e in aac aiff au wav amr; do entry "$e" "short.$e" "$e"; rm "short.$e"; done
+entry mp3 click.mp3 mp3
+entry ac3 click.ac3 ac3
+entry flac cover.flac flac-cover
+entry ogv vp8.ogv ogg-untimed
+entry wmv clip.wmv asf
+entry avi clip.avi avi
+entry mp4 clip.mp4 mov
+entry mkv clip.mkv matroska
+entry mpg clip.mpg mpeg
+entry ts clip.ts mpegts
+printf 'dat\nno medium at all\n' > "$corpus/none"
