@@ -37,41 +37,24 @@ namespace {
 constexpr int kHotkeys = 10;
 enum : int32_t { kActionNone = 0, kActionRun, kActionStop, kActionReset };
 
-QString CannotOpen()
-{
-    return Lang3Q("Die Datei „%1“ kann nicht geöffnet werden.", "The file \"%1\" cannot be opened.",
-                  "Le fichier « %1 » ne peut pas être ouvert.");
-}
-
-QString NoFormatTaken()
-{
-    return Lang3Q("„%1“ ist kein Ton- oder Videoformat, das die Medienwiedergabe abspielt.",
-                  "\"%1\" is not a sound or video format the player takes.",
-                  "« %1 » n'est pas un format audio ou vidéo que le lecteur prend en charge.");
-}
-
-QString CannotRead()
-{
-    return Lang3Q("„%1“ konnte nicht gelesen werden.", "\"%1\" could not be read.",
-                  "« %1 » n'a pas pu être lu.");
-}
-
-QString VideoCannotBeRead()
-{
-    return Lang3Q("Das Video „%1“ konnte nicht gelesen werden: Es gibt keine Bildrate an.",
-                  "The video \"%1\" could not be read: it gives no frame rate.",
-                  "La vidéo « %1 » n'a pas pu être lue : elle n'indique pas de fréquence d'images.");
-}
-
-QString PicturesCannotBeRead()
-{
-    return Lang3Q("Die Bilder des Videos „%1“ konnten nicht gelesen werden (es gibt keine Bildrate an); "
-                  "nur sein Ton wird abgespielt.",
-                  "The pictures of the video \"%1\" could not be read (it gives no frame rate); only its "
-                  "sound plays.",
-                  "Les images de la vidéo « %1 » n'ont pas pu être lues (elle n'indique pas de fréquence "
-                  "d'images) ; seul le son est joué.");
-}
+// Why a file is not played, naming it as %1; in the order of TMediPlayer::TNotPlayed.
+const char* const kNotPlayed[][3] = {
+    {"Die Datei „%1“ kann nicht geöffnet werden.", "The file \"%1\" cannot be opened.",
+     "Le fichier « %1 » ne peut pas être ouvert."},
+    {"„%1“ ist kein Ton- oder Videoformat, das die Medienwiedergabe abspielt.",
+     "\"%1\" is not a sound or video format the player takes.",
+     "« %1 » n'est pas un format audio ou vidéo que le lecteur prend en charge."},
+    {"„%1“ konnte nicht gelesen werden.", "\"%1\" could not be read.", "« %1 » n'a pas pu être lu."},
+    {"Das Video „%1“ konnte nicht gelesen werden: Es gibt keine Bildrate an.",
+     "The video \"%1\" could not be read: it gives no frame rate.",
+     "La vidéo « %1 » n'a pas pu être lue : elle n'indique pas de fréquence d'images."},
+    {"Die Bilder des Videos „%1“ konnten nicht gelesen werden (es gibt keine Bildrate an); nur sein "
+     "Ton wird abgespielt.",
+     "The pictures of the video \"%1\" could not be read (it gives no frame rate); only its sound "
+     "plays.",
+     "Les images de la vidéo « %1 » n'ont pas pu être lues (elle n'indique pas de fréquence "
+     "d'images) ; seul le son est joué."},
+};
 
 } // namespace
 
@@ -148,7 +131,7 @@ void TMediPlayer::OpenMedia()
     TMediaRefusal refusal = TMediaRefusal::None;
     m_source = TMediaSource::Open(FileName, &refusal);
     if (!m_source) {
-        Refuse(refusal == TMediaRefusal::NotOpened ? CannotOpen() : NoFormatTaken());
+        Refuse(refusal == TMediaRefusal::NotOpened ? TNotPlayed::CannotOpen : TNotPlayed::NoFormat);
         return;
     }
     m_seekMiddle = true;
@@ -163,9 +146,9 @@ void TMediPlayer::OpenMedia()
         break;
     case TBackendVideo::Untimed:
         if (m_player->audioTracks().isEmpty())
-            Refuse(VideoCannotBeRead());
+            Refuse(TNotPlayed::VideoUnread);
         else
-            m_notPlayed = PicturesCannotBeRead().arg(QuotedHead(QFileInfo(FileName).fileName()));
+            m_notPlayed = Said(TNotPlayed::PicturesUnread);
         break;
     case TBackendVideo::None:
     case TBackendVideo::Cover:
@@ -180,15 +163,21 @@ void TMediPlayer::NotRead()
     m_failed = true;
     m_seekMiddle = false;
     m_frame = QImage();
-    m_notPlayed = CannotRead().arg(QuotedHead(QFileInfo(FileName).fileName()));
+    m_notPlayed = Said(TNotPlayed::CannotRead);
     update();
 }
 
-void TMediPlayer::Refuse(const QString& why)
+QString TMediPlayer::Said(TNotPlayed why) const
+{
+    const char* const* texts = kNotPlayed[int(why)];
+    return Lang3Q(texts[0], texts[1], texts[2]).arg(QuotedHead(QFileInfo(FileName).fileName()));
+}
+
+void TMediPlayer::Refuse(TNotPlayed why)
 {
     m_failed = true;
     m_seekMiddle = false;
-    m_notPlayed = why.arg(QuotedHead(QFileInfo(FileName).fileName()));
+    m_notPlayed = Said(why);
     if (m_player && !m_player->source().isEmpty())
         m_player->setSource(QUrl());
     update();

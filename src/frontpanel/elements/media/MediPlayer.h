@@ -66,9 +66,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    enum class TNotPlayed { CannotOpen, NoFormat, CannotRead, VideoUnread, PicturesUnread };
     void MakePlayer();
-    // Says why the file is not played (its text names the file as %1) and lets the medium go.
-    void Refuse(const QString& why);
+    // The text of why, naming the file, in the user's language.
+    QString Said(TNotPlayed why) const;
+    // Says why the file is not played and lets the medium go.
+    void Refuse(TNotPlayed why);
     // The backend could not read the medium: says so, once.
     void NotRead();
     QMediaPlayer* m_player = nullptr;
