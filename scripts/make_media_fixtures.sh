@@ -68,6 +68,31 @@ ff "${picture[@]}" -t 1 -c:v mpeg2video "${exact[@]}" -f mpeg clip.mpg
 ff "${picture[@]}" -t 1 -c:v mpeg2video "${exact[@]}" clip.ts
 rm cover.png
 
+# Streams that come after the part FFmpeg reads for the streams (7 s of an MPEG stream, and the
+# last 250 kB, where it looks for the end): 8 s of video, then 2 s of it with three sounds,
+# then 260 kB of padding (padding packets, null packets) and a second of the video at 18 s, so
+# that the middle, where the element opens a medium, lies among the new streams.
+sounds=(-f lavfi -i sine=frequency=440:sample_rate=22050 -f lavfi -i sine=frequency=550:sample_rate=22050
+        -f lavfi -i sine=frequency=660:sample_rate=22050)
+moving=(-f lavfi -i testsrc=size=32x32:rate=25)
+for f in mpeg:mpg:mpeg1video mpegts:ts:mpeg2video; do
+  IFS=: read -r format e codec <<< "$f"
+  tables=(); [ "$format" = mpegts ] && tables=(-tables_version 1)
+  ff "${moving[@]}" -t 8 -c:v "$codec" "${exact[@]}" -f "$format" head.$e
+  ff "${moving[@]}" "${sounds[@]}" -t 2 -map 0 -map 1 -map 2 -map 3 -c:v "$codec" -c:a mp2 -b:a 32k \
+    -output_ts_offset 8 "${tables[@]}" "${exact[@]}" -f "$format" new.$e
+  [ "$format" = mpegts ] && tables=(-tables_version 2)
+  ff "${moving[@]}" -t 1 -c:v "$codec" -output_ts_offset 18 "${tables[@]}" "${exact[@]}" -f "$format" tail.$e
+done
+python3 - <<'PY'
+open('pad.mpg', 'wb').write((b'\x00\x00\x01\xbe' + (65000).to_bytes(2, 'big') + b'\xff' * 65000) * 4)
+open('pad.ts', 'wb').write((b'\x47\x1f\xff\x10' + b'\xff' * 184) * 1400)
+PY
+for e in mpg ts; do
+  cat head.$e new.$e pad.$e tail.$e > late-streams.$e
+  rm head.$e new.$e pad.$e tail.$e
+done
+
 # The media fuzz target's corpus (tests/fuzz/corpus/media): a medium of each reader the player
 # takes, and one of none, each as "<ending>\n<bytes>".
 entry() { { printf '%s\n' "$1"; cat "$2"; } > "$corpus/$3"; }

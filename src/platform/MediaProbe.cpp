@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <memory>
 
 extern "C" {
@@ -12,6 +13,7 @@ extern "C" {
 #include <libavformat/avio.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
 }
 
 namespace {
@@ -31,6 +33,8 @@ struct TAvFormat {
     decltype(&avio_alloc_context) allocContext = nullptr;
     decltype(&avio_context_free) freeContext = nullptr;
     decltype(&av_probe_input_buffer2) probe = nullptr;
+    decltype(&avformat_find_stream_info) findStreamInfo = nullptr;
+    decltype(&av_opt_set) setOption = nullptr;
     decltype(&av_malloc) malloc = nullptr;
     decltype(&av_freep) freep = nullptr;
 };
@@ -57,9 +61,12 @@ const TAvFormat* AvFormat()
         Find(lib, "avio_alloc_context", av->allocContext);
         Find(lib, "avio_context_free", av->freeContext);
         Find(lib, "av_probe_input_buffer2", av->probe);
+        Find(lib, "avformat_find_stream_info", av->findStreamInfo);
+        Find(lib, "av_opt_set", av->setOption);
         Find(lib, "av_malloc", av->malloc);
         Find(lib, "av_freep", av->freep);
-        if (!av->allocContext || !av->freeContext || !av->probe || !av->malloc || !av->freep)
+        if (!av->allocContext || !av->freeContext || !av->probe || !av->findStreamInfo ||
+            !av->setOption || !av->malloc || !av->freep)
             return std::unique_ptr<TAvFormat>();
         return av;
     }();
@@ -113,4 +120,27 @@ TMediaPick MediaReaderFor(const QByteArray& name, const TMediaRead& read)
     // Up to AVPROBE_SCORE_RETRY FFmpeg doubts its pick: a name's ending alone gives a reader at
     // most that much where the content does not tell it, and so does the content of a short MP3.
     return {QByteArray(format->name), score <= AVPROBE_SCORE_RETRY, EndsInOneOf(name, format->extensions)};
+}
+
+// Taken by Qt's FFmpeg backend in place of libavformat's own (the program exports it, and a
+// library a plugin links is searched after the program): the backend keeps one slot per stream
+// read here and looks each packet's stream up in them without a bound. A stream a reader adds
+// later (a new stream of an MPEG program or transport stream, a chained Ogg's next link) had it
+// take whatever lies behind the slots for a stream: the program ended, or hung on what it took
+// for a lock. Once the streams are read, the reader may add none; FFmpeg then passes over what
+// a new stream carries, and the streams read play on. A transport stream's reader would also
+// drop the packets of the streams it has while a changed table of streams holds: it keeps the
+// table it read (its option skip_changes; no other reader has it).
+extern "C" __attribute__((visibility("default"))) int avformat_find_stream_info(AVFormatContext* context,
+                                                                             AVDictionary** options)
+{
+    const TAvFormat* av = AvFormat();
+    if (!av)
+        return AVERROR(ENOSYS);
+    const int result = av->findStreamInfo(context, options);
+    if (context) {
+        context->max_streams = int(context->nb_streams);
+        av->setOption(context, "skip_changes", "1", AV_OPT_SEARCH_CHILDREN);
+    }
+    return result;
 }

@@ -5,7 +5,8 @@
 // ID3 tag) and by the name's ending. Probing the same bytes under the same name here gives the
 // reader the backend will pick. FFmpeg is declared by its own headers (libavformat-dev) and
 // is the libavformat of their version, the one Qt's backend links; it is loaded through the
-// code gate when the first medium is judged.
+// code gate when the first medium is judged. The backend's reading of a medium's streams is the
+// program's too (avformat_find_stream_info, MediaProbe.cpp): no stream is added after it.
 
 #include <QByteArray>
 

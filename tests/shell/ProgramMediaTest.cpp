@@ -2,7 +2,8 @@
 // whose media players name files: it opens an ordinary sound with Qt's FFmpeg backend, opens
 // none of the files a playlist names or a reader makes from the name it was handed (a pipe, and
 // a terminal standing in for a serial line), does not take a backend the user named
-// (GStreamer's ended it at once), and ends on SIGTERM as it does without media.
+// (GStreamer's ended it at once), ends on SIGTERM as it does without media, and lives through
+// media whose streams come late.
 
 #ifdef TAVRINOL_PROGRAM
 
@@ -206,6 +207,23 @@ TEST_F(ProgramMediaTest, AClipOfPartsOrASubtitleIndexOpensNoFileBesideIt)
     EndBySignal(run);
     EXPECT_FALSE(watch.PipeOpened());
     EXPECT_FALSE(watch.TerminalOpened());
+}
+
+TEST_F(ProgramMediaTest, StreamsThatComeLateInAMediumLeaveTheProgramRunning)
+{
+    // MPEG streams whose middle, where the element opens them, holds streams FFmpeg finds only
+    // there: Qt's backend looked their packets up behind its table of streams (the program
+    // ended, or hung). The backend reads the streams through the program's own function.
+    const QStringList media = {QStringLiteral("late-streams.mpg"), QStringLiteral("late-streams.ts")};
+    for (const QString& medium : media)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/") + medium, dir.filePath(medium)));
+    const QString project = SaveProject(media);
+    QProcess run;
+    ASSERT_NO_FATAL_FAILURE(Start(run, project, QString()));
+    run.waitForFinished(2000);
+    ASSERT_EQ(run.state(), QProcess::Running) << "exit status " << run.exitStatus() << ", code " << run.exitCode()
+                                              << "\n" << run.readAllStandardError().right(3000).toStdString();
+    EndBySignal(run);
 }
 
 } // namespace

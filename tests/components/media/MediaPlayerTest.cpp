@@ -329,3 +329,15 @@ TEST_F(MediaPlayerTest, StreamKeepsTheFileAndTheElementIsNeverPublished)
     EXPECT_FALSE(q->IsPublished());
     EXPECT_FALSE(q->CanPublish());
 }
+
+TEST_F(MediaPlayerTest, ATransportStreamWhoseTableOfStreamsChangesOpensAtItsMiddlePicture)
+{
+    // From its middle on, its table names three sounds more, which FFmpeg is not let add after
+    // the backend read the streams: the video goes on through that part (its reader dropped
+    // it, and the element showed no picture).
+    std::unique_ptr<TMediPlayer> p(NewElement<TMediPlayer>(nullptr));
+    p->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/late-streams.ts");
+    p->OpenMedia();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->Loaded() && !p->Frame().isNull(); }, 10000));
+    EXPECT_LT(std::llabs(p->Position() - p->Length() / 2), 1000) << p->Position() << " of " << p->Length();
+}

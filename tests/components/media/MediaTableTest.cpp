@@ -4,7 +4,8 @@
 // start to its end. Qt 6.4's FFmpeg backend divides by a video stream's frame rate at each
 // picture it shows, and FFmpeg gives every Ogg video, a clip of one picture in MPEG streams and
 // ASF, a WMV with one byte changed and every cover beside a sound none (0/0): each of them ended
-// the program with SIGFPE. Sounds FFmpeg's prober doubts (a click, an MP3 cut from a stream) and
+// the program with SIGFPE; a stream an MPEG stream adds after the part the backend read for its
+// streams sent the backend's reading thread to memory behind its table of streams. Sounds FFmpeg's prober doubts (a click, an MP3 cut from a stream) and
 // a small video in each container the player takes play; what does not play says why.
 
 #include "components/media/MediaTestSupport.h"
@@ -106,6 +107,9 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgram)
         {"click.ac3", "loaded=1 picture=0", ""},
         {"junk-100.mp3", "loaded=1 picture=0", ""},
         {"junk-4096.mp3", "loaded=1 picture=0", ""},
+        // Streams that come after those the backend read: the ones read play.
+        {"late-streams.mpg", "loaded=1 picture=1", ""},
+        {"late-streams.ts", "loaded=1 picture=1", ""},
         // Ordinary media.
         {"tone.wav", "loaded=1 picture=0", ""},
         {"tone.mp3", "loaded=1 picture=0", ""},
