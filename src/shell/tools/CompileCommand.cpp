@@ -347,12 +347,12 @@ bool TCompileCommand::PrepareTargetFolder(const QString& folder)
                      "Le dossier \"%1\" contient le projet ou ce programme lui-même ; le "
                      "programme compilé reçoit un dossier à lui seul.")
         : !home.isEmpty() && (home == at || home.startsWith(at + u'/'))
-            ? Lang3Q("Der Ordner \"%1\" enthält Ihren Benutzerordner; das compilierte Programm "
-                     "bekommt einen Ordner für sich allein.",
-                     "The folder \"%1\" holds your home folder; the compiled program gets a "
-                     "folder of its own.",
-                     "Le dossier \"%1\" contient votre dossier personnel ; le programme compilé "
-                     "reçoit un dossier à lui seul.")
+            ? Lang3Q("Der Ordner \"%1\" ist oder enthält Ihren Benutzerordner; das compilierte "
+                     "Programm bekommt einen Ordner für sich allein.",
+                     "The folder \"%1\" is or holds your home folder; the compiled program gets "
+                     "a folder of its own.",
+                     "Le dossier \"%1\" est ou contient votre dossier personnel ; le programme "
+                     "compilé reçoit un dossier à lui seul.")
             : QString();
     if (!refusal.isEmpty()) {
         MessageBoxText(refusal.arg(at), Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);

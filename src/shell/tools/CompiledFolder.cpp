@@ -282,21 +282,21 @@ std::unique_ptr<TCompiledFolder> TCompiledFolder::Judge(const QString& path, QSt
                       .arg(Quoted(folder->m_parent.RealPath()), SystemErrorText(above));
     if (const int error = MayMakeIn(before.Handle(), ".")) {
         const bool own = before.Status().st_uid == ::geteuid();
-        *why = Lang3Q("Der Ordner %1 kann nicht als Ganzes ersetzt werden (%2), und in ihn "
-                      "dürfen Sie nicht schreiben (%3).",
-                      "The folder %1 cannot be replaced whole (%2), and you may not write into "
-                      "it (%3).",
-                      "Le dossier %1 ne peut pas être remplacé en entier (%2), et vous ne pouvez "
-                      "pas y écrire (%3).")
+        *why = Lang3Q("Der Ordner %1 lässt sich nicht als Ganzes ersetzen: %2. In ihn dürfen Sie "
+                      "auch nicht schreiben (%3).",
+                      "The folder %1 cannot be replaced whole: %2. Nor may you write into it (%3).",
+                      "Le dossier %1 ne peut pas être remplacé en entier : %2. Vous ne pouvez pas "
+                      "non plus y écrire (%3).")
                    .arg(Quoted(shown), whole, SystemErrorText(error))
                + u'\n'
                + (own ? Lang3Q("Abhilfe: chmod u+w \\\n%1", "To mend it: chmod u+w \\\n%1",
                                "Pour y remédier : chmod u+w \\\n%1")
                             .arg(Quoted(shown))
-                      : Lang3Q("Abhilfe: ihn sich übergeben lassen:\nsudo chown %1 \\\n%2",
-                               "To mend it: have it handed to you:\nsudo chown %1 \\\n%2",
-                               "Pour y remédier : faites-vous-le confier :\nsudo chown %1 \\\n%2")
-                            .arg(UserName(::geteuid()), Quoted(shown)));
+                      : Lang3Q("Abhilfe: einen eigenen Ordner nehmen, in den Sie schreiben "
+                               "dürfen.",
+                               "To mend it: use a folder of your own that you may write to.",
+                               "Pour y remédier : utilisez un dossier à vous où vous pouvez "
+                               "écrire."));
         return nullptr;
     }
     // What lies in it is moved aside into a folder in it: each entry must let itself be moved
@@ -316,17 +316,16 @@ std::unique_ptr<TCompiledFolder> TCompiledFolder::Judge(const QString& path, QSt
         if (!error && ::faccessat(before.Handle(), name.constData(), W_OK, AT_EACCESS) != 0)
             error = errno;
         if (error) {
-            *why = Lang3Q("Der Ordner %1 kann nicht als Ganzes ersetzt werden (%2); was darin "
-                          "liegt, wird deshalb beim Compilieren in einen Ordner darin verschoben. "
-                          "%3 lässt sich nicht verschieben (%4).",
-                          "The folder %1 cannot be replaced whole (%2), so what lies in it is "
-                          "moved into a folder in it when compiling. %3 cannot be moved (%4).",
-                          "Le dossier %1 ne peut pas être remplacé en entier (%2) ; ce qu'il "
+            *why = Lang3Q("Der Ordner %1 lässt sich nicht als Ganzes ersetzen: %2. Was darin "
+                          "liegt, wird deshalb beim Compilieren in einen Ordner darin verschoben, "
+                          "aber dies lässt sich nicht verschieben (%3):\n%4",
+                          "The folder %1 cannot be replaced whole: %2. So what lies in it is moved "
+                          "into a folder in it when compiling, but this cannot be moved (%3):\n%4",
+                          "Le dossier %1 ne peut pas être remplacé en entier : %2. Ce qu'il "
                           "contient est donc déplacé dans un dossier à l'intérieur lors de la "
-                          "compilation. %3 ne peut pas être déplacé (%4).")
-                       .arg(Quoted(shown), whole,
-                            Quoted(ChildPath(shown, VisibleName(QFile::decodeName(name)))),
-                            SystemErrorText(error))
+                          "compilation, mais ceci ne peut pas être déplacé (%3) :\n%4")
+                       .arg(Quoted(shown), whole, SystemErrorText(error),
+                            Quoted(ChildPath(shown, VisibleName(QFile::decodeName(name)))))
                    + u'\n'
                    + Lang3Q("Abhilfe: in einen neuen Ordner darin compilieren, etwa:\n%1",
                             "To mend it: compile into a new folder in it, such as:\n%1",

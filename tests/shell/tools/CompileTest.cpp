@@ -1231,8 +1231,9 @@ TEST_F(CompileTest, AFolderOfTheUsersInOneHeMayNotWriteIsWrittenInto)
          QStringLiteral("Der Ordner \"%1/neu\" kann nicht angelegt werden: im Ordner \"%1\" "
                         "dürfen Sie nichts anlegen (Zugriff verweigert).\nAbhilfe: ")
              .arg(admin)},
-        {target, QStringLiteral("\"%1/zu\" lässt sich nicht verschieben (Zugriff verweigert).\n"
-                                "Abhilfe: in einen neuen Ordner darin compilieren, etwa:\n\"%1/anlage\"")
+        {target, QStringLiteral("aber dies lässt sich nicht verschieben (Zugriff verweigert):\n"
+                                "\"%1/zu\"\nAbhilfe: in einen neuen Ordner darin compilieren, "
+                                "etwa:\n\"%1/anlage\"")
                      .arg(target)},
     };
     for (const auto& refusal : refusals) {
