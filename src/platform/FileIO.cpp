@@ -24,21 +24,36 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+namespace {
+
+// Why an operation on file failed: the system's cause (read right after the call that failed,
+// which cleared errno first) in the user's language, else the file's own text.
+QString FailureText(const QFileDevice& file, int cause)
+{
+    return cause != 0 ? SystemErrorText(cause) : file.errorString();
+}
+
+} // namespace
+
 bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason)
 {
     qint64 done = 0;
+    int cause = 0;
     // A write that stops short sets no error; the next one for the rest fails with the cause.
     for (int attempt = 0; attempt < 2 && done < size; ++attempt) {
+        errno = 0;
         const qint64 n = file.write(data + done, size - done);
-        if (n < 0)
+        if (n < 0) {
+            cause = errno;
             break;
+        }
         done += n;
     }
     if (done == size)
         return true;
     if (reason)
         *reason = file.error() != QFileDevice::NoError
-                      ? file.errorString()
+                      ? FailureText(file, cause)
                       : Lang3Q("nicht alle Bytes wurden geschrieben", "not all bytes were written",
                                "tous les octets n'ont pas été écrits");
     return false;
@@ -90,8 +105,9 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
         file.cancelWriting();
         return false;
     };
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QString());
+        return fail(FailureText(file, errno));
     // The file the name stands for (a link's target is the one replaced).
     struct stat old {};
     const QByteArray name = QFile::encodeName(fileName);
@@ -104,12 +120,15 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
     // flush it first and look at the outcome.
     if (!file.flush() || file.error() != QFileDevice::NoError) {
         // A flush that stops short names no cause; the next one, for the rest, does.
+        errno = 0;
         file.flush();
-        return fail(QString());
+        return fail(FailureText(file, errno));
     }
+    errno = 0;
     if (!file.commit()) {
+        const int cause = errno;
         if (error)
-            *error = file.errorString();
+            *error = FailureText(file, cause);
         return false;
     }
     return true;
@@ -182,9 +201,12 @@ bool FillAndRename(int fd, const QByteArray& temporary, const QByteArray& target
     QString reason;
     if (!fill(file, &reason))
         return fail(reason.isEmpty() ? file.errorString() : reason);
-    if (!file.flush() || ::fsync(fd) != 0)
-        return fail(file.error() != QFileDevice::NoError ? file.errorString()
-                                                         : SystemErrorText(errno));
+    errno = 0;
+    if (!file.flush() || ::fsync(fd) != 0) {
+        const int cause = errno;
+        return fail(file.error() != QFileDevice::NoError ? FailureText(file, cause)
+                                                         : SystemErrorText(cause));
+    }
     if (finish)
         finish(fd);
     // Renamed while still open, so that its lock holds until it has its name.
@@ -247,9 +269,11 @@ TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress =
     return [&in, source, progress](QFileDevice& file, QString* reason) {
         char chunk[65536];
         for (qint64 copied = 0;;) {
+            errno = 0;
             const qint64 n = in.read(chunk, sizeof chunk);
             if (n < 0) {
-                *reason = QDir::toNativeSeparators(source) + QStringLiteral(": ") + in.errorString();
+                *reason = QDir::toNativeSeparators(source) + QStringLiteral(": ")
+                          + FailureText(in, errno);
                 return false;
             }
             if (n == 0)
@@ -435,7 +459,42 @@ QString CannotWriteText(const QString& fileName, const QString& reason)
 
 QString SystemErrorText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    // The system's own texts come in the language of its locale, which need not be the
+    // program's.
+    static const struct {
+        int error;
+        const char* german;
+        const char* english;
+        const char* french;
+    } kTexts[] = {
+        {EROFS, "Der Datenträger kann nur gelesen werden", "Read-only file system",
+         "Le support est en lecture seule"},
+        {ENOSPC, "Kein Platz mehr auf dem Datenträger", "No space left on device",
+         "Plus de place sur le support"},
+        {EACCES, "Zugriff verweigert", "Permission denied", "Permission refusée"},
+        {EDQUOT, "Ihr Speicherkontingent ist erschöpft", "Disk quota exceeded",
+         "Quota de disque dépassé"},
+        {EPERM, "Vorgang nicht erlaubt", "Operation not permitted", "Opération non permise"},
+        {EFBIG, "Datei zu groß", "File too large", "Fichier trop volumineux"},
+        {EMFILE, "Zu viele offene Dateien", "Too many open files", "Trop de fichiers ouverts"},
+        {ENOENT, "Datei oder Ordner nicht vorhanden", "No such file or directory",
+         "Fichier ou dossier inexistant"},
+        {EBUSY, "Wird gerade benutzt (etwa als Einhängepunkt)", "In use (such as a mount point)",
+         "En cours d'utilisation (par exemple comme point de montage)"},
+        {EXDEV, "Liegt auf einem anderen Datenträger", "On another file system",
+         "Sur un autre système de fichiers"},
+        {EEXIST, "Existiert schon", "File exists", "Existe déjà"},
+        {ENOTEMPTY, "Der Ordner ist nicht leer", "Directory not empty", "Le dossier n'est pas vide"},
+        {ELOOP, "Zu viele symbolische Verknüpfungen", "Too many levels of symbolic links",
+         "Trop de niveaux de liens symboliques"},
+        {EIO, "Ein-/Ausgabefehler", "Input/output error", "Erreur d'entrée/sortie"},
+    };
+    for (const auto& text : kTexts)
+        if (text.error == error)
+            return Lang3Q(text.german, text.english, text.french);
+    const char* name = ::strerrorname_np(error);
+    return Lang3Q("Systemfehler %1", "System error %1", "Erreur système %1")
+        .arg(name ? QString::fromLatin1(name) : QString::number(error));
 }
 
 QString NotRegularFileText(const QString& shown)

@@ -94,5 +94,6 @@ TNameHolds NameHolds(const QString& fileName, TLinkPolicy links);
 QString SymbolicLinkText();
 // ""<shown>" is not a regular file." in the current language.
 QString NotRegularFileText(const QString& shown);
-// The system's text for an error number (errno).
+// The system's reason for an error number (errno) in the current language: the usual causes in
+// words of the program's own, any other as "Systemfehler EXXX".
 QString SystemErrorText(int error);

@@ -263,26 +263,38 @@ bool TCompileCommand::CompileButtonClick(bool start)
     const TScopedShownText shown([this](const QString& text) {
         return m_folder ? m_folder->ShownText(text) : text;
     });
-    AddLine(path + QStringLiteral(" ... OK"));
+    // The folder is there for the compile, with its two folders, before its line says OK.
     QString why;
-    if (!m_folder->MakeNew(&why))
-        return Abort(Lang3Q("Zielverzeichnis konnte nicht angelegt werden.\n",
-                            "Error in creation of destination directory.\n",
-                            "Erreur dans la création du dossier de destination.\n")
-                     + why);
-    for (const char* name : {"Settings", "Data"})
-        if (::mkdirat(m_folder->New().Handle(), name, 0755) != 0)
-            return Abort(CannotWriteText(m_folder->Shown(QString::fromLatin1(name)),
-                                         SystemErrorText(errno)));
-    const QString program = PathInFolder(m_folder->PathOf(QString()), m_window.FileEdit->text());
+    if (m_folder->MakeNew(&why)) {
+        for (const char* name : {"Settings", "Data"})
+            if (why.isEmpty() && ::mkdirat(m_folder->New().Handle(), name, 0755) != 0)
+                why = CannotWriteText(m_folder->Shown(QString::fromLatin1(name)),
+                                      SystemErrorText(errno));
+    }
+    if (!why.isEmpty()) {
+        m_folder->Discard();
+        AddLine(path + Lang3Q(" ... *** NICHT ERSTELLT ***", " ... *** NOT CREATED ***",
+                              " ... *** NON CREE ***"));
+        MessageBoxText(Lang3Q("Zielverzeichnis konnte nicht angelegt werden.\n",
+                              "Error in creation of destination directory.\n",
+                              "Erreur dans la création du dossier de destination.\n")
+                           + why,
+                       Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);
+        return false;
+    }
+    AddLine(path + QStringLiteral(" ... OK"));
+    const QString name = m_window.FileEdit->text();
+    const QString program = PathInFolder(m_folder->PathOf(QString()), name);
     if (program.isEmpty())
-        return Abort(CannotWriteText(m_folder->Shown(VisibleName(m_window.FileEdit->text()))));
+        return Abort(CannotWriteText(m_folder->Shown(VisibleName(name))));
     if (!CompileProject(program))
         return false;
     if (start) {
-        // The very file written, opened in the open folder without following a link, judged
-        // and started through that open file, in that folder.
-        const TJudgedFile written = TJudgedFile::Open(program, TJudgeRule::Named, TNameLinks::Refuse);
+        // The very file written, opened in the folder now at the name (where the new folder was
+        // made inside it, that one is gone) without following a link, judged and started
+        // through that open file, in that folder.
+        const TJudgedFile written = TJudgedFile::Open(
+            PathInFolder(m_folder->PathOf(QString()), name), TJudgeRule::Named, TNameLinks::Refuse);
         QString error = written.Reason();
         const bool started =
             written.IsOpen()
@@ -307,48 +319,76 @@ bool TCompileCommand::PrepareTargetFolder(const QString& folder)
     QString why;
     m_folder = TCompiledFolder::Judge(folder, &why);
     if (!m_folder) {
-        // Another could put a link at a name the compile writes, or his program under the
-        // program's name.
         MessageBoxText((existed ? QString()
                                 : Lang3Q("Zielverzeichnis konnte nicht angelegt werden.\n",
                                          "Error in creation of destination directory.\n",
                                          "Erreur dans la création du dossier de destination.\n"))
-                           + Lang3Q("Der Compiler schreibt nur in einen eigenen Ordner, in den "
-                                    "niemand sonst schreiben kann.\n",
-                                    "The compiler writes only into a folder of your own that no "
-                                    "one else can write to.\n",
-                                    "Le compilateur n'écrit que dans un dossier à vous, où "
-                                    "personne d'autre ne peut écrire.\n")
                            + why,
                        Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);
         return false;
     }
     if (m_folder->Before() == TCompiledFolder::TBefore::Nothing)
         return true;
-    // The folder standing there is replaced or put aside: never one that holds the project or
-    // this program.
+    // The folder standing there is replaced or put aside, or its entries are: never one that
+    // holds the project or this program.
     const QString at = m_folder->Shown();
     const auto holds = [&at](const QString& inner) {
         const QString real = QFileInfo(inner).canonicalFilePath();
         return !real.isEmpty() && (real == at || real.startsWith(at + u'/'));
     };
-    if (holds(ProgramFolder) || (!m_project.ProjectFileName.isEmpty() && holds(m_project.ProjectFileName))) {
-        MessageBoxText(Lang3Q("Der Ordner \"%1\" enthält das Projekt oder dieses Programm "
-                              "selbst; das compilierte Programm bekommt einen Ordner für sich "
-                              "allein.",
-                              "The folder \"%1\" holds the project or this program itself; the "
-                              "compiled program gets a folder of its own.",
-                              "Le dossier \"%1\" contient le projet ou ce programme lui-même ; "
-                              "le programme compilé reçoit un dossier à lui seul.")
-                           .arg(at),
-                       Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);
+    // Nor the user's home folder, or one that holds it: all his files would be moved.
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    const QString refusal =
+        holds(ProgramFolder) || (!m_project.ProjectFileName.isEmpty() && holds(m_project.ProjectFileName))
+            ? Lang3Q("Der Ordner \"%1\" enthält das Projekt oder dieses Programm selbst; das "
+                     "compilierte Programm bekommt einen Ordner für sich allein.",
+                     "The folder \"%1\" holds the project or this program itself; the compiled "
+                     "program gets a folder of its own.",
+                     "Le dossier \"%1\" contient le projet ou ce programme lui-même ; le "
+                     "programme compilé reçoit un dossier à lui seul.")
+        : !home.isEmpty() && (home == at || home.startsWith(at + u'/'))
+            ? Lang3Q("Der Ordner \"%1\" ist oder enthält Ihren Benutzerordner; das compilierte "
+                     "Programm bekommt einen Ordner für sich allein.",
+                     "The folder \"%1\" is or holds your home folder; the compiled program gets "
+                     "a folder of its own.",
+                     "Le dossier \"%1\" est ou contient votre dossier personnel ; le programme "
+                     "compilé reçoit un dossier à lui seul.")
+            : QString();
+    if (!refusal.isEmpty()) {
+        MessageBoxText(refusal.arg(at), Lang3Q("Compiler", "Compiler", "Compilateur"), mbOK, mtError);
         m_folder.reset();
         return false;
     }
     // What becomes of the folder standing there: one a compile made is replaced, what in it the
-    // compile does not write anew kept beside; any other is kept beside whole.
+    // compile does not write anew kept beside; any other is kept beside whole. Where it cannot
+    // be replaced whole, the new program is written into it, and what lay in it is kept in a
+    // folder there.
+    const bool earlier = m_folder->Before() == TCompiledFolder::TBefore::EarlierCompile;
     const QString fate =
-        m_folder->Before() == TCompiledFolder::TBefore::EarlierCompile
+        m_folder->Way() == TCompiledFolder::TWay::Inside
+            ? (earlier
+                   ? Lang3Q("Es stammt von einer früheren Compilierung; das neue Programm wird in "
+                            "den Ordner selbst geschrieben. Was darin nicht neu geschrieben wird "
+                            "(etwa was das compilierte Programm dort aufgezeichnet hat), wird "
+                            "nicht gelöscht, sondern in den Ordner \"%1\" darin verschoben.",
+                            "It comes from an earlier compilation; the new program is written "
+                            "into the folder itself. Whatever in it is not written anew (such as "
+                            "what the compiled program recorded there) is not deleted but moved "
+                            "into the folder \"%1\" in it.",
+                            "Il provient d'une compilation antérieure ; le nouveau programme est "
+                            "écrit dans le dossier lui-même. Ce qui s'y trouve et n'est pas "
+                            "réécrit (comme ce que le programme compilé y a enregistré) n'est pas "
+                            "supprimé mais déplacé dans le dossier \"%1\" qu'il contient.")
+                   : Lang3Q("Es stammt nicht von einer Compilierung: was darin liegt, bleibt "
+                            "erhalten und wird in den Ordner \"%1\" darin verschoben; das neue "
+                            "Programm wird in den Ordner selbst geschrieben.",
+                            "It does not come from a compilation: whatever lies in it is kept and "
+                            "moved into the folder \"%1\" in it; the new program is written into "
+                            "the folder itself.",
+                            "Il ne provient pas d'une compilation : ce qu'il contient est conservé "
+                            "et déplacé dans le dossier \"%1\" qu'il contient ; le nouveau "
+                            "programme est écrit dans le dossier lui-même."))
+        : earlier
             ? Lang3Q("Es stammt von einer früheren Compilierung und wird durch das neue ersetzt. "
                      "Was darin nicht neu geschrieben wird (etwa was das compilierte Programm "
                      "dort aufgezeichnet hat), wird nicht gelöscht, sondern nach \"%1\" "
@@ -436,6 +476,9 @@ void TCompileCommand::AddKeptLines()
                 ? Lang3Q("Der Rest der früheren Compilierung liegt nun in:",
                          "The rest of the earlier compilation is now in:",
                          "Le reste de la compilation antérieure se trouve maintenant dans :")
+            : m_folder->Way() == TCompiledFolder::TWay::Inside
+                ? Lang3Q("Was im Ordner lag, liegt nun in:", "What lay in the folder is now in:",
+                         "Ce que contenait le dossier se trouve maintenant dans :")
                 : Lang3Q("Der Ordner, der dort stand, heißt nun:",
                          "The folder that stood there is now:",
                          "Le dossier qui s'y trouvait est maintenant :"));
@@ -766,6 +809,9 @@ bool TCompileCommand::CompileProject(const QString& program)
             AppendToLine(ErrorMark());
             return Abort(error);
         }
+        // The settings writers' lock file belongs to the folder's writers, not to what is
+        // handed on: the compiled program's writers make their own when they write.
+        m_folder->RemoveTurnLockFile(TWriteTurn::LockFileName(settings, TLinkPolicy::Refuse));
         AppendToLine(QStringLiteral("OK"));
     }
 
@@ -774,10 +820,12 @@ bool TCompileCommand::CompileProject(const QString& program)
         const QString project = folder + QStringLiteral("comp.mod");
         const TIniFile::TSave saved = FrontPanel->SaveDefaultSettings(project);
         FrontPanel->SetRunMode(false);
+        const QString stateFile = ResolvePath(ComponentStateFileName(project));
+        if (saved == TIniFile::TSave::Written)
+            m_folder->RemoveTurnLockFile(TWriteTurn::LockFileName(stateFile, TLinkPolicy::Refuse));
         if (saved == TIniFile::TSave::Failed)
             return Abort(QString());  // the settings file told the user
         if (saved == TIniFile::TSave::Waiting) {
-            const QString stateFile = ResolvePath(ComponentStateFileName(project));
             const auto waiting = TIniFile::WaitingWrites();
             const auto it = std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) {
                 return w.fileName == stateFile;

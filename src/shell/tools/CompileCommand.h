@@ -7,8 +7,9 @@
 //
 // The compile writes only into a folder of the user's own that no one else may write, reached
 // and judged entry by entry, never through a link another may have put there; it fills a new
-// folder through its descriptor and puts it in place whole when it is done, so that the
-// compiled folder holds only what the compile wrote (CompiledFolder.h). Data files go beside the program under their own
+// folder through its descriptor and puts it in place when it is done (whole, or where the
+// folder at the name cannot be replaced whole, entry by entry inside it), so that the compiled
+// folder holds only what the compile wrote (CompiledFolder.h). Data files go beside the program under their own
 // names, as PathInFolder gives them (a name holding a control character is refused). A name the
 // compile writes itself (the program, "comp.mod", the language file, "Settings" ...) or one that
 // Qt or the system's loader reads beside a program is never taken by one, and of two data files
@@ -78,9 +79,10 @@ public:
     // The compile buttons; start: run the program afterwards. True when the program was made.
     bool CompileButtonClick(bool start);
     // True when the folder may be written: the way to it judged (missing folders above it made
-    // for the user alone), nothing at its name or a folder of the user's that no one else may
-    // write, and when one stood there, the user agreed to the question that names its owner
-    // and what becomes of it.
+    // for the user alone, where he may make them), nothing at its name or a folder of the
+    // user's that no one else may write, and when one stood there (not one that holds the
+    // project, this program or the user's home folder), the user agreed to the question that
+    // names its owner and what becomes of it.
     bool PrepareTargetFolder(const QString& folder);
     // Everything into the new folder of the folder PrepareTargetFolder judged (program: a path
     // in it, TCompiledFolder::PathOf), which is then put in place; false when it stopped on an

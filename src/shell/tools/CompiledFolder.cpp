@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -136,6 +137,75 @@ void RemoveWhatIsMadeAnew(int earlier, int made, int depth)
     }
 }
 
+// Moves name from one open folder to another under the same name unless it stands there
+// already; false with errno set. Where the file system knows no rename that refuses to replace,
+// the name is looked at first: the folders are the user's, written by no one else.
+bool MoveNoReplace(int from, const QByteArray& name, int to)
+{
+    if (::renameat2(from, name.constData(), to, name.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat info {};
+    if (::fstatat(to, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(from, name.constData(), to, name.constData()) == 0;
+}
+
+// 0 when the user may make entries in the folder (name in folder; "." for the folder itself),
+// else why not (errno).
+int MayMakeIn(int folder, const char* name)
+{
+    return ::faccessat(folder, name, W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The mount an entry lies on (name in folder; "" for the folder itself): the system's number
+// of the mount where it tells one, else its file system's device.
+quint64 MountOf(int folder, const char* name)
+{
+    struct statx info {};
+    const int flags = AT_SYMLINK_NOFOLLOW | (*name ? 0 : AT_EMPTY_PATH);
+    if (::statx(folder, name, flags, STATX_MNT_ID, &info) != 0)
+        return 0;
+    if (info.stx_mask & STATX_MNT_ID)
+        return info.stx_mnt_id;
+    return (quint64(info.stx_dev_major) << 32) | info.stx_dev_minor;
+}
+
+QString Quoted(const QString& path)
+{
+    return u'"' + QDir::toNativeSeparators(path) + u'"';
+}
+
+// Why the folder to be made cannot be made in folder, with what the user can do.
+QString CannotMakeText(const QString& made, const QString& folder, int error)
+{
+    QString text = Lang3Q("Der Ordner %1 kann nicht angelegt werden: im Ordner %2 dürfen Sie "
+                          "nichts anlegen (%3).",
+                          "The folder %1 cannot be made: you may not make anything in the folder "
+                          "%2 (%3).",
+                          "Le dossier %1 ne peut pas être créé : vous ne pouvez rien créer dans le "
+                          "dossier %2 (%3).")
+                       .arg(Quoted(made), Quoted(folder), SystemErrorText(error))
+                   + u'\n';
+    if (error == EACCES || error == EPERM)
+        return text + Lang3Q("Abhilfe: einen Ordner nehmen, in dem Sie Ordner anlegen dürfen, "
+                             "oder diesen für sich anlegen lassen:\nsudo install -d -o %1 \\\n%2",
+                             "To mend it: use a folder in which you may make folders, or have "
+                             "this one made for you:\nsudo install -d -o %1 \\\n%2",
+                             "Pour y remédier : utilisez un dossier où vous pouvez créer des "
+                             "dossiers, ou faites créer celui-ci pour vous :\n"
+                             "sudo install -d -o %1 \\\n%2")
+                          .arg(UserName(::geteuid()), Quoted(made));
+    return text + Lang3Q("Abhilfe: einen Ordner auf einem Datenträger nehmen, auf den Sie "
+                         "schreiben dürfen.",
+                         "To mend it: use a folder on a medium you may write to.",
+                         "Pour y remédier : utilisez un dossier sur un support où vous pouvez "
+                         "écrire.");
+}
+
 } // namespace
 
 std::unique_ptr<TCompiledFolder> TCompiledFolder::Judge(const QString& path, QString* why)
@@ -151,21 +221,121 @@ std::unique_ptr<TCompiledFolder> TCompiledFolder::Judge(const QString& path, QSt
                    .arg(QDir::toNativeSeparators(full));
         return nullptr;
     }
-    folder->m_parent = TJudgedFolder::OpenAbove(FolderOf(full), folder->m_name, TMissingFolders::Make);
-    if (!folder->m_parent.IsOpen()) {
-        *why = folder->m_parent.Reason();
-        return nullptr;
+    // A folder to be made is made where the user may make folders: told, with what he can do,
+    // before anything is made on the way. (Looked at by name only for the message; what is made
+    // goes by the judged walk.)
+    QString existing = full;
+    for (struct stat info {}; ::lstat(QFile::encodeName(existing).constData(), &info) != 0
+                              && errno == ENOENT && existing != QLatin1String("/");)
+        existing = FolderOf(existing);
+    if (existing != full) {
+        if (const int error = MayMakeIn(AT_FDCWD, QFile::encodeName(existing).constData())) {
+            *why = CannotMakeText(full, existing, error);
+            return nullptr;
+        }
     }
-    const TJudgedFolder before = folder->m_parent.OpenFolder(folder->m_name);
+    // Another could put a link at a name the compile writes, or his program under the
+    // program's name.
+    const auto refused = [why](const QString& reason) {
+        *why = Lang3Q("Der Compiler schreibt nur in einen eigenen Ordner, in den niemand sonst "
+                      "schreiben kann.\n",
+                      "The compiler writes only into a folder of your own that no one else can "
+                      "write to.\n",
+                      "Le compilateur n'écrit que dans un dossier à vous, où personne d'autre ne "
+                      "peut écrire.\n")
+               + reason;
+        return nullptr;
+    };
+    folder->m_parent = TJudgedFolder::OpenAbove(FolderOf(full), folder->m_name, TMissingFolders::Make);
+    if (!folder->m_parent.IsOpen())
+        return refused(folder->m_parent.Reason());
+    TJudgedFolder before = folder->m_parent.OpenFolder(folder->m_name);
+    const int parent = folder->m_parent.Handle();
     if (!before.IsOpen()) {
-        if (!before.Missing()) {
-            *why = before.Reason();
+        if (!before.Missing())
+            return refused(before.Reason());
+        if (const int error = MayMakeIn(parent, ".")) {
+            *why = CannotMakeText(full, folder->m_parent.RealPath(), error);
             return nullptr;
         }
         return folder;
     }
     folder->m_before = MarkedByCompile(before) ? TBefore::EarlierCompile : TBefore::OtherFolder;
     folder->m_beforeStatus = before.Status();
+    // Made beside and put in place whole where the user may make and rename entries above it
+    // and the folder lies on the file system of the folder above it (one mounted there cannot be
+    // renamed); else made inside it.
+    const bool mounted = MountOf(before.Handle(), "") != MountOf(parent, "")
+                         || before.Status().st_dev != folder->m_parent.Status().st_dev;
+    const int above = MayMakeIn(parent, ".");
+    if (!mounted && above == 0)
+        return folder;
+    folder->m_way = TWay::Inside;
+    const QString shown = folder->Shown();
+    const QString whole =
+        mounted ? Lang3Q("er ist ein Einhängepunkt, ein eigener Datenträger",
+                         "it is a mount point, a file system of its own",
+                         "c'est un point de montage, un système de fichiers à part")
+                : Lang3Q("im Ordner %1 darüber dürfen Sie nichts anlegen (%2)",
+                         "you may not make anything in the folder %1 above it (%2)",
+                         "vous ne pouvez rien créer dans le dossier %1 au-dessus (%2)")
+                      .arg(Quoted(folder->m_parent.RealPath()), SystemErrorText(above));
+    if (const int error = MayMakeIn(before.Handle(), ".")) {
+        const bool own = before.Status().st_uid == ::geteuid();
+        *why = Lang3Q("Der Ordner %1 lässt sich nicht als Ganzes ersetzen: %2. In ihn dürfen Sie "
+                      "auch nicht schreiben (%3).",
+                      "The folder %1 cannot be replaced whole: %2. Nor may you write into it (%3).",
+                      "Le dossier %1 ne peut pas être remplacé en entier : %2. Vous ne pouvez pas "
+                      "non plus y écrire (%3).")
+                   .arg(Quoted(shown), whole, SystemErrorText(error))
+               + u'\n'
+               + (own ? Lang3Q("Abhilfe: chmod u+w \\\n%1", "To mend it: chmod u+w \\\n%1",
+                               "Pour y remédier : chmod u+w \\\n%1")
+                            .arg(Quoted(shown))
+                      : Lang3Q("Abhilfe: einen eigenen Ordner nehmen, in den Sie schreiben "
+                               "dürfen.",
+                               "To mend it: use a folder of your own that you may write to.",
+                               "Pour y remédier : utilisez un dossier à vous où vous pouvez "
+                               "écrire."));
+        return nullptr;
+    }
+    // What lies in it is moved aside into a folder in it: each entry must let itself be moved
+    // (a folder needs the user's write, and none may be a mount point).
+    const quint64 mount = MountOf(before.Handle(), "");
+    for (const QByteArray& name : Names(before.Handle())) {
+        if (folder->IsAsideName(name))
+            continue;
+        struct stat info {};
+        if (::fstatat(before.Handle(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISDIR(info.st_mode))
+            continue;
+        int error = MountOf(before.Handle(), name.constData()) != mount
+                            || info.st_dev != before.Status().st_dev
+                        ? EBUSY
+                        : 0;
+        if (!error && ::faccessat(before.Handle(), name.constData(), W_OK, AT_EACCESS) != 0)
+            error = errno;
+        if (error) {
+            *why = Lang3Q("Der Ordner %1 lässt sich nicht als Ganzes ersetzen: %2. Was darin "
+                          "liegt, wird deshalb beim Compilieren in einen Ordner darin verschoben, "
+                          "aber dies lässt sich nicht verschieben (%3):\n%4",
+                          "The folder %1 cannot be replaced whole: %2. So what lies in it is moved "
+                          "into a folder in it when compiling, but this cannot be moved (%3):\n%4",
+                          "Le dossier %1 ne peut pas être remplacé en entier : %2. Ce qu'il "
+                          "contient est donc déplacé dans un dossier à l'intérieur lors de la "
+                          "compilation, mais ceci ne peut pas être déplacé (%3) :\n%4")
+                       .arg(Quoted(shown), whole, SystemErrorText(error),
+                            Quoted(ChildPath(shown, VisibleName(QFile::decodeName(name)))))
+                   + u'\n'
+                   + Lang3Q("Abhilfe: in einen neuen Ordner darin compilieren, etwa:\n%1",
+                            "To mend it: compile into a new folder in it, such as:\n%1",
+                            "Pour y remédier : compilez dans un nouveau dossier à l'intérieur, "
+                            "par exemple :\n%1")
+                         .arg(Quoted(ChildPath(shown, folder->m_name)));
+            return nullptr;
+        }
+    }
+    folder->m_at = std::move(before);
     return folder;
 }
 
@@ -180,12 +350,21 @@ QString TCompiledFolder::OwnerName() const
     return UserName(m_beforeStatus.st_uid);
 }
 
+bool TCompiledFolder::IsAsideName(const QByteArray& name) const
+{
+    const QByteArray prefix = QFile::encodeName(m_name) + ".old-";
+    if (!name.startsWith(prefix) || name.size() == prefix.size())
+        return false;
+    return std::all_of(name.begin() + prefix.size(), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
 QString TCompiledFolder::AsideName() const
 {
     for (int n = 1; n < 1000; ++n) {
         const QString name = m_name + QStringLiteral(".old-%1").arg(n);
         struct stat info {};
-        if (::fstatat(m_parent.Handle(), QFile::encodeName(name).constData(), &info,
+        if (::fstatat(Home().Handle(), QFile::encodeName(name).constData(), &info,
                       AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
             return name;
     }
@@ -195,23 +374,30 @@ QString TCompiledFolder::AsideName() const
 bool TCompiledFolder::MakeNew(QString* why)
 {
     Discard();
+    const TJudgedFolder& home = Home();
     for (int tries = 0; tries < 100; ++tries) {
         const QString name = u'.' + m_name + QStringLiteral(".tavrinol-new-")
                              + QString::number(QRandomGenerator::global()->generate64(), 36);
-        if (::mkdirat(m_parent.Handle(), QFile::encodeName(name).constData(), 0755) != 0) {
+        // Made inside, it is gone once its entries are moved out: for the user alone.
+        if (::mkdirat(home.Handle(), QFile::encodeName(name).constData(),
+                      m_way == TWay::Inside ? 0700 : 0755) != 0) {
             if (errno == EEXIST)
                 continue;
-            *why = Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
-                          "The folder \"%1\" cannot be made: %2",
-                          "Le dossier \"%1\" ne peut pas être créé : %2")
-                       .arg(QDir::toNativeSeparators(ChildPath(m_parent.RealPath(), name)),
-                            SystemErrorText(errno));
+            *why = (m_way == TWay::Inside
+                        ? Lang3Q("In den Ordner \"%1\" kann nicht geschrieben werden: %2",
+                                 "The folder \"%1\" cannot be written into: %2",
+                                 "Impossible d'écrire dans le dossier \"%1\" : %2")
+                        : Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
+                                 "The folder \"%1\" cannot be made: %2",
+                                 "Le dossier \"%1\" ne peut pas être créé : %2"))
+                       .arg(Shown(), SystemErrorText(errno));
             return false;
         }
         m_newName = name;
-        m_new = m_parent.OpenFolder(name);
+        m_newReal = ChildPath(home.RealPath(), name);
+        m_new = home.OpenFolder(name);
         if (!m_new.IsOpen()) {
-            *why = m_new.Reason();
+            *why = ShownText(m_new.Reason());
             Discard();
             return false;
         }
@@ -235,30 +421,71 @@ QString TCompiledFolder::Shown(const QString& name) const
 
 QString TCompiledFolder::ShownText(QString text) const
 {
-    // The descriptor's number whole ("/proc/self/fd/6", not the start of ".../fd/61"), also
-    // once the new folder is closed: a message may come after a stop.
-    if (m_newPath.isEmpty())
-        return text;
-    const QRegularExpression path(QRegularExpression::escape(m_newPath) + QStringLiteral("(?![0-9])"));
-    return text.replace(path, Shown());
+    // The descriptor's number whole ("/proc/self/fd/6", not the start of ".../fd/61"), and the
+    // temporary name whole, also once the new folder is closed: a message may come after a stop.
+    for (const QString& path : {m_newReal, m_newPath}) {
+        if (path.isEmpty())
+            continue;
+        const QRegularExpression at(QRegularExpression::escape(path) + QStringLiteral("(?![0-9a-z])"));
+        text.replace(at, Shown());
+    }
+    return text;
+}
+
+void TCompiledFolder::RemoveTurnLockFile(const QString& lockFile) const
+{
+    if (!m_new.IsOpen() || !lockFile.startsWith(m_newPath + u'/'))
+        return;
+    const QStringList steps = lockFile.mid(m_newPath.size() + 1).split(u'/');
+    int folder = ::dup(m_new.Handle());
+    for (qsizetype i = 0; folder >= 0 && i + 1 < steps.size(); ++i) {
+        const int next = ::openat(folder, QFile::encodeName(steps[i]).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(folder);
+        folder = next;
+    }
+    if (folder < 0)
+        return;
+    const QByteArray name = QFile::encodeName(steps.last());
+    struct stat info {};
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_size == 0)
+        ::unlinkat(folder, name.constData(), 0);
+    ::close(folder);
 }
 
 bool TCompiledFolder::PutInPlace(QString* why)
 {
     m_kept.clear();
     m_keptInPart = false;
+    // The mark tells a later compile that the folder at the name is one a compile made.
+    const TJudgedFolder& placed = m_way == TWay::Inside ? m_at : m_new;
+    QString reason;
+    if (!WriteWholeFile(PathOf(QString::fromLatin1(kCompiledFolderMark)),
+                        QByteArray::number(quint64(placed.Status().st_ino)), &reason,
+                        TLinkPolicy::Refuse)) {
+        *why = CannotWriteText(Shown(QString::fromLatin1(kCompiledFolderMark)), ShownText(reason));
+        return false;
+    }
+    return m_way == TWay::Inside ? PutInside(why) : PutBeside(why);
+}
+
+bool TCompiledFolder::PutBeside(QString* why)
+{
     const int parent = m_parent.Handle();
     const QByteArray made = QFile::encodeName(m_newName);
     const QByteArray name = QFile::encodeName(m_name);
-    // The mark tells a later compile that this folder is one a compile made.
-    QString reason;
-    if (!WriteWholeFile(PathOf(QString::fromLatin1(kCompiledFolderMark)),
-                        QByteArray::number(quint64(m_new.Status().st_ino)), &reason,
-                        TLinkPolicy::Refuse)) {
-        *why = CannotWriteText(Shown(QString::fromLatin1(kCompiledFolderMark)), reason);
-        return false;
-    }
     const auto changed = [&] {
+        if (errno != EEXIST && errno != ENOTEMPTY && errno != ENOENT && errno != ENOTDIR) {
+            *why = Lang3Q("Der compilierte Ordner konnte nicht an die Stelle des Ordners \"%1\" "
+                          "gestellt werden: %2",
+                          "The compiled folder could not be put in the place of the folder "
+                          "\"%1\": %2",
+                          "Le dossier compilé n'a pas pu être mis à la place du dossier \"%1\" : "
+                          "%2")
+                       .arg(Shown(), SystemErrorText(errno));
+            return false;
+        }
         *why = Lang3Q("An der Stelle des Ordners \"%1\" steht inzwischen etwas anderes; der "
                       "compilierte Ordner wurde nicht an seinen Platz gestellt.",
                       "Something else stands in the place of the folder \"%1\" by now; the "
@@ -284,8 +511,10 @@ bool TCompiledFolder::PutInPlace(QString* why)
         if (earlier.isEmpty())
             return changed();
         if (!RenameNoReplace(parent, made, name)) {
+            const int error = errno;
             if (!RenameNoReplace(parent, earlier, name))
                 m_kept = QDir::toNativeSeparators(ChildPath(m_parent.RealPath(), QFile::decodeName(earlier)));
+            errno = error;
             return changed();
         }
     }
@@ -314,6 +543,97 @@ bool TCompiledFolder::PutInPlace(QString* why)
     return true;
 }
 
+bool TCompiledFolder::PutInside(QString* why)
+{
+    const int at = m_at.Handle();
+    const int made = m_new.Handle();
+    const QByteArray madeName = QFile::encodeName(m_newName);
+    const std::vector<QByteArray> written = Names(made);
+    // An earlier compile's folder still (the user may have changed it meanwhile): what the new
+    // compile writes anew goes from what is moved aside.
+    const bool earlier = m_before == TBefore::EarlierCompile && MarkedByCompile(m_at);
+    std::vector<QByteArray> standing;
+    for (const QByteArray& name : Names(at))
+        if (name != madeName && !IsAsideName(name))
+            standing.push_back(name);
+    // In the order of their names, whatever order the file system lists them in.
+    std::sort(standing.begin(), standing.end());
+
+    // Every move is noted, so that a move that fails takes all back: the folder is then as it
+    // was, with the new folder in it until it is discarded.
+    struct TMove {
+        int from;
+        int to;
+        QByteArray name;
+    };
+    std::vector<TMove> moves;
+    int aside = -1;
+    QByteArray asideName;
+    const auto fail = [&](const QByteArray& name, int error) {
+        for (auto move = moves.rbegin(); move != moves.rend(); ++move)
+            ::renameat(move->to, move->name.constData(), move->from, move->name.constData());
+        if (aside >= 0) {
+            ::close(aside);
+            // Only when empty: where something could not be moved back, the user is told where.
+            if (::unlinkat(at, asideName.constData(), AT_REMOVEDIR) != 0)
+                m_kept = Shown(QFile::decodeName(asideName));
+        }
+        *why = Lang3Q("\"%1\" lässt sich nicht verschieben (%2); der compilierte Ordner wurde "
+                      "nicht an seinen Platz gestellt.",
+                      "\"%1\" cannot be moved (%2); the compiled folder was not put in its place.",
+                      "\"%1\" ne peut pas être déplacé (%2) ; le dossier compilé n'a pas été mis "
+                      "à sa place.")
+                   .arg(Shown(VisibleName(QFile::decodeName(name))), SystemErrorText(error));
+        return false;
+    };
+    if (!standing.empty()) {
+        for (int n = 1; n < 1000 && aside < 0; ++n) {
+            const QByteArray name = QFile::encodeName(m_name + QStringLiteral(".old-%1").arg(n));
+            if (std::find(written.begin(), written.end(), name) != written.end())
+                continue;
+            if (::mkdirat(at, name.constData(), m_at.Status().st_mode & 0755) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return fail(name, errno);
+            }
+            asideName = name;
+            aside = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (aside < 0)
+                return fail(name, errno);
+        }
+        if (aside < 0)
+            return fail(QFile::encodeName(m_name + QStringLiteral(".old-1")), EEXIST);
+        for (const QByteArray& name : standing) {
+            if (!MoveNoReplace(at, name, aside))
+                return fail(name, errno);
+            moves.push_back({at, aside, name});
+        }
+    }
+    for (const QByteArray& name : written) {
+        if (!MoveNoReplace(made, name, at))
+            return fail(name, errno);
+        moves.push_back({made, at, name});
+    }
+    m_placed = true;
+    ::unlinkat(at, madeName.constData(), AT_REMOVEDIR);
+    // What the new compile wrote anew goes from an earlier compile's folder; a folder left
+    // empty goes.
+    if (aside >= 0) {
+        if (earlier)
+            RemoveWhatIsMadeAnew(aside, at, 0);
+        ::close(aside);
+        if (::unlinkat(at, asideName.constData(), AT_REMOVEDIR) != 0) {
+            m_kept = Shown(QFile::decodeName(asideName));
+            m_keptInPart = earlier;
+        }
+    }
+    // From now on the folder written is the one at the name.
+    m_new = std::move(m_at);
+    m_newPath = DescriptorPath(m_new.Handle());
+    m_newName.clear();
+    return true;
+}
+
 QByteArray TCompiledFolder::MoveAside(const QByteArray& from) const
 {
     for (int n = 1; n < 1000; ++n) {
@@ -331,6 +651,6 @@ void TCompiledFolder::Discard()
     if (m_newName.isEmpty() || m_placed)
         return;
     m_new = TJudgedFolder();
-    RemoveEntry(m_parent.Handle(), QFile::encodeName(m_newName), 0);
+    RemoveEntry(Home().Handle(), QFile::encodeName(m_newName), 0);
     m_newName.clear();
 }

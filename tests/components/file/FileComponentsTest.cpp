@@ -7,6 +7,7 @@
 #include "components/file/MeasurementRecorder.h"
 #include "components/file/RegisterFile.h"
 #include "components/file/Sampler.h"
+#include "platform/FileIO.h"
 #include "platform/Locale.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBox.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cerrno>
 #include <tuple>
 
 namespace {
@@ -162,8 +164,9 @@ TEST_F(FileComponentsTest, RecorderTellsWhyALineWasLost)
     QFile probe(disk.Path(QStringLiteral("probe")));
     ASSERT_TRUE(probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     ASSERT_LT(probe.write("x", 1), 1);
-    const QString reason = probe.errorString();
     probe.close();
+    // The system's reason, in the program's language.
+    const QString reason = SystemErrorText(ENOSPC);
     // One page free: a line of two pages is written in part before the disk is full.
     const QString filler = disk.Path(QStringLiteral(".filler"));
     QFile::resize(filler, QFileInfo(filler).size() - 4096);

@@ -5,6 +5,7 @@
 
 #include "common/FullDisk.h"
 #include "common/StoppedTurnHolder.h"
+#include "common/WithoutWriteOverride.h"
 
 #include "comm/dde/DdeClient.h"
 #include "comm/dde/DdeServer.h"
@@ -720,7 +721,7 @@ TEST_F(CompileTest, APublishedFrontPanelTakesTheWebServerAlong)
 }
 
 // A full disk: an earlier compiled program and its comp.mod stay whole, the compile says it
-// failed and names the file, and Compile and Start starts nothing.
+// failed, naming the file and why, and Compile and Start starts nothing.
 TEST_F(CompileTest, AFullDiskKeepsTheEarlierProgram)
 {
     TFullDisk disk;
@@ -753,7 +754,11 @@ TEST_F(CompileTest, AFullDiskKeepsTheEarlierProgram)
     EXPECT_FALSE(lines.contains(QStringLiteral("Fertig.")));
     ASSERT_EQ(messages.Requests().size(), 2u);
     EXPECT_EQ(messages.Requests()[1].type, mtError);
-    EXPECT_TRUE(messages.Requests()[1].text.contains(QStringLiteral("oven"))) << qPrintable(messages.Requests()[1].text);
+    // It names the program in the folder chosen and says why in the user's language.
+    EXPECT_TRUE(messages.Requests()[1].text.contains(
+        QStringLiteral("Die Datei \"%1oven\" kann nicht geschrieben werden. (Kein Platz mehr auf dem "
+                       "Datenträger)").arg(folder)))
+        << qPrintable(messages.Requests()[1].text);
     EXPECT_EQ(contents("oven"), program);
     EXPECT_EQ(contents("comp.mod"), project);
 }
@@ -1171,6 +1176,232 @@ TEST_F(CompileTest, ALargeDataFileIsCopiedOnTheUsersWordAndMayBeStopped)
     EXPECT_EQ(messages.Requests().size(), 2u) << "stopping asks and tells nothing more";
 }
 
+namespace {
+
+// The lock files the settings writers' turns leave beside their files, anywhere below folder.
+QStringList TurnLockFiles(const QString& folder)
+{
+    return Files(folder).filter(QStringLiteral(".tavrinol-turn"));
+}
+
+// The entries of the folder in the order of their code points, joined by blanks.
+QString SortedEntries(const QString& folder)
+{
+    QStringList entries = Entries(folder);
+    entries.sort();
+    return entries.join(u' ');
+}
+
+} // namespace
+
+// A folder of the user's in a folder he may not write (one an administrator made for him): the
+// compile cannot make its new folder beside it, so it writes into the folder itself, and what
+// lay there is kept in a folder in it, and the status list says where; a recompile keeps what
+// was written there since. "+ Starten" starts the program written there. A folder to be made
+// there, and a folder in it that cannot be moved aside, are refused before anything is touched,
+// naming the folder chosen, with the reason in the user's language and what he can do.
+TEST_F(CompileTest, AFolderOfTheUsersInOneHeMayNotWriteIsWrittenInto)
+{
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    const QString admin = Target("admin");
+    const QString target = admin + QStringLiteral("/anlage");
+    ASSERT_TRUE(Put(target + QStringLiteral("/notes.txt"), "notes"));
+    ASSERT_TRUE(Put(target + QStringLiteral("/Bilder/a.png"), "png"));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/zu")));
+    const QByteArray locked = QFile::encodeName(target + QStringLiteral("/zu"));
+    ASSERT_EQ(::chmod(locked.constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(admin).constData(), 0555), 0);
+    const auto writable = qScopeGuard([&] {
+        ::chmod(QFile::encodeName(admin).constData(), 0755);
+        ::chmod(locked.constData(), 0755);
+    });
+    QString started;
+    command->StartProgram = [&started](const TJudgedFile& program) {
+        started = program.RealPath();
+        return true;
+    };
+    const TWithoutWriteOverride asUser;
+    ASSERT_TRUE(asUser.Done());
+
+    const struct {
+        QString folder;
+        QString said;
+    } refusals[] = {
+        {admin + QStringLiteral("/neu"),
+         QStringLiteral("Der Ordner \"%1/neu\" kann nicht angelegt werden: im Ordner \"%1\" "
+                        "dürfen Sie nichts anlegen (Zugriff verweigert).\nAbhilfe: ")
+             .arg(admin)},
+        {target, QStringLiteral("aber dies lässt sich nicht verschieben (Zugriff verweigert):\n"
+                                "\"%1/zu\"\nAbhilfe: in einen neuen Ordner darin compilieren, "
+                                "etwa:\n\"%1/anlage\"")
+                     .arg(target)},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(qPrintable(refusal.folder));
+        messages.Clear();
+        window->CompilePath->setText(refusal.folder + u'/');
+        window->FileEdit->setText(QStringLiteral("oven"));
+        EXPECT_FALSE(command->CompileButtonClick(true));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        const QString said = messages.Requests()[0].text;
+        EXPECT_TRUE(said.contains(refusal.said)) << qPrintable(said);
+        EXPECT_FALSE(said.contains(QStringLiteral("tavrinol-new"))) << qPrintable(said);
+        EXPECT_EQ(command->StatusLines(), QStringList{refusal.folder + QStringLiteral("/ ... *** NICHT ERSTELLT ***")});
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_EQ(Entries(admin).join(u' ').toStdString(), "anlage");
+        EXPECT_EQ(Files(target).join(u' ').toStdString(), "Bilder/a.png notes.txt");
+    }
+    ASSERT_EQ(::chmod(locked.constData(), 0755), 0);
+
+    // One that cannot be moved by the time the compile is done (here made so while the question
+    // stands): all that was moved goes back, and the folder is as it was.
+    QString told;
+    {
+        const TScopedMessageResponder fixtures;  // gives the fixture's answers back
+        SetMessageResponder([&](const TMessageRequest& request) {
+            if (request.buttons == mbYesNo)
+                ::chmod(locked.constData(), 0555);
+            else
+                told = request.text;
+            return int(request.buttons == mbYesNo ? mrYes : mrOk);
+        });
+        EXPECT_FALSE(Compile(target + u'/', QStringLiteral("oven")));
+    }
+    ASSERT_EQ(::chmod(locked.constData(), 0755), 0);
+    EXPECT_EQ(told, QStringLiteral("\"%1/zu\" lässt sich nicht verschieben (Zugriff verweigert); "
+                                   "der compilierte Ordner wurde nicht an seinen Platz gestellt.")
+                        .arg(target));
+    EXPECT_TRUE(command->StatusLines().join(u'\n').endsWith(QStringLiteral("Der Ordner bleibt, wie er war.")))
+        << qPrintable(command->StatusLines().join(u'\n'));
+    EXPECT_EQ(SortedEntries(target).toStdString(), "Bilder notes.txt zu");
+    EXPECT_EQ(Files(target).join(u' ').toStdString(), "Bilder/a.png notes.txt");
+
+    const QString kept1 = target + QStringLiteral("/anlage.old-1");
+    messages.Clear();
+    messages.Answer(mrYes);
+    window->CompilePath->setText(target + u'/');
+    ASSERT_TRUE(command->CompileButtonClick(true)) << qPrintable(command->StatusLines().join(u'\n'));
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(
+        QStringLiteral("Es stammt nicht von einer Compilierung: was darin liegt, bleibt erhalten "
+                       "und wird in den Ordner \"anlage.old-1\" darin verschoben; das neue "
+                       "Programm wird in den Ordner selbst geschrieben.")))
+        << qPrintable(messages.Requests()[0].text);
+    EXPECT_EQ(SortedEntries(target).toStdString(),
+              ".tavrinol-compiled Data Settings anlage.old-1 comp.mod oven");
+    EXPECT_EQ(Files(kept1).join(u' ').toStdString(), "Bilder/a.png notes.txt");
+    EXPECT_EQ(Entries(kept1 + QStringLiteral("/zu")), QStringList());
+    EXPECT_EQ(TurnLockFiles(target), QStringList());
+    EXPECT_TRUE(command->StatusLines().join(u'\n').endsWith(
+        QStringLiteral("Was im Ordner lag, liegt nun in:\n%1\nFertig.").arg(kept1)))
+        << qPrintable(command->StatusLines().join(u'\n'));
+    EXPECT_EQ(started, target + QStringLiteral("/oven"));
+    EXPECT_EQ(Entries(admin).join(u' ').toStdString(), "anlage");
+
+    // What the compiled program wrote there since is kept; what was kept before stays.
+    ASSERT_TRUE(Put(target + QStringLiteral("/Data/log.csv"), "log"));
+    messages.Clear();
+    messages.Answer(mrYes);
+    ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven"))) << qPrintable(command->StatusLines().join(u'\n'));
+    EXPECT_TRUE(messages.Requests()[0].text.contains(
+        QStringLiteral("Es stammt von einer früheren Compilierung; das neue Programm wird in den "
+                       "Ordner selbst geschrieben.")))
+        << qPrintable(messages.Requests()[0].text);
+    EXPECT_EQ(SortedEntries(target).toStdString(),
+              ".tavrinol-compiled Data Settings anlage.old-1 anlage.old-2 comp.mod oven");
+    EXPECT_EQ(Files(target + QStringLiteral("/anlage.old-2")).join(u' ').toStdString(), "Data/log.csv");
+    EXPECT_EQ(Files(kept1).join(u' ').toStdString(), "Bilder/a.png notes.txt");
+    EXPECT_EQ(TurnLockFiles(target), QStringList());
+}
+
+// A folder that is a mount point (a USB stick's root) cannot be renamed: the compile writes
+// into it, keeps what lay there in a folder in it, and a recompile replaces its own files.
+TEST_F(CompileTest, AMountPointIsWrittenInto)
+{
+    TFullDisk stick;
+    if (!stick.Mount(4096))
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    const QString root = QDir::cleanPath(stick.Path(QString()));
+    // A tmpfs is open to everyone, as /tmp is: the user's own.
+    ASSERT_EQ(::chmod(QFile::encodeName(root).constData(), 0700), 0);
+    ASSERT_TRUE(Put(stick.Path(QStringLiteral("photo.jpg")), "jpg"));
+    const QString name = QFileInfo(root).fileName();
+    const QString kept = root + u'/' + name + QStringLiteral(".old-1");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier);
+        messages.Clear();
+        messages.Answer(mrYes);
+        ASSERT_TRUE(Compile(root + u'/', QStringLiteral("oven"))) << qPrintable(command->StatusLines().join(u'\n'));
+        EXPECT_TRUE(messages.Requests()[0].text.contains(
+            earlier ? QStringLiteral("das neue Programm wird in den Ordner selbst geschrieben")
+                    : QStringLiteral("wird in den Ordner \"%1.old-1\" darin verschoben").arg(name)))
+            << qPrintable(messages.Requests()[0].text);
+        QStringList expected = {QStringLiteral(".tavrinol-compiled"), QStringLiteral("Data"),
+                                QStringLiteral("Settings"), QStringLiteral("comp.mod"),
+                                name + QStringLiteral(".old-1"), QStringLiteral("oven")};
+        expected.sort();
+        EXPECT_EQ(SortedEntries(root), expected.join(u' '));
+        EXPECT_EQ(Files(kept).join(u' ').toStdString(), "photo.jpg");
+        EXPECT_EQ(TurnLockFiles(root), QStringList());
+        EXPECT_EQ(Contents(root + QStringLiteral("/oven")), Contents(command->ExecutableFile));
+    }
+}
+
+// Where the folder cannot be made (here no inode is left), the box names the folder the user
+// chose, not the compile's temporary one, and says why in his language; the status line says
+// it was not made and never OK.
+TEST_F(CompileTest, AFolderThatCannotBeMadeIsNamedAsChosen)
+{
+    TFullDisk disk;
+    if (!disk.Mount(256, "nr_inodes=8"))
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    ASSERT_EQ(::chmod(QFile::encodeName(disk.Path(QString())).constData(), 0700), 0);
+    for (int n = 0; QFile(disk.Path(QString::number(n))).open(QIODevice::WriteOnly) && n < 100; ++n) {
+    }
+    const QString folder = disk.Path(QStringLiteral("dist"));
+    for (const auto& [language, said] :
+         {std::pair{0, QStringLiteral("Zielverzeichnis konnte nicht angelegt werden.\nDer Ordner "
+                                      "\"%1\" kann nicht angelegt werden: Kein Platz mehr auf dem "
+                                      "Datenträger")},
+          std::pair{2, QStringLiteral("Erreur dans la création du dossier de destination.\nLe "
+                                      "dossier \"%1\" ne peut pas être créé : Plus de place sur "
+                                      "le support")}}) {
+        SCOPED_TRACE(language);
+        Ctx().CurrentLanguage = language;
+        messages.Clear();
+        EXPECT_FALSE(Compile(folder + u'/', QStringLiteral("oven")));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(messages.Requests()[0].text, said.arg(folder));
+        EXPECT_EQ(command->StatusLines().join(u'\n'),
+                  folder + (language == 0 ? QStringLiteral("/ ... *** NICHT ERSTELLT ***")
+                                          : QStringLiteral("/ ... *** NON CREE ***")));
+    }
+    Ctx().CurrentLanguage = 0;
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The folder handed on holds no lock file of the settings writers' turns, which the compile's
+// own writes (the device settings, the front panel's states) took in it: in a new folder and
+// in the folder of an earlier compile.
+TEST_F(CompileTest, TheCompiledFolderHoldsNoLockFileOfItsSettingsWriters)
+{
+    TFrontplatte panel;
+    panel.Options().AutoSave = true;
+    command->FrontPanel = &panel;
+    const auto noPanel = qScopeGuard([this] { command->FrontPanel = nullptr; });
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    const QString target = Target("dist");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier);
+        messages.Answer(mrYes);
+        ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven"))) << qPrintable(command->StatusLines().join(u'\n'));
+        EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/Settings/HARDWARE.INI")));
+        EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/COMP_Default.set")));
+        EXPECT_EQ(TurnLockFiles(target), QStringList());
+    }
+}
+
 #ifdef TAVRINOL_PROGRAM
 // The real program compiled from a project whose stop component ends the run: started on its
 // own it opens comp.mod, runs without the editor, and ends by itself, leaving the run's state
@@ -1455,11 +1686,11 @@ TEST_F(CompileTest, AnotherUsersNameBesideTheFolderIsPassedBy)
 }
 
 // The program's own example, with a user library and an icon of its own added, compiled and
-// started with "Compilieren + Starten" into a new folder and again into the folder of that
-// compile: each time the compiled program runs its project from its own folder, loads the user
-// library beside it and ends by itself. Started from another folder that holds an icon too, it
-// takes the icon of its own folder.
-TEST_F(CompileTest, TheExampleCompilesAndStartsIntoANewAndAnEarlierFolder)
+// started with "Compilieren + Starten" into a new folder, again into the folder of that compile
+// and into a folder of the user's in a folder he may not write: each time the compiled program
+// runs its project from its own folder, loads the user library beside it and ends by itself.
+// Started from another folder that holds an icon too, it takes the icon of its own folder.
+TEST_F(CompileTest, TheExampleCompilesAndStartsIntoANewAnEarlierAndAPreparedFolder)
 {
     TFrontplatte panel;  // the example has elements
     f->Projects()->FrontPanel = &panel;
@@ -1519,6 +1750,26 @@ TEST_F(CompileTest, TheExampleCompilesAndStartsIntoANewAndAnEarlierFolder)
         ASSERT_TRUE(WaitForTheEnd(folder + QStringLiteral("/beispiel")));
         EXPECT_EQ(Contents(marker), QByteArray("loaded\n").repeated(round));
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Settings/HARDWARE.INI")));
+    }
+    {
+        // A folder an administrator made for the user, in one of his own.
+        const QString admin = dir.filePath(QStringLiteral("admin"));
+        const QString prepared = admin + QStringLiteral("/anlage");
+        ASSERT_TRUE(Put(prepared + QStringLiteral("/readme.txt"), "readme"));
+        ASSERT_EQ(::chmod(QFile::encodeName(admin).constData(), 0555), 0);
+        const auto writable = qScopeGuard([&admin] { ::chmod(QFile::encodeName(admin).constData(), 0755); });
+        const TWithoutWriteOverride asUser;
+        ASSERT_TRUE(asUser.Done());
+        messages.Clear();
+        messages.Answer(mrYes);
+        window->CompilePath->setText(prepared + u'/');
+        ASSERT_TRUE(command->CompileButtonClick(true)) << qPrintable(command->StatusLines().join(u'\n'));
+        EXPECT_FALSE(HasError(command->StatusLines())) << qPrintable(command->StatusLines().join(u'\n'));
+        ASSERT_TRUE(WaitForTheEnd(prepared + QStringLiteral("/beispiel")));
+        EXPECT_EQ(Contents(marker), QByteArray("loaded\n").repeated(3));
+        EXPECT_TRUE(QFileInfo::exists(prepared + QStringLiteral("/ICON.ICO")));
+        EXPECT_TRUE(QFileInfo::exists(prepared + QStringLiteral("/Settings/HARDWARE.INI")));
+        EXPECT_EQ(Contents(prepared + QStringLiteral("/anlage.old-1/readme.txt")), QByteArray("readme"));
     }
 
     // Started from another folder holding an icon of its own: the files it opens tell.
