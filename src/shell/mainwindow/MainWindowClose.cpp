@@ -52,7 +52,8 @@ void WriteWaitingSettings(bool ask)
                          + Lang3Q(": ", ": ", " : ") + write.reason;
         return lines;
     };
-    if (!ask && !TIniFile::WaitingWrites().empty())
+    const bool noted = !ask && !TIniFile::WaitingWrites().empty();
+    if (noted)
         NoteNotSaved(waitingLines());
     while (!TIniFile::WriteWaiting()) {
         const QStringList lines = waitingLines();
@@ -77,7 +78,7 @@ void WriteWaitingSettings(bool ask)
         if (MessageDlg(question, mtWarning, mbYesNo, 0, mrNo) != mrYes)
             break;
     }
-    if (!ask)
+    if (noted)
         NoteNotSaved({});
     TIniFile::DropWaiting();
 }
