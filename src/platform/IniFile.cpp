@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -102,6 +103,17 @@ size_t qHash(const TName& name, size_t seed = 0) noexcept
 
 constexpr size_t kNone = size_t(-1);
 
+// The lines and keys this thread's INI objects looked at (TIniFile::WorkDone).
+thread_local qint64 t_work = 0;
+
+void Work(qint64 steps = 1)
+{
+    t_work += steps;
+}
+
+// A section of more lines than this is looked up by key through an index.
+constexpr size_t kIndexedLines = 16;
+
 struct TIniSection {
     bool hasHeader = false; // false only for the lines before the first section
     bool erased = false;    // taken away: no longer in the file's text nor found
@@ -109,6 +121,72 @@ struct TIniSection {
     QString header;
     std::vector<TIniLine> lines;
     size_t nextSame = kNone; // the place of the next section of the same name
+    // The place of each key's first line, built when a long section is first looked up by key,
+    // so that looking up or putting a key does not look through the others; kept while keys are
+    // only put in (before the blank lines that end the section), dropped when a line goes.
+    mutable QHash<TName, size_t> keyAt;
+    mutable size_t endOfKeys = kNone; // while indexed: where a new key goes
+
+    bool Indexed() const { return endOfKeys != kNone; }
+    // The place of the first line of key; kNone when it has none.
+    size_t Place(const QString& key) const
+    {
+        if (!Indexed() && lines.size() > kIndexedLines)
+            Index();
+        if (Indexed()) {
+            Work();
+            const auto it = keyAt.constFind(TName{key});
+            return it == keyAt.cend() ? kNone : *it;
+        }
+        for (size_t at = 0; at < lines.size(); ++at) {
+            Work();
+            if (lines[at].isKey && SameName(lines[at].key, key))
+                return at;
+        }
+        return kNone;
+    }
+    // Where a new key goes: after the section's last line that is not blank, before the blank
+    // lines that separate it from the next section.
+    size_t EndOfKeys() const
+    {
+        if (Indexed())
+            return endOfKeys;
+        size_t at = lines.size();
+        while (at > 0 && lines[at - 1].raw.trimmed().isEmpty()) {
+            Work();
+            --at;
+        }
+        return at;
+    }
+    // Puts a new key's line at EndOfKeys(): only blank lines move.
+    void AddKey(TIniLine line)
+    {
+        const size_t at = EndOfKeys();
+        if (Indexed()) {
+            keyAt.insert(TName{line.key}, at);
+            endOfKeys = at + 1;
+        }
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    }
+    // Lines went: the index is built again when next needed.
+    void LinesWent()
+    {
+        keyAt.clear();
+        endOfKeys = kNone;
+    }
+
+private:
+    void Index() const
+    {
+        keyAt.clear();
+        keyAt.reserve(qsizetype(lines.size()));
+        for (size_t at = 0; at < lines.size(); ++at) {
+            Work();
+            if (lines[at].isKey && !keyAt.contains(TName{lines[at].key}))
+                keyAt.insert(TName{lines[at].key}, at);
+        }
+        endOfKeys = EndOfKeys();
+    }
 };
 
 // The sections of a file in their order, and where the sections of each name stand among
@@ -193,6 +271,7 @@ struct TIniSections {
     {
         s.erased = true;
         s.lines = {};
+        s.LinesWent();
         ++erased;
     }
     // Drops the erased sections from the list (linear, done once half of them are erased).
@@ -312,6 +391,7 @@ struct TIniChanges {
         };
         if (pushes.size() <= size_t(std::max(push.count, 0)))
             return;
+        Work(qint64(pushes.size()));
         if (std::count_if(pushes.begin(), pushes.end(), same) > push.count) {
             const auto oldest = std::find_if(pushes.begin(), pushes.end(), same);
             pushed.remove(mark(*oldest));
@@ -321,6 +401,7 @@ struct TIniChanges {
     // later's changes, made after these.
     void Fold(const TIniChanges& later)
     {
+        Work(qint64(later.keys.size() + later.pushes.size()));
         for (const TKey& k : later.keys) {
             for (const QString& value : k.taken)
                 Take(k.section, k.key, value);
@@ -479,6 +560,9 @@ struct TIniFile::Data {
     QSet<TName> erasedSections;
     std::vector<TTakenKey> takenKeys;
     std::vector<TListPush> listPushes;
+    // The lines Put gave a value since the file was read or written (Touch).
+    std::vector<TSectionKey> touched;
+    QSet<TSectionKey> touchedNames;
     // The file's bytes as this object last read or wrote them (their hash and size): a file
     // that still holds them needs no merge.
     size_t baseHash = 0;
@@ -503,11 +587,8 @@ struct TIniFile::Data {
     }
     static const TIniLine* FindKey(const TIniSection& s, const QString& key)
     {
-        for (const TIniLine& line : s.lines) {
-            if (line.isKey && SameName(line.key, key))
-                return &line;
-        }
-        return nullptr;
+        const size_t at = s.Place(key);
+        return at == kNone ? nullptr : &s.lines[at];
     }
     const TIniLine* FindKey(const QString& section, const QString& key) const
     {
@@ -530,29 +611,49 @@ struct TIniFile::Data {
             added.header = u'[' + added.name + u']';
             s = &sections.Add(std::move(added));
         }
-        for (TIniLine& line : s->lines) {
-            if (line.isKey && SameName(line.key, k)) {
-                if (line.value == stored)
-                    return false;
-                line.value = stored;
-                line.raw = line.key + u'=' + stored;
-                line.changed = line.changed || mark;
-                return true;
-            }
+        if (const size_t at = s->Place(k); at != kNone) {
+            TIniLine& line = s->lines[at];
+            if (line.value == stored)
+                return false;
+            line.value = stored;
+            line.raw = line.key + u'=' + stored;
+            line.changed = line.changed || mark;
+            Touch(section, k);
+            return true;
         }
         // New keys go after the section's last non-blank line, before the blank lines that
         // separate it from the next section.
-        size_t at = s->lines.size();
-        while (at > 0 && s->lines[at - 1].raw.trimmed().isEmpty())
-            --at;
         TIniLine line;
         line.isKey = true;
         line.changed = mark;
         line.key = k;
         line.value = stored;
         line.raw = k + u'=' + stored;
-        s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+        s->AddKey(std::move(line));
+        Touch(section, k);
         return true;
+    }
+    // Notes a line whose value this object put (Put), so that a write and a forget look at these
+    // alone, not at every line.
+    void Touch(const QString& section, const QString& key)
+    {
+        const TSectionKey name{TName{section}, TName{key}};
+        if (!touchedNames.contains(name)) {
+            touchedNames.insert(name);
+            touched.push_back(name);
+        }
+    }
+    // Calls with(section, line place) for each line noted by Touch that still stands.
+    template <typename With>
+    void EachTouched(With&& with)
+    {
+        for (const TSectionKey& name : touched) {
+            Work();
+            TIniSection* s = Find(name.section.text);
+            const size_t at = s ? s->Place(name.key.text) : kNone;
+            if (at != kNone)
+                with(*s, at);
+        }
     }
     // Notes the keys of the file that a line taken away had there.
     void NoteTaken(const QString& section, const TIniLine& line)
@@ -573,13 +674,17 @@ struct TIniFile::Data {
         if (!s)
             return false;
         const auto before = s->lines.size();
+        Work(qint64(before));
         std::erase_if(s->lines, [&](const TIniLine& line) {
             if (!line.isKey || !SameName(line.key, key))
                 return false;
             NoteTaken(s->name, line);
             return true;
         });
-        return s->lines.size() != before;
+        if (s->lines.size() == before)
+            return false;
+        s->LinesWent();
+        return true;
     }
     // Puts value at the head of the list prefix1 .. prefix<count> of section unless it holds
     // it already; true when the list changed.
@@ -608,6 +713,7 @@ struct TIniFile::Data {
         int n = 1;
         QSet<int> used;
         if (s) {
+            Work(qint64(s->lines.size()));
             for (const TIniLine& line : s->lines) {
                 if (!line.isKey)
                     continue;
@@ -642,18 +748,27 @@ struct TIniFile::Data {
         disk.Parse(diskText);
         disk.Apply(Changes());
         sections = std::move(disk.sections);
+        touched = std::move(disk.touched);
+        touchedNames = std::move(disk.touchedNames);
     }
-    TIniChanges Changes() const
+    // What this object changed: the lines it put a value into that it marked (Touch) in the
+    // file's order, not found by looking at every line.
+    TIniChanges Changes()
     {
         TIniChanges changes;
+        Work(qint64(takenKeys.size() + listPushes.size()));
         for (const TTakenKey& t : takenKeys)
             changes.Take(t.section, t.key, t.fileValue);
         changes.erased = erasedSections;
-        for (const TIniSection& s : sections.list) {
-            for (const TIniLine& line : s.lines) {
-                if (line.changed)
-                    changes.Put(s.name, line.key, line.value);
-            }
+        std::vector<std::pair<size_t, size_t>> changed; // section's place, line's place
+        EachTouched([&](const TIniSection& s, size_t at) {
+            if (s.lines[at].changed)
+                changed.emplace_back(size_t(&s - sections.list.data()), at);
+        });
+        std::sort(changed.begin(), changed.end());
+        for (const auto& [section, at] : changed) {
+            const TIniSection& s = sections.list[section];
+            changes.Put(s.name, s.lines[at].key, s.lines[at].value);
         }
         for (const TListPush& push : listPushes)
             changes.Push(push);
@@ -674,16 +789,20 @@ struct TIniFile::Data {
             if (places == sections.places.cend())
                 continue;
             for (size_t at = places->first; at != kNone; at = sections.list[at].nextSame) {
-                std::erase_if(sections.list[at].lines, [&](const TIniLine& line) {
-                    if (!line.isKey)
-                        return false;
-                    const TIniChanges::TKey* k = keys->value(TName{line.key});
-                    return k && (k->takeAny || k->taken.contains(line.value));
-                });
+                TIniSection& s = sections.list[at];
+                Work(qint64(s.lines.size()));
+                if (std::erase_if(s.lines, [&](const TIniLine& line) {
+                        if (!line.isKey)
+                            return false;
+                        const TIniChanges::TKey* k = keys->value(TName{line.key});
+                        return k && (k->takeAny || k->taken.contains(line.value));
+                    }) != 0)
+                    s.LinesWent();
             }
         }
         for (const TName& section : changes.erased)
             sections.EraseIfEmpty(section.text);
+        Work(qint64(changes.keys.size()));
         for (const TIniChanges::TKey& k : changes.keys) {
             if (k.put)
                 Put(k.section, k.key, k.value);
@@ -697,20 +816,24 @@ struct TIniFile::Data {
         erasedSections.clear();
         takenKeys.clear();
         listPushes.clear();
-        for (TIniSection& s : sections.list) {
-            for (TIniLine& line : s.lines) {
-                line.changed = false;
-                if (written) {
-                    line.inFile = line.isKey;
-                    line.fileValue = line.value;
-                }
+        // Only a line Put touched may differ from the file or be marked.
+        EachTouched([written](TIniSection& s, size_t at) {
+            TIniLine& line = s.lines[at];
+            line.changed = false;
+            if (written) {
+                line.inFile = line.isKey;
+                line.fileValue = line.value;
             }
-        }
+        });
+        touched.clear();
+        touchedNames.clear();
     }
 
     void Parse(const QString& text)
     {
         sections = TIniSections();
+        touched.clear();
+        touchedNames.clear();
         TIniSection* last = &sections.list.back();
         // Lines end with LF or CR LF; the final line break ends the last line.
         for (qsizetype start = 0, next = 0; start < text.size(); start = next) {
@@ -731,6 +854,7 @@ struct TIniFile::Data {
             } else {
                 last->lines.push_back(ParseLine(raw));
             }
+            Work();
         }
     }
 
@@ -799,8 +923,6 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
 // one that then fails; the program's end tries what is left (WriteAll).
 struct TWaitingWrites {
     using TOutcome = TIniFile::TSave;
-    // How long the program's end waits in all.
-    static constexpr int kEndCapMs = 10000;
 
     static TWaitingWrites& Get()
     {
@@ -814,11 +936,13 @@ struct TWaitingWrites {
         {
             const QMutexLocker locker(&m_lock);
             if (const auto it = m_files.find(d.fileName); it != m_files.end()) {
+                // Behind the writes that wait: written after them in the turn, else folded into
+                // them, so that such a write costs what it adds, not what waits.
                 TFile& file = it->second;
-                TIniChanges changes = file.changes;
-                changes.Fold(d.Changes());
+                const TIniChanges added = d.Changes();
                 const TLinkPolicy links = Stricter(file.links, d.links);
-                const TOutcome outcome = WriteChanges(d.fileName, links, 0, changes, reason);
+                const TOutcome outcome =
+                    WriteChanges(d.fileName, links, 0, {&file.changes, &added}, reason);
                 if (outcome == TOutcome::Written) {
                     m_files.erase(it);
                     d.ForgetChanges(true);
@@ -827,7 +951,7 @@ struct TWaitingWrites {
                 file.reason = *reason;
                 file.busy = outcome == TOutcome::Waiting;
                 if (file.busy) {
-                    file.changes = std::move(changes);
+                    file.changes.Fold(added);
                     file.links = links;
                     PlanRetry();
                 } else {
@@ -891,7 +1015,7 @@ struct TWaitingWrites {
     // kEndCapMs in all.
     bool WriteAll(int stallMs)
     {
-        const QDeadlineTimer overall(kEndCapMs);
+        const QDeadlineTimer overall(TIniFile::kEndCapMs);
         // Each file's holder as last seen, and when its turn last passed.
         std::map<QString, std::pair<QByteArray, QDeadlineTimer>> watched;
         std::set<QString> failed;
@@ -919,7 +1043,9 @@ struct TWaitingWrites {
                 const auto [it, added] = watched.try_emplace(name, mark, QDeadlineTimer(stallMs));
                 if (!added && it->second.first != mark)
                     it->second = {mark, QDeadlineTimer(stallMs)};
-                waitMore = waitMore || !it->second.second.hasExpired();
+                // A holder that runs is slow, not stopped: his turn still moves.
+                waitMore = waitMore || !it->second.second.hasExpired()
+                           || TWriteTurn::HolderMoving(name, links);
             }
             if (!waitMore || overall.hasExpired())
                 break;
@@ -982,10 +1108,11 @@ private:
         return TOutcome::Written;
     }
 
-    // Writes changes into the file as it is then; one that cannot be read is not written over
-    // with the changes alone.
+    // Writes changes (each set after the ones before) into the file as it is then; one that
+    // cannot be read is not written over with the changes alone.
     static TOutcome WriteChanges(const QString& fileName, TLinkPolicy links, int waitMs,
-                                 const TIniChanges& changes, QString* reason)
+                                 std::initializer_list<const TIniChanges*> changes,
+                                 QString* reason)
     {
         return WriteInTurn(fileName, links, waitMs, reason,
                            [&](const QByteArray& current, bool mergeable) {
@@ -994,7 +1121,8 @@ private:
                                    return bytes;
                                TIniFile::Data disk;
                                disk.Parse(FromCp1252(current));
-                               disk.Apply(changes);
+                               for (const TIniChanges* set : changes)
+                                   disk.Apply(*set);
                                disk.ForgetChanges(true); // as the file then holds it
                                bytes = disk.Bytes();
                                RememberParsed(fileName, *bytes, disk.sections);
@@ -1008,7 +1136,7 @@ private:
     {
         TFile& file = it->second;
         QString reason;
-        const TOutcome outcome = WriteChanges(it->first, file.links, 0, file.changes, &reason);
+        const TOutcome outcome = WriteChanges(it->first, file.links, 0, {&file.changes}, &reason);
         if (outcome == TOutcome::Written) {
             m_files.erase(it);
             return outcome;
@@ -1322,4 +1450,9 @@ bool TIniFile::WriteWaiting(int stallMs)
 void TIniFile::DropWaiting(const QString& fileName)
 {
     TWaitingWrites::Get().Drop(fileName);
+}
+
+qint64 TIniFile::WorkDone()
+{
+    return t_work;
 }

@@ -88,6 +88,9 @@ public:
     static constexpr int kRetryMs = 50;
     // How long in all the program's end waits for the turns its waiting writes need.
     static constexpr int kEndWaitMs = 2000;
+    // How long the end waits in all, also behind a holder that runs: well within what a logout
+    // gives a program before it is killed (systemd's stop time-out is 90 s by default).
+    static constexpr int kEndCapMs = 10000;
 
     // A write of this process that waits for its file's turn, and why it was not made.
     struct TWaitingWrite {
@@ -96,12 +99,16 @@ public:
     };
     static std::vector<TWaitingWrite> WaitingWrites();
     // Tries the waiting writes until each is written or failed for a reason other than the
-    // turn, or no file's turn has passed from writer to writer for stallMs, for at most 10 s in
-    // all. True when none waits.
+    // turn, or no file's turn has passed from writer to writer for stallMs while its holder does
+    // not run (stopped, ended, or not known), for at most kEndCapMs in all. True when none waits.
     static bool WriteWaiting(int stallMs = kEndWaitMs);
     // Forgets the waiting writes (of fileName alone when one is given): the person chose to end
     // without them, or the file's folder is not put in place without it.
     static void DropWaiting(const QString& fileName = QString());
+
+    // The lines and keys this thread's INI objects have looked at so far: what reading a file,
+    // a write and the waiting writes cost, counted rather than timed.
+    static qint64 WorkDone();
 
 private:
     TIniFile();

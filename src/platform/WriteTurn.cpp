@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,15 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/limits.h>
 #include <map>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -384,14 +389,74 @@ bool TurnOnFile(const struct stat& folder)
     return (folder.st_mode & S_ISVTX) != 0;
 }
 
-// Takes a write lock of fd's open file description on the whole file, as every writer takes
+// A writer in his turn holds, beside the turn's lock (of his open file description, whose holder
+// the system does not name), a lock of his process on one byte far beyond it, so that one who
+// waits may ask the system which process holds the turn (TWriteTurn::HolderMoving).
+constexpr off_t kHolderByte = std::numeric_limits<off_t>::max() - 1;
+
+// Takes a write lock of fd's open file description on the file up to kHolderByte (a lock taken
+// on the whole file, as some other program may, keeps it out as well), as every writer takes
 // his; false with errno.
 bool LockWhole(int fd)
 {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
+    whole.l_len = kHolderByte;
     return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+// Names this process as the holder of the turn fd is locked for (kHolderByte). Where it cannot,
+// one who waits knows no holder and goes by the turn's mark alone.
+void NameHolder(int fd)
+{
+    struct flock holder {};
+    holder.l_type = F_WRLCK;
+    holder.l_whence = SEEK_SET;
+    holder.l_start = kHolderByte;
+    holder.l_len = 1;
+    (void)::fcntl(fd, F_SETLK, &holder);
+}
+
+// The process named as holder of the turn path is locked for (NameHolder: a write lock, which
+// one who may only read it cannot take); 0 for none known.
+pid_t HolderOf(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat opened {};
+    struct flock holder {};
+    holder.l_type = F_WRLCK;
+    holder.l_whence = SEEK_SET;
+    holder.l_start = kHolderByte;
+    holder.l_len = 1;
+    const bool asked = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
+                       && ::fcntl(fd, F_GETLK, &holder) == 0;
+    ::close(fd);
+    return asked && holder.l_type == F_WRLCK && holder.l_pid > 0 ? holder.l_pid : 0;
+}
+
+// Whether process pid runs: not stopped (a signal or a debugger), not ended. Its state is the
+// first field after the command's name, which ends with the last ')'.
+bool Runs(pid_t pid)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/%d/stat", int(pid));
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[512];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    const QByteArray stat(text, got);
+    const qsizetype end = stat.lastIndexOf(')');
+    if (end < 0 || end + 2 >= stat.size())
+        return false;
+    const char state = stat.at(end + 2);
+    return state != 'T' && state != 't' && state != 'Z' && state != 'X';
 }
 
 enum class TRemoved { Removed, Held, Stays };
@@ -510,6 +575,7 @@ TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, 
         ::close(fd);
         return TTry::Again;
     }
+    NameHolder(fd);
     *held = fd;
     return TTry::Held;
 }
@@ -735,6 +801,174 @@ TTry TryInStickyFolder(const QByteArray& folder, const QByteArray& written,
     return TTry::Held;
 }
 
+// In a folder with the sticky bit only a file's owner (and root) may replace it, as each write
+// does: there the turn of a file whose owner the user database gives a home is taken in that
+// home, where nobody else may make, open or lock a name ("<home>/.tavrinol-turns", his alone),
+// so that no name another user puts beside the file and no lock he takes on it holds a write.
+constexpr char kOwnersPlace[] = ".tavrinol-turns";
+
+// The home the user database gives uid (not $HOME: every process of the user finds the same
+// place, whatever its environment); empty where it gives none. Looked up once while the local
+// database ("/etc/passwd") stays the same file, unchanged.
+QByteArray HomeOf(uid_t uid)
+{
+    static QMutex lock;
+    static std::map<uid_t, QByteArray> known;
+    static std::array<qint64, 4> database {};
+    const QMutexLocker locker(&lock);
+    struct stat local {};
+    const std::array<qint64, 4> now =
+        ::stat("/etc/passwd", &local) == 0
+            ? std::array<qint64, 4> {qint64(local.st_dev), qint64(local.st_ino),
+                                     qint64(local.st_mtim.tv_sec), qint64(local.st_mtim.tv_nsec)}
+            : std::array<qint64, 4> {};
+    if (now != database) {
+        known.clear();
+        database = now;
+    }
+    if (const auto it = known.find(uid); it != known.end())
+        return it->second;
+    QByteArray home;
+    WithAccount(uid, [&](const passwd& found) {
+        if (found.pw_dir && found.pw_dir[0] == '/')
+            home = found.pw_dir;
+    });
+    known.emplace(uid, home);
+    return home;
+}
+
+// The owner whose home holds the turn of the file written (found: it exists, seen as target):
+// in a folder with the sticky bit, the file's owner, or this user for a file he is to make.
+std::optional<uid_t> TurnInOwnersHome(const struct stat& folder, bool found,
+                                      const struct stat& target)
+{
+    if (!TurnOnFile(folder))
+        return std::nullopt;
+    const uid_t owner = found ? target.st_uid : ::geteuid();
+    if (HomeOf(owner).isEmpty())
+        return std::nullopt;
+    return owner;
+}
+
+// The name of a file's lock file in its owner's place: its folder's device and number and a hash
+// of its name, the same under every name of the folder (a link, "..", a bind mount).
+QByteArray OwnersLockName(const struct stat& folder, const QByteArray& written)
+{
+    const QByteArray name = written.mid(written.lastIndexOf('/') + 1);
+    return QByteArray::number(qulonglong(folder.st_dev), 16) + '-'
+           + QByteArray::number(qulonglong(folder.st_ino), 16) + '-'
+           + QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex();
+}
+
+QString OwnersPlaceText(const QByteArray& place, const QString& reason)
+{
+    return Lang3Q("der Ordner \"%1\", in dem die Schreiber der Datei sich abwechseln, ist nicht "
+                  "zu gebrauchen: %2",
+                  "the folder \"%1\", in which the file's writers take turns, cannot be used: %2",
+                  "le dossier \"%1\", où les rédacteurs du fichier écrivent à tour de rôle, est "
+                  "inutilisable : %2")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(place)), reason);
+}
+
+QString NotOwnersAloneText()
+{
+    return Lang3Q("er gehört nicht allein dem Eigentümer der Datei",
+                  "it is not the file owner's alone", "il n'est pas au seul propriétaire du fichier");
+}
+
+// The owner's place in his home (made when missing, by root given to him), opened: a real
+// folder of his that nobody else may read, enter or write. -1 with why.
+int OpenOwnersPlace(uid_t owner, uid_t self, QString* why)
+{
+    const QByteArray home = HomeOf(owner);
+    const QByteArray place = home + '/' + kOwnersPlace;
+    const auto fail = [&](const QString& reason) {
+        *why = OwnersPlaceText(place, reason);
+        return -1;
+    };
+    const int homeFd = ::open(home.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (homeFd < 0)
+        return fail(SystemErrorText(errno));
+    const auto closeHome = qScopeGuard([homeFd] { ::close(homeFd); });
+    struct stat seen {};
+    if (::fstat(homeFd, &seen) != 0 || seen.st_uid != owner)
+        return fail(NotOwnersAloneText());
+    constexpr int kOpen = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(homeFd, kOwnersPlace, kOpen);
+    if (fd < 0 && errno == ENOENT) {
+        if (self == owner) {
+            if (::mkdirat(homeFd, kOwnersPlace, 0700) == 0)
+                (void)::fchmodat(homeFd, kOwnersPlace, 0700, 0);
+        } else {
+            // Root makes it under a name of its own, gives it to the owner and only then names
+            // it, so that no process of the owner's finds one he may not enter.
+            const QByteArray made = QByteArray(kOwnersPlace) + '.' + QByteArray::number(::getpid());
+            if (::mkdirat(homeFd, made.constData(), 0700) == 0) {
+                if (::fchownat(homeFd, made.constData(), owner, gid_t(-1), AT_SYMLINK_NOFOLLOW) != 0
+                    || ::renameat2(homeFd, made.constData(), homeFd, kOwnersPlace, RENAME_NOREPLACE)
+                           != 0)
+                    (void)::unlinkat(homeFd, made.constData(), AT_REMOVEDIR);
+            }
+        }
+        fd = ::openat(homeFd, kOwnersPlace, kOpen);
+    }
+    if (fd < 0)
+        return fail(SystemErrorText(errno));
+    if (::fstat(fd, &seen) != 0 || !S_ISDIR(seen.st_mode) || seen.st_uid != owner
+        || ((seen.st_mode & 077) != 0 && (self != owner || ::fchmod(fd, 0700) != 0))) {
+        ::close(fd);
+        return fail(NotOwnersAloneText());
+    }
+    return fd;
+}
+
+QString OnlyTheOwnerText()
+{
+    return Lang3Q("in diesem Ordner darf nur ihr Eigentümer die Datei ersetzen",
+                  "in this folder only the file's owner may replace it",
+                  "dans ce dossier, seul le propriétaire du fichier peut le remplacer");
+}
+
+// One try for the turn of a file written in a folder with the sticky bit whose owner (owner) has
+// a home: his lock file there, made when missing (by root given to him), locked and found still
+// under its name. Only the owner and root may replace the file there, as each write does; anybody
+// else who may write it takes no turn and fails at once.
+TTry TryInOwnersHome(const QByteArray& written, const TWriters& writers, uid_t owner, int* held,
+                     QString* why)
+{
+    if (writers.self != owner && writers.self != 0) {
+        *why = OnlyTheOwnerText();
+        return TTry::Failed;
+    }
+    const int place = OpenOwnersPlace(owner, writers.self, why);
+    if (place < 0)
+        return TTry::Failed;
+    const auto closePlace = qScopeGuard([place] { ::close(place); });
+    const QByteArray name = OwnersLockName(writers.folder, written);
+    const int fd = ::openat(place, name.constData(),
+                            O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *why = SystemErrorText(errno);
+        return TTry::Failed;
+    }
+    // A lock file is empty and of one name, the owner's (or root's, who just made it): anything
+    // else the owner put there (a second name of another file) root neither uses nor gives him.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink != 1
+        || opened.st_size != 0 || (opened.st_uid != owner && opened.st_uid != 0)) {
+        ::close(fd);
+        *why = OwnersPlaceText(HomeOf(owner) + '/' + kOwnersPlace, NotOwnersAloneText());
+        return TTry::Failed;
+    }
+    if (opened.st_uid != owner)
+        (void)::fchown(fd, owner, gid_t(-1));
+    const TTry outcome =
+        Lock(fd, opened, HomeOf(owner) + '/' + kOwnersPlace + '/' + name, held, why);
+    if (outcome == TTry::Held)
+        (void)::futimens(*held, nullptr);
+    return outcome == TTry::ReadLocked ? TTry::Busy : outcome;
+}
+
 // One try for the turn of the file written, by one who may write it.
 TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy links, int* held,
              int* second, QString* why)
@@ -773,6 +1007,19 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     if (::faccessat(AT_FDCWD, found == 0 ? written.constData() : folder.constData(), W_OK,
                     AT_EACCESS) != 0)
         return failed(errno);
+    // Where the turn is its owner's, the owner is the one who makes the file: it is made (empty)
+    // first, so that every writer who looks at it takes the turn of one owner.
+    if (found != 0 && TurnInOwnersHome(writers.folder, false, writers.target)) {
+        const int made = ::open(written.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (made < 0 && errno != EEXIST)
+            return failed(errno);
+        if (made >= 0)
+            ::close(made);
+        return TTry::Again;
+    }
+    if (const auto owner = TurnInOwnersHome(writers.folder, found == 0, writers.target))
+        return TryInOwnersHome(written, writers, *owner, held, why);
     if (TurnOnFile(writers.folder))
         return TryInStickyFolder(folder, written, lock, links, writers, held, second, why);
     return TryLockFile(folder, lock, writers, false, held, why);
@@ -833,19 +1080,53 @@ TWriteTurn::~TWriteTurn()
     }
 }
 
+namespace {
+
+// What a writer of the file locks for his turn: its lock file, and in a folder with the sticky bit
+// whose file's owner has no home the file itself as well (file; else empty).
+struct TTurnFiles {
+    QByteArray lock;
+    QByteArray file;
+};
+
+TTurnFiles TurnFilesOf(const QString& fileName, TLinkPolicy links)
+{
+    const QString writtenName = WrittenName(fileName, links);
+    const QByteArray written = QFile::encodeName(writtenName);
+    struct stat folder {};
+    if (::stat(QFile::encodeName(QFileInfo(writtenName).absolutePath()).constData(), &folder) != 0)
+        return {LockNameOf(writtenName), QByteArray()};
+    struct stat target {};
+    const bool found = (links == TLinkPolicy::Refuse ? ::lstat(written.constData(), &target)
+                                                     : ::stat(written.constData(), &target))
+                       == 0;
+    if (const auto owner = TurnInOwnersHome(folder, found, target))
+        return {HomeOf(*owner) + '/' + kOwnersPlace + '/' + OwnersLockName(folder, written), written};
+    return {LockNameOf(writtenName), TurnOnFile(folder) ? written : QByteArray()};
+}
+
+} // namespace
+
 QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)
 {
-    return QFile::decodeName(LockNameOf(WrittenName(fileName, links)));
+    return QFile::decodeName(TurnFilesOf(fileName, links).lock);
 }
 
 QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
 {
-    // Where the file itself is a turn, each write that passed it shows on the file (a new one
-    // under its name).
-    const QString written = WrittenName(fileName, links);
-    struct stat folder {};
-    if (::stat(QFile::encodeName(QFileInfo(written).absolutePath()).constData(), &folder) == 0
-        && TurnOnFile(folder))
-        return MarkOf(LockNameOf(written)) + '/' + MarkOf(QFile::encodeName(written));
-    return MarkOf(LockNameOf(written));
+    // In a folder with the sticky bit each write that passed the turn shows on the file as well
+    // (a new one under its name).
+    const TTurnFiles turn = TurnFilesOf(fileName, links);
+    if (!turn.file.isEmpty())
+        return MarkOf(turn.lock) + '/' + MarkOf(turn.file);
+    return MarkOf(turn.lock);
+}
+
+bool TWriteTurn::HolderMoving(const QString& fileName, TLinkPolicy links)
+{
+    const TTurnFiles turn = TurnFilesOf(fileName, links);
+    pid_t holder = HolderOf(turn.lock);
+    if (holder == 0 && !turn.file.isEmpty())
+        holder = HolderOf(turn.file);
+    return holder > 0 && Runs(holder);
 }

@@ -1,7 +1,13 @@
 #pragma once
+// docs/write-turn.md tells in two tables who takes the turn in which kind of folder, what stands
+// under the lock file's name and what each writer does.
+//
 // The turn to write one file, which every writer of that file takes, whichever user it runs as and
 // whatever its environment: a write lock of an open file description (F_OFD_SETLK, F_WRLCK) on
-// ".<name>.tavrinol-turn" beside the file. The lock file, once made, stays beside the file, so that
+// ".<name>.tavrinol-turn" beside the file, and in a folder with the sticky bit (/tmp), where only
+// the file's owner and root may replace it, on a lock file in its owner's home when the user
+// database gives him one ("<home>/.tavrinol-turns", his alone), so that nobody else may take or
+// hold it there. The holder names his process on a byte beyond (HolderMoving). The lock file, once made, stays beside the file, so that
 // a turn only opens, judges and locks it (the name is checked after the lock, so a writer that
 // locked a lock file taken away meanwhile tries again). Only those who may write the file may open
 // it: its owner, the file's group when that group may write the file, and everybody when everybody
@@ -17,7 +23,8 @@
 // not open (made before the file was opened to more writers), of one name or more, stays until its
 // owner's next turn opens it to them, and he waits as for a held turn: only one who may open it can
 // tell whether a writer holds it. In a folder where anybody may make files and only their owner
-// remove them (/tmp), where another user may put a name under the lock file's first (which then
+// remove them (/tmp), for a file whose owner the user database gives no home (an id without an
+// account), where another user may put a name under the lock file's first (which then
 // stays) and take it away at any time, and one who may read the file may read-lock it, the file's
 // writers take the lock file wherever it is a writer's (a writer's, once made, stays there) and the
 // file's own write lock (made empty when missing) unless only read locks keep it out; each looks at
@@ -54,6 +61,10 @@ public:
     // sticky bit the file itself as well) now (empty: nothing); it changes each time the turn
     // passes with a write, and each time it passes at all where the lock file is taken.
     static QByteArray HolderMark(const QString& fileName, TLinkPolicy links);
+    // Whether the turn is held by a process that runs (not stopped, not ended): one that is only
+    // slow (a write whose flush takes seconds on a busy disk or a stick). False where the holder
+    // is not known (a writer of an earlier version, another program's lock).
+    static bool HolderMoving(const QString& fileName, TLinkPolicy links);
 
 private:
     int m_fd = -1;

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -575,10 +576,13 @@ int WriteAsUser(uid_t uid, const QString& file)
     });
 }
 
-// The lock file of file, as its writers name it.
+// The lock file beside file, as the tests' users (whom the user database gives no home) name it
+// in every folder.
 QByteArray LockOf(const QString& file)
 {
-    return QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+    const QFileInfo info(file);
+    return QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                             + QStringLiteral(".tavrinol-turn"));
 }
 
 // A new file of user uid (of kGroup) holding k=0 in [S], with the permissions mode: 0 when made.
@@ -1464,7 +1468,23 @@ TEST_F(IniFileTest, InAFolderOfAllRootTakesAwayNoNameAWriterHolds)
     const QByteArray lock = LockOf(file);
     ASSERT_EQ(WriteAsUser(64001, file), 0);
     ASSERT_EQ(::unlink(QFile::encodeName(file).constData()), 0);
-    THeldAtOpen root(lock, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1; });
+    // Root as an account the user database gives no home (bound so in his own mount namespace),
+    // so that his turn is the one beside the file, as for the owner.
+    QFile database(QStringLiteral("/etc/passwd"));
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+    QByteArray others = "root:x:0:0:root::/bin/sh\n";
+    for (const QByteArray& line : database.readAll().split('\n'))
+        others += line.startsWith("root:") ? QByteArray() : line + '\n';
+    const QByteArray users = QFile::encodeName(Path("passwd"));
+    QFile copy(QFile::decodeName(users));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(others) == others.size());
+    copy.close();
+    THeldAtOpen root(lock, [&] {
+        const bool bound = ::unshare(CLONE_NEWNS) == 0
+                           && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                           && ::mount(users.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0;
+        return bound && TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1;
+    });
     if (!root.Valid())
         GTEST_SKIP() << "no fanotify here to hold a writer at his open";
     ASSERT_TRUE(root.Held());
@@ -1472,6 +1492,99 @@ TEST_F(IniFileTest, InAFolderOfAllRootTakesAwayNoNameAWriterHolds)
     const auto read = Stopped(ReaderAsUser(file));
     const auto owner = Stopped(TurnHolderAsUser(64001, file));
     EXPECT_EQ(root.Ended(), 0) << "two writers held the turn at once";
+}
+
+// Runs body as user uid (of kGroup, umask 002) in a process of its own whose user database also
+// gives uid the home `home` (a copy of it bound over it in the process's own mount namespace), so
+// that uid has a place of his own: its exit code, 2 where that could not be set up.
+int AsUserWithHome(uid_t uid, const QString& home, const std::function<int()>& body)
+{
+    const QByteArray users = QFile::encodeName(home + QStringLiteral(".passwd"));
+    QFile copy(users);
+    QFile database(QStringLiteral("/etc/passwd"));
+    if (!database.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)
+        || copy.write(database.readAll() + "owner:x:" + QByteArray::number(uid) + ':'
+                      + QByteArray::number(uid) + "::" + QFile::encodeName(home) + ":/bin/sh\n")
+               < 0)
+        return 2;
+    copy.close();
+    if (!QDir().mkpath(home) || ::chown(QFile::encodeName(home).constData(), uid, uid) != 0
+        || ::chmod(QFile::encodeName(home).constData(), 0700) != 0)
+        return 2;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool bound = ::unshare(CLONE_NEWNS) == 0
+                           && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                           && ::mount(users.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0;
+        ::_exit(bound && BecomeUser(uid, true) ? body() : 2);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+               ? WEXITSTATUS(status)
+               : 2;
+}
+
+// In a folder where anybody may make files (/tmp), only a file's owner (and root) may replace it,
+// as each write does: the turn of a file whose owner has a home is his alone. A stranger who may
+// only read the file and puts any name under the lock file's beside it before the owner's first
+// write (a file closed to others, one open to all, a folder, a link, a named pipe), and holds a
+// read lock on the file, keeps none of the owner's writes waiting: all 50 are written at once.
+TEST_F(IniFileTest, InAFolderOfAllNoStrangersNameNorLockHoldsTheOwnersWrites)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString folder = SharedFolder(QStringLiteral("shared"), 01777);
+    const QString home = Path("home");
+    if (AsUserWithHome(64001, home, [] { return 0; }) == 2)
+        GTEST_SKIP() << "no mount namespace here to give the owner a home in the user database";
+    enum class TPlanted { Closed, Open, Folder, Link, Pipe };
+    for (const TPlanted kind : {TPlanted::Closed, TPlanted::Open, TPlanted::Folder, TPlanted::Link, TPlanted::Pipe}) {
+        SCOPED_TRACE(int(kind));
+        const QString file = folder + QStringLiteral("/ANLAGE%1_Default.set").arg(int(kind));
+        const QByteArray beside = QFile::encodeName(folder + QStringLiteral("/.ANLAGE%1_Default.set.tavrinol-turn").arg(int(kind)));
+        ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+        ASSERT_EQ(AsUser(64010, false,
+                         [&] {
+                             switch (kind) {
+                             case TPlanted::Closed:
+                             case TPlanted::Open: {
+                                 const mode_t mode = kind == TPlanted::Open ? 0666 : 0600;
+                                 const int fd = ::open(beside.constData(), O_RDWR | O_CREAT | O_EXCL, mode);
+                                 return fd >= 0 && ::fchmod(fd, mode) == 0 ? ::close(fd) : 1;
+                             }
+                             case TPlanted::Folder:
+                                 return ::mkdir(beside.constData(), 0755);
+                             case TPlanted::Link:
+                                 return ::symlink("/etc/passwd", beside.constData());
+                             case TPlanted::Pipe:
+                                 return ::mkfifo(beside.constData(), 0666);
+                             }
+                             return 1;
+                         }),
+                  0);
+        const auto read = Stopped(ReaderAsUser(file));
+        constexpr int kKeys = 50;
+        const int written = AsUserWithHome(64001, home, [&] {
+            TIniFile ini(file);
+            int inTurn = 0;
+            for (int k = 0; k < kKeys; ++k) {
+                ini.WriteInteger("S", QStringLiteral("K%1").arg(k), k);
+                inTurn += ini.UpdateFile() == TIniFile::TSave::Written;
+            }
+            TIniFile::DropWaiting();
+            return inTurn;
+        });
+        EXPECT_EQ(written, kKeys) << "the stranger's name and read lock kept the owner's writes waiting";
+        EXPECT_EQ(TIniFile(file).ReadInteger("S", QStringLiteral("K%1").arg(kKeys - 1), -1), kKeys - 1);
+        struct stat left {};
+        ASSERT_EQ(::lstat(beside.constData(), &left), 0);
+        EXPECT_EQ(left.st_uid, 64010u) << "the stranger's name stays as he put it";
+    }
+    // The owner's place: his alone, as he made it.
+    struct stat place {};
+    ASSERT_EQ(::lstat(QFile::encodeName(home + QStringLiteral("/.tavrinol-turns")).constData(), &place), 0);
+    EXPECT_EQ(place.st_uid, 64001u);
+    EXPECT_EQ(place.st_mode & 07777, 0700u);
 }
 
 // A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root
@@ -1910,6 +2023,46 @@ TEST_F(IniFileTest, WaitingWritesEndAsTheSameWritesMadeInTurn)
     EXPECT_EQ(TIniFile(Path("held.ini")).ReadInteger("A", "k", 0), 9);
 }
 
+// Writes that wait for a held turn cost what they add, not what waits already, and a new reader
+// of the file what it reads (the file and what waits): with 1 000 and with 10 000 keys waiting,
+// in one section and in a section each. Counted in lines and keys looked at, not timed.
+TEST_F(IniFileTest, WaitingWritesCostWhatTheyAddAndAReaderWhatItReads)
+{
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    for (const bool sectionEach : {false, true}) {
+        for (const int waiting : {1000, 10000}) {
+            SCOPED_TRACE(testing::Message() << waiting << (sectionEach ? " sections" : " keys"));
+            const QString name = QStringLiteral("w%1%2.ini").arg(waiting).arg(sectionEach);
+            Put(name, "[A]\r\nk=1\r\n");
+            const QString file = Path(name);
+            const TStoppedTurnHolder holder(file);
+            ASSERT_TRUE(holder.Held());
+            const auto section = [&](int k) {
+                return sectionEach ? QStringLiteral("S%1").arg(k) : QStringLiteral("S");
+            };
+            TIniFile settings(file); // as the program's settings, written again and again
+            for (int k = 0; k < waiting; ++k) {
+                settings.WriteInteger(section(k), QStringLiteral("K%1").arg(k), k);
+                ASSERT_EQ(settings.UpdateFile(), TIniFile::TSave::Waiting);
+            }
+            constexpr qint64 kWrite = 100; // a write of one key, whatever waits
+            qint64 before = TIniFile::WorkDone();
+            settings.WriteInteger(section(waiting), QStringLiteral("K%1").arg(waiting), waiting);
+            ASSERT_EQ(settings.UpdateFile(), TIniFile::TSave::Waiting);
+            EXPECT_LE(TIniFile::WorkDone() - before, kWrite) << "a write behind the waiting ones";
+            before = TIniFile::WorkDone();
+            TIniFile reader(file);
+            EXPECT_LE(TIniFile::WorkDone() - before, 8 * qint64(waiting)) << "a new reader";
+            EXPECT_EQ(reader.ReadInteger(section(waiting), QStringLiteral("K%1").arg(waiting), -1), waiting);
+            before = TIniFile::WorkDone();
+            reader.WriteInteger(section(0), QStringLiteral("K0"), -1);
+            ASSERT_EQ(reader.UpdateFile(), TIniFile::TSave::Waiting);
+            EXPECT_LE(TIniFile::WorkDone() - before, kWrite) << "the reader's write";
+            TIniFile::DropWaiting();
+        }
+    }
+}
+
 // A waiting write that fails once its turn comes (here its name became a link, which the write
 // refuses) is told at once, once, as a failed write is; the link stays.
 TEST_F(IniFileTest, AWaitingWriteThatFailsIsToldOnce)
@@ -2004,16 +2157,60 @@ TEST_F(IniFileTest, TheEndsWaitEndsWhileTheTurnStillPasses)
     EXPECT_EQ(::waitpid(holder, nullptr, WNOHANG), 0) << "the wait lasted as long as the holder";
 }
 
-// In a folder where anybody may make files the file itself is the turn: the end's wait sees the
-// turn pass there while its writers keep writing the file, and waits for them.
+// The end's wait goes on behind a holder whose turn is still moving, a process that runs and is
+// only slow (a write whose flush takes seconds on a stick): here one that lets go after 4 s. A
+// holder that is stopped is given up once the turn has not passed for the stall the end allows.
+TEST_F(IniFileTest, TheEndWaitsForAHolderThatRunsButNotForOneThatIsStopped)
+{
+    Put("slow.ini", "[A]\r\nk=1\r\n");
+    const QString file = Path("slow.ini");
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "slow");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+            const char held = turn.Held() ? 1 : 0;
+            (void)::write(ready[1], &held, 1);
+            if (stopped)
+                ::raise(SIGSTOP);
+            else
+                ::sleep(4);
+            ::_exit(0);
+        }
+        const auto stop = Stopped(holder);
+        char held = 0;
+        ASSERT_EQ(::read(ready[0], &held, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ASSERT_EQ(held, 1);
+        TIniFile ini(file);
+        ini.WriteInteger("A", "k", stopped ? 3 : 2);
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_EQ(TIniFile::WriteWaiting(), !stopped);
+        if (stopped)
+            EXPECT_LT(waited.elapsed(), TIniFile::kEndCapMs / 2) << "waited for a stopped holder";
+        else
+            EXPECT_EQ(TIniFile(file).ReadInteger("A", "k", 0), 2);
+        TIniFile::DropWaiting();
+    }
+}
+
+// In a folder where anybody may make files, a file whose owner the user database gives no home
+// (the tests' users) has itself as a turn beside its lock file: the end's wait sees the turn pass
+// there while its writers keep writing the file, and waits for them.
 TEST_F(IniFileTest, InAFolderOfAllTheEndsWaitSeesTheTurnPassOnTheFile)
 {
-    ASSERT_TRUE(QDir().mkpath(Path("shared")));
-    ASSERT_EQ(::chmod(QFile::encodeName(Path("shared")).constData(), 01777), 0);
-    Put("shared/busy.ini", "[A]\r\nk=0\r\n");
-    const QString file = Path("shared/busy.ini");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const QString file = SharedFile(QStringLiteral("shared"), 01777);
     const QByteArray name = QFile::encodeName(file);
-    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t writer = ::fork();
@@ -2021,6 +2218,8 @@ TEST_F(IniFileTest, InAFolderOfAllTheEndsWaitSeesTheTurnPassOnTheFile)
     if (writer == 0) {
         // Writes the file anew every 5 ms for 0.6 s, each new one locked before its rename and
         // the one before let go after it, so that the turn is never free meanwhile.
+        if (!BecomeUser(64001, true))
+            ::_exit(1);
         const QByteArray next = name + ".next";
         struct flock whole {};
         whole.l_type = F_WRLCK;
@@ -2046,14 +2245,22 @@ TEST_F(IniFileTest, InAFolderOfAllTheEndsWaitSeesTheTurnPassOnTheFile)
     const bool began = ::read(ready[0], &started, 1) == 1;
     ::close(ready[0]);
     ASSERT_TRUE(began);
-    TIniFile ini(file);
-    ini.WriteInteger("B", "j", 1);
-    ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
-    EXPECT_TRUE(TIniFile::WriteWaiting(200)) << "the end's wait gave up while the file was written";
+    EXPECT_EQ(AsUser(64001, true,
+                     [&] {
+                         TIniFile ini(file);
+                         ini.WriteInteger("B", "j", 1);
+                         if (ini.UpdateFile() != TIniFile::TSave::Waiting)
+                             return 1;
+                         return TIniFile::WriteWaiting(200) ? 0 : 3;
+                     }),
+              0)
+        << "1: not waiting, 3: the end's wait gave up while the file was written";
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Get("shared/busy.ini"), QByteArray("[A]\r\nk=119\r\n[B]\r\nj=1\r\n"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("[A]\r\nk=119\r\n[B]\r\nj=1\r\n"));
 }
 
 // Erasing most sections of a file, among them both of one name, leaves the others as they

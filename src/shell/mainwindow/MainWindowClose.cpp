@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/VendorLibrary.h"
+#include "shell/mainwindow/NotSavedNote.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 #include "shell/tools/CompileCommand.h"
@@ -37,23 +38,34 @@ const QString kDirectories = QStringLiteral("DIRECTORIES");
 constexpr int kCloseDelayMs = 1000;
 
 // Writes the settings that wait for their file's turn, as long as the turn passes from writer
-// to writer. What a writer that does not let go (stopped, hung) keeps from being written is
-// named: the person may try again or end without it (the default, taken where nobody can
-// answer); at an end on a signal it is told on standard error.
+// to writer or its holder runs. What a writer that does not let go (stopped, hung) keeps from
+// being written is named: the person may try again or end without it (the default, taken where
+// nobody can answer). At an end on a signal nobody is asked, and a logout may end the program
+// while it waits: what waits is noted first for the person's next start (NotSavedNote.h), the
+// note follows the wait, and what is left is told on standard error as well.
 void WriteWaitingSettings(bool ask)
 {
-    while (!TIniFile::WriteWaiting()) {
+    const auto waitingLines = [] {
         QStringList lines;
         for (const TIniFile::TWaitingWrite& write : TIniFile::WaitingWrites())
             lines << ShownName(QDir::toNativeSeparators(write.fileName))
                          + Lang3Q(": ", ": ", " : ") + write.reason;
+        return lines;
+    };
+    const bool noted = !ask && !TIniFile::WaitingWrites().empty();
+    if (noted)
+        NoteNotSaved(waitingLines());
+    while (!TIniFile::WriteWaiting()) {
+        const QStringList lines = waitingLines();
         if (!ask) {
             const QString notSaved =
                 Lang3Q("nicht gespeichert", "not saved", "non enregistré");
             for (const QString& line : lines)
                 std::fprintf(stderr, "tavrinol40: %s (%s)\n", qPrintable(line),
                              qPrintable(notSaved));
-            break;
+            NoteNotSaved(lines);
+            TIniFile::DropWaiting();
+            return;
         }
         const QString question =
             Lang3Q("Diese Einstellungen wurden nicht gespeichert:\n\n%1\n\nNoch einmal "
@@ -66,6 +78,8 @@ void WriteWaitingSettings(bool ask)
         if (MessageDlg(question, mtWarning, mbYesNo, 0, mrNo) != mrYes)
             break;
     }
+    if (noted)
+        NoteNotSaved({});
     TIniFile::DropWaiting();
 }
 

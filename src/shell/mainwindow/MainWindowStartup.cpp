@@ -13,6 +13,7 @@
 #include "shell/Composition.h"
 #include "shell/boardview/BoardView.h"
 #include "components/core/CoreComponents.h"
+#include "shell/mainwindow/NotSavedNote.h"
 #include "shell/mainwindow/ProgressWindow.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/palette/PaletteCategories.h"
@@ -491,6 +492,7 @@ void TForm1::FormShow()
         // Only the front panel shows; the editor's window stays hidden.
         hide();
         StartSimulation();
+        ShowNotSavedNotes();
         return;
     }
 
@@ -530,6 +532,7 @@ void TForm1::FormShow()
         m_help->CheckForUpdate();
     if (m_runRequested)
         StartSimulationKey();
+    ShowNotSavedNotes();
 }
 
 void TForm1::ApplyGridOptions()

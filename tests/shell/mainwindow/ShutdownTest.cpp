@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/RunNoticeWindows.h"
+#include "platform/SystemFolders.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <csignal>
@@ -282,6 +284,38 @@ TEST_F(ShutdownTest, EndOnSignalAsksNothingAndLeavesTheProjectFile)
         EXPECT_EQ(reader.MainBoard()->CircuitItems().size(), 2 * items);  // both gates
         EXPECT_TRUE(TIniFile(Quorin()).ValueExists(QStringLiteral("HAUPTFENSTER"), QStringLiteral("W")));
     }
+}
+
+// At an end on a signal (a logout) nobody is asked: settings that a writer who does not let go
+// keeps waiting are noted, and the next start shows them in a box that waits for nobody and
+// takes the note away.
+TEST_F(ShutdownTest, WhatASignalsEndCouldNotWriteIsShownAtTheNextStart)
+{
+    SetSystemFolderRoot(dir.filePath(QStringLiteral("config")));
+    const auto restore = qScopeGuard([] { SetSystemFolderRoot(QString()); });
+    WriteFile(QStringLiteral("SPRACHE.INI"), "[Sprache]\r\nSprache=1\r\n");
+    TForm1& f = Window(false);
+    TStoppedTurnHolder holder(Quorin());
+    ASSERT_TRUE(holder.Held());
+    f.EndOnSignal();
+    EXPECT_TRUE(messages.Requests().empty()) << "asked at the end on a signal";
+    holder.End();
+    form.reset();
+    Ctx().Ending = false; // the next start, a program of its own
+
+    messages.Clear();
+    TForm1& next = Make();
+    next.show();
+    next.FormShow();
+    for (QDeadlineTimer deadline(5000); messages.Requests().empty() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    const TMessageRequest& shown = messages.Requests()[0];
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("When the program last ended"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QDir::toNativeSeparators(Quorin()))) << shown.text.toStdString();
+    EXPECT_EQ(shown.buttons, mbOK);
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("config"))).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "the note stays";
 }
 
 // A signal taken up while a run is being prepared ends the program after that run has

@@ -1,0 +1,64 @@
+#include "shell/mainwindow/NotSavedNote.h"
+
+#include "platform/Context.h"
+#include "platform/FileIO.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemFolders.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString kNotePrefix = QStringLiteral("not-saved-");
+// A note is a few lines; more than this is no note of ours.
+constexpr qint64 kMaxNoteBytes = 64 * 1024;
+constexpr int kMaxNotes = 16;
+
+QString NoteName()
+{
+    return QDir(WindowsFolder()).filePath(kNotePrefix + QString::number(::getpid())
+                                          + QStringLiteral(".txt"));
+}
+
+} // namespace
+
+void NoteNotSaved(const QStringList& lines)
+{
+    if (lines.isEmpty()) {
+        QFile::remove(NoteName());
+        return;
+    }
+    QString error;
+    if (!WriteWholeFile(NoteName(), lines.join(u'\n').toUtf8() + '\n', &error))
+        std::fprintf(stderr, "tavrinol40: %s\n", qPrintable(error));
+}
+
+void ShowNotSavedNotes()
+{
+    const QDir folder(WindowsFolder());
+    const QStringList names =
+        folder.entryList({kNotePrefix + u'*'}, QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);
+    QStringList lines;
+    for (const QString& name : names.mid(0, kMaxNotes)) {
+        QByteArray bytes;
+        QString error;
+        if (ReadWholeFile(folder.filePath(name), kMaxNoteBytes, &bytes, &error))
+            lines << QString::fromUtf8(bytes).trimmed();
+        QFile::remove(folder.filePath(name));
+    }
+    lines.removeAll(QString());
+    if (lines.isEmpty())
+        return;
+    MessageBoxAfterStep(Lang3Q("Als das Programm das letzte Mal beendet wurde (etwa beim "
+                               "Abmelden), wurden diese Einstellungen nicht gespeichert:\n\n%1",
+                               "When the program last ended (at a logout, say), these settings "
+                               "were not saved:\n\n%1",
+                               "Lors de la dernière fin du programme (à une déconnexion, par "
+                               "exemple), ces réglages n'ont pas été enregistrés :\n\n%1")
+                            .arg(lines.join(u'\n')),
+                        QString(), mtWarning);
+}
