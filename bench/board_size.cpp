@@ -3,11 +3,11 @@
 // read, wire normalisation), then every item is selected, copied and pasted onto the board
 // (the paste is timed; the copy and taking the pasted items out again are not), dragged
 // (wires detached, moved, normalised again) and deleted; last, the gates are added one by one
-// to an empty board. Prints the time of each phase and its growth per tenfold size. The
-// layouts of GateBoards.h: short wires from gate to gate, and long buses, where every net runs
-// down to a row of its own below all gates and back up (long wires crossing many others), the
-// same written in the opposite order, the same in shuffled order, and turned a quarter (long
-// lanes right to bus columns).
+// to an empty board. Prints the time of each phase and its growth per tenfold size, and the
+// open's peak memory. The layouts of GateBoards.h: short wires from gate to gate, and long
+// buses, where every net runs down to a row of its own below all gates and back up (long wires
+// crossing many others), the same written in the opposite order, the same in shuffled order,
+// and turned a quarter (long lanes right to bus columns).
 //
 // A phase that took longer than the budget (--budget=<seconds>, default 60) stops the larger
 // sizes, so that a slow build still reports the sizes it can do.
@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,12 +109,53 @@ TTime operator+(TTime a, TTime b)
     return TTime{a.Wall + b.Wall, a.Cpu + b.Cpu};
 }
 
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 where it cannot be read.
+long StatusKb(const char* key)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long kb = 0;
+    const size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
+            kb = std::atol(line + length + 1);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb;
+}
+
+// The memory a phase takes at its peak: the resident size's high-water mark, set back to the
+// present size (freed memory handed back first) when the phase starts, over that size. -1
+// where the system does not let the mark be set back.
+class TPeakMemory {
+public:
+    TPeakMemory()
+    {
+        malloc_trim(0);
+        std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+        m_valid = f && std::fputs("5", f) >= 0;
+        if (f)
+            m_valid = std::fclose(f) == 0 && m_valid;
+        m_before = StatusKb("VmRSS");
+    }
+    double Mb() const { return m_valid ? double(StatusKb("VmHWM") - m_before) / 1024 : -1; }
+
+private:
+    long m_before = 0;
+    bool m_valid = false;
+};
+
 struct TRow {
     int Size = 0;
     size_t StoredSegments = 0;
     size_t Segments = 0;
     int Misfed = 0;  // gate inputs the opened board does not feed from the gate before
     TTime Read, Normalise, SelectAll, Paste, Drag, Delete, Add;
+    double OpenMb = 0;  // the open's peak memory over what the process held before it
     TTime Open() const { return Read + Normalise; }
 };
 
@@ -123,6 +165,7 @@ TRow Measure(int n, TLayout layout)
     row.Size = n;
     QByteArray data = SavedBoard(n, layout);
     TPlatine board;
+    const TPeakMemory memory;
     TClock t;
     {
         QBuffer buffer(&data);
@@ -139,6 +182,7 @@ TRow Measure(int n, TLayout layout)
     board.NormaliseAllWires();
     board.SelectAll(false);
     row.Normalise = Since(t);
+    row.OpenMb = memory.Mb();
     for (const auto& item : board.CircuitItems()) {
         const auto* s = dynamic_cast<const TSegment*>(item.get());
         row.Segments += s && !s->Owner;
@@ -216,6 +260,7 @@ void RunLayout(TLayout layout, const std::vector<int>& sizes, double budget)
                                   row.Drag, row.Delete, row.Add})
             std::printf(" %8.4f (%6.4f)", time.Wall, time.Cpu);
         std::printf("\n");
+        std::printf("%6d gates: the open's peak memory %.1f MB\n", row.Size, row.OpenMb);
         std::fflush(stdout);
         if (row.Open().Wall > budget || row.Paste.Wall > budget || row.Drag.Wall > budget
             || row.Delete.Wall > budget) {

@@ -364,8 +364,13 @@ public:
     // nearest where two are), or none.
     std::optional<QPoint> PinEndAt(QPoint boardPoint);
     bool WireEndAt(QPoint boardPoint) { return PinEndAt(boardPoint).has_value(); }
-    // Where a wire drawn at the point goes: the connection point of the pin caught there, else
-    // the nearest grid point.
+    // Where a wire end belongs to a pin: on the pin's line, from its wire end (within 10 board
+    // units of the connection point) to the body, and in the half of the body beside it, within
+    // 10 board units of the pin's row. A block-symbol component's or macro block's pin segment.
+    static TRect PinZone(const TSegment& pinSegment);
+    // Where a wire drawn at the point goes: the connection point of the pin whose zone holds
+    // the point, or else the grid point nearest to it (the nearest connection point where two
+    // zones do); otherwise that grid point.
     QPoint WirePointAt(QPoint boardPoint);
     // A wire segment (not a pin's) that ends at the point or passes through it.
     TSegment* WireAt(QPoint boardPoint) const;
@@ -377,13 +382,21 @@ public:
     // Each coordinate rounded to the nearest multiple of the grid step, halves to even.
     QPoint SnapToGrid(QPoint p) const;
     void AddWire(QPoint p1, QPoint p2);
-    // A wire end that nothing else meets and that lies on a pin's wire end (PinEndAt) but not
-    // on its connection point is joined to that point by one leg, or two around a corner,
-    // where they meet nothing else; otherwise it stays open. Returns the legs added and the
-    // pin segments they reach, not yet normalised. The wires are normalised as a project is opened (NormaliseAllWires) and
-    // after a wire is drawn or a selection dragged (JoinWireEndsToPins).
-    std::vector<TSegment*> JoinOpenEndsToPins();
-    void JoinWireEndsToPins();
+    // Joins wire ends to pins where they are drawn or dragged: an end that `wanted` names,
+    // that nothing else meets (no other end there, inside no segment) and that lies in a pin's
+    // zone (PinZone; the nearest pin's, as WirePointAt finds it) off its connection point goes
+    // on to that point along the pin's row (across to the row first where it lies beside it),
+    // unless those legs would meet anything but the end's wire and what ends at the connection
+    // point: then it stays open. Each leg is added as a drawn wire (AddWire). The open does not
+    // join: a stored file's wires load as stored.
+    using TWantedEnd = std::function<bool(QPoint end, const TSegment& wire, const TSegment& pin)>;
+    struct TPinJoins {
+        int Joined = 0;                  // ends joined
+        std::vector<TSegment*> Refused;  // the pin segments of the ends left open
+    };
+    TPinJoins JoinWireEndsToPins(const TWantedEnd& wanted);
+    // The one notice that wire ends lying on these pins were left open.
+    void TellEndsLeftOpen(const std::vector<TSegment*>& pins);
     void NormaliseAllWires();
     static bool SegmentsTouch(const TSegment& a, const TSegment& b);
     // Appends to the work list the unselected segments that touch each of the segments (each

@@ -1,7 +1,8 @@
 // Wire normalisation. After every change of wires the affected segments are normalised so that connectivity follows from end-point equality alone: touching
 // collinear pieces merge, a segment with another segment's end in its interior is split there,
 // junction dots mark points where three or more ends meet, and pins with a wire ending on
-// their pin segment are marked connected.
+// their pin segment are marked connected. A wire end drawn or dragged onto a pin's line, or
+// into the body beside the pin, goes on to the pin.
 #include "core/board/Platine.h"
 
 #include "core/board/FlagGuard.h"
@@ -9,12 +10,15 @@
 #include "core/board/WireRuns.h"
 #include "core/circuit/Segment.h"
 #include "core/model/Iobt.h"
+#include "platform/Context.h"
+#include "platform/MessageBox.h"
 #include "platform/Types.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <span>
 #include <unordered_set>
 
@@ -189,7 +193,7 @@ void TPlatine::AddWire(QPoint p1, QPoint p2)
     MarkConnectedPins();
 }
 
-// --- Wire ends beside pins ------------------------------------------------------------------
+// --- Wire ends on pins ------------------------------------------------------------------------
 
 namespace {
 
@@ -211,110 +215,189 @@ bool MeetsOnlyAt(const TSegment& s, const TSegment& leg, QPoint at)
            && other != legOther && !Inside(leg, other) && !Inside(s, legOther);
 }
 
+// The pins' zones (TPlatine::PinZone) by the row of the connection point and then by left
+// edge: the zone that holds a point, as TPlatine::WirePointAt chooses it, in the logarithm of
+// the number of pins.
+class TPinZones {
+public:
+    explicit TPinZones(const std::vector<std::unique_ptr<TBauteil>>& items)
+    {
+        for (const auto& item : items) {
+            auto* s = dynamic_cast<TSegment*>(item.get());
+            if (!s || !s->IsPinSegment())
+                continue;
+            const TRect zone = TPlatine::PinZone(*s);
+            m_zones.push_back({zone, s, uint32_t(m_zones.size())});
+            m_widest = std::max(m_widest, zone.Width());
+        }
+        std::sort(m_zones.begin(), m_zones.end(), [](const TZone& a, const TZone& b) {
+            return std::pair(a.Pin->Y1, a.Zone.Left) < std::pair(b.Pin->Y1, b.Zone.Left);
+        });
+    }
+    bool Empty() const { return m_zones.empty(); }
+    // The pin segment whose zone holds p: the nearest connection point, the first pin in
+    // board order where two are as near; nullptr for none.
+    TSegment* At(QPoint p) const
+    {
+        const TZone* found = nullptr;
+        int32_t nearest = 0;
+        const auto byRow = [](const TZone& z, int32_t y) { return z.Pin->Y1 < y; };
+        auto row = std::lower_bound(m_zones.begin(), m_zones.end(),
+                                    p.y() - TSegment::kPinCatch, byRow);
+        while (row != m_zones.end() && row->Pin->Y1 <= p.y() + TSegment::kPinCatch) {
+            const int32_t y = row->Pin->Y1;
+            const auto rowEnd = std::partition_point(
+                row, m_zones.end(), [y](const TZone& z) { return z.Pin->Y1 == y; });
+            // The zones of the row that begin at p or before, back to the widest zone's width.
+            auto z = std::partition_point(row, rowEnd,
+                                          [&p](const TZone& z) { return z.Zone.Left <= p.x(); });
+            while (z != row && (z - 1)->Zone.Left > p.x() - m_widest) {
+                --z;
+                if (!z->Zone.Contains(p))
+                    continue;
+                const int32_t distance =
+                    std::max(std::abs(z->Pin->X1 - p.x()), std::abs(y - p.y()));
+                if (!found || distance < nearest
+                    || (distance == nearest && z->Order < found->Order)) {
+                    found = &*z;
+                    nearest = distance;
+                }
+            }
+            row = rowEnd;
+        }
+        return found ? found->Pin : nullptr;
+    }
+
+private:
+    struct TZone {
+        TRect Zone;
+        TSegment* Pin;
+        uint32_t Order;  // in board order
+    };
+    std::vector<TZone> m_zones;
+    int32_t m_widest = 0;
+};
+
 } // namespace
 
-std::vector<TSegment*> TPlatine::JoinOpenEndsToPins()
+TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
 {
+    TPinJoins result;
+    // The wanted ends that lie in a pin's zone, off its connection point.
+    struct TEnd {
+        QPoint At;
+        TSegment* Wire;
+        TSegment* Pin;
+    };
+    std::vector<TEnd> ends;
     std::vector<TSegment*> segments;
-    std::vector<TSegment*> pins;
-    for (const auto& item : m_items) {
-        if (auto* s = dynamic_cast<TSegment*>(item.get())) {
+    {
+        const TPinZones zones(m_items);
+        if (zones.Empty())
+            return result;
+        for (const auto& item : m_items) {
+            auto* s = dynamic_cast<TSegment*>(item.get());
+            if (!s)
+                continue;
             segments.push_back(s);
             if (s->IsPinSegment())
-                pins.push_back(s);
-        }
-    }
-    if (pins.empty())
-        return {};
-    const TWireIndex index(segments, TWireIndex::Full);
-    // The open ends of wires: those no other segment shares or holds inside, by row, then
-    // column.
-    struct TOpenEnd {
-        QPoint at;
-        TSegment* wire;
-        TSegment* pin = nullptr;  // the nearest pin that catches it
-        int32_t distance = 0;
-    };
-    std::vector<TOpenEnd> ends;
-    std::vector<uint32_t> found;
-    for (TSegment* s : segments) {
-        if (s->IsPinSegment())
-            continue;
-        for (const QPoint end : {StartOf(*s), EndOf(*s)}) {
-            found.clear();
-            index.CollectContaining(end, found);
-            if (index.EndsAt(end) == 1 && found.empty())
-                ends.push_back({end, s});
-        }
-    }
-    const auto byRow = [](const TOpenEnd& a, const TOpenEnd& b) {
-        return std::pair(a.at.y(), a.at.x()) < std::pair(b.at.y(), b.at.x());
-    };
-    std::sort(ends.begin(), ends.end(), byRow);
-    // Each pin's catch, row by row: an end it holds goes to the nearest pin, to the first in
-    // board order where two are as near, as a press there does (PinEndAt).
-    constexpr int32_t catchHalf = TSegment::kPinCatch;
-    for (TSegment* pin : pins) {
-        const QPoint p = StartOf(*pin);
-        for (int32_t y = p.y() - catchHalf; y <= p.y() + catchHalf; ++y) {
-            TOpenEnd probe{QPoint(p.x() - catchHalf, y), nullptr};
-            for (auto it = std::lower_bound(ends.begin(), ends.end(), probe, byRow);
-                 it != ends.end() && it->at.y() == y && it->at.x() <= p.x() + catchHalf; ++it) {
-                const int32_t distance = std::max(std::abs(it->at.x() - p.x()), std::abs(y - p.y()));
-                if (!it->pin || distance < it->distance) {
-                    it->pin = pin;
-                    it->distance = distance;
-                }
+                continue;
+            for (const QPoint end : {StartOf(*s), EndOf(*s)}) {
+                TSegment* pin = zones.At(end);
+                if (pin && end != StartOf(*pin) && wanted(end, *s, *pin))
+                    ends.push_back({end, s, pin});
             }
         }
     }
-    // Each end so caught is joined to the pin's connection point by a leg, or two around a
-    // corner that carries on the wire's own direction first, where they meet nothing else:
-    // otherwise it stays open, as its pin shows.
-    std::vector<TSegment*> added;
-    std::vector<uint32_t> met;
-    for (const TOpenEnd& end : ends) {
-        if (!end.pin)
-            continue;
-        const QPoint from = end.at, to = StartOf(*end.pin);
-        const QPoint corner = end.wire->IsVertical() ? QPoint(from.x(), to.y())
-                                                     : QPoint(to.x(), from.y());
-        std::array<std::pair<QPoint, QPoint>, 2> legs{{{from, corner}, {corner, to}}};
-        bool free = true;
-        for (const auto& [a, b] : legs) {
-            if (a == b)
-                continue;
-            TSegment leg;
-            SetLeg(leg, a, b);
+    if (ends.empty())
+        return result;
+    // Only now, and only for those ends, the lookup that tells what else they and their legs
+    // meet. The legs decided are entered in it, so that a later end's legs see them.
+    std::vector<std::pair<QPoint, QPoint>> legs;
+    {
+        TWireIndex index(segments, TWireIndex::Full);
+        std::vector<std::unique_ptr<TSegment>> planned;
+        std::vector<uint32_t> met;
+        for (const TEnd& end : ends) {
+            const QPoint from = end.At, to = StartOf(*end.Pin);
+            // An end that meets something is no open end; a wire that reaches the pin already
+            // is joined to it.
             met.clear();
-            index.CollectTouching(leg, met);
-            free = free && std::all_of(met.begin(), met.end(), [&](uint32_t key) {
-                const TSegment& s = *index.At(key);
-                return (&s == end.wire && MeetsOnlyAt(s, leg, from))
-                       || ((StartOf(s) == to || EndOf(s) == to) && MeetsOnlyAt(s, leg, to));
-            });
+            index.CollectContaining(from, met);
+            if (index.EndsAt(from) != 1 || !met.empty() || StartOf(*end.Wire) == to
+                || EndOf(*end.Wire) == to || Inside(*end.Wire, to))
+                continue;
+            // Across to the pin's row where the end lies beside it, then along the row.
+            const QPoint corner(from.x(), to.y());
+            const std::array<std::pair<QPoint, QPoint>, 2> path{{{from, corner}, {corner, to}}};
+            bool free = true;
+            for (const auto& [a, b] : path) {
+                if (a == b)
+                    continue;
+                TSegment leg;
+                SetLeg(leg, a, b);
+                met.clear();
+                index.CollectTouching(leg, met);
+                free = free && std::all_of(met.begin(), met.end(), [&](uint32_t key) {
+                    const TSegment& s = *index.At(key);
+                    return (&s == end.Wire && MeetsOnlyAt(s, leg, from))
+                           || ((StartOf(s) == to || EndOf(s) == to) && MeetsOnlyAt(s, leg, to));
+                });
+            }
+            if (!free) {
+                AddUnique(result.Refused, end.Pin);
+                continue;
+            }
+            for (const auto& [a, b] : path) {
+                if (a == b)
+                    continue;
+                planned.push_back(std::make_unique<TSegment>());
+                SetLeg(*planned.back(), a, b);
+                index.Append(planned.back().get());
+                legs.emplace_back(a, b);
+            }
+            ++result.Joined;
         }
-        if (!free)
-            continue;
-        for (const auto& [a, b] : legs)
-            if (a != b)
-                added.push_back(AddSegment(a, b));
-        added.push_back(end.pin);
     }
-    return added;
+    for (const auto& [a, b] : legs)
+        AddWire(a, b);
+    return result;
 }
 
-void TPlatine::JoinWireEndsToPins()
+void TPlatine::TellEndsLeftOpen(const std::vector<TSegment*>& pins)
 {
-    TWorkListScope scope(m_wireWork);
-    const std::vector<TSegment*> joined = JoinOpenEndsToPins();
-    if (joined.empty())
+    if (pins.empty())
         return;
-    CollectTouching(joined, true);
-    MergeWires();
-    SplitWires();
-    UpdateJunctionDots();
-    MarkConnectedPins();
+    QStringList names;
+    for (const TSegment* s : pins) {
+        const TBauteilPin* pin = s->Pin();
+        QString name = pin ? pin->Name() : QString();
+        while (name.startsWith(QLatin1Char('|')) || name.startsWith(QLatin1Char('/')))
+            name.remove(0, 1);
+        const TIOBauteil& owner = *s->Owner;
+        const QString component = owner.Prefix().isEmpty() ? owner.GetLabel() : owner.Designator();
+        names << (component + QLatin1Char(' ') + name).trimmed();
+    }
+    const QString list = names.join(QStringLiteral(", "));
+    const QString text =
+        pins.size() == 1
+            ? Lang3Q("Das Leitungsende auf dem Anschluss %1 wurde nicht verbunden: zwischen ihm "
+                     "und dem Ende des Anschlusses liegt eine andere Leitung. Es bleibt offen.",
+                     "The wire end on pin %1 was not connected: another wire lies between it "
+                     "and the pin's end. It stays open.",
+                     "L'extrémité de ligne sur la broche %1 n'a pas été reliée : une autre "
+                     "ligne se trouve entre elle et l'extrémité de la broche. Elle reste "
+                     "ouverte.")
+            : Lang3Q("Die Leitungsenden auf den Anschlüssen %1 wurden nicht verbunden: zwischen "
+                     "ihnen und den Enden der Anschlüsse liegen andere Leitungen. Sie bleiben "
+                     "offen.",
+                     "The wire ends on pins %1 were not connected: other wires lie between "
+                     "them and the pins' ends. They stay open.",
+                     "Les extrémités de ligne sur les broches %1 n'ont pas été reliées : "
+                     "d'autres lignes se trouvent entre elles et les extrémités des broches. "
+                     "Elles restent ouvertes.");
+    MessageBoxText(text.arg(list), Lang3Q("Verbindungen", "Connect", "Connecter"), mbOK,
+                   mtInformation);
 }
 
 // --- Normalisation entry points --------------------------------------------------------------
@@ -336,7 +419,6 @@ void TPlatine::NormaliseAllWires()
     {
         TFlagGuard noPaint(m_noPaint, true);
         wasNoPaint = noPaint.Old();
-        JoinOpenEndsToPins();
         TWorkListScope scope(m_wireWork);
         m_wireWork.reserve(m_items.size());
         for (const auto& item : m_items) {

@@ -5,6 +5,7 @@
 #include "core/board/WireIndex.h"
 #include "core/circuit/Segment.h"
 #include "core/editing/BoardEditor.h"
+#include "core/model/Iobt.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -190,9 +191,18 @@ void TSelectTool::EndDrag(int button)
     RubberBandActive = false;
     if (button == kLeftButton) {
         board.NormaliseSelectedWires();
-        board.JoinWireEndsToPins();
-    }
-    else if (button == kRightButton)
+        // Ends of moved wires that came to lie on a pin's line or in the body beside it, and
+        // wire ends a moved pin came to lie over, go on to the pin.
+        if (Moved || e.Mode == kModePlacing) {
+            const TPlatine::TPinJoins joins = board.JoinWireEndsToPins(
+                [](QPoint, const TSegment& wire, const TSegment& pin) {
+                    return wire.Selected || pin.Owner->Selected;
+                });
+            if (joins.Joined > 0)
+                board.NormaliseSelectedWires();
+            board.TellEndsLeftOpen(joins.Refused);
+        }
+    } else if (button == kRightButton)
         board.DeleteSelection();
     Moved = false;
     bool editHardware = false;

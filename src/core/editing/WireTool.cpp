@@ -53,9 +53,16 @@ void TWireTool::WireClick(int x, int y, int button)
         if (corner != WireStart) {
             // The leg reaches where the user clicked and something is there to connect to: a
             // pin's connection point itself, or a wire.
-            const bool connects = corner == target
+            bool connects = corner == target
                 && (board.PinEndAt(corner) == corner || board.WireAt(corner));
             board.AddWire(WireStart, corner);
+            // A leg that ends on a pin's line, or in the body beside the pin, goes on to the
+            // pin, whichever way it came; where it cannot, its end stays open and the person
+            // is told.
+            const TPlatine::TPinJoins joins = board.JoinWireEndsToPins(
+                [corner](QPoint end, const TSegment&, const TSegment&) { return end == corner; });
+            board.TellEndsLeftOpen(joins.Refused);
+            connects = connects || joins.Joined > 0;
             if (connects) {
                 EndWire();
                 EndedByClick = true;
@@ -90,8 +97,6 @@ void TWireTool::EndWire()
     TempLine.reset();
     m_editor.Dragging = false;
     m_editor.ReleaseCursor();
-    // An end left on a pin's wire end, beside a pin off the grid, goes on to the pin.
-    m_editor.Board.JoinWireEndsToPins();
 }
 
 void TWireTool::UpdateWirePreview(int x, int y)

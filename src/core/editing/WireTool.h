@@ -1,7 +1,8 @@
 #pragma once
 // Wiring mode: wires are drawn leg by leg from grid point to grid point, each leg horizontal or
-// vertical; a point on a pin's wire end stands for the pin's connection point. The crosshair
-// marks the point a leg would go to.
+// vertical; a point on a pin's line or in the body beside it stands for the pin's connection
+// point, and a leg that ends there goes on to it. The crosshair marks the point a leg would go
+// to.
 
 #include "core/editing/EditingTypes.h"
 
@@ -22,8 +23,9 @@ public:
 
     // A click at the screen point (x, y): the left button starts a wire or ends a leg, the
     // right button ends the wire, or leaves wiring mode when none is in progress. A leg that
-    // ends on a pin's connection point or on another wire finishes the wire there; a wire
-    // that began at a pin in select mode then returns to select mode.
+    // ends on a pin (its connection point, its line or the body beside it) or on another wire
+    // finishes the wire there; a wire that began at a pin in select mode then returns to
+    // select mode.
     void WireClick(int x, int y, int button);
     // Ends the wire in progress; the legs drawn so far stay.
     void EndWire();

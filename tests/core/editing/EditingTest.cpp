@@ -45,6 +45,24 @@ protected:
         return QPoint(c->Body.Left + 20, c->Body.Top + 20);
     }
 
+    // Moves one component by delta as a drag of it alone does, and leaves nothing selected.
+    static void MoveComponent(TPlatine& b, TIOBauteil* c, QPoint delta)
+    {
+        b.SelectAll(false);
+        b.SelectObject(c, true);
+        b.MoveSelectionBy(delta, b.GetItemsBounds(true));
+        b.SelectAll(false);
+    }
+
+    // A click as the mouse makes it: moved to the point, pressed and released there (one pixel
+    // per board unit).
+    static void Click(TBoardEditor& e, QPoint p, int button = kLeftButton)
+    {
+        e.Move(0, p.x(), p.y(), p);
+        e.Press(button, 0, p.x(), p.y());
+        e.Release(button, 0, p.x(), p.y());
+    }
+
     TSegment* WireAt(int x1, int y1)
     {
         for (TSegment* s : ItemsOf<TSegment>(board)) {
@@ -261,22 +279,16 @@ TEST_F(EditingTest, RubberLineJoinsOnlyTheDraggedPin)
         TPlatine b;
         TBoardEditor e{b};
         e.View.SetZoom(15.875);
-        auto moveBy = [&b](TIOBauteil* item, QPoint delta) {
-            b.SelectAll(false);
-            b.SelectObject(item, true);
-            b.MoveSelectionBy(delta, b.GetItemsBounds(true));
-            b.SelectAll(false);
-        };
         TTestAnd* source = Add<TTestAnd>(b);
         auto* recorder = Add<TBTGraf>(b);
-        moveBy(recorder, QPoint(720, 200));
+        MoveComponent(b, recorder, QPoint(720, 200));
         const TBauteilPin& in = *recorder->Inputs[2];
         const TBauteilPin& out = *source->Outputs[0];
         TTestAnd* neighbour = nullptr;
         if (c.neighbour) {
             neighbour = Add<TTestAnd>(b);
             const TBauteilPin& its = *neighbour->Outputs[0];
-            moveBy(neighbour, QPoint(in.X, in.Y + 60) - QPoint(its.X, its.Y));
+            MoveComponent(b, neighbour, QPoint(in.X, in.Y + 60) - QPoint(its.X, its.Y));
         }
         b.AddWire(QPoint(out.X, out.Y), QPoint(600, out.Y));
         b.AddWire(QPoint(600, out.Y), QPoint(600, in.Y));
@@ -496,14 +508,8 @@ TEST_F(EditingTest, AWireDrawnOntoAPinEndsOnItOrStaysOpen)
             TTestAnd* source = Add<TTestAnd>(b);
             TIOBauteil* sink = t.recorder ? static_cast<TIOBauteil*>(Add<TBTGraf>(b))
                                           : Add<TTestAnd>(b);
-            auto moveBy = [&b](TIOBauteil* c, QPoint delta) {
-                b.SelectAll(false);
-                b.SelectObject(c, true);
-                b.MoveSelectionBy(delta, b.GetItemsBounds(true));
-            };
-            moveBy(source, QPoint(20, 20));
-            moveBy(sink, QPoint(720, 0));
-            b.SelectAll(false);
+            MoveComponent(b, source, QPoint(20, 20));
+            MoveComponent(b, sink, QPoint(720, 0));
             const TBauteilPin& out = *source->Outputs[0];
             const TBauteilPin& in = *sink->Inputs[size_t(t.input)];
             const QPoint from(out.X, out.Y), to(in.X, in.Y);
@@ -513,18 +519,13 @@ TEST_F(EditingTest, AWireDrawnOntoAPinEndsOnItOrStaysOpen)
 
             // As the mouse does it: a press on the output's end (as far beside it as the drop
             // lies beside the input) starts the wire, two corners, a click on the input.
-            auto click = [&e](QPoint p) {
-                e.Move(0, p.x(), p.y(), p);
-                e.Press(kLeftButton, 0, p.x(), p.y());
-                e.Release(kLeftButton, 0, p.x(), p.y());
-            };
             const QPoint startAt = from + (d.connects ? d.offset : QPoint());
-            click(startAt);
+            Click(e, startAt);
             ASSERT_EQ(e.Mode, kModeWiring);
             EXPECT_EQ(e.WireTool.WireStart, from);
-            click(QPoint(700, from.y()));
-            click(QPoint(700, to.y()));
-            click(to + d.offset);
+            Click(e, QPoint(700, from.y()));
+            Click(e, QPoint(700, to.y()));
+            Click(e, to + d.offset);
 
             // Ended on the pin, the wire is done; dropped beside it, the wire goes on, and its
             // end stays where it was put, apart from the pin.
@@ -546,81 +547,36 @@ TEST_F(EditingTest, AWireDrawnOntoAPinEndsOnItOrStaysOpen)
             b.EndSimulation();
         }
     }
-
-    // A recorder a stored project placed off the grid: a leg that ends on a grid point near
-    // its pin but not on it goes on, and the click on the pin itself finishes it there.
-    TTestAnd* source = Add<TTestAnd>(board);
-    auto* recorder = Add<TBTGraf>(board);
-    board.SelectAll(false);
-    board.SelectObject(recorder, true);
-    board.MoveSelectionBy(QPoint(720, 8), board.GetItemsBounds(true));
-    board.SelectAll(false);
-    const TBauteilPin& in = *recorder->Inputs[2];
-    const QPoint to(in.X, in.Y);
-    ASSERT_EQ(to, QPoint(980, 428));
-    auto click = [this](QPoint p) {
-        editor.Move(0, p.x(), p.y(), p);
-        editor.Press(kLeftButton, 0, p.x(), p.y());
-    };
-    click(QPoint(source->Outputs[0]->X, source->Outputs[0]->Y));
-    click(QPoint(700, source->Outputs[0]->Y));
-    click(QPoint(700, 420));
-    click(to - QPoint(0, 14));  // the grid point (980, 420), 8 above the pin
-    EXPECT_TRUE(editor.Dragging);
-    EXPECT_FALSE(in.Connected);
-    click(to);
-    EXPECT_FALSE(editor.Dragging);
-    EXPECT_TRUE(in.Connected);
-    board.StartSimulation();
-    EXPECT_EQ(in.Source(), source->Outputs[0].get());
-    board.EndSimulation();
 }
 
 // A recorder a stored project placed off the grid, and a wire end on the grid point 8 beside
-// one of its pins, on the pin's wire end: as the project is opened, where the person leaves a
-// wire he draws, or where a drag brings the pin, the end goes on to the pin, which records.
-TEST_F(EditingTest, AWireEndBesideAPinOffTheGridGoesOnToThePin)
+// one of its pins, on the pin's wire end: where the person ends a leg he draws, or where a drag
+// brings the pin, the end goes on to the pin, which records. A stored file's end there loads
+// as the file holds it.
+TEST_F(EditingTest, AWireEndBesideAPinOffTheGridGoesOnToThePinWhereDrawn)
 {
-    enum TWay { Opened, Drawn, Dragged };
-    for (const TWay way : {Opened, Drawn, Dragged}) {
+    enum TWay { Drawn, Dragged, Opened };
+    for (const TWay way : {Drawn, Dragged, Opened}) {
         SCOPED_TRACE(int(way));
         TPlatine b;
         TBoardEditor e{b};
         e.View.SetZoom(15.875);  // one pixel per board unit
         TTestAnd* source = Add<TTestAnd>(b);
         auto* recorder = Add<TBTGraf>(b);
-        auto moveBy = [&b](TIOBauteil* c, QPoint delta) {
-            b.SelectAll(false);
-            b.SelectObject(c, true);
-            b.MoveSelectionBy(delta, b.GetItemsBounds(true));
-            b.SelectAll(false);
-        };
-        moveBy(source, QPoint(20, 20));
-        moveBy(recorder, QPoint(720, way == Dragged ? 48 : 8));
+        MoveComponent(b, source, QPoint(20, 20));
+        MoveComponent(b, recorder, QPoint(720, way == Dragged ? 48 : 8));
         const TBauteilPin& out = *source->Outputs[0];
         const TBauteilPin& in = *recorder->Inputs[2];
         const QPoint from(out.X, out.Y);
         ASSERT_EQ(from, QPoint(460, 380));
         switch (way) {
-        case Opened:  // the pieces as a file holds them, then what opening does
-            b.AddSegment(from, QPoint(700, 380));
-            b.AddSegment(QPoint(700, 380), QPoint(700, 420));
-            b.AddSegment(QPoint(700, 420), QPoint(980, 420));
-            ASSERT_EQ(QPoint(in.X, in.Y), QPoint(980, 428));
-            b.NormaliseAllWires();
-            break;
         case Drawn: {
-            auto click = [&e](QPoint p, int button) {
-                e.Move(0, p.x(), p.y(), p);
-                e.Press(button, 0, p.x(), p.y());
-                e.Release(button, 0, p.x(), p.y());
-            };
-            click(from, kLeftButton);
-            click(QPoint(700, 380), kLeftButton);
-            click(QPoint(700, 420), kLeftButton);
-            click(QPoint(980, 414), kLeftButton);  // the leg ends at (980, 420)
-            ASSERT_TRUE(e.Dragging);
-            click(QPoint(980, 414), kRightButton);  // and the person stops there
+            Click(e, from);
+            Click(e, QPoint(700, 380));
+            Click(e, QPoint(700, 420));
+            ASSERT_EQ(QPoint(in.X, in.Y), QPoint(980, 428));
+            Click(e, QPoint(980, 414));  // the leg ends at (980, 420), and the wire with it
+            EXPECT_FALSE(e.Dragging);
             break;
         }
         case Dragged: {
@@ -634,11 +590,144 @@ TEST_F(EditingTest, AWireEndBesideAPinOffTheGridGoesOnToThePin)
             ASSERT_EQ(QPoint(in.X, in.Y), QPoint(980, 388));
             break;
         }
+        case Opened:  // the pieces as a file holds them, then what opening does
+            b.AddSegment(from, QPoint(700, 380));
+            b.AddSegment(QPoint(700, 380), QPoint(700, 420));
+            b.AddSegment(QPoint(700, 420), QPoint(980, 420));
+            b.NormaliseAllWires();
+            EXPECT_EQ(ItemsOf<TSegment>(b).size() - PinSegments(b).size(), 3u);
+            EXPECT_FALSE(in.Connected);
+            continue;
         }
         EXPECT_TRUE(in.Connected) << "the end beside the pin does not reach it";
         b.StartSimulation();
         EXPECT_EQ(in.Source(), &out);
         b.EndSimulation();
+    }
+}
+
+// A wire dropped on a pin: on the pin's line between its end and the body, or in the body
+// beside the pin, from above, from below or along the pin's row. The wire ends on the pin, as
+// its name shows, and the run feeds the input from the output.
+TEST_F(EditingTest, AWireDroppedOnAPinsLineJoinsThePin)
+{
+    struct TTarget {
+        const char* name;
+        bool recorder;  // the Y(t) recorder's E1, else a gate
+        bool output;    // the gate's output, a pin on the right
+    };
+    const TTarget targets[] = {{"recorder E1", true, false}, {"gate input", false, false},
+                               {"gate output", false, true}};
+    enum TApproach { Above, Below, Along };
+    // Where the last click falls, from the pin's end towards its body (40 away) and off the
+    // pin's row: on the line, and into the body.
+    const QPoint drops[] = {{6, 0}, {16, -4}, {26, 6}, {36, 0}, {55, -7}, {80, 3}};
+    for (const TTarget& t : targets) {
+        for (const TApproach approach : {Above, Below, Along}) {
+            for (const QPoint drop : drops) {
+                SCOPED_TRACE(QStringLiteral("%1, approach %2, drop (%3, %4)")
+                                 .arg(QLatin1String(t.name))
+                                 .arg(int(approach))
+                                 .arg(drop.x())
+                                 .arg(drop.y())
+                                 .toStdString());
+                TPlatine b;
+                TBoardEditor e{b};
+                e.View.SetZoom(15.875);  // one pixel per board unit
+                TIOBauteil* target = t.recorder ? static_cast<TIOBauteil*>(Add<TBTGraf>(b))
+                                                : Add<TTestAnd>(b);
+                TTestAnd* far = Add<TTestAnd>(b);
+                MoveComponent(b, target, QPoint(720, 400));
+                // The other end: an output left of the target, or an input right of it; above
+                // it, or below it when the wire comes from below.
+                MoveComponent(b, far, QPoint(t.output ? 1400 : 0, approach == Below ? 1000 : 0));
+                const TBauteilPin& pin = t.recorder ? *target->Inputs[2]
+                                         : t.output ? *target->Outputs[0]
+                                                    : *target->Inputs[0];
+                const TBauteilPin& other = t.output ? *far->Inputs[0] : *far->Outputs[0];
+                const QPoint end(pin.X, pin.Y), start(other.X, other.Y);
+                const int inward = t.output ? -1 : 1;  // from the pin's end to its body
+                const QPoint at = end + QPoint(inward * drop.x(), drop.y());
+                const QPoint column = b.SnapToGrid(at);
+                const QPoint corner = approach == Along ? end - QPoint(inward * 100, 0)
+                                      : approach == Above ? QPoint(column.x(), end.y() - 200)
+                                                          : QPoint(column.x(), end.y() + 200);
+                e.ChangeMode(kModeWiring);
+                Click(e, start);
+                Click(e, QPoint(corner.x(), start.y()));
+                Click(e, corner);
+                ASSERT_TRUE(e.Dragging);
+                Click(e, at);
+
+                EXPECT_FALSE(e.Dragging) << "the wire goes on";
+                EXPECT_TRUE(pin.Connected);
+                EXPECT_TRUE(other.Connected);
+                b.StartSimulation();
+                EXPECT_EQ((t.output ? other : pin).Source(), t.output ? &pin : &other);
+                b.EndSimulation();
+            }
+        }
+    }
+}
+
+// Where the way along the pin's line to its end is taken (here by the end of another wire
+// that lies on the line), the dropped end stays open, the wire goes on, and the person is told.
+TEST_F(EditingTest, AWireEndThatCannotGoOnToItsPinStaysOpenAndIsTold)
+{
+    TTestAnd* gate = Add<TTestAnd>(board);
+    TTestAnd* source = Add<TTestAnd>(board);
+    MoveComponent(board, source, QPoint(-200, -200));
+    const TBauteilPin& in = *gate->Inputs[0];
+    const QPoint end(in.X, in.Y);
+    ASSERT_EQ(end, QPoint(260, 340));
+    board.AddWire(QPoint(280, 200), QPoint(280, 340));  // ends on the line, 20 from its end
+    ASSERT_FALSE(in.Connected);
+
+    TScopedMessageResponder messages;
+    editor.ChangeMode(kModeWiring);
+    Click(editor, QPoint(source->Outputs[0]->X, source->Outputs[0]->Y));
+    Click(editor, QPoint(300, 160));
+    // On the line at the body, 40 from its end: the way there passes (280, 340).
+    Click(editor, QPoint(300, 338));
+    EXPECT_TRUE(editor.Dragging);
+    EXPECT_FALSE(in.Connected);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_EQ(messages.Requests()[0].text,
+              QStringLiteral("Das Leitungsende auf dem Anschluss G1 E0 wurde nicht verbunden: "
+                             "zwischen ihm und dem Ende des Anschlusses liegt eine andere Leitung. "
+                             "Es bleibt offen."));
+    bool endOpen = false;
+    for (TSegment* s : ItemsOf<TSegment>(board))
+        endOpen = endOpen || (!s->Owner && QPoint(s->X2, s->Y2) == QPoint(300, 340));
+    EXPECT_TRUE(endOpen);
+}
+
+// A stored wire end on a pin's line loads as the file holds it, open; once the person drags
+// the wire or the component so that the end lies on the line again, it goes on to the pin.
+TEST_F(EditingTest, AStoredEndOnAPinsLineJoinsWhenTheWireOrTheComponentIsDragged)
+{
+    for (const bool dragWire : {true, false}) {
+        SCOPED_TRACE(dragWire ? "the wire dragged" : "the gate dragged");
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);  // one pixel per board unit
+        TTestAnd* gate = Add<TTestAnd>(b);
+        const TBauteilPin& in = *gate->Inputs[0];
+        ASSERT_EQ(QPoint(in.X, in.Y), QPoint(260, 340));
+        TSegment* wire = b.AddSegment(QPoint(280, 100), QPoint(280, 340));
+        b.NormaliseAllWires();
+        b.SelectAll(false);
+        ASSERT_FALSE(in.Connected);
+
+        // The wire 20 to the right, its end at the body; or the gate 20 to the left.
+        const QPoint from = dragWire ? QPoint(280, 200) : QPoint(gate->Body.Left + 20, 320);
+        const QPoint to = from + QPoint(dragWire ? 20 : -20, 0);
+        e.Move(0, from.x(), from.y(), from);
+        e.Press(kLeftButton, 0, from.x(), from.y());
+        ASSERT_TRUE(dragWire ? wire->Selected : gate->Selected);
+        e.Move(0, to.x(), to.y(), to);
+        e.Release(kLeftButton, 0, to.x(), to.y());
+        EXPECT_TRUE(in.Connected);
     }
 }
 
