@@ -57,6 +57,13 @@ QStringList HotkeyActions()
             QStringLiteral("= TB+"), QStringLiteral("= TB-")};
 }
 
+// A file the person chose while the circuit started a recording is neither loaded nor saved;
+// `text` (%1: the file's name) tells him why.
+void TellRecordingRuns(const QString& file, const QString& text)
+{
+    MessageDlg(text.arg(QFileInfo(file).fileName()), mtInformation, mbOK);
+}
+
 int ClampInt(Extended v)
 {
     return int(std::clamp<int64_t>(RoundHalfEven(v), INT32_MIN / 2, INT32_MAX / 2));
@@ -401,6 +408,7 @@ void TFPGraf::SetRunning(bool on)
 
 void TFPGraf::ClearRecording()
 {
+    ++RecordingsBegun;
     for (auto& c : Channels)
         c.clear();
     for (auto& curve : Chart->Curves)
@@ -521,9 +529,28 @@ void TFPGraf::Command(int tag)
     case cmZoomAll: ZoomAll(); break;
     case cmPrint: Chart->PrintPreview(); break;
     case cmSave: {
+        const int64_t chosen = RecordingsBegun;
         const QString file = AskRecorderFile(this, true, filter, QStringLiteral("GRF"));
+        if (file.isEmpty())
+            break;
+        // The circuit may start a recording while the file is chosen: one that runs is not
+        // saved half-way, and one made meanwhile only when the person agrees.
+        if (WaitsForRecording(tag)) {
+            TellRecordingRuns(file, Lang3Q("„%1“ wurde nicht gespeichert: eine Aufnahme läuft.",
+                                           "\"%1\" was not saved: a recording is running.",
+                                           "« %1 » n'a pas été enregistré : un enregistrement est en cours."));
+            break;
+        }
+        if (!SavesShownContent(file, RecordingsBegun != chosen,
+                               Lang3Q("Die Aufnahme hat sich geändert, während die Datei gewählt wurde.\n"
+                                      "Die jetzt gezeigte Aufnahme als „%1“ speichern?",
+                                      "The recording changed while the file was being chosen.\n"
+                                      "Save the recording shown now as \"%1\"?",
+                                      "L'enregistrement a changé pendant le choix du fichier.\n"
+                                      "Enregistrer l'enregistrement affiché maintenant sous « %1 » ?")))
+            break;
         QString error;
-        if (!file.isEmpty() && !SaveGRF(file, &error))
+        if (!SaveGRF(file, &error))
             MessageDlg(error, mtError, mbOK);
         break;
     }
@@ -533,11 +560,9 @@ void TFPGraf::Command(int tag)
         // person is told why his file did not come.
         if (WaitsForRecording(tag)) {
             if (!file.isEmpty())
-                MessageDlg(Lang3Q("„%1“ wurde nicht geladen: eine Aufnahme läuft.",
-                                  "\"%1\" was not loaded: a recording is running.",
-                                  "« %1 » n'a pas été chargé : un enregistrement est en cours.")
-                               .arg(QFileInfo(file).fileName()),
-                           mtInformation, mbOK);
+                TellRecordingRuns(file, Lang3Q("„%1“ wurde nicht geladen: eine Aufnahme läuft.",
+                                               "\"%1\" was not loaded: a recording is running.",
+                                               "« %1 » n'a pas été chargé : un enregistrement est en cours."));
             break;
         }
         QString error, notice;
