@@ -45,6 +45,8 @@ QString EstFilter()
     return Lang3Q("Einstellungen (*.EST)", "Settings (*.EST)", "Réglages (*.EST)");
 }
 
+} // namespace
+
 void SetPanelColor(QWidget& window, int32_t color)
 {
     FPState().DesignPanelColor = color;
@@ -52,8 +54,6 @@ void SetPanelColor(QWidget& window, int32_t color)
     pal.setColor(QPalette::Window, TColorToQColor(color));
     window.setPalette(pal);
 }
-
-} // namespace
 
 std::function<void(const QString&)>& EstLoadHook()
 {

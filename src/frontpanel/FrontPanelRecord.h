@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 
+class QWidget;
+
 // Options of the front-panel window that the project and the settings files store.
 struct TFrontPanelOptions {
     // Tool buttons shown in run mode.
@@ -54,6 +56,9 @@ Extended PrintScaleForZoom(int32_t zoom);
 // The component state file of a project (ComponentStateFileName), with '/' separators and
 // the path resolved as the file system spells it.
 QString StateFileName(const QString& projectFile);
+
+// The front panel's colour: the pages' background (DesignPanelColor) and the window's.
+void SetPanelColor(QWidget& window, int32_t color);
 
 // The settings-list element loads settings files through this hook (the window installs
 // it) with EstKeepWindow set, so that the window keeps its place, size and state.

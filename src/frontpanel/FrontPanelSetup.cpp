@@ -4,11 +4,12 @@
 
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
-#include "platform/Colors.h"
+#include "frontpanel/FrontPanelRecord.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ShownValue.h"
 #include "ui/WidgetHelpers.h"
 #include "widgets/PlainText.h"
 #include "widgets/SpeedButton.h"
@@ -85,71 +86,60 @@ void TFrontplatte::EditProperties()
     TDefault_Dlg& dlg = Default_Dlg(m_title, 5400);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
 
-    QString title = m_title;
+    // A settings file loaded while the dialog stands (a browser's pick in a settings list) may
+    // change the options: the rows are bound to the window's own fields and write back only
+    // what the person changed, and the values taken apart are taken only when he changed them.
     const int tab = TabControl1->currentIndex();
-    QString tabCaption = TabControl1->tabText(tab);
-    int32_t color = FPState().DesignPanelColor;
-    QString iconFile = m_iconFile;
-    TFrontPanelOptions options = m_options;
-    bool showHints = m_showHints;
-    int32_t toolbarMode = m_toolbarMode;
-    QString helpFile = m_helpFile;
-    int32_t publishMode = m_publishMode;
-    int32_t refresh = m_webRefreshSeconds;
+    TShown<QString> tabCaption(TabControl1->tabText(tab));
+    TShown<int32_t> color(FPState().DesignPanelColor);
+    TShown<QString> iconFile(m_iconFile);
+    TShown<int32_t> publishMode(m_publishMode);
     const QString config = Tr("Konfiguration") + QStringLiteral(": ");
 
     sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddEditProp(Tr("Titel"), title, 0, 180);
-    sheet.AddEditProp(Tr("Name"), tabCaption, 0, 180);
-    sheet.AddColorProp(Tr("Farbe"), color);
-    sheet.AddFileProp(QStringLiteral("Icon"), iconFile, 0, 180, QStringLiteral("Icons (*.ico)|*.ico"),
+    sheet.AddEditProp(Tr("Titel"), m_title, 0, 180);
+    sheet.AddEditProp(Tr("Name"), tabCaption.Value, 0, 180);
+    sheet.AddColorProp(Tr("Farbe"), color.Value);
+    sheet.AddFileProp(QStringLiteral("Icon"), iconFile.Value, 0, 180, QStringLiteral("Icons (*.ico)|*.ico"),
                       QStringLiteral(".ICO"));
-    sheet.AddCheckProp(Tr("Letzte Einstellung merken"), options.AutoSave);
-    sheet.AddCheckProp(Tr("Kleine Titelzeile"), options.ToolTitel);
-    sheet.AddCheckProp(Tr("Hinweistexte anzeigen"), showHints);
+    sheet.AddCheckProp(Tr("Letzte Einstellung merken"), m_options.AutoSave);
+    sheet.AddCheckProp(Tr("Kleine Titelzeile"), m_options.ToolTitel);
+    sheet.AddCheckProp(Tr("Hinweistexte anzeigen"), m_showHints);
     sheet.AddCaptionProp(Tr("Laufzeit-Optionen"));
-    sheet.AddComboProp(Tr("Werkzeugleiste"), toolbarMode,
+    sheet.AddComboProp(Tr("Werkzeugleiste"), m_toolbarMode,
                        {Tr("Offen"), QStringLiteral("Auto"), Tr("Geschlossen")}, 180);
-    sheet.AddCheckProp(Tr("Einstellungen laden"), options.OpenBtn);
-    sheet.AddCheckProp(Tr("Einstellungen speichern"), options.SaveBtn);
+    sheet.AddCheckProp(Tr("Einstellungen laden"), m_options.OpenBtn);
+    sheet.AddCheckProp(Tr("Einstellungen speichern"), m_options.SaveBtn);
     if (EditLayout())
-        sheet.AddCheckProp(config + Tr("Frontplatte"), options.DlgBtn);
-    sheet.AddCheckProp(config + Tr("Anwendung"), options.InternalBtn);
-    sheet.AddCheckProp(config + Tr("Hardware"), options.HWBtn);
-    sheet.AddCheckProp(Tr("Hinweistexte ein-/ausschaltbar"), options.HintBtn);
-    sheet.AddCheckProp(Tr("Drucken"), options.PrintBtn);
-    sheet.AddCheckProp(Tr("Zwischenablage"), options.CopyBtn);
-    sheet.AddCheckProp(Tr("Hilfe"), options.HelpBtn);
-    sheet.AddFileProp(Tr("Datei") + QStringLiteral(" [") + Tr("Hilfe") + u']', helpFile, 0, 180,
+        sheet.AddCheckProp(config + Tr("Frontplatte"), m_options.DlgBtn);
+    sheet.AddCheckProp(config + Tr("Anwendung"), m_options.InternalBtn);
+    sheet.AddCheckProp(config + Tr("Hardware"), m_options.HWBtn);
+    sheet.AddCheckProp(Tr("Hinweistexte ein-/ausschaltbar"), m_options.HintBtn);
+    sheet.AddCheckProp(Tr("Drucken"), m_options.PrintBtn);
+    sheet.AddCheckProp(Tr("Zwischenablage"), m_options.CopyBtn);
+    sheet.AddCheckProp(Tr("Hilfe"), m_options.HelpBtn);
+    sheet.AddFileProp(Tr("Datei") + QStringLiteral(" [") + Tr("Hilfe") + u']', m_helpFile, 0, 180,
                       HelpFileFilter(), QString());
-    sheet.AddCheckProp(Tr("Grösse einstellbar"), options.Skalierbar);
-    sheet.AddCheckProp(Tr("Vollbild"), options.FullScreen);
+    sheet.AddCheckProp(Tr("Grösse einstellbar"), m_options.Skalierbar);
+    sheet.AddCheckProp(Tr("Vollbild"), m_options.FullScreen);
     sheet.AddCaptionProp(QStringLiteral("WebServer"));
-    sheet.AddComboProp(Tr("Veröffentlichen"), publishMode,
+    sheet.AddComboProp(Tr("Veröffentlichen"), publishMode.Value,
                        {Tr("Niemals"), Tr("Nur zur Laufzeit"), Tr("Jederzeit")}, 200);
-    sheet.AddSpinProp(QStringLiteral("Refresh [s]"), refresh, 0, 3600, 40);
+    sheet.AddSpinProp(QStringLiteral("Refresh [s]"), m_webRefreshSeconds, 0, 3600, 40);
 
     if (dlg.Execute() != mrOk)
         return;
 
-    m_title = title;
-    m_options = options;
-    m_iconFile = iconFile;
-    m_helpFile = helpFile;
-    m_webRefreshSeconds = refresh;
-    m_toolbarMode = toolbarMode;
-    if (tab >= 0)
-        TabControl1->setTabText(tab, tabCaption);
-    m_showHints = showHints;
-    HintBtn->setChecked(showHints);
-    FPState().DesignPanelColor = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, TColorToQColor(color));
-    setPalette(pal);
+    if (tab >= 0 && tabCaption.Changed())
+        TabControl1->setTabText(tab, tabCaption.Value);
+    HintBtn->setChecked(m_showHints);
+    if (color.Changed())
+        SetPanelColor(*this, color.Value);
     // The root page carries the title as its name (the settings sections use it).
     m_rootDesign->ElementName = m_title;
     FPState().RootDesignName = m_title;
-    SetIcon(m_iconFile);
+    if (iconFile.Changed())
+        SetIcon(iconFile.Value);
     setWindowTitle(m_title);
     SaveDefaultWindowOptions(ProjectFileName());
     SetRunMode(m_runMode);
@@ -157,5 +147,6 @@ void TFrontplatte::EditProperties()
     ActivateDesign(m_activeDesign);
     if (EditLayout() && !m_options.AutoSave)
         m_rootDesign->ApplyStartValue();
-    SetPublishMode(publishMode);
+    publishMode.TakeInto(m_publishMode);
+    SetPublishMode(m_publishMode);
 }

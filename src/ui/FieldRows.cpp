@@ -38,6 +38,7 @@ TFieldRows::TFieldRows(const TSettingsFields& fields)
         case TRowKind::Record: break;
         }
     }
+    m_shown = m_copies;
 }
 
 void TFieldRows::AddTo(TPropScrollbox& sheet)
@@ -66,27 +67,33 @@ void TFieldRows::Take() const
     for (size_t i = 0; i < list.size(); ++i) {
         const TSettingsField& f = list[i];
         const TCopy& c = m_copies[i];
+        const TCopy& shown = m_shown[i];
         switch (f.Row) {
         case TRowKind::None:
         case TRowKind::Caption: break;
         case TRowKind::Edit:
+            if (c.text == shown.text)
+                break;
             if (auto* const* text = std::get_if<QString*>(&f.Target))
                 **text = f.MaxLength > 0 ? c.text.left(f.MaxLength) : c.text;
             else
                 f.SetValue(TextToValue(c.text));
             break;
         case TRowKind::Range:
-            f.SetValue(TextToValue(c.text));
-            if (i + 1 < list.size())
+            if (c.text != shown.text)
+                f.SetValue(TextToValue(c.text));
+            if (i + 1 < list.size() && c.text2 != shown.text2)
                 list[i + 1].SetValue(TextToValue(c.text2));
             break;
         case TRowKind::Check:
-            f.SetValue(c.flag ? 1.0L : 0.0L);
+            if (c.flag != shown.flag)
+                f.SetValue(c.flag ? 1.0L : 0.0L);
             break;
         case TRowKind::Spin:
         case TRowKind::Combo:
         case TRowKind::Color:
-            f.SetValue(c.number);
+            if (c.number != shown.number)
+                f.SetValue(c.number);
             break;
         case TRowKind::Record:
             if (f.Record.TakeRows)

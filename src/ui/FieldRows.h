@@ -1,6 +1,6 @@
 #pragma once
 // The settings rows of a field list (core/model/SettingsFields.h): each row is bound to a copy
-// of its member (a number as its text), and Take writes the copies back.
+// of its member (a number as its text), and Take writes back the copies the person changed.
 
 #include <QString>
 #include <cstdint>
@@ -18,9 +18,11 @@ public:
 
     // The rows, in the list's order.
     void AddTo(TPropScrollbox& sheet);
-    // Every row's value into its member. A number text that does not parse gives what the
-    // shared number reader gives; a choice box left without a choice keeps the member (the
-    // choice row's own rule).
+    // The value of every row the person changed into its member; an untouched row leaves its
+    // member as it is now (a run may have changed it meanwhile, and a number keeps the exact
+    // value behind its text). A number text that does not parse gives what the shared number
+    // reader gives; a choice box left without a choice keeps the member (the choice row's own
+    // rule).
     void Take() const;
 
 private:
@@ -32,4 +34,5 @@ private:
     };
     const TSettingsFields& m_fields;
     std::vector<TCopy> m_copies;  // one per field; the rows keep addresses into it
+    std::vector<TCopy> m_shown;   // the copies as the rows were given them
 };

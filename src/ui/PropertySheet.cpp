@@ -94,6 +94,7 @@ void TPropScrollbox::AddColorProp(const QString& caption, int32_t& Color)
     auto* row = new TColorPropEditor(m_content);
     auto* b = NewRow<TColorProp>(caption, row);
     b->Target = &Color;
+    b->RowValue = [row] { return QVariant(row->ColorBtn->Color()); };
     row->ColorBtn->SetColor(Color);
     row->ColorBtn->setEnabled(true);
     WireChange(b, row->ColorBtn);
@@ -105,6 +106,7 @@ TFontNamePropEditor* TPropScrollbox::AddFontNameProp(const QString& caption, QFo
     auto* row = new TFontNamePropEditor(m_content);
     auto* b = NewRow<TFontNameProp>(caption, row);
     b->Target = &Font;
+    b->RowValue = [row] { return QVariant(QVariantList{row->FontName(), row->FontSize()}); };
     row->EditedFont = &Font;
     EndRow(row);
     return row;
@@ -115,6 +117,10 @@ TFontStylePropEditor* TPropScrollbox::AddFontStyleProp(const QString& caption, Q
     auto* row = new TFontStylePropEditor(m_content);
     auto* b = NewRow<TFontStyleProp>(caption, row);
     b->Target = &Font;
+    b->RowValue = [row] {
+        return QVariant(QVariantList{row->BoldBtn->isChecked(), row->ItalicBtn->isChecked(),
+                                     row->UnderBtn->isChecked(), row->StrikeBtn->isChecked()});
+    };
     row->EditedFont = &Font;
     row->BoldBtn->setChecked(Font.bold());
     row->ItalicBtn->setChecked(Font.italic());
@@ -130,6 +136,11 @@ void TPropScrollbox::AddHotkeyProp(const QString& caption, THotkey& Hotkey,
     auto* row = new THotkeyPropEditor(m_content);
     auto* b = NewRow<THotkeyProp>(caption, row);
     b->Target = &Hotkey;
+    b->RowValue = [row] {
+        return QVariant(QVariantList{row->KeyCombo->currentIndex(), row->ActionCombo->currentIndex(),
+                                     row->CtrlBtn->isChecked(), row->AltBtn->isChecked(),
+                                     row->ShiftBtn->isChecked()});
+    };
     row->EditedHotkey = &Hotkey;
     row->HasActionNames = ActionNames != nullptr;
     if (ActionNames)
@@ -147,6 +158,7 @@ void TPropScrollbox::AddComboProp(const QString& caption, int32_t& ItemIndex,
     auto* row = new TComboPropEditor(m_content);
     auto* b = NewRow<TComboProp>(caption, row);
     b->Target = &ItemIndex;
+    b->RowValue = [row] { return QVariant(row->Combo->currentIndex()); };
     row->Combo->addItems(Items);
     row->Combo->setCurrentIndex(ItemIndex); // out of range: no selection
     FitComboToEntries(*row->Combo, Width);
@@ -160,6 +172,7 @@ void TPropScrollbox::AddImageComboProp(const QString& caption, int32_t& ItemInde
     auto* row = new TImageComboPropEditor(m_content);
     auto* b = NewRow<TImageComboProp>(caption, row);
     b->Target = &ItemIndex;
+    b->RowValue = [row] { return QVariant(row->Combo->currentIndex()); };
     row->SetImages(Images);
     if (!Images.isEmpty()) {
         const QSize size = Images.constFirst().size();
@@ -179,6 +192,7 @@ void TPropScrollbox::AddEditComboProp(const QString& caption, QString& Text,
     auto* row = new TEditComboPropEditor(m_content);
     auto* b = NewRow<TEditComboProp>(caption, row);
     b->Target = &Text;
+    b->RowValue = [row] { return QVariant(row->Combo->currentText()); };
     row->Combo->addItems(Items);
     row->Combo->setCurrentIndex(row->Combo->findText(Text, Qt::MatchExactly));
     row->Combo->setEditText(Text);
@@ -216,6 +230,7 @@ void TPropScrollbox::AddEditProp(const QString& caption, QString& Text, int MaxL
     auto* row = new TEditPropEditor(m_content);
     auto* b = NewRow<TEditProp>(caption, row);
     b->Target = &Text;
+    b->RowValue = [row] { return QVariant(row->Edit->text()); };
     row->Edit->resize(Width, row->Edit->height());
     row->Edit->setText(Text);
     SetEditLimit(row->Edit, MaxLength);
@@ -228,6 +243,7 @@ void TPropScrollbox::AddMemoProp(const QString& caption, QStringList& Lines, int
     auto* row = new TMemoPropEditor(m_content);
     auto* b = NewRow<TMemoProp>(caption, row);
     b->Target = &Lines;
+    b->RowValue = [row] { return QVariant(row->Lines()); };
     row->SetLines(Lines);
     row->Memo->setGeometry(4, 1, Width, Height);
     row->SetHeight(Height + 5);
@@ -239,6 +255,7 @@ void TPropScrollbox::AddCheckProp(const QString& caption, bool& Checked)
     auto* row = new TCheckPropEditor(m_content);
     auto* b = NewRow<TCheckProp>(caption, row);
     b->Target = &Checked;
+    b->RowValue = [row] { return QVariant(row->Check->isChecked()); };
     row->Check->setChecked(Checked);
     EndRow(row);
 }
@@ -249,6 +266,7 @@ void TPropScrollbox::AddFileProp(const QString& caption, QString& FileName, int 
     auto* row = new TFilePropEditor(m_content);
     auto* b = NewRow<TFileProp>(caption, row);
     b->Target = &FileName;
+    b->RowValue = [row] { return QVariant(row->FileEdit->Text()); };
     row->FileEdit->SetFilter(Filter, DefaultExt);
     row->FileEdit->SetText(FileName);
     row->FileEdit->resize(Width, row->FileEdit->height());
@@ -262,6 +280,7 @@ void TPropScrollbox::AddSaveFileProp(const QString& caption, QString& FileName, 
     auto* row = new TSaveFilePropEditor(m_content);
     auto* b = NewRow<TSaveFileProp>(caption, row);
     b->Target = &FileName;
+    b->RowValue = [row] { return QVariant(row->FileEdit->Text()); };
     row->FileEdit->SetFilter(Filter, DefaultExt);
     row->FileEdit->SetText(FileName);
     row->FileEdit->resize(Width, row->FileEdit->height());
@@ -274,13 +293,11 @@ void TPropScrollbox::AddSpinProp(const QString& caption, int32_t& Value, int Min
     auto* row = new TSpinPropEditor(m_content);
     auto* b = NewRow<TSpinProp>(caption, row);
     b->Target = &Value;
+    b->RowValue = [row] { return QVariant(row->Spin->Value()); };
     row->Spin->SetMaxValue(Max);
     row->Spin->SetMinValue(Min);
     row->Spin->resize(Width, row->Spin->height());
     row->Spin->SetValue(Value);
-    // Only a value the user changed is written back; an untouched value outside the range
-    // stays as it was.
-    OnSpinChange(row->Spin, [row](int) { row->Edited = true; });
     EndRow(row);
 }
 
@@ -302,6 +319,7 @@ void TPropScrollbox::AddRangeProp(const QString& caption, QString& MinText, QStr
     auto* b = NewRow<TRangeProp>(caption, row);
     b->Target = &MinText;
     b->Target2 = &MaxText;
+    b->RowValue = [row] { return QVariant(QStringList{row->MinEdit->text(), row->MaxEdit->text()}); };
     row->MinEdit->setText(MinText);
     row->MaxEdit->setText(MaxText);
     EndRow(row);
@@ -312,6 +330,9 @@ void TPropScrollbox::AddDayTimeProp(const QString& caption, double& Time)
     auto* row = new TDayTimePropEditor(m_content);
     auto* b = NewRow<TDayTimeProp>(caption, row);
     b->Target = &Time;
+    b->RowValue = [row] {
+        return QVariant(QVariantList{row->HourSpin->Value(), row->MinuteSpin->Value(), row->SecondSpin->Value()});
+    };
     // The time of day in whole milliseconds; the milliseconds themselves are not shown.
     const double fraction = std::fabs(Time - std::trunc(Time));
     int64_t ms = std::isfinite(fraction) ? RoundHalfEven(fraction * 86400000.0L) : 0;
@@ -472,12 +493,19 @@ void TPropScrollbox::FillRows()
         else if (auto* hotkeyRow = dynamic_cast<THotkeyPropEditor*>(b->Editor))
             hotkeyRow->FillLists();
     }
+    for (const auto& b : m_rows)
+        if (b->RowValue)
+            b->Shown = b->RowValue();
 }
 
 void TPropScrollbox::WriteBack()
 {
+    // An untouched row leaves its variable alone: what the run changed meanwhile stays, and
+    // so does a value the row could not show as it is (outside a spin's range, a time's
+    // milliseconds).
     for (const auto& b : m_rows)
-        b->WriteBack();
+        if (!b->RowValue || b->RowValue() != b->Shown)
+            b->WriteBack();
 }
 
 void TPropScrollbox::Clear()

@@ -1,9 +1,9 @@
 #pragma once
 // The property sheet: the rows of nearly every settings dialog. A caller adds rows through
 // the adders of TPropScrollbox, each bound to one of its variables by address; the hosting
-// dialog shows the sheet modally, lets every row write its value back on OK (WriteBack) and
-// frees the rows when it closes (Clear). Rows of the format, sync, dialog and frame kinds
-// write at once from their "..." action.
+// dialog shows the sheet modally, lets every row the person changed write its value back on
+// OK (WriteBack) and frees the rows when it closes (Clear). Rows of the format, sync, dialog
+// and frame kinds write at once from their "..." action.
 
 #include "ui/ScrollBoxEx.h"
 #include "widgets/BrowseEdit.h"
@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -292,8 +293,6 @@ class TSpinPropEditor : public TPropEditor {
 public:
     explicit TSpinPropEditor(QWidget* parent);
     TWLXSpinEdit* Spin = nullptr;
-    // Set once the spin's value changes after the row was filled.
-    bool Edited = false;
 };
 
 class TRangePropEditor : public TPropEditor {
@@ -348,6 +347,12 @@ public:
     virtual ~TProp() = default;
     QString Caption;
     TPropEditor* Editor = nullptr;
+    // What the row shows, as the person sees it; set by the adder of a row that writes back on
+    // OK.
+    std::function<QVariant()> RowValue;
+    // RowValue when the hosting dialog was shown. A run steps while the dialog stands and may
+    // change what a row is bound to; OK writes back only a row whose value the person changed.
+    QVariant Shown;
 
     virtual void ChangeBtnClick() {}
     virtual void WriteBack() {}
@@ -529,9 +534,11 @@ public:
     // Click of a band: folds or unfolds the rows up to the next band.
     void ToggleGroup(QWidget* clicked);
 
-    // Fills the font-name and hotkey rows' lists (when the hosting dialog is shown).
+    // Fills the font-name and hotkey rows' lists and notes what every row shows (when the
+    // hosting dialog is shown).
     void FillRows();
-    // OK: every row writes its value into its variable, in row order.
+    // OK: every row whose value the person changed since FillRows writes it into its variable,
+    // in row order; the others leave their variables as they are now.
     void WriteBack();
     // Frees every row and binder; TotalHeight 0.
     void Clear();

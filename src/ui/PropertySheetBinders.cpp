@@ -123,8 +123,7 @@ void TFileProp::WriteBack()
 
 void TSpinProp::WriteBack()
 {
-    if (Row()->Edited)
-        *Target = Row()->Spin->Value();
+    *Target = Row()->Spin->Value();
 }
 
 void TRangeProp::WriteBack()
@@ -140,6 +139,8 @@ void TDayTimeProp::WriteBack()
                         + row->SecondSpin->Value();
     *Target = seconds / 86400.0;
 }
+
+// --- The "..." actions -------------------------------------------------------------------------
 
 void TFormatProp::ChangeBtnClick()
 {

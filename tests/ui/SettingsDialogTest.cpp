@@ -1,6 +1,7 @@
 // The generic settings dialog answered by the dialog responder: rows bound to local
 // variables, values set through the row controls, OK or cancel, then the variables checked.
 
+#include "core/model/SettingsFields.h"
 #include "core/model/Translator.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -14,6 +15,7 @@
 #include "ui/SettingsDialog.h"
 #include "ui/SyncDlg.h"
 #include "ui/FrameDlg.h"
+#include "ui/FieldRows.h"
 #include "widgets/SpinEdit.h"
 
 #include "UiTestSupport.h"
@@ -194,10 +196,10 @@ const TWriteBackCase kWriteBackCases[] = {
     {"day time edited", [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddDayTimeProp("Zeit", v.Time); },
      [](QDialog& d) { Control<TWLXSpinEdit>(d, "MinuteSpin")->SetValue(30); },
      [](TVars& v) { v.Time = (13 * 3600 + 30 * 60 + 15) / 86400.0; }},
-    {"day time keeps only the time of day",
+    {"day time untouched keeps its date and milliseconds",
      [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddDayTimeProp("Zeit", v.Time); },
      [](QDialog&) {},
-     [](TVars& v) { v.Time = kSeconds131415 / 86400.0; }},
+     [](TVars&) {}},
     {"font name and size",
      [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddFontNameProp("Schriftart", v.Font); },
      [](QDialog& d) {
@@ -242,10 +244,16 @@ const TWriteBackCase kWriteBackCases[] = {
          v.Hotkey.ShiftState = hsShift | hsAlt;
          v.Hotkey.Action = 0;
      }},
-    {"hotkey without action names has no action",
+    {"hotkey without action names shows no action list",
      [](TDefault_Dlg& d, TVars& v) { d.PropScrollbox->AddHotkeyProp("Hotkey", v.Hotkey); },
-     [](QDialog& d) { EXPECT_TRUE(Control<QComboBox>(d, "ActionCombo")->isHidden()); },
-     [](TVars& v) { v.Hotkey.Action = -1; }},
+     [](QDialog& d) {
+         EXPECT_TRUE(Control<QComboBox>(d, "ActionCombo")->isHidden());
+         Control<QComboBox>(d, "KeyCombo")->setCurrentIndex(KeyToHotkeyIndex('B'));
+     },
+     [](TVars& v) {
+         v.Hotkey.Key = 'B';
+         v.Hotkey.Action = -1;
+     }},
 };
 
 TEST_F(SettingsDialogTest, RowsWriteBackOnOkAndKeepTheVariablesOnCancel)
@@ -271,6 +279,60 @@ TEST_F(SettingsDialogTest, RowsWriteBackOnOkAndKeepTheVariablesOnCancel)
             EXPECT_EQ(Dump(vars), Dump(expected)) << (answer == mrOk ? "OK" : "cancel");
         }
     }
+}
+
+// A run steps while the dialog stands and may change what a row is bound to (a web submit, a
+// settings file): OK writes back only the rows the person changed, so the run's values stay.
+TEST_F(SettingsDialogTest, AnUntouchedRowLeavesWhatChangedMeanwhile)
+{
+    for (const TWriteBackCase& c : kWriteBackCases) {
+        SCOPED_TRACE(c.name);
+        TVars vars;
+        TDefault_Dlg& dlg = Default_Dlg();
+        c.add(dlg, vars);
+        TScopedDialogResponder responder;
+        responder.Answer([&](QDialog&) {
+            c.expect(vars);  // the run's change, while the dialog stands
+            return int(mrOk);
+        });
+        EXPECT_EQ(dlg.Execute(), mrOk);
+        TVars expected;
+        c.expect(expected);
+        EXPECT_EQ(Dump(vars), Dump(expected));
+    }
+}
+
+// The rows of a field list take only what the person changed: a member the run changed
+// meanwhile stays, and a number left as shown keeps the exact value behind its text.
+TEST_F(SettingsDialogTest, FieldRowsTakeOnlyWhatThePersonChanged)
+{
+    Extended low = 1.0L / 3, high = 2, gain = 1.5;
+    int32_t count = 4;
+    bool on = false;
+    TSettingsFields fields;
+    fields.Add(low).Range(QStringLiteral("Bereich"));
+    fields.Add(high);
+    fields.Add(gain).Edit(QStringLiteral("Faktor"));
+    fields.Add(count).Spin(QStringLiteral("Anzahl"), 0, 10);
+    fields.Add(on).Check(QStringLiteral("Ein"));
+    TFieldRows rows(fields);
+    TDefault_Dlg& dlg = Default_Dlg();
+    rows.AddTo(*dlg.PropScrollbox);
+    TScopedDialogResponder responder;
+    responder.Answer([&](QDialog& d) {
+        gain = 7;   // the run's changes
+        count = 9;
+        on = true;
+        Control<QLineEdit>(d, "MaxEdit")->setText(QStringLiteral("5"));  // the person's
+        return int(mrOk);
+    });
+    EXPECT_EQ(dlg.Execute(), mrOk);
+    rows.Take();
+    EXPECT_EQ(low, 1.0L / 3);
+    EXPECT_EQ(high, 5);
+    EXPECT_EQ(gain, 7);
+    EXPECT_EQ(count, 9);
+    EXPECT_TRUE(on);
 }
 
 // --- Mends: nothing selected, unusable font size, untouched spin values ----------------

@@ -9,6 +9,7 @@
 #include "platform/Filer.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
+#include "ui/ShownValue.h"
 
 #include <cmath>
 
@@ -42,21 +43,19 @@ int TBTConverter::EditProperties()
 {
     int32_t bits = Bits();
     // A range text the user left as shown keeps the exact value behind it.
-    const QString minShown = ValueToText(Minimum);
-    const QString maxShown = ValueToText(Maximum);
-    QString minText = minShown;
-    QString maxText = maxShown;
+    TShown<QString> minText(ValueToText(Minimum));
+    TShown<QString> maxText(ValueToText(Maximum));
     const int result = BlockSupport::ShowSettings(*this, [&](TPropScrollbox& sheet) {
         if (!Ctx().SimRunning && !Ctx().RuntimeMode)
             sheet.AddSpinProp(Translate(QStringLiteral("Auflösung")) + QStringLiteral(" [bit]"),
                               bits, MinBits, MaxBits, 64);
         sheet.AddRangeProp(Translate(QStringLiteral("Bereich")) + QStringLiteral(" [min/max]"),
-                           minText, maxText);
+                           minText.Value, maxText.Value);
     });
-    if (minText != minShown)
-        Minimum = TextToValue(minText);
-    if (maxText != maxShown)
-        Maximum = TextToValue(maxText);
+    if (minText.Changed())
+        Minimum = TextToValue(minText.Value);
+    if (maxText.Changed())
+        Maximum = TextToValue(maxText.Value);
     SetBits(bits);
     return result;
 }

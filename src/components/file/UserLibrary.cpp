@@ -623,8 +623,6 @@ int TBTDLL::EditProperties()
         // The library the project names, on the user's OK: loaded when he agreed to it (the
         // dialog then listed it), else it keeps waiting with its stored pins.
         if (dialog.Library().IsLoaded()) {
-            if (dialog.Library().Has(TUserLibrary::CConfigure))
-                ExtUserFromDbl();
             QString why;
             if (!LoadWaitingLibrary(&why) && !why.isEmpty())
                 MessageDlg(why, mtError, mbOK);
@@ -633,10 +631,12 @@ int TBTDLL::EditProperties()
     }
     m_waiting = false;
     m_notLoaded.clear();
-    if (!Load(dialog.FileName) && !LibraryFile.isEmpty())
-        MessageDlg(Library.Error(), mtError, mbOK);
-    if (Library.Has(TUserLibrary::CConfigure))
-        ExtUserFromDbl();
+    // The library loaded goes on as it stands unless the person imported one: loading it anew
+    // would start it afresh, its user values too, also in the middle of a run.
+    if (dialog.Chosen() || !Library.IsLoaded() || dialog.FileName != LibraryFile) {
+        if (!Load(dialog.FileName) && !LibraryFile.isEmpty())
+            MessageDlg(Library.Error(), mtError, mbOK);
+    }
     UpdatePins();
     return result;
 }

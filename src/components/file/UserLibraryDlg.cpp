@@ -129,8 +129,13 @@ void TDLLDlg::ConfigureClick()
 {
     if (m_library.Has(TUserLibrary::Configure))
         m_library.Get<TvConfigure>(TUserLibrary::Configure)(m_component.ExtUser.data());
-    if (m_library.Has(TUserLibrary::CConfigure))
+    if (m_library.Has(TUserLibrary::CConfigure)) {
+        // Taken at once, as Configure's values are: a step of the run copies the user values
+        // over these before it calls the library.
+        m_component.DblUserFromExt();
         m_library.Get<TvCConfigure>(TUserLibrary::CConfigure)(m_component.DblUser.data());
+        m_component.ExtUserFromDbl();
+    }
     Refresh();
 }
 

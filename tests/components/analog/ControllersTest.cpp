@@ -408,8 +408,8 @@ TEST_F(ControllersTest, DialogsShowTheirRowsAndTakeTheValuesBack)
         EXPECT_EQ(captions, expected);
         EXPECT_EQ(comp->OutMin, -5.0L);
         EXPECT_EQ(comp->Sampling.SampleIndex, 3);
-        // Untouched values pass once through their 8-digit text.
-        EXPECT_EQ(comp->OutMax, 0.33333333L);
+        // An untouched value keeps the exact value behind its 8-digit text.
+        EXPECT_EQ(comp->OutMax, 1.0L / 3.0L);
     }
 
     auto pid = NewObject<TBT_PID_Regler>();

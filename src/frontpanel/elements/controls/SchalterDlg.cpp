@@ -680,6 +680,7 @@ void TSchalterDlg::WriteBack()
     e.LaufzeitEinstellbar = cb_Editierbar->isChecked();
     e.Hint = HintEdit->text();
     const int look = TypCombo->currentIndex();
+    const bool state = e.State();
     // The face goes back to its off order before its colours are replaced.
     e.SetEingeschaltet(false);
     e.Darstellung = int16_t(look >= 0 && look <= 3 ? look : 0);
@@ -718,6 +719,9 @@ void TSchalterDlg::WriteBack()
     }
     e.ShowLookFaces();
     e.Vorgabe = !e.Taster && RB_DefOn->isChecked();
-    e.SetEingeschaltet(!e.Vorgabe);
-    e.SetEingeschaltet(e.Vorgabe);
+    // Edited, the switch shows its start state; in a run it keeps the state it has (the
+    // person's, a browser's or a settings file's), which this dialog does not show.
+    const bool shown = e.userEdit ? e.Vorgabe : state;
+    e.SetEingeschaltet(!shown);
+    e.SetEingeschaltet(shown);
 }

@@ -174,6 +174,7 @@ void TStiftplotter::MovePen()
                     if (m_lines.size() >= 4096)
                         DrawPending();
                     m_lines.push_back(line);
+                    m_drawn = true;
                     const int grow = 1 + PenWidth / 2;
                     m_linesArea |= QRect(LastPixel, p).normalized().adjusted(-grow, -grow, grow, grow);
                     RequestRepaintChanged(*PaintBox, *this);
@@ -256,6 +257,9 @@ void TStiftplotter::ClearPlot()
 {
     // A range input that changes in every step clears in every step: the picture is cleared
     // when it is drawn next (at the tick, or when it is painted or asked for).
+    if (m_drawn)
+        ++Clearings;
+    m_drawn = false;
     m_lines.clear();
     m_linesArea = QRect();
     const QSize size = PaintBox->size().expandedTo(QSize(1, 1));
@@ -369,9 +373,19 @@ QString TStiftplotter::AutoFileName(const QDateTime& now) const
 
 void TStiftplotter::SaveAs()
 {
+    const int64_t chosen = Clearings;
     const QString file = ExportFormat == 0 ? AskRecorderFile(this, true, QStringLiteral("JPEG (*.JPG)"), QStringLiteral("JPG"))
                                            : AskRecorderFile(this, true, QStringLiteral("Bitmap (*.BMP)"), QStringLiteral("BMP"));
-    if (!file.isEmpty())
+    // What the pen drew meanwhile is saved with the rest; a plot cleared meanwhile only when
+    // the person agrees.
+    if (!file.isEmpty()
+        && SavesShownContent(file, Clearings != chosen,
+                             Lang3Q("Die Zeichnung wurde gelöscht, während die Datei gewählt wurde.\n"
+                                    "Die jetzt gezeigte Zeichnung als „%1“ speichern?",
+                                    "The plot was cleared while the file was being chosen.\n"
+                                    "Save the plot shown now as \"%1\"?",
+                                    "Le tracé a été effacé pendant le choix du fichier.\n"
+                                    "Enregistrer le tracé affiché maintenant sous « %1 » ?")))
         SaveImage(file);
 }
 

@@ -48,6 +48,9 @@ public:
     QString Headline;
     QStringList Comments;
     bool Saving = false;
+    // Counts the clearings of a plot that held lines: a save whose file was chosen while the
+    // plot was cleared asks before it writes what is shown now.
+    int64_t Clearings = 0;
     std::function<void(QPrinter&)> OnSetupPrinter;
 
     QWidget* PaintBox = nullptr;   // fills the client area and shows the plot picture
@@ -112,6 +115,7 @@ private:
     std::vector<TPenLine> m_lines;
     QRect m_linesArea;
     bool m_clearDue = false;  // cleared since last drawn
+    bool m_drawn = false;     // a line was drawn since the last clearing
     // The ranges and units the labels were made for.
     std::array<double, 4> m_labelRange{};
     QString m_labelXUnit, m_labelYUnit;

@@ -7,6 +7,7 @@
 #include "widgets/ToolGlyphs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -147,6 +148,12 @@ QString AskRecorderFile(QWidget* owner, bool save, const QString& filter, const 
     if (ShowModal(dlg) != mrOk || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().front();
+}
+
+bool SavesShownContent(const QString& file, bool replaced, const QString& question)
+{
+    return !replaced
+           || MessageDlg(question.arg(QFileInfo(file).fileName()), mtConfirmation, mbYesNo, 0, mrNo) == mrYes;
 }
 
 double DateTimeToDays(const QDateTime& time)

@@ -133,14 +133,16 @@ public:
         Rows.erase(Rows.begin() + row);
         endRemoveRows();
     }
-    void Reset(int rows)
+    // Whether something was cleared.
+    bool Reset(int rows)
     {
         // A table held in reset is cleared in every step: nothing to do when it is already.
         if (IsCleared(rows))
-            return;
+            return false;
         beginResetModel();
         Rows.assign(size_t(rows), QStringList(Headings.size(), QString()));
         endResetModel();
+        return true;
     }
 };
 
@@ -270,7 +272,8 @@ void TTabelle::SetKanal(int16_t channels)
 
 void TTabelle::ClearRows()
 {
-    m_model->Reset(1);
+    if (m_model->Reset(1))
+        ++Clearings;
 }
 
 QStringList TTabelle::BuildLines(QChar separator) const
@@ -317,11 +320,23 @@ void TTabelle::Command(int tag)
 {
     switch (tag) {
     case cmTableExport: {
+        const int64_t chosen = Clearings;
         const QString file = AskRecorderFile(
             this, true, Lang3Q("Textdateien (*.txt)", "Text files (*.txt)", "Fichier texte (*.txt)"),
             QStringLiteral("TXT"));
+        // Rows added meanwhile are written with the others; a table cleared meanwhile only when
+        // the person agrees.
+        if (file.isEmpty()
+            || !SavesShownContent(file, Clearings != chosen,
+                                  Lang3Q("Die Tabelle wurde geleert, während die Datei gewählt wurde.\n"
+                                         "Die jetzt gezeigte Tabelle als „%1“ speichern?",
+                                         "The table was cleared while the file was being chosen.\n"
+                                         "Save the table shown now as \"%1\"?",
+                                         "Le tableau a été vidé pendant le choix du fichier.\n"
+                                         "Enregistrer le tableau affiché maintenant sous « %1 » ?")))
+            break;
         QString error;
-        if (!file.isEmpty() && !ExportText(file, &error))
+        if (!ExportText(file, &error))
             MessageDlg(error, mtError, mbOK);
         break;
     }

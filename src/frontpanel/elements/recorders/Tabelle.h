@@ -28,6 +28,9 @@ public:
     int32_t HeadingColor = 0xC0C0C0;
     QMenu* Popup = nullptr;
     std::function<void()> OnAdd;
+    // Counts the clearings of rows (a reset of a table that held some): an export whose file was
+    // chosen while the table was cleared asks before it writes what is shown now.
+    int64_t Clearings = 0;
 
     // Rows as the grid counts them: the heading row is row 0, data rows follow.
     int RowCount() const;

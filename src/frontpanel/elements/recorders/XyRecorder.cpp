@@ -11,6 +11,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ShownValue.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QContextMenuEvent>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -275,14 +277,16 @@ int TFPXY::EditProperties()
 {
     TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    QString xLow = FloatToText(XLow), xHigh = FloatToText(XHigh), xUnit = XUnit;
-    QString yLow = FloatToText(YLow), yHigh = FloatToText(YHigh), yUnit = YUnit;
+    // A settings file loaded while the dialog stands may change ranges and units: OK takes
+    // only what the person changed.
+    TShown<QString> xLow(FloatToText(XLow)), xHigh(FloatToText(XHigh)), xUnit(XUnit);
+    TShown<QString> yLow(FloatToText(YLow)), yHigh(FloatToText(YHigh)), yUnit(YUnit);
     sheet.AddCaptionProp(Tr("Bereich") + QStringLiteral(" X"));
-    sheet.AddRangeProp(Tr("Bereich"), xLow, xHigh);
-    sheet.AddEditProp(Tr("Einheit"), xUnit, 10, 64);
+    sheet.AddRangeProp(Tr("Bereich"), xLow.Value, xHigh.Value);
+    sheet.AddEditProp(Tr("Einheit"), xUnit.Value, 10, 64);
     sheet.AddCaptionProp(Tr("Bereich") + QStringLiteral(" Y"));
-    sheet.AddRangeProp(Tr("Bereich"), yLow, yHigh);
-    sheet.AddEditProp(Tr("Einheit"), yUnit, 10, 64);
+    sheet.AddRangeProp(Tr("Bereich"), yLow.Value, yHigh.Value);
+    sheet.AddEditProp(Tr("Einheit"), yUnit.Value, 10, 64);
     int32_t background = HintergrundFarbe, grid = Chart->GridColor, axis = Chart->AxisColor,
             text = Chart->UnitColor;
     sheet.AddCaptionProp(Tr("Farbe"));
@@ -297,12 +301,13 @@ int TFPXY::EditProperties()
     sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 140);
     const int result = dlg.Execute();
     if (result == 1) {
-        XUnit = xUnit.left(10);
-        YUnit = yUnit.left(10);
-        XLow = double(TextToFloat(xLow));
-        XHigh = double(TextToFloat(xHigh));
-        YLow = double(TextToFloat(yLow));
-        YHigh = double(TextToFloat(yHigh));
+        if (xUnit.Changed())
+            XUnit = xUnit.Value.left(10);
+        if (yUnit.Changed())
+            YUnit = yUnit.Value.left(10);
+        for (auto [text, value] : {std::pair{&xLow, &XLow}, {&xHigh, &XHigh}, {&yLow, &YLow}, {&yHigh, &YHigh}})
+            if (text->Changed())
+                *value = double(TextToFloat(text->Value));
         SetHintergrundFarbe(background);
         Chart->GridColor = grid;
         Chart->AxisColor = axis;

@@ -19,6 +19,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ShownValue.h"
 #include "ui/WidgetHelpers.h"
 #include "widgets/FittedText.h"
 #include "widgets/PlainText.h"
@@ -54,6 +55,13 @@ QStringList HotkeyActions()
             QStringLiteral("= ZM+"), QStringLiteral("= ZM-"), QStringLiteral("= ZMA"),
             QStringLiteral("= ZMR"), QStringLiteral("= SC+"), QStringLiteral("= SC-"),
             QStringLiteral("= TB+"), QStringLiteral("= TB-")};
+}
+
+// A file the person chose while the circuit started a recording is neither loaded nor saved;
+// `text` (%1: the file's name) tells him why.
+void TellRecordingRuns(const QString& file, const QString& text)
+{
+    MessageDlg(text.arg(QFileInfo(file).fileName()), mtInformation, mbOK);
 }
 
 int ClampInt(Extended v)
@@ -400,6 +408,7 @@ void TFPGraf::SetRunning(bool on)
 
 void TFPGraf::ClearRecording()
 {
+    ++RecordingsBegun;
     for (auto& c : Channels)
         c.clear();
     for (auto& curve : Chart->Curves)
@@ -520,9 +529,28 @@ void TFPGraf::Command(int tag)
     case cmZoomAll: ZoomAll(); break;
     case cmPrint: Chart->PrintPreview(); break;
     case cmSave: {
+        const int64_t chosen = RecordingsBegun;
         const QString file = AskRecorderFile(this, true, filter, QStringLiteral("GRF"));
+        if (file.isEmpty())
+            break;
+        // The circuit may start a recording while the file is chosen: one that runs is not
+        // saved half-way, and one made meanwhile only when the person agrees.
+        if (WaitsForRecording(tag)) {
+            TellRecordingRuns(file, Lang3Q("„%1“ wurde nicht gespeichert: eine Aufnahme läuft.",
+                                           "\"%1\" was not saved: a recording is running.",
+                                           "« %1 » n'a pas été enregistré : un enregistrement est en cours."));
+            break;
+        }
+        if (!SavesShownContent(file, RecordingsBegun != chosen,
+                               Lang3Q("Die Aufnahme hat sich geändert, während die Datei gewählt wurde.\n"
+                                      "Die jetzt gezeigte Aufnahme als „%1“ speichern?",
+                                      "The recording changed while the file was being chosen.\n"
+                                      "Save the recording shown now as \"%1\"?",
+                                      "L'enregistrement a changé pendant le choix du fichier.\n"
+                                      "Enregistrer l'enregistrement affiché maintenant sous « %1 » ?")))
+            break;
         QString error;
-        if (!file.isEmpty() && !SaveGRF(file, &error))
+        if (!SaveGRF(file, &error))
             MessageDlg(error, mtError, mbOK);
         break;
     }
@@ -532,11 +560,9 @@ void TFPGraf::Command(int tag)
         // person is told why his file did not come.
         if (WaitsForRecording(tag)) {
             if (!file.isEmpty())
-                MessageDlg(Lang3Q("„%1“ wurde nicht geladen: eine Aufnahme läuft.",
-                                  "\"%1\" was not loaded: a recording is running.",
-                                  "« %1 » n'a pas été chargé : un enregistrement est en cours.")
-                               .arg(QFileInfo(file).fileName()),
-                           mtInformation, mbOK);
+                TellRecordingRuns(file, Lang3Q("„%1“ wurde nicht geladen: eine Aufnahme läuft.",
+                                               "\"%1\" was not loaded: a recording is running.",
+                                               "« %1 » n'a pas été chargé : un enregistrement est en cours."));
             break;
         }
         QString error, notice;
@@ -772,17 +798,19 @@ int TFPGraf::EditProperties()
 {
     TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    QString low = FloatToText(YRangeLow), high = FloatToText(YRangeHigh), unit = Unit;
+    // A web submit, a settings file or a recording the circuit starts may change range, unit,
+    // time base and options while the dialog stands: OK takes only what the person changed.
+    TShown<QString> low(FloatToText(YRangeLow)), high(FloatToText(YRangeHigh)), unit(Unit);
     sheet.AddCaptionProp(Tr("Bereich"));
-    sheet.AddRangeProp(Tr("Bereich"), low, high);
-    sheet.AddEditProp(Tr("Einheit"), unit, 10, 64);
+    sheet.AddRangeProp(Tr("Bereich"), low.Value, high.Value);
+    sheet.AddEditProp(Tr("Einheit"), unit.Value, 10, 64);
     sheet.AddCaptionProp(Tr("Zeitbasis"));
-    int32_t timeBase = TimeBaseIndex;
-    sheet.AddComboProp(Tr("Abtastrate"), timeBase, TimeBaseNames(), 120);
-    int32_t display = int32_t(Chart->TimeMode()) - 1;
-    sheet.AddComboProp(Tr("Anzeige"), display, {Tr("Relativ"), Tr("Absolut")}, 120);
-    QString window = FloatToText(TimeWindow);
-    sheet.AddEditProp(Tr("Zeitfenster") + QStringLiteral(" [s]"), window, 10, 64);
+    TShown<int32_t> timeBase(TimeBaseIndex);
+    sheet.AddComboProp(Tr("Abtastrate"), timeBase.Value, TimeBaseNames(), 120);
+    TShown<int32_t> display(int32_t(Chart->TimeMode()) - 1);
+    sheet.AddComboProp(Tr("Anzeige"), display.Value, {Tr("Relativ"), Tr("Absolut")}, 120);
+    TShown<QString> window(FloatToText(TimeWindow));
+    sheet.AddEditProp(Tr("Zeitfenster") + QStringLiteral(" [s]"), window.Value, 10, 64);
     std::array<int32_t, kChannels> colours{}, pens{};
     sheet.AddCaptionProp(Tr("Farbe"));
     for (int i = 0; i < kChannels; ++i) {
@@ -810,14 +838,15 @@ int TFPGraf::EditProperties()
     sheet.AddFileProp(Tr("Datei"), startFile, 0, 200, QStringLiteral("Graph (*.GRF)"), QStringLiteral("GRF"));
     const QStringList actions = HotkeyActions();
     AddHotkeyRows(*this, sheet, actions);
-    bool soft = Chart->SoftScroll, autoZoom = Chart->AutoZoom;
+    TShown<bool> soft(Chart->SoftScroll), autoZoom(Chart->AutoZoom);
     sheet.AddCaptionProp(Tr("Optionen"));
-    sheet.AddCheckProp(QStringLiteral("Soft-Scrolling"), soft);
-    sheet.AddCheckProp(QStringLiteral("Auto-Zoom"), autoZoom);
+    sheet.AddCheckProp(QStringLiteral("Soft-Scrolling"), soft.Value);
+    sheet.AddCheckProp(QStringLiteral("Auto-Zoom"), autoZoom.Value);
     sheet.AddEditProp(Tr("Hinweistext"), Hint, 0, 200);
     const int result = dlg.Execute();
     if (result == 1) {
-        Chart->SetTimeMode(TTimeMode(std::clamp(display + 1, 0, 2)));
+        if (display.Changed())
+            Chart->SetTimeMode(TTimeMode(std::clamp(display.Value + 1, 0, 2)));
         for (int i = 0; i < kChannels; ++i) {
             Chart->Curves[size_t(i)]->CurveColor = colours[size_t(i)];
             Chart->Curves[size_t(i)]->PenWidth = pens[size_t(i)];
@@ -830,15 +859,19 @@ int TFPGraf::EditProperties()
         FilePrefix = prefix;
         FixedFileName = fixed;
         StartFile = startFile;
-        Chart->SoftScroll = soft;
-        Chart->AutoZoom = autoZoom;
-        Unit = unit.left(10);
-        YRangeLow = double(TextToFloat(low));
-        YRangeHigh = double(TextToFloat(high));
-        TimeWindow = std::max(0.0, double(TextToFloat(window)));
+        soft.TakeInto(Chart->SoftScroll);
+        autoZoom.TakeInto(Chart->AutoZoom);
+        if (unit.Changed())
+            Unit = unit.Value.left(10);
+        if (low.Changed())
+            YRangeLow = double(TextToFloat(low.Value));
+        if (high.Changed())
+            YRangeHigh = double(TextToFloat(high.Value));
+        if (window.Changed())
+            TimeWindow = std::max(0.0, double(TextToFloat(window.Value)));
         Chart->YUnit = Unit;
-        if (timeBase != TimeBaseIndex) {
-            TimeBaseIndex = timeBase;
+        if (timeBase.Changed() && timeBase.Value != TimeBaseIndex) {
+            TimeBaseIndex = timeBase.Value;
             ApplyTimeBase();
         }
         ZoomReset();

@@ -69,6 +69,9 @@ public:
 
     // Requests to the component.
     std::function<void()> OnIntervalChange, OnRecord, OnPlay, OnStop;
+    // Counts the clearings of the recording: a save whose file was chosen while it changed asks
+    // before it writes what is shown now.
+    int64_t RecordingsBegun = 0;
 
     // --- Operations the component calls --------------------------------------------------------
     // Appends a sample; reaching the channel's limit asks the component to stop.

@@ -95,6 +95,14 @@ TSchaltZeiten CopySwitchTimes(const TSchaltZeiten& list)
     return copy;
 }
 
+bool SameSwitchTimes(const TSchaltZeiten& a, const TSchaltZeiten& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x->Hour == y->Hour && x->Minute == y->Minute && x->Second == y->Second && x->Day == y->Day
+               && x->SwitchOn == y->SwitchOn;
+    });
+}
+
 QString WeekdayAbbreviation(int n)
 {
     static const char* const kNames[3][7] = {

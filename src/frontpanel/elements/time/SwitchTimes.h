@@ -54,6 +54,8 @@ void SortSwitchTimes(TSchaltZeiten& list);
 void DeleteSwitchTime(TSchaltZeiten& list, int index);
 // Copies of every entry (time, day and action).
 TSchaltZeiten CopySwitchTimes(const TSchaltZeiten& list);
+// Whether both lists hold the same times, days and actions in the same order.
+bool SameSwitchTimes(const TSchaltZeiten& a, const TSchaltZeiten& b);
 
 // The two-letter name of weekday n (1 Sunday .. 7 Saturday) in the current language; empty for
 // any other n.

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/TimeText.h"
+#include "ui/ShownValue.h"
 #include "widgets/PlainText.h"
 
 #include <QCheckBox>
@@ -237,23 +238,57 @@ bool TTimeSwitchElement::LoadSettings(TIniFile& ini, const QString& path, bool c
 
 // --- Dialog ---------------------------------------------------------------------------------
 
+namespace {
+
+// The person changed the programme in the dialog, and a browser or a settings file set another
+// while it stood: whether his replaces it.
+bool AskReplaceProgramme()
+{
+    return MessageDlg(Lang3Q("Das Schaltprogramm wurde geändert, während dieser Dialog offen war "
+                             "(über die Webseite oder eine Einstellungsdatei).\n"
+                             "Soll es durch Ihre Schaltzeiten ersetzt werden?",
+                             "The switching programme was changed while this dialog was open "
+                             "(from the web page or a settings file).\n"
+                             "Replace it with your switching times?",
+                             "Le programme de commutation a été modifié pendant que ce dialogue était "
+                             "ouvert (depuis la page web ou un fichier de réglages).\n"
+                             "Le remplacer par vos heures de commutation ?"),
+                      mtConfirmation, mbYesNo, 0, mrNo)
+           == mrYes;
+}
+
+} // namespace
+
 int TTimeSwitchElement::EditProperties()
 {
     TWochenUhr_Dlg dialog(m_weekly);
     dialog.setWindowTitle(TitleShowing(Hint));
     dialog.HelpContext = HelpContext();
     dialog.SetColors(ZeichenFarbe, HintergrundFarbe);
+    const TSchaltZeiten shown = CopySwitchTimes(SwitchTimes);
     dialog.Zeiten = CopySwitchTimes(SwitchTimes);
     dialog.HintEdit->setText(Hint);
     dialog.cb_Editierbar->setChecked(LaufzeitEinstellbar);
     dialog.cb_Editierbar->setVisible(userEdit);
+    TShown<bool> editable(LaufzeitEinstellbar);
+    TShown<QString> hint(Hint);
+    TShown<int32_t> text(ZeichenFarbe), background(HintergrundFarbe);
     const int result = ShowModal(dialog);
     if (result == mrOk) {
-        LaufzeitEinstellbar = dialog.cb_Editierbar->isChecked();
-        Hint = dialog.HintEdit->text();
-        ZeichenFarbe = dialog.TextColor();
-        SetHintergrundFarbe(dialog.BackgroundColor());
-        SwitchTimes = CopySwitchTimes(dialog.Zeiten);
+        // Only what the person changed is taken. A browser or a settings file may have set a
+        // programme while the dialog stood: his own replaces it only when he says so.
+        editable.Value = dialog.cb_Editierbar->isChecked();
+        editable.TakeInto(LaufzeitEinstellbar);
+        hint.Value = dialog.HintEdit->text();
+        hint.TakeInto(Hint);
+        text.Value = dialog.TextColor();
+        text.TakeInto(ZeichenFarbe);
+        background.Value = dialog.BackgroundColor();
+        if (background.Changed())
+            SetHintergrundFarbe(background.Value);
+        if (!SameSwitchTimes(dialog.Zeiten, shown)
+            && (SameSwitchTimes(SwitchTimes, shown) || AskReplaceProgramme()))
+            SwitchTimes = CopySwitchTimes(dialog.Zeiten);
         SyncToNow();
     }
     update();

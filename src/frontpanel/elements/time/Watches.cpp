@@ -13,6 +13,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ShownValue.h"
 #include "ui/WidgetHelpers.h"
 #include "widgets/Gradient.h"
 
@@ -379,14 +380,16 @@ int TSchaltUhr::EditProperties()
 {
     TDefault_Dlg& dlg = Default_Dlg(Hint, 18205);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    double alarm = AlarmZeit;
-    int32_t day = AlarmTag;
+    // A web submit or a settings file may set the alarm while the dialog stands: OK takes only
+    // what the person changed.
+    TShown<double> alarm(AlarmZeit);
+    TShown<int32_t> day(AlarmTag);
     int32_t timeColour = ZeitFarbe;
     int32_t alarmColour = AlarmFarbe;
     int32_t background = HintergrundFarbe;
     sheet.AddCaptionProp(Translate(QStringLiteral("Alarm")));
-    sheet.AddDayTimeProp(Translate(QStringLiteral("Zeit")), alarm);
-    sheet.AddComboProp(Translate(QStringLiteral("Wochentag")), day, Wochentage, 120);
+    sheet.AddDayTimeProp(Translate(QStringLiteral("Zeit")), alarm.Value);
+    sheet.AddComboProp(Translate(QStringLiteral("Wochentag")), day.Value, Wochentage, 120);
     sheet.AddCaptionProp(Translate(QStringLiteral("Farbe")));
     sheet.AddColorProp(Translate(QStringLiteral("Zeit")), timeColour);
     sheet.AddColorProp(Translate(QStringLiteral("Alarm")), alarmColour);
@@ -394,8 +397,9 @@ int TSchaltUhr::EditProperties()
     AddHotkeyAndOptionRows(*this, sheet, ActionNames);
     const int result = dlg.Execute();
     if (result == 1) {
-        AlarmZeit = alarm;
-        AlarmTag = day >= 0 && day <= 7 ? day : 0;
+        alarm.TakeInto(AlarmZeit);
+        if (day.Changed())
+            AlarmTag = day.Value >= 0 && day.Value <= 7 ? day.Value : 0;
         ZeitFarbe = timeColour;
         AlarmFarbe = alarmColour;
         if (ownBackground)

@@ -83,6 +83,7 @@ TEST_F(SwitchDialogTest, FilledFromTheElement)
 TEST_F(SwitchDialogTest, PictureSetRowsAndTurnsAreWrittenBack)
 {
     auto s = NewDialogSwitch();
+    s->userEdit = true;  // on a page being edited
     EXPECT_EQ(Edit(*s, [](TSchalterDlg& d) {
         d.Typ->setCurrentIndex(Wippschalter);
         d.Farbe->setCurrentIndex(rot);
@@ -99,7 +100,7 @@ TEST_F(SwitchDialogTest, PictureSetRowsAndTurnsAreWrittenBack)
     EXPECT_EQ(s->Drehung, 3);
     EXPECT_EQ(s->BildEin.size(), QSize(34, 25));  // turned a quarter
     EXPECT_TRUE(s->Vorgabe);
-    EXPECT_TRUE(s->State());  // the start value applies at once
+    EXPECT_TRUE(s->State());  // being edited, the start value applies at once
     EXPECT_EQ(s->Hint, QStringLiteral("Hauptschalter"));
 }
 
