@@ -331,10 +331,16 @@ TEST_F(DialogTest, HardwareCommandLeavesTheTemporaryFolderAlone)
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
     const QByteArray victimBytes("the user's own data\n");
-    struct TTmpDirScope {
-        QByteArray old = qgetenv("TMPDIR");
-        ~TTmpDirScope() { old.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", old); }
-    } tmpDirScope;
+    struct TEnvScope {
+        const char* name;
+        QByteArray old = qgetenv(name);
+        ~TEnvScope() { old.isNull() ? qunsetenv(name) : qputenv(name, old); }
+    } tmpDirScope{"TMPDIR"}, runtimeScope{"XDG_RUNTIME_DIR"};
+    // The sound system's client keeps its runtime files in the temporary folder where no
+    // runtime folder is set (and starts a sound server where one is installed): they are not
+    // the program's, so they go elsewhere here.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     // The program makes its application object (and its instance lock) at start, long before
     // a dialog: so here too, before the temporary folder is this test's.
     Application();
