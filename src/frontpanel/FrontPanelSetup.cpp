@@ -7,6 +7,7 @@
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
+#include "platform/Picture.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WidgetHelpers.h"
@@ -14,6 +15,7 @@
 #include "widgets/SpeedButton.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -149,7 +151,8 @@ void TFrontplatte::EditProperties()
     // The root page carries the title as its name (the settings sections use it).
     m_rootDesign->ElementName = m_title;
     FPState().RootDesignName = m_title;
-    SetIcon(m_iconFile);
+    QString iconNotTaken;
+    SetIcon(m_iconFile, &iconNotTaken);
     setWindowTitle(m_title);
     SaveDefaultWindowOptions(ProjectFileName());
     SetRunMode(m_runMode);
@@ -158,4 +161,7 @@ void TFrontplatte::EditProperties()
     if (EditLayout() && !m_options.AutoSave)
         m_rootDesign->ApplyStartValue();
     SetPublishMode(publishMode);
+    // Told where the icon was just chosen.
+    if (!iconFile.isEmpty() && !iconNotTaken.isEmpty())
+        MessageDlg(PictureNotShownText(QDir::toNativeSeparators(iconFile), iconNotTaken), mtWarning, mbOK);
 }
