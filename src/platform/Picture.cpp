@@ -5,6 +5,7 @@
 #include "platform/OpenedFile.h"
 #include "platform/PictureWork.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPixmap>
 
@@ -187,8 +188,9 @@ bool WithinAllocationLimit(QSize size, int depth, QString* why)
 }
 
 // Whether what decoding the format's first `pictures` pictures takes is bounded (see
-// platform/PictureWork.h); else *why says why. The device is read from its start and put back.
-bool WorkBounded(QIODevice& device, TPictureFormat format, int pictures, QString* why)
+// platform/PictureWork.h); else *why says why. The device is read from its start and put back;
+// for a GIF, `first` is told where its first picture stands.
+bool WorkBounded(QIODevice& device, TPictureFormat format, int pictures, QString* why, TGifFirstPicture* first)
 {
     bool bounded = true;
     if (format == TPictureFormat::Jpeg && JpegScans(device) > kMaxJpegScans) {
@@ -197,7 +199,7 @@ bool WorkBounded(QIODevice& device, TPictureFormat format, int pictures, QString
                       "l'image JPEG comporte plus de %1 passes (une photo en a environ 10)")
                    .arg(kMaxJpegScans);
         bounded = false;
-    } else if (format == TPictureFormat::Gif && !GifWorkBounded(device, pictures)) {
+    } else if (format == TPictureFormat::Gif && !GifWorkBounded(device, pictures, first)) {
         *why = Lang3Q("die Codes des GIF-Bildes ergeben weit mehr Bildpunkte, als es hat",
                       "the codes of the GIF picture make far more pixels than it has",
                       "les codes de l'image GIF donnent bien plus de pixels qu'elle n'en a");
@@ -205,6 +207,57 @@ bool WorkBounded(QIODevice& device, TPictureFormat format, int pictures, QString
     }
     device.seek(0);
     return bounded;
+}
+
+// The first picture of a GIF that brings a colour table of its own. Qt's GIF reader fills the
+// screen around a first picture that does not cover it with a colour of that table before it
+// has read the table: with memory nothing has written. So the picture is decoded alone, on a
+// screen of its own size, and put on a cleared screen of the size Qt's reader gives, filled
+// with the screen's background colour (cleared when a colour is transparent).
+QImage GifPictureOnItsScreen(QByteArray bytes, qint64 placeAt, QString* why)
+{
+    const auto word = [&bytes](qint64 at) { return int(uint8_t(bytes[at])) | int(uint8_t(bytes[at + 1])) << 8; };
+    const auto setWord = [&bytes](qint64 at, int value) {
+        bytes[at] = char(value & 0xFF);
+        bytes[at + 1] = char(value >> 8);
+    };
+    const int left = word(placeAt), top = word(placeAt + 2);
+    const int width = word(placeAt + 4), height = word(placeAt + 6);
+    // The screen as Qt's reader takes it: none that is ten times wider (higher) than the
+    // picture and more than 163 840 pixels, none of no size, then the picture's extent.
+    int screenWidth = word(6), screenHeight = word(8);
+    if (screenWidth / 10 > std::max(width, 16384))
+        screenWidth = 0;
+    if (screenHeight / 10 > std::max(height, 16384))
+        screenHeight = 0;
+    const QSize screen(screenWidth > 0 ? screenWidth : left + width, screenHeight > 0 ? screenHeight : top + height);
+    if (!WithinAllocationLimit(screen, 32, why) || !WithinAllocationLimit(QSize(width, height), 32, why))
+        return {};
+    setWord(6, width);
+    setWord(8, height);
+    setWord(placeAt, 0);
+    setWord(placeAt + 2, 0);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, ReaderKey(TPictureFormat::Gif));
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    QImage alone;
+    if (!reader.read(&alone) || alone.isNull()) {
+        *why = DamagedText(TPictureFormat::Gif);
+        return {};
+    }
+    QImage picture(screen, alone.format());
+    picture.fill(0);
+    const int flags = uint8_t(bytes[10]), background = uint8_t(bytes[11]);
+    if (alone.format() == QImage::Format_RGB32 && (flags & 0x80) && background < 2 << (flags & 7))
+        picture.fill(qRgb(uint8_t(bytes[13 + 3 * background]), uint8_t(bytes[14 + 3 * background]),
+                          uint8_t(bytes[15 + 3 * background])));
+    const int rows = std::min(alone.height(), screen.height() - top);
+    const int columns = std::min(alone.width(), screen.width() - left);
+    for (int y = 0; y < rows && columns > 0; ++y)
+        std::memcpy(picture.scanLine(top + y) + qsizetype(left) * 4, alone.constScanLine(y), size_t(columns) * 4);
+    return picture;
 }
 
 // Hands each picture the device holds, in the format its head shows when the use takes it, to
@@ -219,8 +272,15 @@ void DecodeEach(TPictureReading& device, TPictureUse use, const std::function<bo
         *why = NotAmongTheFormatsText(device.Head(), use);
         return;
     }
-    if (!WorkBounded(device, format, use == TPictureUse::Icon ? kMaxIconPictures : 1, why))
+    TGifFirstPicture first;
+    if (!WorkBounded(device, format, use == TPictureUse::Icon ? kMaxIconPictures : 1, why, &first))
         return;
+    if (format == TPictureFormat::Gif && first.ownColours) {
+        device.seek(0);
+        if (QImage picture = GifPictureOnItsScreen(device.readAll(), first.placeAt, why); !picture.isNull())
+            take(picture);
+        return;
+    }
     // The format's reader and no other, from the device's start.
     const auto readerOf = [&device, format] {
         device.seek(0);

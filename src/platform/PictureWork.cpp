@@ -43,6 +43,8 @@ public:
         }
         return true;
     }
+    // The bytes taken so far.
+    qint64 Taken() const { return m_before + m_at; }
     // Skips sub-blocks (a count byte, that many bytes) to the empty one that ends them.
     bool SkipSubBlocks()
     {
@@ -55,6 +57,7 @@ public:
 private:
     bool Fill()
     {
+        m_before += m_chunk.size();
         m_chunk = m_device.read(kChunk);
         m_at = 0;
         return !m_chunk.isEmpty();
@@ -63,6 +66,7 @@ private:
     QIODevice& m_device;
     QByteArray m_chunk;
     qsizetype m_at = 0;
+    qint64 m_before = 0;  // the bytes of the chunks before this one
 };
 
 // Whether the LZW codes of one GIF picture, from its least code size through its sub-blocks,
@@ -163,7 +167,7 @@ int JpegScans(QIODevice& device, int most)
     }
 }
 
-bool GifWorkBounded(QIODevice& device, int frames)
+bool GifWorkBounded(QIODevice& device, int frames, TGifFirstPicture* first)
 {
     TByteStream in(device);
     // The signature, the screen's size, its flags (a global colour table of 2 << (flags & 7)
@@ -182,11 +186,14 @@ bool GifWorkBounded(QIODevice& device, int frames)
                 return true;
             break;
         case 0x2C: {  // a picture: where it stands, its size, its flags and colour table, its codes
+            const qint64 placeAt = in.Taken();
             if (!in.Skip(4))
                 return true;
             const int width = in.Word();
             const int height = in.Word();
             const int own = in.Next();
+            if (first && done == 0 && own >= 0)
+                *first = {placeAt, (own & 0x80) != 0};
             if (own < 0 || ((own & 0x80) && !in.Skip(3 * (2 << (own & 7)))))
                 return true;
             if (!LzwWithinBudget(in, 2 * qint64(width) * height + kGifSlackPixels))

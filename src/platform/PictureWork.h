@@ -18,6 +18,11 @@ constexpr int kMaxJpegScans = 100;
 int JpegScans(QIODevice& device, int most = kMaxJpegScans);
 
 // Whether the first `frames` pictures of the GIF make no more pixels from their codes than twice
-// their size and kGifSlackPixels more: what its decoder does for each of them.
+// their size and kGifSlackPixels more: what its decoder does for each of them. `first` is told
+// where the first picture stands, counted from where the device stood.
 constexpr qint64 kGifSlackPixels = 4096;
-bool GifWorkBounded(QIODevice& device, int frames);
+struct TGifFirstPicture {
+    qint64 placeAt = -1;       // its left, top, width and height: four words
+    bool ownColours = false;   // it brings a colour table of its own
+};
+bool GifWorkBounded(QIODevice& device, int frames, TGifFirstPicture* first = nullptr);

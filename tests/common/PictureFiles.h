@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -46,29 +47,26 @@ inline QByteArray PictureBytes(const char* format, const QList<QSize>& sizes, QR
     return head + pictures;
 }
 
-// A GIF of one picture of the size, in the colour and black, whose LZW codes (least code size 2)
-// `codes` writes through the put it is given (a code and its width in bits).
-template <typename Codes>
-QByteArray GifOf(QSize size, QRgb colour, Codes codes)
+inline void AppendWord(QByteArray& bytes, int value)
 {
-    QByteArray gif("GIF89a");
-    const auto word = [&gif](int v) {
-        gif.append(char(v & 0xFF));
-        gif.append(char(v >> 8));
-    };
-    word(size.width());
-    word(size.height());
-    gif.append("\x80\0\0", 3);  // a global table of 2 colours
-    gif.append(char(qRed(colour)));
-    gif.append(char(qGreen(colour)));
-    gif.append(char(qBlue(colour)));
-    gif.append(QByteArray(3, '\0'));
-    gif.append(',');
-    word(0);
-    word(0);
-    word(size.width());
-    word(size.height());
-    gif.append(char(0));
+    bytes.append(char(value & 0xFF));
+    bytes.append(char(value >> 8));
+}
+
+inline void AppendColours(QByteArray& bytes, const QList<QRgb>& colours)
+{
+    for (const QRgb c : colours) {
+        bytes.append(char(qRed(c)));
+        bytes.append(char(qGreen(c)));
+        bytes.append(char(qBlue(c)));
+    }
+}
+
+// A GIF whose head (up to its picture's colour tables) is given, then its LZW codes (least code
+// size 2), which `codes` writes through the put it is given (a code and its width in bits).
+template <typename Codes>
+QByteArray GifWithCodes(QByteArray gif, Codes codes)
+{
     gif.append(char(2));  // the least code size
     QByteArray bytes;
     quint32 bits = 0;
@@ -94,19 +92,71 @@ QByteArray GifOf(QSize size, QRgb colour, Codes codes)
     return gif;
 }
 
-// A GIF of one colour, which Qt cannot write: LZW codes of 3 bits, a clear code before every
-// two pixels, so that the code size never grows.
-inline QByteArray GifBytes(QSize size, QRgb colour)
+// A GIF of one picture of the size, in the colour and black, whose LZW codes `codes` writes.
+template <typename Codes>
+QByteArray GifOf(QSize size, QRgb colour, Codes codes)
 {
-    return GifOf(size, colour, [size](const auto& put) {
-        const int pixels = size.width() * size.height();
+    QByteArray gif("GIF89a");
+    AppendWord(gif, size.width());
+    AppendWord(gif, size.height());
+    gif.append("\x80\0\0", 3);  // a global table of 2 colours
+    AppendColours(gif, {colour, qRgb(0, 0, 0)});
+    gif.append(',');
+    AppendWord(gif, 0);
+    AppendWord(gif, 0);
+    AppendWord(gif, size.width());
+    AppendWord(gif, size.height());
+    gif.append(char(0));
+    return GifWithCodes(gif, codes);
+}
+
+// Codes of 3 bits, a clear code before every two pixels so that the code size never grows, for
+// `pixels` pixels of the colour numbers `index` gives.
+template <typename Index>
+auto GifLiterals(int pixels, Index index)
+{
+    return [pixels, index](const auto& put) {
         for (int p = 0; p < pixels; ++p) {
             if (p % 2 == 0)
                 put(4, 3);  // clear
-            put(0, 3);
+            put(index(p), 3);
         }
         put(5, 3);  // end
-    });
+    };
+}
+
+// A GIF whose one picture stands on `frame` of a screen of `screen` (0 x 0: none said), with a
+// screen's table of four colours of which `background` is the ground, a table of four colours
+// of its own and, when not negative, a transparent colour; pixel k takes colour number k % 4.
+inline QByteArray GifOnPartOfItsScreen(QSize screen, const QList<QRgb>& colours, int background, QRect frame,
+                                       const QList<QRgb>& own, int transparent)
+{
+    QByteArray gif("GIF89a");
+    AppendWord(gif, screen.width());
+    AppendWord(gif, screen.height());
+    gif.append(char(0x81));  // a global table of 4 colours
+    gif.append(char(background));
+    gif.append(char(0));
+    AppendColours(gif, colours);
+    if (transparent >= 0) {
+        gif.append("!\xF9\x04\x01\0\0", 6);
+        gif.append(char(transparent));
+        gif.append(char(0));
+    }
+    gif.append(',');
+    AppendWord(gif, frame.x());
+    AppendWord(gif, frame.y());
+    AppendWord(gif, frame.width());
+    AppendWord(gif, frame.height());
+    gif.append(char(0x81));  // a table of 4 colours of its own
+    AppendColours(gif, own);
+    return GifWithCodes(gif, GifLiterals(frame.width() * frame.height(), [](int p) { return p % 4; }));
+}
+
+// A GIF of one colour, which Qt cannot write.
+inline QByteArray GifBytes(QSize size, QRgb colour)
+{
+    return GifOf(size, colour, GifLiterals(size.width() * size.height(), [](int) { return 0; }));
 }
 
 // The headers of a BMP file (14 bytes) and of its picture (40), then `rest` (colour table,

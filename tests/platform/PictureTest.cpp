@@ -269,6 +269,55 @@ TEST_F(PictureTest, APictureHoldsOnlyWhatItsBytesGiveAndBytesAndFileAgree)
     EXPECT_EQ(whole.convertToFormat(QImage::Format_RGB32).pixel(8, 8), grey);
 }
 
+// Qt's GIF reader fills the screen around a first picture that does not cover it before it has
+// read the picture's own colour table, with a colour of that table: freed memory. The screen
+// around it shows the screen's background colour, or is transparent, and the picture its own.
+TEST_F(PictureTest, AGifOnPartOfItsScreenShowsItsGroundAndItsOwnColours)
+{
+    const QRgb ground = qRgb(10, 200, 30);
+    const QList<QRgb> colours{qRgb(255, 0, 0), qRgb(255, 0, 0), ground, qRgb(255, 0, 0)};
+    const QList<QRgb> own{qRgb(1, 2, 3), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(200, 210, 220)};
+    const struct {
+        const char* what;
+        QSize screen;
+        QRect frame;
+        int transparent;
+        QSize shown;
+    } cases[] = {
+        {"on the background colour", {20, 16}, {4, 3, 10, 8}, -1, {20, 16}},
+        {"with a transparent colour", {20, 16}, {4, 3, 10, 8}, 1, {20, 16}},
+        {"reaching past the screen", {20, 16}, {14, 10, 10, 8}, -1, {20, 16}},
+        {"on a screen of no size", {0, 0}, {4, 3, 10, 8}, -1, {14, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = GifOnPartOfItsScreen(c.screen, colours, 2, c.frame, own, c.transparent);
+        const QString file = Write("picture.gif", bytes);
+        LeaveMarkersInFreedMemory();
+        const QImage fromBytes = DecodePicture(bytes);
+        LeaveMarkersInFreedMemory();
+        const QImage fromFile = ReadPictureFile(file, TPictureUse::Icon);
+        EXPECT_EQ(fromBytes, fromFile);
+        ASSERT_EQ(fromBytes.size(), c.shown);
+        EXPECT_FALSE(HoldsMarker(fromBytes));
+        for (int y = 0; y < c.shown.height(); ++y)
+            for (int x = 0; x < c.shown.width(); ++x) {
+                SCOPED_TRACE(testing::Message() << x << "," << y);
+                const QRgb seen = fromBytes.pixel(x, y);
+                const int index = ((y - c.frame.y()) * c.frame.width() + x - c.frame.x()) % 4;
+                if (c.frame.contains(x, y)) {
+                    if (index != c.transparent) {
+                        EXPECT_EQ(seen, own[index]);
+                    }
+                } else if (c.transparent >= 0) {
+                    EXPECT_EQ(qAlpha(seen), 0);
+                } else {
+                    EXPECT_EQ(seen, ground);
+                }
+            }
+    }
+}
+
 // A progressive JPEG is decoded once per scan, over the whole picture however few bytes a scan
 // holds (20 000 empty scans of 5700 x 5700 pixels held the window for minutes); a GIF's codes
 // may each make thousands of pixels (one of 16 x 16 pixels and 1.5 MB took 80 s). The work is
