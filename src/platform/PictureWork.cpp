@@ -24,7 +24,7 @@ public:
     {
         if (m_at == m_chunk.size() && !Fill())
             return -1;
-        return uint8_t(m_chunk[m_at++]);
+        return uint8_t(m_chunk.constData()[m_at++]);
     }
     int Word()
     {
