@@ -838,7 +838,7 @@ void TFrontplatte::TakeHintSwitch()
     m_showHints = HintBtn->isChecked();
 }
 
-void TFrontplatte::SetIcon(const QString& file)
+void TFrontplatte::SetIcon(const QString& file, QString* why)
 {
     QString path = file;
     if (!path.isEmpty()) {
@@ -852,7 +852,7 @@ void TFrontplatte::SetIcon(const QString& file)
     }
     if (!path.isEmpty()) {
         // Each size an icon file brings, so that title bar and task bar take their own.
-        const QIcon icon = ReadIconFile(path);
+        const QIcon icon = ReadIconFile(path, why);
         if (!icon.isNull()) {
             setWindowIcon(icon);
             m_iconFile = path;

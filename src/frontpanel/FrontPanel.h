@@ -190,7 +190,9 @@ public:
     // Keys (the window sees every key first; the hot-key sender component sends its own).
     void KeyDown(uint16_t key, uint8_t shift);
     void KeyUp(uint16_t key, uint8_t shift);
-    void SetIcon(const QString& file);
+    // Takes the icon file as the window's icon (an empty name: the program's); one that is not
+    // taken leaves the program's icon, and *why says why (platform/Picture.h).
+    void SetIcon(const QString& file, QString* why = nullptr);
     void ApplyLanguage();
     // The web-server link (a later addition): start, stop, publish mode.
     void StartWebServer();

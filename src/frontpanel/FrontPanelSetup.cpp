@@ -7,6 +7,7 @@
 #include "frontpanel/FrontPanelRecord.h"
 #include "platform/Context.h"
 #include "platform/MessageBox.h"
+#include "platform/Picture.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "ui/ShownValue.h"
@@ -15,6 +16,7 @@
 #include "widgets/SpeedButton.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -138,8 +140,9 @@ void TFrontplatte::EditProperties()
     // The root page carries the title as its name (the settings sections use it).
     m_rootDesign->ElementName = m_title;
     FPState().RootDesignName = m_title;
+    QString iconNotTaken;
     if (iconFile.Changed())
-        SetIcon(iconFile.Value);
+        SetIcon(iconFile.Value, &iconNotTaken);
     setWindowTitle(m_title);
     SaveDefaultWindowOptions(ProjectFileName());
     SetRunMode(m_runMode);
@@ -149,4 +152,7 @@ void TFrontplatte::EditProperties()
         m_rootDesign->ApplyStartValue();
     publishMode.TakeInto(m_publishMode);
     SetPublishMode(m_publishMode);
+    // Told where the icon was just chosen.
+    if (!iconNotTaken.isEmpty())
+        MessageDlg(PictureNotShownText(QDir::toNativeSeparators(iconFile.Value), iconNotTaken), mtWarning, mbOK);
 }

@@ -12,6 +12,17 @@
 // reader opens every file an SVG names (<image xlink:href>) by itself; nor is a reader handed a
 // name it could open. GIF, JPEG and ICO are read by Qt's plugins from Qt's own plugin folder
 // (platform/CodeGate.h, KeepQtPluginsInQtsFolder); without its plugin a format is not read.
+//
+// A picture holds only what its bytes give: a BMP is decoded into a cleared picture (Qt's reader
+// leaves what a file cut short or a run-length code that ends early does not reach as the
+// memory was, and calls that success), a GIF's first picture with a colour table of its own is
+// put on its screen here (Qt's reader fills the screen around it with a colour of that table
+// before reading the table), the others' readers give every pixel or fail. Bytes and
+// a file of the same bytes give the same picture. What decoding takes is bounded before it
+// starts (platform/PictureWork.h): a JPEG of many scans or a GIF whose codes make far more pixels
+// than it has is not decoded, and no picture larger than Qt's allocation limit.
+//
+// What is not shown says why, in the current language, where the caller asks (`why`).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,14 +49,20 @@ constexpr int kMaxIconSide = 256;
 TPictureFormat PictureFormatOf(QByteArrayView head);
 
 // The picture the bytes hold (an icon file's first), in a format the use takes; a null picture
-// when they hold none or it cannot be decoded. A JPEG's stated orientation is applied.
-QImage DecodePicture(const QByteArray& bytes, TPictureUse use = TPictureUse::Shown);
+// when they hold none or it cannot be decoded, and then *why says why ("PNG is not among the
+// picture formats: BMP, GIF, JPEG"). A JPEG's stated orientation is applied.
+QImage DecodePicture(const QByteArray& bytes, TPictureUse use = TPictureUse::Shown,
+                     QString* why = nullptr);
 
 // The picture of the file (see DecodePicture); a null picture when the name leads to no
 // regular file, the file is larger than kMaxPictureFileBytes or holds no picture the use takes.
-QImage ReadPictureFile(const QString& name, TPictureUse use = TPictureUse::Shown);
+QImage ReadPictureFile(const QString& name, TPictureUse use = TPictureUse::Shown,
+                       QString* why = nullptr);
 
 // The icon of the file: the pictures of an icon file (one per size it brings), the first
-// kMaxIconPictures of them up to one larger than kMaxIconSide, or the one picture of a BMP, GIF or JPEG; a null icon as
-// ReadPictureFile gives a null picture.
-QIcon ReadIconFile(const QString& name);
+// kMaxIconPictures of them up to one larger than kMaxIconSide, or the one picture of a BMP, GIF
+// or JPEG; a null icon (and *why) as ReadPictureFile gives a null picture.
+QIcon ReadIconFile(const QString& name, QString* why = nullptr);
+
+// "The picture "<name>" is not shown: <why>." in the current language.
+QString PictureNotShownText(const QString& name, const QString& why);

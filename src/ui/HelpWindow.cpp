@@ -28,17 +28,27 @@ namespace {
 QPointer<THelpWindow> g_window;
 
 // The browser of the help's pages. A page and the pictures and style sheets it names are read
-// as the maker's page view reads a local page's, never opened by Qt under their names (a pipe
-// beside a page would hold the window).
+// as the maker's page view reads a local page's (widgets/WebView.h), never opened by Qt under
+// their names (a pipe beside a page would hold the window).
 class THelpBrowser : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit THelpBrowser(QWidget* parent)
+        : QTextBrowser(parent)
+        , m_document(new TPageDocument([this](const QUrl& name) { return source().resolved(name); }, this))
+    {
+        setDocument(m_document);
+    }
 
 protected:
-    QVariant loadResource(int type, const QUrl& name) override
+    QVariant loadResource(int type, const QUrl& name) override { return m_document->Answer(type, name); }
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override
     {
-        return LoadLocalPageResource(type, source().resolved(name));
+        m_document->Forget();
+        QTextBrowser::doSetSource(name, type);
     }
+
+private:
+    TPageDocument* m_document;
 };
 
 } // namespace

@@ -39,8 +39,34 @@ QString CannotOpenHereText()
 
 } // namespace
 
-TWebView::TWebView(QWidget* parent) : QTextBrowser(parent), m_network(new QNetworkAccessManager(this))
+TPageDocument::TPageDocument(TResolve resolve, QObject* parent)
+    : QTextDocument(parent)
+    , m_resolve(std::move(resolve))
 {
+}
+
+QVariant TPageDocument::Answer(int type, const QUrl& name)
+{
+    const std::pair<int, QUrl> key(type, name);
+    if (const auto known = m_answers.constFind(key); known != m_answers.cend())
+        return *known;
+    return *m_answers.insert(key, LoadLocalPageResource(type, m_resolve(name)));
+}
+
+QVariant TPageDocument::loadResource(int type, const QUrl& name)
+{
+    // Not Qt's own loading, which would keep the answer as the one of every kind.
+    return Answer(type, name);
+}
+
+TWebView::TWebView(QWidget* parent)
+    : QTextBrowser(parent)
+    , m_document(new TPageDocument(
+          // A page from the network reads no local file.
+          [this](const QUrl& name) { return m_address.isLocalFile() ? m_address.resolved(name) : QUrl(); }, this))
+    , m_network(new QNetworkAccessManager(this))
+{
+    setDocument(m_document);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
@@ -67,6 +93,7 @@ void TWebView::Navigate(const QString& address)
     if (text.isEmpty()) {
         AbortPending();
         m_address.clear();
+        m_document->Forget();
         clear();
         return;
     }
@@ -87,6 +114,7 @@ void TWebView::AbortPending()
 void TWebView::Open(const QUrl& url)
 {
     AbortPending();
+    m_document->Forget();
     m_address = url;
     if (url.isLocalFile()) {
         // Only a regular file is read: a pipe or a device named as a page would hold the window.
@@ -127,6 +155,7 @@ void TWebView::Finished(QNetworkReply* reply)
         return;
     }
     m_address = reply->url();
+    m_document->Forget();
     const QByteArray bytes = reply->read(kMaxPageBytes);
     const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (type.startsWith(QLatin1String("text/html"), Qt::CaseInsensitive) || type.isEmpty())
@@ -154,8 +183,7 @@ void TWebView::ShowFailure(const QString& reason)
 
 QVariant TWebView::loadResource(int type, const QUrl& name)
 {
-    // A page from the network reads no local file.
-    return LoadLocalPageResource(type, m_address.isLocalFile() ? m_address.resolved(name) : QUrl());
+    return m_document->Answer(type, name);
 }
 
 bool IsHtmlPageName(const QString& fileName)

@@ -5,11 +5,45 @@
 // Links on a shown page open in the same view. A page that cannot be fetched shows why, in the
 // current language.
 
+#include <QHash>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
+
+#include <functional>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+
+// The document of a page that the maker's page view or the help window shows: every resource its
+// HTML or style sheets name, of whatever kind Qt asks for (a picture, a style sheet ...), is
+// answered by LoadLocalPageResource, once for each kind it is asked as, and never left to Qt.
+// Qt's own document keeps one answer per address whatever the kind: a style sheet's bytes then
+// answered a picture of the same address, which Qt decoded with a reader it chose by content
+// (SVG's among them) and, when that gave nothing, opened the picture's name itself, against the
+// current folder.
+class TPageDocument : public QTextDocument {
+public:
+    // Where a name the page gives leads: the address of a local file, or an empty one where the
+    // page reads no local file (a page from the network).
+    using TResolve = std::function<QUrl(const QUrl& name)>;
+    TPageDocument(TResolve resolve, QObject* parent);
+
+    // The answer to the name asked for as that kind of resource (a QTextDocument::ResourceType).
+    QVariant Answer(int type, const QUrl& name);
+    // Forgets the answers given, for the next page.
+    void Forget() { m_answers.clear(); }
+    // The answers given since, by the kind and the name asked for.
+    const QHash<std::pair<int, QUrl>, QVariant>& Answers() const { return m_answers; }
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    TResolve m_resolve;
+    QHash<std::pair<int, QUrl>, QVariant> m_answers;
+};
 
 class TWebView : public QTextBrowser {
     Q_OBJECT
@@ -41,6 +75,7 @@ private:
     void ShowFailure(const QString& reason);
     void AbortPending();
 
+    TPageDocument* m_document = nullptr;
     QNetworkAccessManager* m_network = nullptr;
     QNetworkReply* m_reply = nullptr;
     QUrl m_address;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -46,60 +47,185 @@ inline QByteArray PictureBytes(const char* format, const QList<QSize>& sizes, QR
     return head + pictures;
 }
 
-// A GIF of one colour, which Qt cannot write: a two-colour table and LZW codes of 3 bits, a
-// clear code before every two pixels, so that the code size never grows.
-inline QByteArray GifBytes(QSize size, QRgb colour)
+inline void AppendWord(QByteArray& bytes, int value)
 {
-    QByteArray gif("GIF89a");
-    const auto word = [&gif](int v) {
-        gif.append(char(v & 0xFF));
-        gif.append(char(v >> 8));
-    };
-    word(size.width());
-    word(size.height());
-    gif.append(char(0x80));  // a global table of 2 colours
-    gif.append(char(0));
-    gif.append(char(0));
-    gif.append(char(qRed(colour)));
-    gif.append(char(qGreen(colour)));
-    gif.append(char(qBlue(colour)));
-    gif.append(QByteArray(3, '\0'));
-    gif.append(',');
-    word(0);
-    word(0);
-    word(size.width());
-    word(size.height());
-    gif.append(char(0));
+    bytes.append(char(value & 0xFF));
+    bytes.append(char(value >> 8));
+}
+
+inline void AppendColours(QByteArray& bytes, const QList<QRgb>& colours)
+{
+    for (const QRgb c : colours) {
+        bytes.append(char(qRed(c)));
+        bytes.append(char(qGreen(c)));
+        bytes.append(char(qBlue(c)));
+    }
+}
+
+// A GIF whose head (up to its picture's colour tables) is given, then its LZW codes (least code
+// size 2), which `codes` writes through the put it is given (a code and its width in bits).
+template <typename Codes>
+QByteArray GifWithCodes(QByteArray gif, Codes codes)
+{
     gif.append(char(2));  // the least code size
-    QByteArray codes;
-    int bits = 0;
+    QByteArray bytes;
+    quint32 bits = 0;
     int used = 0;
-    const auto put = [&](int code) {
-        bits |= code << used;
-        used += 3;
+    codes([&](int code, int width) {
+        bits |= quint32(code) << used;
+        used += width;
         while (used >= 8) {
-            codes.append(char(bits & 0xFF));
+            bytes.append(char(bits & 0xFF));
             bits >>= 8;
             used -= 8;
         }
-    };
-    const int pixels = size.width() * size.height();
-    for (int p = 0; p < pixels; ++p) {
-        if (p % 2 == 0)
-            put(4);  // clear
-        put(0);
-    }
-    put(5);  // end
+    });
     if (used > 0)
-        codes.append(char(bits & 0xFF));
-    for (qsizetype at = 0; at < codes.size(); at += 255) {
-        const QByteArray block = codes.mid(at, 255);
+        bytes.append(char(bits & 0xFF));
+    for (qsizetype at = 0; at < bytes.size(); at += 255) {
+        const QByteArray block = bytes.mid(at, 255);
         gif.append(char(block.size()));
         gif.append(block);
     }
     gif.append(char(0));
     gif.append(';');
     return gif;
+}
+
+// A GIF of one picture of the size, in the colour and black, whose LZW codes `codes` writes.
+template <typename Codes>
+QByteArray GifOf(QSize size, QRgb colour, Codes codes)
+{
+    QByteArray gif("GIF89a");
+    AppendWord(gif, size.width());
+    AppendWord(gif, size.height());
+    gif.append("\x80\0\0", 3);  // a global table of 2 colours
+    AppendColours(gif, {colour, qRgb(0, 0, 0)});
+    gif.append(',');
+    AppendWord(gif, 0);
+    AppendWord(gif, 0);
+    AppendWord(gif, size.width());
+    AppendWord(gif, size.height());
+    gif.append(char(0));
+    return GifWithCodes(gif, codes);
+}
+
+// Codes of 3 bits, a clear code before every two pixels so that the code size never grows, for
+// `pixels` pixels of the colour numbers `index` gives.
+template <typename Index>
+auto GifLiterals(int pixels, Index index)
+{
+    return [pixels, index](const auto& put) {
+        for (int p = 0; p < pixels; ++p) {
+            if (p % 2 == 0)
+                put(4, 3);  // clear
+            put(index(p), 3);
+        }
+        put(5, 3);  // end
+    };
+}
+
+// A GIF whose one picture stands on `frame` of a screen of `screen` (0 x 0: none said), with a
+// screen's table of four colours of which `background` is the ground, a table of four colours
+// of its own and, when not negative, a transparent colour; pixel k takes colour number k % 4.
+inline QByteArray GifOnPartOfItsScreen(QSize screen, const QList<QRgb>& colours, int background, QRect frame,
+                                       const QList<QRgb>& own, int transparent)
+{
+    QByteArray gif("GIF89a");
+    AppendWord(gif, screen.width());
+    AppendWord(gif, screen.height());
+    gif.append(char(0x81));  // a global table of 4 colours
+    gif.append(char(background));
+    gif.append(char(0));
+    AppendColours(gif, colours);
+    if (transparent >= 0) {
+        gif.append("!\xF9\x04\x01\0\0", 6);
+        gif.append(char(transparent));
+        gif.append(char(0));
+    }
+    gif.append(',');
+    AppendWord(gif, frame.x());
+    AppendWord(gif, frame.y());
+    AppendWord(gif, frame.width());
+    AppendWord(gif, frame.height());
+    gif.append(char(0x81));  // a table of 4 colours of its own
+    AppendColours(gif, own);
+    return GifWithCodes(gif, GifLiterals(frame.width() * frame.height(), [](int p) { return p % 4; }));
+}
+
+// A GIF of one colour, which Qt cannot write.
+inline QByteArray GifBytes(QSize size, QRgb colour)
+{
+    return GifOf(size, colour, GifLiterals(size.width() * size.height(), [](int) { return 0; }));
+}
+
+// The headers of a BMP file (14 bytes) and of its picture (40), then `rest` (colour table,
+// masks, pixels): a picture of the size and bits a pixel, compressed as said (0 none, 1 RLE8,
+// 2 RLE4, 3 bit fields), whose pixels start at `offset` of the file.
+inline QByteArray BmpBytes(QSize size, int bits, int compression, quint32 offset, const QByteArray& rest)
+{
+    QByteArray bmp("BM");
+    const auto put = [&bmp](quint32 value, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            bmp.append(char(value >> (8 * k)));
+    };
+    put(quint32(14 + 40 + rest.size()), 4);
+    put(0, 4);
+    put(offset, 4);
+    put(40, 4);
+    put(quint32(size.width()), 4);
+    put(quint32(size.height()), 4);
+    put(1, 2);
+    put(quint32(bits), 2);
+    put(quint32(compression), 4);
+    bmp.append(QByteArray(4 * 5, '\0'));  // the size of its pixels, resolution and colours: none said
+    return bmp + rest;
+}
+
+// A progressive JPEG whose last scan comes `more` times more: its decoder works through the whole
+// picture once for each scan, however few bytes the scan holds.
+inline QByteArray JpegOfManyScans(QSize size, int more)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7, y * 5, (x + y) * 3));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        return {};
+    const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
+    const qsizetype last = jpeg.lastIndexOf("\xFF\xDA");
+    const QByteArray scan = jpeg.mid(last, end - last);
+    QByteArray scans;
+    scans.reserve(scan.size() * more);
+    for (int k = 0; k < more; ++k)
+        scans += scan;
+    return jpeg.left(end) + scans + jpeg.mid(end);
+}
+
+// A GIF of one colour whose LZW codes, once their table is full, name its longest string
+// (4 000 pixels and more) `repeats` times: far more pixels than it has, each one a step of its
+// decoder. The table itself is filled by codes each one longer than the one before.
+inline QByteArray GifOfLongCodes(QSize size, int repeats)
+{
+    return GifOf(size, qRgb(255, 255, 255), [repeats](const auto& put) {
+        int width = 3;
+        put(4, width);  // clear
+        put(0, width);
+        // Each code names the string the table is about to add: the one before, one longer.
+        for (int next = 6; next < 4096;) {
+            put(next, width);
+            if (++next == 1 << width && width < 12)
+                ++width;
+        }
+        for (int k = 0; k < repeats; ++k)
+            put(4095, 12);
+        put(5, 12);
+    });
 }
 
 // An SVG of one picture for each name, each an <image> that Qt's SVG reader would open.

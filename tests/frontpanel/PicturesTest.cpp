@@ -7,10 +7,18 @@
 
 #include "common/PictureFiles.h"
 #include "common/PipeWatch.h"
+#include "frontpanel/elements/controls/Schalter.h"
+#include "frontpanel/elements/controls/SchalterDlg.h"
 #include "frontpanel/elements/decor/Decor.h"
 #include "frontpanel/elements/media/Projektor.h"
+#include "frontpanel/elements/media/ProjektorDlg.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
+#include "platform/Picture.h"
+#include "ui/PropertySheet.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 
@@ -113,4 +121,55 @@ TEST_F(PicturesTest, TheWindowsIconBringsEachSizeOfItsIconFile)
         return w;
     };
     EXPECT_EQ(widths(window->windowIcon().availableSizes()), widths(sizes)) << "the sizes of the window's icon";
+}
+
+// A picture that is not shown says which file and why, in the user's language, where the person
+// looks: the picture element's placeholder (while edited) and a box right after its dialog chose
+// the file, the projector and its dialog's preview, the switch dialog's box, and a box right
+// after the front panel's settings named an icon that is not taken.
+TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShown)
+{
+    Ctx().CurrentLanguage = 1;
+    const QString file = Write(QStringLiteral("photo.png"), PictureBytes("png", {kSize}, kColour));
+    const QString why = QStringLiteral("PNG is not among the picture formats: BMP, GIF, JPEG");
+    const QString boxed = PictureNotShownText(QDir::toNativeSeparators(file), why);
+    const QString word = PictureNotShownText(QStringLiteral("photo.png"), why);
+    TScopedMessageResponder boxes;
+    TScopedDialogResponder dialogs;
+    const auto lastBox = [&boxes] { return boxes.Requests().empty() ? QString() : boxes.Requests().back().text; };
+
+    TLogo logo;
+    logo.BildDatei = file;
+    logo.LoadPicture();
+    EXPECT_EQ(logo.NotShown, why);
+    dialogs.AnswerResult(mrOk);
+    logo.EditProperties();
+    EXPECT_EQ(lastBox(), boxed);
+
+    TProjektor projector;
+    projector.Pictures = {file};
+    projector.SetPictureIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(projector.Image->isHidden());
+    EXPECT_EQ(projector.NotShown(), word);
+    TProjektor_Dlg list;
+    list.AddPicture(file);  // what "Add" does with the file chosen
+    EXPECT_EQ(list.Image1->text(), word);
+
+    TSchalter element;
+    TSchalterDlg switchDialog(element);
+    switchDialog.LoadUserPicture(true, file);
+    EXPECT_EQ(lastBox(), boxed);
+
+    dialogs.Answer([&file](QDialog& dialog) {
+        // The icon's row comes first.
+        const QList<QWidget*> rows = dialog.findChildren<QWidget*>(QStringLiteral("FileEdit"));
+        if (!rows.isEmpty())
+            dynamic_cast<TFileEdit&>(*rows.front()).SetText(file);
+        return int(mrOk);
+    });
+    window->Command(TPanelCommand::Properties)->trigger();
+    EXPECT_EQ(lastBox(), PictureNotShownText(QDir::toNativeSeparators(file),
+                                             QStringLiteral("PNG is not among the picture formats: BMP, GIF, ICO, JPEG")));
+    EXPECT_EQ(boxes.Requests().size(), 3u);
 }

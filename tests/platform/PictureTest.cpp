@@ -4,12 +4,18 @@
 
 #include "common/PictureFiles.h"
 #include "common/PipeWatch.h"
+#include "platform/Context.h"
 #include "platform/Picture.h"
+#include "platform/PictureWork.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -29,6 +35,26 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+// Blocks of the program's memory holding a marker, let go: a picture whose decoder leaves
+// pixels as their memory was shows the marker.
+constexpr char kMarker[] = "FREED!!!";
+void LeaveMarkersInFreedMemory()
+{
+    for (const size_t size : {256, 1024, 4096, 16384, 65536})
+        for (int k = 0; k < 4; ++k) {
+            auto* block = static_cast<char*>(std::malloc(size));
+            for (size_t at = 0; at + 8 <= size; at += 8)
+                std::memcpy(block + at, kMarker, 8);
+            asm volatile("" : : "r"(block) : "memory");
+            std::free(block);
+        }
+}
+
+bool HoldsMarker(const QImage& picture)
+{
+    return QByteArrayView(picture.constBits(), picture.sizeInBytes()).contains(QByteArrayView(kMarker, 4));
+}
 
 // Near enough for a JPEG's losses.
 bool ShowsColour(const QImage& picture, QRgb colour)
@@ -153,5 +179,245 @@ TEST_F(PictureTest, ANameThatLeadsToNoPictureFileIsNotRead)
         EXPECT_TRUE(ReadPictureFile(name).isNull());
         EXPECT_TRUE(ReadIconFile(name).isNull());
     }
+    EXPECT_FALSE(pipe.Opened());
+}
+
+// Qt's BMP reader allocates the picture without clearing it, stops at the first short read or
+// at a run-length code that ends the picture early (or jumps), and reports success: what the
+// file did not give showed the program's freed memory. Every pixel of a picture comes from its
+// bytes or is cleared, for every format, and the bytes give the same picture as a file of them.
+TEST_F(PictureTest, APictureHoldsOnlyWhatItsBytesGiveAndBytesAndFileAgree)
+{
+    const QSize size(16, 16);
+    const QRgb grey = qRgb(64, 64, 64);
+    // The colour tables: 0 black, 1 grey, the rest red, which no pixel of these files takes.
+    const auto table = [grey](int colours) {
+        QByteArray bytes;
+        for (int k = 0; k < colours; ++k) {
+            const QRgb c = k == 0 ? qRgb(0, 0, 0) : k == 1 ? grey : qRgb(255, 0, 0);
+            bytes += char(qBlue(c));
+            bytes += char(qGreen(c));
+            bytes += char(qRed(c));
+            bytes += char(0);
+        }
+        return bytes;
+    };
+    const QByteArray masks("\0\0\xFF\0\0\xFF\0\0\xFF\0\0\0", 12);
+    // 32 bits under a v5 header (124 bytes) whose alpha mask stands beside colours without bit
+    // fields: Qt's reader tells one format beforehand and decodes into another.
+    const auto v5 = [&size](const QByteArray& pixels) {
+        QByteArray head = BmpBytes(size, 32, 0, 14 + 124, {});
+        head[10] = char(14 + 124);
+        head[14] = char(124);
+        head += QByteArray("\0\0\xFF\0\0\xFF\0\0\xFF\0\0\0\0\0\0\xFF", 16);  // masks: red, green, blue, alpha
+        head += QByteArray(124 - 40 - 16, '\0');
+        return head + pixels;
+    };
+    QImage scene(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < scene.height(); ++y)
+        for (int x = 0; x < scene.width(); ++x)
+            scene.setPixel(x, y, qRgb(x * 4, y * 5, (x ^ y) * 4));
+    QByteArray jpeg;
+    QBuffer written(&jpeg);
+    written.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(scene.save(&written, "JPEG"));
+    const QByteArray progressive = JpegOfManyScans({64, 48}, 0);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool bmp;  // every pixel black or grey
+    } cases[] = {
+        {"a BMP whose pixels lie past its end", BmpBytes(size, 24, 0, 4000, QByteArray(16, '\x40')), true},
+        {"a BMP cut within its rows", BmpBytes(size, 24, 0, 54, QByteArray(48 * 5 + 10, '\x40')), true},
+        {"a BMP of 32 bits in bit fields cut short", BmpBytes(size, 32, 3, 66, masks + QByteArray(100, '\x40')), true},
+        {"a BMP of 8 bits cut short", BmpBytes(size, 8, 0, 54 + 1024, table(256) + QByteArray(40, '\x01')), true},
+        {"a BMP of 1 bit cut short", BmpBytes(size, 1, 0, 62, table(2) + QByteArray(9, '\xFF')), true},
+        {"a BMP in RLE8 that ends early", BmpBytes(size, 8, 1, 54 + 1024, table(256) + QByteArray("\x10\x01\0\0\0\x01", 6)), true},
+        {"a BMP in RLE8 that jumps", BmpBytes(size, 8, 1, 54 + 1024, table(256) + QByteArray("\0\x02\x05\x05\x04\x01\0\x01", 8)), true},
+        {"a BMP in RLE8 cut short", BmpBytes(size, 8, 1, 54 + 1024, table(256) + QByteArray("\x10\x01\0\0\x08\x01", 6)), true},
+        {"a BMP in RLE4 that ends early", BmpBytes(size, 4, 2, 54 + 64, table(16) + QByteArray("\x10\x11\0\x01", 4)), true},
+        {"a BMP of 32 bits with an alpha mask cut short", v5(QByteArray(500, '\x40')), true},
+        {"a GIF cut within its codes", GifBytes(size, grey).left(40), false},
+        {"a GIF of no codes", GifBytes(size, grey).left(32) + QByteArray("\0;", 2), false},
+        {"a JPEG cut within its scan", jpeg.left(jpeg.size() * 3 / 4), false},
+        {"a progressive JPEG cut within its scans", progressive.left(progressive.size() / 2), false},
+        {"an icon file cut within its picture", PictureBytes("ico", {size}, grey).left(200), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = Write("picture.bmp", c.bytes);
+        LeaveMarkersInFreedMemory();
+        const QImage fromBytes = DecodePicture(c.bytes, TPictureUse::Icon);
+        LeaveMarkersInFreedMemory();
+        const QImage fromFile = ReadPictureFile(file, TPictureUse::Icon);
+        EXPECT_EQ(fromBytes, fromFile);
+        for (const QImage& picture : {fromBytes, fromFile}) {
+            EXPECT_FALSE(HoldsMarker(picture));
+            if (!c.bmp || picture.isNull())
+                continue;
+            EXPECT_EQ(picture.size(), size);
+            const QImage seen = picture.convertToFormat(QImage::Format_RGB32);
+            int strange = 0;
+            for (int y = 0; y < seen.height(); ++y)
+                for (int x = 0; x < seen.width(); ++x)
+                    strange += seen.pixel(x, y) != qRgb(0, 0, 0) && seen.pixel(x, y) != grey;
+            EXPECT_EQ(strange, 0);
+        }
+    }
+    const QImage whole = DecodePicture(v5(QByteArray(16 * 16 * 4, '\x40')));
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(whole.convertToFormat(QImage::Format_RGB32).pixel(8, 8), grey);
+}
+
+// Qt's GIF reader fills the screen around a first picture that does not cover it before it has
+// read the picture's own colour table, with a colour of that table: freed memory. The screen
+// around it shows the screen's background colour, or is transparent, and the picture its own.
+TEST_F(PictureTest, AGifOnPartOfItsScreenShowsItsGroundAndItsOwnColours)
+{
+    const QRgb ground = qRgb(10, 200, 30);
+    const QList<QRgb> colours{qRgb(255, 0, 0), qRgb(255, 0, 0), ground, qRgb(255, 0, 0)};
+    const QList<QRgb> own{qRgb(1, 2, 3), qRgb(40, 50, 60), qRgb(70, 80, 90), qRgb(200, 210, 220)};
+    const struct {
+        const char* what;
+        QSize screen;
+        QRect frame;
+        int transparent;
+        QSize shown;
+    } cases[] = {
+        {"on the background colour", {20, 16}, {4, 3, 10, 8}, -1, {20, 16}},
+        {"with a transparent colour", {20, 16}, {4, 3, 10, 8}, 1, {20, 16}},
+        {"reaching past the screen", {20, 16}, {14, 10, 10, 8}, -1, {20, 16}},
+        {"on a screen of no size", {0, 0}, {4, 3, 10, 8}, -1, {14, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = GifOnPartOfItsScreen(c.screen, colours, 2, c.frame, own, c.transparent);
+        const QString file = Write("picture.gif", bytes);
+        LeaveMarkersInFreedMemory();
+        const QImage fromBytes = DecodePicture(bytes);
+        LeaveMarkersInFreedMemory();
+        const QImage fromFile = ReadPictureFile(file, TPictureUse::Icon);
+        EXPECT_EQ(fromBytes, fromFile);
+        ASSERT_EQ(fromBytes.size(), c.shown);
+        EXPECT_FALSE(HoldsMarker(fromBytes));
+        for (int y = 0; y < c.shown.height(); ++y)
+            for (int x = 0; x < c.shown.width(); ++x) {
+                SCOPED_TRACE(testing::Message() << x << "," << y);
+                const QRgb seen = fromBytes.pixel(x, y);
+                const int index = ((y - c.frame.y()) * c.frame.width() + x - c.frame.x()) % 4;
+                if (c.frame.contains(x, y)) {
+                    if (index != c.transparent) {
+                        EXPECT_EQ(seen, own[index]);
+                    }
+                } else if (c.transparent >= 0) {
+                    EXPECT_EQ(qAlpha(seen), 0);
+                } else {
+                    EXPECT_EQ(seen, ground);
+                }
+            }
+    }
+}
+
+// A progressive JPEG is decoded once per scan, over the whole picture however few bytes a scan
+// holds (20 000 empty scans of 5700 x 5700 pixels held the window for minutes); a GIF's codes
+// may each make thousands of pixels (one of 16 x 16 pixels and 1.5 MB took 80 s). The work is
+// counted before decoding: such a picture is not decoded, a picture of that size is.
+TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
+{
+    const QSize size(64, 48);
+    const QByteArray progressive = JpegOfManyScans(size, 0);
+    QBuffer buffer;
+    buffer.setData(progressive);
+    buffer.open(QIODevice::ReadOnly);
+    const int ownScans = JpegScans(buffer);
+    ASSERT_GT(ownScans, 1);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int scans;  // counted, for a JPEG
+        bool shown;
+    } cases[] = {
+        {"a progressive JPEG", progressive, ownScans, true},
+        {"a JPEG of as many scans as one may have", JpegOfManyScans(size, kMaxJpegScans - ownScans), kMaxJpegScans, true},
+        {"a JPEG of one scan more", JpegOfManyScans(size, kMaxJpegScans - ownScans + 1), kMaxJpegScans + 1, false},
+        {"a JPEG of 20 000 scans", JpegOfManyScans(size, 20000), kMaxJpegScans + 1, false},
+        {"a GIF", GifBytes(size, kColour), 0, true},
+        {"a GIF whose codes make far more pixels than it has", GifOfLongCodes(size, 0), 0, false},
+        {"... and make its longest string 1 000 times", GifOfLongCodes(size, 1000), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.scans > 0) {
+            QBuffer counted;
+            counted.setData(c.bytes);
+            counted.open(QIODevice::ReadOnly);
+            EXPECT_EQ(JpegScans(counted), c.scans);
+        }
+        EXPECT_EQ(!DecodePicture(c.bytes).isNull(), c.shown);
+        EXPECT_EQ(!ReadPictureFile(Write("picture.bmp", c.bytes)).isNull(), c.shown);
+    }
+}
+
+// A picture that is not shown says why, in the current language.
+TEST_F(PictureTest, APictureThatIsNotShownSaysWhy)
+{
+    Ctx().CurrentLanguage = 1;
+    TPipeWatch pipe(dir.filePath(QStringLiteral("pipe.bmp")));
+    ASSERT_TRUE(pipe.Made());
+    const QString large = Write("large.bmp", PictureBytes("bmp", {{4, 4}}, kColour));
+    ASSERT_EQ(::truncate(QFile::encodeName(large).constData(), kMaxPictureFileBytes + 1), 0);
+    const QString among = QStringLiteral(" is not among the picture formats: BMP, GIF, JPEG");
+    const struct {
+        const char* what;
+        QString name;
+        QByteArray bytes;  // written to the name when not empty
+        TPictureUse use;
+        QString why;
+    } cases[] = {
+        {"PNG", QStringLiteral("p.png"), PictureBytes("png", {{4, 4}}, kColour), TPictureUse::Shown, QStringLiteral("PNG") + among},
+        {"PNG for an icon", QStringLiteral("p.png"), PictureBytes("png", {{4, 4}}, kColour), TPictureUse::Icon,
+         QStringLiteral("PNG is not among the picture formats: BMP, GIF, ICO, JPEG")},
+        {"SVG", QStringLiteral("s.bmp"), SvgNaming({}), TPictureUse::Shown, QStringLiteral("SVG") + among},
+        {"XPM", QStringLiteral("x.bmp"), "/* XPM */\nstatic const char* x[] = {};\n", TPictureUse::Shown, QStringLiteral("XPM") + among},
+        {"ICO", QStringLiteral("i.bmp"), PictureBytes("ico", {{4, 4}}, kColour), TPictureUse::Shown, QStringLiteral("ICO") + among},
+        {"text", QStringLiteral("t.bmp"), "a text", TPictureUse::Shown,
+         QStringLiteral("its content is in none of the picture formats: BMP, GIF, JPEG")},
+        {"a BMP cut in its header", QStringLiteral("c.bmp"), PictureBytes("bmp", {{4, 4}}, kColour).left(30), TPictureUse::Shown,
+         QStringLiteral("the BMP picture is damaged")},
+        {"a BMP larger than may be decoded", QStringLiteral("b.bmp"), BmpBytes({10000, 10000}, 24, 0, 54, QByteArray(64, '\0')),
+         TPictureUse::Shown, QStringLiteral("the picture is too large (10000 x 10000 pixels)")},
+        {"a JPEG of many scans", QStringLiteral("j.bmp"), JpegOfManyScans({8, 8}, kMaxJpegScans), TPictureUse::Shown,
+         QStringLiteral("the JPEG picture is made of more than 100 scans (a photo has about 10)")},
+        {"a GIF of long codes", QStringLiteral("g.bmp"), GifOfLongCodes({8, 8}, 0), TPictureUse::Shown,
+         QStringLiteral("the codes of the GIF picture make far more pixels than it has")},
+        {"a missing file", QStringLiteral("missing.bmp"), {}, TPictureUse::Shown, QStringLiteral("the file does not exist")},
+        {"a pipe", QStringLiteral("pipe.bmp"), {}, TPictureUse::Icon, QStringLiteral("it is not a regular file")},
+        {"a folder", QString(), {}, TPictureUse::Shown, QStringLiteral("it is not a regular file")},
+        {"a file above the limit", QStringLiteral("large.bmp"), {}, TPictureUse::Icon, QStringLiteral("the file is larger than 64 MB")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = c.name.isEmpty() ? dir.path() : dir.filePath(c.name);
+        if (!c.bytes.isEmpty())
+            Write(c.name.toLatin1().constData(), c.bytes);
+        QString why;
+        if (c.use == TPictureUse::Icon)
+            EXPECT_TRUE(ReadIconFile(file, &why).isNull());
+        else
+            EXPECT_TRUE(ReadPictureFile(file, c.use, &why).isNull());
+        EXPECT_EQ(why.toStdString(), c.why.toStdString());
+        if (!c.bytes.isEmpty()) {
+            why.clear();
+            EXPECT_TRUE(DecodePicture(c.bytes, c.use, &why).isNull());
+            EXPECT_EQ(why.toStdString(), c.why.toStdString());
+        }
+    }
+    QString why;
+    EXPECT_FALSE(ReadPictureFile(Write("ok.png", PictureBytes("bmp", {{4, 4}}, kColour)), TPictureUse::Shown, &why).isNull());
+    EXPECT_TRUE(why.isEmpty());
+    Ctx().CurrentLanguage = 0;
+    ReadPictureFile(dir.filePath(QStringLiteral("p.png")), TPictureUse::Shown, &why);
+    EXPECT_EQ(PictureNotShownText(QStringLiteral("p.png"), why).toStdString(),
+              "Das Bild \"p.png\" wird nicht gezeigt: PNG gehört nicht zu den Bildformaten: BMP, GIF, JPEG.");
     EXPECT_FALSE(pipe.Opened());
 }

@@ -587,6 +587,10 @@ TEST_F(BrowserTest, ALocalPageIsShownByItsEndingAndOneNotReadSaysWhy)
         {"a.txt", html, "text/plain", {}},
         {"gross.html", QByteArray(kMostLocalPage + 1, 'x'), none,
          {"ist zu groß", "is too large", "est trop volumineux"}},
+        // Letters pass as they are, other bytes take three characters of the engine's address.
+        {"buchstaben.html", QByteArray(kMostLocalPage / 2, 'x'), "text/html", {}},
+        {"zeichen.html", QByteArray(kMostLocalPage / 2, '<'), none,
+         {"ist zu groß, um gezeigt zu werden", "is too large to be shown", "est trop volumineuse pour être affichée"}},
         {"rohr.html", {}, none, {"keine gewöhnliche Datei", "not a regular file", "pas un fichier ordinaire"}},
         {"leitung.html", {}, none, {"keine gewöhnliche Datei", "not a regular file", "pas un fichier ordinaire"}},
     };

@@ -223,6 +223,7 @@ TEST(WebViewTest, OnlyALocalPageReadsLocalFilesAndOnlyRegularOnes)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
+        view.Navigate(page);  // a page's answers stand while it is shown: the page again
         EXPECT_EQ(shown(QTextDocument::ImageResource, picture),
                   qstrcmp(format, "JPEG") == 0 || qstrcmp(format, "GIF") == 0 ? QVariant(QSize(4, 5)) : none)
             << format;

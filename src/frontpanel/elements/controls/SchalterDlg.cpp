@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -620,12 +621,10 @@ void TSchalterDlg::TurnUserPictures(bool clockwise)
 
 void TSchalterDlg::LoadUserPicture(bool on, const QString& fileName)
 {
-    const QImage picture = ReadPictureFile(fileName);
+    QString why;
+    const QImage picture = ReadPictureFile(fileName, TPictureUse::Shown, &why);
     if (picture.isNull()) {
-        MessageDlg(Lang3Q("Das Bild kann nicht gelesen werden: ", "The picture cannot be read: ",
-                          "Impossible de lire l'image : ")
-                       + fileName,
-                   mtError, mbOK);
+        MessageDlg(PictureNotShownText(QDir::toNativeSeparators(fileName), why), mtError, mbOK);
         return;
     }
     (on ? BildEin : BildAus) = picture;

@@ -2,15 +2,18 @@
 
 #include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
+#include "frontpanel/elements/PictureNotShown.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Filer.h"
+#include "platform/MessageBox.h"
 #include "platform/Picture.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WidgetHelpers.h"
 
+#include <QDir>
 #include <QPainter>
 
 #include <algorithm>
@@ -380,7 +383,10 @@ void TLogo::LoadPicture()
     BildDatei = FindDataFile(BildDatei);
     // The old picture goes first, so that its memory can take the new one.
     Picture = QImage();
-    Picture = ReadPictureFile(BildDatei);
+    NotShown.clear();
+    Picture = ReadPictureFile(BildDatei, TPictureUse::Shown, &NotShown);
+    if (BildDatei.isEmpty())
+        NotShown.clear();
     if (Picture.isNull()) {
         Picture = QImage(40, 40, QImage::Format_RGB32);
         Picture.fill(Qt::white);
@@ -406,6 +412,8 @@ void TLogo::Paint(TCanvas& canvas)
     TFP_Element::Paint(canvas);
     const int f = FrameWidth();
     canvas.Painter()->drawImage(QRect(f, f, width() - 2 * f, height() - 2 * f), Picture);
+    if (userEdit && !NotShown.isEmpty())
+        PaintPictureNotShown(*this, canvas, PictureNotShownWord(BildDatei, NotShown));
 }
 
 int TLogo::EditProperties()
@@ -425,6 +433,9 @@ int TLogo::EditProperties()
         if (oneToOne)
             FitToPicture();
         update();
+        // Told where the file was just chosen.
+        if (!NotShown.isEmpty())
+            MessageDlg(PictureNotShownText(QDir::toNativeSeparators(BildDatei), NotShown), mtWarning, mbOK);
     }
     return result;
 }

@@ -84,9 +84,13 @@ public:
 
     QString BildDatei;
     QImage Picture;
+    // Why the picture of BildDatei is not shown (platform/Picture.h); empty when it is, or when
+    // no file is named.
+    QString NotShown;
 
-    // Looks the file up among the data files and loads it; a file that does not exist gives
-    // the crossed placeholder, and the element takes its size.
+    // Looks the file up among the data files and loads it; a file that is not shown gives the
+    // crossed placeholder, and the element takes its size. In edit mode the placeholder says
+    // which file is not shown and why.
     void LoadPicture();
     // Element size := picture size plus the frame on both sides.
     void FitToPicture();

@@ -9,12 +9,14 @@
 #include <QUrl>
 
 struct TLocalPage {
-    bool ok = false;        // a regular file of at most kMostLocalPage bytes was read
+    bool ok = false;        // a regular file the engine can take (kMostLocalPage) was read
     QByteArray bytes;       // the page; else the line that says why it is not shown
     QByteArray mimeType;    // "text/html" for an HTML page (IsHtmlPageName), else plain text
 };
 
-// The engine takes a page given as bytes as one address of at most 2 MB.
+// The engine takes a page given as bytes as one address of at most 2 MB, each byte but a
+// letter, a digit and "-._~" written as three characters: a page is read when it has at most
+// 2 MB and shown when its address stays within 2 MB.
 inline constexpr qint64 kMostLocalPage = qint64(2) << 20;
 
 // Reads the page at a file: address (platform/FileIO.h, ReadWholeFile).

@@ -1,5 +1,6 @@
 #include "frontpanel/elements/media/Projektor.h"
 
+#include "frontpanel/elements/PictureNotShown.h"
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "frontpanel/elements/media/ProjektorDlg.h"
 #include "platform/Context.h"
@@ -58,13 +59,21 @@ void TProjektor::ShowPicture()
 {
     m_showPending = false;
     const int i = m_pictureIndex;
+    const QString before = m_notShown;
+    m_notShown.clear();
     if (i <= 0 || i > int(Pictures.size())) {
         Image->hide();
+        if (!before.isEmpty())
+            update();
         return;
     }
-    const QImage picture = ReadPictureFile(FindDataFile(Pictures[i - 1]));
+    const QString file = FindDataFile(Pictures[i - 1]);
+    QString why;
+    const QImage picture = ReadPictureFile(file, TPictureUse::Shown, &why);
     if (picture.isNull() || picture.height() <= 0) {
         Image->hide();
+        m_notShown = PictureNotShownWord(file, why);
+        update();
         return;
     }
     Image->setPixmap(QPixmap::fromImage(picture));
@@ -77,6 +86,8 @@ void TProjektor::Paint(TCanvas& canvas)
 {
     TFP_Element::Paint(canvas);
     PaintDottedFrame(*this, canvas, true);
+    if (!m_notShown.isEmpty() && Image->isHidden())
+        PaintPictureNotShown(*this, canvas, m_notShown);
 }
 
 void TProjektor::resizeEvent(QResizeEvent* event)

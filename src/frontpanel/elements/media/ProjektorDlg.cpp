@@ -7,6 +7,7 @@
 #include "ui/Formats.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "frontpanel/elements/PictureNotShown.h"
 #include "platform/Picture.h"
 #include "widgets/PlainText.h"
 
@@ -74,6 +75,8 @@ TProjektor_Dlg::TProjektor_Dlg(QWidget* parent)
     auto* previewLayout = new QVBoxLayout(preview);
     Image1 = new TPlainLabel(preview);
     Image1->setScaledContents(true);
+    Image1->setWordWrap(true);
+    Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumSize(120, 90);
     previewLayout->addWidget(Image1, 1);
     right->addWidget(preview, 1);
@@ -164,11 +167,14 @@ void TProjektor_Dlg::Preview(int index)
         Image1->clear();
         return;
     }
-    const QImage picture = ReadPictureFile(Pictures[index]);
-    if (picture.isNull())
-        Image1->clear();
-    else
+    QString why;
+    const QImage picture = ReadPictureFile(Pictures[index], TPictureUse::Shown, &why);
+    if (picture.isNull()) {
+        // Where the picture would be: which file is not shown and why.
+        Image1->setText(PictureNotShownWord(Pictures[index], why));
+    } else {
         Image1->setPixmap(QPixmap::fromImage(picture));
+    }
 }
 
 void TProjektor_Dlg::AddPicture(const QString& file)
