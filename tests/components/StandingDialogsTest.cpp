@@ -284,6 +284,12 @@ TEST_F(StandingDialogsTest, ADialogGivesBackOnlyWhatThePersonChanged)
              EXPECT_EQ(p.alarm.AlarmSecondOfDay(), 7 * 3600);
              EXPECT_EQ(p.alarm.AlarmTag, 2);
          }},
+        {"alarm clock: a browser sets the hour, the person the minute", {},
+         [](TRunningPanel& p) { p.alarm.EditProperties(); },
+         [](TRunningPanel& p) { p.alarm.WebSubmit(QStringLiteral("H7")); },
+         [](TRunningPanel&, QDialog& d) { Row<TWLXSpinEdit>(d, "Zeit", "MinuteSpin")->SetValue(30); },
+         std::nullopt, mtCustom,
+         [](TRunningPanel& p) { EXPECT_EQ(p.alarm.AlarmSecondOfDay(), 7 * 3600 + 30 * 60); }},
         {"time switch: a browser sets a programme, the person changes nothing", {}, editTimer, browserProgramme,
          {}, std::nullopt, mtCustom, programmeAt(8)},
         {"time switch: both set a programme, the person keeps the browser's", {}, editTimer, browserProgramme,
