@@ -333,13 +333,10 @@ void TPropScrollbox::AddDayTimeProp(const QString& caption, double& Time)
     b->RowValue = [row] {
         return QVariant(QVariantList{row->HourSpin->Value(), row->MinuteSpin->Value(), row->SecondSpin->Value()});
     };
-    // The time of day in whole milliseconds; the milliseconds themselves are not shown.
-    const double fraction = std::fabs(Time - std::trunc(Time));
-    int64_t ms = std::isfinite(fraction) ? RoundHalfEven(fraction * 86400000.0L) : 0;
-    ms = std::clamp<int64_t>(ms, 0, 86399999);
-    row->HourSpin->SetValue(static_cast<int>(ms / 3600000));
-    row->MinuteSpin->SetValue(static_cast<int>(ms / 60000 % 60));
-    row->SecondSpin->SetValue(static_cast<int>(ms / 1000 % 60));
+    const std::array<int, 3> parts = TDayTimeProp::Parts(Time);
+    row->HourSpin->SetValue(parts[0]);
+    row->MinuteSpin->SetValue(parts[1]);
+    row->SecondSpin->SetValue(parts[2]);
     EndRow(row);
 }
 

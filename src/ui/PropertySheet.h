@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -444,6 +445,10 @@ public:
 // Target: days since 1899-12-30, time as the fraction.
 class TDayTimeProp : public TPropFor<TDayTimePropEditor, double> {
 public:
+    // Hour, minute and second of a time's time of day, in whole milliseconds (the milliseconds
+    // are not shown).
+    static std::array<int, 3> Parts(double time);
+    // The parts the person changed; the others as the variable has them now.
     void WriteBack() override;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/ModalDialogs.h"
+#include "platform/Types.h"
 #include "ui/ColorPicker.h"
 #include "ui/Formats.h"
 #include "ui/FrameDlg.h"
@@ -18,6 +19,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -132,12 +136,25 @@ void TRangeProp::WriteBack()
     *Target2 = Row()->MaxEdit->text();
 }
 
+std::array<int, 3> TDayTimeProp::Parts(double time)
+{
+    const double fraction = std::fabs(time - std::trunc(time));
+    int64_t ms = std::isfinite(fraction) ? RoundHalfEven(fraction * 86400000.0L) : 0;
+    ms = std::clamp<int64_t>(ms, 0, 86399999);
+    return {int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60)};
+}
+
 void TDayTimeProp::WriteBack()
 {
+    // A browser may set the hour while the person sets the minute: each keeps his own.
     const TDayTimePropEditor* row = Row();
-    const int seconds = row->HourSpin->Value() * 3600 + row->MinuteSpin->Value() * 60
-                        + row->SecondSpin->Value();
-    *Target = seconds / 86400.0;
+    const QVariantList shown = Shown.toList();
+    const TWLXSpinEdit* const spins[] = {row->HourSpin, row->MinuteSpin, row->SecondSpin};
+    std::array<int, 3> parts = Parts(*Target);
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (qsizetype(i) >= shown.size() || spins[i]->Value() != shown[qsizetype(i)].toInt())
+            parts[i] = spins[i]->Value();
+    *Target = (parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
 }
 
 // --- The "..." actions -------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/FrontPanelRecord.h"
 #include "frontpanel/PanelCommand.h"
+#include "frontpanel/analyser/AnalyserElement.h"
+#include "frontpanel/analyser/AnalyserWindow.h"
 #include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/elements/controls/Schalter.h"
 #include "frontpanel/elements/controls/SchalterDlg.h"
@@ -26,6 +28,8 @@
 #include "frontpanel/elements/time/SwitchTimeDlg.h"
 #include "frontpanel/elements/time/TimeSwitch.h"
 #include "frontpanel/elements/time/Watches.h"
+#include "frontpanel/scope/Oscillograph.h"
+#include "frontpanel/scope/ScopeElement.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/JudgedFile.h"
@@ -72,7 +76,10 @@ struct TRunningPanel {
     TStiftplotter& plotter = Add<TStiftplotter>("TStiftplotter", nullptr);
     TSchalter& toggle = Add<TSchalter>("TSchalter", "S1");
     TSetliste& list = Add<TSetliste>("TSetliste", "SL1");
+    TFP_Analyser& analyser = Add<TFP_Analyser>("TFP_Analyser", nullptr);
+    TFP_Scope& scope = Add<TFP_Scope>("TFP_Scope", "Osc1");
     std::unique_ptr<TBTGraf> ytC = LinkTo<TBTGraf>(yt);
+    std::unique_ptr<TBT_Analyser> analyserC = LinkTo<TBT_Analyser>(analyser);
     std::unique_ptr<TBTTabelle> tableC = LinkTo<TBTTabelle>(table);
     std::unique_ptr<TBTStiftplotter> plotterC = LinkTo<TBTStiftplotter>(plotter);
     std::unique_ptr<TBTDLL> library = NewObject<TBTDLL>();
@@ -95,7 +102,7 @@ struct TRunningPanel {
     ~TRunningPanel()
     {
         for (auto [c, e] : {std::pair<TIOBauteil*, TFP_Element*>{ytC.get(), &yt}, {tableC.get(), &table},
-                            {plotterC.get(), &plotter}}) {
+                            {plotterC.get(), &plotter}, {analyserC.get(), &analyser}}) {
             c->SetLink(nullptr);
             e->Component = nullptr;
         }
@@ -184,6 +191,9 @@ protected:
         other.yt.YRangeHigh = 50;
         other.xy.XHigh = 40;
         other.window->Options().HelpBtn = true;
+        other.analyser.Window()->Labels[0]->setText(QStringLiteral("Takt"));
+        other.analyser.Window()->SetChannelColor(0, 0x0000FF);
+        other.scope.Window->TriggerVoltage = 2.5;
         ASSERT_EQ(other.window->SaveEstFile(dir.filePath(QStringLiteral("Neu.EST"))), TIniFile::TSave::Written);
     }
     void TearDown() override
@@ -275,6 +285,25 @@ TEST_F(StandingDialogsTest, ADialogGivesBackOnlyWhatThePersonChanged)
              EXPECT_TRUE(p.window->Options().HelpBtn);
              EXPECT_EQ(p.window->Title(), QStringLiteral("Anlage"));
          }},
+        {"analyser settings: a browser picks settings that name and colour channel 0, the person names channel 1", {},
+         [](TRunningPanel& p) { p.analyser.EditProperties(); }, PickSettings,
+         [](TRunningPanel&, QDialog& d) { Row<QLineEdit>(d, "Kanal 1", "Edit")->setText(QStringLiteral("Daten")); },
+         std::nullopt, mtCustom,
+         [](TRunningPanel& p) {
+             const TMyAnalyser& w = *p.analyser.Window();
+             EXPECT_EQ(w.Labels[0]->text(), QStringLiteral("Takt"));
+             EXPECT_EQ(w.Labels[1]->text(), QStringLiteral("Daten"));
+             // The file's colour stays, and OK gives the label its channel's colour.
+             EXPECT_EQ(w.Channels[0]->TraceColor, 0x0000FF);
+             EXPECT_EQ(w.Labels[0]->FontColor, 0x0000FF);
+         }},
+        {"oscilloscope threshold: a browser sets it, the person leaves it", {},
+         [](TRunningPanel& p) { p.scope.Window->SchwelleBtnClick(); },
+         [](TRunningPanel& p) { p.scope.WebSubmit(QStringLiteral("1.75")); }, {}, std::nullopt, mtCustom,
+         [](TRunningPanel& p) { EXPECT_EQ(p.scope.Window->TriggerVoltage, 1.75); }},
+        {"oscilloscope threshold: a browser picks settings with another one, the person leaves it", {},
+         [](TRunningPanel& p) { p.scope.Window->SchwelleBtnClick(); }, PickSettings, {}, std::nullopt, mtCustom,
+         [](TRunningPanel& p) { EXPECT_EQ(p.scope.Window->TriggerVoltage, 2.5); }},
         {"alarm clock: a browser sets the hour, the person the weekday", {},
          [](TRunningPanel& p) { p.alarm.EditProperties(); },
          [](TRunningPanel& p) { p.alarm.WebSubmit(QStringLiteral("H7")); },
@@ -284,6 +313,12 @@ TEST_F(StandingDialogsTest, ADialogGivesBackOnlyWhatThePersonChanged)
              EXPECT_EQ(p.alarm.AlarmSecondOfDay(), 7 * 3600);
              EXPECT_EQ(p.alarm.AlarmTag, 2);
          }},
+        {"alarm clock: a browser sets the hour, the person the minute", {},
+         [](TRunningPanel& p) { p.alarm.EditProperties(); },
+         [](TRunningPanel& p) { p.alarm.WebSubmit(QStringLiteral("H7")); },
+         [](TRunningPanel&, QDialog& d) { Row<TWLXSpinEdit>(d, "Zeit", "MinuteSpin")->SetValue(30); },
+         std::nullopt, mtCustom,
+         [](TRunningPanel& p) { EXPECT_EQ(p.alarm.AlarmSecondOfDay(), 7 * 3600 + 30 * 60); }},
         {"time switch: a browser sets a programme, the person changes nothing", {}, editTimer, browserProgramme,
          {}, std::nullopt, mtCustom, programmeAt(8)},
         {"time switch: both set a programme, the person keeps the browser's", {}, editTimer, browserProgramme,

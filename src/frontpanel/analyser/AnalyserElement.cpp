@@ -11,6 +11,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ShownValue.h"
 #include "ui/WidgetHelpers.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -157,18 +159,22 @@ int TFP_Analyser::EditProperties()
 {
     TDefault_Dlg& dlg = Default_Dlg(Hint, 0);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
-    std::array<QString, kAnalyserChannels> names;
-    std::array<int32_t, kAnalyserChannels> colours{};
+    // A settings file a browser picks may name and colour the channels while the dialog
+    // stands: OK takes only the names and colours the person changed.
+    std::vector<TShown<QString>> names;
+    std::vector<TShown<int32_t>> colours;
+    names.reserve(kAnalyserChannels);  // the rows keep addresses into them
+    colours.reserve(kAnalyserChannels);
     for (int i = 0; i < kAnalyserChannels; ++i) {
-        names[size_t(i)] = m_window ? m_window->Labels[size_t(i)]->text() : QString();
-        colours[size_t(i)] = m_window ? m_window->Channels[size_t(i)]->TraceColor : 0x00FF00;
+        names.emplace_back(m_window ? m_window->Labels[size_t(i)]->text() : QString());
+        colours.emplace_back(m_window ? m_window->Channels[size_t(i)]->TraceColor : 0x00FF00);
     }
     sheet.AddCaptionProp(Tr("Name"));
     for (int i = 0; i < kAnalyserChannels; ++i)
-        sheet.AddEditProp(Tr("Kanal") + u' ' + QString::number(i), names[size_t(i)], 0, 100);
+        sheet.AddEditProp(Tr("Kanal") + u' ' + QString::number(i), names[size_t(i)].Value, 0, 100);
     sheet.AddCaptionProp(Tr("Farbe"));
     for (int i = 0; i < kAnalyserChannels; ++i)
-        sheet.AddColorProp(Tr("Kanal") + u' ' + QString::number(i), colours[size_t(i)]);
+        sheet.AddColorProp(Tr("Kanal") + u' ' + QString::number(i), colours[size_t(i)].Value);
     int32_t background = HintergrundFarbe;
     if (!BackgroundFromPanel && !GetBisteTransparent())
         sheet.AddColorProp(Tr("Hintergrund"), background);
@@ -179,8 +185,12 @@ int TFP_Analyser::EditProperties()
     if (result == 1) {
         if (m_window) {
             for (int i = 0; i < kAnalyserChannels; ++i) {
-                m_window->Labels[size_t(i)]->setText(names[size_t(i)]);
-                m_window->SetChannelColor(i, colours[size_t(i)]);
+                if (names[size_t(i)].Changed())
+                    m_window->Labels[size_t(i)]->setText(names[size_t(i)].Value);
+                // Each label takes its channel's colour, the person's or the one it has now.
+                const int32_t colour = colours[size_t(i)].Changed() ? colours[size_t(i)].Value
+                                                                    : m_window->Channels[size_t(i)]->TraceColor;
+                m_window->SetChannelColor(i, colour);
             }
             m_window->FillTriggerList();
         }

@@ -10,6 +10,7 @@
 #include "platform/ValueText.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ShownValue.h"
 #include "widgets/PlainText.h"
 
 #include <QComboBox>
@@ -482,10 +483,12 @@ void TOscillograph::RangeBComboChange()
 void TOscillograph::SchwelleBtnClick()
 {
     TDefault_Dlg& dlg = Default_Dlg(QStringLiteral("Trigger"), 18075);
-    QString text = ValueToText(TriggerVoltage);
-    dlg.PropScrollbox->AddEditProp(Translate(QStringLiteral("Schwelle")), text, 0, 64);
-    if (dlg.Execute() == 1)
-        TriggerVoltage = double(TextToValue(text));
+    // A browser's submit or a settings file may set the threshold while the dialog stands: OK
+    // takes the text only when the person changed it.
+    TShown<QString> text(ValueToText(TriggerVoltage));
+    dlg.PropScrollbox->AddEditProp(Translate(QStringLiteral("Schwelle")), text.Value, 0, 64);
+    if (dlg.Execute() == 1 && text.Changed())
+        TriggerVoltage = double(TextToValue(text.Value));
 }
 
 QString TOscillograph::InfoLine() const

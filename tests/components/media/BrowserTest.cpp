@@ -123,23 +123,29 @@ TEST_F(BrowserTest, TheDialogsHomeIsShownAtOnce)
     std::unique_ptr<TFP_Browser> e(NewElement<TFP_Browser>(&page));
     ASSERT_EQ(views.log, QStringList{QStringLiteral("go ") + TFP_Browser::StartPageURL()});
     TScopedDialogResponder dialogs;
-    QString typed = QStringLiteral("http://new-home/");
-    int answer = 1;
-    dialogs.Answer([&](QDialog& d) {
-        Row<TEditPropEditor>(d, 1)->Edit->setText(typed);
-        return answer;
-    });
-    EXPECT_EQ(e->EditProperties(), 1);
+    // The person types a home address and answers the dialog.
+    const auto edit = [&](const char* typed, int answer) {
+        dialogs.Answer([typed, answer](QDialog& d) {
+            Row<TEditPropEditor>(d, 1)->Edit->setText(QString::fromLatin1(typed));
+            return answer;
+        });
+        return e->EditProperties();
+    };
+    EXPECT_EQ(edit("http://new-home/", 1), 1);
     EXPECT_EQ(e->HomeURL, QStringLiteral("http://new-home/"));
     EXPECT_EQ(e->CurrentURL, QStringLiteral("http://new-home/"));
     EXPECT_EQ(views.log.last(), QStringLiteral("go http://new-home/"));
     // Cancel leaves the view where it is.
-    typed = QStringLiteral("http://other/");
-    answer = 2;
     const qsizetype told = views.log.size();
-    EXPECT_EQ(e->EditProperties(), 2);
+    EXPECT_EQ(edit("http://other/", 2), 2);
     EXPECT_EQ(views.log.size(), told);
+    EXPECT_EQ(e->HomeURL, QStringLiteral("http://new-home/"));
     EXPECT_EQ(e->CurrentURL, QStringLiteral("http://new-home/"));
+    // OK with the home left as it was leaves the view where the circuit sent it.
+    e->CurrentURL = QStringLiteral("http://circuit/");
+    EXPECT_EQ(edit("http://new-home/", 1), 1);
+    EXPECT_EQ(views.log.size(), told);
+    EXPECT_EQ(e->CurrentURL, QStringLiteral("http://circuit/"));
 }
 
 // An address read with a project is not loaded on opening: its page would learn when and where

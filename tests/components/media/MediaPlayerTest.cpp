@@ -10,6 +10,7 @@
 #include "frontpanel/elements/media/MediPlayer.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Hotkey.h"
+#include "ui/PropertySheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -315,6 +317,39 @@ TEST_F(MediaPlayerTest, HotkeyResetSeeksToTheUnlimitedInputOnceTheRunHasBound)
     e->Component = nullptr;
     EXPECT_FALSE(e->OnReset);
     press();
+}
+
+// The dialog's OK opens the medium anew (which rewinds and stops it) only for another file; a
+// cancel or a file left as it was leaves what plays alone.
+TEST_F(MediaPlayerTest, TheDialogOpensTheMediumAnewOnlyForAnotherFile)
+{
+    auto p = Opened(std::unique_ptr<TMediPlayer>(NewElement<TMediPlayer>(nullptr)));
+    p->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->Playing(); }, 5000));
+    TScopedDialogResponder dialogs;
+    // The person names a file and answers the dialog.
+    const auto edit = [&](const QString& typed, int answer) {
+        dialogs.Answer([typed, answer](QDialog& d) {
+            Row<TFilePropEditor>(d, 1)->FileEdit->SetText(typed);
+            return answer;
+        });
+        return p->EditProperties();
+    };
+    const QString other = dir.filePath(QStringLiteral("other.wav"));
+    ASSERT_TRUE(QFile::copy(p->FileName, other));
+    const QString played = p->FileName;
+    // Another file cancelled, the same file confirmed.
+    const std::pair<QString, int> kept[] = {{other, 2}, {played, 1}};
+    for (const auto& [typed, answer] : kept) {
+        SCOPED_TRACE(answer);
+        EXPECT_EQ(edit(typed, answer), answer);
+        EXPECT_TRUE(p->Playing());
+        EXPECT_EQ(p->FileName, played);
+    }
+    EXPECT_EQ(edit(other, 1), 1);
+    EXPECT_FALSE(p->Playing());
+    EXPECT_EQ(p->FileName, other);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->Loaded(); }, 10000));
 }
 
 TEST_F(MediaPlayerTest, StreamKeepsTheFileAndTheElementIsNeverPublished)

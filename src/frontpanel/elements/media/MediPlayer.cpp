@@ -14,6 +14,7 @@
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ShownValue.h"
 #include "ui/Formats.h"
 
 #include <QAudioOutput>
@@ -301,8 +302,8 @@ int TMediPlayer::EditProperties()
     TDefault_Dlg& dlg = Default_Dlg(Hint, 18087);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(QStringLiteral("Media"));
-    QString file = FileName;
-    sheet.AddFileProp(Translate(QStringLiteral("Datei")) + QStringLiteral(" [*.*]"), file, 0, 300,
+    TShown<QString> file(FileName);
+    sheet.AddFileProp(Translate(QStringLiteral("Datei")) + QStringLiteral(" [*.*]"), file.Value, 0, 300,
                       QStringLiteral("Media (*.*)|*.*"), QString());
     AddHotkeyRows(*this, sheet, ActionNames);
     int32_t background = HintergrundFarbe;
@@ -310,11 +311,13 @@ int TMediPlayer::EditProperties()
     AddOptionRows(*this, sheet, withBackground ? &background : nullptr);
     const int result = dlg.Execute();
     if (result == 1) {
-        FileName = file;
+        // The medium is opened anew only for another file (or one that could not be played):
+        // opening rewinds it and stops what plays.
+        if (file.TakeInto(FileName) || m_failed)
+            OpenMedia();
         if (withBackground)
             SetHintergrundFarbe(background);
     }
-    OpenMedia();
     update();
     return result;
 }

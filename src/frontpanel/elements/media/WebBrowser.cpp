@@ -9,6 +9,7 @@
 #include "platform/Filer.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
+#include "ui/ShownValue.h"
 #include "widgets/FittedText.h"
 
 #include <QEvent>
@@ -267,11 +268,14 @@ int TFP_Browser::EditProperties()
     TDefault_Dlg& dlg = Default_Dlg(Hint, 18088);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     sheet.AddCaptionProp(QStringLiteral("HOME"));
-    sheet.AddEditProp(QStringLiteral("URL"), HomeURL, 0, 200);
+    TShown<QString> home(HomeURL);
+    sheet.AddEditProp(QStringLiteral("URL"), home.Value, 0, 200);
     const int result = dlg.Execute();
     // The user's word: the view shows the confirmed address at once (one that waited for the
     // run too), not the page it showed before, which may say that no home address is named.
-    if (result == 1) {
+    // A home left as it was leaves a view that may load where it is (the circuit may have
+    // sent it elsewhere).
+    if (result == 1 && (home.TakeInto(HomeURL) || !m_mayLoad)) {
         CurrentURL = HomeURL;
         m_title.clear();
         m_viewOutdated = true;  // the old page's title is not the new one's

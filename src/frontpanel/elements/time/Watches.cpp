@@ -381,14 +381,14 @@ int TSchaltUhr::EditProperties()
     TDefault_Dlg& dlg = Default_Dlg(Hint, 18205);
     TPropScrollbox& sheet = *dlg.PropScrollbox;
     // A web submit or a settings file may set the alarm while the dialog stands: OK takes only
-    // what the person changed.
-    TShown<double> alarm(AlarmZeit);
+    // what the person changed (the time row, of the time only the hour, minute or second he
+    // changed).
     TShown<int32_t> day(AlarmTag);
     int32_t timeColour = ZeitFarbe;
     int32_t alarmColour = AlarmFarbe;
     int32_t background = HintergrundFarbe;
     sheet.AddCaptionProp(Translate(QStringLiteral("Alarm")));
-    sheet.AddDayTimeProp(Translate(QStringLiteral("Zeit")), alarm.Value);
+    sheet.AddDayTimeProp(Translate(QStringLiteral("Zeit")), AlarmZeit);
     sheet.AddComboProp(Translate(QStringLiteral("Wochentag")), day.Value, Wochentage, 120);
     sheet.AddCaptionProp(Translate(QStringLiteral("Farbe")));
     sheet.AddColorProp(Translate(QStringLiteral("Zeit")), timeColour);
@@ -397,7 +397,6 @@ int TSchaltUhr::EditProperties()
     AddHotkeyAndOptionRows(*this, sheet, ActionNames);
     const int result = dlg.Execute();
     if (result == 1) {
-        alarm.TakeInto(AlarmZeit);
         if (day.Changed())
             AlarmTag = day.Value >= 0 && day.Value <= 7 ? day.Value : 0;
         ZeitFarbe = timeColour;
