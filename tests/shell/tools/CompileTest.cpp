@@ -1365,6 +1365,32 @@ TEST_F(CompileTest, AMountPointIsWrittenInto)
     }
 }
 
+// A medium that lets nothing be started (mounted "noexec", as /tmp or a stick may be): the
+// program is compiled whole, and "+ Starten" says why it cannot start it there and what the
+// user can do, in his language.
+TEST_F(CompileTest, AProgramOnAMediumThatStartsNothingIsNamedWithTheRemedy)
+{
+    TFullDisk stick;
+    if (!stick.Mount(4096, QByteArray(), MS_NOEXEC))
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    ASSERT_EQ(::chmod(QFile::encodeName(stick.Path(QString())).constData(), 0700), 0);
+    const QString folder = stick.Path(QStringLiteral("dist"));
+    window->CompilePath->setText(folder + u'/');
+    window->FileEdit->setText(QStringLiteral("oven"));
+    messages.Answer(mrYes);
+    EXPECT_TRUE(command->CompileButtonClick(true)) << qPrintable(command->StatusLines().join(u'\n'));
+    EXPECT_EQ(Contents(folder + QStringLiteral("/oven")), Contents(command->ExecutableFile));
+    ASSERT_FALSE(messages.Requests().empty());
+    EXPECT_EQ(messages.Requests().back().text.toStdString(),
+              QStringLiteral("Das Programm konnte nicht gestartet werden: %1/oven\n\"%1/oven\" kann "
+                             "nicht gestartet werden: Zugriff verweigert\nDer Datenträger, auf "
+                             "dem der Ordner liegt, lässt keine Programme starten (eingehängt mit "
+                             "\"noexec\").\nAbhilfe: in einen Ordner auf einem anderen Datenträger "
+                             "compilieren oder den Datenträger ohne \"noexec\" einhängen lassen.")
+                  .arg(folder)
+                  .toStdString());
+}
+
 // Where the folder cannot be made (here no inode is left), the box names the folder the user
 // chose, not the compile's temporary one, and says why in his language; the status line says
 // it was not made and never OK.
