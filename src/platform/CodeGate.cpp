@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/FileIO.h"
 #include "platform/JudgedFile.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -113,7 +113,7 @@ pid_t Spawn(const TStart& start, QString* error)
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
+            *error = SystemErrorText(errno);
         return -1;
     }
     const int empty = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -151,7 +151,7 @@ pid_t Spawn(const TStart& start, QString* error)
     if (pid < 0) {
         RetryClose(report[0]);
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(forkError));
+            *error = SystemErrorText(forkError);
         return -1;
     }
     if (start.detached) {
@@ -171,7 +171,7 @@ pid_t Spawn(const TStart& start, QString* error)
             WaitFor(pid, &status, 0);
         }
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(childError));
+            *error = SystemErrorText(childError);
         return -1;
     }
     return pid;

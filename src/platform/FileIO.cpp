@@ -383,9 +383,10 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
                    TCopyPermissions permissions)
 {
     QFile in(source);
+    errno = 0;
     if (!in.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + in.errorString();
+            *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno);
         return false;
     }
     if (permissions == TCopyPermissions::Target)
@@ -428,14 +429,13 @@ bool WriteImageFile(const QString& fileName, const QImage& image, const char* fo
 bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error)
 {
     QFile file(fileName);
-    const auto fail = [&] {
-        if (error)
-            *error = file.errorString();
-        return false;
-    };
     // Unbuffered, so that nothing of a failed write is tried again when the file closes.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return fail();
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        if (error)
+            *error = FailureText(file, errno);
+        return false;
+    }
     const qint64 before = file.size();
     QString reason;
     if (WriteAllBytes(file, bytes.constData(), bytes.size(), &reason))
@@ -488,6 +488,11 @@ QString SystemErrorText(int error)
         {ELOOP, "Zu viele symbolische Verknüpfungen", "Too many levels of symbolic links",
          "Trop de niveaux de liens symboliques"},
         {EIO, "Ein-/Ausgabefehler", "Input/output error", "Erreur d'entrée/sortie"},
+        {ENOEXEC, "Kein ausführbares Programm", "Exec format error", "Pas un exécutable"},
+        {ETXTBSY, "Datei wird geschrieben", "Text file busy", "Fichier en cours d'écriture"},
+        {ENOTDIR, "Kein Ordner", "Not a directory", "N'est pas un dossier"},
+        {EISDIR, "Ist ein Ordner", "Is a directory", "Est un dossier"},
+        {ENAMETOOLONG, "Der Name ist zu lang", "File name too long", "Le nom est trop long"},
     };
     for (const auto& text : kTexts)
         if (text.error == error)

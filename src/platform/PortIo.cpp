@@ -1,9 +1,9 @@
 #include "platform/PortIo.h"
 
 #include "platform/Context.h"
+#include "platform/FileIO.h"
 
 #include <cerrno>
-#include <cstring>
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
 #include <sys/io.h>
@@ -287,5 +287,5 @@ QString PortIoErrorText(int32_t code)
         return Lang3Q("Direkter Portzugriff ist auf diesem Rechner nicht möglich.",
                       "Direct port access is not possible on this computer.",
                       "L'accès direct aux ports n'est pas possible sur cet ordinateur.");
-    return QString::fromLocal8Bit(std::strerror(code));
+    return SystemErrorText(code);
 }

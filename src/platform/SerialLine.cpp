@@ -1,6 +1,7 @@
 #include "platform/SerialLine.h"
 
 #include "platform/Context.h"
+#include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -408,7 +408,6 @@ QString SerialErrorText(int32_t code)
                       "No permission for the port (group \"dialout\").",
                       "Pas d'autorisation pour le port (groupe \"dialout\").");
     default:
-        return Lang3Q("Systemfehler %1", "System error %1", "Erreur système %1").arg(code)
-               + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+        return SystemErrorText(code);
     }
 }

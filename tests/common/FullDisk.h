@@ -12,15 +12,15 @@
 
 class TFullDisk {
 public:
-    // Mounts a tmpfs of sizeKb at a fresh folder, with more options ("nr_inodes=16") where
-    // given; false where mounting is not allowed.
-    bool Mount(int sizeKb = 64, const QByteArray& more = QByteArray())
+    // Mounts a tmpfs of sizeKb at a fresh folder, with more options ("nr_inodes=16") and
+    // mount flags (MS_NOEXEC) where given; false where mounting is not allowed.
+    bool Mount(int sizeKb = 64, const QByteArray& more = QByteArray(), unsigned long flags = 0)
     {
         if (!m_dir.isValid())
             return false;
         const QByteArray options = "size=" + QByteArray::number(sizeKb) + 'k'
                                    + (more.isEmpty() ? QByteArray() : ',' + more);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", flags,
                             options.constData()) == 0;
         return m_mounted;
     }

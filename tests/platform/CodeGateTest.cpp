@@ -480,6 +480,20 @@ TEST_F(CodeGateTest, TheJudgedProgramIsTheOneStarted)
     EXPECT_FALSE(StartDetachedProgram(TJudgedFile::Open(Path(QStringLiteral("bin/none")), TJudgeRule::Named),
                                       {}, QString(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("cannot be opened"))) << error.toStdString();
+
+    // What the system says of a start that fails comes in the program's language, as the
+    // compile's "+ Starten" shows it; the system's locale may speak another.
+    const QString garbage = Write(QStringLiteral("bin/garbage"), "\x01\x02 no program", 0755);
+    for (const auto& [language, said] :
+         {std::pair{0, QStringLiteral("kann nicht gestartet werden: Kein ausführbares Programm")},
+          std::pair{1, QStringLiteral("cannot be started: Exec format error")},
+          std::pair{2, QStringLiteral("ne peut pas être lancé : Pas un exécutable")}}) {
+        Ctx().CurrentLanguage = uint8_t(language);
+        error.clear();
+        EXPECT_FALSE(StartDetachedProgram(TJudgedFile::Open(garbage, TJudgeRule::Named), {},
+                                          work, &error));
+        EXPECT_TRUE(error.endsWith(said)) << error.toStdString();
+    }
 }
 
 } // namespace

@@ -53,6 +53,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -300,12 +301,34 @@ bool TCompileCommand::CompileButtonClick(bool start)
             written.IsOpen()
             && (StartProgram ? StartProgram(written)
                              : StartDetachedProgram(written, {}, m_folder->New(), &error));
+        // A medium mounted so that nothing on it starts (/tmp at times, a stick): the program
+        // is whole, only not to be started there.
+        struct statvfs medium {};
+        const bool startsNothing = written.IsOpen() && ::fstatvfs(written.Handle(), &medium) == 0
+                                   && (medium.f_flag & ST_NOEXEC) != 0;
         if (!started)
             MessageDlg(Lang3Q("Das Programm konnte nicht gestartet werden: ",
                               "The program could not be started: ",
                               "Le programme n'a pas pu être lancé : ") +
                            m_folder->Shown(FileNameOnly(program))
-                           + (error.isEmpty() ? QString() : u'\n' + error),
+                           + (error.isEmpty() ? QString() : u'\n' + error)
+                           + (startsNothing
+                                  ? u'\n'
+                                        + Lang3Q("Der Datenträger, auf dem der Ordner liegt, lässt "
+                                                 "keine Programme starten (eingehängt mit "
+                                                 "\"noexec\").\nAbhilfe: in einen Ordner auf einem "
+                                                 "anderen Datenträger compilieren oder den "
+                                                 "Datenträger ohne \"noexec\" einhängen lassen.",
+                                                 "The medium the folder lies on lets no program "
+                                                 "start (mounted \"noexec\").\nTo mend it: compile "
+                                                 "into a folder on another medium, or have the "
+                                                 "medium mounted without \"noexec\".",
+                                                 "Le support où se trouve le dossier ne laisse "
+                                                 "lancer aucun programme (monté avec "
+                                                 "\"noexec\").\nPour y remédier : compilez dans un "
+                                                 "dossier sur un autre support, ou faites monter "
+                                                 "le support sans \"noexec\".")
+                                  : QString()),
                        mtError, mbOK);
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/Context.h"
 #include "platform/FileIO.h"
+#include "platform/WriteTurn.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,9 +108,31 @@ bool RenameNoReplace(int folder, const QByteArray& from, const QByteArray& to)
     return false;
 }
 
+// Takes away name in the open folder where it is what a settings writer's turn leaves beside
+// its file: an empty regular file of the user's, never reached through a link.
+void RemoveLockFile(int folder, const QByteArray& name)
+{
+    struct stat info {};
+    if (!name.isEmpty() && ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_size == 0)
+        ::unlinkat(folder, name.constData(), 0);
+}
+
+// The name of the lock file of the turn of name in the open folder, where the turn keeps it
+// beside the file; empty where it keeps it elsewhere.
+QByteArray LockFileBeside(int folder, const QByteArray& name)
+{
+    const QString in = DescriptorPath(folder) + u'/';
+    const QString lock = TWriteTurn::LockFileName(in + QFile::decodeName(name), TLinkPolicy::Refuse);
+    if (!lock.startsWith(in) || lock.indexOf(u'/', in.size()) >= 0)
+        return QByteArray();
+    return QFile::encodeName(lock.mid(in.size()));
+}
+
 // Removes from the open folder earlier what the open folder made holds anew: a file (or link)
-// for a file, a folder for a folder once this took out of it what made holds; a folder that
-// keeps an entry then stays, and so does every entry made does not hold. Never follows a link.
+// for a file, with the lock file the turns of its writers left beside it, a folder for a folder
+// once this took out of it what made holds; a folder that keeps an entry then stays, and so
+// does every entry made does not hold. Never follows a link.
 void RemoveWhatIsMadeAnew(int earlier, int made, int depth)
 {
     for (const QByteArray& name : Names(made)) {
@@ -120,7 +143,8 @@ void RemoveWhatIsMadeAnew(int earlier, int made, int depth)
             || S_ISDIR(was.st_mode) != S_ISDIR(is.st_mode))
             continue;
         if (!S_ISDIR(was.st_mode)) {
-            ::unlinkat(earlier, name.constData(), 0);
+            if (::unlinkat(earlier, name.constData(), 0) == 0)
+                RemoveLockFile(earlier, LockFileBeside(earlier, name));
             continue;
         }
         if (depth > 200)
@@ -446,11 +470,7 @@ void TCompiledFolder::RemoveTurnLockFile(const QString& lockFile) const
     }
     if (folder < 0)
         return;
-    const QByteArray name = QFile::encodeName(steps.last());
-    struct stat info {};
-    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_size == 0)
-        ::unlinkat(folder, name.constData(), 0);
+    RemoveLockFile(folder, QFile::encodeName(steps.last()));
     ::close(folder);
 }
 

@@ -30,6 +30,7 @@
 #include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Progress.h"
+#include "platform/WriteTurn.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/tools/CompileCommand.h"
 #include "ui/CompileWindow.h"
@@ -1184,6 +1185,20 @@ QStringList TurnLockFiles(const QString& folder)
     return Files(folder).filter(QStringLiteral(".tavrinol-turn"));
 }
 
+// The turns the compiled program takes where it writes its settings at its end (the device
+// settings, and with the front panel's auto-save its states), which leave their lock files in
+// its folder.
+void TakeTurnsAsTheCompiledProgram(const QString& folder, bool states = false)
+{
+    for (const char* file : {"Settings/HARDWARE.INI", "COMP_Default.set"}) {
+        if (!states && file[0] == 'C')
+            break;
+        const TWriteTurn turn(folder + u'/' + QLatin1String(file), TLinkPolicy::Follow, 0);
+        ASSERT_TRUE(turn.Held()) << file;
+    }
+    ASSERT_EQ(TurnLockFiles(folder).size(), states ? 2 : 1);
+}
+
 // The entries of the folder in the order of their code points, joined by blanks.
 QString SortedEntries(const QString& folder)
 {
@@ -1298,8 +1313,10 @@ TEST_F(CompileTest, AFolderOfTheUsersInOneHeMayNotWriteIsWrittenInto)
     EXPECT_EQ(started, target + QStringLiteral("/oven"));
     EXPECT_EQ(Entries(admin).join(u' ').toStdString(), "anlage");
 
-    // What the compiled program wrote there since is kept; what was kept before stays.
+    // What the compiled program wrote there since is kept (not the lock file its writes of
+    // the device settings left); what was kept before stays.
     ASSERT_TRUE(Put(target + QStringLiteral("/Data/log.csv"), "log"));
+    TakeTurnsAsTheCompiledProgram(target);
     messages.Clear();
     messages.Answer(mrYes);
     ASSERT_TRUE(Compile(target + u'/', QStringLiteral("oven"))) << qPrintable(command->StatusLines().join(u'\n'));
@@ -1348,6 +1365,32 @@ TEST_F(CompileTest, AMountPointIsWrittenInto)
     }
 }
 
+// A medium that lets nothing be started (mounted "noexec", as /tmp or a stick may be): the
+// program is compiled whole, and "+ Starten" says why it cannot start it there and what the
+// user can do, in his language.
+TEST_F(CompileTest, AProgramOnAMediumThatStartsNothingIsNamedWithTheRemedy)
+{
+    TFullDisk stick;
+    if (!stick.Mount(4096, QByteArray(), MS_NOEXEC))
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    ASSERT_EQ(::chmod(QFile::encodeName(stick.Path(QString())).constData(), 0700), 0);
+    const QString folder = stick.Path(QStringLiteral("dist"));
+    window->CompilePath->setText(folder + u'/');
+    window->FileEdit->setText(QStringLiteral("oven"));
+    messages.Answer(mrYes);
+    EXPECT_TRUE(command->CompileButtonClick(true)) << qPrintable(command->StatusLines().join(u'\n'));
+    EXPECT_EQ(Contents(folder + QStringLiteral("/oven")), Contents(command->ExecutableFile));
+    ASSERT_FALSE(messages.Requests().empty());
+    EXPECT_EQ(messages.Requests().back().text.toStdString(),
+              QStringLiteral("Das Programm konnte nicht gestartet werden: %1/oven\n\"%1/oven\" kann "
+                             "nicht gestartet werden: Zugriff verweigert\nDer Datenträger, auf "
+                             "dem der Ordner liegt, lässt keine Programme starten (eingehängt mit "
+                             "\"noexec\").\nAbhilfe: in einen Ordner auf einem anderen Datenträger "
+                             "compilieren oder den Datenträger ohne \"noexec\" einhängen lassen.")
+                  .arg(folder)
+                  .toStdString());
+}
+
 // Where the folder cannot be made (here no inode is left), the box names the folder the user
 // chose, not the compile's temporary one, and says why in his language; the status line says
 // it was not made and never OK.
@@ -1383,7 +1426,8 @@ TEST_F(CompileTest, AFolderThatCannotBeMadeIsNamedAsChosen)
 
 // The folder handed on holds no lock file of the settings writers' turns, which the compile's
 // own writes (the device settings, the front panel's states) took in it: in a new folder and
-// in the folder of an earlier compile.
+// in the folder of an earlier compile. The lock files the compiled program's own writes left
+// there go with the files written anew, so nothing of the earlier compile is kept beside.
 TEST_F(CompileTest, TheCompiledFolderHoldsNoLockFileOfItsSettingsWriters)
 {
     TFrontplatte panel;
@@ -1399,6 +1443,8 @@ TEST_F(CompileTest, TheCompiledFolderHoldsNoLockFileOfItsSettingsWriters)
         EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/Settings/HARDWARE.INI")));
         EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/COMP_Default.set")));
         EXPECT_EQ(TurnLockFiles(target), QStringList());
+        EXPECT_EQ(Entries(out.path()).join(u' ').toStdString(), "dist");
+        TakeTurnsAsTheCompiledProgram(target, true);
     }
 }
 
