@@ -882,8 +882,13 @@ QString NotOwnersAloneText()
                   "it is not the file owner's alone", "il n'est pas au seul propriétaire du fichier");
 }
 
+// No place in the owner's home: it cannot be opened, or the place is missing and cannot be made
+// there (a home read-only to this process, one root may not reach such as on NFS with root
+// squashed).
+constexpr int kNoPlace = -2;
+
 // The owner's place in his home (made when missing, by root given to him), opened: a real
-// folder of his that nobody else may read, enter or write. -1 with why.
+// folder of his that nobody else may read, enter or write. -1 with why, or kNoPlace.
 int OpenOwnersPlace(uid_t owner, uid_t self, QString* why)
 {
     const QByteArray home = HomeOf(owner);
@@ -894,7 +899,7 @@ int OpenOwnersPlace(uid_t owner, uid_t self, QString* why)
     };
     const int homeFd = ::open(home.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (homeFd < 0)
-        return fail(SystemErrorText(errno));
+        return kNoPlace;
     const auto closeHome = qScopeGuard([homeFd] { ::close(homeFd); });
     struct stat seen {};
     if (::fstat(homeFd, &seen) != 0 || seen.st_uid != owner)
@@ -918,6 +923,8 @@ int OpenOwnersPlace(uid_t owner, uid_t self, QString* why)
         }
         fd = ::openat(homeFd, kOwnersPlace, kOpen);
     }
+    if (fd < 0 && errno == ENOENT)
+        return kNoPlace;
     if (fd < 0)
         return fail(SystemErrorText(errno));
     if (::fstat(fd, &seen) != 0 || !S_ISDIR(seen.st_mode) || seen.st_uid != owner
@@ -938,7 +945,8 @@ QString OnlyTheOwnerText()
 // One try for the turn of a file written in a folder with the sticky bit whose owner (owner) has
 // a home: his lock file there, made when missing (by root given to him), locked and found still
 // under its name. Only the owner and root may replace the file there, as each write does; anybody
-// else who may write it takes no turn and fails at once.
+// else who may write it takes no turn and fails at once. Skipped where his home has no place
+// (kNoPlace).
 TTry TryInOwnersHome(const QByteArray& written, const TWriters& writers, uid_t owner, int* held,
                      QString* why)
 {
@@ -947,6 +955,8 @@ TTry TryInOwnersHome(const QByteArray& written, const TWriters& writers, uid_t o
         return TTry::Failed;
     }
     const int place = OpenOwnersPlace(owner, writers.self, why);
+    if (place == kNoPlace)
+        return TTry::Skipped;
     if (place < 0)
         return TTry::Failed;
     const auto closePlace = qScopeGuard([place] { ::close(place); });
@@ -1027,6 +1037,9 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     }
     if (const auto owner = TurnInOwnersHome(writers.folder, found == 0, writers.target)) {
         const TTry inHome = TryInOwnersHome(written, writers, *owner, held, why);
+        // Where his home has no place for it, his writers take the turn beside the file alone.
+        if (inHome == TTry::Skipped)
+            return TryInStickyFolder(folder, written, lock, links, writers, held, second, why);
         if (inHome != TTry::Held)
             return inHome;
         // A process of the owner's whose user database gives him no home, or which finds none

@@ -27,7 +27,7 @@
 // owner's next turn opens it to them, and he waits as for a held turn: only one who may open it can
 // tell whether a writer holds it. In a folder where anybody may make files and only their owner
 // remove them (/tmp), for a file whose owner the user database gives no home of his (an id
-// without an account, a home missing), where another user may put a name under the lock file's first (which then
+// without an account, a home missing, one where no place for the turn can be made), where another user may put a name under the lock file's first (which then
 // stays) and take it away at any time, and one who may read the file may read-lock it, the file's
 // writers take the lock file wherever it is a writer's (a writer's, once made, stays there) and the
 // file's own write lock (made empty when missing) unless only read locks keep it out; each looks at

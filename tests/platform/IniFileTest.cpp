@@ -1597,7 +1597,8 @@ TEST_F(IniFileTest, InAFolderOfAllNoStrangersNameNorLockHoldsTheOwnersWrites)
 }
 
 // In a folder where anybody may make files, an owner whose user database names a home that is no
-// folder of his (none there, "/", another's) writes his file as one it gives no home.
+// folder of his (none there, "/", another's), or one where no place for the turn can be made (his
+// own, closed to writing), writes his file as one it gives no home.
 TEST_F(IniFileTest, InAFolderOfAllAnOwnerWithoutAHomeOfHisWritesAsOneWithNone)
 {
     if (::geteuid() != 0)
@@ -1606,7 +1607,12 @@ TEST_F(IniFileTest, InAFolderOfAllAnOwnerWithoutAHomeOfHisWritesAsOneWithNone)
         GTEST_SKIP() << "no mount namespace here to name the owner's home in the user database";
     const QString folder = SharedFolder(QStringLiteral("shared"), 01777);
     ASSERT_TRUE(QDir().mkpath(Path("roots")));
-    const QByteArray named[] = {QFile::encodeName(Path("none")), "/", QFile::encodeName(Path("roots"))};
+    const QByteArray closed = QFile::encodeName(Path("closed"));
+    ASSERT_TRUE(QDir().mkpath(Path("closed")));
+    ASSERT_EQ(::chown(closed.constData(), 64001, 64001), 0);
+    ASSERT_EQ(::chmod(closed.constData(), 0500), 0);
+    const QByteArray named[] = {QFile::encodeName(Path("none")), "/", QFile::encodeName(Path("roots")),
+                                closed};
     for (size_t i = 0; i < std::size(named); ++i) {
         SCOPED_TRACE(named[i].constData());
         const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(i);
