@@ -335,6 +335,14 @@ struct TIniChanges {
     std::vector<TListPush> pushes;
     QSet<QString> pushed; // each push's list and name, as Data::Push tells them apart
 
+    // Changes are moved, never copied: a write behind waiting ones that copied them all would
+    // cost by what waits, not by what it adds.
+    TIniChanges() = default;
+    TIniChanges(TIniChanges&&) = default;
+    TIniChanges& operator=(TIniChanges&&) = default;
+    TIniChanges(const TIniChanges&) = delete;
+    TIniChanges& operator=(const TIniChanges&) = delete;
+
     TKey& At(const QString& section, const QString& key)
     {
         const TSectionKey name{TName{section}, TName{key}};

@@ -764,10 +764,12 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
 // held the file's write lock then; one who holds only the file's lock found a stranger's name
 // under the lock file's after he had taken it, so no writer's lock file, which stays once
 // made, stood there before, and nobody held one. held: the lock file's or the file's lock;
-// second: the file's, beside the lock file's.
+// second: the file's, beside the lock file's. One who holds his turn in the owner's home already
+// (besideHome) takes them as well, for a process of the owner's whose user database gives him
+// no home, and goes on with neither where a stranger's name and read lock keep both out.
 TTry TryInStickyFolder(const QByteArray& folder, const QByteArray& written,
                        const QByteArray& lock, TLinkPolicy links, const TWriters& writers,
-                       int* held, int* second, QString* why)
+                       int* held, int* second, QString* why, bool besideHome = false)
 {
     int lockFd = -1;
     const TTry onLock = TryLockFile(folder, lock, writers, true, &lockFd, why);
@@ -789,7 +791,7 @@ TTry TryInStickyFolder(const QByteArray& folder, const QByteArray& written,
     }
     // Neither: the stranger's name is named as what keeps the turn.
     if (onFile == TTry::ReadLocked)
-        return TTry::Busy;
+        return besideHome ? TTry::Held : TTry::Busy;
     // Only the file's lock: the lock file looked at again.
     const TTry again = TryLockFile(folder, lock, writers, true, &lockFd, why);
     if (again != TTry::Held && again != TTry::Skipped) {
@@ -838,14 +840,18 @@ QByteArray HomeOf(uid_t uid)
 }
 
 // The owner whose home holds the turn of the file written (found: it exists, seen as target):
-// in a folder with the sticky bit, the file's owner, or this user for a file he is to make.
+// in a folder with the sticky bit, the file's owner, or this user for a file he is to make, where
+// the home the user database names is a folder of his (not missing, not "/" of root's).
 std::optional<uid_t> TurnInOwnersHome(const struct stat& folder, bool found,
                                       const struct stat& target)
 {
     if (!TurnOnFile(folder))
         return std::nullopt;
     const uid_t owner = found ? target.st_uid : ::geteuid();
-    if (HomeOf(owner).isEmpty())
+    const QByteArray home = HomeOf(owner);
+    struct stat seen {};
+    if (home.isEmpty() || ::stat(home.constData(), &seen) != 0 || !S_ISDIR(seen.st_mode)
+        || seen.st_uid != owner)
         return std::nullopt;
     return owner;
 }
@@ -876,8 +882,13 @@ QString NotOwnersAloneText()
                   "it is not the file owner's alone", "il n'est pas au seul propriétaire du fichier");
 }
 
+// No place in the owner's home: it cannot be opened, or the place is missing and cannot be made
+// there (a home read-only to this process, one root may not reach such as on NFS with root
+// squashed).
+constexpr int kNoPlace = -2;
+
 // The owner's place in his home (made when missing, by root given to him), opened: a real
-// folder of his that nobody else may read, enter or write. -1 with why.
+// folder of his that nobody else may read, enter or write. -1 with why, or kNoPlace.
 int OpenOwnersPlace(uid_t owner, uid_t self, QString* why)
 {
     const QByteArray home = HomeOf(owner);
@@ -888,7 +899,7 @@ int OpenOwnersPlace(uid_t owner, uid_t self, QString* why)
     };
     const int homeFd = ::open(home.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (homeFd < 0)
-        return fail(SystemErrorText(errno));
+        return kNoPlace;
     const auto closeHome = qScopeGuard([homeFd] { ::close(homeFd); });
     struct stat seen {};
     if (::fstat(homeFd, &seen) != 0 || seen.st_uid != owner)
@@ -912,6 +923,8 @@ int OpenOwnersPlace(uid_t owner, uid_t self, QString* why)
         }
         fd = ::openat(homeFd, kOwnersPlace, kOpen);
     }
+    if (fd < 0 && errno == ENOENT)
+        return kNoPlace;
     if (fd < 0)
         return fail(SystemErrorText(errno));
     if (::fstat(fd, &seen) != 0 || !S_ISDIR(seen.st_mode) || seen.st_uid != owner
@@ -932,7 +945,8 @@ QString OnlyTheOwnerText()
 // One try for the turn of a file written in a folder with the sticky bit whose owner (owner) has
 // a home: his lock file there, made when missing (by root given to him), locked and found still
 // under its name. Only the owner and root may replace the file there, as each write does; anybody
-// else who may write it takes no turn and fails at once.
+// else who may write it takes no turn and fails at once. Skipped where his home has no place
+// (kNoPlace).
 TTry TryInOwnersHome(const QByteArray& written, const TWriters& writers, uid_t owner, int* held,
                      QString* why)
 {
@@ -941,6 +955,8 @@ TTry TryInOwnersHome(const QByteArray& written, const TWriters& writers, uid_t o
         return TTry::Failed;
     }
     const int place = OpenOwnersPlace(owner, writers.self, why);
+    if (place == kNoPlace)
+        return TTry::Skipped;
     if (place < 0)
         return TTry::Failed;
     const auto closePlace = qScopeGuard([place] { ::close(place); });
@@ -969,9 +985,10 @@ TTry TryInOwnersHome(const QByteArray& written, const TWriters& writers, uid_t o
     return outcome == TTry::ReadLocked ? TTry::Busy : outcome;
 }
 
-// One try for the turn of the file written, by one who may write it.
+// One try for the turn of the file written, by one who may write it. held, second and third: the
+// locks held.
 TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy links, int* held,
-             int* second, QString* why)
+             int* second, int* third, QString* why)
 {
     const auto failed = [&](int cause) {
         *why = SystemErrorText(cause);
@@ -1018,8 +1035,24 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
             ::close(made);
         return TTry::Again;
     }
-    if (const auto owner = TurnInOwnersHome(writers.folder, found == 0, writers.target))
-        return TryInOwnersHome(written, writers, *owner, held, why);
+    if (const auto owner = TurnInOwnersHome(writers.folder, found == 0, writers.target)) {
+        const TTry inHome = TryInOwnersHome(written, writers, *owner, held, why);
+        // Where his home has no place for it, his writers take the turn beside the file alone.
+        if (inHome == TTry::Skipped)
+            return TryInStickyFolder(folder, written, lock, links, writers, held, second, why);
+        if (inHome != TTry::Held)
+            return inHome;
+        // A process of the owner's whose user database gives him no home, or which finds none
+        // (a sandbox, a service that sees no homes), takes the turn beside the file: it is taken
+        // there as well.
+        const TTry beside =
+            TryInStickyFolder(folder, written, lock, links, writers, second, third, why, true);
+        if (beside != TTry::Held) {
+            ::close(*held);
+            *held = -1;
+        }
+        return beside;
+    }
     if (TurnOnFile(writers.folder))
         return TryInStickyFolder(folder, written, lock, links, writers, held, second, why);
     return TryLockFile(folder, lock, writers, false, held, why);
@@ -1049,7 +1082,7 @@ TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
     int again = 0;
     for (;;) {
         QString why;
-        const TTry outcome = TryOnce(written, lock, links, &m_fd, &m_second, &why);
+        const TTry outcome = TryOnce(written, lock, links, &m_fd, &m_second, &m_third, &why);
         if (outcome == TTry::Held)
             return;
         if (outcome == TTry::Failed) {
@@ -1074,7 +1107,7 @@ TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
 TWriteTurn::~TWriteTurn()
 {
     // The lock goes with the descriptor; the lock file stays for the next writer.
-    for (const int fd : {m_fd, m_second}) {
+    for (const int fd : {m_fd, m_second, m_third}) {
         if (fd >= 0)
             ::close(fd);
     }
@@ -1083,10 +1116,12 @@ TWriteTurn::~TWriteTurn()
 namespace {
 
 // What a writer of the file locks for his turn: its lock file, and in a folder with the sticky bit
-// whose file's owner has no home the file itself as well (file; else empty).
+// the file itself as well (file; else empty), and the lock file beside it where the lock file is
+// in the owner's home (beside; else empty).
 struct TTurnFiles {
     QByteArray lock;
     QByteArray file;
+    QByteArray beside;
 };
 
 TTurnFiles TurnFilesOf(const QString& fileName, TLinkPolicy links)
@@ -1095,14 +1130,15 @@ TTurnFiles TurnFilesOf(const QString& fileName, TLinkPolicy links)
     const QByteArray written = QFile::encodeName(writtenName);
     struct stat folder {};
     if (::stat(QFile::encodeName(QFileInfo(writtenName).absolutePath()).constData(), &folder) != 0)
-        return {LockNameOf(writtenName), QByteArray()};
+        return {LockNameOf(writtenName), QByteArray(), QByteArray()};
     struct stat target {};
     const bool found = (links == TLinkPolicy::Refuse ? ::lstat(written.constData(), &target)
                                                      : ::stat(written.constData(), &target))
                        == 0;
     if (const auto owner = TurnInOwnersHome(folder, found, target))
-        return {HomeOf(*owner) + '/' + kOwnersPlace + '/' + OwnersLockName(folder, written), written};
-    return {LockNameOf(writtenName), TurnOnFile(folder) ? written : QByteArray()};
+        return {HomeOf(*owner) + '/' + kOwnersPlace + '/' + OwnersLockName(folder, written), written,
+                LockNameOf(writtenName)};
+    return {LockNameOf(writtenName), TurnOnFile(folder) ? written : QByteArray(), QByteArray()};
 }
 
 } // namespace
@@ -1117,16 +1153,21 @@ QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
     // In a folder with the sticky bit each write that passed the turn shows on the file as well
     // (a new one under its name).
     const TTurnFiles turn = TurnFilesOf(fileName, links);
-    if (!turn.file.isEmpty())
-        return MarkOf(turn.lock) + '/' + MarkOf(turn.file);
-    return MarkOf(turn.lock);
+    QByteArray mark = MarkOf(turn.lock);
+    for (const QByteArray& also : {turn.file, turn.beside}) {
+        if (!also.isEmpty())
+            mark += '/' + MarkOf(also);
+    }
+    return mark;
 }
 
 bool TWriteTurn::HolderMoving(const QString& fileName, TLinkPolicy links)
 {
     const TTurnFiles turn = TurnFilesOf(fileName, links);
     pid_t holder = HolderOf(turn.lock);
-    if (holder == 0 && !turn.file.isEmpty())
-        holder = HolderOf(turn.file);
+    for (const QByteArray& also : {turn.file, turn.beside}) {
+        if (holder == 0 && !also.isEmpty())
+            holder = HolderOf(also);
+    }
     return holder > 0 && Runs(holder);
 }

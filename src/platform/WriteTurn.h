@@ -6,10 +6,13 @@
 // whatever its environment: a write lock of an open file description (F_OFD_SETLK, F_WRLCK) on
 // ".<name>.tavrinol-turn" beside the file, and in a folder with the sticky bit (/tmp), where only
 // the file's owner and root may replace it, on a lock file in its owner's home when the user
-// database gives him one ("<home>/.tavrinol-turns", his alone), so that nobody else may take or
-// hold it there. The holder names his process on a byte beyond (HolderMoving). The lock file, once made, stays beside the file, so that
-// a turn only opens, judges and locks it (the name is checked after the lock, so a writer that
-// locked a lock file taken away meanwhile tries again). Only those who may write the file may open
+// database gives him one that is a folder of his ("<home>/.tavrinol-turns", his alone), so that
+// nobody else may take or hold it there; holding it, he takes the turn beside the file as well,
+// which a process of his that finds no home takes alone, but goes on where only a stranger's
+// name and read lock keep it. The holder names his process on a byte beyond (HolderMoving). The
+// lock file, once made, stays beside the file, so that a turn only opens, judges and locks it
+// (the name is checked after the lock, so a writer that locked a lock file taken away meanwhile
+// tries again). Only those who may write the file may open
 // it: its owner, the file's group when that group may write the file, and everybody when everybody
 // may (a missing file: those who may make it in its folder; in a folder with the sticky bit its
 // maker alone). It is made unnamed, given that owner (root makes it the file's owner's), group and
@@ -23,8 +26,8 @@
 // not open (made before the file was opened to more writers), of one name or more, stays until its
 // owner's next turn opens it to them, and he waits as for a held turn: only one who may open it can
 // tell whether a writer holds it. In a folder where anybody may make files and only their owner
-// remove them (/tmp), for a file whose owner the user database gives no home (an id without an
-// account), where another user may put a name under the lock file's first (which then
+// remove them (/tmp), for a file whose owner the user database gives no home of his (an id
+// without an account, a home missing, one where no place for the turn can be made), where another user may put a name under the lock file's first (which then
 // stays) and take it away at any time, and one who may read the file may read-lock it, the file's
 // writers take the lock file wherever it is a writer's (a writer's, once made, stays there) and the
 // file's own write lock (made empty when missing) unless only read locks keep it out; each looks at
@@ -68,7 +71,10 @@ public:
 
 private:
     int m_fd = -1;
-    int m_second = -1; // in a folder with the sticky bit, the file's lock beside the lock file's
+    // In a folder with the sticky bit, the file's lock beside the lock file's, and the lock file
+    // and the file's lock beside the lock in the owner's home.
+    int m_second = -1;
+    int m_third = -1;
     bool m_busy = false;
     QString m_failure;
 };

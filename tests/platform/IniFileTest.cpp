@@ -1494,29 +1494,38 @@ TEST_F(IniFileTest, InAFolderOfAllRootTakesAwayNoNameAWriterHolds)
     EXPECT_EQ(root.Ended(), 0) << "two writers held the turn at once";
 }
 
-// Runs body as user uid (of kGroup, umask 002) in a process of its own whose user database also
-// gives uid the home `home` (a copy of it bound over it in the process's own mount namespace), so
-// that uid has a place of his own: its exit code, 2 where that could not be set up.
-int AsUserWithHome(uid_t uid, const QString& home, const std::function<int()>& body)
+// Gives user uid the home `home` in this process's user database: a copy of it (written to copy)
+// bound over /etc/passwd in a mount namespace of the process's own. False where it cannot.
+bool GiveHome(uid_t uid, const QByteArray& home, const QByteArray& copy)
 {
-    const QByteArray users = QFile::encodeName(home + QStringLiteral(".passwd"));
-    QFile copy(users);
+    QFile made(QFile::decodeName(copy));
     QFile database(QStringLiteral("/etc/passwd"));
-    if (!database.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)
-        || copy.write(database.readAll() + "owner:x:" + QByteArray::number(uid) + ':'
-                      + QByteArray::number(uid) + "::" + QFile::encodeName(home) + ":/bin/sh\n")
+    if (!database.open(QIODevice::ReadOnly) || !made.open(QIODevice::WriteOnly)
+        || made.write(database.readAll() + "owner:x:" + QByteArray::number(uid) + ':'
+                      + QByteArray::number(uid) + "::" + home + ":/bin/sh\n")
                < 0)
-        return 2;
-    copy.close();
-    if (!QDir().mkpath(home) || ::chown(QFile::encodeName(home).constData(), uid, uid) != 0
-        || ::chmod(QFile::encodeName(home).constData(), 0700) != 0)
+        return false;
+    made.close();
+    return ::unshare(CLONE_NEWNS) == 0
+           && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && ::mount(copy.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Runs body as user uid (of kGroup, umask 002) in a process of its own whose user database gives
+// him the home `home`, made his (0700), or names `named` as his home instead, made by nobody: its
+// exit code, 2 where that could not be set up.
+int AsUserWithHome(uid_t uid, const QString& home, const std::function<int()>& body,
+                   const QByteArray& named = {})
+{
+    if (named.isEmpty()
+        && (!QDir().mkpath(home) || ::chown(QFile::encodeName(home).constData(), uid, uid) != 0
+            || ::chmod(QFile::encodeName(home).constData(), 0700) != 0))
         return 2;
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool bound = ::unshare(CLONE_NEWNS) == 0
-                           && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                           && ::mount(users.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0;
-        ::_exit(bound && BecomeUser(uid, true) ? body() : 2);
+        const bool given = GiveHome(uid, named.isEmpty() ? QFile::encodeName(home) : named,
+                                    QFile::encodeName(home + QStringLiteral(".passwd")));
+        ::_exit(given && BecomeUser(uid, true) ? body() : 2);
     }
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
@@ -1585,6 +1594,64 @@ TEST_F(IniFileTest, InAFolderOfAllNoStrangersNameNorLockHoldsTheOwnersWrites)
     ASSERT_EQ(::lstat(QFile::encodeName(home + QStringLiteral("/.tavrinol-turns")).constData(), &place), 0);
     EXPECT_EQ(place.st_uid, 64001u);
     EXPECT_EQ(place.st_mode & 07777, 0700u);
+}
+
+// In a folder where anybody may make files, an owner whose user database names a home that is no
+// folder of his (none there, "/", another's), or one where no place for the turn can be made (his
+// own, closed to writing), writes his file as one it gives no home.
+TEST_F(IniFileTest, InAFolderOfAllAnOwnerWithoutAHomeOfHisWritesAsOneWithNone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    if (AsUserWithHome(64001, Path("home"), [] { return 0; }) == 2)
+        GTEST_SKIP() << "no mount namespace here to name the owner's home in the user database";
+    const QString folder = SharedFolder(QStringLiteral("shared"), 01777);
+    ASSERT_TRUE(QDir().mkpath(Path("roots")));
+    const QByteArray closed = QFile::encodeName(Path("closed"));
+    ASSERT_TRUE(QDir().mkpath(Path("closed")));
+    ASSERT_EQ(::chown(closed.constData(), 64001, 64001), 0);
+    ASSERT_EQ(::chmod(closed.constData(), 0500), 0);
+    const QByteArray named[] = {QFile::encodeName(Path("none")), "/", QFile::encodeName(Path("roots")),
+                                closed};
+    for (size_t i = 0; i < std::size(named); ++i) {
+        SCOPED_TRACE(named[i].constData());
+        const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(i);
+        const int saved = AsUserWithHome(64001, Path("home"), [&] {
+            TIniFile ini(file);
+            ini.WriteInteger("S", "k", 1);
+            const TIniFile::TSave outcome = ini.UpdateFile();
+            if (outcome == TIniFile::TSave::Failed)
+                std::fprintf(stderr, "%s\n", qPrintable(ini.LastError()));
+            ini.DiscardChanges();
+            return outcome == TIniFile::TSave::Written ? 0 : 1;
+        }, named[i]);
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
+    }
+}
+
+// Processes of one owner whose user databases differ, one giving him a home and one none (a
+// sandbox, a service that sees no homes), share one turn: writing one file in a folder where
+// anybody may make files at once, each keeps all its keys.
+TEST_F(IniFileTest, InAFolderOfAllTheOwnersWritersShareOneTurnWithOrWithoutAHome)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const QString file = SharedFile(QStringLiteral("shared"), 01777);
+    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+    const QString home = Path("home");
+    if (AsUserWithHome(64001, home, [] { return 0; }) == 2)
+        GTEST_SKIP() << "no mount namespace here to give the owner a home in the user database";
+    constexpr int kRounds = 200;
+    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
+                                      [&](int w) {
+                                          if ((w == 0
+                                               && !GiveHome(64001, QFile::encodeName(home),
+                                                            QFile::encodeName(home + ".passwd")))
+                                              || !BecomeUser(64001, true))
+                                              ::_exit(3);
+                                      }),
+              std::vector<int>(2, kRounds));
 }
 
 // A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root

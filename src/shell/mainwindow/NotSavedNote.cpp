@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <unistd.h>
@@ -26,14 +27,17 @@ QString NoteName()
 
 } // namespace
 
+// A note is this program's own file, never a link: one put under its name (by another who may
+// write the folder, or by the user when root runs with his folder) is neither written through nor
+// read, and goes.
 void NoteNotSaved(const QStringList& lines)
 {
-    if (lines.isEmpty()) {
+    if (lines.isEmpty() || QFileInfo(NoteName()).isSymLink())
         QFile::remove(NoteName());
+    if (lines.isEmpty())
         return;
-    }
     QString error;
-    if (!WriteWholeFile(NoteName(), lines.join(u'\n').toUtf8() + '\n', &error))
+    if (!WriteWholeFile(NoteName(), lines.join(u'\n').toUtf8() + '\n', &error, TLinkPolicy::Refuse))
         std::fprintf(stderr, "tavrinol40: %s\n", qPrintable(error));
 }
 
@@ -46,7 +50,7 @@ void ShowNotSavedNotes()
     for (const QString& name : names.mid(0, kMaxNotes)) {
         QByteArray bytes;
         QString error;
-        if (ReadWholeFile(folder.filePath(name), kMaxNoteBytes, &bytes, &error))
+        if (ReadWholeFile(folder.filePath(name), kMaxNoteBytes, &bytes, &error, TLinkPolicy::Refuse))
             lines << QString::fromUtf8(bytes).trimmed();
         QFile::remove(folder.filePath(name));
     }

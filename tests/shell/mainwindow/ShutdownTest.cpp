@@ -13,6 +13,7 @@
 #include "platform/ModalDialogs.h"
 #include "platform/RunNoticeWindows.h"
 #include "platform/SystemFolders.h"
+#include "shell/mainwindow/NotSavedNote.h"
 #include "shell/mainwindow/ProjectFiles.h"
 #include "shell/mainwindow/SimulationControl.h"
 
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -316,6 +318,35 @@ TEST_F(ShutdownTest, WhatASignalsEndCouldNotWriteIsShownAtTheNextStart)
     EXPECT_EQ(shown.buttons, mbOK);
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("config"))).entryList(QDir::Files | QDir::Hidden).isEmpty())
         << "the note stays";
+}
+
+// A note of what was not saved is no link: one put under its name (by another who may write the
+// configuration folder, or the user's own when root runs with it) is neither written through nor
+// shown, and goes.
+TEST_F(ShutdownTest, ANoteOfWhatWasNotSavedIsNeverALink)
+{
+    const QString config = dir.filePath(QStringLiteral("config"));
+    SetSystemFolderRoot(config);
+    const auto restore = qScopeGuard([] { SetSystemFolderRoot(QString()); });
+    WriteFile(QStringLiteral("secret.txt"), "secret\n");
+    const QByteArray secret = QFile::encodeName(dir.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(QDir().mkpath(config));
+    for (const QString& name : {QStringLiteral("not-saved-%1.txt").arg(::getpid()),
+                                QStringLiteral("not-saved-1.txt")})
+        ASSERT_EQ(::symlink(secret.constData(), QFile::encodeName(config + u'/' + name).constData()), 0);
+    NoteNotSaved({QStringLiteral("QUORIN.INI: held")});
+    QFile target(QFile::decodeName(secret));
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("secret\n")) << "the note was written through a link";
+    WriteFile(QStringLiteral("config/not-saved-2.txt"), "SPEED.INI: held\n");
+    ShowNotSavedNotes();
+    for (QDeadlineTimer deadline(5000); messages.Requests().empty() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("SPEED.INI")));
+    EXPECT_FALSE(messages.Requests()[0].text.contains(QStringLiteral("secret")))
+        << "what a link led to was shown";
+    EXPECT_TRUE(QDir(config).entryList({QStringLiteral("not-saved-*")}, QDir::Files | QDir::System).isEmpty());
 }
 
 // A signal taken up while a run is being prepared ends the program after that run has
