@@ -108,6 +108,17 @@ for f in mp3:libmp3lame:mp3 ogg:libvorbis:ogg opus:libopus:ogg ts:mp2:mpegts; do
   rm part2.$e part1.$e
 done
 
+# A Matroska sound (PCM) whose track says it has a sample rate of 0.
+ff -f lavfi -i sine=frequency=440:sample_rate=22050 -t 0.5 -c:a pcm_s16le "${exact[@]}" rate.mka
+python3 - <<'PY'
+import struct
+data = bytearray(open('rate.mka', 'rb').read())
+at = data.index(b'\xb5\x88' + struct.pack('>d', 22050.0)) + 2
+data[at:at + 8] = struct.pack('>d', 0.0)
+open('no-rate.mka', 'wb').write(data)
+PY
+rm rate.mka
+
 # The media fuzz target's corpus (tests/fuzz/corpus/media): a medium of each reader the player
 # takes, and one of none, each as "<ending>\n<bytes>".
 entry() { { printf '%s\n' "$1"; cat "$2"; } > "$corpus/$3"; }

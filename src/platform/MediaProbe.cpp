@@ -13,6 +13,8 @@ namespace {
 // The backend's device buffer, as Qt's FFmpeg backend makes it; the size changes what is read
 // ahead, never which reader is picked.
 constexpr int kBufferSize = 32768;
+// The sample rate of a sound stream that names none (Matroska's own assumption).
+constexpr int kUnnamedSampleRate = 8000;
 
 int ReadPacket(void* opaque, uint8_t* buffer, int size)
 {
@@ -71,7 +73,11 @@ TMediaPick MediaReaderFor(const QByteArray& name, const TMediaRead& read)
 // for a lock. Once the streams are read, the reader may add none; FFmpeg then passes over what
 // a new stream carries, and the streams read play on. A transport stream's reader would also
 // drop the packets of the streams it has while a changed table of streams holds: it keeps the
-// table it read (its option skip_changes; no other reader has it).
+// table it read (its option skip_changes; no other reader has it). A sound stream without a
+// sample rate (a Matroska track that says 0, with no parser to find the rate in its packets)
+// had the backend open a sound output for that format, which refused it, and write into the
+// output it did not get: the program ended. Such a stream is taken at 8000 Hz, what Matroska
+// assumes where a track names no rate; a stream whose packets carry their rate gets it from them.
 extern "C" __attribute__((visibility("default"))) int avformat_find_stream_info(AVFormatContext* context,
                                                                              AVDictionary** options)
 {
@@ -82,6 +88,11 @@ extern "C" __attribute__((visibility("default"))) int avformat_find_stream_info(
     if (context) {
         context->max_streams = int(context->nb_streams);
         av->setOption(context, "skip_changes", "1", AV_OPT_SEARCH_CHILDREN);
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            AVCodecParameters* stream = context->streams[i]->codecpar;
+            if (stream->codec_type == AVMEDIA_TYPE_AUDIO && stream->sample_rate <= 0)
+                stream->sample_rate = kUnnamedSampleRate;
+        }
     }
     return result;
 }

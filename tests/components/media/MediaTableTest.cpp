@@ -249,6 +249,9 @@ TEST_F(MediaTableTest, EachSoundPlaysThroughASoundOutputAndNoneEndsTheProgram)
         {"mono-midway.ogg", "loaded=1 picture=0 output=1", ""},
         {"mono-midway.opus", "loaded=1 picture=0 output=1", ""},
         {"mono-midway.ts", "loaded=1 picture=0 output=1", ""},
+        // A sound that names no sample rate: taken at 8000 Hz (the output refused it, and the
+        // backend wrote into the output it did not get).
+        {"no-rate.mka", "loaded=1 picture=0 output=1", ""},
         // Ordinary sound, a sound beside a video and a cover, a doubted pick.
         {"tone.wav", "loaded=1 picture=0 output=1", ""},
         {"tone.mp3", "loaded=1 picture=0 output=1", ""},
