@@ -16,6 +16,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libasound2-dev
   python3-aiosmtpd
+  pulseaudio
   libusb-1.0-0-dev
   qt6-webengine-dev
 )

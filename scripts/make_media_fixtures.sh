@@ -93,6 +93,32 @@ for e in mpg ts; do
   rm head.$e new.$e pad.$e tail.$e
 done
 
+# Sounds whose channels change near their end, stereo for 2 s, then mono for 0.3 s: two MP3s
+# joined, a chained Ogg Vorbis and Ogg Opus (two files one after the other), a transport
+# stream's MP2. The backend makes its resampler for the channels of the sound it has read ahead
+# when the first sound arrives, at the start or at the middle: stereo.
+for f in mp3:libmp3lame:mp3 ogg:libvorbis:ogg opus:libopus:ogg ts:mp2:mpegts; do
+  IFS=: read -r e codec format <<< "$f"
+  rate=22050; [ "$codec" = libopus ] && rate=48000
+  for ch in 2 1; do
+    ff -f lavfi -i sine=frequency=440:sample_rate=$rate -t $([ $ch = 2 ] && echo 2 || echo 0.3) -ac $ch \
+      -c:a "$codec" "${exact[@]}" -f "$format" part$ch.$e
+  done
+  cat part2.$e part1.$e > mono-midway.$e
+  rm part2.$e part1.$e
+done
+
+# A Matroska sound (PCM) whose track says it has a sample rate of 0.
+ff -f lavfi -i sine=frequency=440:sample_rate=22050 -t 0.5 -c:a pcm_s16le "${exact[@]}" rate.mka
+python3 - <<'PY'
+import struct
+data = bytearray(open('rate.mka', 'rb').read())
+at = data.index(b'\xb5\x88' + struct.pack('>d', 22050.0)) + 2
+data[at:at + 8] = struct.pack('>d', 0.0)
+open('no-rate.mka', 'wb').write(data)
+PY
+rm rate.mka
+
 # The media fuzz target's corpus (tests/fuzz/corpus/media): a medium of each reader the player
 # takes, and one of none, each as "<ending>\n<bytes>".
 entry() { { printf '%s\n' "$1"; cat "$2"; } > "$corpus/$3"; }

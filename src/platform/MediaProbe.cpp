@@ -1,77 +1,20 @@
 #include "platform/MediaProbe.h"
 
-#include "platform/CodeGate.h"
-#include "platform/DynamicLibrary.h"
-
-#include <QString>
+#include "platform/FFmpegFunctions.h"
 
 #include <cerrno>
-#include <memory>
 
 extern "C" {
-#include <libavformat/avformat.h>
-#include <libavformat/avio.h>
 #include <libavutil/error.h>
-#include <libavutil/mem.h>
-#include <libavutil/opt.h>
 }
 
 namespace {
 
-// The libavformat whose headers the program is built with: the one Qt's FFmpeg backend links
-// (Debian 12: libavformat59 for both). Its file name carries the interface's major version, so
-// what is loaded by that name is what the headers declare.
-constexpr char kAvFormatFile[] = "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
 // The backend's device buffer, as Qt's FFmpeg backend makes it; the size changes what is read
 // ahead, never which reader is picked.
 constexpr int kBufferSize = 32768;
-
-// The functions the probe calls, typed as FFmpeg's headers declare them. av_malloc and
-// av_freep are libavutil's, found through libavformat, which links it.
-struct TAvFormat {
-    std::unique_ptr<TDynamicLibrary> library;
-    decltype(&avio_alloc_context) allocContext = nullptr;
-    decltype(&avio_context_free) freeContext = nullptr;
-    decltype(&av_probe_input_buffer2) probe = nullptr;
-    decltype(&avformat_find_stream_info) findStreamInfo = nullptr;
-    decltype(&av_opt_set) setOption = nullptr;
-    decltype(&av_malloc) malloc = nullptr;
-    decltype(&av_freep) freep = nullptr;
-};
-
-template <typename F>
-void Find(const TDynamicLibrary& library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(library.Symbol(name));
-}
-
-// Loaded when the first medium is judged, as the backend loads it when the first medium
-// plays: a program without media does not load FFmpeg (it takes hundreds of milliseconds).
-// It stays for the process: unloaded at the end, it would leave what it allocated without
-// its code.
-const TAvFormat* AvFormat()
-{
-    static const std::unique_ptr<TAvFormat> loaded = [] {
-        auto av = std::make_unique<TAvFormat>();
-        av->library = LoadInstalledLibrary(QString::fromLatin1(kAvFormatFile), nullptr,
-                                           TLibraryLife::Process);
-        if (!av->library)
-            return std::unique_ptr<TAvFormat>();
-        const TDynamicLibrary& lib = *av->library;
-        Find(lib, "avio_alloc_context", av->allocContext);
-        Find(lib, "avio_context_free", av->freeContext);
-        Find(lib, "av_probe_input_buffer2", av->probe);
-        Find(lib, "avformat_find_stream_info", av->findStreamInfo);
-        Find(lib, "av_opt_set", av->setOption);
-        Find(lib, "av_malloc", av->malloc);
-        Find(lib, "av_freep", av->freep);
-        if (!av->allocContext || !av->freeContext || !av->probe || !av->findStreamInfo ||
-            !av->setOption || !av->malloc || !av->freep)
-            return std::unique_ptr<TAvFormat>();
-        return av;
-    }();
-    return loaded.get();
-}
+// The sample rate of a sound stream that names none (Matroska's own assumption).
+constexpr int kUnnamedSampleRate = 8000;
 
 int ReadPacket(void* opaque, uint8_t* buffer, int size)
 {
@@ -97,7 +40,7 @@ bool EndsInOneOf(const QByteArray& name, const char* endings)
 
 TMediaPick MediaReaderFor(const QByteArray& name, const TMediaRead& read)
 {
-    const TAvFormat* av = AvFormat();
+    const TFFmpegFunctions* av = FFmpeg();
     if (!av)
         return {};
     auto* buffer = static_cast<unsigned char*>(av->malloc(kBufferSize));
@@ -130,17 +73,26 @@ TMediaPick MediaReaderFor(const QByteArray& name, const TMediaRead& read)
 // for a lock. Once the streams are read, the reader may add none; FFmpeg then passes over what
 // a new stream carries, and the streams read play on. A transport stream's reader would also
 // drop the packets of the streams it has while a changed table of streams holds: it keeps the
-// table it read (its option skip_changes; no other reader has it).
+// table it read (its option skip_changes; no other reader has it). A sound stream without a
+// sample rate (a Matroska track that says 0, with no parser to find the rate in its packets)
+// had the backend open a sound output for that format, which refused it, and write into the
+// output it did not get: the program ended. Such a stream is taken at 8000 Hz, what Matroska
+// assumes where a track names no rate; a stream whose packets carry their rate gets it from them.
 extern "C" __attribute__((visibility("default"))) int avformat_find_stream_info(AVFormatContext* context,
                                                                              AVDictionary** options)
 {
-    const TAvFormat* av = AvFormat();
+    const TFFmpegFunctions* av = FFmpeg();
     if (!av)
         return AVERROR(ENOSYS);
     const int result = av->findStreamInfo(context, options);
     if (context) {
         context->max_streams = int(context->nb_streams);
         av->setOption(context, "skip_changes", "1", AV_OPT_SEARCH_CHILDREN);
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            AVCodecParameters* stream = context->streams[i]->codecpar;
+            if (stream->codec_type == AVMEDIA_TYPE_AUDIO && stream->sample_rate <= 0)
+                stream->sample_rate = kUnnamedSampleRate;
+        }
     }
     return result;
 }

@@ -6,7 +6,10 @@
 // ASF, a WMV with one byte changed and every cover beside a sound none (0/0): each of them ended
 // the program with SIGFPE; a stream an MPEG stream adds after the part the backend read for its
 // streams sent the backend's reading thread to memory behind its table of streams. Sounds FFmpeg's prober doubts (a click, an MP3 cut from a stream) and
-// a small video in each container the player takes play; what does not play says why.
+// a small video in each container the player takes play; what does not play says why. Sound is
+// played into an output only where the system has one: the second table gives the children a
+// sound server of their own (PulseAudio with a sink that plays into nothing), through which a
+// sound whose channels change midway ended the program in the backend's resampler.
 
 #include "components/media/MediaTestSupport.h"
 
@@ -16,11 +19,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -45,13 +51,13 @@ bool PlayToldMedium()
     // From the start to the end, where every picture and a cover reach the backend's drawing.
     element.SetPosition(0);
     element.Play();
-    (void)QTest::qWaitFor([&] { return !element.Playing(); }, 1500);
+    (void)QTest::qWaitFor([&] { return !element.Playing(); }, int(std::max<int64_t>(1500, element.Length() + 500)));
     element.SetPosition(0);
     element.Play();
     QTest::qWait(300);
     picture = picture || !element.Frame().isNull();
-    std::printf("loaded=%d picture=%d word=%s\n", int(element.Loaded()), int(picture),
-                element.NotPlayed().toUtf8().constData());
+    std::printf("loaded=%d picture=%d output=%d word=%s\n", int(element.Loaded()), int(picture),
+                int(!QMediaDevices::audioOutputs().isEmpty()), element.NotPlayed().toUtf8().constData());
     std::fflush(stdout);
     return true;
 }
@@ -61,6 +67,65 @@ struct TRow {
     const char* loaded;   // what the child says: "loaded=1 picture=0" ...
     const char* word;     // a piece of the word it shows, empty for none
 };
+
+// Plays each row's medium (a fixture, else a file in dir) in a child of its own, a few at a
+// time, with extra in the children's environment, and checks what each said.
+template <size_t N>
+void PlayEach(const TRow (&rows)[N], const QTemporaryDir& dir, const QProcessEnvironment& extra)
+{
+    const QString fixtures = QStringLiteral(TAVRINOL_MEDIA_FIXTURES) + u'/';
+    // A few processes at a time, each the test binary again running this test alone.
+    constexpr int kAtOnce = 6;
+    const auto start = [&](const TRow& row) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString medium = QFile::exists(fixtures + QLatin1StringView(row.medium))
+                                   ? fixtures + QLatin1StringView(row.medium)
+                                   : dir.filePath(QString::fromLatin1(row.medium));
+        environment.insert(QString::fromLatin1(kMediumToPlay), medium);
+        // Qt's backend keeps some of each medium until the process ends.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        environment.insert(extra);
+        child->setProcessEnvironment(environment);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=MediaTableTest.EachMediumPlaysOrSaysWhyAndNoneEndsTheProgram")});
+        return child;
+    };
+    const auto check = [](const TRow& row, QProcess& child) {
+        SCOPED_TRACE(row.medium);
+        const bool ended = child.waitForFinished(60000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QString said = QString::fromUtf8(child.readAllStandardOutput());
+        ASSERT_TRUE(ended) << "the medium held its process";
+        ASSERT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+            << "the medium ended the program (" << (child.exitStatus() == QProcess::NormalExit ? "status " : "signal ")
+            << child.exitCode() << ")\n" << child.readAllStandardError().right(2000).toStdString();
+        const qsizetype at = said.indexOf(QStringLiteral("loaded="));
+        ASSERT_GE(at, 0) << said.toStdString();
+        const QString line = said.mid(at).section(u'\n', 0, 0);
+        EXPECT_TRUE(line.startsWith(QLatin1StringView(row.loaded))) << line.toStdString();
+        const QString word = line.section(QStringLiteral("word="), 1);
+        if (*row.word)
+            EXPECT_TRUE(word.contains(QString::fromUtf8(row.word))) << word.toStdString();
+        else
+            EXPECT_TRUE(word.isEmpty()) << word.toStdString();
+    };
+    std::vector<std::pair<const TRow*, std::unique_ptr<QProcess>>> running;
+    for (const TRow& row : rows) {
+        if (running.size() == kAtOnce) {
+            check(*running.front().first, *running.front().second);
+            running.erase(running.begin());
+        }
+        running.emplace_back(&row, start(row));
+    }
+    for (auto& [row, child] : running)
+        check(*row, *child);
+}
 
 class MediaTableTest : public MediaFixture {
 protected:
@@ -125,56 +190,78 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgram)
         {"cut.dat", "loaded=0 picture=0", "\"cut.dat\" is not a sound or video format the player takes."},
         {"gone.mp3", "loaded=0 picture=0", "The file \"gone.mp3\" cannot be opened."},
     };
-    // A few processes at a time, each the test binary again running this test alone.
-    constexpr int kAtOnce = 6;
-    const auto start = [&](const TRow& row) {
-        auto child = std::make_unique<QProcess>();
+    PlayEach(rows, dir, QProcessEnvironment());
+}
+
+// A PulseAudio server of the test's own, in a folder of its own, with one sink that plays into
+// nothing: the children's sound output. Ended with the object.
+class TSoundServer {
+public:
+    TSoundServer()
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString medium = QFile::exists(fixtures + QLatin1StringView(row.medium))
-                                   ? fixtures + QLatin1StringView(row.medium)
-                                   : dir.filePath(QString::fromLatin1(row.medium));
-        environment.insert(QString::fromLatin1(kMediumToPlay), medium);
-        // Qt's backend keeps some of each medium until the process ends.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        child->setProcessEnvironment(environment);
-        child->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=MediaTableTest.EachMediumPlaysOrSaysWhyAndNoneEndsTheProgram")});
-        return child;
-    };
-    const auto check = [](const TRow& row, QProcess& child) {
-        SCOPED_TRACE(row.medium);
-        const bool ended = child.waitForFinished(60000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QString said = QString::fromUtf8(child.readAllStandardOutput());
-        ASSERT_TRUE(ended) << "the medium held its process";
-        ASSERT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-            << "the medium ended the program (" << (child.exitStatus() == QProcess::NormalExit ? "status " : "signal ")
-            << child.exitCode() << ")\n" << child.readAllStandardError().right(2000).toStdString();
-        const qsizetype at = said.indexOf(QStringLiteral("loaded="));
-        ASSERT_GE(at, 0) << said.toStdString();
-        const QString line = said.mid(at).section(u'\n', 0, 0);
-        EXPECT_TRUE(line.startsWith(QLatin1StringView(row.loaded))) << line.toStdString();
-        const QString word = line.section(QStringLiteral("word="), 1);
-        if (*row.word)
-            EXPECT_TRUE(word.contains(QString::fromUtf8(row.word))) << word.toStdString();
-        else
-            EXPECT_TRUE(word.isEmpty()) << word.toStdString();
-    };
-    std::vector<std::pair<const TRow*, std::unique_ptr<QProcess>>> running;
-    for (const TRow& row : rows) {
-        if (running.size() == kAtOnce) {
-            check(*running.front().first, *running.front().second);
-            running.erase(running.begin());
-        }
-        running.emplace_back(&row, start(row));
+        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+            environment.insert(QString::fromLatin1(name), m_dir.path());
+        m_server.setProcessEnvironment(environment);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink"),
+                        QStringLiteral("--load=module-native-protocol-unix socket=") + Socket()});
     }
-    for (auto& [row, child] : running)
-        check(*row, *child);
+    ~TSoundServer()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(10000)) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+    // Whether the server takes players, within a few seconds.
+    bool Ready()
+    {
+        return m_server.waitForStarted(10000) &&
+               QTest::qWaitFor([this] { return QFile::exists(Socket()) || m_server.state() != QProcess::Running; },
+                               10000) &&
+               m_server.state() == QProcess::Running;
+    }
+    QString Address() const { return QStringLiteral("unix:") + Socket(); }
+
+private:
+    QString Socket() const { return m_dir.filePath(QStringLiteral("native")); }
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+};
+
+TEST_F(MediaTableTest, EachSoundPlaysThroughASoundOutputAndNoneEndsTheProgram)
+{
+    if (PlayToldMedium())
+        return;
+    TSoundServer server;
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    QTemporaryDir dir;
+    QProcessEnvironment toServer;
+    toServer.insert(QStringLiteral("PULSE_SERVER"), server.Address());
+    const TRow rows[] = {
+        // The channels change midway: what the resampler cannot read plays as silence.
+        {"mono-midway.mp3", "loaded=1 picture=0 output=1", ""},
+        {"mono-midway.ogg", "loaded=1 picture=0 output=1", ""},
+        {"mono-midway.opus", "loaded=1 picture=0 output=1", ""},
+        {"mono-midway.ts", "loaded=1 picture=0 output=1", ""},
+        // A sound that names no sample rate: taken at 8000 Hz (the output refused it, and the
+        // backend wrote into the output it did not get).
+        {"no-rate.mka", "loaded=1 picture=0 output=1", ""},
+        // Ordinary sound, a sound beside a video and a cover, a doubted pick.
+        {"tone.wav", "loaded=1 picture=0 output=1", ""},
+        {"tone.mp3", "loaded=1 picture=0 output=1", ""},
+        {"click.ac3", "loaded=1 picture=0 output=1", ""},
+        {"cover.m4a", "loaded=1 picture=0 output=1", ""},
+        {"clip.wmv", "loaded=1 picture=1 output=1", ""},
+        {"theora-444-sound.ogv", "loaded=1 picture=0 output=1",
+         "could not be read (it gives no frame rate); only its sound plays"},
+    };
+    PlayEach(rows, dir, toServer);
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#include "platform/FFmpegFunctions.h"
+
+#include "platform/CodeGate.h"
+#include "platform/DynamicLibrary.h"
+
+#include <QString>
+
+#include <iterator>
+#include <memory>
+
+namespace {
+
+constexpr const char* kFiles[] = {"libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+                                  "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+                                  "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR)};
+
+struct TLoaded {
+    std::unique_ptr<TDynamicLibrary> libraries[std::size(kFiles)];
+    TFFmpegFunctions functions;
+};
+
+bool FindAll(const TDynamicLibrary&)
+{
+    return true;
+}
+
+// Sets each function to the library's function of the name before it; false when one is
+// missing.
+template <typename F, typename... Rest>
+bool FindAll(const TDynamicLibrary& library, const char* name, F& function, Rest&... rest)
+{
+    function = reinterpret_cast<F>(library.Symbol(name));
+    return function && FindAll(library, rest...);
+}
+
+} // namespace
+
+const TFFmpegFunctions* FFmpeg()
+{
+    static const std::unique_ptr<TLoaded> loaded = [] {
+        auto l = std::make_unique<TLoaded>();
+        for (size_t i = 0; i < std::size(kFiles); ++i)
+            if (!(l->libraries[i] = LoadInstalledLibrary(QString::fromLatin1(kFiles[i]), nullptr,
+                                                         TLibraryLife::Process)))
+                return std::unique_ptr<TLoaded>();
+        TFFmpegFunctions& f = l->functions;
+        const bool all =
+            FindAll(*l->libraries[0], "avio_alloc_context", f.allocContext, "avio_context_free", f.freeContext,
+                    "av_probe_input_buffer2", f.probe, "avformat_find_stream_info", f.findStreamInfo) &&
+            FindAll(*l->libraries[1], "avcodec_receive_frame", f.receiveFrame) &&
+            FindAll(*l->libraries[2], "swr_alloc_set_opts2", f.allocResampler, "swr_convert", f.convert,
+                    "av_opt_set", f.setOption, "av_opt_get_chlayout", f.optionLayout, "av_opt_get_sample_fmt",
+                    f.optionFormat, "av_channel_layout_check", f.checkLayout, "av_channel_layout_default",
+                    f.defaultLayout, "av_channel_layout_uninit", f.uninitLayout, "av_sample_fmt_is_planar",
+                    f.isPlanar, "av_samples_alloc", f.allocSamples, "av_samples_set_silence", f.silence,
+                    "av_malloc", f.malloc, "av_freep", f.freep);
+        return all ? std::move(l) : std::unique_ptr<TLoaded>();
+    }();
+    return loaded ? &loaded->functions : nullptr;
+}
