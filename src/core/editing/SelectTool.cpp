@@ -192,11 +192,12 @@ void TSelectTool::EndDrag(int button)
     if (button == kLeftButton) {
         board.NormaliseSelectedWires();
         // Ends of moved wires that came to lie on a pin's line or in the body beside it, and
-        // wire ends a moved pin came to lie over, go on to the pin.
+        // wire ends a moved pin came to lie over, go on to the pin. An end that moved with its
+        // pin lies where it lay before: it is neither joined nor told of again.
         if (Moved || e.Mode == kModePlacing) {
             const TPlatine::TPinJoins joins = board.JoinWireEndsToPins(
                 [](QPoint, const TSegment& wire, const TSegment& pin) {
-                    return wire.Selected || pin.Owner->Selected;
+                    return wire.Selected != pin.Owner->Selected;
                 });
             if (joins.Joined > 0)
                 board.NormaliseSelectedWires();

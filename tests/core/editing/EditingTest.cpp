@@ -731,6 +731,66 @@ TEST_F(EditingTest, AStoredEndOnAPinsLineJoinsWhenTheWireOrTheComponentIsDragged
     }
 }
 
+// An end that moves with its pin keeps where it lies on the pin's line: moving everything, or
+// duplicating a gate with its wire, neither joins a stored end nor tells again of one left
+// open. A wire pasted alone onto a pin's line still goes on to the pin.
+TEST_F(EditingTest, AnEndMovedWithItsPinIsNeitherJoinedNorToldAgain)
+{
+    enum TEdit { MoveAll, DuplicateBoth, PasteWireAlone };
+    struct TCase {
+        const char* name;
+        TEdit edit;
+        bool blocked;  // a second end on the line, between the first and the pin's end
+        bool joined;
+    };
+    const TCase cases[] = {{"everything moved", MoveAll, false, false},
+                           {"everything moved, an end left open", MoveAll, true, false},
+                           {"gate and wire duplicated", DuplicateBoth, false, false},
+                           {"the wire pasted alone", PasteWireAlone, false, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);  // one pixel per board unit
+        QBuffer clipboard;
+        clipboard.open(QIODevice::ReadWrite);
+        b.SetClipboardStream(&clipboard);
+        TTestAnd* gate = Add<TTestAnd>(b);
+        ASSERT_EQ(QPoint(gate->Inputs[0]->X, gate->Inputs[0]->Y), QPoint(260, 340));
+        // As a file holds them: ends on E0's line, 20 and 40 from its end.
+        TSegment* wire = b.AddSegment(QPoint(280, 100), QPoint(280, 340));
+        if (c.blocked)
+            b.AddSegment(QPoint(300, 100), QPoint(300, 340));
+        b.NormaliseAllWires();
+        b.SelectAll(c.edit == MoveAll);
+        if (c.edit != MoveAll) {
+            b.SelectObject(wire, true);
+            b.SelectObject(gate, c.edit == DuplicateBoth);
+            e.PlacingTool.DuplicateSelection(44);
+            ASSERT_EQ(e.Mode, kModePlacing);
+        }
+        TScopedMessageResponder messages;
+        // Moved or dropped lower, clear of the first gate; the wire alone 40 lower, its end
+        // onto E1's line.
+        const QPoint from = c.edit == MoveAll ? OnBody(gate) : e.DragAnchor;
+        const QPoint to = from + QPoint(0, c.edit == PasteWireAlone ? 40 : 400);
+        if (c.edit == MoveAll) {
+            e.Move(0, from.x(), from.y(), from);
+            e.Press(kLeftButton, 0, from.x(), from.y());
+        }
+        e.Move(0, to.x(), to.y(), to);
+        e.Release(kLeftButton, 0, to.x(), to.y());
+        ASSERT_EQ(e.Mode, kModeSelect);
+
+        // The gate the end now lies beside: the moved one, the copy, or the first one's E1.
+        const TTestAnd* beside = ItemsOf<TTestAnd>(b).back();
+        const TBauteilPin& pin = *beside->Inputs[c.edit == PasteWireAlone ? 1 : 0];
+        EXPECT_EQ(pin.Connected, c.joined);
+        EXPECT_TRUE(messages.Requests().empty());
+        b.SetClipboardStream(nullptr);
+    }
+}
+
 TEST_F(EditingTest, HintsOnlyWhenSwitchedOn)
 {
     TTestAnd* gate = Add<TTestAnd>(board);
