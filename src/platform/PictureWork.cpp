@@ -43,6 +43,20 @@ public:
         }
         return true;
     }
+    // Takes up to n bytes into `to`; how many there were.
+    int Take(uint8_t* to, int n)
+    {
+        int got = 0;
+        while (got < n) {
+            if (m_at == m_chunk.size() && !Fill())
+                break;
+            const int step = int(std::min<qsizetype>(n - got, m_chunk.size() - m_at));
+            std::memcpy(to + got, m_chunk.constData() + m_at, size_t(step));
+            m_at += step;
+            got += step;
+        }
+        return got;
+    }
     // The bytes taken so far.
     qint64 Taken() const { return m_before + m_at; }
     // Skips sub-blocks (a count byte, that many bytes) to the empty one that ends them.
@@ -72,6 +86,7 @@ private:
 // Whether the LZW codes of one GIF picture, from its least code size through its sub-blocks,
 // make no more pixels than the budget: each code stands for a string of the table, which grows
 // by one string per code, one longer than the string of the code before. Only lengths are kept.
+// A sub-block is taken whole and its codes read from a word of bits held in a register.
 bool LzwWithinBudget(TByteStream& in, qint64 budget)
 {
     constexpr int kMaxCodes = 4096;
@@ -82,47 +97,48 @@ bool LzwWithinBudget(TByteStream& in, qint64 budget)
         return false;  // no GIF has one; its codes of 13 bits would pass the table's end
     const int clear = 1 << least;
     int codeSize = least + 1;
+    uint32_t mask = (1u << codeSize) - 1;
     int next = clear + 2;
+    int grows = 1 << codeSize;  // where the code size grows
     bool first = true;
-    bool ended = false;  // after the end code the decoder only skips the sub-blocks
     qint64 lastLength = 0;
     qint64 made = 0;
     std::array<int, kMaxCodes> lengths{};
-    uint32_t bits = 0;
+    std::array<uint8_t, 255> block{};
+    uint64_t bits = 0;
     int held = 0;
     for (int n = in.Next(); n > 0; n = in.Next()) {
-        if (ended) {
-            if (!in.Skip(n))
-                return true;
-            continue;
-        }
-        for (int k = 0; k < n; ++k) {
-            const int byte = in.Next();
-            if (byte < 0)
-                return true;
-            bits |= uint32_t(byte) << held;
+        const int got = in.Take(block.data(), n);
+        for (int k = 0; k < got; ++k) {
+            bits |= uint64_t(block[size_t(k)]) << held;
             held += 8;
-            while (!ended && held >= codeSize) {
-                const int code = int(bits & ((1u << codeSize) - 1));
+            while (held >= codeSize) {
+                const int code = int(bits & mask);
                 bits >>= codeSize;
                 held -= codeSize;
                 if (code == clear) {
                     codeSize = least + 1;
+                    mask = (1u << codeSize) - 1;
+                    grows = 1 << codeSize;
                     next = clear + 2;
                     first = true;
                     continue;
                 }
-                if (code == clear + 1) {
-                    ended = true;
-                    continue;
+                if (code == clear + 1) {  // the end: the decoder only skips the sub-blocks after it
+                    in.SkipSubBlocks();
+                    return true;
                 }
                 qint64 length = 1;
                 if (!first) {
-                    length = code < clear ? 1 : code < next ? lengths[size_t(code)] : lastLength + 1;
+                    if (code > clear)
+                        length = code < next ? lengths[size_t(code)] : lastLength + 1;
                     if (next < kMaxCodes) {
                         lengths[size_t(next)] = int(lastLength + 1);
-                        if (++next == 1 << codeSize && codeSize < 12)
+                        if (++next == grows && codeSize < 12) {
                             ++codeSize;
+                            mask = (1u << codeSize) - 1;
+                            grows <<= 1;
+                        }
                     }
                 }
                 first = false;
@@ -131,12 +147,9 @@ bool LzwWithinBudget(TByteStream& in, qint64 budget)
                 if (made > budget)
                     return false;
             }
-            if (ended) {
-                if (!in.Skip(n - k - 1))
-                    return true;
-                break;
-            }
         }
+        if (got < n)
+            return true;
     }
     return true;
 }

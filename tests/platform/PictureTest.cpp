@@ -37,7 +37,8 @@ protected:
 };
 
 // Blocks of the program's memory holding a marker, let go: a picture whose decoder leaves
-// pixels as their memory was shows the marker.
+// pixels as their memory was shows the marker. Under the address sanitizer freed blocks are
+// held back and new ones come filled with a byte of its own: a picture shows that instead.
 constexpr char kMarker[] = "FREED!!!";
 void LeaveMarkersInFreedMemory()
 {
@@ -51,9 +52,24 @@ void LeaveMarkersInFreedMemory()
         }
 }
 
+// What the first eight bytes of a block nobody has written show after LeaveMarkersInFreedMemory:
+// the marker, or the sanitizer's byte eight times; the marker for anything else.
+QByteArray UnwrittenBytes()
+{
+    LeaveMarkersInFreedMemory();
+    auto* block = static_cast<char*>(std::malloc(1024));
+    asm volatile("" : : "r"(block) : "memory");
+    const QByteArray bytes(block, 8);
+    std::free(block);
+    const bool filled = bytes == QByteArray(8, bytes[0]) && bytes[0] != '\0';
+    return filled ? bytes : QByteArray(kMarker, 8);
+}
+
 bool HoldsMarker(const QImage& picture)
 {
-    return QByteArrayView(picture.constBits(), picture.sizeInBytes()).contains(QByteArrayView(kMarker, 4));
+    static const QByteArray unwritten = UnwrittenBytes();
+    const QByteArrayView pixels(picture.constBits(), picture.sizeInBytes());
+    return pixels.contains(QByteArrayView(kMarker, 4)) || pixels.contains(unwritten);
 }
 
 // Near enough for a JPEG's losses.
