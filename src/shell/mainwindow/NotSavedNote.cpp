@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -23,6 +25,20 @@ QString NoteName()
 {
     return QDir(WindowsFolder()).filePath(kNotePrefix + QString::number(::getpid())
                                           + QStringLiteral(".txt"));
+}
+
+// Whether name is the note of another process that still runs: one in its end's wait may yet
+// write what its note names, and takes its note back then.
+bool NoteOfARunningProcess(const QFileInfo& note)
+{
+    if (note.isSymLink() || !note.isFile())
+        return false;
+    const QString name = note.fileName();
+    bool number = false;
+    const qint64 pid = name.mid(kNotePrefix.size(), name.size() - kNotePrefix.size() - 4).toLongLong(&number);
+    if (!number || pid <= 0 || pid == ::getpid() || pid != pid_t(pid))
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -48,6 +64,8 @@ void ShowNotSavedNotes()
         folder.entryList({kNotePrefix + u'*'}, QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);
     QStringList lines;
     for (const QString& name : names.mid(0, kMaxNotes)) {
+        if (NoteOfARunningProcess(QFileInfo(folder.filePath(name))))
+            continue;
         QByteArray bytes;
         QString error;
         if (ReadWholeFile(folder.filePath(name), kMaxNoteBytes, &bytes, &error, TLinkPolicy::Refuse))

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -338,7 +339,13 @@ TEST_F(ShutdownTest, ANoteOfWhatWasNotSavedIsNeverALink)
     QFile target(QFile::decodeName(secret));
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
     EXPECT_EQ(target.readAll(), QByteArray("secret\n")) << "the note was written through a link";
-    WriteFile(QStringLiteral("config/not-saved-2.txt"), "SPEED.INI: held\n");
+    // The note of an ended process (one that ran and is gone).
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    WriteFile(QStringLiteral("config/not-saved-%1.txt").arg(ended), "SPEED.INI: held\n");
     ShowNotSavedNotes();
     for (QDeadlineTimer deadline(5000); messages.Requests().empty() && !deadline.hasExpired();)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -347,6 +354,36 @@ TEST_F(ShutdownTest, ANoteOfWhatWasNotSavedIsNeverALink)
     EXPECT_FALSE(messages.Requests()[0].text.contains(QStringLiteral("secret")))
         << "what a link led to was shown";
     EXPECT_TRUE(QDir(config).entryList({QStringLiteral("not-saved-*")}, QDir::Files | QDir::System).isEmpty());
+}
+
+// The note of another instance still in its end's wait is neither shown nor taken away: that
+// instance may yet write what it names. Once it has ended, the note is shown.
+TEST_F(ShutdownTest, TheNoteOfAnInstanceStillEndingIsLeftToIt)
+{
+    const QString config = dir.filePath(QStringLiteral("config"));
+    SetSystemFolderRoot(config);
+    const auto restore = qScopeGuard([] { SetSystemFolderRoot(QString()); });
+    ASSERT_TRUE(QDir().mkpath(config));
+    const pid_t ending = ::fork();
+    ASSERT_GE(ending, 0);
+    if (ending == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const QString note = QStringLiteral("config/not-saved-%1.txt").arg(ending);
+    WriteFile(note, "SPEED.INI: held\n");
+    ShowNotSavedNotes();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(messages.Requests().empty()) << "the note of a running instance was shown";
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(note)));
+    ::kill(ending, SIGKILL);
+    ::waitpid(ending, nullptr, 0);
+    ShowNotSavedNotes();
+    for (QDeadlineTimer deadline(5000); messages.Requests().empty() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("SPEED.INI")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(note)));
 }
 
 // A signal taken up while a run is being prepared ends the program after that run has
