@@ -1027,6 +1027,7 @@ struct TWaitingWrites {
         // Each file's holder as last seen, and when its turn last passed.
         std::map<QString, std::pair<QByteArray, QDeadlineTimer>> watched;
         std::set<QString> failed;
+        bool lastRound = false;
         for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 10)) {
             std::vector<std::pair<QString, TLinkPolicy>> held;
             {
@@ -1055,8 +1056,13 @@ struct TWaitingWrites {
                 waitMore = waitMore || !it->second.second.hasExpired()
                            || TWriteTurn::HolderMoving(name, links);
             }
-            if (!waitMore || overall.hasExpired())
+            if (overall.hasExpired() || (!waitMore && lastRound))
                 break;
+            // A holder that let go between the try and the look at him (he ended, so he neither
+            // runs nor holds) leaves the turn free: one more try before giving up.
+            lastRound = !waitMore;
+            if (lastRound)
+                continue;
             QThread::msleep(static_cast<unsigned long>(
                 std::clamp<qint64>(overall.remainingTime(), 0, pauseMs)));
         }
