@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -84,74 +85,101 @@ private:
 };
 
 // Whether the LZW codes of one GIF picture, from its least code size through its sub-blocks,
-// make no more pixels than the budget: each code stands for a string of the table, which grows
-// by one string per code, one longer than the string of the code before. Only lengths are kept.
-// A sub-block is taken whole and its codes read from a word of bits held in a register.
+// make no more pixels than the budget, the codes taken as Qt's GIF reader takes them. Each code
+// stands for a string of the table, which grows by one string per code after the first after a
+// clear: the string the code before stood for and one pixel more. Only lengths are kept. A code
+// that stands for no string yet (the first after a clear naming a string of the table, or one
+// past the next string) is drawn as one pixel, or as the string before and one pixel, but the
+// reader takes it as the start of the next string, whatever that code stands for when the string
+// is drawn: such a string is counted as the longest the reader draws.
 bool LzwWithinBudget(TByteStream& in, qint64 budget)
 {
     constexpr int kMaxCodes = 4096;
+    constexpr int kLongest = 8192;  // Qt's reader stops at a longer string
     const int least = in.Next();
-    if (least < 0)
-        return true;
-    if (least > 11)
-        return false;  // no GIF has one; its codes of 13 bits would pass the table's end
+    if (least < 0 || least > 12)
+        return true;  // the reader stops at once at a larger code size
     const int clear = 1 << least;
-    int codeSize = least + 1;
-    uint32_t mask = (1u << codeSize) - 1;
-    int next = clear + 2;
-    int grows = 1 << codeSize;  // where the code size grows
-    bool first = true;
-    qint64 lastLength = 0;
+    // The lengths of the one-pixel strings, and from clear + 2 to next of the strings the table
+    // holds. The first code after a clear adds no string: it is counted as adding one in the slot
+    // of the end code, which nothing reads, so that every other code is counted alike.
+    std::array<int, kMaxCodes + 2> lengths;
+    std::fill_n(lengths.begin(), std::min(clear, kMaxCodes), 1);
+    // Where the code size first grows after a clear, as the reader's: once the table holds its
+    // codes' worth (for the least code sizes 0 and 1 one string before).
+    const int growsFirst = std::max(2 * clear, clear + 3);
+    int codeSize = 0, next = 0, grows = 0, lastLength = 0;
+    const auto restart = [&] {
+        codeSize = least + 1;
+        next = clear + 1;
+        grows = growsFirst;
+        lastLength = 0;
+    };
+    restart();
     qint64 made = 0;
-    std::array<int, kMaxCodes> lengths{};
-    std::array<uint8_t, 255> block{};
-    uint64_t bits = 0;
+    uint64_t bits = 0;  // the bits not taken yet, from the lowest; above `held` none or those to come
     int held = 0;
+    // Takes one code: false at the end code. Kept in the loops (called, the count took twice as
+    // long).
+    const auto take = [&]() __attribute__((always_inline)) -> bool {
+        const int code = int(bits & ((1u << codeSize) - 1));
+        bits >>= codeSize;
+        held -= codeSize;
+        if (unsigned(code - clear) <= 1u) {
+            if (code == clear + 1)
+                return false;
+            restart();
+            return true;
+        }
+        const int length = code < next ? lengths[size_t(code)] : lastLength + 1;
+        const bool known = code <= next;
+        made += length;
+        if (next < kMaxCodes) {
+            lengths[size_t(next)] = lastLength + 1;
+            if (++next >= grows && codeSize < 12)
+                grows = 1 << ++codeSize;
+        }
+        lastLength = known ? length : kLongest;
+        return true;
+    };
+    std::array<uint8_t, 255> block{};
     for (int n = in.Next(); n > 0; n = in.Next()) {
         const int got = in.Take(block.data(), n);
-        for (int k = 0; k < got; ++k) {
-            bits |= uint64_t(block[size_t(k)]) << held;
-            held += 8;
-            while (held >= codeSize) {
-                const int code = int(bits & mask);
-                bits >>= codeSize;
-                held -= codeSize;
-                if (code == clear) {
-                    codeSize = least + 1;
-                    mask = (1u << codeSize) - 1;
-                    grows = 1 << codeSize;
-                    next = clear + 2;
-                    first = true;
-                    continue;
-                }
-                if (code == clear + 1) {  // the end: the decoder only skips the sub-blocks after it
-                    in.SkipSubBlocks();
-                    return true;
-                }
-                qint64 length = 1;
-                if (!first) {
-                    if (code > clear)
-                        length = code < next ? lengths[size_t(code)] : lastLength + 1;
-                    if (next < kMaxCodes) {
-                        lengths[size_t(next)] = int(lastLength + 1);
-                        if (++next == grows && codeSize < 12) {
-                            ++codeSize;
-                            mask = (1u << codeSize) - 1;
-                            grows <<= 1;
-                        }
-                    }
-                }
-                first = false;
-                lastLength = length;
-                made += length;
-                if (made > budget)
-                    return false;
+        const uint8_t* at = block.data();
+        const uint8_t* const end = at + got;
+        bool ended = false;
+        // Eight bytes at a time while the sub-block has them: at least 56 bits, four codes.
+        while (end - at >= 8 && !ended) {
+            uint64_t word = 0;
+            std::memcpy(&word, at, sizeof word);
+            word = qFromLittleEndian(word);
+            bits |= word << held;
+            const int bytes = (63 - held) >> 3;
+            at += bytes;
+            held += 8 * bytes;
+            ended = !take() || !take() || !take() || !take();
+        }
+        // The rest byte by byte.
+        while (!ended) {
+            while (held <= 56 && at < end) {
+                bits |= uint64_t(*at++) << held;
+                held += 8;
             }
+            if (held < codeSize)
+                break;
+            while (held >= codeSize && !ended)
+                ended = !take();
+        }
+        if (made > budget)
+            return false;
+        if (ended) {
+            in.SkipSubBlocks();  // the reader only skips the sub-blocks after the end code
+            return true;
         }
         if (got < n)
             return true;
     }
-    return true;
+    return made <= budget;
 }
 
 } // namespace

@@ -62,12 +62,12 @@ inline void AppendColours(QByteArray& bytes, const QList<QRgb>& colours)
     }
 }
 
-// A GIF whose head (up to its picture's colour tables) is given, then its LZW codes (least code
-// size 2), which `codes` writes through the put it is given (a code and its width in bits).
+// A GIF whose head (up to its picture's colour tables) is given, then its LZW codes (of the least
+// code size), which `codes` writes through the put it is given (a code and its width in bits).
 template <typename Codes>
-QByteArray GifWithCodes(QByteArray gif, Codes codes)
+QByteArray GifWithCodes(QByteArray gif, Codes codes, int least = 2)
 {
-    gif.append(char(2));  // the least code size
+    gif.append(char(least));
     QByteArray bytes;
     quint32 bits = 0;
     int used = 0;
@@ -94,7 +94,7 @@ QByteArray GifWithCodes(QByteArray gif, Codes codes)
 
 // A GIF of one picture of the size, in the colour and black, whose LZW codes `codes` writes.
 template <typename Codes>
-QByteArray GifOf(QSize size, QRgb colour, Codes codes)
+QByteArray GifOf(QSize size, QRgb colour, Codes codes, int least = 2)
 {
     QByteArray gif("GIF89a");
     AppendWord(gif, size.width());
@@ -107,7 +107,7 @@ QByteArray GifOf(QSize size, QRgb colour, Codes codes)
     AppendWord(gif, size.width());
     AppendWord(gif, size.height());
     gif.append(char(0));
-    return GifWithCodes(gif, codes);
+    return GifWithCodes(gif, codes, least);
 }
 
 // Codes of 3 bits, a clear code before every two pixels so that the code size never grows, for
@@ -209,23 +209,48 @@ inline QByteArray JpegOfManyScans(QSize size, int more)
 
 // A GIF of one colour whose LZW codes, once their table is full, name its longest string
 // (4 000 pixels and more) `repeats` times: far more pixels than it has, each one a step of its
-// decoder. The table itself is filled by codes each one longer than the one before.
-inline QByteArray GifOfLongCodes(QSize size, int repeats)
+// decoder. The table itself is filled by codes each one longer than the one before; the code size
+// grows where Qt's reader lets it grow, for the least code size given.
+inline QByteArray GifOfLongCodes(QSize size, int repeats, int least = 2)
 {
-    return GifOf(size, qRgb(255, 255, 255), [repeats](const auto& put) {
-        int width = 3;
-        put(4, width);  // clear
+    return GifOf(size, qRgb(255, 255, 255), [repeats, least](const auto& put) {
+        const int clear = 1 << least;
+        int width = least + 1;
+        put(clear, width);
         put(0, width);
         // Each code names the string the table is about to add: the one before, one longer.
-        for (int next = 6; next < 4096;) {
+        for (int next = clear + 2; next < 4096;) {
             put(next, width);
-            if (++next == 1 << width && width < 12)
+            if (++next >= 1 << width && width < 12)
                 ++width;
         }
         for (int k = 0; k < repeats; ++k)
             put(4095, 12);
-        put(5, 12);
-    });
+        put(clear + 1, 12);
+    }, least);
+}
+
+// A GIF of the size (least code size 11) with a code that names the last string of the table,
+// which the table does not hold yet: the first code after its clear, or the code after a first
+// pixel (one past the next string). The code after it starts a string of the table with it. The
+// codes after fill the table up to that last string, each one longer than the one before, and then
+// name the string started early `repeats` times: Qt's reader draws it as long as the last string
+// then is (2 000 pixels and more).
+inline QByteArray GifOfAStringNamedEarly(QSize size, int repeats, bool afterAPixel)
+{
+    return GifOf(size, qRgb(255, 255, 255), [repeats, afterAPixel](const auto& put) {
+        put(2048, 12);  // clear
+        if (afterAPixel)
+            put(0, 12);
+        put(4095, 12);
+        put(0, 12);  // starts string `early`: the string 4095 stands for when drawn, and pixel 0
+        const int early = afterAPixel ? 2051 : 2050;
+        for (int next = early + 1; next < 4096; ++next)
+            put(next, 12);
+        for (int k = 0; k < repeats; ++k)
+            put(early, 12);
+        put(2049, 12);
+    }, 11);
 }
 
 // An SVG of one picture for each name, each an <image> that Qt's SVG reader would open.

@@ -341,6 +341,8 @@ TEST_F(PictureTest, AGifOnPartOfItsScreenShowsItsGroundAndItsOwnColours)
 TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
 {
     const QSize size(64, 48);
+    // Whose budget holds the pixels of a table filled by strings each one longer.
+    const QSize large(1100, 1000);
     const QByteArray progressive = JpegOfManyScans(size, 0);
     QBuffer buffer;
     buffer.setData(progressive);
@@ -360,6 +362,11 @@ TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
         {"a GIF", GifBytes(size, kColour), 0, true},
         {"a GIF whose codes make far more pixels than it has", GifOfLongCodes(size, 0), 0, false},
         {"... and make its longest string 1 000 times", GifOfLongCodes(size, 1000), 0, false},
+        {"... of least code size 1, whose code size grows sooner", GifOfLongCodes(size, 0, 1), 0, false},
+        {"a GIF of a string started on a code the table does not hold yet, named",
+         GifOfAStringNamedEarly(large, 20000, false), 0, false},
+        {"... named so after a pixel", GifOfAStringNamedEarly(large, 20000, true), 0, false},
+        {"... not named", GifOfAStringNamedEarly(large, 0, false), 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
