@@ -222,10 +222,19 @@ bool GifWorkBounded(QIODevice& device, int frames, TGifFirstPicture* first)
         return true;
     for (int done = 0; done < frames;) {
         switch (in.Next()) {
-        case 0x21:  // an extension: its label and sub-blocks
-            if (in.Next() < 0 || !in.SkipSubBlocks())
+        case 0x21: {  // an extension: its label and sub-blocks
+            // The decoder takes the first block of a graphic control or application extension by
+            // its size alone, an empty one too: only the blocks after it end at an empty one.
+            const int label = in.Next();
+            if (label == 0xF9 || label == 0xFF) {
+                const int n = in.Next();
+                if (n < 0 || !in.Skip(n))
+                    return true;
+            }
+            if (label < 0 || !in.SkipSubBlocks())
                 return true;
             break;
+        }
         case 0x2C: {  // a picture: where it stands, its size, its flags and colour table, its codes
             const qint64 placeAt = in.Taken();
             if (!in.Skip(4))

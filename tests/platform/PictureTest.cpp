@@ -367,6 +367,10 @@ TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
          GifOfAStringNamedEarly(large, 20000, false), 0, false},
         {"... named so after a pixel", GifOfAStringNamedEarly(large, 20000, true), 0, false},
         {"... not named", GifOfAStringNamedEarly(large, 0, false), 0, true},
+        {"a GIF of far too many pixels behind a graphic control extension whose first block is empty",
+         GifBehindAnEmptyFirstBlock(GifOfLongCodes(size, 0), '\xF9'), 0, false},
+        {"... behind an application extension so", GifBehindAnEmptyFirstBlock(GifOfLongCodes(size, 0), '\xFF'), 0,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
