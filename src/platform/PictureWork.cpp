@@ -208,7 +208,7 @@ int JpegScans(QIODevice& device, int most)
     }
 }
 
-bool GifWorkBounded(QIODevice& device, int frames, TGifFirstPicture* first)
+bool GifWorkBounded(QIODevice& device, int frames, qint64 mostPixels, TGifFirstPicture* first)
 {
     TByteStream in(device);
     // The signature, the screen's size, its flags (a global colour table of 2 << (flags & 7)
@@ -246,7 +246,7 @@ bool GifWorkBounded(QIODevice& device, int frames, TGifFirstPicture* first)
                 *first = {placeAt, (own & 0x80) != 0};
             if (own < 0 || ((own & 0x80) && !in.Skip(3 * (2 << (own & 7)))))
                 return true;
-            if (!LzwWithinBudget(in, 2 * qint64(width) * height + kGifSlackPixels))
+            if (!LzwWithinBudget(in, 2 * std::min(qint64(width) * height, mostPixels) + kGifSlackPixels))
                 return false;
             ++done;
             break;

@@ -270,6 +270,17 @@ inline QByteArray GifBehindAnEmptyFirstBlock(QByteArray gif, char label)
     return gif.insert(kHead, extension);
 }
 
+// The GIF (one that GifOf makes) with its picture said to be of the size, whatever its screen.
+inline QByteArray GifSaidOfSize(QByteArray gif, QSize said)
+{
+    constexpr int kSizeAt = 6 + 7 + 2 * 3 + 1 + 4;  // after the screen, its table, ',' and the place
+    gif[kSizeAt] = char(said.width() & 0xFF);
+    gif[kSizeAt + 1] = char(said.width() >> 8);
+    gif[kSizeAt + 2] = char(said.height() & 0xFF);
+    gif[kSizeAt + 3] = char(said.height() >> 8);
+    return gif;
+}
+
 // An SVG of one picture for each name, each an <image> that Qt's SVG reader would open.
 inline QByteArray SvgNaming(const QStringList& names)
 {
