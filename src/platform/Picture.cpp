@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -187,6 +188,13 @@ bool WithinAllocationLimit(QSize size, int depth, QString* why)
     return false;
 }
 
+// The pixels of the largest picture Qt's readers allocate (at 32 bits a pixel).
+qint64 MostPixelsAllocated()
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    return limit > 0 ? limit / 4 : std::numeric_limits<qint64>::max() / 4;
+}
+
 // Whether what decoding the format's first `pictures` pictures takes is bounded (see
 // platform/PictureWork.h); else *why says why. The device is read from its start and put back;
 // for a GIF, `first` is told where its first picture stands.
@@ -199,7 +207,7 @@ bool WorkBounded(QIODevice& device, TPictureFormat format, int pictures, QString
                       "l'image JPEG comporte plus de %1 passes (une photo en a environ 10)")
                    .arg(kMaxJpegScans);
         bounded = false;
-    } else if (format == TPictureFormat::Gif && !GifWorkBounded(device, pictures, first)) {
+    } else if (format == TPictureFormat::Gif && !GifWorkBounded(device, pictures, MostPixelsAllocated(), first)) {
         *why = Lang3Q("die Codes des GIF-Bildes ergeben weit mehr Bildpunkte, als es hat",
                       "the codes of the GIF picture make far more pixels than it has",
                       "les codes de l'image GIF donnent bien plus de pixels qu'elle n'en a");

@@ -208,7 +208,7 @@ int JpegScans(QIODevice& device, int most)
     }
 }
 
-bool GifWorkBounded(QIODevice& device, int frames, TGifFirstPicture* first)
+bool GifWorkBounded(QIODevice& device, int frames, qint64 mostPixels, TGifFirstPicture* first)
 {
     TByteStream in(device);
     // The signature, the screen's size, its flags (a global colour table of 2 << (flags & 7)
@@ -222,10 +222,19 @@ bool GifWorkBounded(QIODevice& device, int frames, TGifFirstPicture* first)
         return true;
     for (int done = 0; done < frames;) {
         switch (in.Next()) {
-        case 0x21:  // an extension: its label and sub-blocks
-            if (in.Next() < 0 || !in.SkipSubBlocks())
+        case 0x21: {  // an extension: its label and sub-blocks
+            // The decoder takes the first block of a graphic control or application extension by
+            // its size alone, an empty one too: only the blocks after it end at an empty one.
+            const int label = in.Next();
+            if (label == 0xF9 || label == 0xFF) {
+                const int n = in.Next();
+                if (n < 0 || !in.Skip(n))
+                    return true;
+            }
+            if (label < 0 || !in.SkipSubBlocks())
                 return true;
             break;
+        }
         case 0x2C: {  // a picture: where it stands, its size, its flags and colour table, its codes
             const qint64 placeAt = in.Taken();
             if (!in.Skip(4))
@@ -237,7 +246,7 @@ bool GifWorkBounded(QIODevice& device, int frames, TGifFirstPicture* first)
                 *first = {placeAt, (own & 0x80) != 0};
             if (own < 0 || ((own & 0x80) && !in.Skip(3 * (2 << (own & 7)))))
                 return true;
-            if (!LzwWithinBudget(in, 2 * qint64(width) * height + kGifSlackPixels))
+            if (!LzwWithinBudget(in, 2 * std::min(qint64(width) * height, mostPixels) + kGifSlackPixels))
                 return false;
             ++done;
             break;

@@ -18,11 +18,13 @@ constexpr int kMaxJpegScans = 100;
 int JpegScans(QIODevice& device, int most = kMaxJpegScans);
 
 // Whether the first `frames` pictures of the GIF make no more pixels from their codes than twice
-// their size and kGifSlackPixels more: what its decoder does for each of them. `first` is told
-// where the first picture stands, counted from where the device stood.
+// their size and kGifSlackPixels more: what its decoder does for each of them. A picture's size
+// counts as `mostPixels` at most (the largest picture the decoder allocates): it goes through
+// every pixel the codes make, also past a screen far smaller than the size the picture says.
+// `first` is told where the first picture stands, counted from where the device stood.
 constexpr qint64 kGifSlackPixels = 4096;
 struct TGifFirstPicture {
     qint64 placeAt = -1;       // its left, top, width and height: four words
     bool ownColours = false;   // it brings a colour table of its own
 };
-bool GifWorkBounded(QIODevice& device, int frames, TGifFirstPicture* first = nullptr);
+bool GifWorkBounded(QIODevice& device, int frames, qint64 mostPixels, TGifFirstPicture* first = nullptr);

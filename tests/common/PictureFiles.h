@@ -253,6 +253,34 @@ inline QByteArray GifOfAStringNamedEarly(QSize size, int repeats, bool afterAPix
     }, 11);
 }
 
+// The GIF (one that GifOf makes) with an extension of the label before its picture: its first
+// block empty, then the bytes of a trailer and of 59 more and an empty block. Qt's reader takes a
+// graphic control or application extension's first block by its size alone and only the blocks
+// after it as ending at an empty one: it takes the trailer for the size of a block of 59 bytes
+// and goes on to the picture.
+inline QByteArray GifBehindAnEmptyFirstBlock(QByteArray gif, char label)
+{
+    constexpr int kHead = 6 + 7 + 2 * 3;  // the signature, the screen, its table of 2 colours
+    QByteArray extension("!");
+    extension += label;
+    extension += '\0';
+    extension += ';';
+    extension += QByteArray(59, ';');
+    extension += '\0';
+    return gif.insert(kHead, extension);
+}
+
+// The GIF (one that GifOf makes) with its picture said to be of the size, whatever its screen.
+inline QByteArray GifSaidOfSize(QByteArray gif, QSize said)
+{
+    constexpr int kSizeAt = 6 + 7 + 2 * 3 + 1 + 4;  // after the screen, its table, ',' and the place
+    gif[kSizeAt] = char(said.width() & 0xFF);
+    gif[kSizeAt + 1] = char(said.width() >> 8);
+    gif[kSizeAt + 2] = char(said.height() & 0xFF);
+    gif[kSizeAt + 3] = char(said.height() >> 8);
+    return gif;
+}
+
 // An SVG of one picture for each name, each an <image> that Qt's SVG reader would open.
 inline QByteArray SvgNaming(const QStringList& names)
 {

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -343,6 +344,9 @@ TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
     const QSize size(64, 48);
     // Whose budget holds the pixels of a table filled by strings each one longer.
     const QSize large(1100, 1000);
+    // Codes of the longest string (4 095 pixels) enough to make twice the pixels of the largest
+    // picture Qt's readers allocate, and more.
+    const int beyondAllocation = int((qint64(QImageReader::allocationLimit()) << 20) / 4 * 2 / 4095) + 1000;
     const QByteArray progressive = JpegOfManyScans(size, 0);
     QBuffer buffer;
     buffer.setData(progressive);
@@ -367,6 +371,13 @@ TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
          GifOfAStringNamedEarly(large, 20000, false), 0, false},
         {"... named so after a pixel", GifOfAStringNamedEarly(large, 20000, true), 0, false},
         {"... not named", GifOfAStringNamedEarly(large, 0, false), 0, true},
+        {"a GIF of far too many pixels behind a graphic control extension whose first block is empty",
+         GifBehindAnEmptyFirstBlock(GifOfLongCodes(size, 0), '\xF9'), 0, false},
+        {"... behind an application extension so", GifBehindAnEmptyFirstBlock(GifOfLongCodes(size, 0), '\xFF'), 0,
+         false},
+        {"a GIF on a small screen whose picture is said to be of 65 535 x 65 535 pixels, whose codes make more "
+         "than twice the pixels of the largest picture Qt's readers allocate",
+         GifSaidOfSize(GifOfLongCodes(size, beyondAllocation), {65535, 65535}), 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
