@@ -35,6 +35,16 @@ QString FailureText(const QFileDevice& file, int cause)
 
 } // namespace
 
+bool OpenFileDevice(QFile& file, QIODevice::OpenMode mode, QString* reason)
+{
+    errno = 0;
+    if (file.open(mode))
+        return true;
+    if (reason)
+        *reason = FailureText(file, errno);
+    return false;
+}
+
 bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* reason)
 {
     qint64 done = 0;

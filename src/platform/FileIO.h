@@ -8,10 +8,12 @@
 // a file larger than the caller's limit before reading it.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
 
+class QFile;
 class QFileDevice;
 class QImage;
 class TOpenedFile;
@@ -97,3 +99,5 @@ QString NotRegularFileText(const QString& shown);
 // The system's reason for an error number (errno) in the current language: the usual causes in
 // words of the program's own, any other as "Systemfehler EXXX".
 QString SystemErrorText(int error);
+// Opens file in mode; false with the reason in the user's language.
+bool OpenFileDevice(QFile& file, QIODevice::OpenMode mode, QString* reason);

@@ -245,8 +245,10 @@ void TBTSampler::Calculate()
             m_stream.setFileName(m_workingFile);
             m_recordedBytes = 0;
             m_lostReason.clear();
-            if (!m_stream.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-                LoseFrames(m_stream.errorString());
+            QString reason;
+            if (!OpenFileDevice(m_stream, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered,
+                                &reason))
+                LoseFrames(reason);
             m_recording = true;
         } else {
             if (RecordToFile) {

@@ -491,6 +491,30 @@ TEST_F(FileComponentsTest, SamplerKeepsTheSampleFileWhenTheRecordingLostFrames)
     }
 }
 
+// A working file that cannot be opened for a recording is told in the person's language.
+TEST_F(FileComponentsTest, SamplerTellsWhyItsWorkingFileCannotBeOpened)
+{
+    auto s = Create<TBTSampler>();
+    s->SetInputCount(5);
+    s->SetOutputCount(5);
+    s->PeriodMs = 1;
+    const QString working = s->WorkingFile();
+    QFile::remove(working);
+    ASSERT_TRUE(QDir().mkdir(working));
+    const auto gone = qScopeGuard([&] { QDir().rmdir(working); });
+    Ctx().CurrentLanguage = 0;
+    TTextInputs in(*s);
+    TScopedMessageResponder messages;
+    s->SimReset();
+    in.SetAll({"n:5", "n:5", "n:1", "n:2", "n:3"});
+    s->Calculate();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(messages.Requests().empty());
+    const QString told = messages.Requests()[0].text;
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(working))) << told.toStdString();
+    EXPECT_TRUE(told.contains(SystemErrorText(EISDIR))) << told.toStdString();
+}
+
 TEST_F(FileComponentsTest, ByteReaderDeliversOneBytePerFallingClock)
 {
     Put(Data(QStringLiteral("two.bin")), QByteArray("\x81\x02", 2));
