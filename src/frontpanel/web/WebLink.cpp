@@ -134,7 +134,10 @@ void TWebLink::Start()
     if (m_secret.isEmpty()) {
         const QString file = WebLinkSecretFile(DataFolder());
         QString reason;
-        const TWebSecretFault fault = LoadOrCreateWebLinkSecret(file, &m_secret, &reason);
+        int cause = 0;
+        const TWebSecretFault fault = LoadOrCreateWebLinkSecret(file, &m_secret, &reason, &cause);
+        if (cause != 0)
+            reason = SystemErrorText(cause);
         if (fault != TWebSecretFault::None) {
             QString why;
             switch (fault) {

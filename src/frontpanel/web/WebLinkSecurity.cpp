@@ -28,18 +28,23 @@ QByteArray RandomHex(int bytes)
     return raw.toHex();
 }
 
-QString SystemReason()
+// The system's word for errno: its number, for the caller to say in the user's language, and
+// the C library's text (the web-server program has no languages of its own).
+void TellSystemReason(QString* reason, int* cause)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    const int error = errno != 0 ? errno : EIO;  // a short write says no more
+    if (cause)
+        *cause = error;
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Reads the secret through an open descriptor, after checking what the descriptor names.
-TWebSecretFault ReadSecret(int fd, QByteArray* secret, QString* reason)
+TWebSecretFault ReadSecret(int fd, QByteArray* secret, QString* reason, int* cause)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        if (reason)
-            *reason = SystemReason();
+        TellSystemReason(reason, cause);
         return TWebSecretFault::CannotRead;
     }
     if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
@@ -47,8 +52,7 @@ TWebSecretFault ReadSecret(int fd, QByteArray* secret, QString* reason)
     char buffer[256];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
-        if (reason)
-            *reason = SystemReason();
+        TellSystemReason(reason, cause);
         return TWebSecretFault::CannotRead;
     }
     const QByteArray text = QByteArray(buffer, qsizetype(n)).trimmed();
@@ -74,7 +78,7 @@ QString WebLinkSecretFile(const QString& dataFolder)
 }
 
 TWebSecretFault LoadOrCreateWebLinkSecret(const QString& fileName, QByteArray* secret,
-                                          QString* reason)
+                                          QString* reason, int* cause)
 {
     secret->clear();
     const QString folder = QFileInfo(fileName).absolutePath();
@@ -89,7 +93,7 @@ TWebSecretFault LoadOrCreateWebLinkSecret(const QString& fileName, QByteArray* s
     for (int attempt = 0; attempt < 20; ++attempt) {
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd >= 0) {
-            const TWebSecretFault fault = ReadSecret(fd, secret, reason);
+            const TWebSecretFault fault = ReadSecret(fd, secret, reason, cause);
             ::close(fd);
             if (fault != TWebSecretFault::CannotRead || attempt == 19)
                 return fault;
@@ -99,8 +103,7 @@ TWebSecretFault LoadOrCreateWebLinkSecret(const QString& fileName, QByteArray* s
         if (errno == ELOOP)
             return TWebSecretFault::Unsafe;  // a symbolic link where the secret should be
         if (errno != ENOENT) {
-            if (reason)
-                *reason = SystemReason();
+            TellSystemReason(reason, cause);
             return TWebSecretFault::CannotRead;
         }
         // Exclusive: of two that create it at once, one writes and the other reads.
@@ -109,15 +112,15 @@ TWebSecretFault LoadOrCreateWebLinkSecret(const QString& fileName, QByteArray* s
         if (made < 0) {
             if (errno == EEXIST)
                 continue;
-            if (reason)
-                *reason = SystemReason();
+            TellSystemReason(reason, cause);
             return TWebSecretFault::CannotCreate;
         }
         const QByteArray fresh = RandomHex(kSecretBytes) + '\n';
+        errno = 0;
         const bool written = ::write(made, fresh.constData(), size_t(fresh.size())) == fresh.size() &&
                              ::fsync(made) == 0;
-        if (!written && reason)
-            *reason = SystemReason();
+        if (!written)
+            TellSystemReason(reason, cause);
         ::close(made);
         if (!written) {
             ::unlink(path.constData());

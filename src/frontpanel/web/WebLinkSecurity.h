@@ -28,9 +28,10 @@ enum class TWebSecretFault {
 
 // Reads the secret from fileName, or creates the file (owner-only, in an owner-only folder)
 // with a new random secret when it does not exist. On a fault the secret stays empty and
-// *reason gets the system's word for it, where there is one.
+// *reason gets the system's word for it, where there is one (*cause its error number, else the
+// folder that cannot be made, and 0).
 TWebSecretFault LoadOrCreateWebLinkSecret(const QString& fileName, QByteArray* secret,
-                                          QString* reason = nullptr);
+                                          QString* reason = nullptr, int* cause = nullptr);
 
 enum class TWebLinkRole { Server, Panel };
 

@@ -6,7 +6,9 @@
 #include "WebTestSupport.h"
 
 #include "core/model/FormatVersion.h"
+#include "common/FullDisk.h"
 #include "frontpanel/web/WebLinkSecurity.h"
+#include "platform/FileIO.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenedFile.h"
 
@@ -18,6 +20,8 @@
 #include <QPixmap>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -615,5 +619,25 @@ TEST_F(WebLinkTest, TheSecretFileIsTheUsersAlone)
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.Requests().size(), 1u);
     EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("link.key")));
+    EXPECT_EQ(fake.peer, nullptr);
+}
+
+// A key file that cannot be written says why in the person's language.
+TEST_F(WebLinkTest, AKeyFileThatCannotBeWrittenSaysWhy)
+{
+    TFullDisk disk;
+    if (!disk.Mount(64))
+        GTEST_SKIP() << "no tmpfs";
+    disk.Fill();
+    Ctx().CurrentLanguage = 0;
+    TScopedMessageResponder messages;
+    WebLinkConfig().DataFolder = disk.Path(QString());
+    WebLinkConfig().Port = fake.Port();
+    window->StartWebServer();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    const QString told = messages.Requests()[0].text;
+    EXPECT_TRUE(told.contains(SystemErrorText(ENOSPC))) << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(WebLinkSecretFile(disk.Path(QString()))));
     EXPECT_EQ(fake.peer, nullptr);
 }
