@@ -47,6 +47,17 @@ int Outcome(int failed)
     return 0;
 }
 
+// Puts every test back in the folder the binary started in: opening a project makes its folder
+// the current one, and a project in a test's temporary folder would leave the next test (and
+// the processes it starts) in a folder that no longer exists.
+class TStartFolder : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { QDir::setCurrent(m_folder); }
+
+private:
+    const QString m_folder = QDir::currentPath();
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,5 +75,6 @@ int main(int argc, char** argv)
     SetJudgeStopFolders({QDir::tempPath(), QCoreApplication::applicationDirPath()});
     ::testing::InitGoogleTest(&argc, argv);
     InstallShownTextGuard();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TStartFolder);
     return Outcome(RUN_ALL_TESTS());
 }
