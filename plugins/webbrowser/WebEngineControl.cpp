@@ -109,6 +109,7 @@ public:
             return;
         }
         ++m_command;
+        StopThePage();
         QWebEngineHttpRequest request(url);
         request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
         request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
@@ -122,16 +123,19 @@ public:
             return;
         }
         ++m_command;
+        StopThePage();
         m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache);
     }
     void GoForward() override
     {
         ++m_command;
+        StopThePage();
         m_page->triggerAction(QWebEnginePage::Forward);
     }
     void GoBack() override
     {
         ++m_command;
+        StopThePage();
         m_page->triggerAction(QWebEnginePage::Back);
     }
     bool Busy() const override { return m_busy; }
@@ -197,6 +201,7 @@ private:
         const qsizetype direction = at > from ? 1 : -1;
         for (qsizetype next = at + direction; next >= 0 && next < count; next += direction)
             if (m_askAgain(items[next].url().toString()) == items[next].url().toString()) {
+                StopThePage();
                 history->goToItem(items[next]);
                 return;
             }
@@ -212,9 +217,15 @@ private:
             if (command != m_command)
                 return;
             const TLocalPage page = m_readLocalPage(url);
+            StopThePage();
             m_page->setContent(page.bytes, QString::fromLatin1(page.mimeType), url);
         });
     }
+
+    // Before a command, what the page shown does by itself stops: a load it started, and a
+    // reload it set for later (a "refresh" in its head). Asked while the command's answer is
+    // on its way, such a load could come after it and bring the old page back in its place.
+    void StopThePage() { m_page->triggerAction(QWebEnginePage::Stop); }
 
     QWebEngineView* m_view;
     TBrowserPage* m_page;
