@@ -129,13 +129,16 @@ public:
     void GoForward() override
     {
         ++m_command;
-        StopThePage();
+        // A step with no entry to go to leaves the page as it is, its own reload too.
+        if (m_page->history()->canGoForward())
+            StopThePage();
         m_page->triggerAction(QWebEnginePage::Forward);
     }
     void GoBack() override
     {
         ++m_command;
-        StopThePage();
+        if (m_page->history()->canGoBack())
+            StopThePage();
         m_page->triggerAction(QWebEnginePage::Back);
     }
     bool Busy() const override { return m_busy; }

@@ -5,6 +5,7 @@
 // local address that is a pipe or a terminal is not opened. An action on the panel's own pages,
 // refused by the web server, is sent again neither by "|RFR" nor by "|BCK" and "|FWD", nor by
 // the reload a person takes from the view's own context menu; "/BSY" falls after a step refused.
+// A step with no entry to go to leaves a page that reloads itself reloading.
 // The engine runs without its sandbox and without graphics hardware (flags set before it
 // starts), and script dialogs of the pages stay hidden. It runs as a test of its own
 // (CMakeLists.txt, media_webengine_browser, which sets TAVRINOL_WEBENGINE_TEST): under the
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -36,8 +38,8 @@
 
 namespace {
 
-// Serves three pages: "/" (titled, with a script dialog), "/klick" (follows its link to "/zwei"
-// by itself) and "/zwei".
+// Serves four pages: "/" (titled, with a script dialog), "/klick" (follows its link to "/zwei"
+// by itself), "/zwei" and "/neu" (reloads itself every second); counts what it is asked for.
 class TPageServer {
 public:
     TPageServer()
@@ -45,7 +47,7 @@ public:
         m_server.listen(QHostAddress::LocalHost);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { Answer(*socket); });
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(*socket); });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
@@ -57,12 +59,20 @@ public:
     void Close() { m_server.close(); }
 
 private:
-    static void Answer(QTcpSocket& socket)
+public:
+    QHash<QByteArray, int> asked;
+
+private:
+    void Answer(QTcpSocket& socket)
     {
         const QByteArray request = socket.readAll();
         const QByteArray path = request.split(' ').value(1);
+        ++asked[path];
         QByteArray body;
-        if (path == "/")
+        if (path == "/neu")
+            body = "<html><head><title>Neu</title><meta http-equiv=\"refresh\" content=\"1\"></head>"
+                   "<body><p>Neu</p></body></html>";
+        else if (path == "/")
             body = "<html><head><title>Erste Seite</title></head><body><p>Eins</p>"
                    "<script>alert('Hallo');</script></body></html>";
         else if (path == "/klick")
@@ -388,6 +398,40 @@ public:
 };
 
 } // namespace
+
+// A step through the history with no entry to go to leaves the page as it is: a page that
+// reloads itself goes on doing so.
+TEST_F(WebEngineBrowserTest, AStepWithNoEntryLeavesAPageThatReloadsItself)
+{
+    TPageServer server;
+    auto c = Create<TBTBrowser>();
+    QWidget page;
+    std::unique_ptr<TFP_Browser> e = Placed(*c, page, server.Url("/neu"));
+    ASSERT_TRUE(e->Control()) << BrowserModuleError().toStdString();
+    TInputs in(*c);
+    AddressSource(*c, in);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            c->Calculate();
+            return !e->Control()->Busy() && e->Control()->LocationName() == QLatin1String("Neu");
+        },
+        30000));
+    for (const int input : {3, 4}) {  // "|FWD", "|BCK"
+        in.Set(input, 5);
+        c->Calculate();
+        in.Set(input, 0);
+        c->Calculate();
+        const int before = server.asked.value("/neu");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                c->Calculate();
+                return server.asked.value("/neu") >= before + 2;
+            },
+            10000))
+            << input << ": asked " << server.asked.value("/neu") - before << " times";
+        EXPECT_EQ(e->Control()->LocationURL(), server.Url("/neu"));
+    }
+}
 
 // Once a panel links, "|RFR" on the refused click's answer shows the page the click was made
 // on, and "|BCK" and "|FWD" pass over it, so that the click reaches the panel only when it is
