@@ -922,6 +922,10 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
     files[fileName] = TParsedFile{bytes, sections};
 }
 
+// How long the end's wait goes on trying once no holder is seen to run: a holder that ends has
+// let go of every lock well within it.
+constexpr int kLetGoMs = 200;
+
 } // namespace
 
 // The writes of this process whose turn another writer of the file held, by file, their changes
@@ -1027,7 +1031,7 @@ struct TWaitingWrites {
         // Each file's holder as last seen, and when its turn last passed.
         std::map<QString, std::pair<QByteArray, QDeadlineTimer>> watched;
         std::set<QString> failed;
-        bool lastRound = false;
+        std::optional<QDeadlineTimer> letGo; // set while no holder is seen to run
         for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 10)) {
             std::vector<std::pair<QString, TLinkPolicy>> held;
             {
@@ -1056,13 +1060,17 @@ struct TWaitingWrites {
                 waitMore = waitMore || !it->second.second.hasExpired()
                            || TWriteTurn::HolderMoving(name, links);
             }
-            if (overall.hasExpired() || (!waitMore && lastRound))
+            if (held.empty() || overall.hasExpired())
                 break;
-            // A holder that let go between the try and the look at him (he ended, so he neither
-            // runs nor holds) leaves the turn free: one more try before giving up.
-            lastRound = !waitMore;
-            if (lastRound)
-                continue;
+            // A holder that ends lets go of the lock that names him before the turn itself: seen
+            // between the two, he neither runs nor is known, and the turn is free a moment
+            // later. The tries go on for that moment before the end gives up.
+            if (waitMore)
+                letGo.reset();
+            else if (!letGo)
+                letGo = QDeadlineTimer(kLetGoMs);
+            else if (letGo->hasExpired())
+                break;
             QThread::msleep(static_cast<unsigned long>(
                 std::clamp<qint64>(overall.remainingTime(), 0, pauseMs)));
         }
