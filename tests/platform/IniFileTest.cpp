@@ -617,6 +617,35 @@ auto Stopped(pid_t pid)
     });
 }
 
+// A process of its own that takes file's turn and then does then (and ends); 0 (with the failure
+// recorded) when it could not take it. Ended at the end of the caller's Stopped.
+pid_t TurnTakenBy(const QString& file, const std::function<void()>& then)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return 0;
+    }
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+        const char held = turn.Held() ? 1 : 0;
+        (void)::write(ready[1], &held, 1);
+        then();
+        ::_exit(0);
+    }
+    char held = 0;
+    const bool told = holder > 0 && ::read(ready[0], &held, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (!told || held != 1) {
+        ADD_FAILURE() << "the turn was not taken";
+        const auto stop = Stopped(holder > 0 ? holder : 0);
+        return 0;
+    }
+    return holder;
+}
+
 // A process of its own running body (its outcome its exit code), held at its first open of path
 // (a fanotify permission event) until let go; killed at the end unless it ended.
 class THeldAtOpen {
@@ -2234,26 +2263,14 @@ TEST_F(IniFileTest, TheEndWaitsForAHolderThatRunsButNotForOneThatIsStopped)
     const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped ? "stopped" : "slow");
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t holder = ::fork();
-        ASSERT_GE(holder, 0);
-        if (holder == 0) {
-            const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-            const char held = turn.Held() ? 1 : 0;
-            (void)::write(ready[1], &held, 1);
+        const pid_t holder = TurnTakenBy(file, [stopped] {
             if (stopped)
                 ::raise(SIGSTOP);
             else
                 ::sleep(4);
-            ::_exit(0);
-        }
+        });
+        ASSERT_GT(holder, 0);
         const auto stop = Stopped(holder);
-        char held = 0;
-        ASSERT_EQ(::read(ready[0], &held, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        ASSERT_EQ(held, 1);
         TIniFile ini(file);
         ini.WriteInteger("A", "k", stopped ? 3 : 2);
         ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
@@ -2266,6 +2283,29 @@ TEST_F(IniFileTest, TheEndWaitsForAHolderThatRunsButNotForOneThatIsStopped)
             EXPECT_EQ(TIniFile(file).ReadInteger("A", "k", 0), 2);
         TIniFile::DropWaiting();
     }
+}
+
+// A holder that ends lets go of the lock that names him (a lock of his process, gone when any
+// of his descriptors of the lock file closes) before his turn (gone when its open file is last
+// let go): seen between the two, the turn is held by nobody known. The end tries on for a moment
+// and writes once the turn is free, here 20 ms later.
+TEST_F(IniFileTest, TheEndWritesBehindAHolderWhoseNameGoesBeforeHisTurn)
+{
+    Put("ends.ini", "[A]\r\nk=1\r\n");
+    const QString file = Path("ends.ini");
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    const pid_t holder = TurnTakenBy(file, [&file] {
+        ::usleep(500000);
+        ::close(::open(LockOf(file).constData(), O_RDONLY | O_CLOEXEC)); // his name goes
+        ::usleep(20000);
+    });
+    ASSERT_GT(holder, 0);
+    const auto stop = Stopped(holder);
+    TIniFile ini(file);
+    ini.WriteInteger("A", "k", 2);
+    ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+    EXPECT_TRUE(TIniFile::WriteWaiting(100));
+    EXPECT_EQ(TIniFile(file).ReadInteger("A", "k", 0), 2);
 }
 
 // In a folder where anybody may make files, a file whose owner the user database gives no home
