@@ -57,10 +57,7 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
     }
     void Close() { m_server.close(); }
-
-private:
-public:
-    QHash<QByteArray, int> asked;
+    QHash<QByteArray, int> asked;  // requests by path
 
 private:
     void Answer(QTcpSocket& socket)
