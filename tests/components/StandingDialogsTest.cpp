@@ -50,6 +50,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,7 @@ struct TRunningPanel {
 
     TRunningPanel()
     {
+        Ctx().SimRunning = true;
         window->SetRunMode(true);
         // Y(t): REC and STP high, E1 wired; table: Add and /RST high; plotter: pen down.
         ytIn.High(0).High(1).Set(2, 1.5);
@@ -106,6 +108,7 @@ struct TRunningPanel {
             c->SetLink(nullptr);
             e->Component = nullptr;
         }
+        Ctx().SimRunning = false;
     }
 
     template <class E>
@@ -224,6 +227,17 @@ TEST_F(StandingDialogsTest, ADialogGivesBackOnlyWhatThePersonChanged)
     const auto savedSamples = [file](size_t n) { return TPanelAction([file, n](TRunningPanel&) { EXPECT_EQ(SamplesIn(file), n); }); };
     const auto record = [](int n, bool stop) { return TPanelAction([n, stop](TRunningPanel& p) { p.Record(n, stop); }); };
     const TPanelAction saveYt = [](TRunningPanel& p) { p.yt.Command(7); };
+    const TPanelAction loadYt = [](TRunningPanel& p) { p.yt.Command(8); };
+    // A recording of 5 samples kept in the file to be loaded, then one of 3 shown.
+    const TPanelAction recordAndKeepFile = [file](TRunningPanel& p) {
+        p.Record(5, true);
+        QString error;
+        ASSERT_TRUE(p.yt.SaveGRF(file, &error)) << error.toStdString();
+        p.Record(3, true);
+    };
+    const auto shownSamples = [](size_t n) {
+        return TPanelAction([n](TRunningPanel& p) { EXPECT_EQ(p.yt.Channels[0].size(), n); });
+    };
     const TPanelAction browserProgramme = [](TRunningPanel& p) { p.timer.WebSubmit(QStringLiteral("8;0;0;2;1\r\n")); };
     const TPanelAction editTimer = [](TRunningPanel& p) { p.timer.EditProperties(); };
     const auto programmeAt = [](uint16_t hour) {
@@ -248,6 +262,8 @@ TEST_F(StandingDialogsTest, ADialogGivesBackOnlyWhatThePersonChanged)
         std::optional<int> asked;                           // the answer to the box it raises
         TMsgDlgType boxType;
         TPanelAction check;
+        TPanelAction whileAsked = {};                       // while that box stands: a step
+        std::optional<TMsgDlgType> toldAfter = std::nullopt;  // the box the person is told then
     };
     const TRow rows[] = {
         {"Y(t) settings: a browser sets the time base, the person the unit", {},
@@ -371,6 +387,48 @@ TEST_F(StandingDialogsTest, ADialogGivesBackOnlyWhatThePersonChanged)
          [](TRunningPanel& p) { p.plotter.Command(3); },
          [](TRunningPanel& p) { p.Reset(p.plotterIn, *p.plotterC, 13); }, chooseFile, mrNo, mtConfirmation,
          noFile},
+        // The run steps while the question after the file dialog stands, too.
+        {"Y(t) save: the person saves the recording made meanwhile, and REC falls while he is asked",
+         record(3, true), saveYt, record(2, true), chooseFile, mrYes, mtConfirmation,
+         [noFile](TRunningPanel& p) {
+             noFile(p);
+             EXPECT_TRUE(p.yt.Recording);
+         },
+         record(4, false), mtInformation},
+        {"Y(t) save: the person saves the recording made meanwhile, and another is made while he is asked",
+         record(3, true), saveYt, record(2, true), chooseFile, mrYes, mtConfirmation, noFile, record(4, true),
+         mtInformation},
+        {"Y(t) load: a recording was made meanwhile, the person keeps it", recordAndKeepFile, loadYt,
+         record(2, true), chooseFile, mrNo, mtConfirmation, shownSamples(2)},
+        {"Y(t) load: a recording was made meanwhile, the person replaces it", recordAndKeepFile, loadYt,
+         record(2, true), chooseFile, mrYes, mtConfirmation, shownSamples(5)},
+        {"Y(t) load: the person replaces the recording made meanwhile, and REC falls while he is asked",
+         recordAndKeepFile, loadYt, record(2, true), chooseFile, mrYes, mtConfirmation,
+         [](TRunningPanel& p) {
+             EXPECT_TRUE(p.yt.Recording);
+             EXPECT_EQ(p.yt.Channels[0].size(), 4u);
+         },
+         record(4, false), mtInformation},
+        {"table export: the person saves the table cleared meanwhile, and /RST clears it again while he is asked",
+         [](TRunningPanel& p) { p.AddRow(); }, [](TRunningPanel& p) { p.table.Command(1); },
+         [](TRunningPanel& p) { p.Reset(p.tableIn, *p.tableC, 2); }, chooseFile, mrYes, mtConfirmation, noFile,
+         [](TRunningPanel& p) {
+             p.tableIn.High(2);
+             p.AddRow();
+             p.Reset(p.tableIn, *p.tableC, 2);
+         },
+         mtInformation},
+        {"plotter save: the person saves the plot cleared meanwhile, and |RST clears it again while he is asked",
+         [](TRunningPanel& p) { p.DrawLine(); }, [](TRunningPanel& p) { p.plotter.Command(3); },
+         [](TRunningPanel& p) { p.Reset(p.plotterIn, *p.plotterC, 13); }, chooseFile, mrYes, mtConfirmation,
+         noFile,
+         [](TRunningPanel& p) {
+             p.plotterIn.High(13);
+             p.plotterC->Calculate();
+             p.DrawLine();
+             p.Reset(p.plotterIn, *p.plotterC, 13);
+         },
+         mtInformation},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -378,9 +436,17 @@ TEST_F(StandingDialogsTest, ADialogGivesBackOnlyWhatThePersonChanged)
         TRunningPanel panel;
         if (row.before)
             row.before(panel);
-        TScopedMessageResponder boxes;
-        if (row.asked)
-            boxes.Answer(*row.asked);
+        // The first box is answered as the row says, after what happens while it stands.
+        const TScopedMessageResponder restores;
+        std::vector<TMessageRequest> told;
+        SetMessageResponder([&](const TMessageRequest& request) {
+            told.push_back(request);
+            if (told.size() > 1 || !row.asked)
+                return request.defaultResult;
+            if (row.whileAsked)
+                row.whileAsked(panel);
+            return *row.asked;
+        });
         TScopedDialogResponder dialogs;
         dialogs.Answer([&](QDialog& d) {
             if (row.change)
@@ -391,10 +457,13 @@ TEST_F(StandingDialogsTest, ADialogGivesBackOnlyWhatThePersonChanged)
         });
         row.open(panel);
         EXPECT_EQ(dialogs.Count(), 1);
-        const auto& told = boxes.Requests();
-        EXPECT_EQ(told.size(), row.asked ? 1u : 0u) << (told.empty() ? "" : qPrintable(told.front().text));
+        EXPECT_EQ(told.size(), (row.asked ? 1u : 0u) + (row.toldAfter ? 1u : 0u))
+            << (told.empty() ? "" : qPrintable(told.back().text));
         if (row.asked && !told.empty()) {
             EXPECT_EQ(told.front().type, row.boxType);
+        }
+        if (row.toldAfter && told.size() == 2) {
+            EXPECT_EQ(told.back().type, *row.toldAfter);
         }
         row.check(panel);
     }

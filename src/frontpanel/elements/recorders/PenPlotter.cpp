@@ -3,6 +3,7 @@
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/PanelRepaint.h"
+#include "frontpanel/elements/recorders/ChosenContent.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "platform/Clock.h"
 #include "platform/Colors.h"
@@ -373,19 +374,25 @@ QString TStiftplotter::AutoFileName(const QDateTime& now) const
 
 void TStiftplotter::SaveAs()
 {
-    const int64_t chosen = Clearings;
+    // What the pen draws while the file is chosen is saved with the rest; a plot cleared
+    // meanwhile only when the person agrees.
+    const TChosenContent chosen(
+        [this] { return Clearings; }, nullptr,
+        {QString(),
+         Lang3Q("Die Zeichnung wurde gelöscht, während die Datei gewählt wurde.\n"
+                "Die jetzt gezeigte Zeichnung als „%1“ speichern?",
+                "The plot was cleared while the file was being chosen.\n"
+                "Save the plot shown now as \"%1\"?",
+                "Le tracé a été effacé pendant le choix du fichier.\n"
+                "Enregistrer le tracé affiché maintenant sous « %1 » ?"),
+         Lang3Q("„%1“ wurde nicht gespeichert: die Zeichnung wurde wieder gelöscht, während die "
+                "Frage offen war.",
+                "\"%1\" was not saved: the plot was cleared again while the question was open.",
+                "« %1 » n'a pas été enregistré : le tracé a de nouveau été effacé pendant que la "
+                "question était ouverte.")});
     const QString file = ExportFormat == 0 ? AskRecorderFile(this, true, QStringLiteral("JPEG (*.JPG)"), QStringLiteral("JPG"))
                                            : AskRecorderFile(this, true, QStringLiteral("Bitmap (*.BMP)"), QStringLiteral("BMP"));
-    // What the pen drew meanwhile is saved with the rest; a plot cleared meanwhile only when
-    // the person agrees.
-    if (!file.isEmpty()
-        && SavesShownContent(file, Clearings != chosen,
-                             Lang3Q("Die Zeichnung wurde gelöscht, während die Datei gewählt wurde.\n"
-                                    "Die jetzt gezeigte Zeichnung als „%1“ speichern?",
-                                    "The plot was cleared while the file was being chosen.\n"
-                                    "Save the plot shown now as \"%1\"?",
-                                    "Le tracé a été effacé pendant le choix du fichier.\n"
-                                    "Enregistrer le tracé affiché maintenant sous « %1 » ?")))
+    if (!file.isEmpty() && chosen.MayActOn(file))
         SaveImage(file);
 }
 

@@ -1,13 +1,12 @@
 #include "frontpanel/elements/recorders/RecorderTools.h"
 
+#include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Formats.h"
-#include "platform/MessageBox.h"
 #include "platform/TimeText.h"
 #include "widgets/ToolGlyphs.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -148,12 +147,6 @@ QString AskRecorderFile(QWidget* owner, bool save, const QString& filter, const 
     if (ShowModal(dlg) != mrOk || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().front();
-}
-
-bool SavesShownContent(const QString& file, bool replaced, const QString& question)
-{
-    return !replaced
-           || MessageDlg(question.arg(QFileInfo(file).fileName()), mtConfirmation, mbYesNo, 0, mrNo) == mrYes;
 }
 
 double DateTimeToDays(const QDateTime& time)

@@ -28,12 +28,6 @@ QMenu* BuildRecorderMenu(QWidget* owner, const std::vector<std::pair<int, QStrin
 // exist). Empty when cancelled.
 QString AskRecorderFile(QWidget* owner, bool save, const QString& filter, const QString& extension);
 
-// After a recorder's save dialog: whether to write `file`. The run steps while the dialog stands
-// and may replace what was shown when the person clicked (a new recording, a cleared table or
-// plot); then he is asked (`question`, with %1 for the file's name) whether to save what is
-// shown now.
-bool SavesShownContent(const QString& file, bool replaced, const QString& question);
-
 // The name of an automatic file: prefix, the date in the short format and the time, each made
 // safe for a file name, every ":" replaced by ".".
 QString TimeStampedName(const QString& prefix, const QDateTime& now);

@@ -3,6 +3,7 @@
 #include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
+#include "frontpanel/elements/recorders/ChosenContent.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Context.h"
@@ -320,20 +321,27 @@ void TTabelle::Command(int tag)
 {
     switch (tag) {
     case cmTableExport: {
-        const int64_t chosen = Clearings;
+        // Rows added while the file is chosen are written with the others; a table cleared
+        // meanwhile only when the person agrees.
+        const TChosenContent chosen(
+            [this] { return Clearings; }, nullptr,
+            {QString(),
+             Lang3Q("Die Tabelle wurde geleert, während die Datei gewählt wurde.\n"
+                    "Die jetzt gezeigte Tabelle als „%1“ speichern?",
+                    "The table was cleared while the file was being chosen.\n"
+                    "Save the table shown now as \"%1\"?",
+                    "Le tableau a été vidé pendant le choix du fichier.\n"
+                    "Enregistrer le tableau affiché maintenant sous « %1 » ?"),
+             Lang3Q("„%1“ wurde nicht gespeichert: die Tabelle wurde wieder geleert, während die "
+                    "Frage offen war.",
+                    "\"%1\" was not saved: the table was cleared again while the question was "
+                    "open.",
+                    "« %1 » n'a pas été enregistré : le tableau a de nouveau été vidé pendant que "
+                    "la question était ouverte.")});
         const QString file = AskRecorderFile(
             this, true, Lang3Q("Textdateien (*.txt)", "Text files (*.txt)", "Fichier texte (*.txt)"),
             QStringLiteral("TXT"));
-        // Rows added meanwhile are written with the others; a table cleared meanwhile only when
-        // the person agrees.
-        if (file.isEmpty()
-            || !SavesShownContent(file, Clearings != chosen,
-                                  Lang3Q("Die Tabelle wurde geleert, während die Datei gewählt wurde.\n"
-                                         "Die jetzt gezeigte Tabelle als „%1“ speichern?",
-                                         "The table was cleared while the file was being chosen.\n"
-                                         "Save the table shown now as \"%1\"?",
-                                         "Le tableau a été vidé pendant le choix du fichier.\n"
-                                         "Enregistrer le tableau affiché maintenant sous « %1 » ?")))
+        if (file.isEmpty() || !chosen.MayActOn(file))
             break;
         QString error;
         if (!ExportText(file, &error))

@@ -5,6 +5,7 @@
 #include "core/model/Translator.h"
 #include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/ElementRows.h"
+#include "frontpanel/elements/recorders/ChosenContent.h"
 #include "frontpanel/elements/recorders/RecorderTools.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Clock.h"
@@ -55,13 +56,6 @@ QStringList HotkeyActions()
             QStringLiteral("= ZM+"), QStringLiteral("= ZM-"), QStringLiteral("= ZMA"),
             QStringLiteral("= ZMR"), QStringLiteral("= SC+"), QStringLiteral("= SC-"),
             QStringLiteral("= TB+"), QStringLiteral("= TB-")};
-}
-
-// A file the person chose while the circuit started a recording is neither loaded nor saved;
-// `text` (%1: the file's name) tells him why.
-void TellRecordingRuns(const QString& file, const QString& text)
-{
-    MessageDlg(text.arg(QFileInfo(file).fileName()), mtInformation, mbOK);
 }
 
 int ClampInt(Extended v)
@@ -509,6 +503,50 @@ bool TFPGraf::WaitsForRecording(int tag) const
     return Recording && (tag == cmZoomAll || tag == cmSave || tag == cmLoad || tag == cmSettings);
 }
 
+// The recording a save or a load acts on: the circuit may begin a recording while the file is
+// chosen or the question after it stands. One that runs is neither saved half-way nor thrown
+// away, and one made meanwhile is saved or replaced only when the person agrees.
+TChosenContent TFPGraf::ChosenRecording(int tag)
+{
+    const bool save = tag == cmSave;
+    TChosenContent::TTexts texts;
+    if (save) {
+        texts.busy = Lang3Q("„%1“ wurde nicht gespeichert: eine Aufnahme läuft.",
+                            "\"%1\" was not saved: a recording is running.",
+                            "« %1 » n'a pas été enregistré : un enregistrement est en cours.");
+        texts.changed = Lang3Q("Die Aufnahme hat sich geändert, während die Datei gewählt wurde.\n"
+                               "Die jetzt gezeigte Aufnahme als „%1“ speichern?",
+                               "The recording changed while the file was being chosen.\n"
+                               "Save the recording shown now as \"%1\"?",
+                               "L'enregistrement a changé pendant le choix du fichier.\n"
+                               "Enregistrer l'enregistrement affiché maintenant sous « %1 » ?");
+        texts.changedAgain = Lang3Q("„%1“ wurde nicht gespeichert: die Aufnahme hat sich wieder "
+                                    "geändert, während die Frage offen war.",
+                                    "\"%1\" was not saved: the recording changed again while the "
+                                    "question was open.",
+                                    "« %1 » n'a pas été enregistré : l'enregistrement a de nouveau "
+                                    "changé pendant que la question était ouverte.");
+    } else {
+        texts.busy = Lang3Q("„%1“ wurde nicht geladen: eine Aufnahme läuft.",
+                            "\"%1\" was not loaded: a recording is running.",
+                            "« %1 » n'a pas été chargé : un enregistrement est en cours.");
+        texts.changed = Lang3Q("Die Aufnahme hat sich geändert, während die Datei gewählt wurde.\n"
+                               "Die jetzt gezeigte Aufnahme durch „%1“ ersetzen?",
+                               "The recording changed while the file was being chosen.\n"
+                               "Replace the recording shown now by \"%1\"?",
+                               "L'enregistrement a changé pendant le choix du fichier.\n"
+                               "Remplacer l'enregistrement affiché maintenant par « %1 » ?");
+        texts.changedAgain = Lang3Q("„%1“ wurde nicht geladen: die Aufnahme hat sich wieder "
+                                    "geändert, während die Frage offen war.",
+                                    "\"%1\" was not loaded: the recording changed again while the "
+                                    "question was open.",
+                                    "« %1 » n'a pas été chargé : l'enregistrement a de nouveau "
+                                    "changé pendant que la question était ouverte.");
+    }
+    return TChosenContent([this] { return RecordingsBegun; },
+                          [this, tag] { return WaitsForRecording(tag); }, std::move(texts));
+}
+
 void TFPGraf::Command(int tag)
 {
     const QString filter = QStringLiteral("Graph (*.GRF)");
@@ -529,25 +567,9 @@ void TFPGraf::Command(int tag)
     case cmZoomAll: ZoomAll(); break;
     case cmPrint: Chart->PrintPreview(); break;
     case cmSave: {
-        const int64_t chosen = RecordingsBegun;
+        const TChosenContent chosen = ChosenRecording(tag);
         const QString file = AskRecorderFile(this, true, filter, QStringLiteral("GRF"));
-        if (file.isEmpty())
-            break;
-        // The circuit may start a recording while the file is chosen: one that runs is not
-        // saved half-way, and one made meanwhile only when the person agrees.
-        if (WaitsForRecording(tag)) {
-            TellRecordingRuns(file, Lang3Q("„%1“ wurde nicht gespeichert: eine Aufnahme läuft.",
-                                           "\"%1\" was not saved: a recording is running.",
-                                           "« %1 » n'a pas été enregistré : un enregistrement est en cours."));
-            break;
-        }
-        if (!SavesShownContent(file, RecordingsBegun != chosen,
-                               Lang3Q("Die Aufnahme hat sich geändert, während die Datei gewählt wurde.\n"
-                                      "Die jetzt gezeigte Aufnahme als „%1“ speichern?",
-                                      "The recording changed while the file was being chosen.\n"
-                                      "Save the recording shown now as \"%1\"?",
-                                      "L'enregistrement a changé pendant le choix du fichier.\n"
-                                      "Enregistrer l'enregistrement affiché maintenant sous « %1 » ?")))
+        if (file.isEmpty() || !chosen.MayActOn(file))
             break;
         QString error;
         if (!SaveGRF(file, &error))
@@ -555,18 +577,12 @@ void TFPGraf::Command(int tag)
         break;
     }
     case cmLoad: {
+        const TChosenContent chosen = ChosenRecording(tag);
         const QString file = AskRecorderFile(this, false, filter, QStringLiteral("GRF"));
-        // A recording the circuit started while the file was chosen is not thrown away; the
-        // person is told why his file did not come.
-        if (WaitsForRecording(tag)) {
-            if (!file.isEmpty())
-                TellRecordingRuns(file, Lang3Q("„%1“ wurde nicht geladen: eine Aufnahme läuft.",
-                                               "\"%1\" was not loaded: a recording is running.",
-                                               "« %1 » n'a pas été chargé : un enregistrement est en cours."));
+        if (file.isEmpty() || !chosen.MayActOn(file))
             break;
-        }
         QString error, notice;
-        if (!file.isEmpty() && !LoadGRF(file, &error, &notice))
+        if (!LoadGRF(file, &error, &notice))
             MessageDlg(error, mtError, mbOK);
         else if (!notice.isEmpty())
             MessageDlg(notice, mtWarning, mbOK);

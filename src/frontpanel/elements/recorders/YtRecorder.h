@@ -17,6 +17,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QToolButton;
+class TChosenContent;
 class TWLXHiTimer;
 struct TGrfData;
 
@@ -69,8 +70,8 @@ public:
 
     // Requests to the component.
     std::function<void()> OnIntervalChange, OnRecord, OnPlay, OnStop;
-    // Counts the clearings of the recording: a save whose file was chosen while it changed asks
-    // before it writes what is shown now.
+    // Counts the clearings of the recording: a save or a load whose file was chosen while it
+    // changed asks before it acts on what is shown now (ChosenContent.h).
     int64_t RecordingsBegun = 0;
 
     // --- Operations the component calls --------------------------------------------------------
@@ -134,5 +135,6 @@ private:
     void ShowReadout();
     void Repaint();
     QToolButton* Button(int tag) const;
+    TChosenContent ChosenRecording(int tag);
     std::array<QToolButton*, 19> m_buttons{};
 };
