@@ -5,6 +5,7 @@
 // walking the work list. Slow on purpose; only for small boards.
 
 #include "core/board/Platine.h"
+#include "core/board/SegmentEnds.h"
 #include "core/circuit/Segment.h"
 #include "core/model/Iobt.h"
 
@@ -18,20 +19,10 @@
 
 namespace reference {
 
-inline QPoint StartOf(const TSegment& s)
-{
-    return QPoint(s.X1, s.Y1);
-}
-
-inline QPoint EndOf(const TSegment& s)
-{
-    return QPoint(s.X2, s.Y2);
-}
-
-inline bool Inside(const TSegment& s, QPoint p)
-{
-    return s.ContainsInnerPoint(p.x(), p.y());
-}
+// What a segment is asked, as the board asks it.
+inline constexpr auto StartOf = &SegmentStart;
+inline constexpr auto EndOf = &SegmentEnd;
+inline constexpr auto Inside = &InsideSegment;
 
 inline void AddUnique(std::vector<TSegment*>& list, TSegment* s)
 {

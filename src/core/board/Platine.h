@@ -368,10 +368,22 @@ public:
     // units of the connection point) to the body, and in the half of the body beside it, within
     // 10 board units of the pin's row. A block-symbol component's or macro block's pin segment.
     static TRect PinZone(const TSegment& pinSegment);
-    // Where a wire drawn at the point goes: the connection point of the pin whose zone holds
-    // the point, or else the grid point nearest to it (the nearest connection point where two
-    // zones do); otherwise that grid point.
+    // The pin a wire end at the point goes on to: the one whose zone holds it (the nearest
+    // connection point where several do); else, on a component's body (its outline too), the
+    // pin on that side of the body whose row is nearest. Owner: the component of that pin, or
+    // the body the point lies on where it stands for no pin (a side without pins, or two rows
+    // as near); both empty elsewhere.
+    struct TPointOnPin {
+        TSegment* Pin = nullptr;
+        const TIOBauteil* Owner = nullptr;
+    };
+    TPointOnPin PinTakingPoint(QPoint p);
+    // Where a wire drawn at the point goes: the connection point of the pin the point, or else
+    // the grid point nearest to it, goes on to; otherwise that grid point.
     QPoint WirePointAt(QPoint boardPoint);
+    // The pins a leg from `from` to `to` would join: those whose connection point lies on it
+    // after `from`, and the one its end goes on to.
+    std::vector<TSegment*> PinsALegJoins(QPoint from, QPoint to);
     // A wire segment (not a pin's) that ends at the point or passes through it.
     TSegment* WireAt(QPoint boardPoint) const;
     TSegment* PinSegmentAt(QPoint boardPoint);
@@ -382,21 +394,32 @@ public:
     // Each coordinate rounded to the nearest multiple of the grid step, halves to even.
     QPoint SnapToGrid(QPoint p) const;
     void AddWire(QPoint p1, QPoint p2);
-    // Joins wire ends to pins where they are drawn or dragged: an end that `wanted` names,
-    // that nothing else meets (no other end there, inside no segment) and that lies in a pin's
-    // zone (PinZone; the nearest pin's, as WirePointAt finds it) off its connection point goes
-    // on to that point along the pin's row (across to the row first where it lies beside it),
+    // Joins wire ends to pins where they are drawn or dragged: an end that `wanted` names (with
+    // the component it lies on), that nothing else meets (no other end there, inside no
+    // segment) and that goes on to a pin (PinTakingPoint) from off its connection point goes on
+    // to that point along the pin's row (across to the row first where it lies beside it),
     // unless those legs would meet anything but the end's wire and what ends at the connection
-    // point: then it stays open. Each leg is added as a drawn wire (AddWire). The open does not
-    // join: a stored file's wires load as stored.
-    using TWantedEnd = std::function<bool(QPoint end, const TSegment& wire, const TSegment& pin)>;
+    // point: then it stays open. An end on a body that stands for no pin stays open too. Each
+    // leg is added as a drawn wire (AddWire). The open does not join: a stored file's wires load
+    // as stored.
+    using TWantedEnd =
+        std::function<bool(QPoint end, const TSegment& wire, const TIOBauteil& component)>;
+    struct TOpenEnd {
+        QPoint At;
+        const TIOBauteil* Owner = nullptr;  // the body it lies on
+        TSegment* Pin = nullptr;            // with Tie: the two pins whose rows are as near
+        TSegment* Tie = nullptr;            // none: no pin on that side of the body
+    };
     struct TPinJoins {
-        int Joined = 0;                  // ends joined
-        std::vector<TSegment*> Refused;  // the pin segments of the ends left open
+        int Joined = 0;                   // ends joined
+        std::vector<TSegment*> Refused;   // the pins of the ends whose way another wire takes
+        std::vector<TOpenEnd> LeftOpen;   // the ends on a body that stand for no pin
     };
     TPinJoins JoinWireEndsToPins(const TWantedEnd& wanted);
-    // The one notice that wire ends lying on these pins were left open.
-    void TellEndsLeftOpen(const std::vector<TSegment*>& pins);
+    // The one notice of the ends the joins left open.
+    void TellEndsLeftOpen(const TPinJoins& joins);
+    // The notice that a leg to the pin clicked was not laid: it would have joined these others.
+    void TellLegNotLaid(const TSegment& aimed, const std::vector<TSegment*>& others);
     void NormaliseAllWires();
     static bool SegmentsTouch(const TSegment& a, const TSegment& b);
     // Appends to the work list the unselected segments that touch each of the segments (each

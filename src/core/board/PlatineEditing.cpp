@@ -423,46 +423,6 @@ std::optional<QPoint> TPlatine::PinEndAt(QPoint boardPoint)
     return found;
 }
 
-TRect TPlatine::PinZone(const TSegment& pinSegment)
-{
-    const TIOBauteil& owner = *pinSegment.Owner;
-    const int32_t x = pinSegment.X1, y = pinSegment.Y1;  // a point: the connection point
-    const int32_t half = TSegment::kPinCatch;
-    const int32_t depth = (owner.Body.Right - owner.Body.Left) / 2;
-    if (pinSegment.InputSide != owner.Mirrored)  // a pin on the left
-        return TRect{x - half, y - half, owner.Body.Left + depth + 1, y + half + 1};
-    return TRect{owner.Body.Right - depth, y - half, x + half + 1, y + half + 1};
-}
-
-QPoint TPlatine::WirePointAt(QPoint boardPoint)
-{
-    // In one walk: the pin whose zone holds the point, else one whose zone holds the grid
-    // point; of several the one with the nearest connection point, the first in board order
-    // where they are as near.
-    const QPoint grid = SnapToGrid(boardPoint);
-    const std::array<QPoint, 2> points{boardPoint, grid};
-    std::array<TSegment*, 2> found{};
-    std::array<int32_t, 2> nearest{};
-    for (const auto& item : m_items) {
-        TSegment* s = AsPinSegment(item.get());
-        if (!s)
-            continue;
-        const TRect zone = PinZone(*s);
-        for (size_t k = 0; k < points.size(); ++k) {
-            if (!zone.Contains(points[k]))
-                continue;
-            const int32_t distance = std::max(std::abs(s->X1 - points[k].x()),
-                                              std::abs(s->Y1 - points[k].y()));
-            if (!found[k] || distance < nearest[k]) {
-                found[k] = s;
-                nearest[k] = distance;
-            }
-        }
-    }
-    const TSegment* pin = found[0] ? found[0] : found[1];
-    return pin ? QPoint(pin->X1, pin->Y1) : grid;
-}
-
 TSegment* TPlatine::WireAt(QPoint boardPoint) const
 {
     for (const auto& item : m_items) {

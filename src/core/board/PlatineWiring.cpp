@@ -1,17 +1,16 @@
-// Wire normalisation. After every change of wires the affected segments are normalised so that connectivity follows from end-point equality alone: touching
-// collinear pieces merge, a segment with another segment's end in its interior is split there,
-// junction dots mark points where three or more ends meet, and pins with a wire ending on
-// their pin segment are marked connected. A wire end drawn or dragged onto a pin's line, or
-// into the body beside the pin, goes on to the pin.
+// Wire normalisation. After every change of wires the affected segments are normalised so that
+// connectivity follows from end-point equality alone: touching collinear pieces merge, a
+// segment with another segment's end in its interior is split there, junction dots mark points
+// where three or more ends meet, and pins with a wire ending on their pin segment are marked
+// connected. Wire ends drawn or dragged onto a pin go on to it in PlatinePinEnds.cpp.
 #include "core/board/Platine.h"
 
 #include "core/board/FlagGuard.h"
+#include "core/board/SegmentEnds.h"
 #include "core/board/WireIndex.h"
 #include "core/board/WireRuns.h"
 #include "core/circuit/Segment.h"
 #include "core/model/Iobt.h"
-#include "platform/Context.h"
-#include "platform/MessageBox.h"
 #include "platform/Types.h"
 
 #include <algorithm>
@@ -23,21 +22,6 @@
 #include <unordered_set>
 
 namespace {
-
-QPoint StartOf(const TSegment& s)
-{
-    return QPoint(s.X1, s.Y1);
-}
-
-QPoint EndOf(const TSegment& s)
-{
-    return QPoint(s.X2, s.Y2);
-}
-
-bool Inside(const TSegment& s, QPoint p)
-{
-    return s.ContainsInnerPoint(p.x(), p.y());
-}
 
 std::vector<TSegment*> SelectedSegments(const std::vector<std::unique_ptr<TBauteil>>& items)
 {
@@ -193,213 +177,6 @@ void TPlatine::AddWire(QPoint p1, QPoint p2)
     MarkConnectedPins();
 }
 
-// --- Wire ends on pins ------------------------------------------------------------------------
-
-namespace {
-
-// The leg from `from` to `to`, in normal direction.
-void SetLeg(TSegment& leg, QPoint from, QPoint to)
-{
-    leg.X1 = std::min(from.x(), to.x());
-    leg.Y1 = std::min(from.y(), to.y());
-    leg.X2 = std::max(from.x(), to.x());
-    leg.Y2 = std::max(from.y(), to.y());
-}
-
-// The segment meets the leg only at `at`, an end of both.
-bool MeetsOnlyAt(const TSegment& s, const TSegment& leg, QPoint at)
-{
-    const QPoint other = StartOf(s) == at ? EndOf(s) : StartOf(s);
-    const QPoint legOther = StartOf(leg) == at ? EndOf(leg) : StartOf(leg);
-    return (StartOf(s) == at || EndOf(s) == at) && (StartOf(leg) == at || EndOf(leg) == at)
-           && other != legOther && !Inside(leg, other) && !Inside(s, legOther);
-}
-
-// The pins' zones (TPlatine::PinZone) by the row of the connection point and then by left
-// edge: the zone that holds a point, as TPlatine::WirePointAt chooses it, in the logarithm of
-// the number of pins.
-class TPinZones {
-public:
-    explicit TPinZones(const std::vector<std::unique_ptr<TBauteil>>& items)
-    {
-        for (const auto& item : items) {
-            auto* s = dynamic_cast<TSegment*>(item.get());
-            if (!s || !s->IsPinSegment())
-                continue;
-            const TRect zone = TPlatine::PinZone(*s);
-            m_zones.push_back({zone, s, uint32_t(m_zones.size())});
-            m_widest = std::max(m_widest, zone.Width());
-        }
-        std::sort(m_zones.begin(), m_zones.end(), [](const TZone& a, const TZone& b) {
-            return std::pair(a.Pin->Y1, a.Zone.Left) < std::pair(b.Pin->Y1, b.Zone.Left);
-        });
-    }
-    bool Empty() const { return m_zones.empty(); }
-    // The pin segment whose zone holds p: the nearest connection point, the first pin in
-    // board order where two are as near; nullptr for none.
-    TSegment* At(QPoint p) const
-    {
-        const TZone* found = nullptr;
-        int32_t nearest = 0;
-        const auto byRow = [](const TZone& z, int32_t y) { return z.Pin->Y1 < y; };
-        auto row = std::lower_bound(m_zones.begin(), m_zones.end(),
-                                    p.y() - TSegment::kPinCatch, byRow);
-        while (row != m_zones.end() && row->Pin->Y1 <= p.y() + TSegment::kPinCatch) {
-            const int32_t y = row->Pin->Y1;
-            const auto rowEnd = std::partition_point(
-                row, m_zones.end(), [y](const TZone& z) { return z.Pin->Y1 == y; });
-            // The zones of the row that begin at p or before, back to the widest zone's width.
-            auto z = std::partition_point(row, rowEnd,
-                                          [&p](const TZone& z) { return z.Zone.Left <= p.x(); });
-            while (z != row && (z - 1)->Zone.Left > p.x() - m_widest) {
-                --z;
-                if (!z->Zone.Contains(p))
-                    continue;
-                const int32_t distance =
-                    std::max(std::abs(z->Pin->X1 - p.x()), std::abs(y - p.y()));
-                if (!found || distance < nearest
-                    || (distance == nearest && z->Order < found->Order)) {
-                    found = &*z;
-                    nearest = distance;
-                }
-            }
-            row = rowEnd;
-        }
-        return found ? found->Pin : nullptr;
-    }
-
-private:
-    struct TZone {
-        TRect Zone;
-        TSegment* Pin;
-        uint32_t Order;  // in board order
-    };
-    std::vector<TZone> m_zones;
-    int32_t m_widest = 0;
-};
-
-} // namespace
-
-TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
-{
-    TPinJoins result;
-    // The wanted ends that lie in a pin's zone, off its connection point.
-    struct TEnd {
-        QPoint At;
-        TSegment* Wire;
-        TSegment* Pin;
-    };
-    std::vector<TEnd> ends;
-    std::vector<TSegment*> segments;
-    {
-        const TPinZones zones(m_items);
-        if (zones.Empty())
-            return result;
-        for (const auto& item : m_items) {
-            auto* s = dynamic_cast<TSegment*>(item.get());
-            if (!s)
-                continue;
-            segments.push_back(s);
-            if (s->IsPinSegment())
-                continue;
-            for (const QPoint end : {StartOf(*s), EndOf(*s)}) {
-                TSegment* pin = zones.At(end);
-                if (pin && end != StartOf(*pin) && wanted(end, *s, *pin))
-                    ends.push_back({end, s, pin});
-            }
-        }
-    }
-    if (ends.empty())
-        return result;
-    // Only now, and only for those ends, the lookup that tells what else they and their legs
-    // meet. The legs decided are entered in it, so that a later end's legs see them.
-    std::vector<std::pair<QPoint, QPoint>> legs;
-    {
-        TWireIndex index(segments, TWireIndex::Full);
-        std::vector<std::unique_ptr<TSegment>> planned;
-        std::vector<uint32_t> met;
-        for (const TEnd& end : ends) {
-            const QPoint from = end.At, to = StartOf(*end.Pin);
-            // An end that meets something is no open end; a wire that reaches the pin already
-            // is joined to it.
-            met.clear();
-            index.CollectContaining(from, met);
-            if (index.EndsAt(from) != 1 || !met.empty() || StartOf(*end.Wire) == to
-                || EndOf(*end.Wire) == to || Inside(*end.Wire, to))
-                continue;
-            // Across to the pin's row where the end lies beside it, then along the row.
-            const QPoint corner(from.x(), to.y());
-            const std::array<std::pair<QPoint, QPoint>, 2> path{{{from, corner}, {corner, to}}};
-            bool free = true;
-            for (const auto& [a, b] : path) {
-                if (a == b)
-                    continue;
-                TSegment leg;
-                SetLeg(leg, a, b);
-                met.clear();
-                index.CollectTouching(leg, met);
-                free = free && std::all_of(met.begin(), met.end(), [&](uint32_t key) {
-                    const TSegment& s = *index.At(key);
-                    return (&s == end.Wire && MeetsOnlyAt(s, leg, from))
-                           || ((StartOf(s) == to || EndOf(s) == to) && MeetsOnlyAt(s, leg, to));
-                });
-            }
-            if (!free) {
-                AddUnique(result.Refused, end.Pin);
-                continue;
-            }
-            for (const auto& [a, b] : path) {
-                if (a == b)
-                    continue;
-                planned.push_back(std::make_unique<TSegment>());
-                SetLeg(*planned.back(), a, b);
-                index.Append(planned.back().get());
-                legs.emplace_back(a, b);
-            }
-            ++result.Joined;
-        }
-    }
-    for (const auto& [a, b] : legs)
-        AddWire(a, b);
-    return result;
-}
-
-void TPlatine::TellEndsLeftOpen(const std::vector<TSegment*>& pins)
-{
-    if (pins.empty())
-        return;
-    QStringList names;
-    for (const TSegment* s : pins) {
-        const TBauteilPin* pin = s->Pin();
-        QString name = pin ? pin->Name() : QString();
-        while (name.startsWith(QLatin1Char('|')) || name.startsWith(QLatin1Char('/')))
-            name.remove(0, 1);
-        const TIOBauteil& owner = *s->Owner;
-        const QString component = owner.Prefix().isEmpty() ? owner.GetLabel() : owner.Designator();
-        names << (component + QLatin1Char(' ') + name).trimmed();
-    }
-    const QString list = names.join(QStringLiteral(", "));
-    const QString text =
-        pins.size() == 1
-            ? Lang3Q("Das Leitungsende auf dem Anschluss %1 wurde nicht verbunden: zwischen ihm "
-                     "und dem Ende des Anschlusses liegt eine andere Leitung. Es bleibt offen.",
-                     "The wire end on pin %1 was not connected: another wire lies between it "
-                     "and the pin's end. It stays open.",
-                     "L'extrémité de ligne sur la broche %1 n'a pas été reliée : une autre "
-                     "ligne se trouve entre elle et l'extrémité de la broche. Elle reste "
-                     "ouverte.")
-            : Lang3Q("Die Leitungsenden auf den Anschlüssen %1 wurden nicht verbunden: zwischen "
-                     "ihnen und den Enden der Anschlüsse liegen andere Leitungen. Sie bleiben "
-                     "offen.",
-                     "The wire ends on pins %1 were not connected: other wires lie between "
-                     "them and the pins' ends. They stay open.",
-                     "Les extrémités de ligne sur les broches %1 n'ont pas été reliées : "
-                     "d'autres lignes se trouvent entre elles et les extrémités des broches. "
-                     "Elles restent ouvertes.");
-    MessageBoxText(text.arg(list), Lang3Q("Verbindungen", "Connect", "Connecter"), mbOK,
-                   mtInformation);
-}
-
 // --- Normalisation entry points --------------------------------------------------------------
 
 void TPlatine::NormaliseSelectedWires()
@@ -460,10 +237,10 @@ void TPlatine::DetachSelectedWires()
 
 bool TPlatine::SegmentsTouch(const TSegment& a, const TSegment& b)
 {
-    const QPoint as = StartOf(a), ae = EndOf(a), bs = StartOf(b), be = EndOf(b);
+    const QPoint as = SegmentStart(a), ae = SegmentEnd(a), bs = SegmentStart(b), be = SegmentEnd(b);
     if (as == bs || as == be || ae == bs || ae == be)
         return true;
-    return Inside(a, bs) || Inside(a, be) || Inside(b, as) || Inside(b, ae);
+    return InsideSegment(a, bs) || InsideSegment(a, be) || InsideSegment(b, as) || InsideSegment(b, ae);
 }
 
 void TPlatine::CollectTouching(const std::vector<TSegment*>& segments, bool withThemselves)
@@ -502,7 +279,7 @@ int TPlatine::CountEndsAt(QPoint p) const
         return m_wireIndex->EndsAt(p);
     int count = 0;
     for (const TSegment* s : m_wireWork) {
-        if (s && (StartOf(*s) == p || EndOf(*s) == p))
+        if (s && (SegmentStart(*s) == p || SegmentEnd(*s) == p))
             ++count;
     }
     return count;
@@ -513,7 +290,7 @@ bool TPlatine::CanMergeSegments(const TSegment& a, const TSegment& b) const
     if (a.IsPinSegment() || b.IsPinSegment() || a.IsVertical() != b.IsVertical())
         return false;
     auto freeAt = [this](QPoint p) { return CountEndsAt(p) < 3; };
-    const QPoint as = StartOf(a), ae = EndOf(a), bs = StartOf(b), be = EndOf(b);
+    const QPoint as = SegmentStart(a), ae = SegmentEnd(a), bs = SegmentStart(b), be = SegmentEnd(b);
     if (as == be && freeAt(as))
         return true;
     if (ae == bs && freeAt(ae))
@@ -522,9 +299,9 @@ bool TPlatine::CanMergeSegments(const TSegment& a, const TSegment& b) const
         return true;
     if (ae == be && freeAt(ae))
         return true;
-    if ((Inside(a, bs) && freeAt(bs)) || (Inside(a, be) && freeAt(be)))
+    if ((InsideSegment(a, bs) && freeAt(bs)) || (InsideSegment(a, be) && freeAt(be)))
         return true;
-    return (Inside(b, as) && freeAt(as)) || (Inside(b, ae) && freeAt(ae));
+    return (InsideSegment(b, as) && freeAt(as)) || (InsideSegment(b, ae) && freeAt(ae));
 }
 
 void TPlatine::MergeSegments(TSegment* a, TSegment* b)
@@ -615,11 +392,11 @@ void TPlatine::MergeWires()
             order.Done();
             continue;
         }
-        std::array<QPoint, 6> points{StartOf(*a), EndOf(*a), StartOf(*b), EndOf(*b)};
+        std::array<QPoint, 6> points{SegmentStart(*a), SegmentEnd(*a), SegmentStart(*b), SegmentEnd(*b)};
         MergeSegments(a, b);
         // Merged with an askew piece, a may end where no end was before.
         size_t count = 4;
-        for (const QPoint p : {StartOf(*a), EndOf(*a)}) {
+        for (const QPoint p : {SegmentStart(*a), SegmentEnd(*a)}) {
             if (std::find(points.begin(), points.begin() + count, p) == points.begin() + count)
                 points[count++] = p;
         }
@@ -648,7 +425,7 @@ void TPlatine::MergeWires()
 
 void TPlatine::SplitSegment(TSegment* segment, QPoint p)
 {
-    const QPoint formerEnd = EndOf(*segment);
+    const QPoint formerEnd = SegmentEnd(*segment);
     const bool formerDot = segment->EndDot;
     InvalidateObject(segment);
     if (m_wireIndex)
@@ -672,8 +449,8 @@ void TPlatine::SplitWires()
 {
     // Splits `target` at the first end of `by` that lies inside it.
     auto splitBy = [this](TSegment* target, const TSegment* by) {
-        for (const QPoint p : {StartOf(*by), EndOf(*by)}) {
-            if (Inside(*target, p)) {
+        for (const QPoint p : {SegmentStart(*by), SegmentEnd(*by)}) {
+            if (InsideSegment(*target, p)) {
                 SplitSegment(target, p);
                 return true;
             }
@@ -683,8 +460,8 @@ void TPlatine::SplitWires()
     auto splits = [](const TSegment& a, const TSegment& b) {
         if (a.Selected && b.Selected)
             return false;
-        return Inside(a, StartOf(b)) || Inside(a, EndOf(b)) || Inside(b, StartOf(a))
-            || Inside(b, EndOf(a));
+        return InsideSegment(a, SegmentStart(b)) || InsideSegment(a, SegmentEnd(b)) || InsideSegment(b, SegmentStart(a))
+            || InsideSegment(b, SegmentEnd(a));
     };
     Compact(m_wireWork);
     // Two selected segments never split each other: a list of selected ones alone stays.
@@ -731,8 +508,8 @@ void TPlatine::UpdateDotsOf(TSegment& s)
             dot = false;
         changed = changed || dot != old;
     };
-    update(s.StartDot, StartOf(s));
-    update(s.EndDot, EndOf(s));
+    update(s.StartDot, SegmentStart(s));
+    update(s.EndDot, SegmentEnd(s));
     if (changed)
         InvalidateObject(&s);
 }
@@ -762,7 +539,7 @@ void TPlatine::MarkConnectedPins()
     const TWireIndex counts(m_wireWork, TWireIndex::Ends);
     for (TSegment* s : m_wireWork) {
         TBauteilPin* pin = s->Pin();
-        if (!pin || counts.EndsAt(StartOf(*s)) <= 1)
+        if (!pin || counts.EndsAt(SegmentStart(*s)) <= 1)
             continue;
         pin->Connected = true;
         InvalidateObject(s->Owner);
@@ -775,7 +552,7 @@ void TPlatine::UnmarkFreePins()
     const TWireIndex counts(m_wireWork, TWireIndex::Ends);
     for (TSegment* s : m_wireWork) {
         TBauteilPin* pin = s->Pin();
-        if (!pin || counts.EndsAt(StartOf(*s)) >= 2)
+        if (!pin || counts.EndsAt(SegmentStart(*s)) >= 2)
             continue;
         pin->Connected = false;
         InvalidateObject(s->Owner);

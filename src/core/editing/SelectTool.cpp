@@ -191,17 +191,17 @@ void TSelectTool::EndDrag(int button)
     RubberBandActive = false;
     if (button == kLeftButton) {
         board.NormaliseSelectedWires();
-        // Ends of moved wires that came to lie on a pin's line or in the body beside it, and
-        // wire ends a moved pin came to lie over, go on to the pin. An end that moved with its
-        // pin lies where it lay before: it is neither joined nor told of again.
+        // Ends of moved wires that came to lie on a pin's line or on a body, and wire ends a
+        // moved pin or body came to lie over, go on to the pin or are told open. An end that
+        // moved with its pin lies where it lay before: it is neither joined nor told of again.
         if (Moved || e.Mode == kModePlacing) {
             const TPlatine::TPinJoins joins = board.JoinWireEndsToPins(
-                [](QPoint, const TSegment& wire, const TSegment& pin) {
-                    return wire.Selected != pin.Owner->Selected;
+                [](QPoint, const TSegment& wire, const TIOBauteil& component) {
+                    return wire.Selected != component.Selected;
                 });
             if (joins.Joined > 0)
                 board.NormaliseSelectedWires();
-            board.TellEndsLeftOpen(joins.Refused);
+            board.TellEndsLeftOpen(joins);
         }
     } else if (button == kRightButton)
         board.DeleteSelection();

@@ -1,9 +1,11 @@
 #include "core/editing/WireTool.h"
 
 #include "core/board/Platine.h"
+#include "core/circuit/Segment.h"
 #include "core/editing/BoardEditor.h"
 
 #include <cstdlib>
+#include <vector>
 
 QPoint TWireTool::OrthogonalCorner(QPoint start, QPoint p)
 {
@@ -51,17 +53,33 @@ void TWireTool::WireClick(int x, int y, int button)
         const QPoint corner = LegEnd(p);
         // A click on the leg's own start adds no zero-length piece of wire.
         if (corner != WireStart) {
+            // A click on a pin lays no leg that would join another pin as well (one whose end
+            // it would reach or pass over, from a corner level with it): the wire stays where
+            // it was, and the person is told.
+            if (TSegment* aimed = board.PinTakingPoint(target).Pin;
+                aimed && QPoint(aimed->X1, aimed->Y1) == target) {
+                std::vector<TSegment*> others = board.PinsALegJoins(WireStart, corner);
+                std::erase_if(others, [target](const TSegment* s) {
+                    return QPoint(s->X1, s->Y1) == target;
+                });
+                if (!others.empty()) {
+                    board.TellLegNotLaid(*aimed, others);
+                    if (Crosshair)
+                        Crosshair->Shown = true;
+                    return;
+                }
+            }
             // The leg reaches where the user clicked and something is there to connect to: a
             // pin's connection point itself, or a wire.
             bool connects = corner == target
                 && (board.PinEndAt(corner) == corner || board.WireAt(corner));
             board.AddWire(WireStart, corner);
-            // A leg that ends on a pin's line, or in the body beside the pin, goes on to the
-            // pin, whichever way it came; where it cannot, its end stays open and the person
-            // is told.
+            // A leg that ends on a pin's line, or on the body beside the pin, goes on to the
+            // pin, whichever way it came; where it cannot, or where it ends on a body that
+            // stands for no pin, its end stays open and the person is told.
             const TPlatine::TPinJoins joins = board.JoinWireEndsToPins(
-                [corner](QPoint end, const TSegment&, const TSegment&) { return end == corner; });
-            board.TellEndsLeftOpen(joins.Refused);
+                [corner](QPoint end, const TSegment&, const TIOBauteil&) { return end == corner; });
+            board.TellEndsLeftOpen(joins);
             connects = connects || joins.Joined > 0;
             if (connects) {
                 EndWire();

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -607,8 +609,10 @@ TEST_F(EditingTest, AWireEndBesideAPinOffTheGridGoesOnToThePinWhereDrawn)
 }
 
 // A wire dropped on a pin: on the pin's line between its end and the body, or in the body
-// beside the pin, from above, from below or along the pin's row. The wire ends on the pin, as
-// its name shows, and the run feeds the input from the output.
+// beside the pin (also halfway towards the next pin), from above, from below or along the pin's
+// row. The wire ends on the pin and no other, as its name shows, and the run feeds the input
+// from the output. A leg down the pins' column that would pass over another pin's end on its
+// way is not laid, and the person is told.
 TEST_F(EditingTest, AWireDroppedOnAPinsLineJoinsThePin)
 {
     struct TTarget {
@@ -621,7 +625,7 @@ TEST_F(EditingTest, AWireDroppedOnAPinsLineJoinsThePin)
     enum TApproach { Above, Below, Along };
     // Where the last click falls, from the pin's end towards its body (40 away) and off the
     // pin's row: on the line, and into the body.
-    const QPoint drops[] = {{6, 0}, {16, -4}, {26, 6}, {36, 0}, {55, -7}, {80, 3}};
+    const QPoint drops[] = {{6, 0}, {16, -4}, {26, 6}, {36, 0}, {55, -7}, {80, 3}, {46, -14}};
     for (const TTarget& t : targets) {
         for (const TApproach approach : {Above, Below, Along}) {
             for (const QPoint drop : drops) {
@@ -652,21 +656,101 @@ TEST_F(EditingTest, AWireDroppedOnAPinsLineJoinsThePin)
                 const QPoint corner = approach == Along ? end - QPoint(inward * 100, 0)
                                       : approach == Above ? QPoint(column.x(), end.y() - 200)
                                                           : QPoint(column.x(), end.y() + 200);
+                // The target's other pins whose ends the last leg would pass over.
+                bool passesOthers = false;
+                for (const auto* side : {&target->Inputs, &target->Outputs})
+                    for (const auto& p : *side)
+                        passesOthers = passesOthers
+                                       || (p.get() != &pin && approach != Along && p->X == column.x()
+                                           && std::min(corner.y(), end.y()) < p->Y
+                                           && p->Y < std::max(corner.y(), end.y()));
                 e.ChangeMode(kModeWiring);
                 Click(e, start);
                 Click(e, QPoint(corner.x(), start.y()));
                 Click(e, corner);
                 ASSERT_TRUE(e.Dragging);
+                TScopedMessageResponder told;
                 Click(e, at);
 
-                EXPECT_FALSE(e.Dragging) << "the wire goes on";
-                EXPECT_TRUE(pin.Connected);
+                EXPECT_EQ(e.Dragging, passesOthers) << "the wire goes on";
+                EXPECT_EQ(pin.Connected, !passesOthers);
                 EXPECT_TRUE(other.Connected);
+                EXPECT_EQ(told.Requests().size(), passesOthers ? 1u : 0u);
+                for (const auto* side : {&target->Inputs, &target->Outputs})
+                    for (const auto& p : *side)
+                        EXPECT_TRUE(p.get() == &pin || !p->Connected) << "also joined: " << qPrintable(p->Name());
                 b.StartSimulation();
-                EXPECT_EQ((t.output ? other : pin).Source(), t.output ? &pin : &other);
+                EXPECT_EQ((t.output ? other : pin).Source(),
+                          passesOthers ? nullptr : t.output ? &pin : &other);
                 b.EndSimulation();
             }
         }
+    }
+}
+
+// An end a person leaves on a component joins the pin it is meant for, or stays open with a
+// word: with the two-click corner method, a corner level with the neighbouring pin STP and a
+// click on E1 would lay the leg onto STP's end (and the next one join both); an end on the body
+// just between two pins, or on the half of the body that holds no pins, stands for no pin.
+TEST_F(EditingTest, AnEndLeftOnAComponentJoinsItsPinOrIsTold)
+{
+    struct TCase {
+        const char* name;
+        bool fromRight;  // the wire comes from an input right of the recorder
+        // The clicks after the wire's start, from the recorder's E1 end (e), the end of its
+        // pin STP (stp), its body (body) and the start (s).
+        std::function<std::vector<QPoint>(QPoint e, QPoint stp, const TRect& body, QPoint s)> clicks;
+        const char* told;  // what the box says, in part
+        std::vector<const char*> named;
+    };
+    const TCase cases[] = {
+        {"a corner level with STP, then a click on E1", false,
+         [](QPoint e, QPoint stp, const TRect&, QPoint s) {
+             return std::vector<QPoint>{{s.x(), stp.y()}, e};
+         },
+         "wurde nicht gelegt", {"YT1 E1", "YT1 STP"}},
+        {"on the body's edge, just between STP and E1", false,
+         [](QPoint e, QPoint, const TRect&, QPoint s) {
+             return std::vector<QPoint>{{s.x(), e.y() - 20}, e + QPoint(46, -20)};
+         },
+         "liegt genau zwischen", {"YT1 STP", "YT1 E1"}},
+        {"on the half of the body without pins", true,
+         [](QPoint e, QPoint, const TRect& body, QPoint s) {
+             return std::vector<QPoint>{{s.x() - 60, s.y()}, {s.x() - 60, e.y()}, {body.Right - 20, e.y()}};
+         },
+         "liegt bei keinem Anschluss", {"YT1"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);  // one pixel per board unit
+        TTestAnd* far = Add<TTestAnd>(b);
+        MoveComponent(b, far, c.fromRight ? QPoint(1400, 400) : QPoint(0, 1000));
+        auto* recorder = Add<TBTGraf>(b);
+        MoveComponent(b, recorder, QPoint(720, 400));
+        const TBauteilPin& in = *recorder->Inputs[2];
+        const TBauteilPin& stp = *recorder->Inputs[1];
+        ASSERT_EQ(stp.Name(), QStringLiteral("|STP"));
+        const TBauteilPin& other = c.fromRight ? *far->Inputs[0] : *far->Outputs[0];
+        const QPoint start(other.X, other.Y);
+        e.ChangeMode(kModeWiring);
+        Click(e, start);
+        TScopedMessageResponder told;
+        for (const QPoint at : c.clicks(QPoint(in.X, in.Y), QPoint(stp.X, stp.Y), recorder->Body, start))
+            Click(e, at);
+
+        EXPECT_TRUE(e.Dragging) << "the wire goes on";
+        for (const auto& pin : recorder->Inputs)
+            EXPECT_FALSE(pin->Connected) << "joined: " << qPrintable(pin->Name());
+        ASSERT_EQ(told.Requests().size(), 1u);
+        const QString text = told.Requests()[0].text;
+        EXPECT_TRUE(text.contains(QLatin1String(c.told))) << qPrintable(text);
+        for (const char* name : c.named)
+            EXPECT_TRUE(text.contains(QLatin1String(name))) << qPrintable(text);
+        b.StartSimulation();
+        EXPECT_EQ(in.Source(), nullptr);
+        b.EndSimulation();
     }
 }
 
