@@ -13,6 +13,7 @@
 #include "widgets/SpeedButton.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <cfloat>
@@ -211,6 +212,28 @@ TEST_F(NumericInputTest, DialogReReadsTheStartValueEvenOnCancel)
         EXPECT_EQ(captions.mid(0, 3), (QStringList{"Farbe", "Hintergrund", "Vorgabe"}));
         EXPECT_EQ(captions.mid(4, 5), (QStringList{"Hotkey 1", "Hotkey 2", "Hotkey 3", "Hotkey 4", "Hotkey 5"}));
         EXPECT_EQ(captions.size(), 11) << captions.join(u'|').toStdString();
+    }
+}
+
+// In a run, a double-click on the edit of an input that may be set at run time opens its
+// settings once, whichever way the dialog is closed.
+TEST_F(NumericInputTest, ADoubleClickOnTheEditOpensTheSettingsOnce)
+{
+    const std::unique_ptr<TEntryField> inputs[] = {
+        std::unique_ptr<TEntryField>(NewElement<TNumEingabe>(nullptr)),
+        std::unique_ptr<TEntryField>(NewElement<TFP_Str_Edit>(nullptr))};
+    for (const auto& input : inputs) {
+        for (const int result : {int(mrOk), int(mrCancel)}) {
+            SCOPED_TRACE(testing::Message() << input->ClassName() << ", result " << result);
+            input->LaufzeitEinstellbar = true;
+            TScopedDialogResponder dialogs;
+            dialogs.Answer([result](QDialog&) { return result; });
+            const QPointF at(2, 2);
+            QMouseEvent click(QEvent::MouseButtonDblClick, at, input->Edit->mapToGlobal(at),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(input->Edit, &click);
+            EXPECT_EQ(dialogs.Count(), 1);
+        }
     }
 }
 

@@ -79,6 +79,8 @@ void TEntryEdit::focusOutEvent(QFocusEvent* event)
 void TEntryEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
     TWLXEdit::mouseDoubleClickEvent(event);
+    // Taken here: passed on to the element, it would open the same dialog a second time.
+    event->accept();
     if (m_owner)
         m_owner->DblClickEdit();
 }
