@@ -619,10 +619,15 @@ int TBTDLL::EditProperties()
     const int result = ShowModal(dialog);
     if (result != mrOk)
         return result;
+    // What the library's C settings routine set in its copy of the user values is taken on
+    // OK; in a run it was taken at once (TDLLDlg::ConfigureClick).
+    const bool running = Ctx().SimRunning;
     if (m_waiting && !dialog.Chosen()) {
         // The library the project names, on the user's OK: loaded when he agreed to it (the
         // dialog then listed it), else it keeps waiting with its stored pins.
         if (dialog.Library().IsLoaded()) {
+            if (!running && dialog.Library().Has(TUserLibrary::CConfigure))
+                ExtUserFromDbl();
             QString why;
             if (!LoadWaitingLibrary(&why) && !why.isEmpty())
                 MessageDlg(why, mtError, mbOK);
@@ -631,12 +636,15 @@ int TBTDLL::EditProperties()
     }
     m_waiting = false;
     m_notLoaded.clear();
-    // The library loaded goes on as it stands unless the person imported one: loading it anew
-    // would start it afresh, its user values too, also in the middle of a run.
-    if (dialog.Chosen() || !Library.IsLoaded() || dialog.FileName != LibraryFile) {
+    // OK loads the library anew, so that one rebuilt under the same name is taken. In a run
+    // the library goes on as it stands unless the person imported one: loading it anew would
+    // start it afresh, its user values too, in the middle of the run.
+    if (!running || dialog.Chosen() || !Library.IsLoaded() || dialog.FileName != LibraryFile) {
         if (!Load(dialog.FileName) && !LibraryFile.isEmpty())
             MessageDlg(Library.Error(), mtError, mbOK);
     }
+    if (!running && Library.Has(TUserLibrary::CConfigure))
+        ExtUserFromDbl();
     UpdatePins();
     return result;
 }

@@ -130,11 +130,15 @@ void TDLLDlg::ConfigureClick()
     if (m_library.Has(TUserLibrary::Configure))
         m_library.Get<TvConfigure>(TUserLibrary::Configure)(m_component.ExtUser.data());
     if (m_library.Has(TUserLibrary::CConfigure)) {
-        // Taken at once, as Configure's values are: a step of the run copies the user values
-        // over these before it calls the library.
-        m_component.DblUserFromExt();
+        // The copy of the user values OK takes. In a run a step copies the user values over it
+        // before it calls the library: there what the routine sets is taken at once, as
+        // Configure's values are.
+        const bool running = Ctx().SimRunning;
+        if (running)
+            m_component.DblUserFromExt();
         m_library.Get<TvCConfigure>(TUserLibrary::CConfigure)(m_component.DblUser.data());
-        m_component.ExtUserFromDbl();
+        if (running)
+            m_component.ExtUserFromDbl();
     }
     Refresh();
 }

@@ -563,6 +563,54 @@ void DblCalc(double* in, double* out, double* user)
     out[0] = in[0] + user[5];
 }
 
+int g_initialised = 0;
+void CountInitialisation(TvExtended*, TvExtended*)
+{
+    ++g_initialised;
+}
+void ConfigureThird(double* user)
+{
+    user[3] = 7;
+}
+
+// The dialog's OK loads the library anew, so that one rebuilt under the same name is taken, and
+// takes what the library's C settings routine set; Cancel leaves the user values as they were.
+// In a run the library goes on as it stands (loaded anew it would start afresh), and what the
+// routine sets is taken at once: the steps while the dialog stands copy the user values over
+// the routine's copy.
+TEST_F(UserLibraryTest, TheDialogLoadsTheLibraryAnewOutsideARunOnly)
+{
+    UseFake({{"NumInputs", Fn(&Three)}, {"NumOutputs", Fn(&Three)},
+             {"InitValues", Fn(&CountInitialisation)}, {"CConfigure", Fn(&ConfigureThird)},
+             {"CCalculate", Fn(&DblCalc)}});
+    const struct {
+        bool running;
+        int answer;
+        int initialisations;
+        long double configured;
+    } cases[] = {{false, mrOk, 2, 7}, {false, mrCancel, 1, 0}, {true, mrOk, 1, 7}, {true, mrCancel, 1, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.running ? "in a run, " : "") << "answer " << c.answer);
+        g_initialised = 0;
+        auto dll = Create<TBTDLL>();
+        ASSERT_TRUE(dll->Load(QStringLiteral("fake")));
+        Ctx().SimRunning = c.running;
+        TScopedDialogResponder dialogs;
+        dialogs.Answer([&](QDialog& d) {
+            static_cast<TDLLDlg&>(d).ConfigureBtn->click();
+            if (c.running) {
+                dll->Calculate();
+                dll->Calculate();
+            }
+            return c.answer;
+        });
+        EXPECT_EQ(dll->EditProperties(), c.answer);
+        Ctx().SimRunning = false;
+        EXPECT_EQ(g_initialised, c.initialisations);
+        EXPECT_EQ(dll->ExtUser[3], c.configured);
+    }
+}
+
 TEST_F(UserLibraryTest, PinCountsAndNamesFromTheLibrary)
 {
     UseFake({{"NumInputs", Fn(&Three)}, {"_NumInputsEx", Fn(&FiveEx)}, {"NumOutputs", Fn(&Many)},
