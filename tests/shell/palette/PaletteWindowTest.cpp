@@ -45,6 +45,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -363,6 +364,45 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
     EXPECT_EQ(Of<TIOBauteil>(*f.MainBoard()).size(), 1u);
     EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModePlacing);
     Drop(f);
+}
+
+// A palette entry clicked once hangs at the mouse until it is put down. The quick find's "Zum
+// Projekt hinzufügen" then places the component chosen there, not the one that hangs, also
+// after Esc; what hung goes.
+TEST_F(PaletteWindowTest, QuickFindPlacesTheChosenComponentNotTheOneHangingAtTheMouse)
+{
+    TForm1& f = Shown();
+    TPlatine& board = *f.MainBoard();
+    TBoardEditor& e = f.EditorOf(&board);
+    f.LoadPaletteCategory(kGatesGroup);
+    TBibo* palette = Control<TBibo>(f, "Bibo");
+    size_t k = 0;
+    while (k < palette->Entries.size() && QString::fromLatin1(palette->Entries[k]->ClassName()) == u"TBTNand")
+        ++k;
+    ASSERT_LT(k, palette->Entries.size());
+    Control<QToolButton>(f, "SearchBtn")->click();
+    auto* hits = Control<TWLXImageListBox>(f, "SearchResultListbox");
+    Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("nan"));
+    hits->setCurrentItem(hits->findItems(QStringLiteral("NAND"), Qt::MatchExactly).value(0));
+    ASSERT_NE(hits->currentItem(), nullptr);
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "after Esc" : "at once");
+        const size_t before = Of<TIOBauteil>(board).size();
+        PressEntry(f, k);
+        ASSERT_EQ(e.Mode, kModePlacing);
+        if (escape) {
+            QWidget* view = Control<TBoardView>(f, "PlatineScrollbox")->viewport();
+            f.activateWindow();
+            QTest::keyClick(view, Qt::Key_Escape);
+        }
+        Give(f, "SearchAdd");
+        EXPECT_EQ(e.Mode, kModePlacing);
+        const std::vector<TIOBauteil*> placed = Of<TIOBauteil>(board);
+        ASSERT_EQ(placed.size(), before + 1);
+        EXPECT_EQ(QString::fromLatin1(placed.back()->ClassName()), QStringLiteral("TBTNand"));
+        EXPECT_TRUE(placed.back()->Selected);
+        Drop(f);
+    }
 }
 
 // Each quick-find hit is put at a free place near the middle of the view: two hits lie apart,
