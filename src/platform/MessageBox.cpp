@@ -4,6 +4,7 @@
 #include "platform/Context.h"
 #include "platform/RunNoticeWindows.h"
 #include "platform/ScreenFit.h"
+#include "platform/SettlingQuestion.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -476,7 +477,13 @@ TMessageRequest AnsweredQuestion(const TMessageRequest& question, int answer)
     return told;
 }
 
-int ShowBox(const TMessageRequest& request)
+// A question that may settle while it stands (SettlingQuestion.h).
+struct TSettle {
+    const std::function<bool()>& settled;
+    int result;
+};
+
+int ShowBox(const TMessageRequest& request, const TSettle* settle)
 {
     QMessageBox box(IconOf(request.type), request.caption, QString(), QMessageBox::NoButton,
                     QApplication::activeWindow());
@@ -506,7 +513,21 @@ int ShowBox(const TMessageRequest& request)
         escape = escapeNo ? escapeNo : escapeOk;
     if (escape)
         box.setEscapeButton(escape);
+    // A question that settles while it stands closes by itself.
+    bool settled = false;
+    QTimer look;
+    if (settle) {
+        QObject::connect(&look, &QTimer::timeout, &box, [&] {
+            if (settled || !settle->settled())
+                return;
+            settled = true;
+            box.done(0);
+        });
+        look.start(kSettleLookMs);
+    }
     box.exec();
+    if (settled)
+        return settle->result;
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, result] : results) {
         if (button == clicked)
@@ -516,7 +537,7 @@ int ShowBox(const TMessageRequest& request)
 }
 
 // The box told or asked: by the responder, beside a run, on stderr or as a window.
-int Present(const TMessageRequest& request)
+int Present(const TMessageRequest& request, const TSettle* settle = nullptr)
 {
     if (const TMessageResponder responder = CurrentResponder())
         return responder(request);
@@ -528,14 +549,16 @@ int Present(const TMessageRequest& request)
         PrintBox(request);
         return request.defaultResult;
     }
-    const int answer = ShowBox(request);
+    const int answer = ShowBox(request, settle);
     NotePersonsAnswer();
     return answer;
 }
 
 int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgButtons buttons,
-        int defaultResult)
+        int defaultResult, const TSettle* settle = nullptr)
 {
+    if (settle && settle->settled())
+        return settle->result;
     if ((buttons & (mbYes | mbNo | mbOK | mbCancel | mbAbort | mbRetry | mbIgnore)) == 0)
         buttons = mbOK;
     TMessageRequest request;
@@ -556,7 +579,7 @@ int Ask(const QString& text, const QString& caption, TMsgDlgType type, TMsgDlgBu
         Present(AnsweredQuestion(request, answer));
         return answer;
     }
-    return Present(request);
+    return Present(request, settle);
 }
 
 QString ApplicationTitle()
@@ -649,6 +672,14 @@ int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, in
                int defaultResult)
 {
     return Ask(text, MessageCaption(type), type, buttons, defaultResult);
+}
+
+int MessageDlgUntilSettled(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                           int defaultResult, const std::function<bool()>& settled,
+                           int settledResult)
+{
+    const TSettle settle{settled, settledResult};
+    return Ask(text, MessageCaption(type), type, buttons, defaultResult, &settle);
 }
 
 void ShowMessage(const QString& text)

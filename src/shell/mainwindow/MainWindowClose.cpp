@@ -16,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/SettlingQuestion.h"
 #include "platform/VendorLibrary.h"
 #include "shell/mainwindow/NotSavedNote.h"
 #include "shell/mainwindow/ProjectFiles.h"
@@ -40,9 +41,10 @@ constexpr int kCloseDelayMs = 1000;
 // Writes the settings that wait for their file's turn, as long as the turn passes from writer
 // to writer or its holder runs. What a writer that does not let go (stopped, hung) keeps from
 // being written is named: the person may try again or end without it (the default, taken where
-// nobody can answer). At an end on a signal nobody is asked, and a logout may end the program
-// while it waits: what waits is noted first for the person's next start (NotSavedNote.h), the
-// note follows the wait, and what is left is told on standard error as well.
+// nobody can answer); the question goes by itself once what it names was written meanwhile. At
+// an end on a signal nobody is asked, and a logout may end the program while it waits: what
+// waits is noted first for the person's next start (NotSavedNote.h), the note follows the wait,
+// and what is left is told on standard error as well.
 void WriteWaitingSettings(bool ask)
 {
     const auto waitingLines = [] {
@@ -75,7 +77,12 @@ void WriteWaitingSettings(bool ask)
                    "Ces réglages n'ont pas été enregistrés :\n\n%1\n\nRéessayer ? Avec "
                    "« Non », le programme se termine sans eux.")
                 .arg(lines.join(u'\n'));
-        if (MessageDlg(question, mtWarning, mbYesNo, 0, mrNo) != mrYes)
+        // The event loop tries the waiting writes again while the question stands: once they
+        // are written, the question closes as answered "Yes", and the trying again finds
+        // nothing left.
+        if (MessageDlgUntilSettled(question, mtWarning, mbYesNo, mrNo,
+                                   [] { return TIniFile::WaitingWrites().empty(); }, mrYes)
+            != mrYes)
             break;
     }
     if (noted)

@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -197,6 +198,47 @@ TEST_F(ShutdownTest, AStoppedWriterOfTheSettingsHoldsNoRunAndLosesNoClose)
     const TIniFile ini(Quorin());
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("HAUPTFENSTER"), QStringLiteral("W")));
     EXPECT_EQ(ini.ReadString(QStringLiteral("History"), QStringLiteral("D1"), QString()), project);
+}
+
+// The question whether to try the settings again stands while the event loop tries them in the
+// background: once they were written (here the writer that held the file's turn ended), the
+// question goes by itself and the close goes on.
+TEST_F(ShutdownTest, TheQuestionToTryAgainGoesOnceTheSettingsWereWritten)
+{
+    const QString project = dir.filePath(QStringLiteral("Anlage.prj"));
+    TForm1& f = Window(false);
+    ASSERT_TRUE(f.Projects()->SaveProject(project));
+    ASSERT_TRUE(QFile::remove(Quorin()));
+    TStoppedTurnHolder holder(Quorin());
+    ASSERT_TRUE(holder.Held());
+    ASSERT_TRUE(f.Projects()->OpenProject(project));
+    SetMessageResponder({});
+    const TScopedModalBoxWindows windows;
+    int stood = 0;
+    int closedByTheTest = 0;
+    QDeadlineTimer giveUp;
+    QTimer watch;  // the person, who lets the question stand
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (stood++ == 0) {
+            EXPECT_TRUE(box->text().startsWith(QStringLiteral("Diese Einstellungen wurden nicht gespeichert")))
+                << box->text().toStdString();
+            holder.End();
+            giveUp = QDeadlineTimer(3000);
+        } else if (giveUp.hasExpired()) {
+            ++closedByTheTest;
+            box->done(0);
+        }
+    });
+    watch.start(20);
+    EXPECT_TRUE(f.close());
+    EXPECT_GT(stood, 0) << "the question was not asked";
+    EXPECT_EQ(closedByTheTest, 0) << "the question stood after the settings were written";
+    EXPECT_TRUE(TIniFile::WaitingWrites().empty());
+    const TIniFile ini(Quorin());
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("HAUPTFENSTER"), QStringLiteral("W")));
 }
 
 // A compiled program writes its device settings at every close, and comp.mod only with the
