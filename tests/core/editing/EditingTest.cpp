@@ -743,8 +743,8 @@ TEST_F(EditingTest, AnEndLeftOnAComponentJoinsItsPinOrIsTold)
         EXPECT_TRUE(e.Dragging) << "the wire goes on";
         for (const auto& pin : recorder->Inputs)
             EXPECT_FALSE(pin->Connected) << "joined: " << qPrintable(pin->Name());
-        ASSERT_EQ(told.Requests().size(), 1u);
-        const QString text = told.Requests()[0].text;
+        EXPECT_EQ(told.Requests().size(), 1u);
+        const QString text = told.Requests().empty() ? QString() : told.Requests()[0].text;
         EXPECT_TRUE(text.contains(QLatin1String(c.told))) << qPrintable(text);
         for (const char* name : c.named)
             EXPECT_TRUE(text.contains(QLatin1String(name))) << qPrintable(text);
