@@ -384,7 +384,7 @@ void TStiftplotter::SaveAs()
                 "The plot was cleared while the file was being chosen.\n"
                 "Save the plot shown now as \"%1\"?",
                 "Le tracé a été effacé pendant le choix du fichier.\n"
-                "Enregistrer le tracé affiché maintenant sous « %1 » ?"),
+                "Enregistrer le tracé affiché maintenant sous «\u00a0%1\u00a0»\u00a0?"),
          Lang3Q("„%1“ wurde nicht gespeichert: die Zeichnung wurde wieder gelöscht, während die "
                 "Frage offen war.",
                 "\"%1\" was not saved: the plot was cleared again while the question was open.",

@@ -331,7 +331,7 @@ void TTabelle::Command(int tag)
                     "The table was cleared while the file was being chosen.\n"
                     "Save the table shown now as \"%1\"?",
                     "Le tableau a été vidé pendant le choix du fichier.\n"
-                    "Enregistrer le tableau affiché maintenant sous « %1 » ?"),
+                    "Enregistrer le tableau affiché maintenant sous «\u00a0%1\u00a0»\u00a0?"),
              Lang3Q("„%1“ wurde nicht gespeichert: die Tabelle wurde wieder geleert, während die "
                     "Frage offen war.",
                     "\"%1\" was not saved: the table was cleared again while the question was "

@@ -519,7 +519,7 @@ TChosenContent TFPGraf::ChosenRecording(int tag)
                                "The recording changed while the file was being chosen.\n"
                                "Save the recording shown now as \"%1\"?",
                                "L'enregistrement a changé pendant le choix du fichier.\n"
-                               "Enregistrer l'enregistrement affiché maintenant sous « %1 » ?");
+                               "Enregistrer l'enregistrement affiché maintenant sous «\u00a0%1\u00a0»\u00a0?");
         texts.changedAgain = Lang3Q("„%1“ wurde nicht gespeichert: die Aufnahme hat sich wieder "
                                     "geändert, während die Frage offen war.",
                                     "\"%1\" was not saved: the recording changed again while the "
@@ -535,7 +535,7 @@ TChosenContent TFPGraf::ChosenRecording(int tag)
                                "The recording changed while the file was being chosen.\n"
                                "Replace the recording shown now by \"%1\"?",
                                "L'enregistrement a changé pendant le choix du fichier.\n"
-                               "Remplacer l'enregistrement affiché maintenant par « %1 » ?");
+                               "Remplacer l'enregistrement affiché maintenant par «\u00a0%1\u00a0»\u00a0?");
         texts.changedAgain = Lang3Q("„%1“ wurde nicht geladen: die Aufnahme hat sich wieder "
                                     "geändert, während die Frage offen war.",
                                     "\"%1\" was not loaded: the recording changed again while the "
