@@ -34,6 +34,7 @@ void TWireTool::WireClick(int x, int y, int button)
             e.Dragging = true;
             e.ConfineCursor();
             WireStart = board.WirePointAt(p);
+            m_firstLeg = true;
             TempLine = TTempline{};
             TempLine->Start = WireStart;
             TempLine->End = WireStart;
@@ -76,9 +77,15 @@ void TWireTool::WireClick(int x, int y, int button)
             board.AddWire(WireStart, corner);
             // A leg that ends on a pin's line, or on the body beside the pin, goes on to the
             // pin, whichever way it came; where it cannot, or where it ends on a body that
-            // stands for no pin, its end stays open and the person is told.
+            // stands for no pin, its end stays open and the person is told. The wire's start
+            // is looked at with its first leg: begun on a body, it lies where no pin is meant
+            // (one that is went to the pin's end when the wire began).
+            const QPoint start = m_firstLeg ? WireStart : corner;
+            m_firstLeg = false;
             const TPlatine::TPinJoins joins = board.JoinWireEndsToPins(
-                [corner](QPoint end, const TSegment&, const TIOBauteil&) { return end == corner; });
+                [corner, start](QPoint end, const TSegment&, const TIOBauteil&) {
+                    return end == corner || end == start;
+                });
             board.TellEndsLeftOpen(joins);
             connects = connects || joins.Joined > 0;
             if (connects) {

@@ -691,7 +691,8 @@ TEST_F(EditingTest, AWireDroppedOnAPinsLineJoinsThePin)
 // An end a person leaves on a component joins the pin it is meant for, or stays open with a
 // word: with the two-click corner method, a corner level with the neighbouring pin STP and a
 // click on E1 would lay the leg onto STP's end (and the next one join both); an end on the body
-// just between two pins, or on the half of the body that holds no pins, stands for no pin.
+// just between two pins, or on the half of the body that holds no pins, stands for no pin,
+// whether the wire ends or begins there.
 TEST_F(EditingTest, AnEndLeftOnAComponentJoinsItsPinOrIsTold)
 {
     struct TCase {
@@ -702,6 +703,7 @@ TEST_F(EditingTest, AnEndLeftOnAComponentJoinsItsPinOrIsTold)
         std::function<std::vector<QPoint>(QPoint e, QPoint stp, const TRect& body, QPoint s)> clicks;
         const char* told;  // what the box says, in part
         std::vector<const char*> named;
+        bool begunThere = false;  // the wire begins at the first click, not at the other pin
     };
     const TCase cases[] = {
         {"a corner level with STP, then a click on E1", false,
@@ -719,6 +721,16 @@ TEST_F(EditingTest, AnEndLeftOnAComponentJoinsItsPinOrIsTold)
              return std::vector<QPoint>{{s.x() - 60, s.y()}, {s.x() - 60, e.y()}, {body.Right - 20, e.y()}};
          },
          "liegt bei keinem Anschluss", {"YT1"}},
+        {"begun on the body's edge, just between STP and E1", false,
+         [](QPoint e, QPoint, const TRect&, QPoint) {
+             return std::vector<QPoint>{e + QPoint(46, -20), e + QPoint(-200, -20)};
+         },
+         "liegt genau zwischen", {"YT1 STP", "YT1 E1"}, true},
+        {"begun on the half of the body without pins", false,
+         [](QPoint e, QPoint, const TRect& body, QPoint) {
+             return std::vector<QPoint>{{body.Right - 20, e.y()}, {body.Right + 200, e.y()}};
+         },
+         "liegt bei keinem Anschluss", {"YT1"}, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -735,7 +747,8 @@ TEST_F(EditingTest, AnEndLeftOnAComponentJoinsItsPinOrIsTold)
         const TBauteilPin& other = c.fromRight ? *far->Inputs[0] : *far->Outputs[0];
         const QPoint start(other.X, other.Y);
         e.ChangeMode(kModeWiring);
-        Click(e, start);
+        if (!c.begunThere)
+            Click(e, start);
         TScopedMessageResponder told;
         for (const QPoint at : c.clicks(QPoint(in.X, in.Y), QPoint(stp.X, stp.Y), recorder->Body, start))
             Click(e, at);
