@@ -15,8 +15,9 @@ void TPlacingTool::PasteFromStream(QIODevice& stream, uint8_t version)
 {
     TBoardEditor& e = m_editor;
     TPlatine& board = e.Board;
-    if (e.Mode == kModePlacing || stream.size() < 3)
+    if (stream.size() < 3)
         return;
+    TakeBackHanging();
     e.SavedMode = e.Mode;
     e.Mode = kModePlacing;
     e.View.SavedCursor = e.View.Cursor;
@@ -39,6 +40,12 @@ void TPlacingTool::PasteFromStream(QIODevice& stream, uint8_t version)
         e.View.AutoScrollEnabled = false;
     if (e.View.OnMoveCursor)
         e.View.OnMoveCursor(e.View.ViewCentre());
+}
+
+void TPlacingTool::TakeBackHanging()
+{
+    if (m_editor.Mode == kModePlacing)
+        m_editor.SelectTool.EndDrag(kRightButton);
 }
 
 void TPlacingTool::DuplicateSelection(uint8_t version)

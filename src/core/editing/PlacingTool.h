@@ -18,9 +18,12 @@ public:
 
     bool PlacingFromPalette = false;  // set before a palette drop is pasted
 
-    // Reads the stream's circuit onto the board and lets it follow the mouse. Nothing happens
-    // while placing or for a stream under 3 bytes.
+    // Reads the stream's circuit onto the board and lets it follow the mouse, in place of what
+    // still hangs there (TakeBackHanging). Nothing happens for a stream under 3 bytes.
     void PasteFromStream(QIODevice& stream, uint8_t version);
+    // What hangs at the mouse from an earlier choice (a palette entry, a paste) goes, as a right
+    // click takes it: what is chosen next is placed, not the earlier one.
+    void TakeBackHanging();
     // Copies the selection to the clipboard stream and pastes it at once.
     void DuplicateSelection(uint8_t version);
     // Moves the items being placed, and the cursor with them, to the free place nearest to the

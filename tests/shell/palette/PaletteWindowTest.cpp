@@ -367,13 +367,18 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
 }
 
 // A palette entry clicked once hangs at the mouse until it is put down. The quick find's "Zum
-// Projekt hinzufügen" then places the component chosen there, not the one that hangs, also
-// after Esc; what hung goes.
+// Projekt hinzufügen", or a paste, then places the component chosen there, not the one that
+// hangs, also after Esc; what hung goes.
 TEST_F(PaletteWindowTest, QuickFindPlacesTheChosenComponentNotTheOneHangingAtTheMouse)
 {
     TForm1& f = Shown();
     TPlatine& board = *f.MainBoard();
     TBoardEditor& e = f.EditorOf(&board);
+    // A NAND gate copied: the one a paste places.
+    board.SelectAll(false);
+    board.SelectObject(AddByName(board, "TBTNand", 1000, 1000), true);
+    Give(f, "Kopieren1");
+    board.SelectAll(false);
     f.LoadPaletteCategory(kGatesGroup);
     TBibo* palette = Control<TBibo>(f, "Bibo");
     size_t k = 0;
@@ -385,8 +390,11 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheChosenComponentNotTheOneHangingAtThe
     Control<QLineEdit>(f, "SearchEdit")->setText(QStringLiteral("nan"));
     hits->setCurrentItem(hits->findItems(QStringLiteral("NAND"), Qt::MatchExactly).value(0));
     ASSERT_NE(hits->currentItem(), nullptr);
-    for (const bool escape : {false, true}) {
+    const std::pair<const char*, bool> ways[] = {
+        {"SearchAdd", false}, {"SearchAdd", true}, {"Einfgen1", false}, {"Einfgen1", true}};
+    for (const auto& [choice, escape] : ways) {
         SCOPED_TRACE(escape ? "after Esc" : "at once");
+        SCOPED_TRACE(choice);
         const size_t before = Of<TIOBauteil>(board).size();
         PressEntry(f, k);
         ASSERT_EQ(e.Mode, kModePlacing);
@@ -395,7 +403,7 @@ TEST_F(PaletteWindowTest, QuickFindPlacesTheChosenComponentNotTheOneHangingAtThe
             f.activateWindow();
             QTest::keyClick(view, Qt::Key_Escape);
         }
-        Give(f, "SearchAdd");
+        Give(f, choice);
         EXPECT_EQ(e.Mode, kModePlacing);
         const std::vector<TIOBauteil*> placed = Of<TIOBauteil>(board);
         ASSERT_EQ(placed.size(), before + 1);
@@ -785,6 +793,31 @@ TEST_F(MacroWindowTest, AMacroFileReadsBackAndSavesByteForByte)
     ASSERT_TRUE(SaveAsMacro(f, second));
     EXPECT_EQ(ReadAll(second), ReadAll(first));
     EXPECT_TRUE(messages.Requests().empty());
+}
+
+// A macro imported while a palette entry hangs at the mouse hangs there in its place; the
+// component that hung goes.
+TEST_F(MacroWindowTest, AMacroImportedWhileAComponentHangsTakesItsPlace)
+{
+    TForm1& f = Shown();
+    TScopedMessageResponder messages;
+    BuildMacroCircuit(*f.MainBoard());
+    const QString file = dir.filePath(QStringLiteral("m.mak"));
+    f.SetMacroFileAsker([&](bool, const QString&) { return file; });
+    ASSERT_TRUE(SaveAsMacro(f, file));
+    f.Projects()->NewProject();
+    TPlatine& board = *f.MainBoard();
+    f.LoadPaletteCategory(kGatesGroup);
+    PressEntry(f, 0);
+    ASSERT_EQ(f.EditorOf(&board).Mode, kModePlacing);
+    Give(f, "Makroimportieren1");
+
+    EXPECT_EQ(f.EditorOf(&board).Mode, kModePlacing);
+    const std::vector<TIOBauteil*> placed = Of<TIOBauteil>(board);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NE(dynamic_cast<TMakro*>(placed[0]), nullptr);
+    EXPECT_TRUE(placed[0]->Selected);
+    Drop(f);
 }
 
 TEST_F(MacroWindowTest, SaveAsMacroNeedsMacroPins)

@@ -87,6 +87,10 @@ TMakro* TMacroCommands::ImportMacroFile(const QString& fileName, bool paste, TPl
     TForm1& w = Window();
     if (!board)
         return nullptr;
+    // What hangs at the mouse goes before the selection is cleared below, or it would stay
+    // where it hangs.
+    if (paste)
+        w.EditorOf(board).PlacingTool.TakeBackHanging();
     TMakro* macro = nullptr;
     try {
         macro = LoadMacroFile(fileName, *board);

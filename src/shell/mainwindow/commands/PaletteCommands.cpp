@@ -263,25 +263,12 @@ void TPaletteCommands::ToggleShown()
     p.CloseBibo->setChecked(!show);
 }
 
-// A palette entry clicked once hangs at the mouse until it is put down; chosen again from the
-// palette or the quick find, the component chosen now is placed, not the earlier one.
-void TPaletteCommands::TakeBackHanging()
-{
-    TForm1& w = Window();
-    if (!w.CurrentBoard())
-        return;
-    TBoardEditor& editor = w.EditorOf(w.CurrentBoard());
-    if (editor.Mode == kModePlacing)
-        editor.SelectTool.EndDrag(kRightButton);
-}
-
 void TPaletteCommands::DropComponent(QIODevice& stream)
 {
     TForm1& w = Window();
     TWindowParts& p = Parts();
     if (!w.CurrentBoard() || w.Simulation()->Running())
         return;
-    TakeBackHanging();
     TBoardEditor& editor = w.EditorOf(w.CurrentBoard());
     editor.PlacingTool.PlacingFromPalette = true;
     editor.PlacingTool.PasteFromStream(stream, uint8_t(w.FormatVersion()));
@@ -300,7 +287,6 @@ void TPaletteCommands::DropMacro()
     TMakro* macro = p.Bibo->DraggedMacro;
     if (!macro || macro->MacroFile.isEmpty() || !w.CurrentBoard() || w.Simulation()->Running())
         return;
-    TakeBackHanging();
     const QString file = macro->MacroFile;
     p.Macros->ImportMacroFile(file, true, w.CurrentBoard());
     if (w.EditorOf(w.CurrentBoard()).Mode == kModePlacing)
@@ -519,7 +505,8 @@ void TPaletteCommands::PlaceSearchResult()
     }
     if (size_t(place.Index) >= library.Entries.size())
         return;
-    TakeBackHanging();
+    // What hangs goes before the selection is cleared, or it would stay where it hangs.
+    w.EditorOf(w.CurrentBoard()).PlacingTool.TakeBackHanging();
     w.CurrentBoard()->SelectAll(false);
     QByteArray bytes = TBibo::DragStream(*library.Entries[size_t(place.Index)]);
     QBuffer stream(&bytes);

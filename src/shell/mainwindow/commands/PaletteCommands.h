@@ -56,9 +56,6 @@ public:
     bool TakeSearchDoubleClick();
 
 private:
-    // What still hangs at the mouse from an earlier choice goes, as a right click takes it.
-    void TakeBackHanging();
-
     std::vector<std::vector<int>> m_paletteMenu;
     QStringList m_searchNames;    // component names, each once
     // Parallel: the palette entry a name stands for, its category and its place in it.
