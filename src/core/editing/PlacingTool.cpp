@@ -17,7 +17,10 @@ void TPlacingTool::PasteFromStream(QIODevice& stream, uint8_t version)
     TPlatine& board = e.Board;
     if (stream.size() < 3)
         return;
+    // Taking back what hangs ends its placing; whether this paste comes from the palette stays.
+    const bool fromPalette = PlacingFromPalette;
     TakeBackHanging();
+    PlacingFromPalette = fromPalette;
     e.SavedMode = e.Mode;
     e.Mode = kModePlacing;
     e.View.SavedCursor = e.View.Cursor;

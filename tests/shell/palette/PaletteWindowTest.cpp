@@ -277,6 +277,18 @@ TEST_F(PaletteWindowTest, AHardwareComponentDroppedFromThePaletteOpensItsSetting
     EXPECT_EQ(dialogs.Count(), 1);
     ASSERT_FALSE(f.MainBoard()->CircuitItems().empty());
     EXPECT_FALSE(f.MainBoard()->CircuitItems().back()->IsHardware()) << "the case the drop must not miss";
+
+    // Pressed while another entry hangs at the mouse, it is placed in that one's stead and
+    // opens its settings as well.
+    size_t other = 0;
+    while (other < palette->Entries.size() && palette->Entries[other]->IsHardware())
+        ++other;
+    ASSERT_LT(other, palette->Entries.size());
+    PressEntry(f, other);
+    PressEntry(f, k);
+    Drop(f);
+    EXPECT_EQ(f.EditorOf(f.MainBoard()).Mode, kModeSelect);
+    EXPECT_EQ(dialogs.Count(), 2);
 }
 
 TEST_F(PaletteWindowTest, QuickFindPlacesTheComponentAndLeavesTheClipboard)
