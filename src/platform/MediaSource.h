@@ -1,5 +1,6 @@
 #pragma once
-// A medium for the media player's backend (Qt's FFmpeg backend): a regular file opened once
+// A medium for the media players (played in the media process, platform/MediaProcess.h, with
+// FFmpeg's readers and decoders): a regular file opened once
 // without blocking and read only through that opening. FFmpeg has hundreds of readers, and
 // some open further names or streams by themselves (playlists, a clip's numbered parts, a
 // subtitle index's data file, session descriptions). So a medium is taken only when the reader
@@ -37,13 +38,14 @@ public:
     // ending when it is one of ordinary media (FFmpeg weighs it where a medium's start alone
     // does not tell its format).
     const QUrl& Hint() const { return m_hint; }
+    // The name's ending in the hint ("wav" ...), empty for none.
+    const QByteArray& Ending() const { return m_ending; }
     // The reader FFmpeg picks for it.
     const QByteArray& Reader() const { return m_reader; }
-    // Whether it is a sound: read by a reader of sound alone (WAV, MP3, AAC, AC-3, AIFF, AMR, AU,
-    // FLAC), or named with a sound's ending (".m4a", ".mka", ".oga", ".opus", ".wma" ...). A
-    // picture FFmpeg finds beside its sound is its cover.
-    bool IsSound() const { return m_sound; }
-
+    // The start the prober read, which is what is read there; the rest comes from the file
+    // (Handle), up to size().
+    const QByteArray& Judged() const { return m_judged; }
+    int Handle() const { return m_file.Handle(); }
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_size; }
 
@@ -58,6 +60,6 @@ private:
     QByteArray m_judged;   // the start the prober read, handed out as it was read
     qint64 m_size = 0;     // where the medium ends: where the prober met the end, else the file's size
     QUrl m_hint;
+    QByteArray m_ending;
     QByteArray m_reader;
-    bool m_sound = false;
 };
