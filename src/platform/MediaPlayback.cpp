@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-using media_wire::TToProgram;
-using media_wire::TToWorker;
-using media_wire::TWriter;
-
 namespace {
 
 // The longest medium taken as told: some 31 years in ms.
@@ -68,7 +64,7 @@ void TMediaPlayback::SendOpen()
 {
     TMediaProcess& process = TMediaProcess::Instance();
     const QByteArray& judged = m_source->Judged();
-    TWriter message(uint8_t(TToWorker::Open), m_medium);
+    media_wire::TWriter message(uint8_t(media_wire::TToWorker::Open), m_medium);
     message.I64(m_source->size())
         .Text(m_source->Reader().toStdString())
         .Text(m_source->Ending().toStdString())
@@ -95,12 +91,12 @@ void TMediaPlayback::Fail(TProblem problem)
     Changed();
 }
 
-void TMediaPlayback::Command(TToWorker kind, int64_t value)
+void TMediaPlayback::Command(media_wire::TToWorker kind, int64_t value)
 {
-    TWriter message(uint8_t(kind), m_medium);
-    if (kind == TToWorker::Seek)
+    media_wire::TWriter message(uint8_t(kind), m_medium);
+    if (kind == media_wire::TToWorker::Seek)
         message.I64(value);
-    else if (kind == TToWorker::Resize)
+    else if (kind == media_wire::TToWorker::Resize)
         message.U16(uint16_t(std::clamp(m_box.width(), 1, media_wire::kMostPictureWidth)))
             .U16(uint16_t(std::clamp(m_box.height(), 1, media_wire::kMostPictureHeight)));
     ++m_sent;
@@ -121,7 +117,7 @@ void TMediaPlayback::Play()
     if (!Loaded() || m_playing)
         return;
     m_playing = true;
-    Command(TToWorker::Play);
+    Command(media_wire::TToWorker::Play);
     TMediaProcess::Instance().Expect(m_medium, MediaProcessBounds().playingMs + MediaProcessBounds().openMs);
 }
 
@@ -130,7 +126,7 @@ void TMediaPlayback::Pause()
     if (!Loaded() || !m_playing)
         return;
     m_playing = false;
-    Command(TToWorker::Pause);
+    Command(media_wire::TToWorker::Pause);
     TMediaProcess::Instance().Expect(m_medium, MediaProcessBounds().openMs);
 }
 
@@ -142,7 +138,7 @@ void TMediaPlayback::Seek(int64_t ms)
     if (!Loaded())
         return;
     m_position = std::clamp<int64_t>(ms, 0, m_length);
-    Command(TToWorker::Seek, m_position);
+    Command(media_wire::TToWorker::Seek, m_position);
     TMediaProcess::Instance().Expect(m_medium, MediaProcessBounds().openMs);
 }
 
@@ -152,14 +148,14 @@ void TMediaPlayback::Resize(QSize box)
         return;
     m_box = box;
     if (Loaded())
-        Command(TToWorker::Resize);
+        Command(media_wire::TToWorker::Resize);
 }
 
-bool TMediaPlayback::MediaMessage(TToProgram kind, media_wire::TReader& r)
+bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TReader& r)
 {
     TMediaProcess& process = TMediaProcess::Instance();
     switch (kind) {
-    case TToProgram::Loaded: {
+    case media_wire::TToProgram::Loaded: {
         const int64_t length = r.I64();
         const uint8_t holds = r.U8();
         const uint32_t width = r.U32(), height = r.U32();
@@ -184,7 +180,7 @@ bool TMediaPlayback::MediaMessage(TToProgram kind, media_wire::TReader& r)
         Changed();
         return true;
     }
-    case TToProgram::Failed: {
+    case media_wire::TToProgram::Failed: {
         const uint8_t fault = r.U8();
         const uint32_t width = r.U32(), height = r.U32();
         if (!r.Whole() || m_state != TState::Opening || width > 1000000 || height > 1000000)
@@ -199,7 +195,7 @@ bool TMediaPlayback::MediaMessage(TToProgram kind, media_wire::TReader& r)
         }
         return true;
     }
-    case TToProgram::Position: {
+    case media_wire::TToProgram::Position: {
         const int64_t ms = r.I64();
         const uint8_t playing = r.U8();
         const uint32_t taken = r.U32();
@@ -212,7 +208,7 @@ bool TMediaPlayback::MediaMessage(TToProgram kind, media_wire::TReader& r)
         process.Expect(m_medium, m_playing ? MediaProcessBounds().playingMs : 0);
         return true;
     }
-    case TToProgram::Picture: {
+    case media_wire::TToProgram::Picture: {
         const int64_t ms = r.I64();
         const int width = r.U16(), height = r.U16();
         if (width < 1 || height < 1 || width > media_wire::kMostPictureWidth ||
@@ -228,7 +224,7 @@ bool TMediaPlayback::MediaMessage(TToProgram kind, media_wire::TReader& r)
         Changed();
         return true;
     }
-    case TToProgram::Ended: {
+    case media_wire::TToProgram::Ended: {
         const uint32_t taken = r.U32();
         if (!r.Whole() || m_state != TState::Loaded || taken > m_sent)
             return false;
