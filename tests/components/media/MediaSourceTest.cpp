@@ -174,8 +174,9 @@ TEST_F(MediaSourceTest, TheMediaProcessReadsOnlyWithTheReaderJudged)
         {"clip.mp4", kClipOfParts, "mlv", false},
         {"film.mpg", kSubtitleIndex, "vobsub", false},
         {"song.wav", "ffconcat version 1.0\nfile seg.wav\n", "concat", false},
-        // A reader of the list for bytes it cannot read.
+        // A reader of the list for bytes it cannot read; raw samples, which any bytes are.
         {"tone.wav", mp4, "wav", false},
+        {"tone.wav", kWave, "s16le", false},
     };
     for (const auto& c : cases) {
         const QString file = Write(QString::fromLatin1(c.name), c.bytes);
