@@ -6,9 +6,9 @@
 // subtitle index's data file, session descriptions). So a medium is taken only when the reader
 // FFmpeg picks for it is one of the sound and video readers this player is meant for (the list
 // in MediaSource.cpp), asked of FFmpeg's own prober (platform/MediaProbe.h) over the bytes read
-// here and under the name handed to the backend; a pick FFmpeg doubts only where the file's
-// ending is one of that reader's own. The bytes the prober read are kept and are
-// what the backend reads there, so it picks the same reader whatever the file holds by then.
+// here and under the name FFmpeg is handed; a pick FFmpeg doubts only where the file's
+// ending is one of that reader's own. The bytes the prober read are kept and are what the media
+// process reads there, with the reader picked, whatever the file holds by then.
 // The name has a scheme that no FFmpeg protocol has: a name a reader makes from it opens
 // nothing, whatever the current folder is.
 
@@ -34,7 +34,7 @@ public:
     // with the reason in refusal when one is given.
     static std::unique_ptr<TMediaSource> Open(const QString& name, TMediaRefusal* refusal = nullptr);
 
-    // The name to hand the backend with the device: "tavrinol-medium:medium", with the file's
+    // The name FFmpeg is handed with the medium: "tavrinol-medium:medium", with the file's
     // ending when it is one of ordinary media (FFmpeg weighs it where a medium's start alone
     // does not tell its format).
     const QUrl& Hint() const { return m_hint; }
