@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -83,7 +84,8 @@ struct TStart {
     bool detached = false;
     int output = -1;  // the child's standard output; -1: this program's
     bool quiet = false;  // its standard error goes nowhere
-    std::vector<int> handed;  // given to the child as 3, 4 ...
+    std::vector<int> handed;  // given to the child as 3, 4 ...; no other one above them
+    int openMost = 0;  // the highest descriptor number there may be, for a child handed some
 };
 
 TStart MakeStart(const TJudgedFile& program, const QStringList& arguments)
@@ -160,6 +162,11 @@ pid_t Spawn(const TStart& start, QString* error)
         for (size_t i = 0; i < handed; ++i)
             if (::dup2(moved[i], int(3 + i)) < 0)
                 ChildFails(failures, errno);
+        // Every other descriptor above them ends at the start (also those this program was given
+        // open by whoever started it), but the program's own file.
+        if (handed > 0 && ::close_range(unsigned(3 + handed), ~0u, CLOSE_RANGE_CLOEXEC) != 0)
+            for (int fd = int(3 + handed); fd <= start.openMost; ++fd)
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         ::fcntl(program, F_SETFD, 0);
         ::fexecve(program, start.argv.data(), environ);
         ChildFails(failures, errno);
@@ -356,6 +363,7 @@ std::unique_ptr<TChildProgram> StartChildProgram(const TJudgedFile& program,
     QString reason;
     TStart start = MakeStart(program, arguments);
     start.handed = handed;
+    start.openMost = int(std::clamp<long>(::sysconf(_SC_OPEN_MAX), 1024, 65536));
     const pid_t pid = Spawn(start, &reason);
     if (pid < 0) {
         if (error)
