@@ -2,9 +2,12 @@
 // players, which talks to it over the socket it is started with (descriptor 3); a fault that
 // ends it is reported on descriptor 4, naming the medium it worked on. It is started only by
 // the program (platform/MediaProcess.cpp), which bounds its time and memory and starts it anew
-// when it ends; a fault here ends no program.
+// when it ends; a fault here ends no program, and what it may do is bounded before it reads a
+// medium (platform/MediaSandbox.h).
 
 #include "MediaSession.h"
+
+#include "platform/MediaSandbox.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -95,7 +98,7 @@ int TWorker::Run()
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return 0;   // the program is gone
+            ::_exit(0);   // the program is gone: nothing is kept
         for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
             if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
                 const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
@@ -110,7 +113,7 @@ int TWorker::Run()
         while (buffer.size() - at >= media_wire::kHeaderSize) {
             media_wire::THead head;
             if (!media_wire::ReadHead(buffer.data() + at, media_wire::kMostToWorker, &head))
-                return 3;
+                ::_exit(3);
             if (buffer.size() - at < 4 + size_t(head.length))
                 break;
             Take(head, buffer.data() + at + media_wire::kHeaderSize);
@@ -193,6 +196,8 @@ int main()
         return 2;
     }
     Bound();
+    // Before any medium is read: what FFmpeg is made to do with one stays in this process.
+    media_sandbox::Enter();
     av_log_set_level(AV_LOG_QUIET);
     TWorker worker;
     return worker.Run();
