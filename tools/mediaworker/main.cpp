@@ -21,6 +21,8 @@ extern "C" {
 #include <map>
 #include <memory>
 
+#include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -37,6 +39,12 @@ constexpr int kFaults = 4;
 constexpr size_t kMostMedia = 256;
 // The address space the process may take (not where the address sanitizer reserves its own).
 constexpr rlim_t kMostAddressSpace = rlim_t(3) << 30;
+// What that space holds besides memory in use: each thread's stack (three or four a medium
+// playing: its own, FFmpeg's two for a video, the sound server's) and the C library's heaps
+// for threads (64 MB each, up to eight a processor). At 8 MB a stack and a heap a thread,
+// 16 media of a few kilobytes took the 3 GB, and FFmpeg's allocations failed.
+constexpr size_t kThreadStack = size_t(2) << 20;
+constexpr int kHeaps = 2;
 
 const int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_before[std::size(kFaultSignals)];
@@ -56,6 +64,13 @@ void Bound()
     if (!media_wire::kAddressSanitized) {
         const rlimit space{kMostAddressSpace, kMostAddressSpace};
         ::setrlimit(RLIMIT_AS, &space);
+        ::mallopt(M_ARENA_MAX, kHeaps);
+        pthread_attr_t threads;
+        if (::pthread_attr_init(&threads) == 0) {
+            ::pthread_attr_setstacksize(&threads, kThreadStack);
+            ::pthread_setattr_default_np(&threads);
+            ::pthread_attr_destroy(&threads);
+        }
     }
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
