@@ -11,7 +11,7 @@ struct pa_simple;
 
 class TSoundOutput {
 public:
-    // Connected to the sound server; null when there is none.
+    // Connected to the sound server; null when there is none, or it does not answer within 2 s.
     static std::unique_ptr<TSoundOutput> Open();
     ~TSoundOutput();
     // Writes frames of interleaved stereo samples; false when the server is gone.

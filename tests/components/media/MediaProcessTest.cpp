@@ -13,10 +13,18 @@
 #include "platform/MediaPlayback.h"
 #include "platform/MediaProcess.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,4 +186,30 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         said[size_t(i)] = uint8_t(length >> (8 * i));
     EXPECT_FALSE(media_wire::ReadHead(said.data(), media_wire::kMostToProgram, &head));
     EXPECT_TRUE(media_wire::ReadHead(huge.data(), media_wire::kMostToProgram, &head));
+}
+
+// A sound server that takes the connection and never answers (it hangs): the medium plays to
+// its end without sound, in the same process, and says nothing.
+TEST_F(MediaProcessTest, ASoundServerThatNeverAnswersLeavesTheMediumToPlayWithoutSound)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("native")));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 16), 0);   // connections wait, taken by no one
+    qputenv("PULSE_SERVER", "unix:" + path);
+    MediaProcessBounds().openMs = 4000;
+    MediaProcessBounds().playingMs = 1000;
+    auto e = Opened("theora-444-sound.ogv");
+    const qint64 pid = TMediaProcess::Instance().Pid();
+    e->Play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !e->Playing() && e->Position() == e->Length(); }, 15000))
+        << e->Position() << " " << e->NotPlayed().toStdString();
+    EXPECT_EQ(e->NotPlayed(), QString());
+    EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+    ::close(server);
 }
