@@ -42,7 +42,7 @@ void TMediaPlayback::Close()
     m_source.reset();
     m_state = TState::None;
     m_length = m_position = 0;
-    m_playing = m_restore = false;
+    m_playing = m_restore = m_restorePlaying = false;
     m_picture = QImage();
     m_problem = TProblem::None;
     m_problemSize = QSize();
@@ -81,6 +81,15 @@ void TMediaPlayback::SendOpen()
     process.Expect(m_medium, MediaProcessBounds().openMs);
 }
 
+void TMediaPlayback::OpenAnew()
+{
+    m_state = TState::ToOpen;
+    QTimer::singleShot(0, m_later.get(), [this, medium = m_medium] {
+        if (m_medium == medium && m_state == TState::ToOpen && m_source)
+            SendOpen();
+    });
+}
+
 void TMediaPlayback::Fail(TProblem problem)
 {
     m_state = TState::Failed;
@@ -110,7 +119,8 @@ void TMediaPlayback::Play()
         m_restore = true;
         m_restorePlaying = true;
         m_problem = TProblem::None;
-        SendOpen();
+        if (m_state != TState::ToOpen)
+            OpenAnew();
         Changed();
         return;
     }
@@ -174,6 +184,7 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
             Seek(m_position);
             if (m_restorePlaying)
                 Play();
+            m_restorePlaying = false;
         } else if (OnLoaded) {
             OnLoaded();
         }
@@ -245,19 +256,17 @@ void TMediaPlayback::MediaLost(TMediaLoss why)
 {
     if (m_state != TState::Opening && m_state != TState::Loaded)
         return;
+    // Another medium's fault: opened anew where it was, once the window's thread is free (and
+    // lost again while it opens, still where it was and as it was).
     if (why == TMediaLoss::Again) {
-        // Another medium's fault: opened anew where it was, once the window's thread is free.
         const bool wasPlaying = m_playing;
         const bool wasOpening = m_state == TState::Opening;
         m_state = TState::Lost;
         m_playing = false;
         if (wasPlaying || wasOpening) {
-            m_restore = !wasOpening;
-            m_restorePlaying = wasPlaying;
-            QTimer::singleShot(0, m_later.get(), [this, medium = m_medium] {
-                if (m_medium == medium && m_state == TState::Lost && m_source)
-                    SendOpen();
-            });
+            m_restore = m_restore || !wasOpening;
+            m_restorePlaying = m_restorePlaying || wasPlaying;
+            OpenAnew();
         }
         return;
     }

@@ -6,7 +6,8 @@
 // messages); what the program asks for is kept here at once (the position sought, playing or
 // not), so that a run's step reads the last known position and length and never waits. When
 // the process loses the medium, it says why (Problem); another medium's fault only has it
-// opened anew where it was. The next play of a lost medium opens it anew.
+// opened anew where it was. The next play of a lost medium opens it anew, once the window's
+// thread is free (a run's step starts no process).
 
 #include "platform/MediaProcess.h"
 
@@ -72,11 +73,18 @@ public:
     void MediaLost(TMediaLoss why) override;
 
 private:
-    enum class TState { None, Opening, Loaded, Failed, Lost };
+    // ToOpen: lost, and opened anew once the window's thread is free.
+    enum class TState { None, Opening, Loaded, Failed, Lost, ToOpen };
     // The process lost it: for another medium's fault, or its own (it says why); the next play
     // opens it anew.
-    bool Lost() const { return m_state == TState::Lost || (m_state == TState::Failed && m_problem >= TProblem::Ended); }
+    bool Lost() const
+    {
+        return m_state == TState::Lost || m_state == TState::ToOpen ||
+               (m_state == TState::Failed && m_problem >= TProblem::Ended);
+    }
     void SendOpen();
+    // Opens it anew in the media process, once the window's thread is free.
+    void OpenAnew();
     void Command(media_wire::TToWorker kind, int64_t value = 0);
     void Fail(TProblem problem);
     void Changed();

@@ -51,11 +51,25 @@ int64_t ResidentBytes(qint64 pid)
     return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
+// The program tests start in tvmedia's place; empty: tvmedia.
+QString& ProgramForTesting()
+{
+    static QString file;
+    return file;
+}
+
 } // namespace
 
 QString MediaProgramFile()
 {
+    if (!ProgramForTesting().isEmpty())
+        return ProgramForTesting();
     return QCoreApplication::applicationDirPath() + QStringLiteral("/tvmedia");
+}
+
+void SetMediaProgramForTesting(const QString& file)
+{
+    ProgramForTesting() = file;
 }
 
 TMediaProcessBounds& MediaProcessBounds()
@@ -293,7 +307,9 @@ void TMediaProcess::Lose(TMediaLoss why, const std::vector<uint32_t>& atFault)
             if (record[0] != 0 && std::find(named.begin(), named.end(), record[0]) == named.end())
                 named.push_back(record[0]);
     }
-    if (why == TMediaLoss::Ended && named.empty())
+    // A loss no medium is named for is told to every medium waiting for the process (and those
+    // are not opened anew in the next one, which could be lost the same way again).
+    if (named.empty())
         for (const auto& [medium, deadline] : m_deadlines)
             named.push_back(medium);
     delete m_readable;
@@ -324,7 +340,8 @@ void TMediaProcess::End()
 {
     if (!m_child)
         return;
-    // Its socket closed, it ends by itself; a process that does not is ended.
+    // Nothing of it needs to be kept: it is ended at once, also one stopped or that does not
+    // read its socket (the program's end does not wait for it).
     delete m_readable;
     delete m_writable;
     delete m_watch;
@@ -333,7 +350,7 @@ void TMediaProcess::End()
     ::close(m_socket);
     ::close(m_faults);
     m_socket = m_faults = -1;
-    m_child->End(2000);
+    m_child->End(0);
     m_child.reset();
     for (TOutgoing& out : m_out)
         if (out.descriptor >= 0)

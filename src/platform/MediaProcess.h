@@ -9,9 +9,10 @@
 // The window never waits for it: its messages are read as they come, by the window's event
 // loop, without blocking, and written as the socket takes them. It is bounded: it must answer a
 // ping, open or seek a medium and report a playing medium's position within set times, and its
-// memory must stay below a bound; otherwise it is ended. Ended (or ended by a fault of its own),
-// each medium it worked on is told why, where the process says which medium the fault came
-// from or the bound names it; the others are told only that they must be opened anew.
+// memory must stay below a bound; otherwise it is ended, at once. Ended (or ended by a fault
+// of its own), each medium it worked on is told why, where the process says which medium the
+// fault came from or the bound names it, else every medium waiting for it; the others are told
+// only that they must be opened anew.
 // Everything it sends is judged by the medium it is about (TMediaProcessClient), as a
 // stranger's; one that reads it as wrong ends the process.
 
@@ -31,6 +32,8 @@ class TChildProgram;
 
 // The media program beside the running program ("tvmedia").
 QString MediaProgramFile();
+// Tests start another program in its place (empty: tvmedia again).
+void SetMediaProgramForTesting(const QString& file);
 
 // Why the media process lost a medium.
 enum class TMediaLoss {

@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override
     {
+        SetMediaProgramForTesting(QString());
         MediaProcessBounds() = bounds;
         TMediaProcess::EndRunning();
         qunsetenv("PULSE_SERVER");
@@ -114,6 +115,8 @@ TEST_F(MediaProcessTest, AMediumWhoseProcessIsLostSaysWhyAndTheNextPlayStartsANe
             playing->SetPosition(9000);
             playing->Play();
             waiting->Play();
+            // As a run's step plays them: they are opened once the window's thread is free.
+            EXPECT_EQ(TMediaProcess::Instance().Pid(), 0);
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
                     return playing->Loaded() && waiting->Loaded() && !playing->Playing() && !waiting->Playing() &&
@@ -186,6 +189,34 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         said[size_t(i)] = uint8_t(length >> (8 * i));
     EXPECT_FALSE(media_wire::ReadHead(said.data(), media_wire::kMostToProgram, &head));
     EXPECT_TRUE(media_wire::ReadHead(huge.data(), media_wire::kMostToProgram, &head));
+}
+
+// A media process that is lost at once each time it is started, for no medium it names (here a
+// stand-in that answers with a message longer than any may be): the medium that waited for it
+// says why, and no process is started again for it without end.
+TEST_F(MediaProcessTest, AProcessLostAtEachStartIsNotStartedWithoutEnd)
+{
+    QTemporaryDir dir;
+    const QString starts = dir.filePath(QStringLiteral("starts"));
+    const QString program = dir.filePath(QStringLiteral("tvmedia"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho started >> '" + QFile::encodeName(starts) +
+                 "'\nprintf '\\377\\377\\377\\377\\001\\001\\000\\000\\000' >&3\nexec sleep 60\n");
+    script.close();
+    ::chmod(QFile::encodeName(program).constData(), 0755);
+    SetMediaProgramForTesting(program);
+    Ctx().CurrentLanguage = 1;
+    std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
+    e->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/clip.mkv");
+    e->OpenMedia();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !e->NotPlayed().isEmpty(); }, 10000));
+    EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("sent what it may not"))) << e->NotPlayed().toStdString();
+    QTest::qWait(500);
+    QFile started(starts);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll(), QByteArray("started\n"));
+    EXPECT_EQ(TMediaProcess::Instance().Pid(), 0);
 }
 
 // A sound server that takes the connection and never answers (it hangs): the medium plays to
