@@ -21,8 +21,9 @@
 namespace {
 
 // What one read of the socket takes at most, so that a process that sends without pause does
-// not hold the window.
+// not hold the window: bytes, and messages (each of which a medium judges).
 constexpr size_t kMostReadAtOnce = size_t(8) << 20;
+constexpr size_t kMostMessagesAtOnce = 1024;
 
 int64_t NowMs()
 {
@@ -225,49 +226,60 @@ void TMediaProcess::Write()
 
 void TMediaProcess::Read()
 {
-    size_t taken = 0;
-    while (m_socket >= 0 && taken < kMostReadAtOnce) {
+    size_t bytes = 0;
+    size_t left = kMostMessagesAtOnce;
+    while (TakeMessages(left)) {
+        if (left == 0 || bytes >= kMostReadAtOnce) {
+            // Its share for now taken: the rest comes after what else the window has to do.
+            QTimer::singleShot(0, this, [this] { Read(); });
+            return;
+        }
         uint8_t chunk[65536];
         const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (n <= 0) {
-            Lose(TMediaLoss::Ended, {});
             return;
-        }
-        taken += size_t(n);
+        if (n <= 0)
+            return Lose(TMediaLoss::Ended, {});
+        bytes += size_t(n);
         m_in.insert(m_in.end(), chunk, chunk + n);
-        size_t at = 0;
-        while (m_socket >= 0 && m_in.size() - at >= media_wire::kHeaderSize) {
-            media_wire::THead head;
-            if (!media_wire::ReadHead(m_in.data() + at, media_wire::kMostToProgram, &head)) {
-                Lose(TMediaLoss::BadAnswer, {});
-                return;
-            }
-            if (m_in.size() - at < 4 + size_t(head.length))
-                break;
-            media_wire::TReader content(m_in.data() + at + media_wire::kHeaderSize,
-                                        head.length + 4 - media_wire::kHeaderSize);
-            at += 4 + head.length;
-            const auto kind = media_wire::TToProgram(head.kind);
-            if (kind == media_wire::TToProgram::Pong) {
-                if (head.medium == m_ping)
-                    m_pongAt = NowMs();
-                continue;
-            }
-            const auto client = m_clients.find(head.medium);
-            if (client == m_clients.end())
-                continue;   // a medium closed meanwhile
-            if (!client->second->MediaMessage(kind, content)) {
-                Lose(TMediaLoss::BadAnswer, {head.medium});
-                return;
-            }
-        }
-        if (m_socket >= 0)
-            m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(at));
     }
+}
+
+bool TMediaProcess::TakeMessages(size_t& left)
+{
+    size_t at = 0;
+    while (m_socket >= 0 && left > 0 && m_in.size() - at >= media_wire::kHeaderSize) {
+        media_wire::THead head;
+        if (!media_wire::ReadHead(m_in.data() + at, media_wire::kMostToProgram, &head)) {
+            Lose(TMediaLoss::BadAnswer, {});
+            return false;
+        }
+        if (m_in.size() - at < 4 + size_t(head.length))
+            break;
+        media_wire::TReader content(m_in.data() + at + media_wire::kHeaderSize,
+                                    head.length + 4 - media_wire::kHeaderSize);
+        at += 4 + head.length;
+        --left;
+        const auto kind = media_wire::TToProgram(head.kind);
+        if (kind == media_wire::TToProgram::Pong) {
+            if (head.medium == m_ping)
+                m_pongAt = NowMs();
+            continue;
+        }
+        const auto client = m_clients.find(head.medium);
+        if (client == m_clients.end())
+            continue;   // a medium closed meanwhile
+        if (!client->second->MediaMessage(kind, content)) {
+            Lose(TMediaLoss::BadAnswer, {head.medium});
+            return false;
+        }
+    }
+    if (m_socket < 0)
+        return false;
+    m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(at));
+    return true;
 }
 
 void TMediaProcess::Watch()

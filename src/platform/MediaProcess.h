@@ -94,6 +94,9 @@ private:
     TMediaProcess();
     bool Start();
     void Read();
+    // Takes the whole messages read, at most those left of a read's share; false when the
+    // process was lost over one.
+    bool TakeMessages(size_t& left);
     void Write();
     void Watch();
     // Ends the process; the media it worked on learn why (at fault: those named).
