@@ -158,6 +158,7 @@ bool TMediaDecoder::OpenStreams(media_wire::TFault* fault, int* width, int* heig
     }
     m_format->pb = m_io;
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    m_format->interrupt_callback = {&TMediaDecoder::Stopped, this};
     m_format->io_open = &RefuseOpen;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "format_whitelist", kReaders, 0);
@@ -257,6 +258,12 @@ bool TMediaDecoder::OpenCodec(int stream, AVCodecContext** out)
     }
     *out = context;
     return true;
+}
+
+int TMediaDecoder::Stopped(void* decoder)
+{
+    const std::atomic<bool>* stop = static_cast<TMediaDecoder*>(decoder)->m_stop;
+    return stop && stop->load() ? 1 : 0;
 }
 
 int TMediaDecoder::VideoWidth() const

@@ -10,6 +10,7 @@
 
 #include "platform/MediaWire.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -65,6 +66,8 @@ public:
     int VideoHeight() const;
     // The box the pictures are shown in: they come out at most that large.
     void SetBox(int width, int height);
+    // Reading the medium stops (as at its end) once *stop is set.
+    void StopWhen(const std::atomic<bool>* stop) { m_stop = stop; }
     // Reads and decodes one packet; false at the medium's end.
     bool Step();
     bool Ended() const { return m_ended; }
@@ -87,7 +90,10 @@ private:
     bool Resampler(const AVFrame* frame);
     int64_t FrameMs(const AVFrame* frame, int stream) const;
 
+    static int Stopped(void* decoder);
+
     TMediumBytes m_bytes;
+    const std::atomic<bool>* m_stop = nullptr;
     std::string m_reader, m_ending;
     AVFormatContext* m_format = nullptr;
     AVIOContext* m_io = nullptr;

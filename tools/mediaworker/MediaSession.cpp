@@ -70,6 +70,9 @@ TMediaSession::TMediaSession(uint32_t medium, TSender& sender, TMediumBytes byte
 
 TMediaSession::~TMediaSession()
 {
+    // FFmpeg's reading of the medium stops at once: a medium closed while it opens holds the
+    // process's main thread no longer than a picture's decoding.
+    m_closed = true;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
@@ -93,6 +96,7 @@ void TMediaSession::Run(TMediumBytes bytes)
     const auto send = [this](TWriter& message) { m_sender.Send(message.Done()); };
     TMediaDecoder decoder;
     decoder.SetBox(m_boxWidth, m_boxHeight);
+    decoder.StopWhen(&m_closed);
     media_wire::TFault fault = media_wire::TFault::Unreadable;
     int width = 0, height = 0;
     if (!decoder.Open(std::move(bytes), m_reader, m_ending, &fault, &width, &height)) {

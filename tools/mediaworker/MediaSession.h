@@ -7,6 +7,7 @@
 
 #include "MediaDecoder.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -53,5 +54,6 @@ private:
     std::condition_variable m_wake;
     std::deque<TCommand> m_commands;
     bool m_quit = false;
+    std::atomic<bool> m_closed{false};   // for FFmpeg's reading, which asks without the lock
     std::thread m_thread;
 };
