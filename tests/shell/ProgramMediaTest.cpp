@@ -141,8 +141,9 @@ protected:
         const QString built = QFileInfo(QStringLiteral(TAVRINOL_PROGRAM)).path();
         for (const QString& name : {QStringLiteral("tavrinol40"), QStringLiteral("tvmedia")}) {
             const QString from = built + u'/' + name, to = folder + u'/' + name;
-            if (!QFileInfo::exists(to) && ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            if (!QFileInfo::exists(to) && ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
                 ASSERT_TRUE(QFile::copy(from, to));
+            }
         }
         const QString settings = folder + QStringLiteral("/Settings/QUORIN.INI");
         QFile::remove(settings);
