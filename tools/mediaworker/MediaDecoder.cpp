@@ -284,7 +284,7 @@ void TMediaDecoder::SetBox(int width, int height)
 
 bool TMediaDecoder::Step()
 {
-    if (m_ended || !m_format)
+    if (m_ended || !m_format || Stopped(this))
         return false;
     const int read = av_read_frame(m_format, m_packet);
     if (read == AVERROR(EAGAIN))

@@ -66,7 +66,8 @@ public:
     int VideoHeight() const;
     // The box the pictures are shown in: they come out at most that large.
     void SetBox(int width, int height);
-    // Reading the medium stops (as at its end) once *stop is set.
+    // Reading the medium stops once *stop is set: Step reads nothing more, and FFmpeg's reading
+    // of its streams stops.
     void StopWhen(const std::atomic<bool>* stop) { m_stop = stop; }
     // Reads and decodes one packet; false at the medium's end.
     bool Step();
