@@ -1,20 +1,21 @@
 // What opening a medium costs the media player: the element's file opened and judged
-// (TMediaSource::Open), and the element's whole open until the backend has the medium loaded
-// (TMediPlayer::OpenMedia, in the window's thread as a project's opening does it).
+// (TMediaSource::Open), and the element's whole open until the media process has the medium loaded
+// (TMediPlayer::OpenMedia, in the window's thread as a project's opening does it; the medium is
+// read in the program's media process, which the first open starts).
 //
 // Judge/Sound, Judge/Mp3, Judge/Video: TMediaSource::Open of a 1 s sound (WAV, 16 kB), of a
 // 10 s MP3 (383 silent frames behind an ID3 tag, 160 kB) and of a 256 MB video (uncompressed
 // AVI, 320 x 240, 873 frames, its index at the end). Load/...: a new element's open until the
-// backend reports the medium loaded, and of that the element's call (call_ms), in which the
-// backend opens the medium; Reopen/...: the same element's open again, where the backend lets
-// the medium it had go first (release_ms: that letting go, part of call_ms), at once after the
-// last load; ReopenSettled/...: the same after 30 ms of the backend's events (not timed), in
+// media process reports the medium loaded, and of that the element's call (call_ms), which
+// judges the medium and hands it over; Reopen/...: the same element's open again, at once after
+// the last load; ReopenSettled/...: the same after 30 ms of the media process's messages (not timed), in
 // which it has read ahead and shown the middle's picture. ms per open, median of 5; the files
 // stay in the page cache.
 //
 // The element's opens run a fixed number of times (kOpens a repetition), not for a fixed time:
-// Qt's backend keeps some 33 kB of each open until the process ends, so the process's peak
-// memory grows with the count of opens, and only equal counts compare two builds' peaks.
+// Qt's backend (which read media in the program before) kept some 33 kB of each open until the
+// process ends, so the process's peak memory grew with the count of opens, and only equal counts
+// compare two builds' peaks.
 //
 // Run (Release build): build/bench/bench_media_open
 // Peak memory: /usr/bin/time -f %M build/bench/bench_media_open --benchmark_filter=Video
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -76,9 +76,9 @@ void BM_Judge(benchmark::State& state, TKind kind)
     }
 }
 
-// Opens the medium in an element until the backend reports it loaded: a new element each time
+// Opens the medium in an element until it is reported loaded: a new element each time
 // (a project's opening makes it; letting the last one go is not timed), or the same element
-// again (its dialog confirmed, a run's stop), where the backend lets the last medium go first,
+// again (its dialog confirmed, a run's stop), where the last medium goes first,
 // at once or once it has settled.
 void Open(benchmark::State& state, TKind kind, bool again, bool settled = false)
 {
@@ -89,7 +89,7 @@ void Open(benchmark::State& state, TKind kind, bool again, bool settled = false)
     QTimer wake;
     wake.start(100);
     auto element = std::make_unique<TMediPlayer>();
-    double inCall = 0, release = 0;
+    double inCall = 0;
     for (auto _ : state) {
         if (!again || settled) {
             state.PauseTiming();
@@ -106,10 +106,6 @@ void Open(benchmark::State& state, TKind kind, bool again, bool settled = false)
         element->FileName = Media().File(kind);
         QElapsedTimer waited;
         waited.start();
-        if (again && element->Player()) {
-            element->Player()->setSource(QUrl());
-            release += double(waited.nsecsElapsed()) / 1e6;
-        }
         element->OpenMedia();
         inCall += double(waited.nsecsElapsed()) / 1e6;
         while (!element->Loaded() && waited.elapsed() < 10000)
@@ -118,7 +114,6 @@ void Open(benchmark::State& state, TKind kind, bool again, bool settled = false)
             state.SkipWithError("the medium did not load");
     }
     state.counters["call_ms"] = benchmark::Counter(inCall, benchmark::Counter::kAvgIterations);
-    state.counters["release_ms"] = benchmark::Counter(release, benchmark::Counter::kAvgIterations);
 }
 
 void BM_Load(benchmark::State& state, TKind kind)

@@ -24,6 +24,13 @@ pkg_check_modules(AVFORMAT REQUIRED libavformat)
 add_library(tavrinol_avformat_headers INTERFACE)
 target_include_directories(tavrinol_avformat_headers SYSTEM INTERFACE ${AVFORMAT_INCLUDE_DIRS})
 list(APPEND TAVRINOL_SYSTEM_LIBS tavrinol_avformat_headers)
+# The media process (tools/mediaworker), a program of its own beside the program: FFmpeg's
+# readers, decoders, picture scaler and resampler, and PulseAudio's simple interface for the
+# sound. The program itself links none of them.
+pkg_check_modules(MEDIA_DECODING REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale
+  libswresample)
+pkg_check_modules(MEDIA_SOUND REQUIRED IMPORTED_TARGET libpulse-simple)
+find_package(Threads REQUIRED)
 # The web browser element's engine, built as a module of its own (plugins/webbrowser).
 find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
 # The front panel's window is made for OpenGL drawing where the browser may join it

@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
   qt6-multimedia-dev libqt6multimedia6 qt6-translations-l10n libavformat-dev
+  libavcodec-dev libswscale-dev libswresample-dev libpulse-dev
   libgl-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation2
   libhidapi-dev
@@ -16,7 +17,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libasound2-dev
   python3-aiosmtpd
-  pulseaudio
+  pulseaudio pulseaudio-utils
   libusb-1.0-0-dev
   qt6-webengine-dev
 )

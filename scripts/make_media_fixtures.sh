@@ -43,6 +43,16 @@ ff "${tone[@]}" -i cover.png -t 1 -map 0 -map 1 -c:a libmp3lame -c:v mjpeg -disp
 ff "${tone[@]}" -i cover.png -t 1 -map 0 -map 1 -c:a aac -c:v png -disposition:v attached_pic "${exact[@]}" cover.m4a
 ff "${tone[@]}" -i cover.png -t 1 -map 0 -map 1 -c:a flac -c:v png -disposition:v attached_pic "${exact[@]}" cover.flac
 ff "${tone[@]}" -t 1 -c:a libvorbis -attach cover.png -metadata:s:t mimetype=image/png "${exact[@]}" cover.mka
+# An Ogg Vorbis sound with a cover in its comments (FLAC's picture block), which FFmpeg reads as
+# a picture marked as attached.
+block=$(python3 - <<'PY'
+import base64, struct
+png = open('cover.png', 'rb').read()
+mime = b'image/png'
+print(base64.b64encode(struct.pack('>II', 3, len(mime)) + mime + struct.pack('>IIIIII', 0, 32, 32, 24, 0, len(png)) + png).decode())
+PY
+)
+ff "${tone[@]}" -t 1 -c:a libvorbis -metadata METADATA_BLOCK_PICTURE="$block" -fflags +bitexact -flags:a +bitexact cover.ogg
 
 # Sounds FFmpeg's prober picks with a score it doubts, which FFmpeg plays: a click of 0.05 s in
 # MP3 and AC-3 and one of 0.1 s in MP2, and MP3s of 1 s with other bytes before their first
@@ -67,6 +77,19 @@ ff "${picture[@]}" -t 1 -c:v wmv2 "${exact[@]}" clip.wmv
 ff "${picture[@]}" -t 1 -c:v mpeg2video "${exact[@]}" -f mpeg clip.mpg
 ff "${picture[@]}" -t 1 -c:v mpeg2video "${exact[@]}" clip.ts
 rm cover.png
+
+# Videos Qt's FFmpeg backend showed wrongly or ended the program on: paletted (an 8-bit AVI, a
+# PNG-coded QuickTime clip), Sorenson Video (4:1:0) and a Cinepak clip of 1920 x 1080; a clip
+# whose WavPack sound starts 8 s in, after the part FFmpeg reads for the streams; one flat
+# picture of 8192 x 8192 (larger than the player decodes); a raw E-AC-3 sound.
+ff "${picture[@]}" -t 1 -c:v rawvideo -pix_fmt pal8 "${exact[@]}" pal8.avi
+ff "${picture[@]}" -t 1 -c:v png -pix_fmt pal8 "${exact[@]}" pal8-png.mov
+ff -f lavfi -i testsrc=size=320x240:rate=10 -t 0.5 -c:v svq1 "${exact[@]}" sorenson.mov
+ff -f lavfi -i color=c=blue:size=1920x1080:rate=10 -t 0.2 -c:v cinepak "${exact[@]}" cinepak-1080.avi
+ff -f lavfi -i testsrc=size=32x32:rate=5 -t 10 -itsoffset 8 -f lavfi -i sine=frequency=440:sample_rate=22050 -t 2 \
+  -map 0 -map 1 -c:v mpeg4 -c:a wavpack "${exact[@]}" late-wavpack.mkv
+ff -f lavfi -i color=c=gray:size=8192x8192:rate=1 -frames:v 1 -c:v libx264 -preset ultrafast "${exact[@]}" big-8k.mkv
+ff -f lavfi -i sine=frequency=440:sample_rate=48000 -t 0.3 -c:a eac3 "${exact[@]}" tone.eac3
 
 # Streams that come after the part FFmpeg reads for the streams (7 s of an MPEG stream, and the
 # last 250 kB, where it looks for the end): 8 s of video, then 2 s of it with three sounds,
@@ -131,6 +154,9 @@ python3 -c "import sys; sys.stdout.buffer.write(b'#!AMR\n' + (b'\x3c' + bytes(31
 for e in aac aiff au wav amr; do entry "$e" "short.$e" "$e"; rm "short.$e"; done
 entry mp3 click.mp3 mp3
 entry ac3 click.ac3 ac3
+entry eac3 tone.eac3 eac3
+entry avi pal8.avi avi-paletted
+entry mkv big-8k.mkv matroska-large
 entry flac cover.flac flac-cover
 entry ogv vp8.ogv ogg-untimed
 entry wmv clip.wmv asf
@@ -140,3 +166,13 @@ entry mkv clip.mkv matroska
 entry mpg clip.mpg mpeg
 entry ts clip.ts mpegts
 printf 'dat\nno medium at all\n' > "$corpus/none"
+printf 'mp3\njust words, no sound\n' > "$corpus/mp3-words"
+# A WAV of 65 channels, more than FFmpeg's resampler takes.
+python3 - "$corpus/wav-channels" <<'PY'
+import struct, sys
+channels, rate, frames = 65, 8000, 400
+data = bytes((i * 7) & 0xff for i in range(frames * channels * 2))
+fmt = struct.pack('<HHIIHH', 1, channels, rate, rate * channels * 2, channels * 2, 16)
+body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(data)) + data
+open(sys.argv[1], 'wb').write(b'wav\n' + b'RIFF' + struct.pack('<I', len(body)) + body)
+PY

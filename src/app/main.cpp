@@ -8,6 +8,7 @@
 #include "platform/EndSignals.h"
 #include "platform/Fonts.h"
 #include "platform/MediaBackend.h"
+#include "platform/MediaProcess.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -60,5 +61,7 @@ int main(int argc, char** argv)
     frontPanel.reset();
     // The web-server program started for the published front panel ends with the program.
     EndLaunchedWebServers();
+    // So does the media process.
+    TMediaProcess::EndRunning();
     return code;
 }

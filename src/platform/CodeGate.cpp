@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -83,6 +84,8 @@ struct TStart {
     bool detached = false;
     int output = -1;  // the child's standard output; -1: this program's
     bool quiet = false;  // its standard error goes nowhere
+    std::vector<int> handed;  // given to the child as 3, 4 ...; no other one above them
+    int openMost = 0;  // the highest descriptor number there may be, for a child handed some
 };
 
 TStart MakeStart(const TJudgedFile& program, const QStringList& arguments)
@@ -141,9 +144,32 @@ pid_t Spawn(const TStart& start, QString* error)
         }
         if (start.output >= 0)
             ::dup2(start.output, STDOUT_FILENO);
-        ::fcntl(start.program, F_SETFD, 0);
-        ::fexecve(start.program, start.argv.data(), environ);
-        ChildFails(report[1], errno);
+        // The handed descriptors, the program's and the report's out of the way of the numbers
+        // the handed ones get, then those to theirs (open across the start).
+        int program = start.program;
+        int failures = report[1];
+        int moved[8];
+        const size_t handed = start.handed.size() < 8 ? start.handed.size() : 8;
+        if (handed > 0) {
+            program = ::fcntl(start.program, F_DUPFD_CLOEXEC, 64);
+            failures = ::fcntl(report[1], F_DUPFD_CLOEXEC, 64);
+            if (program < 0 || failures < 0)
+                ChildFails(report[1], errno);
+        }
+        for (size_t i = 0; i < handed; ++i)
+            if ((moved[i] = ::fcntl(start.handed[i], F_DUPFD_CLOEXEC, 64)) < 0)
+                ChildFails(failures, errno);
+        for (size_t i = 0; i < handed; ++i)
+            if (::dup2(moved[i], int(3 + i)) < 0)
+                ChildFails(failures, errno);
+        // Every other descriptor above them ends at the start (also those this program was given
+        // open by whoever started it), but the program's own file.
+        if (handed > 0 && ::close_range(unsigned(3 + handed), ~0u, CLOSE_RANGE_CLOEXEC) != 0)
+            for (int fd = int(3 + handed); fd <= start.openMost; ++fd)
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(program, F_SETFD, 0);
+        ::fexecve(program, start.argv.data(), environ);
+        ChildFails(failures, errno);
     }
     const int forkError = errno;
     RetryClose(report[1]);
@@ -326,7 +352,8 @@ void TChildProgram::End(int graceMs)
 }
 
 std::unique_ptr<TChildProgram> StartChildProgram(const TJudgedFile& program,
-                                                 const QStringList& arguments, QString* error)
+                                                 const QStringList& arguments, QString* error,
+                                                 const std::vector<int>& handed)
 {
     if (!program.IsOpen()) {
         if (error)
@@ -334,7 +361,10 @@ std::unique_ptr<TChildProgram> StartChildProgram(const TJudgedFile& program,
         return nullptr;
     }
     QString reason;
-    const pid_t pid = Spawn(MakeStart(program, arguments), &reason);
+    TStart start = MakeStart(program, arguments);
+    start.handed = handed;
+    start.openMost = int(std::clamp<long>(::sysconf(_SC_OPEN_MAX), 1024, 65536));
+    const pid_t pid = Spawn(start, &reason);
     if (pid < 0) {
         if (error)
             *error = CannotStartText(program, reason);

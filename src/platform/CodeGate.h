@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QUrl;
 class TDynamicLibrary;
@@ -71,8 +72,12 @@ private:
     qint64 m_pid;
     bool m_ended = false;
 };
+// handed: descriptors the child gets as 3, 4 ... (the media process's socket); a child handed
+// descriptors gets no other one of this program's above its standard ones, also none that this
+// program was itself given open by whoever started it.
 std::unique_ptr<TChildProgram> StartChildProgram(const TJudgedFile& program,
-                                                 const QStringList& arguments, QString* error);
+                                                 const QStringList& arguments, QString* error,
+                                                 const std::vector<int>& handed = {});
 
 // Runs the judged program and gives its standard output when it ends with 0 within
 // timeoutMs; nothing when it fails, and it is ended when it takes longer.

@@ -11,8 +11,7 @@
 namespace {
 
 constexpr const char* kFiles[] = {"libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
-                                  "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
-                                  "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR)};
+                                  "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)};
 
 struct TLoaded {
     std::unique_ptr<TDynamicLibrary> libraries[std::size(kFiles)];
@@ -44,16 +43,9 @@ const TFFmpegFunctions* FFmpeg()
                                                          TLibraryLife::Process)))
                 return std::unique_ptr<TLoaded>();
         TFFmpegFunctions& f = l->functions;
-        const bool all =
-            FindAll(*l->libraries[0], "avio_alloc_context", f.allocContext, "avio_context_free", f.freeContext,
-                    "av_probe_input_buffer2", f.probe, "avformat_find_stream_info", f.findStreamInfo) &&
-            FindAll(*l->libraries[1], "avcodec_receive_frame", f.receiveFrame) &&
-            FindAll(*l->libraries[2], "swr_alloc_set_opts2", f.allocResampler, "swr_convert", f.convert,
-                    "av_opt_set", f.setOption, "av_opt_get_chlayout", f.optionLayout, "av_opt_get_sample_fmt",
-                    f.optionFormat, "av_channel_layout_check", f.checkLayout, "av_channel_layout_default",
-                    f.defaultLayout, "av_channel_layout_uninit", f.uninitLayout, "av_sample_fmt_is_planar",
-                    f.isPlanar, "av_samples_alloc", f.allocSamples, "av_samples_set_silence", f.silence,
-                    "av_malloc", f.malloc, "av_freep", f.freep);
+        const bool all = FindAll(*l->libraries[0], "avio_alloc_context", f.allocContext, "avio_context_free",
+                                 f.freeContext, "av_probe_input_buffer2", f.probe) &&
+                         FindAll(*l->libraries[1], "av_malloc", f.malloc, "av_freep", f.freep);
         return all ? std::move(l) : std::unique_ptr<TLoaded>();
     }();
     return loaded ? &loaded->functions : nullptr;

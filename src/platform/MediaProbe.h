@@ -1,12 +1,10 @@
 #pragma once
-// Which of FFmpeg's readers the media players' backend (Qt's FFmpeg backend) picks for a
-// medium, asked of FFmpeg's own prober: the backend hands FFmpeg a device with a name and lets
-// it probe, and FFmpeg picks its reader by the bytes it reads from the start (past a leading
-// ID3 tag) and by the name's ending. Probing the same bytes under the same name here gives the
-// reader the backend will pick. FFmpeg is declared by its own headers (libavformat-dev) and
-// is the libavformat of their version, the one Qt's backend links; it is loaded through the
-// code gate when the first medium is judged. The backend's reading of a medium's streams is the
-// program's too (avformat_find_stream_info, MediaProbe.cpp): no stream is added after it.
+// Which of FFmpeg's readers picks a medium, asked of FFmpeg's own prober: FFmpeg picks its
+// reader by the bytes it reads from the start (past a leading ID3 tag) and by the name's ending.
+// The media process (tools/mediaworker) then reads the medium with the reader picked here and
+// no other. FFmpeg is declared by its own headers (libavformat-dev) and is the libavformat of
+// their version, the one the media process links; it is loaded through the code gate when the
+// first medium is judged.
 
 #include <QByteArray>
 

@@ -22,7 +22,7 @@ constexpr qsizetype kProbeMost = qsizetype(1) << 20;
 // stream by itself (QuickTime's references to other files stay off, as FFmpeg keeps them).
 bool PlayerReader(const QByteArray& reader)
 {
-    for (const char* known : {"wav", "mp3", "aac", "ac3", "aiff", "amr", "au", "flac", "ogg",
+    for (const char* known : {"wav", "mp3", "aac", "ac3", "eac3", "aiff", "amr", "au", "flac", "ogg",
                               "asf", "avi", "mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "mpeg",
                               "mpegts"})
         if (reader == known)
@@ -30,32 +30,26 @@ bool PlayerReader(const QByteArray& reader)
     return false;
 }
 
-// A sound by its reader or by its name's ending.
-bool SoundMedium(const QByteArray& reader, const QString& name)
+// The name's ending where it is one of ordinary media; empty otherwise.
+QByteArray MediaEnding(const QString& name)
 {
-    for (const char* sound : {"wav", "mp3", "aac", "ac3", "aiff", "amr", "au", "flac"})
-        if (reader == sound)
-            return true;
     const QString ending = QFileInfo(name).suffix().toLower();
-    for (const char* sound : {"wav", "mp3", "mp2", "mpa", "aac", "ac3", "m4a", "mka", "oga", "opus",
-                              "flac", "wma", "aif", "aiff", "amr", "au"})
-        if (ending == QLatin1StringView(sound))
-            return true;
-    return false;
-}
-
-// "tavrinol-medium" is no FFmpeg protocol, so neither this name nor one a reader makes from it
-// (another ending, a list's entry resolved against it) leads to a file or a stream.
-QUrl MediaHint(const QString& name)
-{
-    QByteArray hint("tavrinol-medium:medium");
-    const QString ending = QFileInfo(name).suffix().toLower();
-    for (const char* known : {"wav", "mp3", "mp2", "mpa", "aac", "ac3", "m4a", "mp4", "m4v",
+    for (const char* known : {"wav", "mp3", "mp2", "m2a", "mpa", "aac", "ac3", "eac3", "m4a", "mp4", "m4v",
                               "mov", "3gp", "avi", "mkv", "mka", "webm", "ogg", "oga", "ogv",
                               "opus", "flac", "wma", "wmv", "asf", "mpg", "mpeg", "ts", "aif",
                               "aiff", "amr", "au"})
         if (ending == QLatin1StringView(known))
-            hint += '.' + QByteArray(known);
+            return QByteArray(known);
+    return QByteArray();
+}
+
+// "tavrinol-medium" is no FFmpeg protocol, so neither this name nor one a reader makes from it
+// (another ending, a list's entry resolved against it) leads to a file or a stream.
+QUrl MediaHint(const QByteArray& ending)
+{
+    QByteArray hint("tavrinol-medium:medium");
+    if (!ending.isEmpty())
+        hint += '.' + ending;
     return QUrl::fromEncoded(hint, QUrl::StrictMode);
 }
 
@@ -71,7 +65,8 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name, TMediaRefu
         return nullptr;
     why = TMediaRefusal::NotAMedium;
     std::unique_ptr<TMediaSource> source(new TMediaSource);
-    source->m_hint = MediaHint(name);
+    source->m_ending = MediaEnding(name);
+    source->m_hint = MediaHint(source->m_ending);
     // The prober reads the file once, from its start; what it read is kept.
     bool ended = false;
     const int fd = file.Handle();
@@ -99,7 +94,6 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name, TMediaRefu
     if (judged.isEmpty() || !PlayerReader(pick.reader) || (pick.doubted && !pick.ownEnding))
         return nullptr;
     source->m_reader = pick.reader;
-    source->m_sound = SoundMedium(pick.reader, name);
     // A medium ends at its first hole (or its end). A sparse file costs no disk whatever its
     // size: a clip of kilobytes with no index, made gigabytes long by a hole, had FFmpeg's reader
     // search the hole for the next frame in the window's thread for minutes.

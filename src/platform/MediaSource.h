@@ -1,13 +1,14 @@
 #pragma once
-// A medium for the media player's backend (Qt's FFmpeg backend): a regular file opened once
+// A medium for the media players (played in the media process, platform/MediaProcess.h, with
+// FFmpeg's readers and decoders): a regular file opened once
 // without blocking and read only through that opening. FFmpeg has hundreds of readers, and
 // some open further names or streams by themselves (playlists, a clip's numbered parts, a
 // subtitle index's data file, session descriptions). So a medium is taken only when the reader
 // FFmpeg picks for it is one of the sound and video readers this player is meant for (the list
 // in MediaSource.cpp), asked of FFmpeg's own prober (platform/MediaProbe.h) over the bytes read
-// here and under the name handed to the backend; a pick FFmpeg doubts only where the file's
-// ending is one of that reader's own. The bytes the prober read are kept and are
-// what the backend reads there, so it picks the same reader whatever the file holds by then.
+// here and under the name FFmpeg is handed; a pick FFmpeg doubts only where the file's
+// ending is one of that reader's own. The bytes the prober read are kept and are what the media
+// process reads there, with the reader picked, whatever the file holds by then.
 // The name has a scheme that no FFmpeg protocol has: a name a reader makes from it opens
 // nothing, whatever the current folder is.
 
@@ -33,17 +34,18 @@ public:
     // with the reason in refusal when one is given.
     static std::unique_ptr<TMediaSource> Open(const QString& name, TMediaRefusal* refusal = nullptr);
 
-    // The name to hand the backend with the device: "tavrinol-medium:medium", with the file's
+    // The name FFmpeg is handed with the medium: "tavrinol-medium:medium", with the file's
     // ending when it is one of ordinary media (FFmpeg weighs it where a medium's start alone
     // does not tell its format).
     const QUrl& Hint() const { return m_hint; }
+    // The name's ending in the hint ("wav" ...), empty for none.
+    const QByteArray& Ending() const { return m_ending; }
     // The reader FFmpeg picks for it.
     const QByteArray& Reader() const { return m_reader; }
-    // Whether it is a sound: read by a reader of sound alone (WAV, MP3, AAC, AC-3, AIFF, AMR, AU,
-    // FLAC), or named with a sound's ending (".m4a", ".mka", ".oga", ".opus", ".wma" ...). A
-    // picture FFmpeg finds beside its sound is its cover.
-    bool IsSound() const { return m_sound; }
-
+    // The start the prober read, which is what is read there; the rest comes from the file
+    // (Handle), up to size().
+    const QByteArray& Judged() const { return m_judged; }
+    int Handle() const { return m_file.Handle(); }
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_size; }
 
@@ -58,6 +60,6 @@ private:
     QByteArray m_judged;   // the start the prober read, handed out as it was read
     qint64 m_size = 0;     // where the medium ends: where the prober met the end, else the file's size
     QUrl m_hint;
+    QByteArray m_ending;
     QByteArray m_reader;
-    bool m_sound = false;
 };

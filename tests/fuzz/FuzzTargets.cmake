@@ -61,6 +61,11 @@ function(tavrinol_fuzz_targets)
   # The web server's request parser lives with its program.
   target_sources(fuzz_web_code PRIVATE ${root}/tools/webserver/HttpRequest.cpp)
   target_include_directories(fuzz_web_code PRIVATE ${root}/tools/webserver)
+  # The media process's decoding lives with its program, and links FFmpeg.
+  target_sources(fuzz_media_code PRIVATE ${root}/tools/mediaworker/MediaDecoder.cpp)
+  target_include_directories(fuzz_media_code PRIVATE ${root}/tools/mediaworker)
+  target_link_libraries(fuzz_media_code PRIVATE PkgConfig::MEDIA_DECODING)
+  target_link_libraries(fuzz_media PRIVATE PkgConfig::MEDIA_DECODING)
   # The object files themselves, not the object libraries, whose targets wait for the library.
   add_custom_target(fuzz_target_sources DEPENDS ${own_objects})
   # What a target is given here is all it is given: a build that adds a source, a folder of

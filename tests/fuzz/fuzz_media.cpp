@@ -1,20 +1,21 @@
 // A medium a project's media player names: the input's first line is the file's ending, the
 // rest its content. The media player's judge opens the file once and asks FFmpeg's prober which
-// reader it picks (platform/MediaSource.h); a medium it takes is handed to Qt's FFmpeg backend,
-// which reads its streams, and the element's question whether the backend can time its video's
-// pictures is asked (frontpanel/elements/media/BackendVideo.h). No video output is given, so
-// nothing is decoded or shown.
+// reader it picks (platform/MediaSource.h); a medium it takes is read and decoded as the media
+// process plays it (tools/mediaworker/MediaDecoder.h): with that reader, its pictures converted
+// for the element's box and its sound resampled for the sound output, from its start and after
+// a seek to its middle, as the element opens it.
 
 #include "FuzzSupport.h"
 
-#include "frontpanel/elements/media/BackendVideo.h"
-#include "platform/MediaBackend.h"
+#include "MediaDecoder.h"
 #include "platform/MediaSource.h"
 #include "platform/MessageBox.h"
 
-#include <QMediaPlayer>
+#include <QFile>
 
 #include <map>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -23,6 +24,7 @@ TFuzzReader wav("a WAV sound taken");
 TFuzzReader mp3("an MP3 taken");
 TFuzzReader aac("a raw AAC sound taken");
 TFuzzReader ac3("an AC-3 sound taken");
+TFuzzReader eac3("an E-AC-3 sound taken");
 TFuzzReader aiff("an AIFF sound taken");
 TFuzzReader amr("an AMR sound taken");
 TFuzzReader au("a Sun AU sound taken");
@@ -35,18 +37,39 @@ TFuzzReader matroska("a Matroska medium taken");
 TFuzzReader mpeg("an MPEG program stream taken");
 TFuzzReader mpegts("an MPEG transport stream taken");
 TFuzzReader refused("a file refused as no medium");
-TFuzzReader moving("a video the backend times");
-TFuzzReader untimed("a video the backend cannot time");
-TFuzzReader cover("a cover beside a sound");
+TFuzzReader pictures("a video's pictures converted");
+TFuzzReader paletted("a paletted video's pictures converted");
+TFuzzReader sound("a sound resampled");
+TFuzzReader manyChannels("a sound of more channels than the resampler takes");
+TFuzzReader tooLarge("a video too large to decode");
+TFuzzReader unreadable("a medium nothing is decoded from");
 
 const std::map<QByteArray, TFuzzReader*>& ByReader()
 {
     static const std::map<QByteArray, TFuzzReader*> readers = {
-        {"wav", &wav}, {"mp3", &mp3}, {"aac", &aac}, {"ac3", &ac3}, {"aiff", &aiff}, {"amr", &amr},
-        {"au", &au}, {"flac", &flac}, {"ogg", &ogg}, {"asf", &asf}, {"avi", &avi},
+        {"wav", &wav}, {"mp3", &mp3}, {"aac", &aac}, {"ac3", &ac3}, {"eac3", &eac3}, {"aiff", &aiff},
+        {"amr", &amr}, {"au", &au}, {"flac", &flac}, {"ogg", &ogg}, {"asf", &asf}, {"avi", &avi},
         {"mov,mp4,m4a,3gp,3g2,mj2", &mov}, {"matroska,webm", &matroska}, {"mpeg", &mpeg},
         {"mpegts", &mpegts}};
     return readers;
+}
+
+// What a medium is decoded for at most, from its start and from its middle.
+constexpr int kSteps = 300;
+
+void Drain(TMediaDecoder& decoder, const TMediaSource& source)
+{
+    for (int i = 0; i < kSteps && decoder.Step(); ++i) {
+        if (!decoder.pictures.empty()) {
+            pictures.Reached();
+            decoder.pictures.clear();
+        }
+        if (!decoder.sound.empty()) {
+            sound.Reached();
+            decoder.sound.clear();
+        }
+    }
+    (void)source;
 }
 
 } // namespace
@@ -54,11 +77,6 @@ const std::map<QByteArray, TFuzzReader*>& ByReader()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TScopedMessageResponder& boxes = FuzzSetUp();
-    static const bool chosen = [] {
-        ChooseMediaBackend();
-        return true;
-    }();
-    (void)chosen;
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype end = input.indexOf('\n');
     // The ending as a name's: letters and digits only, so that the scratch file stays where it is.
@@ -78,22 +96,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto reader = ByReader().find(source->Reader());
     if (reader != ByReader().end())
         reader->second->Reached();
-    QMediaPlayer player;
-    player.setSourceDevice(source.get(), source->Hint());
-    switch (BackendVideo(player, source->IsSound())) {
-    case TBackendVideo::Moving:
-        moving.Reached();
-        break;
-    case TBackendVideo::Untimed:
-        untimed.Reached();
-        break;
-    case TBackendVideo::Cover:
-        cover.Reached();
-        break;
-    case TBackendVideo::None:
-        break;
+    // What the media process is handed: the bytes judged and the file, opened anew here as the
+    // descriptor the process gets.
+    TMediumBytes bytes;
+    bytes.fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    bytes.judged.assign(source->Judged().begin(), source->Judged().end());
+    bytes.size = source->size();
+    TMediaDecoder decoder;
+    decoder.SetBox(64, 48);
+    media_wire::TFault fault = media_wire::TFault::Unreadable;
+    int width = 0, height = 0;
+    if (!decoder.Open(std::move(bytes), source->Reader().toStdString(), source->Ending().toStdString(), &fault,
+                      &width, &height)) {
+        (fault == media_wire::TFault::TooLarge ? tooLarge : unreadable).Reached();
+        boxes.Clear();
+        return 0;
     }
-    player.setSource(QUrl());
+    if (decoder.Paletted())
+        paletted.Reached();
+    if (decoder.ManyChannels())
+        manyChannels.Reached();
+    Drain(decoder, *source);
+    decoder.Seek(decoder.LengthMs() / 2);
+    Drain(decoder, *source);
     boxes.Clear();
     return 0;
 }

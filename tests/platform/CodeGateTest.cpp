@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <memory>
@@ -494,6 +495,39 @@ TEST_F(CodeGateTest, TheJudgedProgramIsTheOneStarted)
                                           work, &error));
         EXPECT_TRUE(error.endsWith(said)) << error.toStdString();
     }
+}
+
+
+// A child handed descriptors (the media process) gets those and its standard ones, and no other
+// of the program's: also none that whoever started the program left open for it.
+TEST_F(CodeGateTest, AChildHandedDescriptorsGetsNoOtherOfTheProgramsOwn)
+{
+    const QString list = Write(QStringLiteral("bin/list"), "#!/bin/sh\nls /proc/$$/fd >&3\n", 0755);
+    const int left = ::open("/dev/null", O_RDONLY);   // open across a start, as one given is
+    ASSERT_GE(left, 0);
+    ASSERT_EQ(::dup2(left, 200), 200);
+    ::close(left);
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    QString error;
+    auto child = StartChildProgram(TJudgedFile::Open(list, TJudgeRule::Installed), {}, &error, {pipe[1]});
+    ::close(pipe[1]);
+    ::close(200);
+    ASSERT_NE(child, nullptr) << error.toStdString();
+    QByteArray said;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(pipe[0], chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n > 0)
+            said.append(chunk, int(n));
+    }
+    ::close(pipe[0]);
+    const QByteArrayList open = said.split('\n');
+    for (const char* standard : {"0", "1", "2", "3"})
+        EXPECT_TRUE(open.contains(QByteArray(standard))) << said.toStdString();
+    EXPECT_FALSE(open.contains(QByteArray("200"))) << said.toStdString();
+    child->End(5000);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-// The real program, started on its own (without the tests' choice of media backend) on projects
-// whose media players name files: it opens an ordinary sound with Qt's FFmpeg backend, opens
-// none of the files a playlist names or a reader makes from the name it was handed (a pipe, and
-// a terminal standing in for a serial line), does not take a backend the user named
-// (GStreamer's ended it at once), ends on SIGTERM as it does without media, and lives through
-// media whose streams come late.
+// The real program, started on its own on projects whose media players name files: it plays
+// them in one media process of its own (none without media), loads no media backend of Qt's
+// itself, opens none of the files a playlist names or a reader makes from the name (a pipe, and a
+// terminal standing in for a serial line), tells that a backend the user named is not taken,
+// ends on SIGTERM as it does without media, with its media process, and lives through media
+// whose streams come late.
 
 #ifdef TAVRINOL_PROGRAM
 
@@ -16,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "shell/mainwindow/ProjectFiles.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -70,6 +71,27 @@ QStringList LoadedMediaBackends(qint64 pid)
     return backends;
 }
 
+// The program's children that are its media process.
+QList<qint64> MediaProcesses(qint64 parent)
+{
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> after = line.mid(close + 2).split(' ');
+        if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1) == "tvmedia" && after.size() > 1 &&
+            after[1].toLongLong() == parent)
+            found << pid;
+    }
+    return found;
+}
+
 class ProgramMediaTest : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -115,8 +137,13 @@ protected:
         const QString folder = dir.filePath(QStringLiteral("program"));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString program = folder + QStringLiteral("/tavrinol40");
-        if (!QFileInfo::exists(program) && ::link(TAVRINOL_PROGRAM, QFile::encodeName(program).constData()) != 0) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRINOL_PROGRAM), program));
+        // The program and its media program beside it, as they are installed.
+        const QString built = QFileInfo(QStringLiteral(TAVRINOL_PROGRAM)).path();
+        for (const QString& name : {QStringLiteral("tavrinol40"), QStringLiteral("tvmedia")}) {
+            const QString from = built + u'/' + name, to = folder + u'/' + name;
+            if (!QFileInfo::exists(to) && ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+                ASSERT_TRUE(QFile::copy(from, to));
+            }
         }
         const QString settings = folder + QStringLiteral("/Settings/QUORIN.INI");
         QFile::remove(settings);
@@ -153,26 +180,38 @@ protected:
     std::unique_ptr<TFrontplatte> panel;
 };
 
-TEST_F(ProgramMediaTest, TheProgramOpensASoundWithItsOwnBackendWhateverTheUserNamed)
+TEST_F(ProgramMediaTest, TheProgramPlaysItsMediaInOneMediaProcessWhateverBackendTheUserNamed)
 {
     WriteFile(QStringLiteral("tone.wav"), OneSecondOfSound());
-    const QString project = SaveProject({QStringLiteral("tone.wav")});
+    WriteFile(QStringLiteral("other.wav"), OneSecondOfSound());
+    const QString project = SaveProject({QStringLiteral("tone.wav"), QStringLiteral("other.wav")});
     for (const QString& backend : {QString(), QStringLiteral("gstreamer")}) {
         QProcess run;
         ASSERT_NO_FATAL_FAILURE(Start(run, project, backend));
-        // The sound is played by Qt's FFmpeg backend, loaded by the time the sound was, and by
-        // no other.
-        QStringList backends;
+        // Both sounds are read by one media process of the program's; the program itself loads
+        // no media backend.
+        QList<qint64> media;
         QElapsedTimer waited;
         waited.start();
-        while ((backends = LoadedMediaBackends(run.processId())).isEmpty() && waited.elapsed() < 30000)
+        while ((media = MediaProcesses(run.processId())).isEmpty() && waited.elapsed() < 30000)
             run.waitForFinished(50);
-        EXPECT_EQ(backends.join(u' ').toStdString(), "libffmpegmediaplugin.so") << "the backends loaded";
+        EXPECT_EQ(media.size(), 1);
+        EXPECT_EQ(LoadedMediaBackends(run.processId()), QStringList());
         EndBySignal(run);
+        // It ends with the program.
+        for (const qint64 pid : media)
+            EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1/stat").arg(pid))) << pid;
         // A backend the user named is not taken, and he is told so.
         const QString told = QString::fromUtf8(run.readAllStandardError());
         EXPECT_EQ(told.contains(QStringLiteral("QT_MEDIA_BACKEND")), !backend.isEmpty()) << told.toStdString();
     }
+    // A program without media starts none.
+    const QString empty = SaveProject({});
+    QProcess run;
+    ASSERT_NO_FATAL_FAILURE(Start(run, empty, QString()));
+    run.waitForFinished(1000);
+    EXPECT_EQ(MediaProcesses(run.processId()), QList<qint64>());
+    EndBySignal(run);
 }
 
 TEST_F(ProgramMediaTest, APlaylistOpensNoneOfTheFilesItNames)

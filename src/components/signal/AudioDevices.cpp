@@ -79,6 +79,8 @@ private:
 
 // The most of a sound file read: six minutes of CD sound.
 constexpr qint64 kSoundMost = qint64(64) << 20;
+// The fewest frames a second Qt's output plays (a piece of 20 ms holds one).
+constexpr quint32 kLeastSoundRate = 50;
 
 // Qt's sound effect takes a WAV's chunk sizes as they stand: a few bytes whose header says 4 GB
 // kept its loading thread busy for seconds and took more than a gigabyte. The copy it gets says
@@ -86,7 +88,8 @@ constexpr qint64 kSoundMost = qint64(64) << 20;
 // end. The sound is the first data chunk after the format, as Qt reads it. Qt reads no pad byte
 // after a chunk of odd size, and loads for ever a sound of an odd number of bytes: a copy with
 // such a chunk before its sound would be read two ways, so it gets none, and the sound's last odd
-// byte is left out. False when the bytes are no WAV with a sound Qt would find.
+// byte is left out. False when the bytes are no WAV with a sound Qt would find, or one Qt's
+// output cannot play.
 bool FitWave(QByteArray& bytes)
 {
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
@@ -107,6 +110,11 @@ bool FitWave(QByteArray& bytes)
         if (size & 1)
             return false;
         put(at + 4, size);
+        // Qt's output plays a sound in pieces of 20 ms and divides by their size: at fewer than
+        // 50 frames a second a piece holds none, and the program ended (SIGFPE) at the first
+        // play.
+        if (id == "fmt " && (size < 8 || qFromLittleEndian<quint32>(bytes.constData() + at + 12) < kLeastSoundRate))
+            return false;
         format = format || id == "fmt ";
         at += 8 + size;
     }

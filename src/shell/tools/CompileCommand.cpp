@@ -5,6 +5,7 @@
 #include "components/file/UserLibrary.h"
 #include "components/media/Browser.h"
 #include "components/media/MediaPlayer.h"
+#include "platform/MediaProcess.h"
 #include "components/media/Projector.h"
 #include "components/signal/Sound.h"
 #include "components/timing/Memory.h"
@@ -176,6 +177,10 @@ QStringList CompileProgramFiles(const TIOBauteil& component)
         const QString module = program.filePath(BrowserModuleName());
         if (QFileInfo::exists(module))
             files << module;
+    } else if (dynamic_cast<const TBTMediaPlayer*>(&component)) {
+        // The media process plays the copy's media from its folder as it plays this program's.
+        if (QFileInfo::exists(MediaProgramFile()))
+            files << MediaProgramFile();
     } else if (const auto* hardware = dynamic_cast<const TBTHardware*>(&component)) {
         if (hardware->Interface)
             for (const char* file : hardware->Interface->DeviceDescription().MakerFiles) {

@@ -21,6 +21,7 @@ QStringList CompileOwnNames(const QString& programName)
             QStringLiteral("Data"),
             QStringLiteral("HARDWARE.INI"),
             QStringLiteral("tvwebserver"),
+            QStringLiteral("tvmedia"),
             ComponentStateFileName(QStringLiteral("comp.mod")).section(u'/', -1),
             BrowserModuleName(),
             QString::fromLatin1(kCompiledFolderMark)};

@@ -8,6 +8,7 @@
 #include "components/media/MediaPlayer.h"
 #include "frontpanel/ElementTestSupport.h"
 #include "frontpanel/elements/media/MediPlayer.h"
+#include "platform/MediaProcess.h"
 #include "platform/ModalDialogs.h"
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
@@ -126,8 +127,14 @@ class MediaPlayerTest : public MediaFixture {
 protected:
     static void SetUpTestSuite()
     {
-        // The player's backend that reads files itself (no media framework plugins needed).
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        // No sound output, whatever the machine has: the media process's clock runs on its own.
+        qputenv("PULSE_SERVER", "unix:/nonexistent");
+        TMediaProcess::EndRunning();
+    }
+    static void TearDownTestSuite()
+    {
+        TMediaProcess::EndRunning();
+        qunsetenv("PULSE_SERVER");
     }
     QString SoundFile(int milliseconds = 2000)
     {

@@ -1,36 +1,22 @@
-// What the media player hands its backend: a regular file whose content FFmpeg reads with one
-// of the sound and video readers of the player's list, under a name that leads nowhere. What
-// the prober read is what the backend reads, whatever the file holds later, so the backend
-// picks the reader the prober picked, and a name a reader makes from the one handed opens no
-// file beside the program.
+// What the media player hands its media process: a regular file whose content FFmpeg reads with
+// one of the sound and video readers of the player's list. What the prober read is what the
+// process reads, whatever the file holds later; the process reads with the reader judged and no
+// other, and no reader opens a file by a name it makes.
 
-#include "platform/CodeGate.h"
-#include "platform/DynamicLibrary.h"
+#include "MediaDecoder.h"
 #include "platform/MediaSource.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QMediaPlayer>
+#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTest>
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstring>
-#include <mutex>
-
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-extern "C" {
-#include <libavutil/log.h>
-#include <libavutil/macros.h>
-#include <libavutil/version.h>
-}
 
 namespace {
 
@@ -59,7 +45,6 @@ const QByteArray kSubtitleIndex("# VobSub index file, v7\n\0\n", 26);
 
 class MediaSourceTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { qputenv("QT_MEDIA_BACKEND", "ffmpeg"); }
     QString Write(const QString& name, const QByteArray& bytes)
     {
         const QString path = dir.filePath(name);
@@ -171,90 +156,46 @@ TEST_F(MediaSourceTest, AMediumEndsAtItsFirstHole)
     EXPECT_TRUE(source->readAll().startsWith(data));
 }
 
-// The lines FFmpeg writes when its prober has picked a reader ("Format wav probed with
-// size=2048 and score=99"), from the prober here and from the backend's open alike, while the
-// log lives.
-class TProbeLog {
-public:
-    TProbeLog()
-        : m_avutil(LoadInstalledLibrary(QStringLiteral("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)), nullptr))
-    {
-        EXPECT_TRUE(m_avutil);
-        if (!m_avutil)
-            return;
-        m_setCallback = reinterpret_cast<decltype(&av_log_set_callback)>(m_avutil->Symbol("av_log_set_callback"));
-        m_setLevel = reinterpret_cast<decltype(&av_log_set_level)>(m_avutil->Symbol("av_log_set_level"));
-        m_default = reinterpret_cast<decltype(&av_log_default_callback)>(m_avutil->Symbol("av_log_default_callback"));
-        Lines().clear();
-        m_setCallback(&Note);
-        m_setLevel(AV_LOG_DEBUG);
-    }
-    ~TProbeLog()
-    {
-        if (!m_avutil)
-            return;
-        m_setLevel(AV_LOG_INFO);
-        m_setCallback(m_default);
-    }
-    QStringList Picks() const
-    {
-        const std::lock_guard<std::mutex> lock(Mutex());
-        return Lines();
-    }
-
-private:
-    static QStringList& Lines()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static std::mutex& Mutex()
-    {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static void Note(void*, int level, const char* format, va_list arguments)
-    {
-        if (level > AV_LOG_DEBUG || !std::strstr(format, " probed with size="))
-            return;
-        char line[256];
-        std::vsnprintf(line, sizeof line, format, arguments);
-        const std::lock_guard<std::mutex> lock(Mutex());
-        Lines() << QString::fromUtf8(line).trimmed();
-    }
-
-    std::unique_ptr<TDynamicLibrary> m_avutil;
-    decltype(&av_log_set_callback) m_setCallback = nullptr;
-    decltype(&av_log_set_level) m_setLevel = nullptr;
-    decltype(&av_log_default_callback) m_default = nullptr;
-};
-
-TEST_F(MediaSourceTest, TheBackendPicksTheReaderTheProberPickedFromTheSameBytesAndName)
+// The media process reads a medium only with the reader the judge picked, and only with one of
+// the player's: handed another reader's name, or bytes its reader cannot read, it reads nothing.
+TEST_F(MediaSourceTest, TheMediaProcessReadsOnlyWithTheReaderJudged)
 {
-    // A sound, a video, and an MP3 behind a tag longer than FFmpeg probes, which it picks by the
-    // name's ending alone: the backend, handed the device and its name as the element hands
-    // them, probes as the prober did.
+    const QByteArray mp4 = QByteArray("\x00\x00\x00\x18" "ftypisom\x00\x00\x02\x00", 16) + kWave;
     const struct {
         const char* name;
         QByteArray bytes;
+        const char* reader;   // null: the judge's
+        bool reads;
     } cases[] = {
-        {"tone.wav", kWave},
-        {"clip.mp4", QByteArray("\x00\x00\x00\x18" "ftypisom\x00\x00\x02\x00", 16) + kWave},
-        {"song.mp3", Id3Tag(QByteArray(1 << 20, '\0')) + kMp3},
+        {"tone.wav", kWave, nullptr, true},
+        {"song.mp3", Id3Tag(QByteArray("TIT2\x00\x00\x00\x02\x00\x00\x00x", 11)) + kMp3, nullptr, true},
+        // Readers outside the player's list, for bytes they would read.
+        {"list.mp3", kPlaylist, "hls", false},
+        {"clip.mp4", kClipOfParts, "mlv", false},
+        {"film.mpg", kSubtitleIndex, "vobsub", false},
+        {"song.wav", "ffconcat version 1.0\nfile seg.wav\n", "concat", false},
+        // A reader of the list for bytes it cannot read; raw samples, which any bytes are.
+        {"tone.wav", mp4, "wav", false},
+        {"tone.wav", kWave, "s16le", false},
     };
     for (const auto& c : cases) {
-        TProbeLog log;
-        const std::unique_ptr<TMediaSource> source = TMediaSource::Open(Write(QString::fromLatin1(c.name), c.bytes));
-        ASSERT_TRUE(source) << c.name;
-        ASSERT_EQ(log.Picks().size(), 1) << c.name;
-        QMediaPlayer player;
-        player.setSourceDevice(source.get(), source->Hint());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return player.mediaStatus() != QMediaPlayer::LoadingMedia; }, 10000));
-        const QStringList picks = log.Picks();
-        ASSERT_EQ(picks.size(), 2) << c.name << ": " << picks.join(u'|').toStdString();
-        EXPECT_EQ(picks[1].toStdString(), picks[0].toStdString()) << c.name;
-        EXPECT_TRUE(picks[0].startsWith(QStringLiteral("Format ") + QString::fromLatin1(source->Reader()) + u' '))
-            << picks[0].toStdString();
+        const QString file = Write(QString::fromLatin1(c.name), c.bytes);
+        TMediumBytes bytes;
+        bytes.fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        bytes.judged.assign(c.bytes.begin(), c.bytes.end());
+        bytes.size = c.bytes.size();
+        std::string reader = c.reader ? c.reader : "";
+        if (!c.reader) {
+            const std::unique_ptr<TMediaSource> source = TMediaSource::Open(file);
+            ASSERT_TRUE(source) << c.name;
+            reader = source->Reader().toStdString();
+        }
+        TMediaDecoder decoder;
+        media_wire::TFault fault;
+        int width = 0, height = 0;
+        EXPECT_EQ(decoder.Open(std::move(bytes), reader, QFileInfo(file).suffix().toStdString(), &fault, &width, &height),
+                  c.reads)
+            << c.name << " as " << reader;
     }
 }
 
@@ -283,24 +224,32 @@ private:
 
 TEST_F(MediaSourceTest, ANameAReaderMakesFromTheOneHandedOpensNoFile)
 {
-    // The readers that make names are outside the list, so the backend is handed them here
-    // directly, under the name a medium named like them gets. The current folder holds every
-    // file their names would reach.
+    // The readers that make names are outside the list; handed them by name, or their media
+    // under the player's readers, the media process opens no file beside the medium or in the
+    // current folder, which holds every file their names would reach.
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    for (const char* beside : {"medium.m00", "medium.m01", "medium.sub", "medium.mp4", "medium"})
+    for (const char* beside : {"medium.m00", "medium.m01", "medium.sub", "medium.mp4", "medium", "a.ts"})
         Write(QString::fromLatin1(beside), kClipOfParts);
-    for (const QByteArray& medium : {kClipOfParts, kSubtitleIndex}) {
-        const std::unique_ptr<TMediaSource> named = TMediaSource::Open(Write(QStringLiteral("clip.mp4"), kMp3));
-        ASSERT_TRUE(named);
+    const struct {
+        QByteArray bytes;
+        const char* reader;
+    } cases[] = {{kClipOfParts, "mlv"}, {kSubtitleIndex, "vobsub"}, {kPlaylist, "hls"},
+                 {kClipOfParts, "mov"}, {kSubtitleIndex, "mpeg"}, {kPlaylist, "mp3"}};
+    for (const auto& c : cases) {
+        const QString file = Write(QStringLiteral("clip.mp4"), c.bytes);
         TFolderOpens opens(dir.path());
-        QBuffer bytes;
-        bytes.setData(medium);
-        ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
-        QMediaPlayer player;
-        player.setSourceDevice(&bytes, named->Hint());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return player.mediaStatus() != QMediaPlayer::LoadingMedia; }, 10000));
-        EXPECT_EQ(opens.Opened(), QStringList()) << medium.left(20).toStdString() << " under " << named->Hint().toString().toStdString();
+        TMediumBytes bytes;
+        bytes.fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        bytes.judged.assign(c.bytes.begin(), c.bytes.end());
+        bytes.size = c.bytes.size();
+        TMediaDecoder decoder;
+        media_wire::TFault fault;
+        int width = 0, height = 0;
+        EXPECT_FALSE(decoder.Open(std::move(bytes), c.reader, "mp4", &fault, &width, &height)) << c.reader;
+        QStringList opened = opens.Opened();
+        opened.removeAll(QStringLiteral("clip.mp4"));   // the test's own open of the medium
+        EXPECT_EQ(opened, QStringList()) << c.reader;
     }
     ASSERT_TRUE(QDir::setCurrent(before));
 }

@@ -1,267 +1,361 @@
-// Generated media (tests/data/media, scripts/make_media_fixtures.sh) played as the element plays
-// them, each in a process of its own, so that a medium that ends the program fails its row and
-// not the run: opened to its middle picture as a project's reading does, then played from its
-// start to its end. Qt 6.4's FFmpeg backend divides by a video stream's frame rate at each
-// picture it shows, and FFmpeg gives every Ogg video, a clip of one picture in MPEG streams and
-// ASF, a WMV with one byte changed and every cover beside a sound none (0/0): each of them ended
-// the program with SIGFPE; a stream an MPEG stream adds after the part the backend read for its
-// streams sent the backend's reading thread to memory behind its table of streams. Sounds FFmpeg's prober doubts (a click, an MP3 cut from a stream) and
-// a small video in each container the player takes play; what does not play says why. Sound is
-// played into an output only where the system has one: the second table gives the children a
-// sound server of their own (PulseAudio with a sink that plays into nothing), through which a
-// sound whose channels change midway ended the program in the backend's resampler.
+// Media played through the element as a run plays them, each by its own media player and
+// component, all at once in the program's one media process, with a sound output of the test's
+// own (a PulseAudio server whose sink plays into nothing, or is recorded). Each row passes only
+// when the test's process (the program) stays up, the component's steps go on, and the element
+// shows a picture or plays its sound to the end, or says why it does not; and no medium of the
+// table ends the media process. Media that ended the program when Qt's FFmpeg backend read them
+// in its own process: paletted videos, Sorenson Video (4:1:0), a Cinepak clip of 1920 x 1080,
+// WAVs of 500 kHz and 1 MHz, of 65 and 512 channels, a clip whose WavPack sound starts 8 s in,
+// every video FFmpeg gives no frame rate, sounds whose channels change; an 8192 x 8192 video
+// held the window for minutes and took gigabytes. Media from tests/data/media
+// (scripts/make_media_fixtures.sh) or written here.
 
 #include "components/media/MediaTestSupport.h"
 
+#include "common/SoundServer.h"
+
+#include "components/media/MediaPlayer.h"
 #include "frontpanel/ElementTestSupport.h"
 #include "frontpanel/elements/media/MediPlayer.h"
 #include "platform/Context.h"
+#include "platform/MediaProcess.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
 namespace {
 
-constexpr char kMediumToPlay[] = "TAVRINOL_MEDIUM_TO_PLAY";
-
-// In the process PlayedAlone started: plays the medium it was told as the element does and
-// prints what it did on one line.
-bool PlayToldMedium()
+// A 16-bit PCM WAV of a tone in every channel.
+QByteArray Wave(int rate, int channels, int milliseconds, double amplitude = 0.25)
 {
-    if (!qEnvironmentVariableIsSet(kMediumToPlay))
-        return false;
-    Ctx().CurrentLanguage = 1;
-    std::unique_ptr<TMediPlayer> made(NewElement<TMediPlayer>(nullptr));
-    TMediPlayer& element = *made;
-    element.resize(64, 48);
-    element.FileName = qEnvironmentVariable(kMediumToPlay);
-    element.OpenMedia();
-    (void)QTest::qWaitFor([&] { return element.Loaded() || !element.NotPlayed().isEmpty(); }, 10000);
-    QTest::qWait(300);  // the middle's picture
-    bool picture = !element.Frame().isNull();
-    // From the start to the end, where every picture and a cover reach the backend's drawing.
-    element.SetPosition(0);
-    element.Play();
-    (void)QTest::qWaitFor([&] { return !element.Playing(); }, int(std::max<int64_t>(1500, element.Length() + 500)));
-    element.SetPosition(0);
-    element.Play();
-    QTest::qWait(300);
-    picture = picture || !element.Frame().isNull();
-    std::printf("loaded=%d picture=%d output=%d word=%s\n", int(element.Loaded()), int(picture),
-                int(!QMediaDevices::audioOutputs().isEmpty()), element.NotPlayed().toUtf8().constData());
-    std::fflush(stdout);
-    return true;
+    const int64_t frames = int64_t(rate) * milliseconds / 1000;
+    QByteArray data(qsizetype(frames * channels * 2), '\0');
+    for (int64_t i = 0; i < frames; ++i) {
+        const auto v = int16_t(32767 * amplitude * std::sin(2 * M_PI * 1000 * double(i) / rate));
+        for (int c = 0; c < channels; ++c)
+            qToLittleEndian<int16_t>(v, data.data() + (i * channels + c) * 2);
+    }
+    QByteArray out("RIFF");
+    const auto u32 = [&out](uint32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    const auto u16 = [&out](uint16_t v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
+    u32(uint32_t(36 + data.size()));
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(uint16_t(channels));
+    u32(uint32_t(rate));
+    u32(uint32_t(rate * channels * 2));
+    u16(uint16_t(channels * 2));
+    u16(16);
+    out += "data";
+    u32(uint32_t(data.size()));
+    return out + data;
 }
 
-struct TRow {
-    const char* medium;
-    const char* loaded;   // what the child says: "loaded=1 picture=0" ...
-    const char* word;     // a piece of the word it shows, empty for none
+// What the sink plays, recorded from its monitor as 16-bit stereo at 48 kHz while it lives.
+class TRecording {
+public:
+    explicit TRecording(const QString& server)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), server);
+        m_recorder.setProcessEnvironment(environment);
+        // Into a file, which takes whatever comes while the window's thread is busy.
+        m_recorder.setStandardOutputFile(m_dir.filePath(QStringLiteral("recorded")));
+        m_recorder.start(QStringLiteral("parec"),
+                         {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--raw"),
+                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                          QStringLiteral("--channels=2")});
+    }
+    bool Started() { return m_recorder.waitForStarted(10000); }
+    // The milliseconds of the recording whose left channel is louder than a quiet sound.
+    double LoudMs()
+    {
+        m_recorder.terminate();
+        m_recorder.waitForFinished(10000);
+        QFile recorded(m_dir.filePath(QStringLiteral("recorded")));
+        const QByteArray bytes = recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray();
+        int64_t loud = 0;
+        for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4)
+            loud += std::abs(qFromLittleEndian<int16_t>(bytes.constData() + at)) > 1000 ? 1 : 0;
+        return double(loud) / 48;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_recorder;
 };
 
-// Plays each row's medium (a fixture, else a file in dir) in a child of its own, a few at a
-// time, with extra in the children's environment, and checks what each said.
-template <size_t N>
-void PlayEach(const TRow (&rows)[N], const QTemporaryDir& dir, const QProcessEnvironment& extra)
-{
-    const QString fixtures = QStringLiteral(TAVRINOL_MEDIA_FIXTURES) + u'/';
-    // A few processes at a time, each the test binary again running this test alone.
-    constexpr int kAtOnce = 6;
-    const auto start = [&](const TRow& row) {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString medium = QFile::exists(fixtures + QLatin1StringView(row.medium))
-                                   ? fixtures + QLatin1StringView(row.medium)
-                                   : dir.filePath(QString::fromLatin1(row.medium));
-        environment.insert(QString::fromLatin1(kMediumToPlay), medium);
-        // Qt's backend keeps some of each medium until the process ends.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-        environment.insert(extra);
-        child->setProcessEnvironment(environment);
-        child->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=MediaTableTest.EachMediumPlaysOrSaysWhyAndNoneEndsTheProgram")});
-        return child;
-    };
-    const auto check = [](const TRow& row, QProcess& child) {
-        SCOPED_TRACE(row.medium);
-        const bool ended = child.waitForFinished(60000);
-        if (!ended) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QString said = QString::fromUtf8(child.readAllStandardOutput());
-        ASSERT_TRUE(ended) << "the medium held its process";
-        ASSERT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-            << "the medium ended the program (" << (child.exitStatus() == QProcess::NormalExit ? "status " : "signal ")
-            << child.exitCode() << ")\n" << child.readAllStandardError().right(2000).toStdString();
-        const qsizetype at = said.indexOf(QStringLiteral("loaded="));
-        ASSERT_GE(at, 0) << said.toStdString();
-        const QString line = said.mid(at).section(u'\n', 0, 0);
-        EXPECT_TRUE(line.startsWith(QLatin1StringView(row.loaded))) << line.toStdString();
-        const QString word = line.section(QStringLiteral("word="), 1);
-        if (*row.word)
-            EXPECT_TRUE(word.contains(QString::fromUtf8(row.word))) << word.toStdString();
-        else
-            EXPECT_TRUE(word.isEmpty()) << word.toStdString();
-    };
-    std::vector<std::pair<const TRow*, std::unique_ptr<QProcess>>> running;
-    for (const TRow& row : rows) {
-        if (running.size() == kAtOnce) {
-            check(*running.front().first, *running.front().second);
-            running.erase(running.begin());
-        }
-        running.emplace_back(&row, start(row));
-    }
-    for (auto& [row, child] : running)
-        check(*row, *child);
-}
+struct TRow {
+    const char* medium;   // a fixture, else a file the test writes
+    enum TShows { Picture, Sound, Word } shows;
+    const char* word = "";   // a piece of what it says, for Word
+    int fromMs = -1;          // played from there to its end (-1: from the start)
+};
+
+// A medium opened and played as a run does, by its component and element.
+struct TPlayed {
+    const TRow* row = nullptr;
+    std::unique_ptr<TBTMediaPlayer> component;
+    std::unique_ptr<TMediPlayer> element;
+    bool started = false, done = false;
+    QString failure;
+};
 
 class MediaTableTest : public MediaFixture {
 protected:
-    // The program's backend (platform/MediaBackend.h), in this process and the ones it starts.
-    static void SetUpTestSuite() { qputenv("QT_MEDIA_BACKEND", "ffmpeg"); }
-};
-
-TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgram)
-{
-    if (PlayToldMedium())
-        return;
-    QTemporaryDir dir;
-    const QString fixtures = QStringLiteral(TAVRINOL_MEDIA_FIXTURES) + u'/';
-    // Beside the fixtures: words under an MP3's name, an MP3 cut from a stream under a name that
-    // is no medium's, and a file that is not there.
-    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+    static void SetUpTestSuite()
+    {
+        // The media process is started anew for this suite, with the sound server's address.
+        TMediaProcess::EndRunning();
+    }
+    static void TearDownTestSuite() { TMediaProcess::EndRunning(); }
+    void SetUp() override
+    {
+        MediaFixture::SetUp();
+        Ctx().CurrentLanguage = 1;
+        ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+        qputenv("PULSE_SERVER", server.Address().toUtf8());
+        TMediaProcess::EndRunning();
+    }
+    void TearDown() override
+    {
+        TMediaProcess::EndRunning();
+        qunsetenv("PULSE_SERVER");
+        MediaFixture::TearDown();
+    }
+    QString File(const char* name) const
+    {
+        const QString fixture = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/") + QLatin1StringView(name);
+        return QFile::exists(fixture) ? fixture : dir.filePath(QString::fromLatin1(name));
+    }
+    void Write(const char* name, const QByteArray& bytes)
+    {
         QFile file(dir.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-    };
-    write("words.mp3", "no sound at all\n");
-    QFile cut(fixtures + QStringLiteral("junk-100.mp3"));
-    ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
-    write("cut.dat", cut.readAll());
-    const char* const noRate = "could not be read: it gives no frame rate";
-    const char* const soundOnly = "could not be read (it gives no frame rate); only its sound plays";
-    const TRow rows[] = {
-        // No frame rate: not played, or only its sound, with a word; never the end.
-        {"theora.ogv", "loaded=0 picture=0", noRate},
-        {"vp8.ogv", "loaded=0 picture=0", noRate},
-        {"theora-444-sound.ogv", "loaded=1 picture=0", soundOnly},
-        {"changed.wmv", "loaded=1 picture=0", soundOnly},
-        {"one-picture.ts", "loaded=1 picture=0", soundOnly},
-        {"one-picture.mpg", "loaded=0 picture=0", noRate},
-        {"one-picture.asf", "loaded=0 picture=0", noRate},
-        // A cover beside the sound: a sound.
-        {"cover.mp3", "loaded=1 picture=0", ""},
-        {"cover.m4a", "loaded=1 picture=0", ""},
-        {"cover.flac", "loaded=1 picture=0", ""},
-        {"cover.mka", "loaded=1 picture=0", ""},
-        // Sounds FFmpeg's prober doubts, under their own endings.
-        {"click.mp3", "loaded=1 picture=0", ""},
-        {"click.mp2", "loaded=1 picture=0", ""},
-        {"click.ac3", "loaded=1 picture=0", ""},
-        {"junk-100.mp3", "loaded=1 picture=0", ""},
-        {"junk-4096.mp3", "loaded=1 picture=0", ""},
-        // Streams that come after those the backend read: the ones read play.
-        {"late-streams.mpg", "loaded=1 picture=1", ""},
-        {"late-streams.ts", "loaded=1 picture=1", ""},
-        // Ordinary media.
-        {"tone.wav", "loaded=1 picture=0", ""},
-        {"tone.mp3", "loaded=1 picture=0", ""},
-        {"clip.avi", "loaded=1 picture=1", ""},
-        {"clip.mp4", "loaded=1 picture=1", ""},
-        {"clip.mkv", "loaded=1 picture=1", ""},
-        {"clip.webm", "loaded=1 picture=1", ""},
-        {"clip.wmv", "loaded=1 picture=1", ""},
-        {"clip.mpg", "loaded=1 picture=1", ""},
-        {"clip.ts", "loaded=1 picture=1", ""},
-        // Not played, each with its word.
-        {"words.mp3", "loaded=0 picture=0", "\"words.mp3\" could not be read."},
-        {"cut.dat", "loaded=0 picture=0", "\"cut.dat\" is not a sound or video format the player takes."},
-        {"gone.mp3", "loaded=0 picture=0", "The file \"gone.mp3\" cannot be opened."},
-    };
-    PlayEach(rows, dir, QProcessEnvironment());
-}
-
-// A PulseAudio server of the test's own, in a folder of its own, with one sink that plays into
-// nothing: the children's sound output. Ended with the object.
-class TSoundServer {
-public:
-    TSoundServer()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-            environment.insert(QString::fromLatin1(name), m_dir.path());
-        m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink"),
-                        QStringLiteral("--load=module-native-protocol-unix socket=") + Socket()});
     }
-    ~TSoundServer()
+    void Copy(const char* fixture, const char* name)
     {
-        m_server.terminate();
-        if (!m_server.waitForFinished(10000)) {
-            m_server.kill();
-            m_server.waitForFinished();
+        QFile::remove(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(QFile::copy(File(fixture), dir.filePath(QString::fromLatin1(name))));
+    }
+    // Opens every row's medium in a player of its own and plays it as the component's run
+    // does; each row's failure, empty where it held.
+    std::vector<std::unique_ptr<TPlayed>> PlayAll(const std::vector<TRow>& rows, int withinMs = 60000)
+    {
+        std::vector<std::unique_ptr<TPlayed>> played;
+        for (const TRow& row : rows) {
+            auto p = std::make_unique<TPlayed>();
+            p->row = &row;
+            p->component = Create<TBTMediaPlayer>();
+            p->element = LinkNew<TMediPlayer>(*p->component);
+            p->element->FileName = File(row.medium);
+            p->element->OpenMedia();
+            played.push_back(std::move(p));
         }
+        const qint64 process = TMediaProcess::Instance().Pid();
+        const auto step = [&] {
+            for (auto& p : played)
+                if (p->started && !p->done)
+                    p->component->Calculate();   // the run goes on: the step reads the last position
+        };
+        const auto settle = [&](TPlayed& p) {
+            TMediPlayer& e = *p.element;
+            if (p.started) {
+                if (!e.Playing() && e.Position() == e.Length()) {
+                    p.done = true;
+                    if (p.row->shows == TRow::Picture && e.Frame().isNull())
+                        p.failure = QStringLiteral("no picture while it played");
+                    if (!e.NotPlayed().isEmpty())
+                        p.failure = QStringLiteral("says after playing: ") + e.NotPlayed();
+                }
+                return;
+            }
+            if (p.row->shows == TRow::Word) {
+                if (!e.NotPlayed().isEmpty()) {
+                    p.done = true;
+                    if (!e.NotPlayed().contains(QString::fromUtf8(p.row->word)))
+                        p.failure = QStringLiteral("says: ") + e.NotPlayed();
+                }
+                return;
+            }
+            if (!e.NotPlayed().isEmpty()) {
+                p.done = true;
+                p.failure = QStringLiteral("says: ") + e.NotPlayed();
+                return;
+            }
+            // Loaded, at its middle, with its picture there.
+            if (!e.Loaded() || e.Position() != e.Length() / 2 || (p.row->shows == TRow::Picture && e.Frame().isNull()))
+                return;
+            p.component->SimReset();
+            p.component->Calculate();   // the first step of a run: to the position input (0)
+            if (p.row->fromMs >= 0)
+                e.SetPosition(p.row->fromMs);
+            e.Play();
+            p.started = e.Playing();
+            if (!p.started)
+                p.failure = QStringLiteral("does not play"), p.done = true;
+        };
+        const bool all = QTest::qWaitFor(
+            [&] {
+                step();
+                for (auto& p : played)
+                    if (!p->done)
+                        settle(*p);
+                return std::all_of(played.begin(), played.end(), [](const auto& p) { return p->done; });
+            },
+            withinMs);
+        for (auto& p : played) {
+            if (!p->done)
+                p->failure = QStringLiteral("not done in time: loaded %1, at %2 of %3 ms, %4")
+                                 .arg(p->element->Loaded())
+                                 .arg(p->element->Position())
+                                 .arg(p->element->Length())
+                                 .arg(p->element->NotPlayed());
+        }
+        EXPECT_TRUE(all);
+        EXPECT_EQ(TMediaProcess::Instance().Pid(), process) << "a medium ended the media process";
+        return played;
     }
-    // Whether the server takes players, within a few seconds.
-    bool Ready()
+    void Check(const std::vector<std::unique_ptr<TPlayed>>& played)
     {
-        return m_server.waitForStarted(10000) &&
-               QTest::qWaitFor([this] { return QFile::exists(Socket()) || m_server.state() != QProcess::Running; },
-                               10000) &&
-               m_server.state() == QProcess::Running;
+        for (const auto& p : played)
+            EXPECT_TRUE(p->failure.isEmpty()) << p->row->medium << ": " << p->failure.toStdString();
+        for (const auto& p : played)
+            p->component->SetLink(nullptr);
     }
-    QString Address() const { return QStringLiteral("unix:") + Socket(); }
 
-private:
-    QString Socket() const { return m_dir.filePath(QStringLiteral("native")); }
-
-    QTemporaryDir m_dir;
-    QProcess m_server;
-};
-
-TEST_F(MediaTableTest, EachSoundPlaysThroughASoundOutputAndNoneEndsTheProgram)
-{
-    if (PlayToldMedium())
-        return;
     TSoundServer server;
-    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
     QTemporaryDir dir;
-    QProcessEnvironment toServer;
-    toServer.insert(QStringLiteral("PULSE_SERVER"), server.Address());
-    const TRow rows[] = {
-        // The channels change midway: what the resampler cannot read plays as silence.
-        {"mono-midway.mp3", "loaded=1 picture=0 output=1", ""},
-        {"mono-midway.ogg", "loaded=1 picture=0 output=1", ""},
-        {"mono-midway.opus", "loaded=1 picture=0 output=1", ""},
-        {"mono-midway.ts", "loaded=1 picture=0 output=1", ""},
-        // A sound that names no sample rate: taken at 8000 Hz (the output refused it, and the
-        // backend wrote into the output it did not get).
-        {"no-rate.mka", "loaded=1 picture=0 output=1", ""},
-        // Ordinary sound, a sound beside a video and a cover, a doubted pick.
-        {"tone.wav", "loaded=1 picture=0 output=1", ""},
-        {"tone.mp3", "loaded=1 picture=0 output=1", ""},
-        {"click.ac3", "loaded=1 picture=0 output=1", ""},
-        {"cover.m4a", "loaded=1 picture=0 output=1", ""},
-        {"clip.wmv", "loaded=1 picture=1 output=1", ""},
-        {"theora-444-sound.ogv", "loaded=1 picture=0 output=1",
-         "could not be read (it gives no frame rate); only its sound plays"},
-    };
-    PlayEach(rows, dir, toServer);
-}
+};
 
 } // namespace
+
+TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaProcess)
+{
+    Write("wave-500k.wav", Wave(500000, 1, 200));
+    Write("wave-1M.wav", Wave(1000000, 1, 200));
+    Write("wave-65.wav", Wave(8000, 65, 200));
+    Write("wave-512.wav", Wave(8000, 512, 100));
+    Write("words.mp3", "no sound at all\n");
+    // Raw samples under an MP3's name, which FFmpeg's MP3 reader takes by the name alone.
+    Write("samples.mp3", Wave(22050, 1, 500).mid(44));
+    QFile cut(File("junk-100.mp3"));
+    ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
+    Write("cut.dat", cut.readAll());
+    // Sounds with a cover under a video's ending, and a doubted MP3 under an ending of its reader.
+    Copy("cover.m4a", "cover.mp4");
+    Copy("click.mp3", "click.m2a");
+    const std::vector<TRow> rows = {
+        // Pictures Qt's backend read past or showed garbled, and a clip it ended on at play.
+        {"pal8.avi", TRow::Picture},
+        {"pal8-png.mov", TRow::Picture},
+        {"sorenson.mov", TRow::Picture},
+        {"cinepak-1080.avi", TRow::Picture},
+        // Sound its output never started for, and sound its resampler could not be made for.
+        {"wave-500k.wav", TRow::Sound},
+        {"wave-1M.wav", TRow::Sound},
+        {"wave-65.wav", TRow::Sound},
+        {"wave-512.wav", TRow::Sound},
+        {"late-wavpack.mkv", TRow::Picture, "", 7000},
+        // Larger than the player decodes: said, not read for minutes.
+        {"big-8k.mkv", TRow::Word, "its pictures of 8192 x 8192 pixels are larger than the player shows"},
+        // Videos FFmpeg gives no frame rate, which ended the program with SIGFPE: now shown.
+        {"theora.ogv", TRow::Picture},
+        {"vp8.ogv", TRow::Picture},
+        {"theora-444-sound.ogv", TRow::Picture},
+        {"changed.wmv", TRow::Picture},
+        {"one-picture.ts", TRow::Picture},
+        {"one-picture.mpg", TRow::Picture},
+        {"one-picture.asf", TRow::Picture},
+        // Streams an MPEG stream adds after those read: the ones read play.
+        {"late-streams.mpg", TRow::Picture, "", 15000},
+        {"late-streams.ts", TRow::Picture, "", 15000},
+        // Sounds with a cover, told by FFmpeg's mark of an attached picture, whatever the name.
+        {"cover.mp3", TRow::Sound},
+        {"cover.m4a", TRow::Sound},
+        {"cover.mp4", TRow::Sound},
+        {"cover.flac", TRow::Sound},
+        {"cover.mka", TRow::Sound},
+        {"cover.ogg", TRow::Sound},
+        // Sounds whose channels change near their end.
+        {"mono-midway.mp3", TRow::Sound},
+        {"mono-midway.ogg", TRow::Sound},
+        {"mono-midway.opus", TRow::Sound},
+        {"mono-midway.ts", TRow::Sound},
+        {"no-rate.mka", TRow::Sound},
+        // Sounds FFmpeg's prober doubts, under their readers' endings; raw E-AC-3.
+        {"click.mp3", TRow::Sound},
+        {"click.m2a", TRow::Sound},
+        {"click.mp2", TRow::Sound},
+        {"click.ac3", TRow::Sound},
+        {"junk-100.mp3", TRow::Sound},
+        {"junk-4096.mp3", TRow::Sound},
+        {"tone.eac3", TRow::Sound},
+        // Ordinary media: a sound in WAV and MP3, a small video in each container.
+        {"tone.wav", TRow::Sound},
+        {"tone.mp3", TRow::Sound},
+        {"clip.avi", TRow::Picture},
+        {"clip.mp4", TRow::Picture},
+        {"clip.mkv", TRow::Picture},
+        {"clip.webm", TRow::Picture},
+        {"clip.wmv", TRow::Picture},
+        {"clip.mpg", TRow::Picture},
+        {"clip.ts", TRow::Picture},
+        // Not played, each with its word.
+        {"words.mp3", TRow::Word, "\"words.mp3\" could not be read."},
+        {"samples.mp3", TRow::Word, "\"samples.mp3\" could not be read."},
+        {"cut.dat", TRow::Word, "\"cut.dat\" is not a sound or video format the player takes."},
+        {"gone.mp3", TRow::Word, "The file \"gone.mp3\" cannot be opened."},
+    };
+    Check(PlayAll(rows));
+}
+
+// A short sound that is taken is heard to its end: clicks of 0.05 s (WAV and MP3) made no sound,
+// the sound output stopped before it had begun to play them.
+TEST_F(MediaTableTest, AClickIsHeardToItsLastSample)
+{
+    Write("click.wav", Wave(22050, 1, 50, 0.5));
+    // Each click's milliseconds louder than the mark, as its tone (1 kHz at half of full scale,
+    // 440 Hz at an eighth), in both channels at 0.71 of it, has them: all but its passes through 0.
+    const std::pair<const char*, double> clicks[] = {{"click.wav", 47}, {"click.mp3", 38}};
+    for (const auto& [click, heard] : clicks) {
+        SCOPED_TRACE(click);
+        TRecording recording(server.Address());
+        ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+        QTest::qWait(300);   // the recording runs
+        const TRow row{click, TRow::Sound, "", 0};
+        Check(PlayAll({row}, 20000));
+        QTest::qWait(300);
+        const double loud = recording.LoudMs();
+        EXPECT_NEAR(loud, heard, 3) << "heard " << loud << " ms";
+    }
+}
+
+// Eight players whose sound turns from stereo to mono, playing at once, each to its end and
+// heard: Qt's backend kept the notes of the sound's channels for all players in one ring of 64,
+// which eight players overran.
+TEST_F(MediaTableTest, EightPlayersWhoseSoundTurnsMonoPlayAtOnceAndAreHeard)
+{
+    TRecording recording(server.Address());
+    ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+    const std::vector<TRow> rows(8, TRow{"mono-midway.mp3", TRow::Sound, "", 0});
+    Check(PlayAll(rows, 30000));
+    EXPECT_GE(recording.LoudMs(), 1500);
+}

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 
 #include "common/OpenWatch.h"
+#include "common/SoundServer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 #include <sys/inotify.h>
@@ -551,4 +553,47 @@ TEST(SoundFileTest, ASoundWhoseChunksSayMoreThanItHoldsIsLoadedToItsEnd)
         out.write(QByteArray("RIFF\xff\xff\xff\xffWAVE", 12) + chunks);
     }
     EXPECT_TRUE(PlaysAndEnds("ASoundWhoseChunksSayMoreThanItHoldsIsLoadedToItsEnd", sounds.join(u'\n')));
+}
+
+// Sounds of fewer than 50 frames a second, played into a sound server of the test's own: Qt's
+// output plays a sound in pieces of 20 ms and divides by their size, which holds nothing for
+// them; the process ended (SIGFPE) at the first play of each. They are not played; one of 50
+// frames a second plays and ends nothing either.
+TEST(SoundFileTest, ASoundTooSlowForQtsOutputIsNotPlayed)
+{
+    if (PlayToldSounds())
+        return;
+    TSoundServer server;
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    const auto wave = [](quint32 rate, quint16 channels, quint16 bits) {
+        const quint16 frame = quint16(channels * bits / 8);
+        QByteArray format(16, '\0');
+        qToLittleEndian<quint16>(1, format.data());
+        qToLittleEndian<quint16>(channels, format.data() + 2);
+        qToLittleEndian<quint32>(rate, format.data() + 4);
+        qToLittleEndian<quint32>(rate * frame, format.data() + 8);
+        qToLittleEndian<quint16>(frame, format.data() + 12);
+        qToLittleEndian<quint16>(bits, format.data() + 14);
+        const QByteArray samples(int(std::max<quint32>(rate, 10) * frame), '\x10');
+        QByteArray bytes("RIFF\0\0\0\0WAVEfmt \x10\0\0\0", 20);
+        bytes += format + QByteArray("data", 4) + QByteArray(4, '\0') + samples;
+        qToLittleEndian<quint32>(quint32(bytes.size() - 8), bytes.data() + 4);
+        qToLittleEndian<quint32>(quint32(samples.size()), bytes.data() + 40);
+        return bytes;
+    };
+    const struct {
+        quint32 rate;
+        quint16 channels, bits;
+    } sounds[] = {{1, 1, 16}, {10, 2, 16}, {49, 1, 8}, {50, 1, 8}};
+    QTemporaryDir dir;
+    QStringList names;
+    for (const auto& s : sounds) {
+        names << dir.filePath(QStringLiteral("slow%1.wav").arg(names.size()));
+        QFile out(names.last());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(wave(s.rate, s.channels, s.bits));
+    }
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
+    EXPECT_TRUE(PlaysAndEnds("ASoundTooSlowForQtsOutputIsNotPlayed", names.join(u'\n')));
+    qunsetenv("PULSE_SERVER");
 }

@@ -16,6 +16,7 @@
 #include "components/file/FileComponents.h"
 #include "components/file/Sampler.h"
 #include "components/file/UserLibrary.h"
+#include "components/media/MediaPlayer.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/IniFile.h"
 #include "components/signal/Sound.h"
@@ -28,6 +29,7 @@
 #include "frontpanel/elements/recorders/YtRecorder.h"
 #include "hardware/framework/device/BtHardware.h"
 #include "platform/JudgedFile.h"
+#include "platform/MediaProcess.h"
 #include "platform/MessageBox.h"
 #include "platform/Progress.h"
 #include "platform/WriteTurn.h"
@@ -719,6 +721,23 @@ TEST_F(CompileTest, APublishedFrontPanelTakesTheWebServerAlong)
         EXPECT_EQ(server.isExecutable(), mode != 0);
     }
     command->FrontPanel = nullptr;
+}
+
+// A project with a media player takes the media program along, which plays the compiled
+// program's media from its folder; one without does not.
+TEST_F(CompileTest, AMediaPlayerTakesTheMediaProgramAlong)
+{
+    ASSERT_TRUE(QFileInfo(MediaProgramFile()).isExecutable()) << MediaProgramFile().toStdString();
+    for (const bool media : {false, true}) {
+        SCOPED_TRACE(media);
+        if (media)
+            f->MainBoard()->AddComponent(NewObject<TBTMediaPlayer>());
+        const QString folder = media ? QStringLiteral("media") : QStringLiteral("none");
+        ASSERT_TRUE(Compile(out.filePath(folder) + u'/', QStringLiteral("anlage")));
+        const QFileInfo program(out.filePath(folder + QStringLiteral("/tvmedia")));
+        EXPECT_EQ(program.isFile(), media);
+        EXPECT_EQ(program.isExecutable(), media);
+    }
 }
 
 // A full disk: an earlier compiled program and its comp.mod stay whole, the compile says it

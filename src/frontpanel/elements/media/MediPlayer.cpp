@@ -2,13 +2,12 @@
 
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
-#include "frontpanel/elements/media/BackendVideo.h"
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MediaBackend.h"
-#include "platform/MediaSource.h"
+#include "platform/MediaPlayback.h"
 #include "platform/MessageBox.h"
 #include "widgets/PlainText.h"
 #include "ui/Hotkey.h"
@@ -17,18 +16,10 @@
 #include "ui/ShownValue.h"
 #include "ui/Formats.h"
 
-#include <QAudioOutput>
-#include <QAudioDevice>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
-#include <QMediaDevices>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
 #include <QPainter>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +29,10 @@ namespace {
 constexpr int kHotkeys = 10;
 enum : int32_t { kActionNone = 0, kActionRun, kActionStop, kActionReset };
 
-// Why a file is not played, naming it as %1; in the order of TMediPlayer::TNotPlayed.
+using TProblem = TMediaPlayback::TProblem;
+
+// Why a file is not played, naming it as %1, in the order of TMediaPlayback::TProblem from
+// CannotOpen on; %2 and %3 are a picture's size, the megabytes or the reason a start failed.
 const char* const kNotPlayed[][3] = {
     {"Die Datei „%1“ kann nicht geöffnet werden.", "The file \"%1\" cannot be opened.",
      "Le fichier « %1 » ne peut pas être ouvert."},
@@ -46,21 +40,42 @@ const char* const kNotPlayed[][3] = {
      "\"%1\" is not a sound or video format the player takes.",
      "« %1 » n'est pas un format audio ou vidéo que le lecteur prend en charge."},
     {"„%1“ konnte nicht gelesen werden.", "\"%1\" could not be read.", "« %1 » n'a pas pu être lu."},
-    {"Das Video „%1“ konnte nicht gelesen werden: Es gibt keine Bildrate an.",
-     "The video \"%1\" could not be read: it gives no frame rate.",
-     "La vidéo « %1 » n'a pas pu être lue : elle n'indique pas de fréquence d'images."},
-    {"Die Bilder des Videos „%1“ konnten nicht gelesen werden (es gibt keine Bildrate an); nur sein "
-     "Ton wird abgespielt.",
-     "The pictures of the video \"%1\" could not be read (it gives no frame rate); only its sound "
-     "plays.",
-     "Les images de la vidéo « %1 » n'ont pas pu être lues (elle n'indique pas de fréquence "
-     "d'images) ; seul le son est joué."},
+    {"„%1“ wird nicht abgespielt: Seine Bilder sind mit %2 × %3 Pixeln größer, als die Medienwiedergabe "
+     "zeigt.",
+     "\"%1\" is not played: its pictures of %2 x %3 pixels are larger than the player shows.",
+     "« %1 » n'est pas lu : ses images de %2 x %3 pixels sont plus grandes que ce que le lecteur "
+     "affiche."},
+    {"Die Bilder des Videos „%1“ konnten nicht gelesen werden; nur sein Ton wird abgespielt.",
+     "The pictures of the video \"%1\" could not be read; only its sound plays.",
+     "Les images de la vidéo « %1 » n'ont pas pu être lues ; seul le son est joué."},
+    {"„%1“ konnte nicht abgespielt werden: Der Medienprozess des Programms ist dabei abgebrochen.",
+     "\"%1\" could not be played: the program's media process broke off while playing it.",
+     "« %1 » n'a pas pu être lu : le processus multimédia du programme s'est interrompu pendant sa "
+     "lecture."},
+    {"„%1“ konnte nicht abgespielt werden: Der Medienprozess des Programms hat nicht rechtzeitig "
+     "geantwortet.",
+     "\"%1\" could not be played: the program's media process did not answer in time.",
+     "« %1 » n'a pas pu être lu : le processus multimédia du programme n'a pas répondu à temps."},
+    {"„%1“ konnte nicht abgespielt werden: Der Medienprozess des Programms brauchte mehr als %2 MB "
+     "Speicher.",
+     "\"%1\" could not be played: the program's media process needed more than %2 MB of memory.",
+     "« %1 » n'a pas pu être lu : le processus multimédia du programme demandait plus de %2 Mo de "
+     "mémoire."},
+    {"„%1“ konnte nicht abgespielt werden: Der Medienprozess des Programms hat Ungültiges gesendet.",
+     "\"%1\" could not be played: the program's media process sent what it may not.",
+     "« %1 » n'a pas pu être lu : le processus multimédia du programme a envoyé des données non "
+     "valables."},
+    {"„%1“ konnte nicht abgespielt werden: Der Medienprozess des Programms konnte nicht gestartet "
+     "werden. %2",
+     "\"%1\" could not be played: the program's media process could not be started. %2",
+     "« %1 » n'a pas pu être lu : le processus multimédia du programme n'a pas pu être lancé. %2"},
 };
 
 } // namespace
 
 TMediPlayer::TMediPlayer(QWidget* owner)
     : TFP_Element(owner)
+    , m_playback(std::make_unique<TMediaPlayback>())
 {
     resize(128, 96);
     Hint = QStringLiteral("Media");
@@ -69,168 +84,103 @@ TMediPlayer::TMediPlayer(QWidget* owner)
     ActionNames = {QStringLiteral(" ---"), QStringLiteral("= RUN"), QStringLiteral("= STP"),
                    QStringLiteral("= RST")};
     AddActionHotkeys(*this, kHotkeys, [this](int32_t action) { HotkeyAction(action); });
-}
-
-TMediPlayer::~TMediPlayer()
-{
-    // The player goes before the sink it shows its video in.
-    delete m_player;
-    m_player = nullptr;
-}
-
-void TMediPlayer::MakePlayer()
-{
-    if (m_player)
-        return;
-    TellMediaBackendNotUsed();
-    m_player = new QMediaPlayer;
-    // Sound only where the system has an output: without one, Qt's player thread writes the
-    // sound into a sink that never opened and crashes; the picture and the position run on.
-    if (!QMediaDevices::audioOutputs().isEmpty()) {
-        m_audio = new QAudioOutput(m_player);
-        m_player->setAudioOutput(m_audio);
-    }
-    // The sink is the player's only once the medium's video can be shown (OpenMedia).
-    m_sink = new QVideoSink(m_player);
-    QObject::connect(m_sink, &QVideoSink::videoFrameChanged, m_player, [this](const QVideoFrame& frame) {
-        // Video is opaque; some formats decode with an empty alpha channel, which is ignored.
-        m_frame = frame.toImage();
-        if (m_frame.format() == QImage::Format_ARGB32 || m_frame.format() == QImage::Format_ARGB32_Premultiplied)
-            m_frame.reinterpretAsFormat(QImage::Format_RGB32);
+    // Once loaded, a medium goes to its middle, where it stays paused: a video shows that picture.
+    m_playback->OnLoaded = [this] { m_playback->Seek(m_playback->Length() / 2); };
+    m_playback->OnChange = [this] {
+        TellProblem();
         update();
-    });
-    QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,
-                     [this](QMediaPlayer::MediaStatus status) {
-                         if (status == QMediaPlayer::InvalidMedia) {
-                             NotRead();
-                         } else if (status == QMediaPlayer::LoadedMedia && m_seekMiddle) {
-                             m_seekMiddle = false;
-                             m_player->setPosition(m_player->duration() / 2);
-                             // Paused there, a video shows that picture.
-                             m_player->pause();
-                         }
-                     });
-    QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, [this] { NotRead(); });
+    };
+}
+
+TMediPlayer::~TMediPlayer() = default;
+
+QSize TMediPlayer::Box() const
+{
+    const int f = FrameWidth();
+    return QSize(std::max(1, width() - 2 * f), std::max(1, height() - 2 * f));
 }
 
 void TMediPlayer::OpenMedia()
 {
-    m_failed = false;
-    m_seekMiddle = false;
-    m_frame = QImage();
     m_notPlayed.clear();
     update();
-    // Cleared first: the player lets go of what it read, and the same file is opened anew.
-    if (m_player) {
-        m_player->setSource(QUrl());
-        m_player->setVideoSink(nullptr);
-    }
-    m_source.reset();
-    if (FileName.isEmpty())
-        return;
-    MakePlayer();
-    TMediaRefusal refusal = TMediaRefusal::None;
-    m_source = TMediaSource::Open(FileName, &refusal);
-    if (!m_source) {
-        Refuse(refusal == TMediaRefusal::NotOpened ? TNotPlayed::CannotOpen : TNotPlayed::NoFormat);
+    if (FileName.isEmpty()) {
+        m_playback->Close();
         return;
     }
-    m_seekMiddle = true;
-    m_player->setSourceDevice(m_source.get(), m_source->Hint());
-    // The backend has read the medium's streams and shows nothing yet: a picture is drawn in a
-    // thread the backend makes only for a video output, and only for a video whose pictures
-    // it can time. Without one, a video without sound is not played, and one with sound plays
-    // only its sound.
-    switch (BackendVideo(*m_player, m_source->IsSound())) {
-    case TBackendVideo::Moving:
-        m_player->setVideoSink(m_sink);
-        break;
-    case TBackendVideo::Untimed:
-        if (m_player->audioTracks().isEmpty())
-            Refuse(TNotPlayed::VideoUnread);
-        else
-            m_notPlayed = Said(TNotPlayed::PicturesUnread);
-        break;
-    case TBackendVideo::None:
-    case TBackendVideo::Cover:
-        break;
+    TellMediaBackendNotUsed();
+    m_playback->Open(FileName, Box());
+    TellProblem();
+}
+
+void TMediPlayer::TellProblem()
+{
+    const TProblem problem = m_playback->Problem();
+    if (problem == TProblem::None) {
+        m_notPlayed.clear();
+        return;
     }
+    const char* const* texts = kNotPlayed[int(problem) - int(TProblem::CannotOpen)];
+    QString said = Lang3Q(texts[0], texts[1], texts[2]).arg(QuotedHead(QFileInfo(FileName).fileName()));
+    if (problem == TProblem::TooLarge)
+        said = said.arg(m_playback->ProblemSize().width()).arg(m_playback->ProblemSize().height());
+    else if (problem == TProblem::Memory)
+        said = said.arg(MediaProcessBounds().memoryBytes >> 20);
+    else if (problem == TProblem::NotStarted)
+        said = said.arg(m_playback->ProblemText());
+    m_notPlayed = said;
 }
 
-void TMediPlayer::NotRead()
+void TMediPlayer::resizeEvent(QResizeEvent* event)
 {
-    if (m_failed)
-        return;  // said already
-    m_failed = true;
-    m_seekMiddle = false;
-    m_frame = QImage();
-    m_notPlayed = Said(TNotPlayed::CannotRead);
-    update();
+    TFP_Element::resizeEvent(event);
+    m_playback->Resize(Box());
 }
 
-QString TMediPlayer::Said(TNotPlayed why) const
+const QImage& TMediPlayer::Frame() const
 {
-    const char* const* texts = kNotPlayed[int(why)];
-    return Lang3Q(texts[0], texts[1], texts[2]).arg(QuotedHead(QFileInfo(FileName).fileName()));
-}
-
-void TMediPlayer::Refuse(TNotPlayed why)
-{
-    m_failed = true;
-    m_seekMiddle = false;
-    m_notPlayed = Said(why);
-    if (m_player && !m_player->source().isEmpty())
-        m_player->setSource(QUrl());
-    update();
+    return m_playback->Picture();
 }
 
 bool TMediPlayer::Loaded() const
 {
-    if (!m_player || m_failed)
-        return false;
-    const auto status = m_player->mediaStatus();
-    return status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-           status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::EndOfMedia;
+    return m_playback->Loaded();
 }
 
 void TMediPlayer::Play()
 {
-    if (Loaded())
-        m_player->play();
+    m_playback->Play();
 }
 
 void TMediPlayer::Stop()
 {
-    if (Loaded())
-        m_player->pause();
+    m_playback->Pause();
 }
 
 int64_t TMediPlayer::Length() const
 {
-    return Loaded() ? std::max<int64_t>(0, m_player->duration()) : 0;
+    return m_playback->Length();
 }
 
 int64_t TMediPlayer::Position() const
 {
-    return Loaded() ? std::max<int64_t>(0, m_player->position()) : 0;
+    return m_playback->Position();
 }
 
 bool TMediPlayer::Playing() const
 {
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_playback->Playing();
 }
 
 void TMediPlayer::SetPosition(Extended ms)
 {
-    if (!Loaded())
-        return;
     const int64_t length = Length();
     int64_t target = 0;
     if (ms >= Extended(length))
         target = length;
     else if (ms > 0)
         target = RoundHalfEven(ms);
-    m_player->setPosition(target);
+    m_playback->Seek(target);
 }
 
 void TMediPlayer::HotkeyAction(int32_t action)
@@ -258,8 +208,8 @@ void TMediPlayer::Paint(TCanvas& canvas)
     const int f = FrameWidth();
     const QRect inside(f, f, width() - 2 * f, height() - 2 * f);
     // The video fills the frame: a resized element shows it at its new size.
-    if (!m_frame.isNull() && !m_failed)
-        canvas.Painter()->drawImage(inside, m_frame);
+    if (!Frame().isNull() && !m_playback->Failed())
+        canvas.Painter()->drawImage(inside, Frame());
     // Why the file is not played, in small letters inside the frame, in a colour that stands out
     // on the background.
     if (!m_notPlayed.isEmpty()) {
@@ -313,7 +263,7 @@ int TMediPlayer::EditProperties()
     if (result == 1) {
         // The medium is opened anew only for another file (or one that could not be played):
         // opening rewinds it and stops what plays.
-        if (file.TakeInto(FileName) || m_failed)
+        if (file.TakeInto(FileName) || m_playback->Failed())
             OpenMedia();
         if (withBackground)
             SetHintergrundFarbe(background);

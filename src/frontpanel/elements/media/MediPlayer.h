@@ -1,12 +1,11 @@
 #pragma once
-// The media player of the front panel: plays a sound or video file (Qt Multimedia). A video
-// shows inside the element's frame (its frames painted by the element, scaled to the frame);
-// the player has no buttons of its own. Its component plays,
-// stops and positions it in its step; hotkeys play, stop and reset it. The player is made when
-// a file is first opened; a file that cannot be played leaves the element silent, and the
-// element says in its frame and its tool tip which file and why (NotPlayed). The player reads
-// only the file the element opened and judged (platform/MediaSource.h), and shows a video only
-// when the backend can time its pictures (BackendVideo.h).
+// The media player of the front panel: plays a sound or video file, read, decoded and played in
+// the program's media process (platform/MediaPlayback.h); a video's pictures come back from
+// there and are painted inside the element's frame, scaled to it. The player has no buttons of
+// its own. Its component plays, stops and positions it in its step, reading the last known
+// position and length; hotkeys play, stop and reset it. A file that cannot be played leaves the
+// element silent, and the element says in its frame and its tool tip which file and why
+// (NotPlayed), also when the media process ended or stopped answering while playing it.
 
 #include "frontpanel/FP_Element.h"
 
@@ -15,10 +14,7 @@
 #include <functional>
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
-class QVideoSink;
-class TMediaSource;
+class TMediaPlayback;
 
 class TMediPlayer : public TFP_Element {
 public:
@@ -45,9 +41,8 @@ public:
     bool Playing() const;
     // Whether a medium is open and loaded.
     bool Loaded() const;
-    QMediaPlayer* Player() const { return m_player; }
     // The video frame shown; null without a video.
-    const QImage& Frame() const { return m_frame; }
+    const QImage& Frame() const;
     // Why the file is not played, or its pictures not shown, in the user's language; empty
     // while it plays as it is or no file is named.
     const QString& NotPlayed() const { return m_notPlayed; }
@@ -64,22 +59,13 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class TNotPlayed { CannotOpen, NoFormat, CannotRead, VideoUnread, PicturesUnread };
-    void MakePlayer();
-    // The text of why, naming the file, in the user's language.
-    QString Said(TNotPlayed why) const;
-    // Says why the file is not played and lets the medium go.
-    void Refuse(TNotPlayed why);
-    // The backend could not read the medium: says so, once.
-    void NotRead();
-    QMediaPlayer* m_player = nullptr;
-    QAudioOutput* m_audio = nullptr;
-    QVideoSink* m_sink = nullptr;
-    std::unique_ptr<TMediaSource> m_source;   // what the player reads; outlives its use there
-    QImage m_frame;
-    bool m_seekMiddle = false;   // the medium being opened goes to its middle once loaded
-    bool m_failed = false;       // the open medium cannot be played
+    // The box the pictures are shown in: the frame's inside.
+    QSize Box() const;
+    // Says why the medium is not played, or its pictures not shown (empty for neither).
+    void TellProblem();
+    std::unique_ptr<TMediaPlayback> m_playback;
     QString m_notPlayed;
 };

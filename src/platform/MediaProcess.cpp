@@ -1,0 +1,372 @@
+#include "platform/MediaProcess.h"
+
+#include "platform/Clock.h"
+#include "platform/CodeGate.h"
+#include "platform/FileIO.h"
+#include "platform/JudgedFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// What one read of the socket takes at most, so that a process that sends without pause does
+// not hold the window: bytes, and messages (each of which a medium judges).
+constexpr size_t kMostReadAtOnce = size_t(8) << 20;
+constexpr size_t kMostMessagesAtOnce = 1024;
+
+int64_t NowMs()
+{
+    IClock& clock = Clock();
+    return clock.PerformanceCounter() / (clock.PerformanceFrequency() / 1000);
+}
+
+TMediaProcess*& TheProcess()
+{
+    static TMediaProcess* process = nullptr;
+    return process;
+}
+
+void NonBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// The resident memory of a process, in bytes; 0 when it cannot be read.
+int64_t ResidentBytes(qint64 pid)
+{
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The program tests start in tvmedia's place; empty: tvmedia.
+QString& ProgramForTesting()
+{
+    static QString file;
+    return file;
+}
+
+} // namespace
+
+QString MediaProgramFile()
+{
+    if (!ProgramForTesting().isEmpty())
+        return ProgramForTesting();
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tvmedia");
+}
+
+void SetMediaProgramForTesting(const QString& file)
+{
+    ProgramForTesting() = file;
+}
+
+TMediaProcessBounds& MediaProcessBounds()
+{
+    static TMediaProcessBounds bounds;
+    return bounds;
+}
+
+TMediaProcess& TMediaProcess::Instance()
+{
+    // Made once and kept: it ends with the program (End), not with the static objects.
+    if (!TheProcess())
+        TheProcess() = new TMediaProcess;
+    return *TheProcess();
+}
+
+void TMediaProcess::EndRunning()
+{
+    if (TheProcess())
+        TheProcess()->End();
+}
+
+TMediaProcess::TMediaProcess() = default;
+
+TMediaProcess::~TMediaProcess()
+{
+    End();
+}
+
+qint64 TMediaProcess::Pid() const
+{
+    return m_child ? m_child->Pid() : 0;
+}
+
+uint32_t TMediaProcess::Add(TMediaProcessClient* client)
+{
+    const uint32_t medium = m_next++;
+    m_clients[medium] = client;
+    return medium;
+}
+
+void TMediaProcess::Remove(uint32_t medium)
+{
+    if (m_clients.erase(medium) == 0)
+        return;
+    m_deadlines.erase(medium);
+    if (m_child)
+        QueueMessage(media_wire::TWriter(uint8_t(media_wire::TToWorker::Close), medium).Done(), -1);
+}
+
+bool TMediaProcess::Send(uint32_t medium, const std::vector<uint8_t>& message, int descriptor)
+{
+    if (!m_child && !Start())
+        return false;
+    QueueMessage(message, descriptor >= 0 ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3) : -1);
+    (void)medium;
+    return true;
+}
+
+void TMediaProcess::Expect(uint32_t medium, int ms)
+{
+    if (ms > 0 && m_clients.count(medium))
+        m_deadlines[medium] = NowMs() + ms;
+    else
+        m_deadlines.erase(medium);
+}
+
+bool TMediaProcess::Start()
+{
+    const TJudgedFile program = TJudgedFile::Open(MediaProgramFile(), TJudgeRule::Installed);
+    int pair[2];
+    int faults[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        m_startError = SystemErrorText(errno);
+        return false;
+    }
+    if (::pipe2(faults, O_CLOEXEC) != 0) {
+        m_startError = SystemErrorText(errno);
+        ::close(pair[0]);
+        ::close(pair[1]);
+        return false;
+    }
+    QString error;
+    m_child = StartChildProgram(program, {}, &error, {pair[1], faults[1]});
+    ::close(pair[1]);
+    ::close(faults[1]);
+    if (!m_child) {
+        ::close(pair[0]);
+        ::close(faults[0]);
+        m_startError = error;
+        return false;
+    }
+    m_startError.clear();
+    m_socket = pair[0];
+    m_faults = faults[0];
+    NonBlocking(m_socket);
+    NonBlocking(m_faults);
+    m_readable = new QSocketNotifier(qintptr(m_socket), QSocketNotifier::Read, this);
+    connect(m_readable, &QSocketNotifier::activated, this, [this] { Read(); });
+    m_writable = new QSocketNotifier(qintptr(m_socket), QSocketNotifier::Write, this);
+    m_writable->setEnabled(false);
+    connect(m_writable, &QSocketNotifier::activated, this, [this] { Write(); });
+    m_watch = new QTimer(this);
+    connect(m_watch, &QTimer::timeout, this, [this] { Watch(); });
+    m_watch->start(MediaProcessBounds().watchEveryMs);
+    m_pingSent = m_pongAt = NowMs();
+    return true;
+}
+
+void TMediaProcess::QueueMessage(const std::vector<uint8_t>& message, int descriptor)
+{
+    m_out.push_back({message, 0, descriptor});
+    Write();
+}
+
+void TMediaProcess::Write()
+{
+    while (m_socket >= 0 && !m_out.empty()) {
+        TOutgoing& out = m_out.front();
+        iovec io{out.bytes.data() + out.sent, out.bytes.size() - out.sent};
+        msghdr message{};
+        message.msg_iov = &io;
+        message.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+        if (out.descriptor >= 0) {
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            cmsghdr* c = CMSG_FIRSTHDR(&message);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(c), &out.descriptor, sizeof(int));
+        }
+        const ssize_t n = ::sendmsg(m_socket, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            // Full: written when the socket takes more. Gone: the reading side learns it.
+            m_writable->setEnabled(errno == EAGAIN || errno == EWOULDBLOCK);
+            return;
+        }
+        if (out.descriptor >= 0) {
+            ::close(out.descriptor);
+            out.descriptor = -1;
+        }
+        out.sent += size_t(n);
+        if (out.sent == out.bytes.size())
+            m_out.erase(m_out.begin());
+    }
+    if (m_writable)
+        m_writable->setEnabled(false);
+}
+
+void TMediaProcess::Read()
+{
+    size_t bytes = 0;
+    size_t left = kMostMessagesAtOnce;
+    while (TakeMessages(left)) {
+        if (left == 0 || bytes >= kMostReadAtOnce) {
+            // Its share for now taken: the rest comes after what else the window has to do.
+            QTimer::singleShot(0, this, [this] { Read(); });
+            return;
+        }
+        uint8_t chunk[65536];
+        const ssize_t n = ::recv(m_socket, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0)
+            return Lose(TMediaLoss::Ended, {});
+        bytes += size_t(n);
+        m_in.insert(m_in.end(), chunk, chunk + n);
+    }
+}
+
+bool TMediaProcess::TakeMessages(size_t& left)
+{
+    size_t at = 0;
+    while (m_socket >= 0 && left > 0 && m_in.size() - at >= media_wire::kHeaderSize) {
+        media_wire::THead head;
+        if (!media_wire::ReadHead(m_in.data() + at, media_wire::kMostToProgram, &head)) {
+            Lose(TMediaLoss::BadAnswer, {});
+            return false;
+        }
+        if (m_in.size() - at < 4 + size_t(head.length))
+            break;
+        media_wire::TReader content(m_in.data() + at + media_wire::kHeaderSize,
+                                    head.length + 4 - media_wire::kHeaderSize);
+        at += 4 + head.length;
+        --left;
+        const auto kind = media_wire::TToProgram(head.kind);
+        if (kind == media_wire::TToProgram::Pong) {
+            if (head.medium == m_ping)
+                m_pongAt = NowMs();
+            continue;
+        }
+        const auto client = m_clients.find(head.medium);
+        if (client == m_clients.end())
+            continue;   // a medium closed meanwhile
+        if (!client->second->MediaMessage(kind, content)) {
+            Lose(TMediaLoss::BadAnswer, {head.medium});
+            return false;
+        }
+    }
+    if (m_socket < 0)
+        return false;
+    m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(at));
+    return true;
+}
+
+void TMediaProcess::Watch()
+{
+    if (!m_child)
+        return;
+    const TMediaProcessBounds& bounds = MediaProcessBounds();
+    const int64_t now = NowMs();
+    std::vector<uint32_t> waiting;
+    for (const auto& [medium, deadline] : m_deadlines)
+        waiting.push_back(medium);
+    if (m_pongAt < m_pingSent && now - m_pingSent > bounds.answerMs)
+        return Lose(TMediaLoss::Hung, waiting);
+    std::vector<uint32_t> late;
+    for (const auto& [medium, deadline] : m_deadlines)
+        if (now > deadline)
+            late.push_back(medium);
+    if (!late.empty())
+        return Lose(TMediaLoss::Hung, late);
+    if (ResidentBytes(m_child->Pid()) > bounds.memoryBytes)
+        return Lose(TMediaLoss::Memory, waiting);
+    if (now - m_pingSent >= bounds.pingEveryMs && m_pongAt >= m_pingSent) {
+        m_pingSent = now;
+        QueueMessage(media_wire::TWriter(uint8_t(media_wire::TToWorker::Ping), ++m_ping).Done(), -1);
+    }
+}
+
+void TMediaProcess::Lose(TMediaLoss why, const std::vector<uint32_t>& atFault)
+{
+    std::vector<uint32_t> named = atFault;
+    if (m_child)
+        m_child->End(0);
+    // A fault of the process names the medium it came from.
+    if (m_faults >= 0) {
+        uint32_t record[2];
+        while (::read(m_faults, record, sizeof record) == ssize_t(sizeof record))
+            if (record[0] != 0 && std::find(named.begin(), named.end(), record[0]) == named.end())
+                named.push_back(record[0]);
+    }
+    // A loss no medium is named for is told to every medium waiting for the process (and those
+    // are not opened anew in the next one, which could be lost the same way again).
+    if (named.empty())
+        for (const auto& [medium, deadline] : m_deadlines)
+            named.push_back(medium);
+    delete m_readable;
+    delete m_writable;
+    delete m_watch;
+    m_readable = m_writable = nullptr;
+    m_watch = nullptr;
+    if (m_socket >= 0)
+        ::close(m_socket);
+    if (m_faults >= 0)
+        ::close(m_faults);
+    m_socket = m_faults = -1;
+    m_child.reset();
+    m_in.clear();
+    for (TOutgoing& out : m_out)
+        if (out.descriptor >= 0)
+            ::close(out.descriptor);
+    m_out.clear();
+    m_deadlines.clear();
+    // Each medium learns of it; one that opens anew meanwhile starts the next process.
+    const auto clients = m_clients;
+    for (const auto& [medium, client] : clients)
+        if (m_clients.count(medium))
+            client->MediaLost(std::find(named.begin(), named.end(), medium) != named.end() ? why : TMediaLoss::Again);
+}
+
+void TMediaProcess::End()
+{
+    if (!m_child)
+        return;
+    // Nothing of it needs to be kept: it is ended at once, also one stopped or that does not
+    // read its socket (the program's end does not wait for it).
+    delete m_readable;
+    delete m_writable;
+    delete m_watch;
+    m_readable = m_writable = nullptr;
+    m_watch = nullptr;
+    ::close(m_socket);
+    ::close(m_faults);
+    m_socket = m_faults = -1;
+    m_child->End(0);
+    m_child.reset();
+    for (TOutgoing& out : m_out)
+        if (out.descriptor >= 0)
+            ::close(out.descriptor);
+    m_out.clear();
+    m_in.clear();
+}
