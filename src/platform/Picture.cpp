@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -302,7 +303,11 @@ void DecodeEach(TPictureReading& device, TPictureUse use, const std::function<bo
     for (int n = 0; n < kMaxIconPictures; ++n) {
         QString fault;
         QImage picture;
-        const QSize size = reader->size();
+        QSize size = reader->size();
+        if (format == TPictureFormat::Bmp && size.height() < 0 && size.height() != INT_MIN) {
+            // A BMP of rows from the top down says its height negative.
+            size.setHeight(-size.height());
+        }
         if (size.isValid() && !WithinAllocationLimit(size, 32, &fault)) {
             if (n == 0)
                 *why = fault;

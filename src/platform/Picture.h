@@ -13,12 +13,12 @@
 // name it could open. GIF, JPEG and ICO are read by Qt's plugins from Qt's own plugin folder
 // (platform/CodeGate.h, KeepQtPluginsInQtsFolder); without its plugin a format is not read.
 //
-// A picture holds only what its bytes give: a BMP is decoded into a cleared picture (Qt's reader
-// leaves what a file cut short or a run-length code that ends early does not reach as the
-// memory was, and calls that success), a GIF's first picture with a colour table of its own is
-// put on its screen here (Qt's reader fills the screen around it with a colour of that table
-// before reading the table), the others' readers give every pixel or fail. Bytes and
-// a file of the same bytes give the same picture. What decoding takes is bounded before it
+// A picture holds only what its bytes give: a BMP is decoded into a cleared picture, also one
+// whose rows run from the top down (Qt's reader leaves what a file cut short or a run-length code
+// that ends early does not reach as the memory was, and calls that success), a GIF's first
+// picture with a colour table of its own is put on its screen here (Qt's reader fills the screen
+// around it with a colour of that table before reading the table), the others' readers give
+// every pixel or fail. Bytes and a file of the same bytes give the same picture. What decoding takes is bounded before it
 // starts (platform/PictureWork.h): a JPEG of many scans or a GIF whose codes make far more pixels
 // than it has is not decoded, and no picture larger than Qt's allocation limit.
 //

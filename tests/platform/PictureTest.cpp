@@ -392,6 +392,88 @@ TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
     }
 }
 
+// A BMP whose rows run from the top down says its height negative (Windows writes them for
+// device-independent sections, and many tools do). It shows as Qt's reader decodes it, of every
+// depth, from its bytes and from its file, decoded into cleared memory: one cut short shows only
+// its colours and black. The fuzz seed of one shows too.
+TEST_F(PictureTest, ABmpOfRowsFromTheTopDownShowsAsQtsReaderDecodesIt)
+{
+    const QSize size(5, 3);
+    // Pixel (x, y) of colour number x + 2y of a table of 2 to 256 colours, or of its own colour.
+    const auto topDown = [&size](int bits, int rows) {
+        QByteArray table;
+        if (bits <= 8)
+            for (int k = 0; k < 1 << bits; ++k)
+                table += QByteArray(1, char(30 + k)) + char(200 - k) + char(90) + '\0';
+        QByteArray pixels;
+        for (int y = 0; y < rows; ++y) {
+            QByteArray row;
+            uint32_t held = 0;
+            int used = 0;
+            for (int x = 0; x < size.width(); ++x) {
+                const int index = (x + 2 * y) % (bits == 1 ? 2 : 7);
+                if (bits <= 8) {
+                    held = held << bits | uint32_t(index);
+                    used += bits;
+                    if (used == 8) {
+                        row += char(held);
+                        held = 0;
+                        used = 0;
+                    }
+                } else if (bits == 16) {
+                    const int word = index << 10 | (31 - index) << 5 | 7;
+                    row += char(word & 0xFF);
+                    row += char(word >> 8);
+                } else {
+                    row += QByteArray(1, char(40 * index)) + char(250 - 30 * index) + char(60);
+                    if (bits == 32)
+                        row += '\0';
+                }
+            }
+            if (used > 0)
+                row += char(held << (8 - used));
+            pixels += row + QByteArray((4 - row.size() % 4) % 4, '\0');
+        }
+        return BmpBytes({size.width(), -size.height()}, bits, 0, quint32(14 + 40 + table.size()), table + pixels);
+    };
+    for (const int bits : {1, 4, 8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        for (const int rows : {size.height(), 1}) {
+            const QByteArray bytes = topDown(bits, rows);
+            LeaveMarkersInFreedMemory();
+            const QImage fromBytes = DecodePicture(bytes);
+            LeaveMarkersInFreedMemory();
+            const QImage fromFile = ReadPictureFile(Write("picture.bmp", bytes));
+            ASSERT_FALSE(fromBytes.isNull());
+            EXPECT_EQ(fromBytes, fromFile);
+            EXPECT_EQ(fromBytes.size(), size);
+            EXPECT_FALSE(HoldsMarker(fromBytes));
+            if (rows == size.height()) {
+                QBuffer buffer;
+                buffer.setData(bytes);
+                buffer.open(QIODevice::ReadOnly);
+                EXPECT_EQ(fromBytes, QImageReader(&buffer, "bmp").read());
+            } else {
+                // The rows it lacks are the table's first colour, or black.
+                const QImage seen = fromBytes.convertToFormat(QImage::Format_RGB32);
+                const QRgb cleared = bits <= 8 ? qRgb(90, 200, 30) : qRgb(0, 0, 0);
+                for (int x = 0; x < size.width(); ++x)
+                    EXPECT_EQ(seen.pixel(x, size.height() - 1), cleared) << x;
+            }
+        }
+    }
+    QFile seed(QStringLiteral(TAVRINOL_PICTURE_SEEDS "/bmp-32-topdown.bmp"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = seed.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QImage own = QImageReader(&buffer, "bmp").read();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(DecodePicture(bytes), own);
+    EXPECT_EQ(ReadPictureFile(seed.fileName()), own);
+}
+
 // A picture that is not shown says why, in the current language.
 TEST_F(PictureTest, APictureThatIsNotShownSaysWhy)
 {
