@@ -20,6 +20,9 @@
 
 #include <unistd.h>
 
+// The photograph the work of a picture is measured by is as large as a picture file may be.
+static_assert(kPhotoCodedBytes == kMaxPictureFileBytes);
+
 namespace {
 
 // Qt's name of the reader of a format.
@@ -202,17 +205,51 @@ qint64 MostPixelsAllocated()
 bool WorkBounded(QIODevice& device, TPictureFormat format, int pictures, QString* why, TGifFirstPicture* first)
 {
     bool bounded = true;
-    if (format == TPictureFormat::Jpeg && JpegScans(device) > kMaxJpegScans) {
-        *why = Lang3Q("das JPEG-Bild besteht aus mehr als %1 Scans (ein Foto hat etwa 10)",
-                      "the JPEG picture is made of more than %1 scans (a photo has about 10)",
-                      "l'image JPEG comporte plus de %1 passes (une photo en a environ 10)")
-                   .arg(kMaxJpegScans);
-        bounded = false;
-    } else if (format == TPictureFormat::Gif && !GifWorkBounded(device, pictures, MostPixelsAllocated(), first)) {
-        *why = Lang3Q("die Codes des GIF-Bildes ergeben weit mehr Bildpunkte, als es hat",
-                      "the codes of the GIF picture make far more pixels than it has",
-                      "les codes de l'image GIF donnent bien plus de pixels qu'elle n'en a");
-        bounded = false;
+    if (format == TPictureFormat::Jpeg) {
+        const TJpegWork work = JpegWork(device);
+        if (work.scans > kMaxJpegScans) {
+            *why = Lang3Q("das JPEG-Bild besteht aus mehr als %1 Scans (ein Foto hat etwa 10)",
+                          "the JPEG picture is made of more than %1 scans (a photo has about 10)",
+                          "l'image JPEG comporte plus de %1 passes (une photo en a environ 10)")
+                       .arg(kMaxJpegScans);
+            bounded = false;
+        } else if (work.steps > kMaxPictureWorkSteps) {
+            *why = Lang3Q("das JPEG-Bild zu entschlüsseln wäre weit mehr Arbeit als ein Foto (%1 Scans über %2 x %3 "
+                          "Bildpunkte in %4 Komponenten, %5)",
+                          "decoding the JPEG picture would take far more work than a photo (%1 scans over %2 x %3 "
+                          "pixels in %4 components, %5)",
+                          "décoder l'image JPEG demanderait bien plus de travail qu'une photo (%1 passes sur %2 x %3 "
+                          "pixels en %4 composantes, %5)")
+                       .arg(work.scans)
+                       .arg(work.size.width())
+                       .arg(work.size.height())
+                       .arg(work.components)
+                       .arg(work.arithmetic ? Lang3Q("arithmetisch codiert", "arithmetic coding", "codage arithmétique")
+                                            : Lang3Q("Huffman-codiert", "Huffman coding", "codage de Huffman"));
+            bounded = false;
+        }
+    } else if (format == TPictureFormat::Gif) {
+        if (!GifWorkBounded(device, pictures, MostPixelsAllocated(), first)) {
+            *why = Lang3Q("die Codes des GIF-Bildes ergeben weit mehr Bildpunkte, als es hat",
+                          "the codes of the GIF picture make far more pixels than it has",
+                          "les codes de l'image GIF donnent bien plus de pixels qu'elle n'en a");
+            bounded = false;
+        } else if (first && first->placeAt >= 0) {
+            // The screen Qt's reader allocates and fills before the codes make a pixel.
+            const QSize screen = first->screen;
+            const qint64 pixels = qint64(screen.width()) * screen.height();
+            if (!WithinAllocationLimit(screen, 32, why)) {
+                bounded = false;
+            } else if (pixels > kGifUnmadeScreenPixels && 2 * first->madePixels < pixels) {
+                *why = Lang3Q("die Codes des GIF-Bildes füllen nicht die Hälfte seines Bildschirms von %1 x %2 "
+                              "Bildpunkten",
+                              "the codes of the GIF picture fill less than half of its screen of %1 x %2 pixels",
+                              "les codes de l'image GIF remplissent moins de la moitié de son écran de %1 x %2 pixels")
+                           .arg(screen.width())
+                           .arg(screen.height());
+                bounded = false;
+            }
+        }
     }
     device.seek(0);
     return bounded;
@@ -232,15 +269,9 @@ QImage GifPictureOnItsScreen(QByteArray bytes, qint64 placeAt, QString* why)
     };
     const int left = word(placeAt), top = word(placeAt + 2);
     const int width = word(placeAt + 4), height = word(placeAt + 6);
-    // The screen as Qt's reader takes it: none that is ten times wider (higher) than the
-    // picture and more than 163 840 pixels, none of no size, then the picture's extent.
-    int screenWidth = word(6), screenHeight = word(8);
-    if (screenWidth / 10 > std::max(width, 16384))
-        screenWidth = 0;
-    if (screenHeight / 10 > std::max(height, 16384))
-        screenHeight = 0;
-    const QSize screen(screenWidth > 0 ? screenWidth : left + width, screenHeight > 0 ? screenHeight : top + height);
-    if (!WithinAllocationLimit(screen, 32, why) || !WithinAllocationLimit(QSize(width, height), 32, why))
+    // The screen as Qt's reader takes it (its size within the allocation limit is known).
+    const QSize screen = GifScreenAsDecoded({word(6), word(8)}, left, top, width, height);
+    if (!WithinAllocationLimit(QSize(width, height), 32, why))
         return {};
     setWord(6, width);
     setWord(8, height);

@@ -18,9 +18,11 @@
 // that ends early does not reach as the memory was, and calls that success), a GIF's first
 // picture with a colour table of its own is put on its screen here (Qt's reader fills the screen
 // around it with a colour of that table before reading the table), the others' readers give
-// every pixel or fail. Bytes and a file of the same bytes give the same picture. What decoding takes is bounded before it
-// starts (platform/PictureWork.h): a JPEG of many scans or a GIF whose codes make far more pixels
-// than it has is not decoded, and no picture larger than Qt's allocation limit.
+// every pixel or fail. Bytes and a file of the same bytes give the same picture. What decoding takes is counted before it
+// starts (platform/PictureWork.h), and a picture that would take more than a photograph is not
+// decoded: a JPEG of many scans or of too much work, a GIF whose codes make far more pixels than
+// it has or fill little of the screen Qt's reader makes for it, and no picture larger than Qt's
+// allocation limit.
 //
 // What is not shown says why, in the current language, where the caller asks (`why`).
 

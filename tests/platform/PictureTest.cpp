@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,6 +66,45 @@ QByteArray UnwrittenBytes()
     const bool filled = bytes == QByteArray(8, bytes[0]) && bytes[0] != '\0';
     return filled ? bytes : QByteArray(kMarker, 8);
 }
+
+// The bytes, and after their first scan's header as many zeros as said, made as they are read:
+// a JPEG as large as a picture file may be, without the memory of one.
+class TJpegWithZeros : public QIODevice {
+public:
+    TJpegWithZeros(const QByteArray& jpeg, qint64 zeros)
+        : m_jpeg(jpeg)
+        , m_zeros(zeros)
+    {
+        const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+        m_at = scan + 2 + (uint8_t(jpeg[scan + 2]) << 8 | uint8_t(jpeg[scan + 3]));
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return m_jpeg.size() + m_zeros; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        qint64 at = pos(), done = 0;
+        while (done < most && at < size()) {
+            // The headers, the zeros, the rest: as much of one as is asked for.
+            const qint64 end = at < m_at ? m_at : at < m_at + m_zeros ? m_at + m_zeros : size();
+            const qint64 n = std::min(most - done, end - at);
+            if (at >= m_at && at < m_at + m_zeros)
+                std::memset(data + done, 0, size_t(n));
+            else
+                std::memcpy(data + done, m_jpeg.constData() + (at < m_at ? at : at - m_zeros), size_t(n));
+            done += n;
+            at += n;
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_jpeg;
+    qint64 m_zeros;
+    qint64 m_at = 0;
+};
 
 bool HoldsMarker(const QImage& picture)
 {
@@ -351,7 +391,7 @@ TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
     QBuffer buffer;
     buffer.setData(progressive);
     buffer.open(QIODevice::ReadOnly);
-    const int ownScans = JpegScans(buffer);
+    const int ownScans = JpegWork(buffer).scans;
     ASSERT_GT(ownScans, 1);
     const struct {
         const char* what;
@@ -378,6 +418,14 @@ TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
         {"a GIF on a small screen whose picture is said to be of 65 535 x 65 535 pixels, whose codes make more "
          "than twice the pixels of the largest picture Qt's readers allocate",
          GifSaidOfSize(GifOfLongCodes(size, beyondAllocation), {65535, 65535}), 0, false},
+        // Qt's reader allocates, clears and fills its screen before a code is read.
+        {"a GIF of 40 bytes whose screen is 3000 x 0, one interlaced picture 2052 rows down: a screen of 3000 x "
+         "10 260 pixels for 20 pixels of codes",
+         GifOfFewCodes({3000, 0}, {0, 2052, 3000, 8208}, true, 20), 0, false},
+        {"... its picture of no codes", GifOfFewCodes({3000, 0}, {0, 2052, 3000, 8208}, true, 0), 0, false},
+        {"... said of 3000 x 10 260 pixels", GifOfFewCodes({3000, 10260}, {0, 0, 3000, 10260}, false, 20), 0, false},
+        {"... a screen of 2048 x 2048 pixels, which any GIF may leave empty",
+         GifOfFewCodes({2048, 2048}, {0, 2048 - 16, 2048, 16}, true, 20), 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,11 +433,86 @@ TEST_F(PictureTest, ADecodersWorkIsCountedBeforeItStarts)
             QBuffer counted;
             counted.setData(c.bytes);
             counted.open(QIODevice::ReadOnly);
-            EXPECT_EQ(JpegScans(counted), c.scans);
+            EXPECT_EQ(JpegWork(counted).scans, c.scans);
         }
         EXPECT_EQ(!DecodePicture(c.bytes).isNull(), c.shown);
         EXPECT_EQ(!ReadPictureFile(Write("picture.bmp", c.bytes)).isNull(), c.shown);
     }
+}
+
+// A JPEG's decoder works through the blocks of each scan however few bytes the scan holds, an
+// arithmetic-coded one far longer than a Huffman-coded one: 100 empty arithmetic-coded scans of
+// 5790 x 5790 pixels in 4 components (1.7 kB) held the window for 25 s, Huffman-coded 7.9 s, one
+// arithmetic-coded sequential scan 2.2 s. What the scans cost is counted from their headers, and
+// a JPEG that would cost more than a photograph is refused before its decoder sees it.
+TEST_F(PictureTest, AJpegsWorkIsCountedByItsScansBlocksAndCoding)
+{
+    // The blocks each scan covers: a 4:2:0 frame of 100 x 60 pixels has 7 x 4 MCUs of six blocks,
+    // its Y 13 x 8 blocks of its own and each chroma component 7 x 4; every pixel is put out in
+    // each of the three.
+    const QList<TJpegScan> three{{{1, 2, 3}, 0, 0}, {{1}, 1, 63}, {{2}, 1, 5}};
+    const qint64 putOut = 100 * 60 * 3 * kJpegSampleSteps;
+    const QByteArray arithmetic = JpegOfScans({100, 60}, {0x22, 0x11, 0x11}, true, true, three);
+    const QByteArray huffman = JpegOfScans({100, 60}, {0x22, 0x11, 0x11}, false, true, three);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 steps;
+    } counted[] = {
+        {"arithmetic-coded: a DC scan's block, and each coefficient of an AC scan's band", arithmetic,
+         168 * kJpegArithmeticDcBlockSteps + 104 * (kJpegArithmeticBlockSteps + 63 * kJpegArithmeticCoefficientSteps) +
+             28 * (kJpegArithmeticBlockSteps + 5 * kJpegArithmeticCoefficientSteps) + putOut},
+        {"Huffman-coded: each block alike, and its coded bytes", huffman,
+         (168 + 104 + 28) * kJpegHuffmanBlockSteps + huffman.size() * kJpegHuffmanByteSteps + putOut},
+    };
+    for (const auto& c : counted) {
+        SCOPED_TRACE(c.what);
+        QBuffer device;
+        device.setData(c.bytes);
+        device.open(QIODevice::ReadOnly);
+        EXPECT_EQ(JpegWork(device).steps, c.steps);
+        EXPECT_FALSE(DecodePicture(c.bytes).isNull());
+    }
+
+    // As large as Qt's readers allocate, as a photograph is taken, and as the attacks were made.
+    const QSize limit(5792, 5792), attacked(5790, 5790);
+    const QList<int> four{0x11, 0x11, 0x11, 0x11};
+    QList<TJpegScan> dcScans(100, TJpegScan{{1, 2, 3, 4}, 0, 0}), acScans{{{1, 2, 3, 4}, 0, 0}};
+    for (int k = 0; k < 99; ++k)
+        acScans.append({{1 + k % 4}, 1, 63});
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool photo;  // within what a photograph takes
+        qint64 coded = 0;  // its coded bytes
+    } cases[] = {
+        {"a progressive photo in 4 components, its file as large as a picture's may be",
+         JpegOfScans(limit, four, false, true, PhotoScans(4)), true, kMaxPictureFileBytes - 4096},
+        {"a progressive photo of 4:4:4", JpegOfScans(limit, {0x11, 0x11, 0x11}, false, true, PhotoScans(3)), true},
+        {"a sequential photo of 4:2:0", JpegOfScans(limit, {0x22, 0x11, 0x11}, false, false, {{{1, 2, 3}}}), true},
+        {"100 empty arithmetic-coded DC scans in 4 components", JpegOfScans(attacked, four, true, true, dcScans), false},
+        {"... Huffman-coded", JpegOfScans(attacked, four, false, true, dcScans), false},
+        {"a DC scan and 99 AC scans, Huffman-coded", JpegOfScans(attacked, four, false, true, acScans), false},
+        {"one arithmetic-coded sequential scan in 4 components", JpegOfScans(attacked, four, true, false, {{{1, 2, 3, 4}}}),
+         false},
+    };
+    Ctx().CurrentLanguage = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TJpegWithZeros device(c.bytes, c.coded);
+        EXPECT_EQ(JpegWork(device).steps <= kMaxPictureWorkSteps, c.photo);
+        if (c.photo)
+            continue;  // not decoded here: a photograph's work
+        for (const bool fromFile : {false, true}) {
+            QString why;
+            const QImage picture = fromFile ? ReadPictureFile(Write("photo.jpg", c.bytes), TPictureUse::Shown, &why)
+                                            : DecodePicture(c.bytes, TPictureUse::Shown, &why);
+            EXPECT_TRUE(picture.isNull());
+            EXPECT_TRUE(why.startsWith(QStringLiteral("decoding the JPEG picture would take far more work than a photo ")))
+                << why.toStdString();
+        }
+    }
+    Ctx().CurrentLanguage = 0;
 }
 
 // A BMP whose rows run from the top down says its height negative (Windows writes them for
@@ -506,6 +629,12 @@ TEST_F(PictureTest, APictureThatIsNotShownSaysWhy)
          QStringLiteral("the JPEG picture is made of more than 100 scans (a photo has about 10)")},
         {"a GIF of long codes", QStringLiteral("g.bmp"), GifOfLongCodes({8, 8}, 0), TPictureUse::Shown,
          QStringLiteral("the codes of the GIF picture make far more pixels than it has")},
+        {"a GIF whose codes leave its screen empty", QStringLiteral("g.bmp"),
+         GifOfFewCodes({3000, 0}, {0, 2052, 3000, 8208}, true, 20), TPictureUse::Shown,
+         QStringLiteral("the codes of the GIF picture fill less than half of its screen of 3000 x 10260 pixels")},
+        {"a GIF of one column on a wide screen, which Qt's reader makes larger than it tells", QStringLiteral("g.bmp"),
+         GifOfFewCodes({20000, 0}, {0, 2000, 1, 8000}, false, 20), TPictureUse::Shown,
+         QStringLiteral("the picture is too large (20000 x 10000 pixels)")},
         {"a missing file", QStringLiteral("missing.bmp"), {}, TPictureUse::Shown, QStringLiteral("the file does not exist")},
         {"a pipe", QStringLiteral("pipe.bmp"), {}, TPictureUse::Icon, QStringLiteral("it is not a regular file")},
         {"a folder", QString(), {}, TPictureUse::Shown, QStringLiteral("it is not a regular file")},
