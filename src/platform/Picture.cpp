@@ -331,11 +331,27 @@ void DecodeEach(TPictureReading& device, TPictureUse use, const std::function<bo
         return reader;
     };
     std::unique_ptr<QImageReader> reader = readerOf();
+    const QList<QSize> iconSizes =
+        format == TPictureFormat::Ico ? IconPictureSizes(device, kMaxIconPictures) : QList<QSize>();
     for (int n = 0; n < kMaxIconPictures; ++n) {
         QString fault;
         QImage picture;
         QSize size = reader->size();
-        if (format == TPictureFormat::Bmp && size.height() < 0 && size.height() != INT_MIN) {
+        if (format == TPictureFormat::Ico) {
+            // The directory says no picture is larger than 256 a side, but a PNG inside may be
+            // any size, and is decoded at its own: such a picture is not decoded.
+            size = n < iconSizes.size() ? iconSizes[n] : QSize();
+            if (size.width() > kMaxIconSide || size.height() > kMaxIconSide) {
+                if (n == 0)
+                    *why = Lang3Q("das Bild der Symboldatei ist größer, als ein Symbol sein kann (%1 x %2 Bildpunkte)",
+                                  "the icon file's picture is larger than an icon can be (%1 x %2 pixels)",
+                                  "l'image du fichier d'icône est plus grande qu'une icône ne peut l'être (%1 x %2 "
+                                  "pixels)")
+                               .arg(size.width())
+                               .arg(size.height());
+                return;
+            }
+        } else if (format == TPictureFormat::Bmp && size.height() < 0 && size.height() != INT_MIN) {
             // A BMP of rows from the top down says its height negative.
             size.setHeight(-size.height());
         }
@@ -462,7 +478,7 @@ QIcon ReadIconFile(const QString& name, QString* why)
     QString fault;
     QIcon icon;
     DecodeFile(name, TPictureUse::Icon, [&icon](QImage& picture) {
-        // Else sixteen entries naming one small PNG of great size each had it decoded again.
+        // A GIF's later pictures are its screen again each: none after one larger than an icon.
         const bool last = picture.width() > kMaxIconSide || picture.height() > kMaxIconSide;
         // Handed over, so that the pixmap takes the picture's memory instead of a copy of it.
         icon.addPixmap(QPixmap::fromImage(std::move(picture)));

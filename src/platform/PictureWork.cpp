@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QScopeGuard>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -404,4 +407,39 @@ bool GifWorkBounded(QIODevice& device, int frames, qint64 mostPixels, TGifFirstP
         }
     }
     return true;
+}
+
+QList<QSize> IconPictureSizes(QIODevice& device, int most)
+{
+    QList<QSize> sizes;
+    const qint64 stood = device.pos();
+    const auto back = qScopeGuard([&device, stood] { device.seek(stood); });
+    // Read into buffers of their own: no memory taken for them.
+    const auto read = [&device](qint64 at, char* to, qint64 n) {
+        return device.seek(at) && device.read(to, n) == n;
+    };
+    char head[6];
+    if (!read(0, head, sizeof head))
+        return sizes;
+    const int count = std::min<int>(qFromLittleEndian<quint16>(head + 4), most);
+    QVarLengthArray<char, 16 * 16> entries(16 * std::max(count, 0));
+    if (count <= 0 || !read(6, entries.data(), entries.size()))
+        return sizes;
+    for (int k = 0; k < count; ++k) {
+        const char* const entry = entries.data() + 16 * k;
+        std::array<char, 24> picture;
+        if (!read(qFromLittleEndian<quint32>(entry + 12), picture.data(), 24)) {
+            sizes << QSize();
+        } else if (std::memcmp(picture.data(), "\x89PNG\r\n\x1A\n", 8) == 0) {
+            const auto side = [&picture](int at) {
+                return int(std::min<quint32>(qFromBigEndian<quint32>(picture.data() + at), INT_MAX));
+            };
+            sizes << QSize(side(16), side(20));
+        } else {
+            const int width = uint8_t(entry[0]), height = uint8_t(entry[1]);
+            sizes << QSize(width ? width : qFromLittleEndian<qint32>(picture.data() + 4),
+                           height ? height : int(qFromLittleEndian<quint32>(picture.data() + 8) / 2));
+        }
+    }
+    return sizes;
 }

@@ -5,9 +5,10 @@
 // kB, held the window for 25 s), an arithmetic-coded scan costs several times a Huffman-coded one,
 // a GIF's LZW codes may each stand for up to 4096 pixels, far more than the picture has (a GIF of
 // 16 x 16 pixels and 1.5 MB took 80 s), and Qt's GIF reader fills a screen the picture says
-// nothing of. The counts read the device from where it stands to its end or to what they need;
-// the caller seeks back.
+// nothing of; an icon file's picture may be a PNG of any size. The counts read the device from
+// where it stands to its end or to what they need; the caller seeks back.
 
+#include <QList>
 #include <QSize>
 #include <QtGlobal>
 
@@ -77,3 +78,10 @@ QSize GifScreenAsDecoded(QSize said, int left, int top, int width, int height);
 // the first picture's codes (a GIF's first picture fills its screen; one cut short or placed on a
 // screen it leaves empty does not).
 constexpr qint64 kGifUnmadeScreenPixels = 4 * 1024 * 1024;
+
+// --- Icon files --------------------------------------------------------------------------------
+
+// The sizes of the icon file's first `most` pictures, as its decoder takes them: a PNG's own, a
+// BMP's by the directory and, where the directory says 0 (256), by its header; invalid where the
+// file does not say it. The device is read from its start and put back where it stood.
+QList<QSize> IconPictureSizes(QIODevice& device, int most);

@@ -186,24 +186,41 @@ TEST_F(PictureTest, AnIconFileIsDecodedNoFurtherThanItsFirstPictures)
 
 // An icon's directory says no picture is larger than 256 a side, but a PNG inside may be any
 // size: a file of 100 kB whose sixteen entries named one PNG of 5000 by 5000 had it decoded
-// sixteen times, 1.5 GB and 85 s. A picture larger than an icon can be is the icon's last.
-TEST_F(PictureTest, APictureLargerThanAnIconCanBeIsTheIconsLast)
+// sixteen times, 1.5 GB and 85 s, and one PNG of 5790 x 5790 took 3 s as the panel's icon. A
+// picture larger than an icon can be is not decoded: the icon ends before it.
+TEST_F(PictureTest, APictureLargerThanAnIconCanBeIsNotDecoded)
 {
-    for (const int side : {kMaxIconSide, kMaxIconSide + 1}) {
-        SCOPED_TRACE(side);
-        const QList<QSize> sizes{{16, 16}, {side, side}, {32, 32}};
-        QByteArray icon("\0\0\1\0\3\0", 6), pictures;
-        for (const QSize& size : sizes) {
-            const QByteArray png = PictureBytes("png", {size}, kColour);
+    const auto iconOf = [](const QList<QByteArray>& pngs) {
+        QByteArray icon("\0\0\1\0", 4), pictures;
+        icon += char(pngs.size());
+        icon += '\0';
+        for (const QByteArray& png : pngs) {
             icon += QByteArray("\0\0\0\0\1\0\x20\0", 8);  // 256 a side, 32 bits
-            for (const qsizetype value : {png.size(), 6 + 16 * sizes.size() + pictures.size()})
+            for (const qsizetype value : {png.size(), 6 + 16 * pngs.size() + pictures.size()})
                 for (int shift = 0; shift < 32; shift += 8)
                     icon += char(value >> shift);
             pictures += png;
         }
-        const QIcon read = ReadIconFile(Write("ICON.ICO", icon + pictures));
-        EXPECT_EQ(read.availableSizes(), side > kMaxIconSide ? sizes.first(2) : sizes);
+        return icon + pictures;
+    };
+    const auto png = [](QSize size) { return PictureBytes("png", {size}, kColour); };
+    for (const int side : {kMaxIconSide, kMaxIconSide + 1}) {
+        SCOPED_TRACE(side);
+        const QList<QSize> sizes{{16, 16}, {side, side}, {32, 32}};
+        const QIcon read = ReadIconFile(Write("ICON.ICO", iconOf({png(sizes[0]), png(sizes[1]), png(sizes[2])})));
+        EXPECT_EQ(read.availableSizes(), side > kMaxIconSide ? sizes.first(1) : sizes);
     }
+    // A PNG whose header alone says 5790 x 5790 pixels: refused before its decoder sees it.
+    QByteArray large = png({1, 1});
+    for (const int at : {16, 20}) {
+        large[at + 2] = char(5790 >> 8);
+        large[at + 3] = char(5790 & 0xFF);
+    }
+    QString why;
+    Ctx().CurrentLanguage = 1;
+    EXPECT_TRUE(ReadIconFile(Write("ICON.ICO", iconOf({large, png({16, 16})})), &why).isNull());
+    EXPECT_EQ(why.toStdString(), "the icon file's picture is larger than an icon can be (5790 x 5790 pixels)");
+    Ctx().CurrentLanguage = 0;
 }
 
 // An SVG under a picture's or an icon's name opens none of the files it names: not a pipe
