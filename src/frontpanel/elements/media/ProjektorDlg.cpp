@@ -7,7 +7,7 @@
 #include "ui/Formats.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
-#include "frontpanel/elements/PictureNotShown.h"
+#include "frontpanel/elements/NotShown.h"
 #include "platform/Picture.h"
 #include "widgets/PlainText.h"
 
