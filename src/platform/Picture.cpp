@@ -495,3 +495,9 @@ QString PictureNotShownText(const QString& name, const QString& why)
                   "L'image \"%1\" n'est pas affichée : %2.")
         .arg(name, why);
 }
+
+QString PictureFileFilter()
+{
+    return Lang3Q("Bilder (*.bmp *.gif *.jpg *.jpeg)", "Pictures (*.bmp *.gif *.jpg *.jpeg)",
+                  "Images (*.bmp *.gif *.jpg *.jpeg)");
+}

@@ -69,3 +69,7 @@ QIcon ReadIconFile(const QString& name, QString* why = nullptr);
 
 // "The picture "<name>" is not shown: <why>." in the current language.
 QString PictureNotShownText(const QString& name, const QString& why);
+
+// A file dialog's filter of the pictures shown, "Pictures (*.bmp *.gif *.jpg *.jpeg)", in the
+// current language.
+QString PictureFileFilter();

@@ -8,6 +8,7 @@
 
 #include "common/PictureFiles.h"
 #include "common/ShownCharacters.h"
+#include "common/StreamBytes.h"
 #include "common/PipeWatch.h"
 #include "frontpanel/elements/controls/Schalter.h"
 #include "frontpanel/elements/controls/SchalterDlg.h"
@@ -26,9 +27,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QLabel>
+#include <QPushButton>
 
 #include <functional>
 #include <string>
@@ -238,4 +241,47 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShownWholeOnceAFile)
                                                       QStringLiteral("PNG is not among the picture formats: BMP, GIF, ICO, JPEG"))
                                       .toStdString());
     EXPECT_EQ(boxes.Requests().size(), 5u);
+}
+
+// A switch's own pictures are stored in the project; one its bytes do not give is told as a
+// picture file is: in the element's tip, where the picture would be, and once in a box. The
+// dialog that loads them offers every format it takes.
+TEST_F(PicturesTest, AStoredPictureThatIsNotShownSaysSoAndTheDialogOffersEveryFormat)
+{
+    Ctx().CurrentLanguage = 1;
+    TScopedMessageResponder boxes;
+    TSchalter stored;
+    stored.ElementName = QStringLiteral("S1");
+    stored.Darstellung = dsBenutzerBild;
+    stored.BildEin = QImage(kSize, QImage::Format_RGB32);
+    stored.BildEin.fill(kColour);
+    stored.BildAus = stored.BildEin;
+    QByteArray bytes = BytesOf([&stored](TWriter& writer) { stored.WriteElementData(writer); });
+    // The on picture's bits a pixel: 7, which no BMP has.
+    const qsizetype at = bytes.indexOf("BM");
+    ASSERT_GE(at, 0);
+    bytes[at + 28] = 7;
+    TSchalter read;
+    read.ElementName = QStringLiteral("S1");
+    ReadBytes(bytes, [&read](TReader& reader) { read.ReadElementData(reader, 44); });
+    const QString word = QStringLiteral("The stored picture for ON of S1 is not shown: the BMP picture is damaged.");
+    EXPECT_TRUE(read.BildEin.isNull());
+    EXPECT_FALSE(read.BildAus.isNull());
+    EXPECT_EQ(read.NotShownWord().toStdString(), word.toStdString());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests().front().text.toStdString(), word.toStdString());
+
+    TScopedDialogResponder dialogs;
+    QStringList offered;
+    dialogs.Answer([&offered](QDialog& dialog) {
+        offered = dynamic_cast<QFileDialog&>(dialog).nameFilters();
+        return int(mrCancel);
+    });
+    TSchalterDlg dialog(read);
+    dialog.BitBtn3->click();
+    ASSERT_EQ(offered.size(), 1);
+    for (const char* pattern : {"*.bmp", "*.gif", "*.jpg", "*.jpeg"})
+        EXPECT_TRUE(offered.front().contains(QLatin1String(pattern))) << pattern;
 }

@@ -2,6 +2,7 @@
 
 #include "frontpanel/FP_Element.h"
 #include "platform/Canvas.h"
+#include "platform/Context.h"
 #include "platform/Picture.h"
 
 #include <QDir>
@@ -19,6 +20,14 @@ QString PictureNotShownWord(const QString& file, const QString& why)
     if (name.size() > kMostName)
         name = name.left(kMostName) + QChar(0x2026);
     return PictureNotShownText(name, why);
+}
+
+QString StoredPictureNotShownWord(const QString& element, bool on, const QString& why)
+{
+    return Lang3Q("Das gespeicherte Bild für %1 von %2 wird nicht gezeigt: %3.",
+                  "The stored picture for %1 of %2 is not shown: %3.",
+                  "L'image enregistrée pour %1 de %2 n'est pas affichée : %3.")
+        .arg(on ? QStringLiteral("ON") : QStringLiteral("OFF"), element, why);
 }
 
 void SetPictureNotShown(TFP_Element& element, const QString& file, const QString& why, bool chosen)

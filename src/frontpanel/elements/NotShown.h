@@ -14,6 +14,10 @@ class TFP_Element;
 // than a file's name may be is cut.
 QString PictureNotShownWord(const QString& file, const QString& why);
 
+// "The stored picture for ON (OFF) of <element> is not shown: <why>." in the current language:
+// a picture the project itself holds (a switch's own).
+QString StoredPictureNotShownWord(const QString& element, bool on, const QString& why);
+
 // Tells why the element does not show the picture of the file (platform/Picture.h): the element's
 // word names the file by its name, the box by its path (again when the person has just `chosen`
 // the file). An empty why: it shows.
