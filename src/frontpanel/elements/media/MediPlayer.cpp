@@ -3,6 +3,7 @@
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
 #include "frontpanel/elements/media/BackendVideo.h"
+#include "frontpanel/elements/NotShown.h"
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -118,7 +119,7 @@ void TMediPlayer::OpenMedia()
     m_failed = false;
     m_seekMiddle = false;
     m_frame = QImage();
-    m_notPlayed.clear();
+    SayNotPlayed(QString());
     update();
     // Cleared first: the player lets go of what it read, and the same file is opened anew.
     if (m_player) {
@@ -149,7 +150,7 @@ void TMediPlayer::OpenMedia()
         if (m_player->audioTracks().isEmpty())
             Refuse(TNotPlayed::VideoUnread);
         else
-            m_notPlayed = Said(TNotPlayed::PicturesUnread);
+            SayNotPlayed(Said(TNotPlayed::PicturesUnread));
         break;
     case TBackendVideo::None:
     case TBackendVideo::Cover:
@@ -164,7 +165,7 @@ void TMediPlayer::NotRead()
     m_failed = true;
     m_seekMiddle = false;
     m_frame = QImage();
-    m_notPlayed = Said(TNotPlayed::CannotRead);
+    SayNotPlayed(Said(TNotPlayed::CannotRead));
     update();
 }
 
@@ -178,7 +179,7 @@ void TMediPlayer::Refuse(TNotPlayed why)
 {
     m_failed = true;
     m_seekMiddle = false;
-    m_notPlayed = Said(why);
+    SayNotPlayed(Said(why));
     if (m_player && !m_player->source().isEmpty())
         m_player->setSource(QUrl());
     update();
@@ -260,28 +261,15 @@ void TMediPlayer::Paint(TCanvas& canvas)
     // The video fills the frame: a resized element shows it at its new size.
     if (!m_frame.isNull() && !m_failed)
         canvas.Painter()->drawImage(inside, m_frame);
-    // Why the file is not played, in small letters inside the frame, in a colour that stands out
-    // on the background.
-    if (!m_notPlayed.isEmpty()) {
-        QPainter& painter = *canvas.Painter();
-        const QColor background = TColorToQColor(HintergrundFarbe);
-        painter.setPen(background.lightness() < 128 ? Qt::white : Qt::black);
-        QFont font = painter.font();
-        font.setPixelSize(std::clamp(height() / 8, 8, 12));
-        painter.setFont(font);
-        painter.drawText(inside.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, m_notPlayed);
-    }
+    // Why the file is not played, whole where it fits, else its head; the tool tip tells it whole.
+    PaintNotShown(*this, canvas);
 }
 
-bool TMediPlayer::event(QEvent* event)
+void TMediPlayer::SayNotPlayed(const QString& text)
 {
-    // The tool tip says why the file is not played, after the hint.
-    if (event->type() == QEvent::ToolTip && !m_notPlayed.isEmpty()) {
-        const QString hint = ShowHint && !Hint.isEmpty() ? Hint + u'\n' : QString();
-        ShowToolTipText(static_cast<QHelpEvent*>(event)->globalPos(), hint + m_notPlayed, this);
-        return true;
-    }
-    return TFP_Element::event(event);
+    m_notPlayed = text;
+    // Painted and in the tool tip as a picture that is not shown is; no box: the element tells it.
+    SetNotShown(text, QString());
 }
 
 void TMediPlayer::WriteElementData(TWriter& writer)

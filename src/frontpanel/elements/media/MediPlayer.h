@@ -62,14 +62,13 @@ public:
     void PaintToBitmap(QImage& bitmap) override;
     bool IsPublished() const override;
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     enum class TNotPlayed { CannotOpen, NoFormat, CannotRead, VideoUnread, PicturesUnread };
     void MakePlayer();
     // The text of why, naming the file, in the user's language.
     QString Said(TNotPlayed why) const;
+    // Keeps why the file is not played (empty: it plays) and has the element tell it.
+    void SayNotPlayed(const QString& text);
     // Says why the file is not played and lets the medium go.
     void Refuse(TNotPlayed why);
     // The backend could not read the medium: says so, once.
