@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -612,6 +613,37 @@ TEST_F(PictureTest, ABmpOfRowsFromTheTopDownShowsAsQtsReaderDecodesIt)
     ASSERT_FALSE(own.isNull());
     EXPECT_EQ(DecodePicture(bytes), own);
     EXPECT_EQ(ReadPictureFile(seed.fileName()), own);
+}
+
+// Every picture the repository brings (the help's, the examples', the fuzz seeds) shows, from its
+// bytes and from its file, within what decoding may take, but the seeds made to be refused before
+// decoding, which say why.
+TEST_F(PictureTest, EveryPictureTheRepositoryBringsShows)
+{
+    const QStringList refused{QStringLiteral("gif-few-codes-on-a-large-screen.gif"),
+                              QStringLiteral("gif-long-codes.gif"), QStringLiteral("ico-png-larger-than-an-icon.ico")};
+    int seen = 0;
+    for (const char* folder : {"help", "examples", "tests/fuzz/corpus/pictures"}) {
+        QDirIterator it(QStringLiteral(TAVRINOL_REPOSITORY "/") + QLatin1String(folder),
+                        {QStringLiteral("*.bmp"), QStringLiteral("*.gif"), QStringLiteral("*.jpg"),
+                         QStringLiteral("*.jpeg"), QStringLiteral("*.ico")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            SCOPED_TRACE(file.toStdString());
+            ++seen;
+            QFile read(file);
+            ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+            const QByteArray bytes = read.readAll();
+            QString why;
+            const bool shown = PictureFormatOf(bytes) == TPictureFormat::Ico
+                ? !ReadIconFile(file, &why).isNull()
+                : !ReadPictureFile(file, TPictureUse::Shown, &why).isNull() && !DecodePicture(bytes).isNull();
+            EXPECT_EQ(shown, !refused.contains(it.fileName())) << why.toStdString();
+            EXPECT_EQ(why.isEmpty(), shown);
+        }
+    }
+    EXPECT_GE(seen, 20);
 }
 
 // A picture that is not shown says why, in the current language.
