@@ -300,6 +300,21 @@ QImage GifPictureOnItsScreen(QByteArray bytes, qint64 placeAt, QString* why)
     return picture;
 }
 
+// A picture of colour numbers may have pixels that name a colour past the table its file brings
+// (a BMP's table may be shorter than its depth allows). Qt converts such a pixel to black, but
+// paints it with what stands in memory past the table's end: the table is filled up with black.
+void FillColourTable(QImage& picture)
+{
+    const QImage::Format format = picture.format();
+    const bool numbered =
+        format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    if (!numbered || picture.colorCount() >= 1 << picture.depth())
+        return;
+    QList<QRgb> table = picture.colorTable();
+    table.resize(1 << picture.depth(), qRgb(0, 0, 0));
+    picture.setColorTable(table);
+}
+
 // Hands each picture the device holds, in the format its head shows when the use takes it, to
 // take until it says it has enough, kMaxIconPictures at most; *why says why there is none. The
 // reader is the format's and no other: Qt does not look at the content for another one, also
@@ -393,6 +408,7 @@ void DecodeEach(TPictureReading& device, TPictureUse use, const std::function<bo
                 *why = fault;
             return;
         }
+        FillColourTable(picture);
         if (take(picture) || !reader->jumpToNextImage())
             return;
     }

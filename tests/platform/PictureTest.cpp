@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -342,6 +343,47 @@ TEST_F(PictureTest, APictureHoldsOnlyWhatItsBytesGiveAndBytesAndFileAgree)
     const QImage whole = DecodePicture(v5(QByteArray(16 * 16 * 4, '\x40')));
     ASSERT_FALSE(whole.isNull());
     EXPECT_EQ(whole.convertToFormat(QImage::Format_RGB32).pixel(8, 8), grey);
+}
+
+// A BMP's colour table may be shorter than its bits a pixel allow, and its pixels may name colours
+// past it: they show black, painted as converted (Qt paints them with what stands in memory past
+// the table).
+TEST_F(PictureTest, APixelPastItsColourTableShowsBlack)
+{
+    const QSize size(16, 16);
+    const QRgb grey = qRgb(64, 64, 64);
+    // A table of one colour, grey; the pixels past the header's and the table's 58 bytes.
+    const auto oneColour = [](QSize said, int bits, int compression, const QByteArray& pixels) {
+        QByteArray bmp = BmpBytes(said, bits, compression, 58, QByteArray("\x40\x40\x40\0", 4) + pixels);
+        bmp[46] = 1;  // the colours the table holds
+        return bmp;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"1 bit", oneColour(size, 1, 0, QByteArray(64, '\xF0'))},
+        {"4 bits", oneColour(size, 4, 0, QByteArray(128, '\xE0'))},
+        {"8 bits", oneColour(size, 8, 0, QByteArray(256, '\x0E'))},
+        {"8 bits from the top down", oneColour({16, -16}, 8, 0, QByteArray(256, '\xFE'))},
+        {"RLE8", oneColour(size, 8, 1, QByteArray("\x10\xFE\0\0", 4).repeated(16) + QByteArray("\0\x01", 2))},
+        {"RLE4", oneColour(size, 4, 2, QByteArray("\x10\xE0\0\0", 4).repeated(16) + QByteArray("\0\x01", 2))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QImage& picture : {DecodePicture(c.bytes), ReadPictureFile(Write("picture.bmp", c.bytes))}) {
+            ASSERT_EQ(picture.size(), size);
+            QImage painted(size, QImage::Format_ARGB32);
+            painted.fill(0);
+            QPainter(&painted).drawImage(0, 0, picture);
+            int strange = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    strange += painted.pixel(x, y) != qRgb(0, 0, 0) && painted.pixel(x, y) != grey;
+            EXPECT_EQ(strange, 0);
+            EXPECT_EQ(painted.pixel(0, 0), qRgb(0, 0, 0));
+        }
+    }
 }
 
 // Qt's GIF reader fills the screen around a first picture that does not cover it before it has
