@@ -214,16 +214,17 @@ bool WorkBounded(QIODevice& device, TPictureFormat format, int pictures, QString
                        .arg(kMaxJpegScans);
             bounded = false;
         } else if (work.steps > kMaxPictureWorkSteps) {
-            *why = Lang3Q("das JPEG-Bild zu entschlüsseln wäre weit mehr Arbeit als ein Foto (%1 Scans über %2 x %3 "
-                          "Bildpunkte in %4 Komponenten, %5)",
-                          "decoding the JPEG picture would take far more work than a photo (%1 scans over %2 x %3 "
-                          "pixels in %4 components, %5)",
-                          "décoder l'image JPEG demanderait bien plus de travail qu'une photo (%1 passes sur %2 x %3 "
-                          "pixels en %4 composantes, %5)")
-                       .arg(work.scans)
+            // Counts stand after a colon: "1 scans" reads wrong in every language.
+            *why = Lang3Q("das JPEG-Bild zu entschlüsseln wäre weit mehr Arbeit als ein Foto (%1 x %2 Bildpunkte, "
+                          "Komponenten: %3, Scans: %4, %5)",
+                          "decoding the JPEG picture would take far more work than a photo (%1 x %2 pixels, "
+                          "components: %3, scans: %4, %5)",
+                          "décoder l'image JPEG demanderait bien plus de travail qu'une photo (%1 x %2 pixels, "
+                          "composantes : %3, passes : %4, %5)")
                        .arg(work.size.width())
                        .arg(work.size.height())
                        .arg(work.components)
+                       .arg(work.scans)
                        .arg(work.arithmetic ? Lang3Q("arithmetisch codiert", "arithmetic coding", "codage arithmétique")
                                             : Lang3Q("Huffman-codiert", "Huffman coding", "codage de Huffman"));
             bounded = false;

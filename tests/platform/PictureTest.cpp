@@ -718,6 +718,10 @@ TEST_F(PictureTest, APictureThatIsNotShownSaysWhy)
          TPictureUse::Shown, QStringLiteral("the picture is too large (10000 x 10000 pixels)")},
         {"a JPEG of many scans", QStringLiteral("j.bmp"), JpegOfManyScans({8, 8}, kMaxJpegScans), TPictureUse::Shown,
          QStringLiteral("the JPEG picture is made of more than 100 scans (a photo has about 10)")},
+        {"a JPEG of one scan of too much work", QStringLiteral("j.bmp"),
+         JpegOfScans({5790, 5790}, {0x11, 0x11, 0x11}, true, false, {{{1, 2, 3}}}), TPictureUse::Shown,
+         QStringLiteral("decoding the JPEG picture would take far more work than a photo (5790 x 5790 pixels, "
+                        "components: 3, scans: 1, arithmetic coding)")},
         {"a GIF of long codes", QStringLiteral("g.bmp"), GifOfLongCodes({8, 8}, 0), TPictureUse::Shown,
          QStringLiteral("the codes of the GIF picture make far more pixels than it has")},
         {"a GIF whose codes leave its screen empty", QStringLiteral("g.bmp"),
