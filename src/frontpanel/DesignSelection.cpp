@@ -415,7 +415,10 @@ void TDesign::ShowHoverHint(QPoint p)
     const TFP_Element* e = Elements[index];
     const QWidget* place = SizerOf(e) ? static_cast<const QWidget*>(SizerOf(e)) : e;
     const bool shown = place->isVisibleTo(this);
-    const QString text = shown ? e->Hint + u' ' + e->ElementName : QString();
+    QString text = shown ? e->Hint + u' ' + e->ElementName : QString();
+    // And why what it should show does not show, whole.
+    if (shown && !e->NotShownWord().isEmpty())
+        text += u'\r' + e->NotShownWord();
     if (!text.isEmpty() && text != QStringLiteral(" "))
         window->HintMessage(text);
 }

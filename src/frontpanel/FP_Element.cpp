@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/ModalDialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/NotShownNotice.h"
 #include "ui/Formats.h"
 #include "ui/Hotkey.h"
 #include "ui/PanelDlg.h"
@@ -578,13 +579,29 @@ bool TFP_Element::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
+        // The hint, and why what the element should show does not show.
+        QStringList tip;
         if (ShowHint && !Hint.isEmpty())
-            ShowToolTipText(help->globalPos(), Hint, this);
+            tip << Hint;
+        if (!m_notShownWord.isEmpty())
+            tip << m_notShownWord;
+        if (!tip.isEmpty())
+            ShowToolTipText(help->globalPos(), tip.join(u'\n'), this);
         else
             QToolTip::hideText();
         return true;
     }
     return QWidget::event(event);
+}
+
+void TFP_Element::SetNotShown(const QString& word, const QString& told, bool chosen)
+{
+    if (word != m_notShownWord) {
+        m_notShownWord = word;
+        update();
+    }
+    if (!told.isEmpty())
+        TellNotShownOnce(told, told, chosen);
 }
 
 // --- Helpers ----------------------------------------------------------------------------------

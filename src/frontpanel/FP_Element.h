@@ -200,6 +200,15 @@ public:
     // classes paint their face after calling the base.
     virtual void Paint(TCanvas& canvas);
 
+    // Why the element does not show what it should (its picture, its medium), as a whole
+    // sentence that names the file by its name: the tool tip shows it whole after the hint, and
+    // the element paints it where it fits (frontpanel/elements/NotShown.h). `told`, the same
+    // naming the file by its path, goes into a box once a file and reason
+    // (platform/NotShownNotice.h), again when `chosen` says the person has just chosen the file.
+    // Empty texts: all shows.
+    void SetNotShown(const QString& word, const QString& told, bool chosen = false);
+    const QString& NotShownWord() const { return m_notShownWord; }
+
     // --- Non-virtual operations -----------------------------------------------------------
     // Whether the element takes mouse and keyboard input. A page in edit mode switches its
     // elements off: they ignore the mouse (it reaches the page or the selection frame beneath)
@@ -271,6 +280,7 @@ protected:
 private:
     bool m_transparent = false;
     bool m_elementEnabled = true;
+    QString m_notShownWord;
 };
 
 // Constructs an element and completes it with AfterConstruction.

@@ -15,6 +15,7 @@
 #include "platform/Context.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/NotShownNotice.h"
 #include "platform/Paths.h"
 #include "platform/Picture.h"
 #include "platform/ScreenFit.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +79,25 @@ TWLXSpeedButton* NewToolButton(QWidget* parent, QLayout* layout, const char* nam
     return button;
 }
 
+// How much of the line, from its start, fills no more than the width: the words that fit, at
+// least the first (which the line then cuts); measured word by word, up to the width.
+qsizetype WordsThatFit(QStringView line, const QFontMetrics& metrics, int width)
+{
+    qsizetype fits = 0;
+    int used = 0;
+    for (qsizetype at = 0; at < line.size();) {
+        qsizetype next = line.indexOf(u' ', at + 1);
+        if (next < 0)
+            next = line.size();
+        used += metrics.horizontalAdvance(line.mid(at, next - at).toString());
+        if (used > width)
+            return fits > 0 ? fits : next;
+        fits = next;
+        at = next;
+    }
+    return line.size();
+}
+
 } // namespace
 
 // --- Hint box -------------------------------------------------------------------------------------
@@ -109,19 +130,24 @@ void THintBox::ShowText(const QString& text)
     const QSize room =
         parentWidget() ? parentWidget()->size() - QSize(20, 10) : AvailableScreenArea().size();
     const int most = std::max(1, room.height() / std::max(1, metrics.height()));
+    const int width = std::max(1, room.width());
     QStringView rest(text);
     if (rest.indexOf(u'\r') == rest.size() - 1 && !rest.isEmpty())
         rest.chop(1);
     m_lines.clear();
     int w = 0;
-    for (;;) {
+    for (bool full = false; !full;) {
         const qsizetype end = rest.indexOf(u'\r');
-        if (m_lines.size() == most - 1 && end >= 0) {
-            m_lines << QString(QChar(kTextGoesOn));
-            break;
-        }
-        m_lines << FittedLine(rest.left(end < 0 ? rest.size() : end), metrics, std::max(1, room.width()));
-        w = std::max(w, metrics.horizontalAdvance(m_lines.back()));
+        QStringView line = rest.left(end < 0 ? rest.size() : end);
+        // A line wider than the room goes on in the next, broken between words.
+        do {
+            const qsizetype taken = WordsThatFit(line, metrics, width);
+            const QStringView shown = line.left(taken);
+            line = line.mid(taken).trimmed();
+            full = m_lines.size() == most - 1 && (!line.isEmpty() || end >= 0);
+            m_lines << (full ? QString(QChar(kTextGoesOn)) : FittedLine(shown, metrics, width));
+            w = std::max(w, metrics.horizontalAdvance(m_lines.back()));
+        } while (!line.isEmpty() && !full);
         if (end < 0)
             break;
         rest = rest.mid(end + 1);
@@ -852,11 +878,18 @@ void TFrontplatte::SetIcon(const QString& file, QString* why)
     }
     if (!path.isEmpty()) {
         // Each size an icon file brings, so that title bar and task bar take their own.
-        const QIcon icon = ReadIconFile(path, why);
+        QString notTaken;
+        const QIcon icon = ReadIconFile(path, &notTaken);
         if (!icon.isNull()) {
             setWindowIcon(icon);
             m_iconFile = path;
             return;
+        }
+        if (why) {
+            *why = notTaken;
+        } else {
+            const QString text = PictureNotShownText(QDir::toNativeSeparators(path), notTaken);
+            TellNotShownOnce(text, text);
         }
     }
     setWindowIcon(QApplication::windowIcon());

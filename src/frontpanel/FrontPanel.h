@@ -57,10 +57,10 @@ public:
 
     QString Text;  // the text given, whole
 
-    // Takes a new text: one line per CR (a single CR at the very end is dropped), as many as
-    // the owner window's height holds (the last then "…"), each fitted to its width (the
-    // screen's without an owner), and sizes the box to them. The same text again changes
-    // nothing.
+    // Takes a new text: one line per CR (a single CR at the very end is dropped), broken between
+    // words where it is wider than the owner window (the screen without an owner), as many lines
+    // as the window's height holds (the last then "…"), a word wider than the window cut, and
+    // sizes the box to them. The same text again changes nothing.
     void ShowText(const QString& text);
     // The lines the box shows.
     QStringList Lines() const;
@@ -191,7 +191,8 @@ public:
     void KeyDown(uint16_t key, uint8_t shift);
     void KeyUp(uint16_t key, uint8_t shift);
     // Takes the icon file as the window's icon (an empty name: the program's); one that is not
-    // taken leaves the program's icon, and *why says why (platform/Picture.h).
+    // taken leaves the program's icon, and *why says why (platform/Picture.h), or without why a
+    // box once (platform/NotShownNotice.h).
     void SetIcon(const QString& file, QString* why = nullptr);
     void ApplyLanguage();
     // The web-server link (a later addition): start, stop, publish mode.

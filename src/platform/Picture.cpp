@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -18,6 +19,9 @@
 #include <utility>
 
 #include <unistd.h>
+
+// The photograph the work of a picture is measured by is as large as a picture file may be.
+static_assert(kPhotoCodedBytes == kMaxPictureFileBytes);
 
 namespace {
 
@@ -201,17 +205,52 @@ qint64 MostPixelsAllocated()
 bool WorkBounded(QIODevice& device, TPictureFormat format, int pictures, QString* why, TGifFirstPicture* first)
 {
     bool bounded = true;
-    if (format == TPictureFormat::Jpeg && JpegScans(device) > kMaxJpegScans) {
-        *why = Lang3Q("das JPEG-Bild besteht aus mehr als %1 Scans (ein Foto hat etwa 10)",
-                      "the JPEG picture is made of more than %1 scans (a photo has about 10)",
-                      "l'image JPEG comporte plus de %1 passes (une photo en a environ 10)")
-                   .arg(kMaxJpegScans);
-        bounded = false;
-    } else if (format == TPictureFormat::Gif && !GifWorkBounded(device, pictures, MostPixelsAllocated(), first)) {
-        *why = Lang3Q("die Codes des GIF-Bildes ergeben weit mehr Bildpunkte, als es hat",
-                      "the codes of the GIF picture make far more pixels than it has",
-                      "les codes de l'image GIF donnent bien plus de pixels qu'elle n'en a");
-        bounded = false;
+    if (format == TPictureFormat::Jpeg) {
+        const TJpegWork work = JpegWork(device);
+        if (work.scans > kMaxJpegScans) {
+            *why = Lang3Q("das JPEG-Bild besteht aus mehr als %1 Scans (ein Foto hat etwa 10)",
+                          "the JPEG picture is made of more than %1 scans (a photo has about 10)",
+                          "l'image JPEG comporte plus de %1 passes (une photo en a environ 10)")
+                       .arg(kMaxJpegScans);
+            bounded = false;
+        } else if (work.steps > kMaxPictureWorkSteps) {
+            // Counts stand after a colon: "1 scans" reads wrong in every language.
+            *why = Lang3Q("das JPEG-Bild zu entschlüsseln wäre weit mehr Arbeit als ein Foto (%1 x %2 Bildpunkte, "
+                          "Komponenten: %3, Scans: %4, %5)",
+                          "decoding the JPEG picture would take far more work than a photo (%1 x %2 pixels, "
+                          "components: %3, scans: %4, %5)",
+                          "décoder l'image JPEG demanderait bien plus de travail qu'une photo (%1 x %2 pixels, "
+                          "composantes : %3, passes : %4, %5)")
+                       .arg(work.size.width())
+                       .arg(work.size.height())
+                       .arg(work.components)
+                       .arg(work.scans)
+                       .arg(work.arithmetic ? Lang3Q("arithmetisch codiert", "arithmetic coding", "codage arithmétique")
+                                            : Lang3Q("Huffman-codiert", "Huffman coding", "codage de Huffman"));
+            bounded = false;
+        }
+    } else if (format == TPictureFormat::Gif) {
+        if (!GifWorkBounded(device, pictures, MostPixelsAllocated(), first)) {
+            *why = Lang3Q("die Codes des GIF-Bildes ergeben weit mehr Bildpunkte, als es hat",
+                          "the codes of the GIF picture make far more pixels than it has",
+                          "les codes de l'image GIF donnent bien plus de pixels qu'elle n'en a");
+            bounded = false;
+        } else if (first && first->placeAt >= 0) {
+            // The screen Qt's reader allocates and fills before the codes make a pixel.
+            const QSize screen = first->screen;
+            const qint64 pixels = qint64(screen.width()) * screen.height();
+            if (!WithinAllocationLimit(screen, 32, why)) {
+                bounded = false;
+            } else if (pixels > kGifUnmadeScreenPixels && 2 * first->madePixels < pixels) {
+                *why = Lang3Q("die Codes des GIF-Bildes füllen nicht die Hälfte seines Bildschirms von %1 x %2 "
+                              "Bildpunkten",
+                              "the codes of the GIF picture fill less than half of its screen of %1 x %2 pixels",
+                              "les codes de l'image GIF remplissent moins de la moitié de son écran de %1 x %2 pixels")
+                           .arg(screen.width())
+                           .arg(screen.height());
+                bounded = false;
+            }
+        }
     }
     device.seek(0);
     return bounded;
@@ -231,15 +270,9 @@ QImage GifPictureOnItsScreen(QByteArray bytes, qint64 placeAt, QString* why)
     };
     const int left = word(placeAt), top = word(placeAt + 2);
     const int width = word(placeAt + 4), height = word(placeAt + 6);
-    // The screen as Qt's reader takes it: none that is ten times wider (higher) than the
-    // picture and more than 163 840 pixels, none of no size, then the picture's extent.
-    int screenWidth = word(6), screenHeight = word(8);
-    if (screenWidth / 10 > std::max(width, 16384))
-        screenWidth = 0;
-    if (screenHeight / 10 > std::max(height, 16384))
-        screenHeight = 0;
-    const QSize screen(screenWidth > 0 ? screenWidth : left + width, screenHeight > 0 ? screenHeight : top + height);
-    if (!WithinAllocationLimit(screen, 32, why) || !WithinAllocationLimit(QSize(width, height), 32, why))
+    // The screen as Qt's reader takes it (its size within the allocation limit is known).
+    const QSize screen = GifScreenAsDecoded({word(6), word(8)}, left, top, width, height);
+    if (!WithinAllocationLimit(QSize(width, height), 32, why))
         return {};
     setWord(6, width);
     setWord(8, height);
@@ -266,6 +299,21 @@ QImage GifPictureOnItsScreen(QByteArray bytes, qint64 placeAt, QString* why)
     for (int y = 0; y < rows && columns > 0; ++y)
         std::memcpy(picture.scanLine(top + y) + qsizetype(left) * 4, alone.constScanLine(y), size_t(columns) * 4);
     return picture;
+}
+
+// A picture of colour numbers may have pixels that name a colour past the table its file brings
+// (a BMP's table may be shorter than its depth allows). Qt converts such a pixel to black, but
+// paints it with what stands in memory past the table's end: the table is filled up with black.
+void FillColourTable(QImage& picture)
+{
+    const QImage::Format format = picture.format();
+    const bool numbered =
+        format == QImage::Format_Indexed8 || format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    if (!numbered || picture.colorCount() >= 1 << picture.depth())
+        return;
+    QList<QRgb> table = picture.colorTable();
+    table.resize(1 << picture.depth(), qRgb(0, 0, 0));
+    picture.setColorTable(table);
 }
 
 // Hands each picture the device holds, in the format its head shows when the use takes it, to
@@ -299,10 +347,30 @@ void DecodeEach(TPictureReading& device, TPictureUse use, const std::function<bo
         return reader;
     };
     std::unique_ptr<QImageReader> reader = readerOf();
+    const QList<QSize> iconSizes =
+        format == TPictureFormat::Ico ? IconPictureSizes(device, kMaxIconPictures) : QList<QSize>();
     for (int n = 0; n < kMaxIconPictures; ++n) {
         QString fault;
         QImage picture;
-        const QSize size = reader->size();
+        QSize size = reader->size();
+        if (format == TPictureFormat::Ico) {
+            // The directory says no picture is larger than 256 a side, but a PNG inside may be
+            // any size, and is decoded at its own: such a picture is not decoded.
+            size = n < iconSizes.size() ? iconSizes[n] : QSize();
+            if (size.width() > kMaxIconSide || size.height() > kMaxIconSide) {
+                if (n == 0)
+                    *why = Lang3Q("das Bild der Symboldatei ist größer, als ein Symbol sein kann (%1 x %2 Bildpunkte)",
+                                  "the icon file's picture is larger than an icon can be (%1 x %2 pixels)",
+                                  "l'image du fichier d'icône est plus grande qu'une icône ne peut l'être (%1 x %2 "
+                                  "pixels)")
+                               .arg(size.width())
+                               .arg(size.height());
+                return;
+            }
+        } else if (format == TPictureFormat::Bmp && size.height() < 0 && size.height() != INT_MIN) {
+            // A BMP of rows from the top down says its height negative.
+            size.setHeight(-size.height());
+        }
         if (size.isValid() && !WithinAllocationLimit(size, 32, &fault)) {
             if (n == 0)
                 *why = fault;
@@ -341,6 +409,7 @@ void DecodeEach(TPictureReading& device, TPictureUse use, const std::function<bo
                 *why = fault;
             return;
         }
+        FillColourTable(picture);
         if (take(picture) || !reader->jumpToNextImage())
             return;
     }
@@ -426,7 +495,7 @@ QIcon ReadIconFile(const QString& name, QString* why)
     QString fault;
     QIcon icon;
     DecodeFile(name, TPictureUse::Icon, [&icon](QImage& picture) {
-        // Else sixteen entries naming one small PNG of great size each had it decoded again.
+        // A GIF's later pictures are its screen again each: none after one larger than an icon.
         const bool last = picture.width() > kMaxIconSide || picture.height() > kMaxIconSide;
         // Handed over, so that the pixmap takes the picture's memory instead of a copy of it.
         icon.addPixmap(QPixmap::fromImage(std::move(picture)));
@@ -442,4 +511,10 @@ QString PictureNotShownText(const QString& name, const QString& why)
     return Lang3Q("Das Bild \"%1\" wird nicht gezeigt: %2.", "The picture \"%1\" is not shown: %2.",
                   "L'image \"%1\" n'est pas affichée : %2.")
         .arg(name, why);
+}
+
+QString PictureFileFilter()
+{
+    return Lang3Q("Bilder (*.bmp *.gif *.jpg *.jpeg)", "Pictures (*.bmp *.gif *.jpg *.jpeg)",
+                  "Images (*.bmp *.gif *.jpg *.jpeg)");
 }

@@ -13,14 +13,16 @@
 // name it could open. GIF, JPEG and ICO are read by Qt's plugins from Qt's own plugin folder
 // (platform/CodeGate.h, KeepQtPluginsInQtsFolder); without its plugin a format is not read.
 //
-// A picture holds only what its bytes give: a BMP is decoded into a cleared picture (Qt's reader
-// leaves what a file cut short or a run-length code that ends early does not reach as the
-// memory was, and calls that success), a GIF's first picture with a colour table of its own is
-// put on its screen here (Qt's reader fills the screen around it with a colour of that table
-// before reading the table), the others' readers give every pixel or fail. Bytes and
-// a file of the same bytes give the same picture. What decoding takes is bounded before it
-// starts (platform/PictureWork.h): a JPEG of many scans or a GIF whose codes make far more pixels
-// than it has is not decoded, and no picture larger than Qt's allocation limit.
+// A picture holds only what its bytes give: a BMP is decoded into a cleared picture, also one
+// whose rows run from the top down (Qt's reader leaves what a file cut short or a run-length code
+// that ends early does not reach as the memory was, and calls that success), a GIF's first
+// picture with a colour table of its own is put on its screen here (Qt's reader fills the screen
+// around it with a colour of that table before reading the table), the others' readers give
+// every pixel or fail. Bytes and a file of the same bytes give the same picture. What decoding takes is counted before it
+// starts (platform/PictureWork.h), and a picture that would take more than a photograph is not
+// decoded: a JPEG of many scans or of too much work, a GIF whose codes make far more pixels than
+// it has or fill little of the screen Qt's reader makes for it, an icon file's picture larger than
+// an icon, and no picture larger than Qt's allocation limit.
 //
 // What is not shown says why, in the current language, where the caller asks (`why`).
 
@@ -42,7 +44,7 @@ constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
 // number of times.
 constexpr int kMaxIconPictures = 16;
 // An icon file's directory says no picture is larger than this a side, but a PNG inside may be
-// any size: one larger is the icon's last picture read.
+// any size: one larger is not decoded, and the icon ends before it.
 constexpr int kMaxIconSide = 256;
 
 // The format the bytes start with; None for any other content.
@@ -60,9 +62,14 @@ QImage ReadPictureFile(const QString& name, TPictureUse use = TPictureUse::Shown
                        QString* why = nullptr);
 
 // The icon of the file: the pictures of an icon file (one per size it brings), the first
-// kMaxIconPictures of them up to one larger than kMaxIconSide, or the one picture of a BMP, GIF
-// or JPEG; a null icon (and *why) as ReadPictureFile gives a null picture.
+// kMaxIconPictures of them up to one larger than kMaxIconSide, or the one picture of a BMP or
+// JPEG, a GIF's up to one larger than kMaxIconSide; a null icon (and *why) as ReadPictureFile
+// gives a null picture.
 QIcon ReadIconFile(const QString& name, QString* why = nullptr);
 
 // "The picture "<name>" is not shown: <why>." in the current language.
 QString PictureNotShownText(const QString& name, const QString& why);
+
+// A file dialog's filter of the pictures shown, "Pictures (*.bmp *.gif *.jpg *.jpeg)", in the
+// current language.
+QString PictureFileFilter();

@@ -1,6 +1,7 @@
 #include "widgets/BitmapList.h"
 
 #include "platform/Filer.h"
+#include "platform/NotShownNotice.h"
 #include "platform/Picture.h"
 #include "widgets/Bitmaps.h"
 #include "widgets/BmpFile.h"
@@ -8,6 +9,7 @@
 #include "widgets/Compression.h"
 #include "widgets/WLXBase.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -81,10 +83,18 @@ void TWLXBitmapListItem::LoadFromSource()
             else
                 ProbeLibrary(list->FileName);
             break;
-        case 4:
-            m_bitmap = ReadPictureFile(NumberedFile(fixed ? fixedFolder : PrefixFolder(list->FilePrefix, false),
-                                                    list->FileName, Ident));
+        case 4: {
+            const QString file =
+                NumberedFile(fixed ? fixedFolder : PrefixFolder(list->FilePrefix, false), list->FileName, Ident);
+            QString why;
+            m_bitmap = ReadPictureFile(file, TPictureUse::Shown, &why);
+            // A picture file that is not shown says which and why, once.
+            if (m_bitmap.isNull()) {
+                const QString text = PictureNotShownText(QDir::toNativeSeparators(file), why);
+                TellNotShownOnce(text, text);
+            }
             break;
+        }
         default:
             break;
         }

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include <utility>
+
 // A picture of one colour in a format Qt writes ("bmp", "jpeg", "png", "ico" ...); an icon
 // file holds one picture per size (Qt writes icon files of one picture: their directories and
 // pictures are joined).
@@ -279,6 +281,96 @@ inline QByteArray GifSaidOfSize(QByteArray gif, QSize said)
     gif[kSizeAt + 2] = char(said.height() & 0xFF);
     gif[kSizeAt + 3] = char(said.height() >> 8);
     return gif;
+}
+
+// A GIF of a screen of the size said (0: none), with a table of two colours, and one picture on
+// `frame` of it, interlaced or not, whose codes make `pixels` pixels: the screen Qt's reader fills
+// comes of a few bytes.
+inline QByteArray GifOfFewCodes(QSize screen, QRect frame, bool interlaced, int pixels)
+{
+    QByteArray gif("GIF89a");
+    AppendWord(gif, screen.width());
+    AppendWord(gif, screen.height());
+    gif.append("\x80\0\0", 3);
+    AppendColours(gif, {qRgb(200, 30, 30), qRgb(0, 0, 0)});
+    gif.append(',');
+    AppendWord(gif, frame.x());
+    AppendWord(gif, frame.y());
+    AppendWord(gif, frame.width());
+    AppendWord(gif, frame.height());
+    gif.append(char(interlaced ? 0x40 : 0));
+    return GifWithCodes(gif, GifLiterals(pixels, [](int) { return 0; }));
+}
+
+// One scan of a JPEG: its components (numbered from 1) and the band of coefficients it codes.
+struct TJpegScan {
+    QList<int> components;
+    int first = 0;
+    int last = 63;
+};
+
+// The headers of a JPEG of the size whose components sample as given (h << 4 | v each), Huffman-
+// or arithmetic-coded, sequential or progressive, then its scans' headers with no coded data:
+// what its decoder does the headers say, not its bytes.
+inline QByteArray JpegOfScans(QSize size, const QList<int>& samplings, bool arithmetic, bool progressive,
+                              const QList<TJpegScan>& scans)
+{
+    const auto segment = [](int marker, const QByteArray& body) {
+        QByteArray bytes("\xFF");
+        bytes += char(marker);
+        bytes += char((body.size() + 2) >> 8);
+        bytes += char((body.size() + 2) & 0xFF);
+        return bytes + body;
+    };
+    QByteArray jpeg("\xFF\xD8", 2);
+    jpeg += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));  // a table of ones
+    QByteArray frame(1, char(8));
+    frame += char(size.height() >> 8);
+    frame += char(size.height() & 0xFF);
+    frame += char(size.width() >> 8);
+    frame += char(size.width() & 0xFF);
+    frame += char(samplings.size());
+    for (int c = 0; c < samplings.size(); ++c) {
+        frame += char(c + 1);
+        frame += char(samplings[c]);
+        frame += '\0';
+    }
+    jpeg += segment(arithmetic ? (progressive ? 0xCA : 0xC9) : (progressive ? 0xC2 : 0xC1), frame);
+    if (!arithmetic)  // one code of one bit for each table the scans take
+        for (const char table : {'\x00', '\x10'})
+            jpeg += segment(0xC4, QByteArray(1, table) + QByteArray(1, '\1') + QByteArray(16, '\0'));
+    for (const TJpegScan& s : scans) {
+        QByteArray scan(1, char(s.components.size()));
+        for (const int c : s.components) {
+            scan += char(c);
+            scan += '\0';
+        }
+        scan += char(s.first);
+        scan += char(s.last);
+        scan += '\0';
+        jpeg += segment(0xDA, scan);
+    }
+    return jpeg + QByteArray("\xFF\xD9", 2);
+}
+
+// The scans of a progressive photo of the components (libjpeg's): for three (YCbCr) ten, for any
+// other number two DC scans of them all and four scans of each one's AC coefficients.
+inline QList<TJpegScan> PhotoScans(int components)
+{
+    QList<int> all;
+    for (int c = 1; c <= components; ++c)
+        all << c;
+    if (components == 3)
+        return {{all, 0, 0}, {{1}, 1, 5}, {{3}, 1, 63}, {{2}, 1, 63}, {{1}, 6, 63},
+                {{1}, 1, 63}, {all, 0, 0}, {{3}, 1, 63}, {{2}, 1, 63}, {{1}, 1, 63}};
+    QList<TJpegScan> scans{{all, 0, 0}};
+    for (const auto& [first, last] : {std::pair(1, 5), std::pair(6, 63), std::pair(1, 63)})
+        for (const int c : all)
+            scans.append({{c}, first, last});
+    scans.append({all, 0, 0});
+    for (const int c : all)
+        scans.append({{c}, 1, 63});
+    return scans;
 }
 
 // An SVG of one picture for each name, each an <image> that Qt's SVG reader would open.

@@ -13,6 +13,7 @@
 #include "common/ShownTextGuard.h"
 #include "platform/Fonts.h"
 #include "platform/JudgedFile.h"
+#include "platform/NotShownNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,13 @@ private:
     const QString m_folder = QDir::currentPath();
 };
 
+// What a test's elements did not show is told in no later test's boxes: each test stands for a
+// project of its own.
+class TNotShownForgotten : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { ForgetNotShownTold(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,5 +84,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     InstallShownTextGuard();
     ::testing::UnitTest::GetInstance()->listeners().Append(new TStartFolder);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TNotShownForgotten);
     return Outcome(RUN_ALL_TESTS());
 }

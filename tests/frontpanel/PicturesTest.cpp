@@ -3,26 +3,39 @@
 // content whatever its name; an SVG shows nowhere, and a pipe it names beside the project (which
 // would hold the window) is never opened.
 
+#include "WindowParts.h"
 #include "WindowTestSupport.h"
 
 #include "common/PictureFiles.h"
+#include "common/ShownCharacters.h"
+#include "common/StreamBytes.h"
 #include "common/PipeWatch.h"
 #include "frontpanel/elements/controls/Schalter.h"
 #include "frontpanel/elements/controls/SchalterDlg.h"
+#include "frontpanel/elements/NotShown.h"
 #include "frontpanel/elements/decor/Decor.h"
 #include "frontpanel/elements/media/Projektor.h"
 #include "frontpanel/elements/media/ProjektorDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/NotShownNotice.h"
 #include "platform/Picture.h"
 #include "ui/PropertySheet.h"
+#include "widgets/PlainText.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
+#include <QPushButton>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -123,35 +136,90 @@ TEST_F(PicturesTest, TheWindowsIconBringsEachSizeOfItsIconFile)
     EXPECT_EQ(widths(window->windowIcon().availableSizes()), widths(sizes)) << "the sizes of the window's icon";
 }
 
-// A picture that is not shown says which file and why, in the user's language, where the person
-// looks: the picture element's placeholder (while edited) and a box right after its dialog chose
-// the file, the projector and its dialog's preview, the switch dialog's box, and a box right
-// after the front panel's settings named an icon that is not taken.
-TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShown)
+// A picture that is not shown says which file and why, whole, in the user's language: the
+// element's tool tip after its hint, the element where it has room (whole at the projector's
+// size), and one box once a file, after the opening or the step that found it, again when the
+// person chooses the file anew or the project is made new; a projector stepping through it tells
+// it once. Beside them the projector's preview, the switch dialog's box and the box after the
+// front panel's settings named an icon that is not taken.
+TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShownWholeOnceAFile)
 {
     Ctx().CurrentLanguage = 1;
     const QString file = Write(QStringLiteral("photo.png"), PictureBytes("png", {kSize}, kColour));
+    const QString missing = dir.filePath(QStringLiteral("missing.bmp"));
     const QString why = QStringLiteral("PNG is not among the picture formats: BMP, GIF, JPEG");
     const QString boxed = PictureNotShownText(QDir::toNativeSeparators(file), why);
     const QString word = PictureNotShownText(QStringLiteral("photo.png"), why);
     TScopedMessageResponder boxes;
     TScopedDialogResponder dialogs;
-    const auto lastBox = [&boxes] { return boxes.Requests().empty() ? QString() : boxes.Requests().back().text; };
+    // The boxes told, once the steps and openings that found them are over.
+    const auto boxesTold = [&boxes] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        std::vector<std::string> told;
+        for (const TMessageRequest& box : boxes.Requests())
+            told.push_back(box.text.toStdString());
+        return told;
+    };
 
-    TLogo logo;
-    logo.BildDatei = file;
-    logo.LoadPicture();
-    EXPECT_EQ(logo.NotShown, why);
+    // As a project opens: two picture elements and a projector name the file, one a missing file.
+    QWidget page;
+    page.resize(400, 300);
+    auto* logo = new TLogo(&page);
+    auto* projector = new TProjektor(&page);
+    TLogo other, lacking;
+    for (TLogo* element : {logo, &other, &lacking}) {
+        element->BildDatei = element == &lacking ? missing : file;
+        element->LoadPicture();
+    }
+    projector->Pictures = {file};
+    projector->SetPictureIndex(1);
+    const std::vector<std::string> first{
+        (boxed + QStringLiteral("\n\n") +
+         PictureNotShownText(QDir::toNativeSeparators(lacking.BildDatei), QStringLiteral("the file does not exist")))
+            .toStdString()};
+    EXPECT_EQ(boxesTold(), first);
+    EXPECT_TRUE(projector->Image->isHidden());
+    EXPECT_EQ(projector->NotShownWord(), word);
+    // A circuit stepping through it tells it no more.
+    for (int k = 0; k < 4; ++k) {
+        projector->SetPictureIndex(k % 2);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(boxesTold(), first);
+
+    // The tip says it whole after the hint; the projector paints it whole at its size.
+    page.show();
+    QHelpEvent request(QEvent::ToolTip, QPoint(5, 5), logo->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(logo, &request);
+    const QLabel* tip = ShownToolTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(),
+              (QStringLiteral("Bitmap\n") + word).toStdString());
+    QToolTip::hideText();
+    // Over the page being edited the hover hint says it whole, in the lines the window holds.
+    auto* edited = static_cast<TLogo*>(root->AddElement(QStringLiteral("TLogo")));
+    edited->BildDatei = file;
+    edited->LoadPicture();
+    window->resize(400, 300);
+    root->ShowHoverHint(edited->geometry().center());
+    EXPECT_EQ(Part<THintBox>(*window, "HintBox")->Lines().mid(1).join(u' ').toStdString(), word.toStdString());
+    ASSERT_EQ(projector->size(), QSize(128, 96));
+    const TNotShownPainting painted = NotShownPainting(*projector);
+    EXPECT_EQ(painted.text, word);
+    EXPECT_GE(QFontInfo(painted.font).pixelSize(), kNotShownSmallestPixels);
+
+    // Chosen anew in the picture element's dialog: told again; so once the project is made new.
     dialogs.AnswerResult(mrOk);
-    logo.EditProperties();
-    EXPECT_EQ(lastBox(), boxed);
+    logo->EditProperties();
+    std::vector<std::string> told = first;
+    told.push_back(boxed.toStdString());
+    EXPECT_EQ(boxesTold(), told);
+    ForgetNotShownTold();
+    other.LoadPicture();
+    told.push_back(boxed.toStdString());
+    EXPECT_EQ(boxesTold(), told);
 
-    TProjektor projector;
-    projector.Pictures = {file};
-    projector.SetPictureIndex(1);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(projector.Image->isHidden());
-    EXPECT_EQ(projector.NotShown(), word);
     TProjektor_Dlg list;
     list.AddPicture(file);  // what "Add" does with the file chosen
     EXPECT_EQ(list.Image1->text(), word);
@@ -159,7 +227,7 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShown)
     TSchalter element;
     TSchalterDlg switchDialog(element);
     switchDialog.LoadUserPicture(true, file);
-    EXPECT_EQ(lastBox(), boxed);
+    EXPECT_EQ(boxesTold().back(), boxed.toStdString());
 
     dialogs.Answer([&file](QDialog& dialog) {
         // The icon's row comes first.
@@ -169,7 +237,51 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShown)
         return int(mrOk);
     });
     window->Command(TPanelCommand::Properties)->trigger();
-    EXPECT_EQ(lastBox(), PictureNotShownText(QDir::toNativeSeparators(file),
-                                             QStringLiteral("PNG is not among the picture formats: BMP, GIF, ICO, JPEG")));
-    EXPECT_EQ(boxes.Requests().size(), 3u);
+    EXPECT_EQ(boxesTold().back(), PictureNotShownText(QDir::toNativeSeparators(file),
+                                                      QStringLiteral("PNG is not among the picture formats: BMP, GIF, ICO, JPEG"))
+                                      .toStdString());
+    EXPECT_EQ(boxes.Requests().size(), 5u);
+}
+
+// A switch's own pictures are stored in the project; one its bytes do not give is told as a
+// picture file is: in the element's tip, where the picture would be, and once in a box. The
+// dialog that loads them offers every format it takes.
+TEST_F(PicturesTest, AStoredPictureThatIsNotShownSaysSoAndTheDialogOffersEveryFormat)
+{
+    Ctx().CurrentLanguage = 1;
+    TScopedMessageResponder boxes;
+    TSchalter stored;
+    stored.ElementName = QStringLiteral("S1");
+    stored.Darstellung = dsBenutzerBild;
+    stored.BildEin = QImage(kSize, QImage::Format_RGB32);
+    stored.BildEin.fill(kColour);
+    stored.BildAus = stored.BildEin;
+    QByteArray bytes = BytesOf([&stored](TWriter& writer) { stored.WriteElementData(writer); });
+    // The on picture's bits a pixel: 7, which no BMP has.
+    const qsizetype at = bytes.indexOf("BM");
+    ASSERT_GE(at, 0);
+    bytes[at + 28] = 7;
+    TSchalter read;
+    read.ElementName = QStringLiteral("S1");
+    ReadBytes(bytes, [&read](TReader& reader) { read.ReadElementData(reader, 44); });
+    const QString word = QStringLiteral("The stored picture for ON of S1 is not shown: the BMP picture is damaged.");
+    EXPECT_TRUE(read.BildEin.isNull());
+    EXPECT_FALSE(read.BildAus.isNull());
+    EXPECT_EQ(read.NotShownWord().toStdString(), word.toStdString());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests().front().text.toStdString(), word.toStdString());
+
+    TScopedDialogResponder dialogs;
+    QStringList offered;
+    dialogs.Answer([&offered](QDialog& dialog) {
+        offered = dynamic_cast<QFileDialog&>(dialog).nameFilters();
+        return int(mrCancel);
+    });
+    TSchalterDlg dialog(read);
+    dialog.BitBtn3->click();
+    ASSERT_EQ(offered.size(), 1);
+    for (const char* pattern : {"*.bmp", "*.gif", "*.jpg", "*.jpeg"})
+        EXPECT_TRUE(offered.front().contains(QLatin1String(pattern))) << pattern;
 }

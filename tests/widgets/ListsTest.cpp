@@ -1,14 +1,19 @@
 // Bitmap, string and wave lists, the wave object and the global container.
 
 #include "StreamData.h"
+#include "platform/Context.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Filer.h"
+#include "platform/MessageBox.h"
+#include "platform/Picture.h"
 #include "widgets/BmpFile.h"
 #include "widgets/ComponentStream.h"
 #include "widgets/Compression.h"
 #include "widgets/GlobalContainer.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -167,6 +172,35 @@ TEST(ListsTest, BitmapListLoadsPicturesByItsSource)
     EXPECT_EQ(loaded, 0);
     SetBitmapResourceLoader(nullptr);
     SetLibraryLoader({});
+}
+
+// A picture file of the list that is not shown says which and why, once however often the
+// picture is asked for.
+TEST(ListsTest, ABitmapListsPictureFileThatIsNotShownIsToldOnce)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pic13.bmp"));
+    ASSERT_TRUE(SolidImage(3, 3, qRgb(9, 8, 7)).save(file, "PNG"));
+    Ctx().CurrentLanguage = 1;
+    TScopedMessageResponder boxes;
+    TWLXBitmapList list;
+    list.Source = 4;
+    list.FilePrefix = TWLXPathPrefix::ppFixed;
+    list.FileName = dir.filePath(QStringLiteral("picture.x"));
+    list.AddItem();
+    list.Items(0)->Ident = 13;
+    QImage picture;
+    for (int k = 0; k < 3; ++k)
+        list.GetBitmap(0, 0, &picture);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(picture.isNull());
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests().front().text.toStdString(),
+              PictureNotShownText(QDir::toNativeSeparators(file),
+                                  QStringLiteral("PNG is not among the picture formats: BMP, GIF, JPEG"))
+                  .toStdString());
+    Ctx().CurrentLanguage = 0;
 }
 
 TEST(ListsTest, ListsInComponentStreams)

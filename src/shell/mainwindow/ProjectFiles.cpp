@@ -13,6 +13,7 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/NotShownNotice.h"
 #include "shell/mainwindow/FileNameDialog.h"
 #include "widgets/FittedText.h"
 
@@ -238,6 +239,8 @@ bool TProjectFiles::AskSaveChanges()
 
 void TProjectFiles::NewProject()
 {
+    // What the new project does not show is told anew.
+    ForgetNotShownTold();
     TFrontplatte* panel = Panel();
     TDesign* root = RootDesign();
     CurrentDesign = nullptr;

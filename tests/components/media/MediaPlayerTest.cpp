@@ -7,6 +7,7 @@
 
 #include "components/media/MediaPlayer.h"
 #include "frontpanel/ElementTestSupport.h"
+#include "frontpanel/elements/NotShown.h"
 #include "frontpanel/elements/media/MediPlayer.h"
 #include "platform/MediaProcess.h"
 #include "platform/ModalDialogs.h"
@@ -237,6 +238,10 @@ TEST_F(MediaPlayerTest, AFileThatCannotBePlayedLeavesTheElementSilent)
         p->SetPosition(500);
         EXPECT_EQ(p->Length(), 0) << file.toStdString();
         EXPECT_EQ(p->Position(), 0);
+        // Why, whole in the element at its size, as a picture not shown is (and in its tip).
+        EXPECT_EQ(p->NotShownWord(), p->NotPlayed());
+        EXPECT_EQ(NotShownPainting(*p).text, p->NotPlayed());
+        EXPECT_EQ(p->NotPlayed().isEmpty(), file.isEmpty());
     }
     EXPECT_EQ(dialogs.Count(), 0);
 }

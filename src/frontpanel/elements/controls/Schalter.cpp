@@ -4,6 +4,7 @@
 #include "frontpanel/ElementRows.h"
 #include "widgets/Bitmaps.h"
 #include "frontpanel/elements/BitmapRotate.h"
+#include "frontpanel/elements/NotShown.h"
 #include "frontpanel/elements/controls/GradBtn.h"
 #include "frontpanel/elements/controls/OperatorTools.h"
 #include "frontpanel/elements/indicators/LampWidget.h"
@@ -61,8 +62,8 @@ void WriteBmp(TWriter& writer, const QImage& picture)
     writer.WriteBuffer(bytes.constData(), bytes.size());
 }
 
-// A BMP file image: its file header gives the whole size.
-QImage ReadBmp(TReader& reader)
+// A BMP file image: its file header gives the whole size. *why says why it is not shown.
+QImage ReadBmp(TReader& reader, QString* why)
 {
     QByteArray bytes = reader.ReadBytes(14);
     const uint32_t size = uint32_t(uint8_t(bytes[2])) | uint32_t(uint8_t(bytes[3])) << 8
@@ -70,7 +71,7 @@ QImage ReadBmp(TReader& reader)
     if (bytes[0] != 'B' || bytes[1] != 'M' || size < 14 || size > uint32_t(reader.BytesLeft()) + 14)
         throw EFilerError::streamReadError();
     bytes += reader.ReadBytes(qint64(size) - 14);
-    return DecodePicture(bytes);
+    return DecodePicture(bytes, TPictureUse::Shown, why);
 }
 
 } // namespace
@@ -373,6 +374,8 @@ void TSchalter::Paint(TCanvas& canvas)
                 painter->drawImage(inner, picture);
             else
                 painter->drawImage(QPoint(f, f), picture);
+        } else if (Darstellung == dsBenutzerBild) {
+            PaintNotShown(*this, canvas);
         }
     }
     if (hasFocus())
@@ -475,8 +478,15 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
         Drehung = turns <= 3 ? turns : 0;
         SetFarbe(Farbe);
         if (Darstellung == dsBenutzerBild) {
-            BildEin = ReadBmp(reader);
-            BildAus = ReadBmp(reader);
+            QString whyOn, whyOff;
+            BildEin = ReadBmp(reader, &whyOn);
+            BildAus = ReadBmp(reader, &whyOff);
+            // A stored picture that is not shown says so, as a picture file does.
+            QStringList word;
+            for (const auto& [on, why] : {std::pair(true, whyOn), std::pair(false, whyOff)})
+                if (!why.isEmpty())
+                    word << StoredPictureNotShownWord(ElementName.isEmpty() ? Hint : ElementName, on, why);
+            SetNotShown(word.join(u'\n'), word.join(u'\n'));
             ApplyPictureTransparency();
         } else if (Darstellung == dsPlastik) {
             Lampe->SetLedPlasticColor(reader.ReadRawInt32());

@@ -636,7 +636,7 @@ void TSchalterDlg::ChooseUserPicture(bool on)
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
+    dialog.setNameFilter(PictureFileFilter());
     dialog.setDefaultSuffix(QStringLiteral("BMP"));
     if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty())
         return;
@@ -716,6 +716,10 @@ void TSchalterDlg::WriteBack()
     default:
         break;
     }
+    // A stored picture that was not shown is no longer the element's once another look or both
+    // pictures are.
+    if (e.Darstellung != dsBenutzerBild || (!e.BildEin.isNull() && !e.BildAus.isNull()))
+        e.SetNotShown(QString(), QString());
     e.ShowLookFaces();
     e.Vorgabe = !e.Taster && RB_DefOn->isChecked();
     // Edited, the switch shows its start state; in a run it keeps the state it has (the

@@ -2,18 +2,16 @@
 
 #include "core/model/FormatVersion.h"
 #include "core/model/Translator.h"
-#include "frontpanel/elements/PictureNotShown.h"
+#include "frontpanel/elements/NotShown.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "platform/Filer.h"
-#include "platform/MessageBox.h"
 #include "platform/Picture.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 #include "ui/WidgetHelpers.h"
 
-#include <QDir>
 #include <QPainter>
 
 #include <algorithm>
@@ -378,15 +376,14 @@ TLogo::TLogo(QWidget* owner)
     LoadPicture();
 }
 
-void TLogo::LoadPicture()
+void TLogo::LoadPicture(bool chosen)
 {
     BildDatei = FindDataFile(BildDatei);
     // The old picture goes first, so that its memory can take the new one.
     Picture = QImage();
-    NotShown.clear();
-    Picture = ReadPictureFile(BildDatei, TPictureUse::Shown, &NotShown);
-    if (BildDatei.isEmpty())
-        NotShown.clear();
+    QString why;
+    Picture = ReadPictureFile(BildDatei, TPictureUse::Shown, &why);
+    SetPictureNotShown(*this, BildDatei, BildDatei.isEmpty() ? QString() : why, chosen);
     if (Picture.isNull()) {
         Picture = QImage(40, 40, QImage::Format_RGB32);
         Picture.fill(Qt::white);
@@ -412,8 +409,8 @@ void TLogo::Paint(TCanvas& canvas)
     TFP_Element::Paint(canvas);
     const int f = FrameWidth();
     canvas.Painter()->drawImage(QRect(f, f, width() - 2 * f, height() - 2 * f), Picture);
-    if (userEdit && !NotShown.isEmpty())
-        PaintPictureNotShown(*this, canvas, PictureNotShownWord(BildDatei, NotShown));
+    if (userEdit)
+        PaintNotShown(*this, canvas);
 }
 
 int TLogo::EditProperties()
@@ -429,13 +426,10 @@ int TLogo::EditProperties()
     const int result = RunDialog(dlg, *this);
     if (result == 1) {
         BildDatei = file;
-        LoadPicture();
+        LoadPicture(true);
         if (oneToOne)
             FitToPicture();
         update();
-        // Told where the file was just chosen.
-        if (!NotShown.isEmpty())
-            MessageDlg(PictureNotShownText(QDir::toNativeSeparators(BildDatei), NotShown), mtWarning, mbOK);
     }
     return result;
 }

@@ -84,14 +84,12 @@ public:
 
     QString BildDatei;
     QImage Picture;
-    // Why the picture of BildDatei is not shown (platform/Picture.h); empty when it is, or when
-    // no file is named.
-    QString NotShown;
 
     // Looks the file up among the data files and loads it; a file that is not shown gives the
-    // crossed placeholder, and the element takes its size. In edit mode the placeholder says
-    // which file is not shown and why.
-    void LoadPicture();
+    // crossed placeholder, and the element takes its size. A named file that is not shown says
+    // which and why (TFP_Element::SetNotShown): its tool tip, in edit mode the placeholder, and
+    // a box once, again when the person has just `chosen` the file.
+    void LoadPicture(bool chosen = false);
     // Element size := picture size plus the frame on both sides.
     void FitToPicture();
 

@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "frontpanel/ElementRows.h"
+#include "frontpanel/elements/NotShown.h"
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "platform/Colors.h"
 #include "platform/Context.h"
@@ -18,7 +19,6 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QHelpEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -102,7 +102,7 @@ QSize TMediPlayer::Box() const
 
 void TMediPlayer::OpenMedia()
 {
-    m_notPlayed.clear();
+    SayNotPlayed(QString());
     update();
     if (FileName.isEmpty()) {
         m_playback->Close();
@@ -117,7 +117,7 @@ void TMediPlayer::TellProblem()
 {
     const TProblem problem = m_playback->Problem();
     if (problem == TProblem::None) {
-        m_notPlayed.clear();
+        SayNotPlayed(QString());
         return;
     }
     const char* const* texts = kNotPlayed[int(problem) - int(TProblem::CannotOpen)];
@@ -128,7 +128,7 @@ void TMediPlayer::TellProblem()
         said = said.arg(MediaProcessBounds().memoryBytes >> 20);
     else if (problem == TProblem::NotStarted)
         said = said.arg(m_playback->ProblemText());
-    m_notPlayed = said;
+    SayNotPlayed(said);
 }
 
 void TMediPlayer::resizeEvent(QResizeEvent* event)
@@ -210,28 +210,15 @@ void TMediPlayer::Paint(TCanvas& canvas)
     // The video fills the frame: a resized element shows it at its new size.
     if (!Frame().isNull() && !m_playback->Failed())
         canvas.Painter()->drawImage(inside, Frame());
-    // Why the file is not played, in small letters inside the frame, in a colour that stands out
-    // on the background.
-    if (!m_notPlayed.isEmpty()) {
-        QPainter& painter = *canvas.Painter();
-        const QColor background = TColorToQColor(HintergrundFarbe);
-        painter.setPen(background.lightness() < 128 ? Qt::white : Qt::black);
-        QFont font = painter.font();
-        font.setPixelSize(std::clamp(height() / 8, 8, 12));
-        painter.setFont(font);
-        painter.drawText(inside.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap, m_notPlayed);
-    }
+    // Why the file is not played, whole where it fits, else its head; the tool tip tells it whole.
+    PaintNotShown(*this, canvas);
 }
 
-bool TMediPlayer::event(QEvent* event)
+void TMediPlayer::SayNotPlayed(const QString& text)
 {
-    // The tool tip says why the file is not played, after the hint.
-    if (event->type() == QEvent::ToolTip && !m_notPlayed.isEmpty()) {
-        const QString hint = ShowHint && !Hint.isEmpty() ? Hint + u'\n' : QString();
-        ShowToolTipText(static_cast<QHelpEvent*>(event)->globalPos(), hint + m_notPlayed, this);
-        return true;
-    }
-    return TFP_Element::event(event);
+    m_notPlayed = text;
+    // Painted and in the tool tip as a picture that is not shown is; no box: the element tells it.
+    SetNotShown(text, QString());
 }
 
 void TMediPlayer::WriteElementData(TWriter& writer)

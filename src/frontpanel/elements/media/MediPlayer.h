@@ -58,7 +58,6 @@ public:
     bool IsPublished() const override;
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -66,6 +65,8 @@ private:
     QSize Box() const;
     // Says why the medium is not played, or its pictures not shown (empty for neither).
     void TellProblem();
+    // Keeps why the file is not played (empty: it plays) and has the element tell it.
+    void SayNotPlayed(const QString& text);
     std::unique_ptr<TMediaPlayback> m_playback;
     QString m_notPlayed;
 };

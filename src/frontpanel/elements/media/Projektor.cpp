@@ -1,6 +1,6 @@
 #include "frontpanel/elements/media/Projektor.h"
 
-#include "frontpanel/elements/PictureNotShown.h"
+#include "frontpanel/elements/NotShown.h"
 #include "frontpanel/elements/media/DottedFrame.h"
 #include "frontpanel/elements/media/ProjektorDlg.h"
 #include "platform/Context.h"
@@ -59,12 +59,9 @@ void TProjektor::ShowPicture()
 {
     m_showPending = false;
     const int i = m_pictureIndex;
-    const QString before = m_notShown;
-    m_notShown.clear();
     if (i <= 0 || i > int(Pictures.size())) {
         Image->hide();
-        if (!before.isEmpty())
-            update();
+        SetNotShown(QString(), QString());
         return;
     }
     const QString file = FindDataFile(Pictures[i - 1]);
@@ -72,10 +69,11 @@ void TProjektor::ShowPicture()
     const QImage picture = ReadPictureFile(file, TPictureUse::Shown, &why);
     if (picture.isNull() || picture.height() <= 0) {
         Image->hide();
-        m_notShown = PictureNotShownWord(file, why);
+        SetPictureNotShown(*this, file, why);
         update();
         return;
     }
+    SetNotShown(QString(), QString());
     Image->setPixmap(QPixmap::fromImage(picture));
     resize(int(RoundHalfEven(double(picture.width()) / picture.height() * height())), height());
     Image->setGeometry(rect());
@@ -86,8 +84,8 @@ void TProjektor::Paint(TCanvas& canvas)
 {
     TFP_Element::Paint(canvas);
     PaintDottedFrame(*this, canvas, true);
-    if (!m_notShown.isEmpty() && Image->isHidden())
-        PaintPictureNotShown(*this, canvas, m_notShown);
+    if (Image->isHidden())
+        PaintNotShown(*this, canvas);
 }
 
 void TProjektor::resizeEvent(QResizeEvent* event)

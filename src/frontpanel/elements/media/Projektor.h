@@ -23,11 +23,9 @@ public:
     int PictureIndex() const { return m_pictureIndex; }
     // i-th picture (from 1) of the list; 0 or less: none. Above the list's length: the last.
     // Called from the step: the picture is read and shown when the window next handles its
-    // events. A file that is not shown hides the picture; the element says which and why.
+    // events. A file that is not shown hides the picture; the element says which and why
+    // (TFP_Element::SetNotShown), told in a box once a file.
     void SetPictureIndex(int i);
-    // Which picture of the index is not shown and why (platform/Picture.h), as the element
-    // paints it; empty when it is shown or none is asked for.
-    const QString& NotShown() const { return m_notShown; }
 
     void Paint(TCanvas& canvas) override;
     void WriteElementData(TWriter& writer) override;
@@ -43,5 +41,4 @@ private:
 
     int m_pictureIndex = 0;
     bool m_showPending = false;
-    QString m_notShown;
 };

@@ -7,7 +7,7 @@
 #include "ui/Formats.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
-#include "frontpanel/elements/PictureNotShown.h"
+#include "frontpanel/elements/NotShown.h"
 #include "platform/Picture.h"
 #include "widgets/PlainText.h"
 
@@ -215,9 +215,7 @@ void TProjektor_Dlg::AddClick()
     QFileDialog dlg(this);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilter(Lang3Q("Bilder (*.bmp *.jpg *.jpeg *.gif)",
-                             "Pictures (*.bmp *.jpg *.jpeg *.gif)",
-                             "Images (*.bmp *.jpg *.jpeg *.gif)"));
+    dlg.setNameFilter(PictureFileFilter());
     if (ShowModal(dlg) == mrOk && !dlg.selectedFiles().isEmpty())
         AddPicture(dlg.selectedFiles().constFirst());
 }

@@ -1,0 +1,92 @@
+#include "frontpanel/elements/NotShown.h"
+
+#include "frontpanel/FP_Element.h"
+#include "platform/Canvas.h"
+#include "platform/Context.h"
+#include "platform/Picture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+QString PictureNotShownWord(const QString& file, const QString& why)
+{
+    constexpr qsizetype kMostName = 255;
+    QString name = QFileInfo(file).fileName();
+    if (name.size() > kMostName)
+        name = name.left(kMostName) + QChar(0x2026);
+    return PictureNotShownText(name, why);
+}
+
+QString StoredPictureNotShownWord(const QString& element, bool on, const QString& why)
+{
+    return Lang3Q("Das gespeicherte Bild für %1 von %2 wird nicht gezeigt: %3.",
+                  "The stored picture for %1 of %2 is not shown: %3.",
+                  "L'image enregistrée pour %1 de %2 n'est pas affichée : %3.")
+        .arg(on ? QStringLiteral("ON") : QStringLiteral("OFF"), element, why);
+}
+
+void SetPictureNotShown(TFP_Element& element, const QString& file, const QString& why, bool chosen)
+{
+    if (why.isEmpty())
+        element.SetNotShown(QString(), QString());
+    else
+        element.SetNotShown(PictureNotShownWord(file, why), PictureNotShownText(QDir::toNativeSeparators(file), why),
+                            chosen);
+}
+
+namespace {
+
+// The element's inside, where the word goes.
+QRect NotShownArea(const TFP_Element& element)
+{
+    const int inset = element.FrameWidth() + 2;
+    return element.rect().adjusted(inset, inset, -inset, -inset);
+}
+
+} // namespace
+
+TNotShownPainting NotShownPainting(const TFP_Element& element)
+{
+    const QString& word = element.NotShownWord();
+    const QRect area = NotShownArea(element);
+    if (word.isEmpty() || area.width() <= 0 || area.height() <= 0)
+        return {};
+    // The sentence up to its reason, which the tool tip completes.
+    const qsizetype colon = word.indexOf(QStringLiteral(": "));
+    const QString head = colon > 0 ? word.left(colon) + QStringLiteral(" \u2026") : word;
+    QFont font = element.font();
+    const int largest = std::clamp(QFontInfo(font).pixelSize(), kNotShownSmallestPixels, 14);
+    for (const QString& text : {word, head})
+        for (const int wrap : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)})
+            for (int pixels = largest; pixels >= kNotShownSmallestPixels; --pixels) {
+                font.setPixelSize(pixels);
+                const int flags = Qt::AlignCenter | wrap;
+                const QRect needed = QFontMetrics(font).boundingRect(area, flags, text);
+                if (needed.width() <= area.width() && needed.height() <= area.height())
+                    return {text, font, flags};
+            }
+    font.setPixelSize(kNotShownSmallestPixels);
+    return {QStringLiteral("\u2026"), font, Qt::AlignCenter};
+}
+
+void PaintNotShown(const TFP_Element& element, TCanvas& canvas)
+{
+    const TNotShownPainting shown = NotShownPainting(element);
+    if (shown.text.isEmpty())
+        return;
+    const QRect area = NotShownArea(element);
+    QPainter& painter = *canvas.Painter();
+    painter.save();
+    painter.setFont(shown.font);
+    const QRect used = painter.boundingRect(area, shown.flags, shown.text).intersected(area);
+    painter.fillRect(used.adjusted(-2, -1, 2, 1).intersected(area), Qt::white);
+    painter.setPen(Qt::black);
+    painter.setClipRect(area);
+    painter.drawText(area, shown.flags, shown.text);
+    painter.restore();
+}
