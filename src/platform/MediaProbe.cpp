@@ -2,6 +2,8 @@
 
 #include "platform/FFmpegFunctions.h"
 
+#include <QList>
+
 #include <cerrno>
 
 extern "C" {
