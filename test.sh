@@ -28,7 +28,7 @@ phase build
 # the targets need comes from the definition the test build shares and links.
 status=0
 ./scripts/fuzz.sh -c || status=$?
-phase "fuzz targets' sources in the libFuzzer build"
+phase "the libFuzzer build's compiles"
 # The tests, a few processes per test binary, and every reader of stored data driven over its
 # fuzz corpus (tests/fuzz) for a fixed number of inputs.
 cd build/test

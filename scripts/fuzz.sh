@@ -39,7 +39,8 @@ cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/nu
 if [ "$sources_only" = 1 ]; then
   cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target fuzz_target_sources
   # The library's compiles, each as this build runs it (its batches, precompiled header and
-  # flags), stopped before code is made: a fifth of their time. What moc writes comes first.
+  # flags), stopped before code is made: about a third of their time. What moc writes comes
+  # first.
   cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target tavrinol_fuzzed_autogen
   python3 scripts/syntax_check.py build/fuzz/compile_commands.json \
     --object '^CMakeFiles/tavrinol_fuzzed[.]dir/' --jobs "${FUZZ_JOBS:-$(nproc)}" \

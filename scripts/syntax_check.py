@@ -22,6 +22,7 @@ import re
 import shlex
 import subprocess
 import sys
+import time
 
 
 def main():
@@ -56,6 +57,7 @@ def main():
         kept = [a for a in command[:i] + command[i + 2:] if a != "-c"]
         return kept + ["-I" + folder for folder in args.include] + ["-fsyntax-only"]
 
+    started = time.monotonic()
     failed = []
     for source, made, command, folder in picked:
         if made.endswith(".pch"):
@@ -74,6 +76,7 @@ def main():
                 print(f"{source}:\n{said}", flush=True)
     if failed:
         sys.exit("syntax check: these do not compile:\n  " + "\n  ".join(failed))
+    print(f"syntax check: done in {time.monotonic() - started:.0f} s", flush=True)
 
 
 if __name__ == "__main__":
