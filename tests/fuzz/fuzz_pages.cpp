@@ -25,6 +25,9 @@ TFuzzReader pictures("pictures of pages");
 TFuzzReader helpPages("pages in the help window");
 TFuzzReader helpSheets("style sheets of pages in the help window");
 TFuzzReader helpPictures("pictures of pages in the help window");
+// A page longer than the short ones: a run of few inputs (a page is slow to lay out) changes
+// little more than the lengths its corpus holds.
+TFuzzReader longPages("pages of more than 2 000 bytes");
 
 void WriteBeside(const QString& folder, const char* name, const QByteArray& bytes)
 {
@@ -81,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     view->Navigate(page);
     view->grab();
     Mark(*view, pages, sheets, pictures);
+    if (size > 2000 && !view->document()->isEmpty())
+        longPages.Reached();
     view->Navigate(QString());
 
     // The help window reads a page again only when it is another than the one it shows: the
