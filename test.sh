@@ -23,11 +23,12 @@ phase configure
 cmake --build build/test -j "$(nproc)"
 phase build
 # The README's libFuzzer build (scripts/fuzz.sh), configured as that command configures it,
-# compiles the fuzz targets' own sources with clang: CI fails where that command would stop.
-# Whatever else the targets need comes from the definition the test build shares and links.
+# compiles the fuzz targets' own sources with clang and runs its compiles of the program's
+# sources stopped before code is made: CI fails where that command would stop. Whatever else
+# the targets need comes from the definition the test build shares and links.
 status=0
 ./scripts/fuzz.sh -c || status=$?
-phase "fuzz targets' sources in the libFuzzer build"
+phase "the libFuzzer build's compiles"
 # The tests, a few processes per test binary, and every reader of stored data driven over its
 # fuzz corpus (tests/fuzz) for a fixed number of inputs.
 cd build/test

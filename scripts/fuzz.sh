@@ -5,9 +5,10 @@
 #   scripts/fuzz.sh -n 1000         every target for 1000 inputs from the repository's corpus
 #                                   alone
 #   scripts/fuzz.sh -s 600 project  one target
-#   scripts/fuzz.sh -c              configures the build and compiles only the targets' own
-#                                   sources, runs nothing (./test.sh does, so that CI fails when
-#                                   this build breaks where its own sources are concerned)
+#   scripts/fuzz.sh -c              configures the build, compiles the targets' own sources
+#                                   and checks every compile of the program's sources as it
+#                                   stands, without making their code; runs nothing (./test.sh
+#                                   does, so that CI fails where this build would stop)
 # New inputs that reach new code collect in build/fuzz/work/<target> (add the useful ones to
 # tests/fuzz/corpus/<target>); a failing input is written to build/fuzz/crash-<target>-*.
 # Limits on every input: no crash, no leak, no single allocation above 256 MB.
@@ -37,7 +38,14 @@ fi
 cmake -S tests/fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 if [ "$sources_only" = 1 ]; then
   cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target fuzz_target_sources
-  echo "fuzz: the targets' own sources compile in the libFuzzer build"
+  # The library's compiles, each as this build runs it (its batches, precompiled header and
+  # flags), stopped before code is made: about a third of their time. What moc writes comes
+  # first.
+  cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target tavrinol_fuzzed_autogen
+  python3 scripts/syntax_check.py build/fuzz/compile_commands.json \
+    --object '^CMakeFiles/tavrinol_fuzzed[.]dir/' --jobs "${FUZZ_JOBS:-$(nproc)}" \
+    --what "compiles of the program's sources checked with clang"
+  echo "fuzz: the targets' own sources and the program's compile in the libFuzzer build"
   exit 0
 fi
 cmake --build build/fuzz -j "${FUZZ_JOBS:-$(nproc)}"

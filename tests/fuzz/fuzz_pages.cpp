@@ -1,22 +1,33 @@
-// A local page in the maker's page view: the input as the page (HTML), laid out and painted, with
-// pictures and style sheets beside it that it may name; every resource it names is answered by
-// the view's document, a picture by the picture home.
+// A local page in the maker's page view and in the help window: the input as the page (HTML),
+// laid out and painted, with pictures and style sheets beside it that it may name; every resource
+// it names is answered by the showing browser's document, a picture by the picture home.
 
 #include "FuzzSupport.h"
 
 #include "platform/Context.h"
+#include "ui/HelpWindow.h"
 #include "widgets/WebView.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QTextBrowser>
 #include <QTextDocument>
+#include <QUrl>
+
+#include <cstdlib>
 
 namespace {
 
 TFuzzReader pages("pages");
 TFuzzReader sheets("style sheets of pages");
 TFuzzReader pictures("pictures of pages");
+TFuzzReader helpPages("pages in the help window");
+TFuzzReader helpSheets("style sheets of pages in the help window");
+TFuzzReader helpPictures("pictures of pages in the help window");
+// A page longer than the short ones: a run of few inputs (a page is slow to lay out) changes
+// little more than the lengths its corpus holds.
+TFuzzReader longPages("pages of more than 2 000 bytes");
 
 void WriteBeside(const QString& folder, const char* name, const QByteArray& bytes)
 {
@@ -38,6 +49,24 @@ void WriteResources(const QString& folder)
     WriteBeside(folder, "t.css", "h1 { color: red; background-image: url(p.bmp) }\n");
 }
 
+// Marks what the browser's page gave: the page itself, and the style sheets and pictures its
+// document was answered.
+void Mark(const QTextBrowser& browser, TFuzzReader& page, TFuzzReader& sheet, TFuzzReader& picture)
+{
+    const auto* document = dynamic_cast<const TPageDocument*>(browser.document());
+    if (!document)
+        std::abort();  // a page's resources answered by another document than the pages'
+    if (!document->isEmpty())
+        page.Reached();
+    const auto& answers = document->Answers();
+    for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer) {
+        if (answer.key().first == QTextDocument::StyleSheetResource && !answer->toByteArray().isEmpty())
+            sheet.Reached();
+        if (answer.key().first == QTextDocument::ImageResource && answer->value<QImage>().width() > 1)
+            picture.Reached();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,20 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         v->resize(320, 240);
         return v;
     }();
+    static THelpWindow* help = new THelpWindow;
     static const bool written = (WriteResources(Ctx().ProgramFolder), true);
     (void)written;
     const QString page = WriteFuzzInput(data, size, ".html");
     view->Navigate(page);
     view->grab();
-    if (!view->document()->isEmpty())
-        pages.Reached();
-    const auto& answers = static_cast<TPageDocument*>(view->document())->Answers();
-    for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer) {
-        if (answer.key().first == QTextDocument::StyleSheetResource && !answer->toByteArray().isEmpty())
-            sheets.Reached();
-        if (answer.key().first == QTextDocument::ImageResource && answer->value<QImage>().width() > 1)
-            pictures.Reached();
-    }
+    Mark(*view, pages, sheets, pictures);
+    if (size > 2000 && !view->document()->isEmpty())
+        longPages.Reached();
     view->Navigate(QString());
+
+    // The help window reads a page again only when it is another than the one it shows: the
+    // same file holds every input, so it is read again.
+    if (!help->ShowPage(QUrl::fromLocalFile(page)))
+        std::abort();  // a page written cannot be shown
+    help->Browser->reload();
+    help->grab();
+    Mark(*help->Browser, helpPages, helpSheets, helpPictures);
     return 0;
 }

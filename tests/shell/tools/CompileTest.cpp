@@ -142,6 +142,10 @@ protected:
         window->FileEdit->setText(program);
         return command->CompileButtonClick(false);
     }
+    // Compiles into a folder, then puts a link (the user's, or another user's: uid 65534) in
+    // place of its "Settings" folder and compiles into it again, once put in place whole and
+    // once written into.
+    void RecompileOverALink(bool theirs);
 
     TForm1* f = nullptr;
     QTemporaryDir out;
@@ -1686,6 +1690,79 @@ TEST_F(CompileTest, ARecompileKeepsWhatWasWrittenIntoTheEarlierFolder)
                   round == 2)
             << qPrintable(command->StatusLines().join(u'\n'));
     }
+}
+
+// A link in an earlier compile's folder where the new compile writes a folder ("Settings" led to
+// settings kept elsewhere), the user's or another user's, leads the recompile nowhere: whether
+// the new folder takes the earlier one's place whole or is written into it, the link is kept
+// with the rest of the earlier folder and what it leads to stays as it was.
+void CompileTest::RecompileOverALink(bool theirs)
+{
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    WriteFile(QStringLiteral("kept/HARDWARE.INI"), "kept");
+    WriteFile(QStringLiteral("kept/notes.txt"), "kept");
+    const QString kept = dir.filePath(QStringLiteral("kept"));
+    // In a folder the user may not write the compile writes into the folder at the name.
+    const QString admin = Target("admin");
+    ASSERT_TRUE(QDir().mkpath(admin + QStringLiteral("/inside")));
+    ASSERT_EQ(::chmod(QFile::encodeName(admin).constData(), 0555), 0);
+    const auto writable = qScopeGuard([&] { ::chmod(QFile::encodeName(admin).constData(), 0755); });
+    const TWithoutWriteOverride asUser;
+    ASSERT_TRUE(asUser.Done());
+    const struct {
+        QString folder;
+        QString asked;
+        QString rest;
+    } ways[] = {
+        {Target("beside"), QStringLiteral("nach \"beside.old-1\" verschoben"), Target("beside.old-1")},
+        {admin + QStringLiteral("/inside"), QStringLiteral("das neue Programm wird in den Ordner selbst geschrieben"),
+         admin + QStringLiteral("/inside/inside.old-1")},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(qPrintable(way.folder));
+        messages.Clear();
+        messages.Answer(mrYes);
+        ASSERT_TRUE(Compile(way.folder + u'/', QStringLiteral("oven")))
+            << qPrintable(command->StatusLines().join(u'\n'));
+        const QByteArray settings = QFile::encodeName(way.folder + QStringLiteral("/Settings"));
+        ASSERT_TRUE(QDir(way.folder + QStringLiteral("/Settings")).removeRecursively());
+        ASSERT_EQ(::symlink(QFile::encodeName(kept).constData(), settings.constData()), 0);
+        if (theirs) {
+            ASSERT_EQ(::lchown(settings.constData(), 65534, 65534), 0);
+        }
+
+        messages.Clear();
+        messages.Answer(mrYes);
+        ASSERT_TRUE(Compile(way.folder + u'/', QStringLiteral("oven")))
+            << qPrintable(command->StatusLines().join(u'\n'));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(way.asked)) << qPrintable(messages.Requests()[0].text);
+        EXPECT_EQ(Files(kept).join(u' ').toStdString(), "HARDWARE.INI notes.txt");
+        EXPECT_EQ(Contents(kept + QStringLiteral("/HARDWARE.INI")), QByteArray("kept"));
+        const QFileInfo moved(way.rest + QStringLiteral("/Settings"));
+        EXPECT_TRUE(moved.isSymLink());
+        EXPECT_EQ(moved.symLinkTarget(), kept);
+        struct stat link {};
+        ASSERT_EQ(::lstat(QFile::encodeName(moved.filePath()).constData(), &link), 0);
+        EXPECT_EQ(link.st_uid, theirs ? 65534u : ::geteuid());
+        EXPECT_TRUE(command->StatusLines().join(u'\n').contains(
+            QStringLiteral("Der Rest der früheren Compilierung liegt nun in:\n%1\n").arg(way.rest)))
+            << qPrintable(command->StatusLines().join(u'\n'));
+        const QFileInfo written(way.folder + QStringLiteral("/Settings/HARDWARE.INI"));
+        EXPECT_TRUE(written.isFile() && !QFileInfo(written.path()).isSymLink());
+    }
+}
+
+TEST_F(CompileTest, TheUsersLinkInAnEarlierCompilesFolderLeadsNowhere)
+{
+    RecompileOverALink(false);
+}
+
+TEST_F(CompileTest, AnotherUsersLinkInAnEarlierCompilesFolderLeadsNowhere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    RecompileOverALink(true);
 }
 
 // A received project that ships its compiled folder with a compile's mark in it: a mark copied
