@@ -19,7 +19,11 @@
 //   setMarkdown);
 // - a tool tip that Qt reads as HTML: every tip shown by a tool-tip event, and each widget
 //   with a tip (a tool button's from its action, too) when it is shown, which is then asked
-//   to show a tip that looks like HTML (a widget shows its tip only while it is shown).
+//   to show a tip that looks like HTML (a widget shows its tip only while it is shown); and
+//   the tips that Qt shows by itself from what a widget holds (a text edit's characters, a
+//   page's title attribute among them, an item view's items and header sections): the first
+//   that looks like HTML is hovered when the widget is shown and, while it is shown, when the
+//   test ends.
 // Qt's own file, colour, font, print and page dialogs, which show only Qt's captions, are left
 // alone.
 

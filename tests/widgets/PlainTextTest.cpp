@@ -2,6 +2,7 @@
 // user, even when Qt would read it as HTML; plain-looking tips look as before. A text naming
 // files as pictures opens none.
 #include "common/OpenWatch.h"
+#include "common/PipeWatch.h"
 #include "common/ShownCharacters.h"
 #include "widgets/FittedText.h"
 #include "widgets/Memo.h"
@@ -11,14 +12,22 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWhatsThis>
+
+#include <functional>
 
 namespace {
 
@@ -239,6 +248,119 @@ TEST(PlainTextTest, AnActionsTipShowsItsCharactersOnItsToolButtons)
         EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(),
                   text.toStdString());
         QToolTip::hideText();
+    }
+}
+
+// The tips and "What's this" texts that Qt shows by itself from what a widget holds, not from a
+// tip set through the home: a page's title (the tip of its characters), an item's and a header
+// section's tip from their model, a tab's, a tip Qt set on a widget (as the web engine's view
+// takes a page's title), a widget's and an item's "What's this". Each text
+// names a pipe as a picture: it shows its characters, and the pipe is not opened (Qt read each
+// as HTML and opened what it names).
+TEST(PlainTextTest, TipsQtShowsFromWhatAWidgetHoldsShowTheirCharacters)
+{
+    QTemporaryDir dir;
+    // Where the request goes: the widget and its point.
+    struct TPlace {
+        QWidget* widget;
+        QPoint at;
+    };
+    struct TCase {
+        const char* what;
+        QEvent::Type request;
+        std::function<TPlace(QWidget& window, const QString& text)> make;
+    };
+    // A shown list of one item, given its text by give: the item's place.
+    const auto AnItem = [](QWidget& window, const std::function<void(QListWidgetItem&)>& give) {
+        auto* list = new QListWidget(&window);
+        auto* item = new QListWidgetItem(QStringLiteral("Pumpe"), list);
+        give(*item);
+        list->show();
+        return TPlace{list->viewport(), list->visualItemRect(item).center()};
+    };
+    const TCase cases[] = {
+        {"a page's title", QEvent::ToolTip, [&](QWidget& window, const QString& text) {
+             const QString page = dir.filePath(QStringLiteral("seite.html"));
+             QFile file(page);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("<p><a title=\"" + text.toHtmlEscaped().toUtf8() + "\">titled</a></p>");
+             file.close();
+             auto* browser = new QTextBrowser(&window);
+             browser->resize(300, 100);
+             browser->show();
+             browser->setSource(QUrl::fromLocalFile(page));
+             QTextCursor titled = browser->document()->find(QStringLiteral("titled"));
+             titled.setPosition(titled.selectionStart() + 3);
+             return TPlace{browser->viewport(), browser->cursorRect(titled).center()};
+         }},
+        {"an item's tip", QEvent::ToolTip, [&](QWidget& window, const QString& text) {
+             return AnItem(window, [&](QListWidgetItem& item) { item.setToolTip(text); });
+         }},
+        {"a header section's tip", QEvent::ToolTip, [](QWidget& window, const QString& text) {
+             auto* table = new QTableWidget(1, 1, &window);
+             table->resize(300, 100);
+             auto* section = new QTableWidgetItem(QStringLiteral("Pumpe"));
+             section->setToolTip(text);
+             table->setHorizontalHeaderItem(0, section);
+             table->show();
+             QHeaderView* header = table->horizontalHeader();
+             return TPlace{header->viewport(),
+                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2)};
+         }},
+        {"a tab's tip", QEvent::ToolTip, [](QWidget& window, const QString& text) {
+             auto* tabs = new QTabBar(&window);
+             tabs->addTab(QStringLiteral("Pumpe"));
+             tabs->setTabToolTip(0, text);
+             tabs->show();
+             return TPlace{tabs, tabs->tabRect(0).center()};
+         }},
+        {"a tip set on a widget by Qt (a web view's, from its page)", QEvent::ToolTip,
+         [](QWidget& window, const QString& text) {
+             auto* view = new QWidget(&window);
+             view->resize(100, 50);
+             view->setToolTip(text);
+             view->show();
+             return TPlace{view, QPoint(2, 2)};
+         }},
+        {"a widget's What's this", QEvent::WhatsThis, [](QWidget& window, const QString& text) {
+             auto* button = new QPushButton(QStringLiteral("OK"), &window);
+             button->setWhatsThis(text);
+             button->show();
+             return TPlace{button, QPoint(2, 2)};
+         }},
+        {"an item's What's this", QEvent::WhatsThis, [&](QWidget& window, const QString& text) {
+             return AnItem(window, [&](QListWidgetItem& item) { item.setWhatsThis(text); });
+         }},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pipe = dir.filePath(QStringLiteral("bild%1.png").arg(++n));
+        TPipeWatch watch(pipe);
+        ASSERT_TRUE(watch.Made());
+        const QString text = QStringLiteral("<img src=\"%1\"><b>Pumpe</b>").arg(pipe);
+        QWidget window;
+        window.resize(300, 150);
+        window.show();
+        const TPlace place = c.make(window, text);
+        QHelpEvent request(c.request, place.at, place.widget->mapToGlobal(place.at));
+        QApplication::sendEvent(place.widget, &request);
+        if (c.request == QEvent::ToolTip) {
+            const QLabel* tip = ShownToolTip();
+            ASSERT_NE(tip, nullptr);
+            const_cast<QLabel*>(tip)->grab();
+            EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(), text.toStdString());
+            QToolTip::hideText();
+        } else {
+            QWidget* shown = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QWhatsThat") && top->isVisible())
+                    shown = top;
+            ASSERT_NE(shown, nullptr);
+            shown->grab();
+            QWhatsThis::hideText();
+        }
+        EXPECT_FALSE(watch.Opened());
     }
 }
 
