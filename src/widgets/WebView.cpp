@@ -66,7 +66,8 @@ namespace {
 // The picture a picture format names, as the page's document answers it.
 QImage PagePicture(QTextDocument& document, const QTextImageFormat& format)
 {
-    return qvariant_cast<QImage>(document.resource(QTextDocument::ImageResource, QUrl(format.name())));
+    const QVariant answer = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    return qvariant_cast<QImage>(answer);
 }
 
 } // namespace

@@ -1,22 +1,28 @@
-// A local page in the maker's page view: the input as the page (HTML), laid out and painted, with
-// pictures and style sheets beside it that it may name; every resource it names is answered by
-// the view's document, a picture by the picture home.
+// A local page in the maker's page view: the input as the page (HTML), laid out and painted, also
+// at a device pixel ratio of 2, with pictures and style sheets beside it that it may name; every
+// resource it names is answered by the view's document, a picture by the picture home. The
+// pointer rests on its first characters, whose title is shown as the tip, as plain text.
 
 #include "FuzzSupport.h"
 
 #include "platform/Context.h"
 #include "widgets/WebView.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
 TFuzzReader pages("pages");
 TFuzzReader sheets("style sheets of pages");
 TFuzzReader pictures("pictures of pages");
+TFuzzReader titles("titles of pages");
 
 void WriteBeside(const QString& folder, const char* name, const QByteArray& bytes)
 {
@@ -46,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static TWebView* view = [] {
         auto* v = new TWebView;
         v->resize(320, 240);
+        v->show();
         return v;
     }();
     static const bool written = (WriteResources(Ctx().ProgramFolder), true);
@@ -53,6 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString page = WriteFuzzInput(data, size, ".html");
     view->Navigate(page);
     view->grab();
+    {
+        const QSize size = view->viewport()->size();
+        QImage twice(size * 2, QImage::Format_ARGB32_Premultiplied);
+        twice.setDevicePixelRatio(2);
+        QPainter painter(&twice);
+        view->document()->drawContents(&painter, QRectF(QPointF(0, 0), size));
+    }
+    const QPoint first(8, 8);
+    QHelpEvent rest(QEvent::ToolTip, first, view->viewport()->mapToGlobal(first));
+    QCoreApplication::sendEvent(view->viewport(), &rest);
+    if (QToolTip::isVisible()) {
+        titles.Reached();
+        QToolTip::hideText();
+    }
     if (!view->document()->isEmpty())
         pages.Reached();
     const auto& answers = static_cast<TPageDocument*>(view->document())->Answers();
