@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QTabBar>
@@ -66,7 +68,9 @@ QString HeldText(QWidget& widget, QPoint pos, bool tip)
 
 // The door: the application's filter of requests for tips and "What's this" texts, made with the
 // application, so that every filter installed after it (a window that keeps its hints to itself,
-// say) is asked first.
+// say) is asked first. It also makes plain every label left to guess its format as the label is
+// polished, before it is first laid out or drawn: the labels Qt's own widgets make (a box of
+// Qt's file dialog with a file's name, the print dialog's printer) and every message box's.
 class TPlainTips : public QObject {
 public:
     using QObject::QObject;
@@ -75,6 +79,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Polish && g_closedDoors == 0) {
+            if (auto* label = qobject_cast<QLabel*>(watched); label && label->textFormat() == Qt::AutoText)
+                label->setTextFormat(Qt::PlainText);
+            return false;
+        }
+        if (type == QEvent::KeyPress && watched->isWidgetType() && g_closedDoors == 0)
+            return AskedByKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
         if ((type != QEvent::ToolTip && type != QEvent::WhatsThis) || !watched->isWidgetType() ||
             g_closedDoors > 0)
             return false;
@@ -88,6 +99,29 @@ protected:
                                widget->toolTipDuration());
         else
             QWhatsThis::showText(help->globalPos(), ToolTipShowing(text), widget);
+        return true;
+    }
+
+private:
+    // The keys by which Qt shows a "What's this" text itself, without asking for it: F1 on a
+    // menu's action, and Shift+F1 on a widget (where the widget has no use of its own for the
+    // key, which no widget of the program has). They show it here.
+    static bool AskedByKey(QWidget& widget, const QKeyEvent& key)
+    {
+        if (key.key() != Qt::Key_F1)
+            return false;
+        if (auto* menu = qobject_cast<QMenu*>(&widget)) {
+            QAction* action = menu->activeAction();
+            if (!action || action->whatsThis().isEmpty())
+                return false;
+            QWhatsThis::showText(menu->mapToGlobal(menu->actionGeometry(action).center()),
+                                 ToolTipShowing(action->whatsThis()), menu);
+            return true;
+        }
+        if (key.modifiers() != Qt::ShiftModifier || widget.whatsThis().isEmpty())
+            return false;
+        const QPoint at = widget.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QWhatsThis::showText(widget.mapToGlobal(at), ToolTipShowing(widget.whatsThis()), &widget);
         return true;
     }
 };

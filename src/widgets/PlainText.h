@@ -13,8 +13,12 @@
 // and shows that text as plain text (ToolTipShowing): a widget's own tip (a tool button's from
 // its action), the tip of a text edit's or a page's characters under the pointer (a title
 // attribute of a page's HTML becomes one), an item view's item or header section (its model's
-// data), and a tab's. A request for which the widget holds no text goes on as before, and a
-// widget that makes its tips itself shows them through ShowToolTipText.
+// data), and a tab's; and the "What's this" texts Qt shows by a key (Shift+F1 on a widget, F1
+// on a menu's action). A request for which the widget holds no text goes on as before, and a
+// widget that makes its tips itself shows them through ShowToolTipText. The same door makes
+// every label left to guess its format plain as it is polished, before it is laid out: the
+// labels Qt's own dialogs and boxes make with a text from elsewhere (the file dialog's box that
+// names a file, the print dialog's printer) show its characters too.
 
 #include <QLabel>
 #include <QString>

@@ -31,7 +31,8 @@
 namespace {
 
 // Qt's own file, colour, font, print and page dialogs show Qt's own captions and tips; the
-// names they list are items, which Qt shows plain.
+// names they list are items, which Qt shows plain, and a name in a label of theirs or in a box
+// they raise is made plain by the door of plain text.
 bool IsQtDialog(const QObject& object)
 {
     return qobject_cast<const QFileDialog*>(&object) || qobject_cast<const QColorDialog*>(&object) ||

@@ -11,18 +11,27 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
@@ -360,6 +369,128 @@ TEST(PlainTextTest, TipsQtShowsFromWhatAWidgetHoldsShowTheirCharacters)
             shown->grab();
             QWhatsThis::hideText();
         }
+        EXPECT_FALSE(watch.Opened());
+    }
+}
+
+// The boxes Qt's own file dialog makes with a file's name as it stands in the folder: whether to
+// replace it, whether to delete it. Qt fills the name in and leaves the box to guess its
+// format: a name that looks like HTML was read as HTML, and the picture it names opened against
+// the current folder (the open project's). It shows its characters, and the pipe is not opened.
+TEST(PlainTextTest, TheBoxesOfQtsFileAndPrintDialogsShowANameAsItStands)
+{
+    QTemporaryDir dir;
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    TPipeWatch watch(dir.filePath(QStringLiteral("bild.png")));
+    ASSERT_TRUE(watch.Made());
+    const QString name = QStringLiteral("<img src=bild.png>Pumpe.prj");
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // A file dialog over the folder, the file selected.
+    const auto Selecting = [&](QFileDialog& d) {
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setDirectory(dir.path());
+        d.show();
+        const auto* files = d.findChild<QFileSystemModel*>();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->index(dir.filePath(name)).isValid(); }));
+        d.selectFile(name);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"a file to be replaced",
+         [&] {
+             QFileDialog d;
+             Selecting(d);
+             QMetaObject::invokeMethod(&d, "accept");
+         }},
+        {"a file to be deleted",
+         [&] {
+             QFileDialog d;
+             Selecting(d);
+             // As its context menu offers it for the file selected.
+             auto* remove = d.findChild<QAction*>(QStringLiteral("qt_delete_action"));
+             remove->setEnabled(true);
+             remove->trigger();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            box->grab();
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (label->text().contains(QStringLiteral("Pumpe")))
+                    shown = ShownCharacters(*label);
+            box->reject();
+        });
+        answer.start(10);
+        c.ask();
+        answer.stop();
+        EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
+    }
+    QDir::setCurrent(started);
+    EXPECT_FALSE(watch.Opened());
+    // A print dialog's labels show a printer's name, place and kind as the printer system gives
+    // them: plain too.
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    print.show();
+    for (const QLabel* label : print.findChildren<QLabel*>())
+        EXPECT_NE(label->textFormat(), Qt::AutoText) << label->objectName().toStdString();
+}
+
+// The keys by which Qt shows a "What's this" text itself, as it stands: Shift+F1 on a widget, F1
+// on a menu's action. It shows as plain text, and the pipe it names as a picture is not opened.
+TEST(PlainTextTest, WhatsThisAskedByAKeyShowsItsCharacters)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        std::function<void(QWidget& window, const QString& text)> ask;
+    } cases[] = {
+        {"Shift+F1 on a widget",
+         [](QWidget& window, const QString& text) {
+             auto* button = new QPushButton(QStringLiteral("OK"), &window);
+             button->setWhatsThis(text);
+             button->show();
+             QTest::keyClick(button, Qt::Key_F1, Qt::ShiftModifier);
+         }},
+        {"F1 on a menu's action",
+         [](QWidget& window, const QString& text) {
+             auto* menu = new QMenu(&window);
+             QAction* action = menu->addAction(QStringLiteral("Pumpe"));
+             action->setWhatsThis(text);
+             menu->popup(window.mapToGlobal(QPoint(5, 5)));
+             menu->setActiveAction(action);
+             QTest::keyClick(menu, Qt::Key_F1);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pipe = dir.filePath(QStringLiteral("bild%1.png").arg(++n));
+        TPipeWatch watch(pipe);
+        ASSERT_TRUE(watch.Made());
+        QWidget window;
+        window.resize(300, 150);
+        window.show();
+        c.ask(window, QStringLiteral("<img src=\"%1\"><b>Pumpe</b>").arg(pipe));
+        QWidget* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QWhatsThat") && top->isVisible())
+                shown = top;
+        ASSERT_NE(shown, nullptr);
+        shown->grab();
+        QWhatsThis::hideText();
         EXPECT_FALSE(watch.Opened());
     }
 }

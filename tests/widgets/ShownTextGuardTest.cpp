@@ -247,6 +247,8 @@ TEST(ShownTextGuardTest, FailsEveryWayATextIsReadAsHtml)
 {
     for (const TShown& c : kGuessed) {
         SCOPED_TRACE(c.way);
+        // The door of plain text makes a shown label that was left to guess plain.
+        const TTipDoorClosedForTesting closed;
         const QStringList shown = Said([&] { Show(c); });
         EXPECT_FALSE(shown.filter(QString::fromUtf8(c.failure)).isEmpty()) << qPrintable(shown.join(u'\n'));
         // A dialog that a test answers is never shown: it is judged as it goes.

@@ -33,7 +33,9 @@
 //   (setText, append, setMarkdown) is refused too.
 // What the sources cannot show (a text that reaches a widget Qt made, an action's text that
 // becomes its tool button's tip, a rich label given another text later), the tests' guard of
-// the texts given to widgets finds (tests/common/ShownTextGuard.h).
+// the texts given to widgets finds (tests/common/ShownTextGuard.h); a label Qt makes and leaves
+// to guess (a box of Qt's file dialog naming a file) the home's door makes plain as it is
+// polished.
 // Status tips are shown by the status bar as plain text and are left alone; so are window
 // titles, buttons and item texts, which Qt never reads as HTML.
 //
