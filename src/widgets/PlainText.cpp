@@ -84,7 +84,9 @@ protected:
                 label->setTextFormat(Qt::PlainText);
             return false;
         }
-        if (type == QEvent::KeyPress && watched->isWidgetType() && g_closedDoors == 0)
+        // The key first: a key event may go to an object that is being destroyed.
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+            g_closedDoors == 0 && watched->isWidgetType())
             return AskedByKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
         if ((type != QEvent::ToolTip && type != QEvent::WhatsThis) || !watched->isWidgetType() ||
             g_closedDoors > 0)
@@ -108,8 +110,6 @@ private:
     // key, which no widget of the program has). They show it here.
     static bool AskedByKey(QWidget& widget, const QKeyEvent& key)
     {
-        if (key.key() != Qt::Key_F1)
-            return false;
         if (auto* menu = qobject_cast<QMenu*>(&widget)) {
             QAction* action = menu->activeAction();
             if (!action || action->whatsThis().isEmpty())
