@@ -2,78 +2,139 @@
 
 #include "widgets/FittedText.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
-#include <QPointer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QRect>
+#include <QTabBar>
 #include <QTextDocument>
-#include <QToolButton>
+#include <QTextEdit>
 #include <QToolTip>
+#include <QWhatsThis>
 
 #include <algorithm>
 
 namespace {
 
-// Marks an action whose tip is shown through ToolTipShowing on the tool buttons that take it.
-constexpr char kPlainTipProperty[] = "tavrinolPlainTip";
 // The HTML that SetRichText composed for a label.
 constexpr char kComposedRichTextProperty[] = "tavrinolComposedRichText";
 
-// Shows a widget's tool tip through ToolTipShowing, as the widget itself would show it. Set on
-// a widget, it shows that widget's tip; set on the application, the tip of each tool button
-// whose action was given its tip by SetToolTipText, whenever the button was made. A widget
-// without a tip goes on as without the filter.
-class TPlainToolTips : public QObject {
-public:
-    TPlainToolTips(QObject* parent, bool actionsOnly)
-        : QObject(parent), m_actionsOnly(actionsOnly)
-    {
+// The doors closed for the tests of the tests' guard (TTipDoorClosedForTesting).
+int g_closedDoors = 0;
+
+// The text whose tip (tip) or "What's this" (else) Qt would show for the point pos of widget,
+// from what the widget holds: the characters of a text edit under the point (the edit's
+// viewport's point, or the edit's own within its viewport), an item view's item or header
+// section, a tab bar's tab, else the widget's own. Empty where it holds none.
+QString HeldText(QWidget& widget, QPoint pos, bool tip)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget.parentWidget());
+    const bool inViewport = area && area->viewport() == &widget;
+    if (!inViewport)
+        area = qobject_cast<QAbstractScrollArea*>(&widget);
+    QString text;
+    if (area && tip) {
+        const QPoint at = inViewport ? pos : area->viewport()->mapFrom(area, pos);
+        if (area->viewport()->rect().contains(at)) {
+            if (const auto* edit = qobject_cast<QTextEdit*>(area))
+                text = edit->cursorForPosition(at).charFormat().toolTip();
+            else if (const auto* plain = qobject_cast<QPlainTextEdit*>(area))
+                text = plain->cursorForPosition(at).charFormat().toolTip();
+        }
     }
+    const int role = tip ? Qt::ToolTipRole : Qt::WhatsThisRole;
+    if (text.isEmpty() && inViewport) {
+        if (const auto* header = qobject_cast<QHeaderView*>(area)) {
+            const int section = header->logicalIndexAt(pos);
+            if (section >= 0 && header->model())
+                text = header->model()->headerData(section, header->orientation(), role).toString();
+        } else if (const auto* view = qobject_cast<QAbstractItemView*>(area)) {
+            text = view->indexAt(pos).data(role).toString();
+        }
+    }
+    if (const auto* tabs = qobject_cast<QTabBar*>(&widget); text.isEmpty() && tabs) {
+        const int tab = tabs->tabAt(pos);
+        text = tip ? tabs->tabToolTip(tab) : tabs->tabWhatsThis(tab);
+    }
+    if (text.isEmpty())
+        text = tip ? widget.toolTip() : widget.whatsThis();
+    return text;
+}
+
+// The door: the application's filter of requests for tips and "What's this" texts, made with the
+// application, so that every filter installed after it (a window that keeps its hints to itself,
+// say) is asked first. It also makes plain every label left to guess its format as the label is
+// polished, before it is first laid out or drawn: the labels Qt's own widgets make (a box of
+// Qt's file dialog with a file's name, the print dialog's printer) and every message box's.
+class TPlainTips : public QObject {
+public:
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Polish && g_closedDoors == 0) {
+            if (auto* label = qobject_cast<QLabel*>(watched); label && label->textFormat() == Qt::AutoText)
+                label->setTextFormat(Qt::PlainText);
+            return false;
+        }
+        // The key first: a key event may go to an object that is being destroyed.
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+            g_closedDoors == 0 && watched->isWidgetType())
+            return AskedByKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
+        if ((type != QEvent::ToolTip && type != QEvent::WhatsThis) || !watched->isWidgetType() ||
+            g_closedDoors > 0)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (m_actionsOnly) {
-            const auto* button = qobject_cast<QToolButton*>(widget);
-            if (!button || !button->defaultAction() ||
-                !button->defaultAction()->property(kPlainTipProperty).toBool())
-                return false;
-        }
-        const QString text = widget->toolTip();
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = HeldText(*widget, help->pos(), type == QEvent::ToolTip);
         if (text.isEmpty())
             return false;
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ToolTipShowing(text),
-                           widget, QRect(), widget->toolTipDuration());
+        if (type == QEvent::ToolTip)
+            QToolTip::showText(help->globalPos(), ToolTipShowing(text), widget, QRect(),
+                               widget->toolTipDuration());
+        else
+            QWhatsThis::showText(help->globalPos(), ToolTipShowing(text), widget);
         return true;
     }
 
 private:
-    bool m_actionsOnly;
+    // The keys by which Qt shows a "What's this" text itself, without asking for it: F1 on a
+    // menu's action, and Shift+F1 on a widget (where the widget has no use of its own for the
+    // key, which no widget of the program has). They show it here.
+    static bool AskedByKey(QWidget& widget, const QKeyEvent& key)
+    {
+        if (auto* menu = qobject_cast<QMenu*>(&widget)) {
+            QAction* action = menu->activeAction();
+            if (!action || action->whatsThis().isEmpty())
+                return false;
+            QWhatsThis::showText(menu->mapToGlobal(menu->actionGeometry(action).center()),
+                                 ToolTipShowing(action->whatsThis()), menu);
+            return true;
+        }
+        if (key.modifiers() != Qt::ShiftModifier || widget.whatsThis().isEmpty())
+            return false;
+        const QPoint at = widget.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QWhatsThis::showText(widget.mapToGlobal(at), ToolTipShowing(widget.whatsThis()), &widget);
+        return true;
+    }
 };
 
-QObject* PlainToolTips()
+void OpenTheTipDoor()
 {
-    static QPointer<TPlainToolTips> filter;
-    if (!filter)
-        filter = new TPlainToolTips(QCoreApplication::instance(), false);
-    return filter;
-}
-
-// The application's filter for the tips of actions' tool buttons, installed once.
-void WatchActionTips()
-{
-    static QPointer<TPlainToolTips> filter;
-    if (filter)
-        return;
-    filter = new TPlainToolTips(QCoreApplication::instance(), true);
-    QCoreApplication::instance()->installEventFilter(filter);
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new TPlainTips(application));
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(OpenTheTipDoor)
 
 TPlainLabel::TPlainLabel(QWidget* parent, Qt::WindowFlags flags)
     : QLabel(parent, flags)
@@ -152,17 +213,24 @@ QString TitleShowing(const QString& text)
 void SetToolTipText(QWidget* widget, const QString& text)
 {
     widget->setToolTip(text);
-    widget->installEventFilter(PlainToolTips());
 }
 
 void SetToolTipText(QAction* action, const QString& text)
 {
-    action->setProperty(kPlainTipProperty, true);
     action->setToolTip(text);
-    WatchActionTips();
 }
 
 void ShowToolTipText(const QPoint& globalPos, const QString& text, QWidget* widget)
 {
     QToolTip::showText(globalPos, ToolTipShowing(text), widget);
+}
+
+TTipDoorClosedForTesting::TTipDoorClosedForTesting()
+{
+    ++g_closedDoors;
+}
+
+TTipDoorClosedForTesting::~TTipDoorClosedForTesting()
+{
+    --g_closedDoors;
 }

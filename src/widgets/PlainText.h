@@ -3,10 +3,22 @@
 // holds. Qt reads a label's or a tool tip's text as HTML whenever it merely looks like HTML
 // (Qt::mightBeRichText), and such HTML may load any local file or device (<img src=...>) or
 // take minutes to lay out (nested tables). So every label of the program is a TPlainLabel,
-// every tool tip is set and shown here, and the HTML the program composes itself is made rich
-// text on purpose (SetRichText), which escapes the data it fills in. Message boxes set their
-// format in the message-box layer (platform/MessageBox.cpp). tools/checks/PlainText.cpp
+// every tool tip and "What's this" text is shown here, and the HTML the program composes itself
+// is made rich text on purpose (SetRichText), which escapes the data it fills in. Message boxes
+// set their format in the message-box layer (platform/MessageBox.cpp). tools/checks/PlainText.cpp
 // refuses a label, box or tip in src/ that leaves the guess to Qt.
+//
+// The one door of the tips: made with the application, it takes every request for a tip or a
+// "What's this" text that Qt would answer from a text a widget holds, before the widget does,
+// and shows that text as plain text (ToolTipShowing): a widget's own tip (a tool button's from
+// its action), the tip of a text edit's or a page's characters under the pointer (a title
+// attribute of a page's HTML becomes one), an item view's item or header section (its model's
+// data), and a tab's; and the "What's this" texts Qt shows by a key (Shift+F1 on a widget, F1
+// on a menu's action). A request for which the widget holds no text goes on as before, and a
+// widget that makes its tips itself shows them through ShowToolTipText. The same door makes
+// every label left to guess its format plain as it is polished, before it is laid out: the
+// labels Qt's own dialogs and boxes make with a text from elsewhere (the file dialog's box that
+// names a file, the print dialog's printer) show its characters too.
 
 #include <QLabel>
 #include <QString>
@@ -62,7 +74,17 @@ QString TitleShowing(const QString& text);
 // A widget's tool tip, shown as plain text; the widget keeps the text itself as its toolTip().
 void SetToolTipText(QWidget* widget, const QString& text);
 // An action's tool tip (kept as it is), shown as plain text by every tool button that takes the
-// action, before or after (a tool bar's, say).
+// action.
 void SetToolTipText(QAction* action, const QString& text);
 // Shows text as a tool tip at a point of the screen, as plain text; an empty text hides the tip.
 void ShowToolTipText(const QPoint& globalPos, const QString& text, QWidget* widget);
+
+// While one stands, the door lets every request go on to the widget as Qt has it: for the tests
+// of the tests' guard only, which must see what Qt does without the door.
+class TTipDoorClosedForTesting {
+public:
+    TTipDoorClosedForTesting();
+    ~TTipDoorClosedForTesting();
+    TTipDoorClosedForTesting(const TTipDoorClosedForTesting&) = delete;
+    TTipDoorClosedForTesting& operator=(const TTipDoorClosedForTesting&) = delete;
+};

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -43,6 +44,7 @@ TPageDocument::TPageDocument(TResolve resolve, QObject* parent)
     : QTextDocument(parent)
     , m_resolve(std::move(resolve))
 {
+    documentLayout()->registerHandler(QTextFormat::ImageObject, this);
 }
 
 QVariant TPageDocument::Answer(int type, const QUrl& name)
@@ -57,6 +59,42 @@ QVariant TPageDocument::loadResource(int type, const QUrl& name)
 {
     // Not Qt's own loading, which would keep the answer as the one of every kind.
     return Answer(type, name);
+}
+
+namespace {
+
+// The picture a picture format names, as the page's document answers it.
+QImage PagePicture(QTextDocument& document, const QTextImageFormat& format)
+{
+    const QVariant answer = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    return qvariant_cast<QImage>(answer);
+}
+
+} // namespace
+
+QSizeF TPageDocument::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
+{
+    const QTextImageFormat image = format.toImageFormat();
+    const bool width = image.hasProperty(QTextFormat::ImageWidth);
+    const bool height = image.hasProperty(QTextFormat::ImageHeight);
+    if (width && height)
+        return QSizeF(image.width(), image.height());
+    const QSizeF own = PagePicture(*document, image).deviceIndependentSize();
+    if (own.isEmpty())
+        return QSizeF(width ? image.width() : 0, height ? image.height() : 0);
+    if (width)
+        return QSizeF(image.width(), qRound(image.width() * own.height() / own.width()));
+    if (height)
+        return QSizeF(qRound(image.height() * own.width() / own.height()), image.height());
+    return own;
+}
+
+void TPageDocument::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
+                               const QTextFormat& format)
+{
+    const QImage picture = PagePicture(*document, format.toImageFormat());
+    if (!picture.isNull())
+        painter->drawImage(rect, picture);
 }
 
 TWebView::TWebView(QWidget* parent)

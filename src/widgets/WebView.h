@@ -5,6 +5,7 @@
 // Links on a shown page open in the same view. A page that cannot be fetched shows why, in the
 // current language.
 
+#include <QAbstractTextDocumentLayout>
 #include <QHash>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -23,7 +24,14 @@ class QNetworkReply;
 // answered a picture of the same address, which Qt decoded with a reader it chose by content
 // (SVG's among them) and, when that gave nothing, opened the picture's name itself, against the
 // current folder.
-class TPageDocument : public QTextDocument {
+// It also sizes and draws the page's pictures itself, from those answers alone: Qt's own drawing
+// looked, at a scale of 2, for "<name>@2x.<ending>" in the current folder (the open project's)
+// for every picture of the page, and asked for that name instead where one stood there.
+// The titles of its text (a title attribute becomes the tip of its characters) are shown as
+// plain text by the program's one door of tips (widgets/PlainText.h).
+class TPageDocument : public QTextDocument, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
 public:
     // Where a name the page gives leads: the address of a local file, or an empty one where the
     // page reads no local file (a page from the network).
@@ -36,6 +44,13 @@ public:
     void Forget() { m_answers.clear(); }
     // The answers given since, by the kind and the name asked for.
     const QHash<std::pair<int, QUrl>, QVariant>& Answers() const { return m_answers; }
+
+    // A picture of the page (a QTextImageFormat): the size its width and height give, the one
+    // given keeping the picture's proportions where only one is, else the picture's own; drawn
+    // into the place the layout gives it.
+    QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
+                    const QTextFormat& format) override;
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

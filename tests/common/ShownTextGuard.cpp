@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAbstractPrintDialog>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -28,7 +31,8 @@
 namespace {
 
 // Qt's own file, colour, font, print and page dialogs show Qt's own captions and tips; the
-// names they list are items, which Qt shows plain.
+// names they list are items, which Qt shows plain, and a name in a label of theirs or in a box
+// they raise is made plain by the door of plain text.
 bool IsQtDialog(const QObject& object)
 {
     return qobject_cast<const QFileDialog*>(&object) || qobject_cast<const QColorDialog*>(&object) ||
@@ -74,6 +78,7 @@ public:
     {
         m_seen.clear();
         m_probed.clear();
+        m_hovered.clear();
     }
 
     // Judges the widgets made since the test began that still stand, and forgets them: a
@@ -83,8 +88,11 @@ public:
         const std::vector<QWidget*> standing(m_made.begin(), m_made.end());
         m_made.clear();
         for (QWidget* widget : standing)
-            if (!InQtDialog(*widget))
+            if (!InQtDialog(*widget)) {
                 Judge(*widget);
+                if (widget->isVisible())
+                    HoverHeldTips(*widget);
+            }
     }
 
 protected:
@@ -107,6 +115,7 @@ protected:
             if (!m_inside && !InQtDialog(*widget)) {
                 Judge(*widget);
                 ProbeTip(*widget);
+                HoverHeldTips(*widget);
             }
             return false;
         case QEvent::Paint:
@@ -289,11 +298,105 @@ private:
                  tip);
     }
 
+    // Tips that Qt shows by itself from what a widget holds, not from the widget's own tip: the
+    // tip of a text edit's characters (a page's title attribute) and of an item view's items and
+    // header sections (its model's data). The first of them that looks like HTML is hovered,
+    // once per widget and text, and the tip shown is judged as every tip shown is.
+    void HoverHeldTips(QWidget& widget)
+    {
+        if (QToolTip::isVisible())
+            return;
+        if (const auto* edit = qobject_cast<const QTextEdit*>(&widget))
+            HoverDocumentTip(*edit->viewport(), *edit->document(),
+                             [edit](const QTextCursor& c) { return edit->cursorRect(c); });
+        else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&widget))
+            HoverDocumentTip(*plain->viewport(), *plain->document(),
+                             [plain](const QTextCursor& c) { return plain->cursorRect(c); });
+        else if (const auto* header = qobject_cast<const QHeaderView*>(&widget))
+            HoverHeaderTip(*header);
+        else if (const auto* view = qobject_cast<const QAbstractItemView*>(&widget))
+            HoverItemTip(*view);
+    }
+
+    template <typename TCursorRect>
+    void HoverDocumentTip(QWidget& viewport, const QTextDocument& document, TCursorRect cursorRect)
+    {
+        // A document holds few formats: a text is looked for only where one has such a tip.
+        QString tip;
+        for (const QTextFormat& format : document.allFormats())
+            if (format.isCharFormat() && Qt::mightBeRichText(format.toCharFormat().toolTip())) {
+                tip = format.toCharFormat().toolTip();
+                break;
+            }
+        if (tip.isEmpty() || !m_hovered.emplace(&viewport, tip).second)
+            return;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto part = block.begin(); !part.atEnd(); ++part)
+                if (part.fragment().charFormat().toolTip() == tip) {
+                    QTextCursor cursor(const_cast<QTextDocument*>(&document));
+                    cursor.setPosition(part.fragment().position() + 1);
+                    HoverAt(viewport, cursorRect(cursor).center());
+                    return;
+                }
+    }
+
+    void HoverHeaderTip(const QHeaderView& header)
+    {
+        if (!header.model())
+            return;
+        for (int i = 0; i < header.count() && i < kMostHovered; ++i) {
+            const int section = header.logicalIndex(i);
+            const QString tip =
+                header.model()->headerData(section, header.orientation(), Qt::ToolTipRole).toString();
+            if (!Qt::mightBeRichText(tip) || !m_hovered.emplace(&header, tip).second)
+                continue;
+            const int middle = header.sectionViewportPosition(section) + header.sectionSize(section) / 2;
+            HoverAt(*header.viewport(), header.orientation() == Qt::Horizontal
+                                            ? QPoint(middle, header.viewport()->height() / 2)
+                                            : QPoint(header.viewport()->width() / 2, middle));
+            return;
+        }
+    }
+
+    void HoverItemTip(const QAbstractItemView& view)
+    {
+        const QAbstractItemModel* model = view.model();
+        if (!model)
+            return;
+        const QModelIndex root = view.rootIndex();
+        const int columns = model->columnCount(root);
+        for (int row = 0, seen = 0; row < model->rowCount(root) && seen < kMostHovered; ++row)
+            for (int column = 0; column < columns && seen < kMostHovered; ++column, ++seen) {
+                const QModelIndex index = model->index(row, column, root);
+                const QString tip = index.data(Qt::ToolTipRole).toString();
+                const QRect place = view.visualRect(index) & view.viewport()->rect();
+                if (!Qt::mightBeRichText(tip) || place.isEmpty() ||
+                    !m_hovered.emplace(&view, tip).second)
+                    continue;
+                HoverAt(*view.viewport(), place.center());
+                return;
+            }
+    }
+
+    // The pointer rests at `at` of the widget: the guard's own filter judges the tip shown.
+    void HoverAt(QWidget& widget, QPoint at)
+    {
+        QHelpEvent help(QEvent::ToolTip, at, widget.mapToGlobal(at));
+        QCoreApplication::sendEvent(&widget, &help);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel"))
+                delete top;
+    }
+
+    // Items and sections of a model looked at for a tip, each time a view is judged.
+    static constexpr int kMostHovered = 256;
+
     bool m_inside = false;
     // The guard's own reader of a page is made and goes unwatched.
     bool m_probing = false;
     std::set<std::pair<const QWidget*, const char*>> m_seen;
     std::set<const QWidget*> m_probed;
+    std::set<std::pair<const QWidget*, QString>> m_hovered;
     // The widgets made since the test began that still stand.
     std::unordered_set<QWidget*> m_made;
     // Qt's own dialogs made (each forgotten when another widget is made where it lay).

@@ -1,6 +1,8 @@
 // A local page in the maker's page view and in the help window: the input as the page (HTML),
-// laid out and painted, with pictures and style sheets beside it that it may name; every resource
-// it names is answered by the showing browser's document, a picture by the picture home.
+// laid out and painted, in the page view also at a device pixel ratio of 2, with pictures and
+// style sheets beside it that it may name; every resource it names is answered by the showing
+// browser's document, a picture by the picture home. In the page view the pointer rests on its
+// first characters, whose title is shown as the tip, as plain text.
 
 #include "FuzzSupport.h"
 
@@ -8,11 +10,15 @@
 #include "ui/HelpWindow.h"
 #include "widgets/WebView.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 
 #include <cstdlib>
@@ -22,6 +28,7 @@ namespace {
 TFuzzReader pages("pages");
 TFuzzReader sheets("style sheets of pages");
 TFuzzReader pictures("pictures of pages");
+TFuzzReader titles("titles of pages");
 TFuzzReader helpPages("pages in the help window");
 TFuzzReader helpSheets("style sheets of pages in the help window");
 TFuzzReader helpPictures("pictures of pages in the help window");
@@ -75,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static TWebView* view = [] {
         auto* v = new TWebView;
         v->resize(320, 240);
+        v->show();
         return v;
     }();
     static THelpWindow* help = new THelpWindow;
@@ -83,6 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString page = WriteFuzzInput(data, size, ".html");
     view->Navigate(page);
     view->grab();
+    {
+        const QSize size = view->viewport()->size();
+        QImage twice(size * 2, QImage::Format_ARGB32_Premultiplied);
+        twice.setDevicePixelRatio(2);
+        QPainter painter(&twice);
+        view->document()->drawContents(&painter, QRectF(QPointF(0, 0), size));
+    }
+    const QPoint first(8, 8);
+    QHelpEvent rest(QEvent::ToolTip, first, view->viewport()->mapToGlobal(first));
+    QCoreApplication::sendEvent(view->viewport(), &rest);
+    if (QToolTip::isVisible()) {
+        titles.Reached();
+        QToolTip::hideText();
+    }
     Mark(*view, pages, sheets, pictures);
     if (size > 2000 && !view->document()->isEmpty())
         longPages.Reached();

@@ -6,19 +6,31 @@
 // reader Qt chose (SVG's, which opens what the SVG names) and, given nothing, read by its name,
 // against the current folder. Pipes beside the pages and in the current folder, under every
 // name Qt tries (the name with each picture ending too), note whether anyone opens them.
+// Each page also has a title that names the address in the same two ways: Qt shows a title as
+// the tip of its characters, and showed it as HTML, in a document of its own that read every
+// name against the current folder. The pointer rests on the titled text of each page, whose tip
+// must show the title's characters. And each page is drawn at a scale of 2, at which Qt looked
+// for "<name>@2x.<ending>" in the current folder for every picture and asked for that name
+// where it found one: one stands there for every name the pages give, and none is asked for.
 
 #include "common/PictureFiles.h"
+#include "common/ShownCharacters.h"
 #include "platform/Context.h"
 #include "ui/HelpWindow.h"
+#include "widgets/PlainText.h"
 #include "widgets/WebView.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolTip>
 
 #include <atomic>
 #include <chrono>
@@ -84,9 +96,42 @@ void WriteFile(const QString& name, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// Rests the pointer on the viewer's titled text: its tip shows the title's characters, as plain
+// text.
+void HoverTheTitle(QTextEdit& viewer, const QString& title)
+{
+    QTextCursor titled = viewer.document()->find(QStringLiteral("titled"));
+    ASSERT_FALSE(titled.isNull());
+    titled.setPosition(titled.selectionStart() + 3);
+    const QPoint at = viewer.cursorRect(titled).center();
+    QHelpEvent hover(QEvent::ToolTip, at, viewer.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(viewer.viewport(), &hover);
+    const QLabel* tip = ShownToolTip();
+    ASSERT_NE(tip, nullptr) << "no tip for the title " << title.toStdString();
+    EXPECT_FALSE(Qt::mightBeRichText(tip->text())) << tip->text().toStdString();
+    EXPECT_EQ(QString(tip->text()).remove(QChar(kNoWidthJoiner)).toStdString(), title.toStdString());
+    QToolTip::hideText();
+}
+
+// Draws the viewer's page at a scale of 2: its document is asked for no name Qt made.
+void DrawAtAScaleOf2(QTextEdit& viewer)
+{
+    QImage drawn(viewer.viewport()->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(2);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    viewer.document()->drawContents(&painter);
+    painter.end();
+    const auto* document = dynamic_cast<const TPageDocument*>(viewer.document());
+    ASSERT_NE(document, nullptr);
+    for (auto asked = document->Answers().keyBegin(); asked != document->Answers().keyEnd(); ++asked)
+        EXPECT_FALSE(asked->second.toString().contains(QLatin1String("@2x")))
+            << "asked for " << asked->second.toString().toStdString();
+}
+
 } // namespace
 
-TEST(PageResourcesTest, NoResourceOfAGeneratedPageFallsToQt)
+TEST(PageResourcesTest, NoResourceOrTitleOfAGeneratedPageFallsToQt)
 {
     ResetContext();
     QTemporaryDir pages, current;
@@ -137,24 +182,40 @@ TEST(PageResourcesTest, NoResourceOfAGeneratedPageFallsToQt)
         QStringLiteral("data:text/css,@import%20url(pipe.css);"),
     };
 
+    // A picture, under each name a page gives with "@2x" before its ending, where Qt looks.
+    for (const QString& address : addresses) {
+        if (address.startsWith(QLatin1String("data:")))
+            continue;
+        const QFileInfo named(current.path(), address);
+        const QString stem = named.fileName().section(u'.', 0, 0);
+        const QString ending = named.fileName().mid(stem.size());
+        WriteFile(named.dir().filePath(stem + QStringLiteral("@2x") + ending),
+                  PictureBytes("bmp", {{8, 8}}, qRgb(220, 40, 40)));
+    }
+
     TWebView view;
     view.resize(200, 150);
+    view.show();
     THelpWindow help;
     help.resize(200, 150);
     int shown = 0;
     for (const QString& address : addresses)
         for (const char* first : kWays)
             for (const char* second : kWays) {
-                const QByteArray html = "<html><head></head><body><p>page</p>" +
-                    QString::fromLatin1(first).arg(address).toUtf8() +
-                    QString::fromLatin1(second).arg(address).toUtf8() + "</body></html>";
+                const QString named = QString::fromLatin1(first).arg(address) + QString::fromLatin1(second).arg(address);
+                const QByteArray html = "<html><head></head><body><p><a title=\"" + named.toHtmlEscaped().toUtf8() +
+                                        "\">titled</a></p><p>page</p>" + named.toUtf8() + "</body></html>";
                 // A name of its own: the help window does not read the page it shows again.
                 const QString page = pages.filePath(QStringLiteral("page%1.html").arg(shown));
                 WriteFile(page, html);
                 view.Navigate(page);
                 view.grab();
+                HoverTheTitle(view, named);
+                DrawAtAScaleOf2(view);
                 ASSERT_TRUE(help.ShowPage(QUrl::fromLocalFile(page)));
                 help.Browser->grab();
+                HoverTheTitle(*help.Browser, named);
+                DrawAtAScaleOf2(*help.Browser);
                 ++shown;
                 for (const std::string& opened : pipes.Opened())
                     ADD_FAILURE() << "Qt opened " << opened << " for the page " << html.constData();

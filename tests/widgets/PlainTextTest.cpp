@@ -2,6 +2,7 @@
 // user, even when Qt would read it as HTML; plain-looking tips look as before. A text naming
 // files as pictures opens none.
 #include "common/OpenWatch.h"
+#include "common/PipeWatch.h"
 #include "common/ShownCharacters.h"
 #include "widgets/FittedText.h"
 #include "widgets/Memo.h"
@@ -10,15 +11,32 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWhatsThis>
+
+#include <functional>
 
 namespace {
 
@@ -239,6 +257,241 @@ TEST(PlainTextTest, AnActionsTipShowsItsCharactersOnItsToolButtons)
         EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(),
                   text.toStdString());
         QToolTip::hideText();
+    }
+}
+
+// The tips and "What's this" texts that Qt shows by itself from what a widget holds, not from a
+// tip set through the home: a page's title (the tip of its characters), an item's and a header
+// section's tip from their model, a tab's, a tip Qt set on a widget (as the web engine's view
+// takes a page's title), a widget's and an item's "What's this". Each text
+// names a pipe as a picture: it shows its characters, and the pipe is not opened (Qt read each
+// as HTML and opened what it names).
+TEST(PlainTextTest, TipsQtShowsFromWhatAWidgetHoldsShowTheirCharacters)
+{
+    QTemporaryDir dir;
+    // Where the request goes: the widget and its point.
+    struct TPlace {
+        QWidget* widget;
+        QPoint at;
+    };
+    struct TCase {
+        const char* what;
+        QEvent::Type request;
+        std::function<TPlace(QWidget& window, const QString& text)> make;
+    };
+    // A shown list of one item, given its text by give: the item's place.
+    const auto AnItem = [](QWidget& window, const std::function<void(QListWidgetItem&)>& give) {
+        auto* list = new QListWidget(&window);
+        auto* item = new QListWidgetItem(QStringLiteral("Pumpe"), list);
+        give(*item);
+        list->show();
+        return TPlace{list->viewport(), list->visualItemRect(item).center()};
+    };
+    const TCase cases[] = {
+        {"a page's title", QEvent::ToolTip, [&](QWidget& window, const QString& text) {
+             const QString page = dir.filePath(QStringLiteral("seite.html"));
+             QFile file(page);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("<p><a title=\"" + text.toHtmlEscaped().toUtf8() + "\">titled</a></p>");
+             file.close();
+             auto* browser = new QTextBrowser(&window);
+             browser->resize(300, 100);
+             browser->show();
+             browser->setSource(QUrl::fromLocalFile(page));
+             QTextCursor titled = browser->document()->find(QStringLiteral("titled"));
+             titled.setPosition(titled.selectionStart() + 3);
+             return TPlace{browser->viewport(), browser->cursorRect(titled).center()};
+         }},
+        {"an item's tip", QEvent::ToolTip, [&](QWidget& window, const QString& text) {
+             return AnItem(window, [&](QListWidgetItem& item) { item.setToolTip(text); });
+         }},
+        {"a header section's tip", QEvent::ToolTip, [](QWidget& window, const QString& text) {
+             auto* table = new QTableWidget(1, 1, &window);
+             table->resize(300, 100);
+             auto* section = new QTableWidgetItem(QStringLiteral("Pumpe"));
+             section->setToolTip(text);
+             table->setHorizontalHeaderItem(0, section);
+             table->show();
+             QHeaderView* header = table->horizontalHeader();
+             return TPlace{header->viewport(),
+                           QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2)};
+         }},
+        {"a tab's tip", QEvent::ToolTip, [](QWidget& window, const QString& text) {
+             auto* tabs = new QTabBar(&window);
+             tabs->addTab(QStringLiteral("Pumpe"));
+             tabs->setTabToolTip(0, text);
+             tabs->show();
+             return TPlace{tabs, tabs->tabRect(0).center()};
+         }},
+        {"a tip set on a widget by Qt (a web view's, from its page)", QEvent::ToolTip,
+         [](QWidget& window, const QString& text) {
+             auto* view = new QWidget(&window);
+             view->resize(100, 50);
+             view->setToolTip(text);
+             view->show();
+             return TPlace{view, QPoint(2, 2)};
+         }},
+        {"a widget's What's this", QEvent::WhatsThis, [](QWidget& window, const QString& text) {
+             auto* button = new QPushButton(QStringLiteral("OK"), &window);
+             button->setWhatsThis(text);
+             button->show();
+             return TPlace{button, QPoint(2, 2)};
+         }},
+        {"an item's What's this", QEvent::WhatsThis, [&](QWidget& window, const QString& text) {
+             return AnItem(window, [&](QListWidgetItem& item) { item.setWhatsThis(text); });
+         }},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pipe = dir.filePath(QStringLiteral("bild%1.png").arg(++n));
+        TPipeWatch watch(pipe);
+        ASSERT_TRUE(watch.Made());
+        const QString text = QStringLiteral("<img src=\"%1\"><b>Pumpe</b>").arg(pipe);
+        QWidget window;
+        window.resize(300, 150);
+        window.show();
+        const TPlace place = c.make(window, text);
+        QHelpEvent request(c.request, place.at, place.widget->mapToGlobal(place.at));
+        QApplication::sendEvent(place.widget, &request);
+        if (c.request == QEvent::ToolTip) {
+            const QLabel* tip = ShownToolTip();
+            ASSERT_NE(tip, nullptr);
+            const_cast<QLabel*>(tip)->grab();
+            EXPECT_EQ(ShownCharacters(*tip).remove(QChar(kNoWidthJoiner)).toStdString(), text.toStdString());
+            QToolTip::hideText();
+        } else {
+            QWidget* shown = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->inherits("QWhatsThat") && top->isVisible())
+                    shown = top;
+            ASSERT_NE(shown, nullptr);
+            shown->grab();
+            QWhatsThis::hideText();
+        }
+        EXPECT_FALSE(watch.Opened());
+    }
+}
+
+// The boxes Qt's own file dialog makes with a file's name as it stands in the folder: whether to
+// replace it, whether to delete it. Qt fills the name in and leaves the box to guess its
+// format: a name that looks like HTML was read as HTML, and the picture it names opened against
+// the current folder (the open project's). It shows its characters, and the pipe is not opened.
+TEST(PlainTextTest, TheBoxesOfQtsFileAndPrintDialogsShowANameAsItStands)
+{
+    QTemporaryDir dir;
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    TPipeWatch watch(dir.filePath(QStringLiteral("bild.png")));
+    ASSERT_TRUE(watch.Made());
+    const QString name = QStringLiteral("<img src=bild.png>Pumpe.prj");
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // A file dialog over the folder, the file selected.
+    const auto Selecting = [&](QFileDialog& d) {
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setDirectory(dir.path());
+        d.show();
+        const auto* files = d.findChild<QFileSystemModel*>();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->index(dir.filePath(name)).isValid(); }));
+        d.selectFile(name);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } cases[] = {
+        {"a file to be replaced",
+         [&] {
+             QFileDialog d;
+             Selecting(d);
+             QMetaObject::invokeMethod(&d, "accept");
+         }},
+        {"a file to be deleted",
+         [&] {
+             QFileDialog d;
+             Selecting(d);
+             // As its context menu offers it for the file selected.
+             auto* remove = d.findChild<QAction*>(QStringLiteral("qt_delete_action"));
+             remove->setEnabled(true);
+             remove->trigger();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            box->grab();
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (label->text().contains(QStringLiteral("Pumpe")))
+                    shown = ShownCharacters(*label);
+            box->reject();
+        });
+        answer.start(10);
+        c.ask();
+        answer.stop();
+        EXPECT_TRUE(shown.contains(name)) << shown.toStdString();
+    }
+    QDir::setCurrent(started);
+    EXPECT_FALSE(watch.Opened());
+    // A print dialog's labels show a printer's name, place and kind as the printer system gives
+    // them: plain too.
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    print.show();
+    for (const QLabel* label : print.findChildren<QLabel*>())
+        EXPECT_NE(label->textFormat(), Qt::AutoText) << label->objectName().toStdString();
+}
+
+// The keys by which Qt shows a "What's this" text itself, as it stands: Shift+F1 on a widget, F1
+// on a menu's action. It shows as plain text, and the pipe it names as a picture is not opened.
+TEST(PlainTextTest, WhatsThisAskedByAKeyShowsItsCharacters)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        std::function<void(QWidget& window, const QString& text)> ask;
+    } cases[] = {
+        {"Shift+F1 on a widget",
+         [](QWidget& window, const QString& text) {
+             auto* button = new QPushButton(QStringLiteral("OK"), &window);
+             button->setWhatsThis(text);
+             button->show();
+             QTest::keyClick(button, Qt::Key_F1, Qt::ShiftModifier);
+         }},
+        {"F1 on a menu's action",
+         [](QWidget& window, const QString& text) {
+             auto* menu = new QMenu(&window);
+             QAction* action = menu->addAction(QStringLiteral("Pumpe"));
+             action->setWhatsThis(text);
+             menu->popup(window.mapToGlobal(QPoint(5, 5)));
+             menu->setActiveAction(action);
+             QTest::keyClick(menu, Qt::Key_F1);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pipe = dir.filePath(QStringLiteral("bild%1.png").arg(++n));
+        TPipeWatch watch(pipe);
+        ASSERT_TRUE(watch.Made());
+        QWidget window;
+        window.resize(300, 150);
+        window.show();
+        c.ask(window, QStringLiteral("<img src=\"%1\"><b>Pumpe</b>").arg(pipe));
+        QWidget* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QWhatsThat") && top->isVisible())
+                shown = top;
+        ASSERT_NE(shown, nullptr);
+        shown->grab();
+        QWhatsThis::hideText();
+        EXPECT_FALSE(watch.Opened());
     }
 }
 

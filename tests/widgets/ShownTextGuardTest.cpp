@@ -18,9 +18,11 @@
 #include <QFormLayout>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -188,7 +190,38 @@ const TShown kGuessed[] = {
      "a plain text edit holds text read as HTML or Markdown"},
 };
 
-// A tip is shown only over a shown widget.
+// A page of the program's own whose text has a title (the tip of its characters) that looks
+// like HTML, shown by its address.
+QUrl ATitledPage()
+{
+    static QTemporaryDir folder;
+    const QString page = folder.filePath(QStringLiteral("titled.html"));
+    if (!QFile::exists(page)) {
+        EXPECT_TRUE(WriteWholeFile(page, "<p><a title=\"" + kHtml.toHtmlEscaped().toUtf8() + "\">titled</a></p>"));
+    }
+    return QUrl::fromLocalFile(page);
+}
+
+// A list of one item whose model gives it a tip, and a table whose header section's does.
+void ListWithATip(QWidget& w)
+{
+    auto* list = new QListWidget;
+    (new QListWidgetItem(QStringLiteral("item"), list))->setToolTip(kHtml);
+    w.layout()->addWidget(list);
+}
+void TableWithAHeaderTip(QWidget& w)
+{
+    auto* table = new QTableWidget(1, 1);
+    auto* section = new QTableWidgetItem(QStringLiteral("section"));
+    section->setToolTip(kHtml);
+    table->setHorizontalHeaderItem(0, section);
+    w.layout()->addWidget(table);
+}
+
+// The ways Qt shows a tip by itself, which it reads as HTML where the program's door of tips
+// (widgets/PlainText.h) does not show it: a widget's own tip (the guard asks it to show one that
+// looks like HTML) and the tips a widget holds that look like HTML (the guard rests the pointer
+// on them). A tip is shown only over a shown widget.
 const TShown kGuessedTips[] = {
     {"an action's text as its tool button's tip",
      [](QWidget& w) {
@@ -204,12 +237,18 @@ const TShown kGuessedTips[] = {
          w.layout()->addWidget(button);
      },
      "its tool tip is shown as HTML"},
+    {"a page's title", Browsing([](QTextBrowser& b) { b.setSource(ATitledPage()); }),
+     "a tool tip is shown as HTML"},
+    {"an item's tip from its model", ListWithATip, "a tool tip is shown as HTML"},
+    {"a header section's tip from its model", TableWithAHeaderTip, "a tool tip is shown as HTML"},
 };
 
 TEST(ShownTextGuardTest, FailsEveryWayATextIsReadAsHtml)
 {
     for (const TShown& c : kGuessed) {
         SCOPED_TRACE(c.way);
+        // The door of plain text makes a shown label that was left to guess plain.
+        const TTipDoorClosedForTesting closed;
         const QStringList shown = Said([&] { Show(c); });
         EXPECT_FALSE(shown.filter(QString::fromUtf8(c.failure)).isEmpty()) << qPrintable(shown.join(u'\n'));
         // A dialog that a test answers is never shown: it is judged as it goes.
@@ -219,6 +258,7 @@ TEST(ShownTextGuardTest, FailsEveryWayATextIsReadAsHtml)
     }
     for (const TShown& c : kGuessedTips) {
         SCOPED_TRACE(c.way);
+        const TTipDoorClosedForTesting closed;
         const QStringList said = Said([&] { Show(c); });
         EXPECT_FALSE(said.filter(QString::fromUtf8(c.failure)).isEmpty()) << qPrintable(said.join(u'\n'));
     }
@@ -328,6 +368,11 @@ TEST(ShownTextGuardTest, LeavesPlainTextAndTheProgramsOwnPagesAlone)
         SCOPED_TRACE(c.way);
         Show(c);
         Answer(c);
+    }
+    // Through the door, each way Qt shows a tip by itself shows it as plain text.
+    for (const TShown& c : kGuessedTips) {
+        SCOPED_TRACE(c.way);
+        Show(c);
     }
 }
 

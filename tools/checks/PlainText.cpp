@@ -11,7 +11,10 @@
 //   shows go in its list, which it escapes);
 // - a tool tip or "What's this" text set or shown outside the home: setToolTip, setWhatsThis,
 //   QToolTip::showText, QWhatsThis::showText, the tips of tabs and tool box items, menus that
-//   show their actions' tips, item tips through Qt::ToolTipRole or Qt::WhatsThisRole;
+//   show their actions' tips, item tips through Qt::ToolTipRole or Qt::WhatsThisRole, a text
+//   format's tip set as its property (QTextFormat::TextToolTip); the home's door shows every
+//   tip Qt would show from what a widget holds as plain text, and this keeps them all set in
+//   one way;
 // - a QMessageBox outside the message-box layer (platform/MessageBox.cpp); in the layer one of
 //   QMessageBox's static boxes, a box derived from, and a box that is not given Qt::PlainText
 //   within the block it is made in;
@@ -30,7 +33,9 @@
 //   (setText, append, setMarkdown) is refused too.
 // What the sources cannot show (a text that reaches a widget Qt made, an action's text that
 // becomes its tool button's tip, a rich label given another text later), the tests' guard of
-// the texts given to widgets finds (tests/common/ShownTextGuard.h).
+// the texts given to widgets finds (tests/common/ShownTextGuard.h); a label Qt makes and leaves
+// to guess (a box of Qt's file dialog naming a file) the home's door makes plain as it is
+// polished.
 // Status tips are shown by the status bar as plain text and are left alone; so are window
 // titles, buttons and item texts, which Qt never reads as HTML.
 //
@@ -154,7 +159,7 @@ private:
     // Where a tip is set or shown with its format left to Qt.
     inline static const std::set<std::string> kTipSetters = {
         "setToolTip",   "setWhatsThis",       "setTabToolTip", "setItemToolTip",
-        "ToolTipRole",  "setToolTipsVisible", "WhatsThisRole"};
+        "ToolTipRole",  "setToolTipsVisible", "WhatsThisRole", "TextToolTip"};
     // Qt classes that take a text and guess its format, with no plain form offered here: a
     // text edit's setText and constructor, a wizard's titles.
     inline static const std::set<std::string> kGuessing = {

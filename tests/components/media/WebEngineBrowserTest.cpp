@@ -18,10 +18,12 @@
 #include "frontpanel/elements/media/WebBrowser.h"
 
 #include "common/OpenWatch.h"
+#include "common/ShownCharacters.h"
 
 #include "WebServer.h"
 #include "frontpanel/web/WebLinkSecurity.h"
 #include "frontpanel/web/WebPublishing.h"
+#include "widgets/PlainText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,17 +31,20 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 namespace {
 
 // Serves four pages: "/" (titled, with a script dialog), "/klick" (follows its link to "/zwei"
-// by itself), "/zwei" and "/neu" (reloads itself every second); counts what it is asked for.
+// by itself), "/zwei" and "/neu" (reloads itself every second), and "/titel" (the test's own
+// page, `titled`); counts what it is asked for.
 class TPageServer {
 public:
     TPageServer()
@@ -58,6 +63,7 @@ public:
     }
     void Close() { m_server.close(); }
     QHash<QByteArray, int> asked;  // requests by path
+    QByteArray titled;
 
 private:
     void Answer(QTcpSocket& socket)
@@ -76,6 +82,8 @@ private:
             body = "<html><head><title>Klick</title></head><body><a id=\"l\" href=\"/zwei\">weiter</a>"
                    "<script>window.onload = function() { document.getElementById('l').click(); };"
                    "</script></body></html>";
+        else if (path == "/titel")
+            body = titled;
         else if (path == "/zwei")
             body = "<html><head><title>Zweite Seite</title></head><body><p>Zwei</p></body></html>";
         const QByteArray status = body.isEmpty() ? "404 Not Found" : "200 OK";
@@ -295,6 +303,51 @@ TEST_F(WebEngineBrowserTest, ShowsThePageFollowsALinkAndRunsOnWhenTheServerIsGon
 
     e.reset();
     c->Calculate();  // no element: nothing
+}
+
+// The title a page gives the text under the pointer: the view takes it as its own tip, which Qt
+// showed as HTML, opening the pictures it names. It shows the title's characters, and the pipe
+// it names as a picture is not opened.
+TEST_F(WebEngineBrowserTest, APagesTitleUnderThePointerShowsItsCharacters)
+{
+    QTemporaryDir folder;
+    TOpenWatch watch(folder.filePath(QStringLiteral("bild.png")));
+    const QString title = QStringLiteral("<img src=\"%1\"><b>Pumpe</b>").arg(folder.filePath(QStringLiteral("bild.png")));
+    TPageServer server;
+    server.titled = "<html><head><title>Titel</title></head><body style=\"margin:0\"><p title=\"" +
+                    title.toHtmlEscaped().toUtf8() +
+                    "\" style=\"margin:0;height:400px;font-size:60px\">Pumpe</p></body></html>";
+    auto c = Create<TBTBrowser>();
+    QWidget page;
+    std::unique_ptr<TFP_Browser> e = Placed(*c, page, server.Url("/titel"));
+    ASSERT_NE(e->Control(), nullptr) << BrowserModuleError().toStdString();
+    TInputs in(*c);
+    AddressSource(*c, in);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            c->Calculate();
+            return !e->Control()->Busy() && e->Control()->LocationName() == QStringLiteral("Titel");
+        },
+        30000));
+    QWidget* view = e->Control()->Widget();
+    QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+    const QPoint at(40, 40);
+    // The pointer comes to rest on the text: the engine tells the view its tip.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::mouseMove(surface, at + QPoint(view->toolTip().isEmpty() ? 1 : 0, 0));
+            QTest::mouseMove(surface, at);
+            return !view->toolTip().isEmpty();
+        },
+        30000));
+    QHelpEvent rest(QEvent::ToolTip, at, surface->mapToGlobal(at));
+    QApplication::sendEvent(surface, &rest);
+    ASSERT_TRUE(QToolTip::isVisible());
+    const_cast<QLabel*>(ShownToolTip())->grab();
+    EXPECT_FALSE(Qt::mightBeRichText(QToolTip::text())) << QToolTip::text().toStdString();
+    EXPECT_EQ(QToolTip::text().remove(QChar(kNoWidthJoiner)).toStdString(), title.toStdString());
+    QToolTip::hideText();
+    EXPECT_FALSE(watch.PipeOpened());
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // Refused: tips set or shown outside the plain-text home.
 void Tips(QWidget* button, QTabWidget* tabs, QMenu* menu, QStandardItemModel* model,
-          const QModelIndex& index, const QString& text)
+          const QModelIndex& index, QTextCharFormat& format, const QString& text)
 {
     button->setToolTip(text);
     QToolTip::showText(QPoint(), text);
@@ -9,6 +9,7 @@ void Tips(QWidget* button, QTabWidget* tabs, QMenu* menu, QStandardItemModel* mo
     tabs->setTabToolTip(0, text);
     menu->setToolTipsVisible(true);
     model->setData(index, text, Qt::ToolTipRole);
+    format.setProperty(QTextFormat::TextToolTip, text);
 }
 
 // Accepted: tips through the home, a tip hidden, a status tip (the status bar shows it plain).
