@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (shown.isNull() && PictureFormatOf(bytes) == TPictureFormat::Jpeg) {
         QBuffer buffer;
         buffer.setData(bytes);
-        if (buffer.open(QIODevice::ReadOnly) && JpegScans(buffer) > kMaxJpegScans)
+        if (buffer.open(QIODevice::ReadOnly) && JpegWork(buffer).scans > kMaxJpegScans)
             jpegScans.Reached();
     }
     if (icon.isNull())
