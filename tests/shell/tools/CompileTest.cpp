@@ -1427,6 +1427,28 @@ TEST_F(CompileTest, AFolderThatCannotBeMadeIsNamedAsChosen)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// A program that cannot be opened to be copied is named with why, in the person's language, not
+// by the file to be written alone.
+TEST_F(CompileTest, AProgramThatCannotBeOpenedIsNamedWithWhy)
+{
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    command->ExecutableFile = dir.filePath(QStringLiteral("gone"));
+    const QString folder = Target("dist");
+    for (const auto& [language, why] : {std::pair{0, "Datei oder Ordner nicht vorhanden"},
+                                        std::pair{2, "Fichier ou dossier inexistant"}}) {
+        SCOPED_TRACE(language);
+        Ctx().CurrentLanguage = language;
+        messages.Clear();
+        EXPECT_FALSE(Compile(folder + u'/', QStringLiteral("oven")));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(
+            QStringLiteral("%1: %2").arg(command->ExecutableFile, QString::fromUtf8(why))))
+            << qPrintable(messages.Requests()[0].text);
+    }
+    Ctx().CurrentLanguage = 0;
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 // A folder another user may write through its access control list (an entry of his on the chosen
 // folder, or on its default list, which what the compile writes there would take, also one the
 // compile makes below a folder whose default list names him) is no folder of the user's own that
