@@ -2159,6 +2159,35 @@ TEST_F(IniFileTest, WaitingWritesCostWhatTheyAddAndAReaderWhatItReads)
     }
 }
 
+// Writes behind a held turn, each through an object of its own as the state file and the INI
+// control make them, cost what they add, not what waits: 10 000 writes of one section, counted in
+// lines and keys looked at (a copy of what waits counts too), not timed. Once the turn is free
+// the file holds them all.
+TEST_F(IniFileTest, WritesThroughNewObjectsBehindAHeldTurnCostWhatTheyAdd)
+{
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    Put("new.ini", "[A]\r\nk=1\r\n");
+    const QString file = Path("new.ini");
+    constexpr int kWrites = 10000;
+    {
+        const TStoppedTurnHolder holder(file);
+        ASSERT_TRUE(holder.Held());
+        const qint64 before = TIniFile::WorkDone();
+        for (int k = 0; k < kWrites; ++k) {
+            TIniFile ini(file);
+            ini.WriteInteger("S", QStringLiteral("K%1").arg(k), k);
+            ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+        }
+        EXPECT_LE(TIniFile::WorkDone() - before, 50 * qint64(kWrites)) << "writes cost by what waits";
+    }
+    ASSERT_TRUE(TIniFile::WriteWaiting());
+    const TIniFile written(file);
+    int kept = 0;
+    for (int k = 0; k < kWrites; ++k)
+        kept += written.ReadInteger("S", QStringLiteral("K%1").arg(k), -1) == k;
+    EXPECT_EQ(kept, kWrites);
+}
+
 // A waiting write that fails once its turn comes (here its name became a link, which the write
 // refuses) is told at once, once, as a failed write is; the link stays.
 TEST_F(IniFileTest, AWaitingWriteThatFailsIsToldOnce)
