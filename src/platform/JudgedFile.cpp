@@ -171,8 +171,9 @@ TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaul
         words << GroupWriterText(owningGroup, other);
     }
     const QString listed = defaultList ? QString()
-                                       : Lang3Q(" (Zugriffsliste)", " (access control list)",
-                                                " (liste de contrôle d'accès)");
+                                       : Lang3Q(" durch die Zugriffsliste",
+                                                " through the access control list",
+                                                " par la liste de contrôle d'accès");
     for (const TAccess::TEntry& entry : access.NamedWriters()) {
         other.clear();
         if (entry.tag == TAccess::kUser && entry.id != me && entry.id != 0) {

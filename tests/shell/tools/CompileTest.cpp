@@ -1483,7 +1483,7 @@ TEST_F(CompileTest, AFolderAnotherUserMayWriteThroughItsAccessListIsRefused)
         quint16 his;
         const char* said;    // a part of the refusal; none: compiled
     } cases[] = {
-        {"", true, true, 7, "Schreibrecht für den Benutzer \"nobody\" (Zugriffsliste)"},
+        {"", true, true, 7, "Schreibrecht für den Benutzer \"nobody\" durch die Zugriffsliste)"},
         {"", false, true, 7, "durch seine Standard-Zugriffsliste).\nAbhilfe: setfacl -k \\\n\""},
         {"/neu", false, true, 7, "Schreibrecht für den Benutzer \"nobody\", durch seine "
                                  "Standard-Zugriffsliste"},
