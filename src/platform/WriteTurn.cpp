@@ -484,12 +484,21 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
 // made marked (its execute bit) and taken alone only once a writer who held it found no other of
 // the owner's: any other was found, as it was made before.
 
-// Whether what st tells of is one of owner's lock files: a regular empty file of one name, his,
-// that opens to nobody else (the execute bit is the mark).
+// Whether what st tells of is one of owner's lock files: a regular empty file, his, that opens to
+// nobody else (the execute bit is the mark). It may have more names (another user may link it
+// where the system allows it): one who looks through the folder takes it all the same, once; only
+// under the first name alone is it taken without a look (TakenAlone).
 bool IsOwnersLock(const struct stat& st, uid_t owner)
 {
-    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size == 0 && st.st_uid == owner
+    return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == owner
            && (st.st_mode & 07677) == 0600;
+}
+
+// Whether the first lock file, as seen, is taken alone: not marked and of one name, so that no
+// other file of the owner's that somebody linked there stands for it.
+bool TakenAlone(const struct stat& first)
+{
+    return !(first.st_mode & S_IXUSR) && first.st_nlink == 1;
 }
 
 struct TOwnersLock {
@@ -580,8 +589,9 @@ std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& base, uid_t owner
         TOwnersLock lock = OpenOwnersLock(at, name, owner);
         if (lock.fd < 0)
             continue;
-        if (std::any_of(have.begin(), have.end(),
-                        [&](const TOwnersLock& had) { return SameFile(had.seen, lock.seen); }))
+        const auto same = [&](const TOwnersLock& had) { return SameFile(had.seen, lock.seen); };
+        if (std::any_of(have.begin(), have.end(), same)
+            || std::any_of(found.begin(), found.end(), same))
             ::close(lock.fd);
         else
             found.push_back(std::move(lock));
@@ -601,7 +611,7 @@ TTry TryOwnersTurn(const QByteArray& lock, uid_t owner, std::vector<int>* held, 
 {
     bool missing = false;
     TOwnersLock first = OpenOwnersLock(AT_FDCWD, lock, owner, &missing);
-    if (first.fd >= 0 && !(first.seen.st_mode & S_IXUSR)) {
+    if (first.fd >= 0 && TakenAlone(first.seen)) {
         int fd = -1;
         const TTry outcome = Lock(first.fd, first.seen, lock, &fd, why);
         if (outcome == TTry::Held)
@@ -741,7 +751,7 @@ std::vector<QByteArray> TurnFilesOf(const QString& fileName, TLinkPolicy links)
     TOwnersLock first = OpenOwnersLock(AT_FDCWD, lock, owner);
     if (first.fd >= 0)
         ::close(first.fd);
-    if (first.fd >= 0 && !(first.seen.st_mode & S_IXUSR))
+    if (first.fd >= 0 && TakenAlone(first.seen))
         return {lock};
     std::vector<QByteArray> files;
     const int at = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

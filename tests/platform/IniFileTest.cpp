@@ -1301,6 +1301,31 @@ TEST_F(IniFileTest, InAFolderOfAllOnlyTheFilesOwnerTakesItsTurn)
     EXPECT_EQ(WriteAsUser(64002, open), 0) << "1: failed, 3: left waiting";
 }
 
+// In a folder with the sticky bit a second name of one of the owner's lock files (a hard link, which
+// another user may make where the system allows it) neither lets a second writer in beside the one
+// who holds it, nor keeps a writer out once nobody holds it: under the first name, or a spare's.
+TEST_F(IniFileTest, InAFolderOfAllASecondNameOfALockFileLetsNoSecondWriterIn)
+{
+    const QByteArray folder = QFile::encodeName(Path(QStringLiteral("linked")));
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    const QString file = QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI");
+    const QByteArray lock = LockOf(file);
+    Put(QStringLiteral("linked/QUORIN.INI"), "[A]\r\nk=1\r\n");
+    for (const QByteArray& second : {folder + "/elsewhere", lock + "-0123456789abcdef"}) {
+        SCOPED_TRACE(second.constData());
+        {
+            const TWriteTurn holder(file, TLinkPolicy::Follow, 0);
+            ASSERT_TRUE(holder.Held());
+            ASSERT_EQ(::link(lock.constData(), second.constData()), 0);
+            EXPECT_FALSE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held())
+                << "a second writer came in beside the holder";
+        }
+        EXPECT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held()) << "nobody holds the turn";
+        ASSERT_EQ(::unlink(second.constData()), 0);
+    }
+}
+
 // In a folder where anybody may make files, the file's writers share one turn however what
 // another user put under the lock file's name comes and goes, and a user who may only read the
 // file (with his own file under that name, or not) can neither take the turn nor hold it, nor
