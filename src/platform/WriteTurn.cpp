@@ -178,10 +178,13 @@ bool Runs(pid_t pid)
 // Makes the lock file name in folder, dressed by dress(fd) before it appears under its name, so
 // that no writer finds one he may not open because its maker was not done with it. Where no
 // unnamed file can be made or named (a file system without them, no /proc), the name is made
-// first, closed to all but its maker until dressed. The open lock file, or -1 with errno (EEXIST:
-// another writer made it first; one that could not be dressed is not named, or taken away).
+// first, closed to all but its maker until dressed (with the permissions made, which in a folder
+// with the sticky bit are none: no writer takes it for a lock file of the owner's before it is
+// whole). The open lock file, or -1 with errno (EEXIST: another writer made it first; one that
+// could not be dressed is not named, or taken away).
 template <typename Dress>
-int MakeLockFile(const QByteArray& folder, const QByteArray& name, Dress&& dress)
+int MakeLockFile(const QByteArray& folder, const QByteArray& name, Dress&& dress,
+                 mode_t made = S_IRUSR | S_IWUSR)
 {
     const auto fail = [](int fd, int cause) {
         ::close(fd);
@@ -200,7 +203,7 @@ int MakeLockFile(const QByteArray& folder, const QByteArray& name, Dress&& dress
             return fail(unnamed, cause);
         ::close(unnamed);
     }
-    const int fd = ::open(name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    const int fd = ::open(name.constData(), kOpenLock | O_CREAT | O_EXCL, made);
     if (fd >= 0 && !dress(fd)) {
         const int cause = errno;
         ::unlink(name.constData());
@@ -545,7 +548,7 @@ int MakeOwnersLock(const QByteArray& path, uid_t owner, bool marked)
             && errno != EOPNOTSUPP)
             return false;
         return ::fchmod(made, marked ? 0700 : 0600) == 0;
-    });
+    }, 0);
     const int cause = fd < 0 ? errno : 0;
     if (fd >= 0)
         ::close(fd);

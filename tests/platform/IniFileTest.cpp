@@ -656,17 +656,19 @@ pid_t TurnTakenBy(const QString& file, const std::function<void()>& then)
 }
 
 // A process of its own running body (its outcome its exit code), held at its first open of path
-// (a fanotify permission event) until let go; killed at the end unless it ended.
+// (a fanotify permission event), or where entry is given at its first open of that entry of the
+// folder path (also the open that makes it), until let go; killed at the end unless it ended.
 class THeldAtOpen {
 public:
-    THeldAtOpen(const QByteArray& path, const std::function<int()>& body)
+    THeldAtOpen(const QByteArray& path, const std::function<int()>& body,
+                const QByteArray& entry = {})
         : m_path(path)
+        , m_entry(entry.isEmpty() ? QByteArray() : path + '/' + entry)
+        , m_marks(FAN_OPEN_PERM | FAN_ONDIR | (entry.isEmpty() ? 0 : FAN_EVENT_ON_CHILD))
         , m_watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY))
     {
         if (m_watch < 0
-            || ::fanotify_mark(m_watch, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ONDIR, AT_FDCWD,
-                               path.constData())
-                   != 0)
+            || ::fanotify_mark(m_watch, FAN_MARK_ADD, m_marks, AT_FDCWD, path.constData()) != 0)
             return;
         m_pid = ::fork();
         if (m_pid == 0)
@@ -696,8 +698,8 @@ public:
             if (::poll(&ready, 1, int(deadline.remainingTime())) != 1
                 || ::read(m_watch, &m_event, sizeof m_event) != ssize_t(sizeof m_event))
                 return false;
-            if (m_event.pid == m_pid)
-                return ::fanotify_mark(m_watch, FAN_MARK_REMOVE, FAN_OPEN_PERM | FAN_ONDIR, AT_FDCWD,
+            if (m_event.pid == m_pid && (m_entry.isEmpty() || OpenedIs(m_entry)))
+                return ::fanotify_mark(m_watch, FAN_MARK_REMOVE, m_marks, AT_FDCWD,
                                        m_path.constData())
                        == 0;
             LetGo();
@@ -714,6 +716,13 @@ public:
     }
 
 private:
+    bool OpenedIs(const QByteArray& name) const
+    {
+        char opened[4096];
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_event.fd);
+        const ssize_t size = ::readlink(self.constData(), opened, sizeof opened);
+        return size > 0 && QByteArray(opened, size) == name;
+    }
     void LetGo()
     {
         const fanotify_response allow {m_event.fd, FAN_ALLOW};
@@ -723,6 +732,8 @@ private:
     }
 
     QByteArray m_path;
+    QByteArray m_entry;
+    unsigned m_marks;
     int m_watch;
     pid_t m_pid = -1;
     fanotify_event_metadata m_event {};
@@ -1324,6 +1335,42 @@ TEST_F(IniFileTest, InAFolderOfAllASecondNameOfALockFileLetsNoSecondWriterIn)
         EXPECT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held()) << "nobody holds the turn";
         ASSERT_EQ(::unlink(second.constData()), 0);
     }
+}
+
+// In a folder with the sticky bit, where no unnamed file can be made and named (no /proc here), a
+// writer makes the first lock file under its name before it is the owner's whole (marked): held
+// there, while another writer of the owner's holds a lock file under another name, it lets no
+// third writer take the first one alone.
+TEST_F(IniFileTest, InAFolderOfAllAFirstLockFileBeingMadeLetsNoSecondWriterIn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("made"), 01777);
+    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+    ASSERT_EQ(StrangersName(file, true), 0);
+    const auto holder = Stopped(TurnHolderAsUser(64001, file));
+    ASSERT_EQ(StrangersName(file, false), 0);
+    const QByteArray lock = LockOf(file);
+    THeldAtOpen maker(
+        lock.left(lock.lastIndexOf('/')),
+        [&] {
+            const bool noProc = ::unshare(CLONE_NEWNS) == 0
+                                && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                                && ::umount2("/proc", MNT_DETACH) == 0;
+            return noProc && BecomeUser(64001, true)
+                           && !TWriteTurn(file, TLinkPolicy::Follow, 0).Held()
+                       ? 0
+                       : 1;
+        },
+        lock.mid(lock.lastIndexOf('/') + 1));
+    if (!maker.Valid())
+        GTEST_SKIP() << "no fanotify here to hold a writer at his open";
+    ASSERT_TRUE(maker.Held()) << "the writer made no first lock file by its name";
+    EXPECT_EQ(AsUser(64001, true,
+                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 1 : 0; }),
+              0)
+        << "two writers held the turn at once";
+    EXPECT_EQ(maker.Ended(), 0);
 }
 
 // In a folder where anybody may make files, the file's writers share one turn however what
