@@ -1312,6 +1312,38 @@ TEST_F(IniFileTest, InAFolderOfAllOnlyTheFilesOwnerTakesItsTurn)
     EXPECT_EQ(WriteAsUser(64002, open), 0) << "1: failed, 3: left waiting";
 }
 
+// In a folder with the sticky bit root, who may replace anybody's file there, writes a user's file
+// in the owner's turn: he waits while the owner's writer holds it, and what he makes for it is the
+// owner's (a lock file under the first name, or where another user's name stands there one under
+// another), and so is the file he writes.
+TEST_F(IniFileTest, InAFolderOfAllRootWritesAUsersFileInTheOwnersTurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    for (const bool stranger : {false, true}) {
+        SCOPED_TRACE(stranger ? "a stranger's name first" : "no name first");
+        const QString file = SharedFile(QStringLiteral("root%1").arg(stranger), 01777);
+        ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+        if (stranger) {
+            ASSERT_EQ(StrangersName(file, true), 0);
+        }
+        TIniFile ini(file);
+        ini.WriteString("R", "k", "1");
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        struct stat made {};
+        ASSERT_EQ(::lstat(lock.constData(), &made), 0);
+        EXPECT_EQ(made.st_uid, 64001u) << lock.constData();
+        EXPECT_EQ(made.st_mode & 07777, 0600u) << lock.constData();
+        struct stat written {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &written), 0);
+        EXPECT_EQ(written.st_uid, 64001u) << "root took the file from its owner";
+        const auto holder = Stopped(TurnHolderAsUser(64001, file));
+        EXPECT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Busy())
+            << "root wrote while the owner's writer held the turn";
+    }
+}
+
 // In a folder with the sticky bit a second name of one of the owner's lock files (a hard link, which
 // another user may make where the system allows it) neither lets a second writer in beside the one
 // who holds it, nor keeps a writer out once nobody holds it: under the first name, or a spare's.
