@@ -111,6 +111,10 @@ void Work(qint64 steps = 1)
     t_work += steps;
 }
 
+// Guards the writes of this process that wait for their file's turn (TWaitingWrites), which
+// objects made from the file read from (TIniFile::Data::PullKey).
+QMutex g_waitingLock;
+
 // A section of more lines than this is looked up by key through an index.
 constexpr size_t kIndexedLines = 16;
 
@@ -204,6 +208,20 @@ struct TIniSections {
     size_t erased = 0;
 
     TIniSections() { list.emplace_back(); }
+    // A copy costs by the lines it copies, and is counted so.
+    TIniSections(const TIniSections& other) : list(other.list), places(other.places), erased(other.erased)
+    {
+        for (const TIniSection& s : list)
+            Work(qint64(s.lines.size()) + 1);
+    }
+    TIniSections& operator=(const TIniSections& other)
+    {
+        if (this != &other)
+            *this = TIniSections(other);
+        return *this;
+    }
+    TIniSections(TIniSections&&) = default;
+    TIniSections& operator=(TIniSections&&) = default;
 
     TIniSection& Add(TIniSection section)
     {
@@ -334,14 +352,27 @@ struct TIniChanges {
     QSet<TName> erased;
     std::vector<TListPush> pushes;
     QSet<QString> pushed; // each push's list and name, as Data::Push tells them apart
+    // The keys of each section (their places in keys), and the sections lists go into.
+    QHash<TName, std::vector<size_t>> sectionKeys;
+    QSet<TName> pushedSections;
 
-    // Changes are moved, never copied: a write behind waiting ones that copied them all would
-    // cost by what waits, not by what it adds.
+    // Changes are moved: a write behind waiting ones that copied them all would cost by what
+    // waits, not by what it adds. A copy costs by what it holds, and is counted so.
     TIniChanges() = default;
     TIniChanges(TIniChanges&&) = default;
     TIniChanges& operator=(TIniChanges&&) = default;
-    TIniChanges(const TIniChanges&) = delete;
-    TIniChanges& operator=(const TIniChanges&) = delete;
+    TIniChanges(const TIniChanges& other)
+        : keys(other.keys), keyAt(other.keyAt), erased(other.erased), pushes(other.pushes),
+          pushed(other.pushed), sectionKeys(other.sectionKeys), pushedSections(other.pushedSections)
+    {
+        Work(qint64(keys.size() + pushes.size() + erased.size()));
+    }
+    TIniChanges& operator=(const TIniChanges& other)
+    {
+        if (this != &other)
+            *this = TIniChanges(other);
+        return *this;
+    }
 
     TKey& At(const QString& section, const QString& key)
     {
@@ -350,6 +381,7 @@ struct TIniChanges {
         if (it != keyAt.cend())
             return keys[*it];
         keyAt.insert(name, keys.size());
+        sectionKeys[TName{section}].push_back(keys.size());
         TKey& added = keys.emplace_back();
         added.section = section;
         added.key = key;
@@ -390,6 +422,7 @@ struct TIniChanges {
         if (!pushed.contains(mark(push))) {
             pushed.insert(mark(push));
             pushes.push_back(push);
+            pushedSections.insert(TName{push.section});
         }
         if (!head)
             return;
@@ -576,6 +609,15 @@ struct TIniFile::Data {
     size_t baseHash = 0;
     qsizetype baseSize = 0;
 
+    // The waiting writes of this process (TWaitingWrites) of the file when this object was
+    // made: what it reads or writes of a key or a section is taken from them the first time
+    // (PullKey, PullSection), so that making an object costs nothing of what waits, and each
+    // read what it reads.
+    std::shared_ptr<const TIniChanges> waiting;
+    QSet<TSectionKey> pulledKeys;
+    QSet<TName> pulledSections;
+    bool pulledAll = false;
+
     void SetBase(const QByteArray& bytes)
     {
         baseHash = qHash(bytes);
@@ -604,9 +646,11 @@ struct TIniFile::Data {
         return s ? FindKey(*s, key) : nullptr;
     }
 
-    // Sets key to its stored form; true when that changed the file's text. A change that is
-    // not marked is one that a write makes again in its own way (a list's push).
-    bool Put(const QString& section, const QString& key, const QString& stored, bool mark = true)
+    // Sets key to its stored form; true when that changed the file's text. Own: a change of
+    // this object's; List: one that a write makes again in its own way (a list's push), not
+    // marked; AsRead: what the file holds as this object reads it (a waiting write's).
+    enum class TPut { Own, List, AsRead };
+    bool Put(const QString& section, const QString& key, const QString& stored, TPut kind = TPut::Own)
     {
         const QString k = key.trimmed();
         if (k.isEmpty())
@@ -625,21 +669,29 @@ struct TIniFile::Data {
                 return false;
             line.value = stored;
             line.raw = line.key + u'=' + stored;
-            line.changed = line.changed || mark;
-            Touch(section, k);
+            Mark(section, line, kind);
             return true;
         }
         // New keys go after the section's last non-blank line, before the blank lines that
         // separate it from the next section.
         TIniLine line;
         line.isKey = true;
-        line.changed = mark;
         line.key = k;
         line.value = stored;
         line.raw = k + u'=' + stored;
+        Mark(section, line, kind);
         s->AddKey(std::move(line));
-        Touch(section, k);
         return true;
+    }
+    void Mark(const QString& section, TIniLine& line, TPut kind)
+    {
+        if (kind == TPut::AsRead) {
+            line.inFile = true;
+            line.fileValue = line.value;
+            return;
+        }
+        line.changed = line.changed || kind == TPut::Own;
+        Touch(section, line.key);
     }
     // Notes a line whose value this object put (Put), so that a write and a forget look at these
     // alone, not at every line.
@@ -696,10 +748,10 @@ struct TIniFile::Data {
     }
     // Puts value at the head of the list prefix1 .. prefix<count> of section unless it holds
     // it already; true when the list changed.
-    bool Push(const TListPush& push, bool mark)
+    bool Push(const TListPush& push, TPut kind)
     {
         if (push.kind == TListPush::TKind::Added)
-            return Add(push, mark);
+            return Add(push, kind);
         QStringList list;
         for (int i = 1; i <= push.count; ++i) {
             const TIniLine* line = FindKey(push.section, push.prefix + QString::number(i));
@@ -709,13 +761,13 @@ struct TIniFile::Data {
             return false;
         list.prepend(push.value);
         for (int i = 1; i <= push.count; ++i)
-            Put(push.section, push.prefix + QString::number(i), Encode(list[i - 1]), mark);
+            Put(push.section, push.prefix + QString::number(i), Encode(list[i - 1]), kind);
         return true;
     }
     // Puts value under prefix<n> of section, n counted from the section's number of keys + 1 up
     // to the first that is free, unless a key of the list holds it already: one look at the
     // section's lines.
-    bool Add(const TListPush& push, bool mark)
+    bool Add(const TListPush& push, TPut kind)
     {
         const TIniSection* s = Find(push.section);
         int n = 1;
@@ -735,13 +787,14 @@ struct TIniFile::Data {
         }
         while (used.contains(n))
             ++n;
-        return Put(push.section, push.prefix + QString::number(n), Encode(push.value), mark);
+        return Put(push.section, push.prefix + QString::number(n), Encode(push.value), kind);
     }
     // Puts this object's changes into the file's bytes as they are now and gives the bytes to
     // write. Bytes that could not be read (not mergeable) give way to this object's whole text.
     QByteArray ApplyTo(const QByteArray& current, bool mergeable)
     {
-        if (mergeable && !IsBase(current))
+        // An object made behind waiting writes holds of them only what it read.
+        if (mergeable && (waiting || !IsBase(current)))
             MergeInto(FromCp1252(current));
         return Bytes();
     }
@@ -816,7 +869,7 @@ struct TIniFile::Data {
                 Put(k.section, k.key, k.value);
         }
         for (const TListPush& push : changes.pushes)
-            Push(push, false);
+            Push(push, TPut::List);
     }
     // written: what the object holds is what the file holds now.
     void ForgetChanges(bool written)
@@ -835,6 +888,103 @@ struct TIniFile::Data {
         });
         touched.clear();
         touchedNames.clear();
+    }
+
+    void PullKey(const QString& section, const QString& key)
+    {
+        if (!waiting || pulledAll)
+            return;
+        const TSectionKey name{TName{section}, TName{key}};
+        if (pulledSections.contains(name.section) || pulledKeys.contains(name))
+            return;
+        const QMutexLocker locker(&g_waitingLock);
+        Work();
+        // An erased section and a list go into it whole, as a write puts them into the file.
+        if (waiting->erased.contains(name.section) || waiting->pushedSections.contains(name.section))
+            return PullSectionHeld(section);
+        pulledKeys.insert(name);
+        if (const auto it = waiting->keyAt.constFind(name); it != waiting->keyAt.cend()) {
+            PullChange(waiting->keys[*it], true);
+            PullChange(waiting->keys[*it], false);
+        }
+    }
+    void PullSection(const QString& section)
+    {
+        if (!waiting || pulledAll || pulledSections.contains(TName{section}))
+            return;
+        const QMutexLocker locker(&g_waitingLock);
+        PullSectionHeld(section);
+    }
+    // Every waiting change, for a listing of all sections: the sections in the order the
+    // writes first put them.
+    void PullAll()
+    {
+        if (!waiting || pulledAll)
+            return;
+        const QMutexLocker locker(&g_waitingLock);
+        for (const TIniChanges::TKey& k : waiting->keys) {
+            if (!pulledSections.contains(TName{k.section}))
+                PullSectionHeld(k.section);
+        }
+        for (const TName& section : waiting->erased) {
+            if (!pulledSections.contains(section))
+                PullSectionHeld(section.text);
+        }
+        for (const TName& section : waiting->pushedSections) {
+            if (!pulledSections.contains(section))
+                PullSectionHeld(section.text);
+        }
+        pulledAll = true;
+    }
+    // The waiting changes of section not taken yet, put into what this object holds as a write
+    // puts them into the file: what goes, the section when erased and left empty, what is put,
+    // the lists (g_waitingLock held).
+    void PullSectionHeld(const QString& section)
+    {
+        const TName name{section};
+        pulledSections.insert(name);
+        const auto keys = waiting->sectionKeys.constFind(name);
+        for (const bool taking : {true, false}) {
+            if (!taking && waiting->erased.contains(name))
+                sections.EraseIfEmpty(section);
+            if (keys == waiting->sectionKeys.cend())
+                continue;
+            for (const size_t at : *keys) {
+                const TIniChanges::TKey& k = waiting->keys[at];
+                if (!pulledKeys.contains(TSectionKey{TName{k.section}, TName{k.key}}))
+                    PullChange(k, taking);
+            }
+        }
+        if (!waiting->pushedSections.contains(name))
+            return;
+        for (const TListPush& push : waiting->pushes) {
+            Work();
+            if (SameName(push.section, section))
+                Push(push, TPut::AsRead);
+        }
+    }
+    // One key's waiting change: what goes (taking), else what is put.
+    void PullChange(const TIniChanges::TKey& k, bool taking)
+    {
+        Work();
+        if (!taking) {
+            if (k.put)
+                Put(k.section, k.key, k.value, TPut::AsRead);
+            return;
+        }
+        if (!k.takeAny && k.taken.isEmpty())
+            return;
+        const auto places = sections.places.constFind(TName{k.section});
+        for (size_t at = places == sections.places.cend() ? kNone : places->first; at != kNone;
+             at = sections.list[at].nextSame) {
+            TIniSection& s = sections.list[at];
+            Work(qint64(s.lines.size()));
+            if (std::erase_if(s.lines, [&](const TIniLine& line) {
+                    return line.isKey && SameName(line.key, k.key)
+                           && (k.takeAny || k.taken.contains(line.value));
+                }) != 0)
+                s.LinesWent();
+        }
     }
 
     void Parse(const QString& text)
@@ -946,7 +1096,7 @@ struct TWaitingWrites {
     TOutcome Write(TIniFile::Data& d, QString* reason)
     {
         {
-            const QMutexLocker locker(&m_lock);
+            const QMutexLocker locker(&g_waitingLock);
             if (const auto it = m_files.find(d.fileName); it != m_files.end()) {
                 // Behind the writes that wait: written after them in the turn, else folded into
                 // them, so that such a write costs what it adds, not what waits.
@@ -954,7 +1104,7 @@ struct TWaitingWrites {
                 const TIniChanges added = d.Changes();
                 const TLinkPolicy links = Stricter(file.links, d.links);
                 const TOutcome outcome =
-                    WriteChanges(d.fileName, links, 0, {&file.changes, &added}, reason);
+                    WriteChanges(d.fileName, links, 0, {file.changes.get(), &added}, reason);
                 if (outcome == TOutcome::Written) {
                     m_files.erase(it);
                     d.ForgetChanges(true);
@@ -963,7 +1113,7 @@ struct TWaitingWrites {
                 file.reason = *reason;
                 file.busy = outcome == TOutcome::Waiting;
                 if (file.busy) {
-                    file.changes.Fold(added);
+                    file.changes->Fold(added);
                     file.links = links;
                     PlanRetry();
                 } else {
@@ -990,10 +1140,15 @@ struct TWaitingWrites {
             d.ForgetChanges(true);
             RememberParsed(d.fileName, written, d.sections);
             d.SetBase(written);
+            // What it holds now is the file, waiting writes of it made before as well.
+            d.waiting.reset();
+            d.pulledKeys.clear();
+            d.pulledSections.clear();
+            d.pulledAll = false;
         } else if (outcome == TOutcome::Waiting) {
-            const QMutexLocker locker(&m_lock);
+            const QMutexLocker locker(&g_waitingLock);
             const auto [it, added] = m_files.try_emplace(d.fileName);
-            it->second.changes.Fold(d.Changes());
+            it->second.changes->Fold(d.Changes());
             it->second.links = added ? d.links : Stricter(it->second.links, d.links);
             it->second.reason = *reason;
             it->second.busy = true;
@@ -1002,20 +1157,17 @@ struct TWaitingWrites {
         return outcome;
     }
 
-    // Puts the waiting writes of d's file into d, just read.
-    void Show(TIniFile::Data& d)
+    // Gives d, just read, the waiting writes of its file, which it takes as it reads (PullKey).
+    void Hold(TIniFile::Data& d)
     {
-        const QMutexLocker locker(&m_lock);
-        const auto it = m_files.find(d.fileName);
-        if (it == m_files.end())
-            return;
-        d.Apply(it->second.changes);
-        d.ForgetChanges(true); // as the file will hold it
+        const QMutexLocker locker(&g_waitingLock);
+        if (const auto it = m_files.find(d.fileName); it != m_files.end())
+            d.waiting = it->second.changes;
     }
 
     std::vector<TIniFile::TWaitingWrite> List()
     {
-        const QMutexLocker locker(&m_lock);
+        const QMutexLocker locker(&g_waitingLock);
         std::vector<TIniFile::TWaitingWrite> list;
         for (const auto& [name, file] : m_files)
             list.push_back({name, file.reason});
@@ -1035,7 +1187,7 @@ struct TWaitingWrites {
         for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 10)) {
             std::vector<std::pair<QString, TLinkPolicy>> held;
             {
-                const QMutexLocker locker(&m_lock);
+                const QMutexLocker locker(&g_waitingLock);
                 for (auto it = m_files.begin(); it != m_files.end();) {
                     const auto next = std::next(it);
                     if (!failed.count(it->first)) {
@@ -1074,13 +1226,13 @@ struct TWaitingWrites {
             QThread::msleep(static_cast<unsigned long>(
                 std::clamp<qint64>(overall.remainingTime(), 0, pauseMs)));
         }
-        const QMutexLocker locker(&m_lock);
+        const QMutexLocker locker(&g_waitingLock);
         return m_files.empty();
     }
 
     void Drop(const QString& fileName)
     {
-        const QMutexLocker locker(&m_lock);
+        const QMutexLocker locker(&g_waitingLock);
         if (fileName.isEmpty())
             m_files.clear();
         else
@@ -1089,7 +1241,8 @@ struct TWaitingWrites {
 
 private:
     struct TFile {
-        TIniChanges changes;
+        // Shared with the objects made from the file meanwhile, which read from it.
+        std::shared_ptr<TIniChanges> changes = std::make_shared<TIniChanges>();
         // A file written anywhere without following a link is written so by all.
         TLinkPolicy links = TLinkPolicy::Follow;
         QString reason;
@@ -1152,13 +1305,13 @@ private:
                            });
     }
 
-    // One try of a file's waiting writes, without waiting for the turn (m_lock held); a file
+    // One try of a file's waiting writes, without waiting for the turn (g_waitingLock held); a file
     // written is no longer waiting.
     TOutcome Try(TFiles::iterator it)
     {
         TFile& file = it->second;
         QString reason;
-        const TOutcome outcome = WriteChanges(it->first, file.links, 0, {&file.changes}, &reason);
+        const TOutcome outcome = WriteChanges(it->first, file.links, 0, {file.changes.get()}, &reason);
         if (outcome == TOutcome::Written) {
             m_files.erase(it);
             return outcome;
@@ -1170,7 +1323,7 @@ private:
         return outcome;
     }
 
-    // The event loop tries the files whose turn was held again after kRetryMs (m_lock held).
+    // The event loop tries the files whose turn was held again after kRetryMs (g_waitingLock held).
     void PlanRetry()
     {
         QCoreApplication* app = QCoreApplication::instance();
@@ -1191,7 +1344,7 @@ private:
     {
         QStringList failures;
         {
-            const QMutexLocker locker(&m_lock);
+            const QMutexLocker locker(&g_waitingLock);
             m_retryPlanned = false;
             bool held = false;
             for (auto it = m_files.begin(); it != m_files.end();) {
@@ -1214,7 +1367,6 @@ private:
             MessageDlg(failure, mtError, mbOK);
     }
 
-    QMutex m_lock;
     TFiles m_files;
     bool m_retryPlanned = false;
 };
@@ -1252,7 +1404,7 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
             RememberParsed(d->fileName, bytes, d->sections);
         }
     }
-    TWaitingWrites::Get().Show(*d);
+    TWaitingWrites::Get().Hold(*d);
 }
 
 TIniFile::TIniFile() : d(std::make_unique<Data>())
@@ -1278,18 +1430,21 @@ QString TIniFile::FileName() const
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
+    d->PullKey(section, key);
     const TIniLine* line = d->FindKey(section, key);
     return line ? Unquote(line->value) : def;
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    d->PullKey(section, key.trimmed());
     if (d->Put(section, key, Encode(value)))
         d->modified = true;
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
 {
+    d->PullKey(section, key);
     const TIniLine* line = d->FindKey(section, key);
     int value = 0;
     if (line && ParseInteger(Unquote(line->value), &value))
@@ -1314,6 +1469,7 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 double TIniFile::ReadFloat(const QString& section, const QString& key, double def) const
 {
+    d->PullKey(section, key);
     const TIniLine* line = d->FindKey(section, key);
     if (!line)
         return def;
@@ -1331,16 +1487,19 @@ void TIniFile::WriteFloat(const QString& section, const QString& key, double val
 
 bool TIniFile::SectionExists(const QString& section) const
 {
+    d->PullSection(section);
     return d->Find(section) != nullptr;
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
+    d->PullKey(section, key);
     return d->FindKey(section, key) != nullptr;
 }
 
 QStringList TIniFile::ReadSections() const
 {
+    d->PullAll();
     QStringList names;
     TFirstOfEachName seen;
     for (const TIniSection& s : d->sections.list) {
@@ -1352,6 +1511,7 @@ QStringList TIniFile::ReadSections() const
 
 QStringList TIniFile::ReadSection(const QString& section) const
 {
+    d->PullSection(section);
     QStringList keys;
     if (const TIniSection* s = d->Find(section)) {
         TFirstOfEachName seen;
@@ -1365,6 +1525,7 @@ QStringList TIniFile::ReadSection(const QString& section) const
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const
 {
+    d->PullSection(section);
     QStringList result;
     if (const TIniSection* s = d->Find(section)) {
         // The first line of each key holds its value, as ReadString finds it.
@@ -1379,6 +1540,7 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const
 
 void TIniFile::EraseSection(const QString& section)
 {
+    d->PullSection(section);
     if (!d->Erase(section))
         return;
     d->erasedSections.insert(TName{section});
@@ -1387,6 +1549,7 @@ void TIniFile::EraseSection(const QString& section)
 
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
+    d->PullKey(section, key);
     if (!d->Delete(section, key))
         return;
     d->modified = true;
@@ -1395,8 +1558,9 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
 void TIniFile::PushToList(const QString& section, const QString& keyPrefix, int count,
                           const QString& value)
 {
+    d->PullSection(section);
     const TListPush push{TListPush::TKind::Head, section, keyPrefix, count, value};
-    if (count < 1 || !d->Push(push, false))
+    if (count < 1 || !d->Push(push, Data::TPut::List))
         return;
     d->listPushes.push_back(push);
     d->modified = true;
@@ -1404,8 +1568,9 @@ void TIniFile::PushToList(const QString& section, const QString& keyPrefix, int 
 
 void TIniFile::AddToList(const QString& section, const QString& keyPrefix, const QString& value)
 {
+    d->PullSection(section);
     const TListPush push{TListPush::TKind::Added, section, keyPrefix, 0, value};
-    if (!d->Push(push, false))
+    if (!d->Push(push, Data::TPut::List))
         return;
     d->listPushes.push_back(push);
     d->modified = true;

@@ -1,5 +1,6 @@
 #include "platform/JudgedFile.h"
 
+#include "platform/AccessList.h"
 #include "platform/Context.h"
 #include "platform/ControlCharacters.h"
 #include "platform/FileIO.h"
@@ -134,32 +135,62 @@ QString GroupName(gid_t gid)
     return QString::number(gid);
 }
 
-// Who besides the user and root may write what info tells of, by its write bits: the bits
-// told in words (current language) and the letters chmod takes them away by ("g", "o", "go");
-// both empty when no one.
+// Who besides the user and root may write what access tells of, by its mode bits and its access
+// control list: the permissions told in words (current language), and the letters chmod takes
+// them away by ("g", "o", "go"; where a list stands, "g" takes its mask, through which every
+// named user and group writes); both empty when no one.
 struct TOtherWriters {
     QString words;
     QString letters;
 };
 
-TOtherWriters OtherWriters(const struct stat& info)
+QString GroupWriterText(gid_t gid, const QString& other)
+{
+    return other.isEmpty()
+               ? Lang3Q("Schreibrecht für die Gruppe \"%1\", die nicht Ihnen allein gehört",
+                        "write permission for the group \"%1\", which is not yours alone",
+                        "droit d'écriture pour le groupe \"%1\", qui n'est pas à vous seul")
+                     .arg(GroupName(gid))
+               : Lang3Q("Schreibrecht für die Gruppe \"%1\", der auch \"%2\" angehört",
+                        "write permission for the group \"%1\", which \"%2\" belongs to as well",
+                        "droit d'écriture pour le groupe \"%1\", dont \"%2\" fait aussi partie")
+                     .arg(GroupName(gid), other);
+}
+
+// owningGroup: the group whose entry is the owning group's (of what is made in a folder, by its
+// default list: the folder's where new entries take it, else the user's).
+TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaultList = false)
 {
     TOtherWriters writers;
     QStringList words;
     QString other;
-    if ((info.st_mode & S_IWGRP) != 0 && GroupHoldsAnother(info.st_gid, &other)) {
-        writers.letters += u'g';
-        words << (other.isEmpty()
-                      ? Lang3Q("Schreibrecht für die Gruppe \"%1\", die nicht Ihnen allein gehört",
-                               "write permission for the group \"%1\", which is not yours alone",
-                               "droit d'écriture pour le groupe \"%1\", qui n'est pas à vous seul")
-                            .arg(GroupName(info.st_gid))
-                      : Lang3Q("Schreibrecht für die Gruppe \"%1\", der auch \"%2\" angehört",
-                               "write permission for the group \"%1\", which \"%2\" belongs to as well",
-                               "droit d'écriture pour le groupe \"%1\", dont \"%2\" fait aussi partie")
-                            .arg(GroupName(info.st_gid), other));
+    const uid_t me = ::geteuid();
+    bool masked = false;
+    if ((access.OwningGroup() & TAccess::kWrite) && GroupHoldsAnother(owningGroup, &other)) {
+        masked = true;
+        words << GroupWriterText(owningGroup, other);
     }
-    if ((info.st_mode & S_IWOTH) != 0) {
+    const QString listed = defaultList ? QString()
+                                       : Lang3Q(" durch die Zugriffsliste",
+                                                " through the access control list",
+                                                " par la liste de contrôle d'accès");
+    for (const TAccess::TEntry& entry : access.NamedWriters()) {
+        other.clear();
+        if (entry.tag == TAccess::kUser && entry.id != me && entry.id != 0) {
+            words << Lang3Q("Schreibrecht für den Benutzer \"%1\"",
+                            "write permission for the user \"%1\"",
+                            "droit d'écriture pour l'utilisateur \"%1\"")
+                             .arg(UserName(entry.id))
+                         + listed;
+            masked = true;
+        } else if (entry.tag == TAccess::kGroup && GroupHoldsAnother(entry.id, &other)) {
+            words << GroupWriterText(entry.id, other) + listed;
+            masked = true;
+        }
+    }
+    if (masked)
+        writers.letters += u'g';
+    if (access.Others() & TAccess::kWrite) {
         writers.letters += u'o';
         words << Lang3Q("Schreibrecht für alle Benutzer", "write permission for all users",
                         "droit d'écriture pour tous les utilisateurs");
@@ -174,18 +205,23 @@ TOtherWriters OtherWriters(const struct stat& info)
 QString Remedy(const QString& path, const struct stat& info, const QString& letters)
 {
     if (!letters.isEmpty() && info.st_uid == ::geteuid())
-        return Lang3Q("Abhilfe: chmod %1-w \\\n\"%2\"", "To mend it: chmod %1-w \\\n\"%2\"",
-                      "Pour y remédier : chmod %1-w \\\n\"%2\"")
-            .arg(letters, Shown(path));
+        return Lang3Q("Abhilfe: %1 \\\n\"%2\"", "To mend it: %1 \\\n\"%2\"",
+                      "Pour y remédier : %1 \\\n\"%2\"")
+            .arg(letters == QLatin1String("k") ? QStringLiteral("setfacl -k")
+                                                : QStringLiteral("chmod %1-w").arg(letters),
+                 Shown(path));
     return Lang3Q("Abhilfe: einen eigenen Ordner nehmen, in den niemand sonst schreiben kann.",
                   "To mend it: use a folder of your own that no one else can write to.",
                   "Pour y remédier : utilisez un dossier à vous où personne d'autre ne peut "
                   "écrire.");
 }
 
-// The folder's verdict alone: empty when it is fit. Shielded: its sticky bit keeps others
-// from renaming or removing the entry on the way below it.
-QString FolderVerdict(const QString& folder, const struct stat& info, bool shielded)
+// The folder's verdict alone (fd: the folder opened, also only as a path; -1 where it need not be
+// looked into): empty when it is fit. Shielded: its sticky bit keeps others from renaming or
+// removing the entry on the way below it. filesGoIn: files are to be made in it, which take its
+// default access control list.
+QString FolderVerdict(const QString& folder, int fd, const struct stat& info, bool shielded,
+                      bool filesGoIn = false)
 {
     if (!TrustedOwner(info.st_uid))
         return Lang3Q("Der Ordner \"%1\" gehört einem anderen Benutzer (%2).",
@@ -193,15 +229,32 @@ QString FolderVerdict(const QString& folder, const struct stat& info, bool shiel
                       "Le dossier \"%1\" appartient à un autre utilisateur (%2).")
                    .arg(Shown(folder), UserName(info.st_uid))
                + u'\n' + Remedy(folder, info, QString());
-    const TOtherWriters writers = shielded ? TOtherWriters() : OtherWriters(info);
-    if (writers.letters.isEmpty())
+    const TOtherWriters writers =
+        shielded ? TOtherWriters()
+                 : OtherWriters(TAccess(info, fd >= 0 ? TAccess::ListOfOpen(fd) : QByteArray()),
+                                info.st_gid);
+    if (!writers.letters.isEmpty())
+        return Lang3Q("Andere Benutzer können im Ordner \"%1\" Dateien anlegen und umbenennen (%2).",
+                      "Other users can add and rename files in the folder \"%1\" (%2).",
+                      "D'autres utilisateurs peuvent créer et renommer des fichiers dans le "
+                      "dossier \"%1\" (%2).")
+                   .arg(Shown(folder), writers.words)
+               + u'\n' + Remedy(folder, info, writers.letters);
+    if (!filesGoIn || fd < 0)
         return QString();
-    return Lang3Q("Andere Benutzer können im Ordner \"%1\" Dateien anlegen und umbenennen (%2).",
-                  "Other users can add and rename files in the folder \"%1\" (%2).",
-                  "D'autres utilisateurs peuvent créer et renommer des fichiers dans le "
-                  "dossier \"%1\" (%2).")
-               .arg(Shown(folder), writers.words)
-           + u'\n' + Remedy(folder, info, writers.letters);
+    const TOtherWriters made =
+        OtherWriters(TAccess(info, TAccess::ListOfOpen(fd, true), true),
+                     info.st_mode & S_ISGID ? info.st_gid : ::getegid(), true);
+    if (made.letters.isEmpty())
+        return QString();
+    return Lang3Q("Andere Benutzer können ändern, was im Ordner \"%1\" angelegt wird (%2, durch "
+                  "seine Standard-Zugriffsliste).",
+                  "Other users can change what is made in the folder \"%1\" (%2, by its default "
+                  "access control list).",
+                  "D'autres utilisateurs peuvent modifier ce qui est créé dans le dossier \"%1\" "
+                  "(%2, par sa liste de contrôle d'accès par défaut).")
+               .arg(Shown(folder), made.words)
+           + u'\n' + Remedy(folder, info, QStringLiteral("k"));
 }
 
 // The file a folder's verdict is about, and the name it was reached by where that is another
@@ -262,7 +315,7 @@ QString LinkText(const QString& path, const struct stat& link)
 // The verdict of folder for the entry name in it (nullptr: there is none, the user is about to
 // make it); empty when the way may go on. In a sticky folder another user's entry is his: it is
 // refused by name, a link of his too, which could lead anywhere.
-QString WayVerdict(const QString& folder, const struct stat& info, const QString& name,
+QString WayVerdict(const QString& folder, int fd, const struct stat& info, const QString& name,
                    const struct stat* entry, const QString& target)
 {
     if (Exempt(folder, target))
@@ -273,14 +326,14 @@ QString WayVerdict(const QString& folder, const struct stat& info, const QString
         if (S_ISLNK(entry->st_mode))
             return LinkText(below, *entry);
         if (S_ISDIR(entry->st_mode))
-            return FolderVerdict(below, *entry, false);
+            return FolderVerdict(below, -1, *entry, false);
         return Lang3Q("\"%1\" gehört einem anderen Benutzer (%2).",
                       "\"%1\" belongs to another user (%2).",
                       "\"%1\" appartient à un autre utilisateur (%2).")
                    .arg(Shown(below), UserName(entry->st_uid))
                + u'\n' + Remedy(below, *entry, QString());
     }
-    return FolderVerdict(folder, info, sticky && (!entry || TrustedOwner(entry->st_uid)));
+    return FolderVerdict(folder, fd, info, sticky && (!entry || TrustedOwner(entry->st_uid)));
 }
 
 // An open descriptor, closed when it goes.
@@ -370,7 +423,7 @@ TWalk Walk(const QString& path, const QString& entry, TMissingFolders missing)
                 return fail(CannotReachText(child));
             }
             // Nothing is made in a folder of others.
-            if (QString why = WayVerdict(here.path, here.info, name, nullptr, wanted); !why.isEmpty())
+            if (QString why = WayVerdict(here.path, here.fd.Get(), here.info, name, nullptr, wanted); !why.isEmpty())
                 return fail(why);
             if (::mkdirat(here.fd.Get(), local.constData(), 0755) != 0 && errno != EEXIST)
                 return fail(Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
@@ -395,12 +448,12 @@ TWalk Walk(const QString& path, const QString& entry, TMissingFolders missing)
                 return fail(CannotReachText(child));
             }
             // Judged as it was opened.
-            if (QString why = WayVerdict(here.path, here.info, name, &next.info, wanted); !why.isEmpty())
+            if (QString why = WayVerdict(here.path, here.fd.Get(), here.info, name, &next.info, wanted); !why.isEmpty())
                 return fail(why);
             next.path = child;
             steps.push_back(std::move(next));
         } else if (S_ISLNK(info.st_mode)) {
-            if (QString why = WayVerdict(here.path, here.info, name, &info, wanted); !why.isEmpty())
+            if (QString why = WayVerdict(here.path, here.fd.Get(), here.info, name, &info, wanted); !why.isEmpty())
                 return fail(why);
             std::vector<char> buffer(PATH_MAX);
             ssize_t got = 0;
@@ -421,12 +474,12 @@ TWalk Walk(const QString& path, const QString& entry, TMissingFolders missing)
     QString why;
     if (entry.isEmpty()) {
         if (!Exempt(last.path, last.path))
-            why = FolderVerdict(last.path, last.info, false);
+            why = FolderVerdict(last.path, last.fd.Get(), last.info, false, true);
     } else {
         struct stat info {};
         const bool exists = ::fstatat(last.fd.Get(), QFile::encodeName(entry).constData(), &info,
                                       AT_SYMLINK_NOFOLLOW) == 0;
-        why = WayVerdict(last.path, last.info, entry, exists ? &info : nullptr,
+        why = WayVerdict(last.path, last.fd.Get(), last.info, entry, exists ? &info : nullptr,
                          ChildPath(last.path, entry));
     }
     if (!why.isEmpty())
@@ -544,7 +597,7 @@ TJudgedFolder TJudgedFolder::OpenFolder(const QString& name) const
     }
     // Judged as it was opened; another's entry in a sticky folder and one others may write are
     // refused here as on the way.
-    if (QString why = FolderVerdict(path, info, false); !why.isEmpty()) {
+    if (QString why = FolderVerdict(path, opened.Get(), info, false, true); !why.isEmpty()) {
         folder.m_reason = why;
         return folder;
     }
@@ -607,7 +660,9 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
                          "\"%1\" belongs to another user (%2).",
                          "\"%1\" appartient à un autre utilisateur (%2).")
                       .arg(Shown(realPath), UserName(info.st_uid));
-    else if (const TOtherWriters writers = OtherWriters(info); !writers.letters.isEmpty())
+    else if (const TOtherWriters writers =
+                 OtherWriters(TAccess::OfOpen(opened.Handle()), info.st_gid);
+             !writers.letters.isEmpty())
         verdict = Lang3Q("Andere Benutzer können \"%1\" ändern (%2).",
                          "Other users can change \"%1\" (%2).",
                          "D'autres utilisateurs peuvent modifier \"%1\" (%2).")

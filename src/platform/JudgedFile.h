@@ -6,10 +6,12 @@
 // it; for a file a project or the settings name, also that no one else may write any folder it
 // lies in, so that no one else can put another file under that path either.
 //
-// "No one else" as machines are set up: a group's write bit lets others write only where the
-// group holds another account (or none, so that only programs set to it write through it); a
-// group of the user's own, as systems with a private group per user and umask 002 make every
-// folder, does not. A sticky folder (/tmp) lets no one else rename or remove an entry of the
+// "No one else" as machines are set up, judged with the access control list as the system judges
+// it (platform/AccessList.h): a group's write lets others write only where the group holds
+// another account (or none, so that only programs set to it write through it); a group of the
+// user's own, as systems with a private group per user and umask 002 make every folder, does
+// not; a user the list names is another, and a folder files are to go into lets none of them
+// write what is made in it by its default list. A sticky folder (/tmp) lets no one else rename or remove an entry of the
 // user's or root's, so it is a safe folder for such an entry, though not one to put files into.
 // A refusal names the file, the name it was reached by, the folder and the bit, and what the
 // user can do about it.

@@ -2,7 +2,10 @@
 // A writer of a file that holds the file's write turn and is stopped (SIGSTOP) while it holds
 // it, as an instance of the program stopped or hung in the middle of a write. It is ended
 // (killed) by End() or when the object goes; the system then drops its lock, and its lock file
-// stays behind, as one that was killed leaves it.
+// stays behind, as one that was killed leaves it. Once it holds the lock it runs another program
+// (sleep), keeping the lock's descriptor, so that it shares no memory with the test: each page the
+// test writes would be copied for it first, which under the address sanitizer made a test of many
+// writes spend most of its time.
 
 #include "platform/WriteTurn.h"
 
@@ -31,6 +34,8 @@ public:
             whole.l_whence = SEEK_SET;
             const char held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &whole) == 0 ? 1 : 0;
             (void)::write(ready[1], &held, 1);
+            char* const sleep[] = {const_cast<char*>("sleep"), const_cast<char*>("100000"), nullptr};
+            ::execv("/bin/sleep", sleep);
             ::raise(SIGSTOP);
             ::_exit(0);
         }
@@ -38,6 +43,9 @@ public:
         char held = 0;
         m_held = m_pid > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
         ::close(ready[0]);
+        int status = 0;
+        m_held = m_held && ::kill(m_pid, SIGSTOP) == 0
+                 && ::waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
     }
     ~TStoppedTurnHolder() { End(); }
     TStoppedTurnHolder(const TStoppedTurnHolder&) = delete;

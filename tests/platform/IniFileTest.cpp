@@ -444,6 +444,23 @@ TEST_F(IniFileTest, WritersOfAnyEnvironmentTakeTurnsOnOneFile)
               std::vector<int>(3, kRounds));
 }
 
+// Makes the tmpfs mounted as disk take no new file: mounted read-only again, or every free inode
+// taken. False where a new file can still be made there.
+bool TakeNoNewFile(const TFullDisk& disk, bool readOnly)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(disk.Path("x")).absolutePath());
+    if (readOnly) {
+        if (::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return false;
+    } else {
+        for (int i = 0; ::close(::open(QFile::encodeName(disk.Path(QString::number(i))).constData(),
+                                       O_WRONLY | O_CREAT, 0600)) == 0;
+             ++i) {
+        }
+    }
+    return ::open(QFile::encodeName(disk.Path("y")).constData(), O_WRONLY | O_CREAT, 0600) < 0;
+}
+
 // Where the user's runtime folder takes no new file (mounted read-only, or without a free
 // inode), a settings file whose own folder takes one is written all the same.
 TEST_F(IniFileTest, SettingsAreWrittenWhereTheRuntimeFolderTakesNoFile)
@@ -456,17 +473,9 @@ TEST_F(IniFileTest, SettingsAreWrittenWhereTheRuntimeFolderTakesNoFile)
             GTEST_SKIP() << "mounting a tmpfs is not allowed here";
         const QByteArray folder = QFile::encodeName(QFileInfo(runtime.Path("x")).absolutePath());
         ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
-        if (readOnly) {
-            ASSERT_EQ(::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-        } else {
-            for (int i = 0; ::close(::open(QFile::encodeName(runtime.Path(QString::number(i))).constData(),
-                                           O_WRONLY | O_CREAT, 0600)) == 0;
-                 ++i) {
-            }
-        }
+        ASSERT_TRUE(TakeNoNewFile(runtime, readOnly));
         qputenv("XDG_RUNTIME_DIR", folder);
         ASSERT_EQ(UserRuntimeFolder(), QFile::decodeName(folder));
-        ASSERT_LT(::open(QFile::encodeName(runtime.Path("y")).constData(), O_WRONLY | O_CREAT, 0600), 0);
 
         Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
         TIniFile ini(Path("Settings/QUORIN.INI"));
@@ -647,15 +656,19 @@ pid_t TurnTakenBy(const QString& file, const std::function<void()>& then)
 }
 
 // A process of its own running body (its outcome its exit code), held at its first open of path
-// (a fanotify permission event) until let go; killed at the end unless it ended.
+// (a fanotify permission event), or where entry is given at its first open of that entry of the
+// folder path (also the open that makes it), until let go; killed at the end unless it ended.
 class THeldAtOpen {
 public:
-    THeldAtOpen(const QByteArray& path, const std::function<int()>& body)
+    THeldAtOpen(const QByteArray& path, const std::function<int()>& body,
+                const QByteArray& entry = {})
         : m_path(path)
+        , m_entry(entry.isEmpty() ? QByteArray() : path + '/' + entry)
+        , m_marks(FAN_OPEN_PERM | FAN_ONDIR | (entry.isEmpty() ? 0 : FAN_EVENT_ON_CHILD))
         , m_watch(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY))
     {
         if (m_watch < 0
-            || ::fanotify_mark(m_watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.constData()) != 0)
+            || ::fanotify_mark(m_watch, FAN_MARK_ADD, m_marks, AT_FDCWD, path.constData()) != 0)
             return;
         m_pid = ::fork();
         if (m_pid == 0)
@@ -685,8 +698,8 @@ public:
             if (::poll(&ready, 1, int(deadline.remainingTime())) != 1
                 || ::read(m_watch, &m_event, sizeof m_event) != ssize_t(sizeof m_event))
                 return false;
-            if (m_event.pid == m_pid)
-                return ::fanotify_mark(m_watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD,
+            if (m_event.pid == m_pid && (m_entry.isEmpty() || OpenedIs(m_entry)))
+                return ::fanotify_mark(m_watch, FAN_MARK_REMOVE, m_marks, AT_FDCWD,
                                        m_path.constData())
                        == 0;
             LetGo();
@@ -703,6 +716,13 @@ public:
     }
 
 private:
+    bool OpenedIs(const QByteArray& name) const
+    {
+        char opened[4096];
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_event.fd);
+        const ssize_t size = ::readlink(self.constData(), opened, sizeof opened);
+        return size > 0 && QByteArray(opened, size) == name;
+    }
     void LetGo()
     {
         const fanotify_response allow {m_event.fd, FAN_ALLOW};
@@ -712,6 +732,8 @@ private:
     }
 
     QByteArray m_path;
+    QByteArray m_entry;
+    unsigned m_marks;
     int m_watch;
     pid_t m_pid = -1;
     fanotify_event_metadata m_event {};
@@ -947,10 +969,11 @@ TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
 }
 
 // In a folder where anybody may make files and only their owner take them away, only the
-// file's owner and the folder's may replace it, as each write does: another user whom the
-// file's access control list lets write it (named, or a member of a named group) is none of its
-// writers there, and his lock holds no writer back; the folder's owner takes the turn with the
-// file's, also where a named group lets him write.
+// file's owner (and root) takes its turn, as only he makes files that are his: another user whom
+// the file's access control list lets write it (named, or a member of a named group) is none of
+// its writers there, and his lock holds no writer back; the folder's owner, whom the system lets
+// replace the file too, takes no turn, and his write fails at once, naming why, also where a
+// named group lets him write.
 TEST_F(IniFileTest, InAFolderOfAllAListMakesNoOtherWriter)
 {
     if (::geteuid() != 0)
@@ -985,14 +1008,16 @@ TEST_F(IniFileTest, InAFolderOfAllAListMakesNoOtherWriter)
         // A value the owner's write has not put there already.
         EXPECT_EQ(AsUser(64003, true,
                          [&] {
+                             Ctx().CurrentLanguage = 1;
                              TIniFile ini(file);
                              ini.WriteInteger("S", "k", 2);
-                             const bool written = ini.UpdateFile() == TIniFile::TSave::Written;
+                             const bool failed = ini.UpdateFile() == TIniFile::TSave::Failed
+                                                 && ini.LastError().contains("only the file's owner");
                              ini.DiscardChanges();
-                             return written ? 0 : 1;
+                             return failed ? 0 : 1;
                          }),
                   0)
-            << "the folder's owner's write was not written";
+            << "the folder's owner's write did not fail at once, naming why";
     }
 }
 
@@ -1257,52 +1282,133 @@ TEST_F(IniFileTest, AStrangersNameInTheGroupOfAFolderOfAllIsNoTurn)
     }
 }
 
-// There a member of the group whom the group's list does not name (as the tests' users) is
-// judged alike by all writers, himself too: he gets the turn, and while he holds it, the file
-// read-locked by a reader who then goes, the owner does not take it as well.
-TEST_F(IniFileTest, InAFolderOfAllOfOneGroupAMembersTurnIsJudgedAlikeByAll)
+// In a folder where anybody may make files and only their owner take them away (01777, 03777),
+// only the file's owner (and root) may replace it, as each write does: a member of the file's
+// group whom its mode lets write takes no turn there, and his write fails at once, naming why.
+// Where anybody may take names away (02777), the member writes the file.
+TEST_F(IniFileTest, InAFolderOfAllOnlyTheFilesOwnerTakesItsTurn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFile(QStringLiteral("shared"), 03777);
-    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
-    EXPECT_EQ(AsUser(64002, true,
-                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
-              0)
-        << "the member did not get the turn";
-    int told[2];
-    ASSERT_EQ(::pipe(told), 0);
-    std::optional reader(Stopped(ReaderAsUser(file)));
-    const auto member = Stopped(AsUser(
-        64002, true,
-        [&] {
-            const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-            const char held = turn.Held() ? 1 : 0;
-            (void)::write(told[1], &held, 1);
-            ::raise(SIGSTOP);
-            return 0;
-        },
-        true));
-    char memberHeld = 0;
-    ::close(told[1]);
-    ASSERT_EQ(::read(told[0], &memberHeld, 1), 1);
-    ::close(told[0]);
-    reader.reset();
-    const bool ownerHeld = AsUser(64001, true, [&] {
-                               return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1;
-                           }) == 0;
-    EXPECT_FALSE(memberHeld && ownerHeld) << "two writers held the turn at once";
-
-    // Where anybody may take names away (02777), the group of a name still tells a member.
+    for (const mode_t mode : {mode_t(01777), mode_t(03777)}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        const QString file = SharedFile(QStringLiteral("shared%1").arg(mode, 0, 8), mode);
+        ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 64001, kGroup), 0);
+        EXPECT_EQ(AsUser(64002, true,
+                         [&] {
+                             Ctx().CurrentLanguage = 1;
+                             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                             return !turn.Held() && !turn.Busy()
+                                            && turn.FailureText().contains("only the file's owner")
+                                        ? 0
+                                        : 1;
+                         }),
+                  0)
+            << "the member took a turn or waited for one";
+    }
     const QString open = SharedFile(QStringLiteral("open"), 02777);
     ASSERT_EQ(MakeAsUser(64001, open, 0664), 0);
     EXPECT_EQ(WriteAsUser(64002, open), 0) << "1: failed, 3: left waiting";
 }
 
+// In a folder with the sticky bit root, who may replace anybody's file there, writes a user's file
+// in the owner's turn: he waits while the owner's writer holds it, and what he makes for it is the
+// owner's (a lock file under the first name, or where another user's name stands there one under
+// another), and so is the file he writes.
+TEST_F(IniFileTest, InAFolderOfAllRootWritesAUsersFileInTheOwnersTurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    for (const bool stranger : {false, true}) {
+        SCOPED_TRACE(stranger ? "a stranger's name first" : "no name first");
+        const QString file = SharedFile(QStringLiteral("root%1").arg(stranger), 01777);
+        ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+        if (stranger) {
+            ASSERT_EQ(StrangersName(file, true), 0);
+        }
+        TIniFile ini(file);
+        ini.WriteString("R", "k", "1");
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written);
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        struct stat made {};
+        ASSERT_EQ(::lstat(lock.constData(), &made), 0);
+        EXPECT_EQ(made.st_uid, 64001u) << lock.constData();
+        EXPECT_EQ(made.st_mode & 07777, 0600u) << lock.constData();
+        struct stat written {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &written), 0);
+        EXPECT_EQ(written.st_uid, 64001u) << "root took the file from its owner";
+        const auto holder = Stopped(TurnHolderAsUser(64001, file));
+        EXPECT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Busy())
+            << "root wrote while the owner's writer held the turn";
+    }
+}
+
+// In a folder with the sticky bit a second name of one of the owner's lock files (a hard link, which
+// another user may make where the system allows it) neither lets a second writer in beside the one
+// who holds it, nor keeps a writer out once nobody holds it: under the first name, or a spare's.
+TEST_F(IniFileTest, InAFolderOfAllASecondNameOfALockFileLetsNoSecondWriterIn)
+{
+    const QByteArray folder = QFile::encodeName(Path(QStringLiteral("linked")));
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder)));
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    const QString file = QFile::decodeName(folder) + QStringLiteral("/QUORIN.INI");
+    const QByteArray lock = LockOf(file);
+    Put(QStringLiteral("linked/QUORIN.INI"), "[A]\r\nk=1\r\n");
+    for (const QByteArray& second : {folder + "/elsewhere", lock + "-0123456789abcdef"}) {
+        SCOPED_TRACE(second.constData());
+        {
+            const TWriteTurn holder(file, TLinkPolicy::Follow, 0);
+            ASSERT_TRUE(holder.Held());
+            ASSERT_EQ(::link(lock.constData(), second.constData()), 0);
+            EXPECT_FALSE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held())
+                << "a second writer came in beside the holder";
+        }
+        EXPECT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held()) << "nobody holds the turn";
+        ASSERT_EQ(::unlink(second.constData()), 0);
+    }
+}
+
+// In a folder with the sticky bit, where no unnamed file can be made and named (no /proc here), a
+// writer makes the first lock file under its name before it is the owner's whole (marked): held
+// there, while another writer of the owner's holds a lock file under another name, it lets no
+// third writer take the first one alone.
+TEST_F(IniFileTest, InAFolderOfAllAFirstLockFileBeingMadeLetsNoSecondWriterIn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("made"), 01777);
+    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+    ASSERT_EQ(StrangersName(file, true), 0);
+    const auto holder = Stopped(TurnHolderAsUser(64001, file));
+    ASSERT_EQ(StrangersName(file, false), 0);
+    const QByteArray lock = LockOf(file);
+    THeldAtOpen maker(
+        lock.left(lock.lastIndexOf('/')),
+        [&] {
+            const bool noProc = ::unshare(CLONE_NEWNS) == 0
+                                && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                                && ::umount2("/proc", MNT_DETACH) == 0;
+            return noProc && BecomeUser(64001, true)
+                           && !TWriteTurn(file, TLinkPolicy::Follow, 0).Held()
+                       ? 0
+                       : 1;
+        },
+        lock.mid(lock.lastIndexOf('/') + 1));
+    if (!maker.Valid())
+        GTEST_SKIP() << "no fanotify here to hold a writer at his open";
+    ASSERT_TRUE(maker.Held()) << "the writer made no first lock file by its name";
+    EXPECT_EQ(AsUser(64001, true,
+                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 1 : 0; }),
+              0)
+        << "two writers held the turn at once";
+    EXPECT_EQ(maker.Ended(), 0);
+}
+
 // In a folder where anybody may make files, the file's writers share one turn however what
 // another user put under the lock file's name comes and goes, and a user who may only read the
-// file (with his own file under that name, or not) can neither take the turn nor let two
-// writers in at once with a read lock on the file: where he holds both, a write waits.
+// file (with his own file under that name, or not) can neither take the turn nor hold it, nor
+// let two writers in at once: where he holds both, the owner's write goes on all the same.
 TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
 {
     if (::geteuid() != 0)
@@ -1347,26 +1453,24 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
         EXPECT_EQ(WriteAsUser(64001, file), 0) << "the reader's lock kept the write waiting";
         EXPECT_TRUE(holds(file, "[S]\r\nk=1\r\n"));
     }
-    // A stranger's name under the lock file's and a read lock on the file: the write waits
-    // until either goes.
+    // A stranger's name under the lock file's and a read lock on the file: the write goes on.
     const QString other = folder + QStringLiteral("/QUORIN2.INI");
     ASSERT_EQ(make(other), 0);
     ASSERT_EQ(StrangersName(other, true), 0);
     {
         const auto read = reader(other);
-        EXPECT_EQ(WriteAsUser(64001, other), 3) << "0: written without a turn, 1: failed";
-        EXPECT_TRUE(holds(other, "[S]\r\nk=0\r\n"));
+        EXPECT_EQ(WriteAsUser(64001, other), 0) << "1: failed, 3: left waiting";
+        EXPECT_TRUE(holds(other, "[S]\r\nk=1\r\n"));
     }
-    EXPECT_EQ(WriteAsUser(64001, other), 0);
-    EXPECT_TRUE(holds(other, "[S]\r\nk=1\r\n"));
 
-    // A writer who found the stranger's name is held up (at his open of the file) while the
-    // stranger takes it away, another writer takes the lock file and, the file read-locked,
-    // his turn, and the reader lets go: the first finds the lock file a writer's and waits.
+    // A writer who found the stranger's name is held up (at his look through the folder for the
+    // owner's other lock files) while the stranger takes it away, another writer makes the lock
+    // file under that name and, the file read-locked, takes his turn: the first finds the lock
+    // file the owner's and waits.
     const QString third = folder + QStringLiteral("/QUORIN3.INI");
     ASSERT_EQ(make(third), 0);
     ASSERT_EQ(StrangersName(third, true), 0);
-    THeldAtOpen first(QFile::encodeName(third), [&] {
+    THeldAtOpen first(QFile::encodeName(folder), [&] {
         return BecomeUser(64001, true) && TWriteTurn(third, TLinkPolicy::Follow, 0).Busy() ? 0 : 1;
     });
     if (!first.Valid())
@@ -1382,6 +1486,37 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
     }
 }
 
+// A user outside kGroup who may only read file read-locks it again each time a write replaces
+// it, until killed; where away is given, he takes away his name standing there after 30 ms.
+pid_t RetakingReaderAsUser(const QString& file, const QByteArray& away = {})
+{
+    const QByteArray name = QFile::encodeName(file);
+    const pid_t reader = ::fork();
+    if (reader != 0)
+        return reader;
+    if (!BecomeUser(64010, false))
+        ::_exit(2);
+    const QDeadlineTimer nameGoes(30);
+    bool named = !away.isEmpty();
+    int fd = -1;
+    struct stat locked {};
+    for (;;) { // until killed
+        struct stat now {};
+        if (::stat(name.constData(), &now) == 0 && now.st_ino != locked.st_ino) {
+            ::close(fd);
+            fd = ::open(name.constData(), O_RDONLY);
+            struct flock whole {};
+            whole.l_type = F_RDLCK;
+            whole.l_whence = SEEK_SET;
+            if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
+                ::fstat(fd, &locked);
+        }
+        if (named && nameGoes.hasExpired())
+            named = ::unlink(away.constData()) != 0;
+        ::usleep(20);
+    }
+}
+
 // The owner's instances writing one file in a folder where anybody may make files, while a user
 // who may only read it read-locks it again each time a write replaces it, his name standing
 // first under the lock file's until he takes it away: each keeps all its keys.
@@ -1390,35 +1525,10 @@ TEST_F(IniFileTest, InAFolderOfAllAReaderRetakingHisLockLosesNoWritersKeys)
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     const QString file = SharedFile(QStringLiteral("shared"), 01777);
-    const QByteArray name = QFile::encodeName(file);
-    const QByteArray lock = LockOf(file);
     ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
     ASSERT_EQ(StrangersName(file, true), 0);
-    const pid_t reader = ::fork();
+    const pid_t reader = RetakingReaderAsUser(file, LockOf(file));
     ASSERT_GE(reader, 0);
-    if (reader == 0) {
-        if (!BecomeUser(64010, false))
-            ::_exit(2);
-        const QDeadlineTimer nameGoes(30);
-        bool named = true;
-        int fd = -1;
-        struct stat locked {};
-        for (;;) { // until killed
-            struct stat now {};
-            if (::stat(name.constData(), &now) == 0 && now.st_ino != locked.st_ino) {
-                ::close(fd);
-                fd = ::open(name.constData(), O_RDONLY);
-                struct flock whole {};
-                whole.l_type = F_RDLCK;
-                whole.l_whence = SEEK_SET;
-                if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
-                    ::fstat(fd, &locked);
-            }
-            if (named && nameGoes.hasExpired())
-                named = ::unlink(lock.constData()) != 0;
-            ::usleep(20);
-        }
-    }
     const auto end = Stopped(reader);
     constexpr int kRounds = 60;
     EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
@@ -1427,100 +1537,6 @@ TEST_F(IniFileTest, InAFolderOfAllAReaderRetakingHisLockLosesNoWritersKeys)
                                               ::_exit(2);
                                       }),
               std::vector<int>(2, kRounds));
-}
-
-// A writer who judges a stranger's name under the lock file's that he may not open holds it while
-// he does: the stranger takes it away meanwhile and another writer makes the lock file, which a
-// file system may give the number the name had (ext4 does, unless a lower one was freed just
-// then: tried up to three times until it did); the first writer then takes that lock file for
-// the stranger's name no more, nor away from the writer who holds it. He is held while he asks
-// the user database of the stranger's group (a copy of it bound over it in his own mount
-// namespace, his open of it stopped by a fanotify permission event).
-TEST_F(IniFileTest, AWriterTakesAwayNoLockFileMadeWhereTheStrangersNameHeJudgedWas)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as other users needs root";
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/etc/passwd"), Path("passwd")));
-    const QByteArray users = QFile::encodeName(Path("passwd"));
-    bool numberPassed = false;
-    for (int attempt = 0; attempt < 3 && !numberPassed; ++attempt) {
-        SCOPED_TRACE(attempt);
-        const QString file = SharedFile(QStringLiteral("shared%1").arg(attempt), 01777);
-        const QByteArray lock = LockOf(file);
-        // Open to the group: the group of the stranger's name is asked of the database.
-        ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
-        ASSERT_EQ(StrangersName(file, true, 64011), 0);
-        struct stat name {};
-        ASSERT_EQ(::lstat(lock.constData(), &name), 0);
-        int bound[2];
-        ASSERT_EQ(::pipe(bound), 0);
-        THeldAtOpen first(users, [&] {
-            const char ready =
-                ::unshare(CLONE_NEWNS) == 0
-                && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                && ::mount(users.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0;
-            (void)::write(bound[1], &ready, 1);
-            return ready && BecomeUser(64001, true) && TWriteTurn(file, TLinkPolicy::Follow, 0).Busy()
-                       ? 0
-                       : 1;
-        });
-        if (!first.Valid())
-            GTEST_SKIP() << "no fanotify here to hold a writer at his open";
-        char ready = 0;
-        ::close(bound[1]);
-        ASSERT_EQ(::read(bound[0], &ready, 1), 1);
-        ::close(bound[0]);
-        if (!ready)
-            GTEST_SKIP() << "no mount namespace here to bind the user database in";
-        ASSERT_TRUE(first.Held()) << "the writer did not ask the user database";
-        ASSERT_EQ(StrangersName(file, false, 64011), 0);
-        // The second writer holds the lock file alone, the file read-locked by a reader.
-        const auto read = Stopped(ReaderAsUser(file));
-        const auto second = Stopped(TurnHolderAsUser(64001, file));
-        struct stat made {};
-        ASSERT_EQ(::lstat(lock.constData(), &made), 0);
-        numberPassed = made.st_ino == name.st_ino;
-        EXPECT_EQ(first.Ended(), 0) << "two writers held the turn at once";
-    }
-}
-
-// Root, who may take away any name there, takes away none that another holds a lock on: here
-// the owner's lock file, which root took for no writer's as he found the file missing (its
-// owner had removed it) before another writer made it again and the owner's next writer took
-// the lock file, the file read-locked. Root is held at his open of the lock file (a fanotify
-// permission event) between his look at the file and his judgment of the lock file.
-TEST_F(IniFileTest, InAFolderOfAllRootTakesAwayNoNameAWriterHolds)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFile(QStringLiteral("shared"), 01777);
-    const QByteArray lock = LockOf(file);
-    ASSERT_EQ(WriteAsUser(64001, file), 0);
-    ASSERT_EQ(::unlink(QFile::encodeName(file).constData()), 0);
-    // Root as an account the user database gives no home (bound so in his own mount namespace),
-    // so that his turn is the one beside the file, as for the owner.
-    QFile database(QStringLiteral("/etc/passwd"));
-    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
-    QByteArray others = "root:x:0:0:root::/bin/sh\n";
-    for (const QByteArray& line : database.readAll().split('\n'))
-        others += line.startsWith("root:") ? QByteArray() : line + '\n';
-    const QByteArray users = QFile::encodeName(Path("passwd"));
-    QFile copy(QFile::decodeName(users));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly) && copy.write(others) == others.size());
-    copy.close();
-    THeldAtOpen root(lock, [&] {
-        const bool bound = ::unshare(CLONE_NEWNS) == 0
-                           && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-                           && ::mount(users.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0;
-        return bound && TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1;
-    });
-    if (!root.Valid())
-        GTEST_SKIP() << "no fanotify here to hold a writer at his open";
-    ASSERT_TRUE(root.Held());
-    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
-    const auto read = Stopped(ReaderAsUser(file));
-    const auto owner = Stopped(TurnHolderAsUser(64001, file));
-    EXPECT_EQ(root.Ended(), 0) << "two writers held the turn at once";
 }
 
 // Gives user uid the home `home` in this process's user database: a copy of it (written to copy)
@@ -1563,10 +1579,12 @@ int AsUserWithHome(uid_t uid, const QString& home, const std::function<int()>& b
 }
 
 // In a folder where anybody may make files (/tmp), only a file's owner (and root) may replace it,
-// as each write does: the turn of a file whose owner has a home is his alone. A stranger who may
-// only read the file and puts any name under the lock file's beside it before the owner's first
-// write (a file closed to others, one open to all, a folder, a link, a named pipe), and holds a
-// read lock on the file, keeps none of the owner's writes waiting: all 50 are written at once.
+// as each write does: the turn of a file is his alone, whether the user database gives him a home
+// or knows no account of his (an id without a name, as the tests' users). A stranger who may only
+// read the file and puts any name under the lock file's beside it before the owner's first write
+// (a file closed to others, one open to all, a folder, a link, a named pipe), and holds a read
+// lock on the file, keeps none of the owner's writes waiting: all 50 are written at once. The
+// turn leaves nothing in the owner's home.
 TEST_F(IniFileTest, InAFolderOfAllNoStrangersNameNorLockHoldsTheOwnersWrites)
 {
     if (::geteuid() != 0)
@@ -1576,53 +1594,53 @@ TEST_F(IniFileTest, InAFolderOfAllNoStrangersNameNorLockHoldsTheOwnersWrites)
     if (AsUserWithHome(64001, home, [] { return 0; }) == 2)
         GTEST_SKIP() << "no mount namespace here to give the owner a home in the user database";
     enum class TPlanted { Closed, Open, Folder, Link, Pipe };
-    for (const TPlanted kind : {TPlanted::Closed, TPlanted::Open, TPlanted::Folder, TPlanted::Link, TPlanted::Pipe}) {
-        SCOPED_TRACE(int(kind));
-        const QString file = folder + QStringLiteral("/ANLAGE%1_Default.set").arg(int(kind));
-        const QByteArray beside = QFile::encodeName(folder + QStringLiteral("/.ANLAGE%1_Default.set.tavrinol-turn").arg(int(kind)));
-        ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
-        ASSERT_EQ(AsUser(64010, false,
-                         [&] {
-                             switch (kind) {
-                             case TPlanted::Closed:
-                             case TPlanted::Open: {
-                                 const mode_t mode = kind == TPlanted::Open ? 0666 : 0600;
-                                 const int fd = ::open(beside.constData(), O_RDWR | O_CREAT | O_EXCL, mode);
-                                 return fd >= 0 && ::fchmod(fd, mode) == 0 ? ::close(fd) : 1;
-                             }
-                             case TPlanted::Folder:
-                                 return ::mkdir(beside.constData(), 0755);
-                             case TPlanted::Link:
-                                 return ::symlink("/etc/passwd", beside.constData());
-                             case TPlanted::Pipe:
-                                 return ::mkfifo(beside.constData(), 0666);
-                             }
-                             return 1;
-                         }),
-                  0);
-        const auto read = Stopped(ReaderAsUser(file));
-        constexpr int kKeys = 50;
-        const int written = AsUserWithHome(64001, home, [&] {
-            TIniFile ini(file);
-            int inTurn = 0;
-            for (int k = 0; k < kKeys; ++k) {
-                ini.WriteInteger("S", QStringLiteral("K%1").arg(k), k);
-                inTurn += ini.UpdateFile() == TIniFile::TSave::Written;
-            }
-            TIniFile::DropWaiting();
-            return inTurn;
-        });
-        EXPECT_EQ(written, kKeys) << "the stranger's name and read lock kept the owner's writes waiting";
-        EXPECT_EQ(TIniFile(file).ReadInteger("S", QStringLiteral("K%1").arg(kKeys - 1), -1), kKeys - 1);
-        struct stat left {};
-        ASSERT_EQ(::lstat(beside.constData(), &left), 0);
-        EXPECT_EQ(left.st_uid, 64010u) << "the stranger's name stays as he put it";
+    for (const bool withHome : {true, false}) {
+        for (const TPlanted kind : {TPlanted::Closed, TPlanted::Open, TPlanted::Folder, TPlanted::Link, TPlanted::Pipe}) {
+            SCOPED_TRACE(testing::Message() << (withHome ? "a home " : "no account ") << int(kind));
+            const QString name = QStringLiteral("ANLAGE%1%2_Default.set").arg(int(kind)).arg(withHome);
+            const QString file = folder + u'/' + name;
+            const QByteArray beside = QFile::encodeName(folder + QStringLiteral("/.") + name + QStringLiteral(".tavrinol-turn"));
+            ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+            ASSERT_EQ(AsUser(64010, false,
+                             [&] {
+                                 switch (kind) {
+                                 case TPlanted::Closed:
+                                 case TPlanted::Open: {
+                                     const mode_t mode = kind == TPlanted::Open ? 0666 : 0600;
+                                     const int fd = ::open(beside.constData(), O_RDWR | O_CREAT | O_EXCL, mode);
+                                     return fd >= 0 && ::fchmod(fd, mode) == 0 ? ::close(fd) : 1;
+                                 }
+                                 case TPlanted::Folder:
+                                     return ::mkdir(beside.constData(), 0755);
+                                 case TPlanted::Link:
+                                     return ::symlink("/etc/passwd", beside.constData());
+                                 case TPlanted::Pipe:
+                                     return ::mkfifo(beside.constData(), 0666);
+                                 }
+                                 return 1;
+                             }),
+                      0);
+            const auto read = Stopped(ReaderAsUser(file));
+            constexpr int kKeys = 50;
+            const auto writes = [&] {
+                TIniFile ini(file);
+                int inTurn = 0;
+                for (int k = 0; k < kKeys; ++k) {
+                    ini.WriteInteger("S", QStringLiteral("K%1").arg(k), k);
+                    inTurn += ini.UpdateFile() == TIniFile::TSave::Written;
+                }
+                TIniFile::DropWaiting();
+                return inTurn;
+            };
+            const int written = withHome ? AsUserWithHome(64001, home, writes) : AsUser(64001, true, writes);
+            EXPECT_EQ(written, kKeys) << "the stranger's name and read lock kept the owner's writes waiting";
+            EXPECT_EQ(TIniFile(file).ReadInteger("S", QStringLiteral("K%1").arg(kKeys - 1), -1), kKeys - 1);
+            struct stat left {};
+            ASSERT_EQ(::lstat(beside.constData(), &left), 0);
+            EXPECT_EQ(left.st_uid, 64010u) << "the stranger's name stays as he put it";
+        }
     }
-    // The owner's place: his alone, as he made it.
-    struct stat place {};
-    ASSERT_EQ(::lstat(QFile::encodeName(home + QStringLiteral("/.tavrinol-turns")).constData(), &place), 0);
-    EXPECT_EQ(place.st_uid, 64001u);
-    EXPECT_EQ(place.st_mode & 07777, 0700u);
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // In a folder where anybody may make files, an owner whose user database names a home that is no
@@ -1659,28 +1677,148 @@ TEST_F(IniFileTest, InAFolderOfAllAnOwnerWithoutAHomeOfHisWritesAsOneWithNone)
     }
 }
 
-// Processes of one owner whose user databases differ, one giving him a home and one none (a
-// sandbox, a service that sees no homes), share one turn: writing one file in a folder where
-// anybody may make files at once, each keeps all its keys.
-TEST_F(IniFileTest, InAFolderOfAllTheOwnersWritersShareOneTurnWithOrWithoutAHome)
+// A home that takes no new file (no free inode, or mounted read-only) holds no write of its
+// owner's to a file in a folder where anybody may make files, where the file's own folder takes
+// one: the turn there needs nothing of the home.
+TEST_F(IniFileTest, InAFolderOfAllAFullOrReadOnlyHomeHoldsNoWrite)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
-    const QString file = SharedFile(QStringLiteral("shared"), 01777);
-    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
-    const QString home = Path("home");
-    if (AsUserWithHome(64001, home, [] { return 0; }) == 2)
+    if (AsUserWithHome(64001, Path("home"), [] { return 0; }) == 2)
         GTEST_SKIP() << "no mount namespace here to give the owner a home in the user database";
-    constexpr int kRounds = 200;
-    EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
-                                      [&](int w) {
-                                          if ((w == 0
-                                               && !GiveHome(64001, QFile::encodeName(home),
-                                                            QFile::encodeName(home + ".passwd")))
-                                              || !BecomeUser(64001, true))
-                                              ::_exit(3);
-                                      }),
-              std::vector<int>(2, kRounds));
+    const QString folder = SharedFolder(QStringLiteral("shared"), 01777);
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "no free inode");
+        TFullDisk disk;
+        if (!disk.Mount(256, "nr_inodes=32"))
+            GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+        const QByteArray home = QFile::encodeName(QFileInfo(disk.Path("x")).absolutePath());
+        ASSERT_EQ(::chown(home.constData(), 64001, 64001), 0);
+        ASSERT_EQ(::chmod(home.constData(), 0700), 0);
+        // How many of count writes of a key each to the file name were written.
+        const auto writes = [&](const QString& name, int count) {
+            return AsUserWithHome(
+                64001, Path(QStringLiteral("passwd%1").arg(readOnly)),
+                [&] {
+                    int written = 0;
+                    for (int k = 0; k < count; ++k) {
+                        TIniFile ini(folder + u'/' + name);
+                        ini.WriteInteger("S", QStringLiteral("K%1").arg(k), k);
+                        written += ini.UpdateFile() == TIniFile::TSave::Written;
+                        ini.DiscardChanges();
+                    }
+                    TIniFile::DropWaiting();
+                    return written;
+                },
+                home);
+        };
+        // A write while the home still takes files, as the owner's writes have made before.
+        ASSERT_EQ(writes(QStringLiteral("FIRST%1.INI").arg(readOnly), 1), 1);
+        ASSERT_TRUE(TakeNoNewFile(disk, readOnly));
+        EXPECT_EQ(writes(QStringLiteral("QUORIN%1.INI").arg(readOnly), 5), 5);
+    }
+}
+
+// In a folder where anybody may make files, a member of the file's group (the file open to the
+// group, his name given the group) or a stranger who puts an empty file closed to all others under
+// the lock file's name before the owner's first write, which the owner may not take away there,
+// keeps none of the owner's writes waiting; and behind a stopped holder of the owner's, his
+// touching that name again and again does not keep the end's wait going to its cap: the end gives
+// up as it does behind any stopped holder.
+TEST_F(IniFileTest, InAFolderOfAllAPlantedNameHoldsNeitherAWriteNorTheEnd)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString folder = SharedFolder(QStringLiteral("shared"), 01777);
+    for (const auto& [planter, member] : {std::pair{uid_t(64002), true}, std::pair{uid_t(64010), false}}) {
+        SCOPED_TRACE(planter);
+        const QString file = folder + QStringLiteral("/ANLAGE%1_Default.set").arg(planter);
+        const QByteArray lock = LockOf(file);
+        ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 64001, kGroup), 0);
+        ASSERT_EQ(AsUser(planter, member,
+                         [&, member = member] {
+                             const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+                             return fd >= 0 && (!member || ::fchown(fd, uid_t(-1), kGroup) == 0)
+                                        ? ::close(fd)
+                                        : 1;
+                         }),
+                  0);
+        constexpr int kKeys = 20;
+        EXPECT_EQ(AsUser(64001, true,
+                         [&] {
+                             int written = 0;
+                             for (int k = 0; k < kKeys; ++k) {
+                                 TIniFile ini(file);
+                                 ini.WriteInteger("S", QStringLiteral("K%1").arg(k), k);
+                                 written += ini.UpdateFile() == TIniFile::TSave::Written;
+                                 ini.DiscardChanges();
+                             }
+                             TIniFile::DropWaiting();
+                             return written;
+                         }),
+                  kKeys)
+            << "the planted name kept the owner's writes waiting";
+
+        const auto holder = Stopped(TurnHolderAsUser(64001, file));
+        const pid_t toucher = ::fork();
+        if (toucher == 0) {
+            if (!BecomeUser(planter, member))
+                ::_exit(2);
+            for (;;) { // until killed
+                (void)::utimensat(AT_FDCWD, lock.constData(), nullptr, AT_SYMLINK_NOFOLLOW);
+                ::usleep(5000);
+            }
+        }
+        const auto touching = Stopped(toucher);
+        EXPECT_EQ(AsUser(64001, true,
+                         [&] {
+                             TIniFile ini(file);
+                             ini.WriteInteger("S", "late", 1);
+                             if (ini.UpdateFile() != TIniFile::TSave::Waiting)
+                                 return 1;
+                             QElapsedTimer waited;
+                             waited.start();
+                             const bool all = TIniFile::WriteWaiting();
+                             TIniFile::DropWaiting();
+                             return all ? 3 : waited.elapsed() < TIniFile::kEndCapMs / 2 ? 0 : 4;
+                         }),
+                  0)
+            << "1: not waiting, 3: written behind the stopped holder, 4: the end waited on";
+    }
+}
+
+// Processes of one owner whose user databases differ (a sandbox, a container sharing /tmp, a
+// service that sees no homes: one gives him a home and one none, or each another home) share one
+// turn, also while a stranger's name stands under the lock file's and he read-locks the file
+// again each time a write replaces it:
+// writing one file in a folder where anybody may make files at once, each keeps all its keys.
+TEST_F(IniFileTest, InAFolderOfAllTheOwnersWritersShareOneTurnWhateverHomesTheySee)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    if (AsUserWithHome(64001, Path("home0"), [] { return 0; }) == 2
+        || AsUserWithHome(64001, Path("home1"), [] { return 0; }) == 2)
+        GTEST_SKIP() << "no mount namespace here to give the owner a home in the user database";
+    const QString folder = SharedFolder(QStringLiteral("shared"), 01777);
+    for (const bool twoHomes : {false, true}) {
+        SCOPED_TRACE(twoHomes ? "two homes" : "a home and none");
+        const QString file = folder + QStringLiteral("/QUORIN%1.INI").arg(twoHomes);
+        ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
+        ASSERT_EQ(StrangersName(file, true), 0);
+        const auto read = Stopped(RetakingReaderAsUser(file));
+        constexpr int kRounds = 200;
+        EXPECT_EQ(KeysKeptByWritersAtOnce(file, 2, kRounds,
+                                          [&](int w) {
+                                              const QString home = Path(QStringLiteral("home%1").arg(w));
+                                              if (((w == 0 || twoHomes)
+                                                   && !GiveHome(64001, QFile::encodeName(home),
+                                                                QFile::encodeName(home + ".passwd")))
+                                                  || !BecomeUser(64001, true))
+                                                  ::_exit(3);
+                                          }),
+                  std::vector<int>(2, kRounds));
+    }
 }
 
 // A writer ended in his turn (killed) leaves nothing that keeps the next writer waiting: root
@@ -2159,6 +2297,35 @@ TEST_F(IniFileTest, WaitingWritesCostWhatTheyAddAndAReaderWhatItReads)
     }
 }
 
+// Writes behind a held turn, each through an object of its own as the state file and the INI
+// control make them, cost what they add, not what waits: 10 000 writes of one section, counted in
+// lines and keys looked at (a copy of what waits counts too), not timed. Once the turn is free
+// the file holds them all.
+TEST_F(IniFileTest, WritesThroughNewObjectsBehindAHeldTurnCostWhatTheyAdd)
+{
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    Put("new.ini", "[A]\r\nk=1\r\n");
+    const QString file = Path("new.ini");
+    constexpr int kWrites = 10000;
+    {
+        const TStoppedTurnHolder holder(file);
+        ASSERT_TRUE(holder.Held());
+        const qint64 before = TIniFile::WorkDone();
+        for (int k = 0; k < kWrites; ++k) {
+            TIniFile ini(file);
+            ini.WriteInteger("S", QStringLiteral("K%1").arg(k), k);
+            ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+        }
+        EXPECT_LE(TIniFile::WorkDone() - before, 50 * qint64(kWrites)) << "writes cost by what waits";
+    }
+    ASSERT_TRUE(TIniFile::WriteWaiting());
+    const TIniFile written(file);
+    int kept = 0;
+    for (int k = 0; k < kWrites; ++k)
+        kept += written.ReadInteger("S", QStringLiteral("K%1").arg(k), -1) == k;
+    EXPECT_EQ(kept, kWrites);
+}
+
 // A waiting write that fails once its turn comes (here its name became a link, which the write
 // refuses) is told at once, once, as a failed write is; the link stays.
 TEST_F(IniFileTest, AWaitingWriteThatFailsIsToldOnce)
@@ -2306,68 +2473,6 @@ TEST_F(IniFileTest, TheEndWritesBehindAHolderWhoseNameGoesBeforeHisTurn)
     ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
     EXPECT_TRUE(TIniFile::WriteWaiting(100));
     EXPECT_EQ(TIniFile(file).ReadInteger("A", "k", 0), 2);
-}
-
-// In a folder where anybody may make files, a file whose owner the user database gives no home
-// (the tests' users) has itself as a turn beside its lock file: the end's wait sees the turn pass
-// there while its writers keep writing the file, and waits for them.
-TEST_F(IniFileTest, InAFolderOfAllTheEndsWaitSeesTheTurnPassOnTheFile)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as another user needs root";
-    const QString file = SharedFile(QStringLiteral("shared"), 01777);
-    const QByteArray name = QFile::encodeName(file);
-    ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t writer = ::fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-        // Writes the file anew every 5 ms for 0.6 s, each new one locked before its rename and
-        // the one before let go after it, so that the turn is never free meanwhile.
-        if (!BecomeUser(64001, true))
-            ::_exit(1);
-        const QByteArray next = name + ".next";
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        int held = -1;
-        for (int round = 0; round < 120; ++round) {
-            const int fd = ::open(next.constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-            const QByteArray bytes = "[A]\r\nk=" + QByteArray::number(round) + "\r\n";
-            if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
-                || ::fcntl(fd, F_OFD_SETLK, &whole) != 0 || ::rename(next.constData(), name.constData()) != 0)
-                ::_exit(1);
-            if (held >= 0)
-                ::close(held);
-            held = fd;
-            if (round == 0)
-                (void)::write(ready[1], "1", 1);
-            ::usleep(5000);
-        }
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    char started = 0;
-    const bool began = ::read(ready[0], &started, 1) == 1;
-    ::close(ready[0]);
-    ASSERT_TRUE(began);
-    EXPECT_EQ(AsUser(64001, true,
-                     [&] {
-                         TIniFile ini(file);
-                         ini.WriteInteger("B", "j", 1);
-                         if (ini.UpdateFile() != TIniFile::TSave::Waiting)
-                             return 1;
-                         return TIniFile::WriteWaiting(200) ? 0 : 3;
-                     }),
-              0)
-        << "1: not waiting, 3: the end's wait gave up while the file was written";
-    int status = 0;
-    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QFile written(file);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("[A]\r\nk=119\r\n[B]\r\nj=1\r\n"));
 }
 
 // Erasing most sections of a file, among them both of one name, leaves the others as they

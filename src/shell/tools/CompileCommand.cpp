@@ -785,9 +785,16 @@ bool TCompileCommand::CompileProject(const QString& program)
     PlanDataFiles(folder, program);
     AskAboutDataFiles();
 
-    // Without the program nothing else is of use.
-    if (!CopyCompileFile(ExecutableFile, program))
-        return Abort(m_failures.isEmpty() ? CannotWriteText(program) : m_failures.join(u'\n'));
+    // Without the program nothing else is of use. One that cannot be opened is told with why.
+    const TOpenedFile self = TOpenedFile::Open(ExecutableFile);
+    if (!CopyCompileFile(self, program)) {
+        const QString shown = QDir::toNativeSeparators(ExecutableFile);
+        return Abort(!m_failures.isEmpty() ? m_failures.join(u'\n')
+                     : self.Error() != 0
+                         ? CannotWriteText(program, shown + QStringLiteral(": ")
+                                                        + SystemErrorText(self.Error()))
+                         : CannotWriteText(program, NotRegularFileText(shown)));
+    }
     for (const char* name : {"Sprache.ini", "Settings/Colors.dat", "Settings/Speed.ini",
                              "Settings/COMPORTS.INI"}) {
         const QString source = ResolvePath(QString::fromLatin1(name), ProgramFolder);

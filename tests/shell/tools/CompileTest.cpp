@@ -51,10 +51,12 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 #include <grp.h>
 #include <pwd.h>
@@ -62,6 +64,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -1445,6 +1448,97 @@ TEST_F(CompileTest, AFolderThatCannotBeMadeIsNamedAsChosen)
     }
     Ctx().CurrentLanguage = 0;
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A program that cannot be opened to be copied is named with why, in the person's language, not
+// by the file to be written alone.
+TEST_F(CompileTest, AProgramThatCannotBeOpenedIsNamedWithWhy)
+{
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    command->ExecutableFile = dir.filePath(QStringLiteral("gone"));
+    const QString folder = Target("dist");
+    for (const auto& [language, why] : {std::pair{0, "Datei oder Ordner nicht vorhanden"},
+                                        std::pair{2, "Fichier ou dossier inexistant"}}) {
+        SCOPED_TRACE(language);
+        Ctx().CurrentLanguage = language;
+        messages.Clear();
+        EXPECT_FALSE(Compile(folder + u'/', QStringLiteral("oven")));
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_TRUE(messages.Requests()[0].text.contains(
+            QStringLiteral("%1: %2").arg(command->ExecutableFile, QString::fromUtf8(why))))
+            << qPrintable(messages.Requests()[0].text);
+    }
+    Ctx().CurrentLanguage = 0;
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A folder another user may write through its access control list (an entry of his on the chosen
+// folder, or on its default list, which what the compile writes there would take, also one the
+// compile makes below a folder whose default list names him) is no folder of the user's own that
+// no one else can write: refused, naming him, and nothing is written there. An entry that lets him
+// only read refuses nothing.
+TEST_F(CompileTest, AFolderAnotherUserMayWriteThroughItsAccessListIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "naming another user in an access control list needs root";
+    f->MainBoard()->AddComponent(NewObject<TBTAnd>());
+    // An access control list as the system stores it, naming nobody (65534) with his.
+    const auto list = [](quint16 his) {
+        QByteArray bytes;
+        const auto put = [&](auto value) {
+            const auto little = qToLittleEndian(value);
+            bytes.append(reinterpret_cast<const char*>(&little), sizeof little);
+        };
+        put(quint32(2));
+        for (const auto& [tag, permissions, id] :
+             {std::tuple{1, 7, -1}, std::tuple{2, int(his), 65534}, std::tuple{4, 5, -1},
+              std::tuple{0x10, 7, -1}, std::tuple{0x20, 5, -1}}) {
+            put(quint16(tag));
+            put(quint16(permissions));
+            put(quint32(id));
+        }
+        return bytes;
+    };
+    const struct {
+        const char* folder; // the chosen one, below Target("acl<n>")
+        bool access;         // his entry on the access list of Target("acl<n>")
+        bool defaults;       // and on its default list
+        quint16 his;
+        const char* said;    // a part of the refusal; none: compiled
+    } cases[] = {
+        {"", true, true, 7, "Schreibrecht für den Benutzer \"nobody\" durch die Zugriffsliste)"},
+        {"", false, true, 7, "durch seine Standard-Zugriffsliste).\nAbhilfe: setfacl -k \\\n\""},
+        {"/neu", false, true, 7, "Schreibrecht für den Benutzer \"nobody\", durch seine "
+                                 "Standard-Zugriffsliste"},
+        {"", true, true, 5, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString named = Target("acl") + QString::number(n++);
+        const QString folder = named + QString::fromLatin1(c.folder);
+        SCOPED_TRACE(qPrintable(folder));
+        ASSERT_TRUE(QDir().mkpath(named));
+        for (const auto& [name, put] : {std::pair{"system.posix_acl_access", c.access},
+                                        std::pair{"system.posix_acl_default", c.defaults}}) {
+            const QByteArray bytes = list(c.his);
+            if (put && ::setxattr(QFile::encodeName(named).constData(), name, bytes.constData(),
+                                  size_t(bytes.size()), 0) != 0)
+                GTEST_SKIP() << "the file system keeps no access control lists";
+        }
+        messages.Clear();
+        messages.Answer(mrYes); // the folder stands already
+        const bool compiled = Compile(folder + u'/', QStringLiteral("oven"));
+        if (!c.said) {
+            EXPECT_TRUE(compiled) << qPrintable(command->StatusLines().join(u'\n'));
+            EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/oven")));
+            continue;
+        }
+        EXPECT_FALSE(compiled);
+        ASSERT_FALSE(messages.Requests().empty());
+        const QString told = messages.Requests().back().text;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.said))) << qPrintable(told);
+        EXPECT_EQ(Files(named).join(u' ').toStdString(), "");
+    }
 }
 
 // The folder handed on holds no lock file of the settings writers' turns, which the compile's

@@ -1,0 +1,121 @@
+#include "platform/AccessList.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <linux/limits.h>
+#include <sys/xattr.h>
+
+TAccess::TAccess(const struct stat& info, const QByteArray& list, bool defaultList)
+    : m_status(info)
+{
+    // A version, then eight bytes for each entry: its tag, permissions and id.
+    for (qsizetype at = 4; at + 8 <= list.size(); at += 8) {
+        m_entries.push_back({qFromLittleEndian<quint16>(list.constData() + at),
+                             qFromLittleEndian<quint16>(list.constData() + at + 2),
+                             qFromLittleEndian<quint32>(list.constData() + at + 4)});
+        if (m_entries.back().tag == kMask)
+            m_mask = m_entries.back().permissions;
+    }
+    m_hasList = !m_entries.empty();
+    if (m_hasList || defaultList)
+        return;
+    m_entries = {{kOwner, quint16((info.st_mode >> 6) & 7), quint32(-1)},
+                 {kOwningGroup, quint16((info.st_mode >> 3) & 7), quint32(-1)},
+                 {kOthers, quint16(info.st_mode & 7), quint32(-1)}};
+}
+
+namespace {
+
+// The whole list get(buffer, size) reads: a short one at once, a longer one (ERANGE) with room
+// for the longest a file system keeps.
+template <typename Get>
+QByteArray WholeAccessList(Get&& get)
+{
+    QByteArray list(4 + 8 * 16, Qt::Uninitialized);
+    ssize_t size = get(list.data(), size_t(list.size()));
+    if (size < 0 && errno == ERANGE) {
+        list.resize(XATTR_SIZE_MAX);
+        size = get(list.data(), size_t(list.size()));
+    }
+    list.resize(std::max<ssize_t>(size, 0));
+    return list;
+}
+
+} // namespace
+
+QByteArray TAccess::ListOfOpen(int fd, bool defaultList)
+{
+    const char* name = defaultList ? "system.posix_acl_default" : "system.posix_acl_access";
+    return WholeAccessList([&](char* list, size_t size) {
+        const ssize_t got = ::fgetxattr(fd, name, list, size);
+        if (got >= 0 || errno != EBADF)
+            return got;
+        // A file opened only as a path is reached through its name in /proc.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        return ::getxattr(self.constData(), name, list, size);
+    });
+}
+
+QByteArray TAccess::ListOf(const QByteArray& path)
+{
+    return WholeAccessList([&](char* list, size_t size) {
+        return ::getxattr(path.constData(), "system.posix_acl_access", list, size);
+    });
+}
+
+TAccess TAccess::OfOpen(int fd, bool defaultList)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return TAccess();
+    return TAccess(info, ListOfOpen(fd, defaultList), defaultList);
+}
+
+quint16 TAccess::Effective(const TEntry& entry) const
+{
+    const bool masked = entry.tag == kUser || entry.tag == kGroup || entry.tag == kOwningGroup;
+    return entry.permissions & (masked ? m_mask : 7);
+}
+
+quint16 TAccess::Of(quint16 tag) const
+{
+    for (const TEntry& entry : m_entries) {
+        if (entry.tag == tag)
+            return Effective(entry);
+    }
+    return 0;
+}
+
+std::vector<TAccess::TEntry> TAccess::NamedWriters() const
+{
+    std::vector<TEntry> named;
+    for (const TEntry& entry : m_entries) {
+        if ((entry.tag == kUser || entry.tag == kGroup) && (Effective(entry) & kWrite))
+            named.push_back(entry);
+    }
+    return named;
+}
+
+mode_t TAccess::Mode() const
+{
+    return (m_status.st_mode & ~mode_t(S_IRWXG)) | mode_t(OwningGroup() << 3);
+}
+
+QByteArray TAccess::Stored(std::vector<TEntry> entries)
+{
+    std::sort(entries.begin(), entries.end());
+    QByteArray list;
+    const auto put = [&list](auto value) {
+        const auto little = qToLittleEndian(value);
+        list.append(reinterpret_cast<const char*>(&little), sizeof little);
+    };
+    put(quint32(2));
+    for (const TEntry& entry : entries) {
+        put(entry.tag);
+        put(entry.permissions);
+        put(entry.id);
+    }
+    return list;
+}
