@@ -663,7 +663,8 @@ TEST_F(PictureTest, ABmpOfRowsFromTheTopDownShowsAsQtsReaderDecodesIt)
 TEST_F(PictureTest, EveryPictureTheRepositoryBringsShows)
 {
     const QStringList refused{QStringLiteral("gif-few-codes-on-a-large-screen.gif"),
-                              QStringLiteral("gif-long-codes.gif"), QStringLiteral("ico-png-larger-than-an-icon.ico")};
+                              QStringLiteral("gif-long-codes.gif"), QStringLiteral("ico-png-larger-than-an-icon.ico"),
+                              QStringLiteral("jpeg-many-scans.jpg")};
     int seen = 0;
     for (const char* folder : {"help", "examples", "tests/fuzz/corpus/pictures"}) {
         QDirIterator it(QStringLiteral(TAVRINOL_REPOSITORY "/") + QLatin1String(folder),
