@@ -94,12 +94,11 @@ std::unique_ptr<TMediaSource> TMediaSource::Open(const QString& name, TMediaRefu
     if (judged.isEmpty() || !PlayerReader(pick.reader) || (pick.doubted && !pick.ownEnding))
         return nullptr;
     source->m_reader = pick.reader;
-    // A medium ends at its first hole (or its end). A sparse file costs no disk whatever its
-    // size: a clip of kilobytes with no index, made gigabytes long by a hole, had FFmpeg's reader
-    // search the hole for the next frame in the window's thread for minutes.
-    const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
-    const qint64 end = hole >= 0 ? std::min<qint64>(hole, file.Status().st_size) : file.Status().st_size;
-    source->m_size = ended ? judged.size() : std::max<qint64>(judged.size(), end);
+    // A medium is its whole file; a hole reads as the zeros it stands for. Holes are ordinary:
+    // a clone of a repository, a sparse copy or a download tool leaves them where a medium's
+    // blocks are zeros. However long a file, its reading holds only the media process, whose
+    // answers are timed.
+    source->m_size = ended ? judged.size() : std::max<qint64>(judged.size(), file.Status().st_size);
     source->m_file = std::move(file);
     source->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     why = TMediaRefusal::None;

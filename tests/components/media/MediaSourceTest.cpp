@@ -134,26 +134,22 @@ TEST_F(MediaSourceTest, TheBackendReadsWhatTheProberReadWhateverTheFileHoldsLate
     EXPECT_TRUE(large->readAll() == longer);
 }
 
-// A medium ends at its first hole. A sparse file costs no disk whatever its size: an AVI clip of
-// kilobytes with no index, made 20 GB long by a hole, had FFmpeg's reader search the hole for
-// the next frame in the window's thread, which stood for minutes when the project opened.
-TEST_F(MediaSourceTest, AMediumEndsAtItsFirstHole)
+// A sparse medium is read whole, its holes as zeros: a clone of a repository writes a medium's
+// blocks of zeros as holes, and a medium that ended at its first hole could not be read.
+TEST_F(MediaSourceTest, ASparseMediumIsReadWholeItsHolesAsZeros)
 {
     const QByteArray data = kWave + QByteArray(2 << 20, '\x02');  // past what the prober reads
     const QString file = Write(QStringLiteral("long.wav"), data);
-    constexpr qint64 kSize = qint64(20) << 30;
+    constexpr qint64 kHole = qint64(4) << 20;
     QFile sparse(file);
     ASSERT_TRUE(sparse.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(sparse.seek(kSize - 4096));  // data again after the hole
+    ASSERT_TRUE(sparse.seek(data.size() + kHole));  // data again after the hole
     sparse.write(QByteArray(4096, '\x03'));
-    sparse.flush();
-    if (::lseek(sparse.handle(), 0, SEEK_HOLE) >= kSize)
-        GTEST_SKIP() << "the file system here tells no holes";
+    sparse.close();
     const std::unique_ptr<TMediaSource> source = TMediaSource::Open(file);
     ASSERT_TRUE(source);
-    EXPECT_GE(source->size(), data.size());
-    EXPECT_LT(source->size(), data.size() + (1 << 20)) << "the medium goes on past its hole";
-    EXPECT_TRUE(source->readAll().startsWith(data));
+    EXPECT_EQ(source->size(), data.size() + kHole + 4096);
+    EXPECT_TRUE(source->readAll() == data + QByteArray(kHole, '\0') + QByteArray(4096, '\x03'));
 }
 
 // The media process reads a medium only with the reader the judge picked, and only with one of
