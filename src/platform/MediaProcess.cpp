@@ -324,6 +324,26 @@ void TMediaProcess::Lose(TMediaLoss why, const std::vector<uint32_t>& atFault)
     if (named.empty())
         for (const auto& [medium, deadline] : m_deadlines)
             named.push_back(medium);
+    LetGo();
+    // Each medium learns of it; one that opens anew meanwhile starts the next process.
+    const auto clients = m_clients;
+    for (const auto& [medium, client] : clients)
+        if (m_clients.count(medium))
+            client->MediaLost(std::find(named.begin(), named.end(), medium) != named.end() ? why : TMediaLoss::Again);
+}
+
+void TMediaProcess::End()
+{
+    if (!m_child)
+        return;
+    // Nothing of it needs to be kept: it is ended at once, also one stopped or that does not
+    // read its socket (the program's end does not wait for it).
+    m_child->End(0);
+    LetGo();
+}
+
+void TMediaProcess::LetGo()
+{
     delete m_readable;
     delete m_writable;
     delete m_watch;
@@ -341,32 +361,4 @@ void TMediaProcess::Lose(TMediaLoss why, const std::vector<uint32_t>& atFault)
             ::close(out.descriptor);
     m_out.clear();
     m_deadlines.clear();
-    // Each medium learns of it; one that opens anew meanwhile starts the next process.
-    const auto clients = m_clients;
-    for (const auto& [medium, client] : clients)
-        if (m_clients.count(medium))
-            client->MediaLost(std::find(named.begin(), named.end(), medium) != named.end() ? why : TMediaLoss::Again);
-}
-
-void TMediaProcess::End()
-{
-    if (!m_child)
-        return;
-    // Nothing of it needs to be kept: it is ended at once, also one stopped or that does not
-    // read its socket (the program's end does not wait for it).
-    delete m_readable;
-    delete m_writable;
-    delete m_watch;
-    m_readable = m_writable = nullptr;
-    m_watch = nullptr;
-    ::close(m_socket);
-    ::close(m_faults);
-    m_socket = m_faults = -1;
-    m_child->End(0);
-    m_child.reset();
-    for (TOutgoing& out : m_out)
-        if (out.descriptor >= 0)
-            ::close(out.descriptor);
-    m_out.clear();
-    m_in.clear();
 }

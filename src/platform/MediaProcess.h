@@ -101,6 +101,8 @@ private:
     void Watch();
     // Ends the process; the media it worked on learn why (at fault: those named).
     void Lose(TMediaLoss why, const std::vector<uint32_t>& atFault);
+    // Lets go of the ended process: its notifiers, descriptors, messages and deadlines.
+    void LetGo();
     void QueueMessage(const std::vector<uint8_t>& message, int descriptor);
 
     struct TOutgoing {
