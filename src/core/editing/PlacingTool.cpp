@@ -53,6 +53,10 @@ void TPlacingTool::TakeBackHanging()
 
 void TPlacingTool::DuplicateSelection(uint8_t version)
 {
+    // What hangs at the mouse is not yet on the board: there is nothing to duplicate, and the
+    // clipboard stays the person's.
+    if (m_editor.Mode == kModePlacing)
+        return;
     TPlatine& board = m_editor.Board;
     board.CopySelection(m_editor.View.Zoom);
     if (board.ClipboardStream())

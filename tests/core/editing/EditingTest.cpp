@@ -964,3 +964,30 @@ TEST_F(EditingTest, AWireBegunAtTheEdgeScrollsOnlyWhenThePointerComesBack)
 }
 
 } // namespace
+
+// A duplicate asked for while a copy still hangs at the mouse leaves that copy hanging and the
+// clipboard as it was: what hangs is not yet on the board.
+TEST_F(EditingTest, ADuplicateWhileACopyHangsLeavesItAndTheClipboard)
+{
+    TPlatine b;
+    TBoardEditor e{b};
+    QBuffer clipboard;
+    clipboard.open(QIODevice::ReadWrite);
+    b.SetClipboardStream(&clipboard);
+    TTestAnd* gate = Add<TTestAnd>(b);
+    b.SelectAll(false);
+    b.SelectObject(gate, true);
+    e.PlacingTool.DuplicateSelection(44);
+    ASSERT_EQ(e.Mode, kModePlacing);
+    const QPoint to = e.DragAnchor + QPoint(200, 200);  // the copy carried away from the gate
+    e.Move(0, to.x(), to.y(), to);
+    const QByteArray copied = clipboard.data();
+    const size_t items = b.CircuitItems().size();
+    const TRect hanging = b.GetItemsBounds(true);
+    e.PlacingTool.DuplicateSelection(44);
+    EXPECT_EQ(e.Mode, kModePlacing);
+    EXPECT_EQ(b.CircuitItems().size(), items);
+    EXPECT_EQ(clipboard.data(), copied);
+    const TRect after = b.GetItemsBounds(true);
+    EXPECT_EQ(QPoint(after.Left, after.Top), QPoint(hanging.Left, hanging.Top));
+}
