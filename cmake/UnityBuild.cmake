@@ -1,9 +1,11 @@
-# Unity builds: a target's sources are compiled in batches, each batch the files of one folder
-# (at most TAVRINOL_UNITY_BATCH of them), so that the headers and the inline code they share are
-# parsed and generated once per batch instead of once per file. File-local names must therefore
-# be unique within a folder, and no source brings names in at file scope (a using-directive or
-# -declaration, a namespace alias; tools/checks/UnityBatches.cpp, a test), which would reach the
-# sources after it. scripts/compile_alone.sh compiles every source on its own.
+# Unity builds: a target's sources are compiled in batches, each batch files of one folder of the
+# repository's second level and the folders below it (src/hardware, tests/components; at most
+# TAVRINOL_UNITY_BATCH of them), so that the headers and the inline code they share are parsed
+# and generated once per batch instead of once per file: a batch costs about three files' time
+# of its own, so small folders are not batched alone. File-local names must therefore be unique
+# within such a folder and those below it, and no source brings names in at file scope (a
+# using-directive or -declaration, a namespace alias; tools/checks/UnityBatches.cpp, a test),
+# which would reach the sources after it. scripts/compile_alone.sh compiles every source on its own.
 # Both builds of the program's sources batch them here: the program's and the fuzz targets'
 # (tests/fuzz), whose compiles CI checks with clang (scripts/fuzz.sh -c).
 option(TAVRINOL_UNITY "Compile the sources in batches by folder (unity build)" ON)
@@ -38,6 +40,7 @@ function(tavrinol_unity target)
       set_property(SOURCE ${src} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
     get_filename_component(dir ${path} DIRECTORY)
+    string(REGEX MATCH "^[^/]+(/[^/]+)?" dir "${dir}")
     string(MAKE_C_IDENTIFIER "${dir}" key)
     if(NOT DEFINED count_${key})
       set(count_${key} 0)

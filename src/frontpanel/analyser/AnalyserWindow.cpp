@@ -26,10 +26,6 @@ constexpr int kToolsHiddenWidth = 27;
 constexpr int32_t kLampRecording = 0x0000FF;
 constexpr int32_t kLampIdle = 0xC0C0C0;
 
-int Round(double v)
-{
-    return int(RoundHalfEven(v));
-}
 
 // A small 16 x 16 picture drawn with a painter.
 QIcon DrawnIcon(const std::function<void(QPainter&)>& draw)
@@ -105,7 +101,7 @@ protected:
         p.fillRect(rect(), palette().window());
         if (m_window.Progress < 0)
             return;
-        const int right = Round(double(width()) * (m_window.Progress + 1) / kAnalyserSamples) - 1;
+        const int right = RoundInt(double(width()) * (m_window.Progress + 1) / kAnalyserSamples) - 1;
         if (right >= 0)
             p.fillRect(QRect(QPoint(0, 3), QPoint(right - 1, height() - 2)), TColorToQColor(0x0000FF));
     }
@@ -182,7 +178,7 @@ void TKanalDisplay::PaintTrace(QPainter& painter, const std::array<bool, kAnalys
             painter.fillRect(QRect(fillStart, QPoint(right - 1, h - 1)), Qt::white);
     };
     for (int i = 1; i < kAnalyserSamples; ++i) {
-        const int x = Round(double(i) * w / 101);
+        const int x = RoundInt(double(i) * w / 101);
         const bool now = samples[size_t(i)];
         if (now != samples[size_t(i - 1)]) {
             if (fill) {
@@ -202,7 +198,7 @@ void TKanalDisplay::PaintTrace(QPainter& painter, const std::array<bool, kAnalys
         }
     }
     if (fill && samples[kAnalyserSamples - 1])
-        fillTo(Round(99.0 * w / 101));
+        fillTo(RoundInt(99.0 * w / 101));
 }
 
 void TKanalDisplay::paintEvent(QPaintEvent*)
@@ -416,7 +412,7 @@ void TMyAnalyser::SetAufnahme(bool recording)
 void TMyAnalyser::ProgressChanged()
 {
     // Only a change of the bar's length is worth a repaint.
-    const int shown = Progress < 0 ? -1 : Round(double(PaintBox1->width()) * (Progress + 1) / kAnalyserSamples);
+    const int shown = Progress < 0 ? -1 : RoundInt(double(PaintBox1->width()) * (Progress + 1) / kAnalyserSamples);
     if (shown != m_progressShown) {
         m_progressShown = shown;
         RequestRepaint(*PaintBox1);
@@ -530,7 +526,7 @@ void TMyAnalyser::Relayout()
     ChannelWidth = w;
     for (int i = 0; i < kAnalyserChannels; ++i) {
         TKanalDisplay* channel = Channels[size_t(i)];
-        channel->setGeometry(60, i * Round(h * 15.0 / 10) + 12, std::max(0, w), std::max(0, h));
+        channel->setGeometry(60, i * RoundInt(h * 15.0 / 10) + 12, std::max(0, w), std::max(0, h));
         Labels[size_t(i)]->setGeometry(2, channel->y() + h / 2 - 4, 50, 20);
     }
     m_cursorLine->raise();
@@ -629,7 +625,7 @@ void TMyAnalyser::PaintPrintPage(QPainter& painter, const TPageOptions& o)
         font.setPixelSize(fontHeight);
         painter.setFont(font);
     }
-    const int headY = -Round(fontHeight * 1.5);
+    const int headY = -RoundInt(fontHeight * 1.5);
     painter.drawText(QPoint((dw - painter.fontMetrics().horizontalAdvance(o.Headline)) / 2,
                             headY + painter.fontMetrics().ascent()),
                      o.Headline);

@@ -54,10 +54,6 @@ bool IsSentinel(int v)
     return v == 2147483647;
 }
 
-int Round(double v)
-{
-    return int(RoundHalfEven(v));
-}
 
 QFont ArialPixels(int height, bool bold = false)
 {
@@ -104,15 +100,15 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
         if (!(f > 0))
             return;
         const QPoint o = offset ? *offset : QPoint();
-        q = Round(o.x() / f);
-        r = Round(o.y() / f);
+        q = RoundInt(o.x() / f);
+        r = RoundInt(o.y() / f);
         painter.fillRect(QRect(QPoint(0, 0), page), Qt::white);
         if (centred) {
             const double m = plot.width() + yRect.width();
-            q = Round(bw / 2 / f - m / 2);
-            r = Round(bh / 2 / f - plot.height() / 2.0);
+            q = RoundInt(bw / 2 / f - m / 2);
+            r = RoundInt(bh / 2 / f - plot.height() / 2.0);
             if (offset)
-                *offset = QPoint(Round(f * q), Round(f * r));
+                *offset = QPoint(RoundInt(f * q), RoundInt(f * r));
         }
         Print.Origin = QPoint(q, r);
         break;
@@ -129,14 +125,14 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
     {
         const double w = yRect.width(), h = yRect.height();
         painter.save();
-        painter.translate(Round((yRect.left() + q) * f), Round((yRect.top() + r) * f));
+        painter.translate(RoundInt((yRect.left() + q) * f), RoundInt((yRect.top() + r) * f));
         const auto Y = [&](double y) {
             return Trunc((h - 25) * f - (y - YScale.YMin) * (h - 25) * f / (YScale.YMax - YScale.YMin));
         };
         if (fill)
             painter.fillRect(QRect(QPoint(0, Y(YScale.YMax)), QPoint(Trunc(w * f), Trunc(h * f))),
                              PrintColor(PlotColor));
-        const QFont font = ArialPixels(Round(10 * f));
+        const QFont font = ArialPixels(RoundInt(10 * f));
         painter.setFont(font);
         painter.setPen(blackWhite ? black : PrintColor(ScaleFontColor));
         const QFontMetrics fm(font);
@@ -145,8 +141,8 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             if (IsSentinel(py) || py <= 8)
                 return;
             const QString text = YScaleLabel(y, YScale.YMin, YScale.YMax);
-            painter.drawText(Trunc(w * f) - fm.horizontalAdvance(text) - Round(f),
-                             py - Round(4 * f) + fm.ascent(), text);
+            painter.drawText(Trunc(w * f) - fm.horizontalAdvance(text) - RoundInt(f),
+                             py - RoundInt(4 * f) + fm.ascent(), text);
         });
         painter.restore();
     }
@@ -155,14 +151,14 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
     {
         const double w = xRect.width(), h = xRect.height();
         painter.save();
-        painter.translate(Round((xRect.left() + q) * f), Round((xRect.top() + r) * f));
+        painter.translate(RoundInt((xRect.left() + q) * f), RoundInt((xRect.top() + r) * f));
         const auto X = [&](double x) {
             return Trunc((x - XScale.XMin) * w * f / (XScale.XMax - XScale.XMin));
         };
         if (fill)
             painter.fillRect(QRect(QPoint(X(XScale.XMin), 0), QPoint(X(XScale.XMax), Trunc(h * f))),
                              PrintColor(PlotColor));
-        const QFont font = ArialPixels(Round(11 * f));
+        const QFont font = ArialPixels(RoundInt(11 * f));
         painter.setFont(font);
         painter.setPen(blackWhite ? black : PrintColor(ScaleFontColor));
         const QFontMetrics fm(font);
@@ -185,7 +181,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
     }
     // grid, with the drawing origin at its top-left corner for the rest
     const QRect grid = GridRect();
-    painter.translate(Round((grid.left() + q) * f), Round((grid.top() + r) * f));
+    painter.translate(RoundInt((grid.left() + q) * f), RoundInt((grid.top() + r) * f));
     const double gw = grid.width(), gh = grid.height();
     const TRasterMap& m = Raster;
     const auto X = [&](double x) { return Trunc(gw * f / double(m.XMax - m.XMin) * (x - double(m.XMin))); };
@@ -220,10 +216,10 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
                 continue;
             const QPoint at = c->pos() - grid.topLeft();
             QFont font = c->font();
-            font.setPixelSize(std::max(1, Round(std::max(1, c->font().pixelSize()) * f)));
+            font.setPixelSize(std::max(1, RoundInt(std::max(1, c->font().pixelSize()) * f)));
             const QFontMetrics fm(font);
-            const QRect box(Round(at.x() * f), Round(at.y() * f),
-                            std::min(fm.horizontalAdvance(c->text()) + 2, Round(width() * f)), fm.height());
+            const QRect box(RoundInt(at.x() * f), RoundInt(at.y() * f),
+                            std::min(fm.horizontalAdvance(c->text()) + 2, RoundInt(width() * f)), fm.height());
             painter.setPen(QPen(black, 0));
             painter.drawLine(X(double(c->PointX)), Y(double(c->PointY)), box.center().x(), box.center().y());
             painter.fillRect(box, Qt::white);
@@ -238,38 +234,38 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
     }
     // headline above the grid, fitted to the plot's width; a text shrinks to fit, and of a
     // text longer than the width has pixels no more can be read
-    const qsizetype readable = std::max(1, Round(plot.width() * f));
+    const qsizetype readable = std::max(1, RoundInt(plot.width() * f));
     painter.setPen(black);
     if (!Headline.isEmpty()) {
         const QString headline = ShownHead(Headline, readable);
-        int hh = Round(base * f);
+        int hh = RoundInt(base * f);
         QFont font = ArialPixels(hh, true);
         int tw = QFontMetrics(font).horizontalAdvance(headline);
         if (tw > plot.width() * f && tw > 0) {
-            hh = std::max(1, Round(hh * plot.width() * f / tw));
+            hh = std::max(1, RoundInt(hh * plot.width() * f / tw));
             font = ArialPixels(hh, true);
             tw = QFontMetrics(font).horizontalAdvance(headline);
         }
         painter.setFont(font);
         const QFontMetrics fm(font);
-        painter.drawText(Round((plot.width() * f - tw) / 2), -Round(fm.height() * 1.5) + fm.ascent(),
+        painter.drawText(RoundInt((plot.width() * f - tw) / 2), -RoundInt(fm.height() * 1.5) + fm.ascent(),
                          headline);
     }
     // comment lines below it, each in a row of the comment font's height; a line too wide for
     // the plot shrinks to fit within its row. Only the rows the page shows are laid out.
     if (lines > 0) {
-        const int ch = Round(base * 2.0 / 3 * f);
+        const int ch = RoundInt(base * 2.0 / 3 * f);
         const QFont font = ArialPixels(ch);
         const QFontMetrics fm(font);
         const int row = std::max(1, fm.height());
         const double below = f * plot.height();
         // Line i's row starts at round((i + 1) * row + below).
         const auto [first, last] = RowsOnPage(painter, page, below + row, row, lines);
-        const int x = Round(yRect.left() * f);
+        const int x = RoundInt(yRect.left() * f);
         painter.setFont(font);
         for (int i = first; i < last; ++i) {
             const QString line = ShownHead(CommentLines.at(i), readable);
-            const int baseline = Round((i + 1) * row + below) + fm.ascent();
+            const int baseline = RoundInt((i + 1) * row + below) + fm.ascent();
             const int lw = fm.horizontalAdvance(line);
             if (lw > plot.width() * f) {
                 painter.setFont(ArialPixels(int(ch * plot.width() * f / lw)));
@@ -286,7 +282,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             continue;
         painter.save();
         painter.setClipRect(clip);
-        painter.setPen(QPen(blackWhite ? black : PrintColor(curve->CurveColor), Round((curve->PenWidth + 1) * f)));
+        painter.setPen(QPen(blackWhite ? black : PrintColor(curve->CurveColor), RoundInt((curve->PenWidth + 1) * f)));
         const auto CX = [&](double x) { return Trunc(gw * f / (curve->XMax - curve->XMin) * (x - curve->XMin)); };
         const auto CY = [&](double y) {
             return Trunc(gh * f - gh * f / (curve->YMax - curve->YMin) * (y - curve->YMin));
@@ -305,7 +301,7 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
     {
         const QColor text = blackWhite ? black : PrintColor(UnitColor);
         QFont font = UnitFont();
-        font.setPixelSize(std::max(1, Round(font.pixelSize() * f)));
+        font.setPixelSize(std::max(1, RoundInt(font.pixelSize() * f)));
         painter.setFont(font);
         const QFontMetrics fm(font);
         auto label = [&](const QString& s, QPoint topLeft) {
@@ -315,12 +311,12 @@ void TGraf::PaintChart(QPainter& painter, TPaintTarget target, QSize page, bool 
             painter.setPen(text);
             painter.drawText(box.left(), box.top() + fm.ascent(), s);
         };
-        const int room = Round(gw * f) - Round(kUnitMargins * f);
-        label(FittedLine(YUnit, fm, room), QPoint(Round(3 * f), Round(3 * f)));
+        const int room = RoundInt(gw * f) - RoundInt(kUnitMargins * f);
+        label(FittedLine(YUnit, fm, room), QPoint(RoundInt(3 * f), RoundInt(3 * f)));
         if (XUnitVisible) {
             const QString xUnit = FittedLine(XUnit, fm, room);
-            label(xUnit, QPoint(Round(gw * f) - Round(5 * f) - fm.horizontalAdvance(xUnit),
-                                Round(gh * f) - Round(5 * f) - fm.height()));
+            label(xUnit, QPoint(RoundInt(gw * f) - RoundInt(5 * f) - fm.horizontalAdvance(xUnit),
+                                RoundInt(gh * f) - RoundInt(5 * f) - fm.height()));
         }
     }
     painter.restore();
@@ -452,11 +448,11 @@ double PlacePage(const TPageOptions& options, QSize content, int commentLines, Q
     if (!(p > 0))
         return 0;
     const QPoint o = options.Offset ? *options.Offset : QPoint();
-    origin = QPoint(Round(o.x() / p), Round(o.y() / p));
+    origin = QPoint(RoundInt(o.x() / p), RoundInt(o.y() / p));
     if (options.Centred) {
-        origin = QPoint(Round(pw / 2 / p - centred.width() / 2.0), Round(ph / 2 / p - centred.height() / 2.0));
+        origin = QPoint(RoundInt(pw / 2 / p - centred.width() / 2.0), RoundInt(ph / 2 / p - centred.height() / 2.0));
         if (options.Offset)
-            *options.Offset = QPoint(Round(origin.x() * p), Round(origin.y() * p));
+            *options.Offset = QPoint(RoundInt(origin.x() * p), RoundInt(origin.y() * p));
     }
     return p;
 }

@@ -128,10 +128,6 @@ private:
 
 constexpr int kTimeBaseCount = 13;
 
-int RoundInt(double x)
-{
-    return int(RoundHalfEven(x));
-}
 
 } // namespace
 

@@ -19,8 +19,8 @@ namespace {
 constexpr uint16_t kConvert = 0;   // write 1, 0: start; write 1/3, read: high/low result byte
 constexpr uint16_t kStatus = 1;    // bit 0: conversion finished
 constexpr uint16_t kChannel = 4;
-constexpr uint16_t kDigitalOut = 16;
-constexpr uint16_t kDigitalIn = 17; // bit 1
+constexpr uint16_t kDigitalOutRegister = 16;
+constexpr uint16_t kDigitalInRegister = 17; // bit 1
 constexpr uint16_t kDaTakeOver = 29;
 constexpr uint16_t kDaLow = 32;     // + 8 i
 constexpr uint16_t kDaHigh = 36;    // + 8 i
@@ -108,7 +108,8 @@ TPCIAnalogDOutPort::TPCIAnalogDOutPort()
 void TPCIAnalogDOutPort::MachEsJetzt()
 {
     if (BaseAddress >= portcard::kFirstAddress && !Pins.empty())
-        PortWriteByte(uint16_t(BaseAddress + kDigitalOut), GetPinValue(*Pins[0]) > 2.5L ? 1 : 0);
+        PortWriteByte(uint16_t(BaseAddress + kDigitalOutRegister),
+                      GetPinValue(*Pins[0]) > 2.5L ? 1 : 0);
 }
 
 TPCIAnalogDInPort::TPCIAnalogDInPort()
@@ -122,7 +123,7 @@ TPCIAnalogDInPort::TPCIAnalogDInPort()
 void TPCIAnalogDInPort::MachEsJetzt()
 {
     if (BaseAddress >= portcard::kFirstAddress && !Pins.empty())
-        SetPinDigital(*Pins[0], PortReadByte(uint16_t(BaseAddress + kDigitalIn)) & 0x02);
+        SetPinDigital(*Pins[0], PortReadByte(uint16_t(BaseAddress + kDigitalInRegister)) & 0x02);
 }
 
 // --- Card ----------------------------------------------------------------------------------------

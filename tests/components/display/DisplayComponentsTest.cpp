@@ -3,6 +3,7 @@
 // display's texts in its record and dialog.
 
 #include "components/ComponentTestSupport.h"
+#include "components/LinkedElement.h"
 
 #include "components/display/Displays.h"
 #include "components/display/RegisterDisplay.h"
@@ -25,17 +26,6 @@
 namespace {
 
 using DisplayComponentsTest = TComponentTest<RegisterDisplayComponents, true>;
-
-// An element linked to a component as the application core links them.
-template <class E>
-std::unique_ptr<E> Linked(TIOBauteil& c)
-{
-    std::unique_ptr<E> e(NewElement<E>(nullptr));
-    e->ElementName = c.Designator();
-    c.SetLink(e.get());
-    e->Component = &c;
-    return e;
-}
 
 } // namespace
 
@@ -87,7 +77,7 @@ TEST_F(DisplayComponentsTest, DescriptionsInEveryLanguage)
 TEST_F(DisplayComponentsTest, LedsShowTheirInputs)
 {
     auto duo = Create("TBTDuoLED");
-    auto led = Linked<TDuoLED>(*duo);
+    auto led = LinkNew<TDuoLED>(*duo);
     const struct {
         int l1, l2;  // -1: unwired (reads high)
         int status;
@@ -104,7 +94,7 @@ TEST_F(DisplayComponentsTest, LedsShowTheirInputs)
     duo->SetLink(nullptr);
 
     auto rgb = Create("TBTRGB_LED");
-    auto rgbLed = Linked<TRGBLED>(*rgb);
+    auto rgbLed = LinkNew<TRGBLED>(*rgb);
     TInputs in(*rgb);
     in.Set(0, 5).Set(1, 2.5).Set(2, -1);
     rgb->Calculate();
@@ -118,7 +108,7 @@ TEST_F(DisplayComponentsTest, LedsShowTheirInputs)
 TEST_F(DisplayComponentsTest, MeterAndBarsResetAndFollowChanges)
 {
     auto meter = Create("TBTZeiger");
-    auto m = Linked<TMeter>(*meter);
+    auto m = LinkNew<TMeter>(*meter);
     m->SetMTraegheit(0);
     m->SetMWert(50);
     meter->SimReset();
@@ -135,7 +125,7 @@ TEST_F(DisplayComponentsTest, MeterAndBarsResetAndFollowChanges)
 
     // A bar with a long fall time is empty at once at the reset; its settings stay.
     auto ledBar = Create("TBTLedBar");
-    auto bar = Linked<TLEDBAR>(*ledBar);
+    auto bar = LinkNew<TLEDBAR>(*ledBar);
     bar->SetLEDDecay(0);
     bar->SetWert(100);
     bar->SetLEDDecay(1000);
@@ -150,7 +140,7 @@ TEST_F(DisplayComponentsTest, MeterAndBarsResetAndFollowChanges)
     ledBar->SetLink(nullptr);
 
     auto light = Create("TBTLeuchtbalken");
-    auto lb = Linked<TLeuchtbalken>(*light);
+    auto lb = LinkNew<TLeuchtbalken>(*light);
     lb->SetLEDDecay(0);
     lb->SetWert(100);
     lb->SetLEDDecay(1000);
@@ -163,7 +153,7 @@ TEST_F(DisplayComponentsTest, MeterAndBarsResetAndFollowChanges)
 TEST_F(DisplayComponentsTest, NumericDisplaysShowValueOrText)
 {
     auto nd = Create("TBTNumDisplay");
-    auto d = Linked<TNumDisplay>(*nd);
+    auto d = LinkNew<TNumDisplay>(*nd);
     TInputs in(*nd);
     in.Set(0, 3.25);
     nd->Calculate();
@@ -180,7 +170,7 @@ TEST_F(DisplayComponentsTest, NumericDisplaysShowValueOrText)
 
     // LED display: colour from R, G, B; EN switches; unwired inputs light white and on.
     auto ld = Create("TBTLEDDisplay");
-    auto led = Linked<TLEDDisplay>(*ld);
+    auto led = LinkNew<TLEDDisplay>(*ld);
     ld->Calculate();
     EXPECT_EQ(led->LedLabel->LED().ActiveColor(), 0xFFFFFF);
     EXPECT_TRUE(led->NDEingeschaltet);
@@ -201,7 +191,7 @@ TEST_F(DisplayComponentsTest, NumericDisplaysShowValueOrText)
 TEST_F(DisplayComponentsTest, CounterCountsFallingEdgesAndHoldsItsPresetInReset)
 {
     auto co = Create("TBTCounter");
-    auto counter = Linked<TCounter>(*co);
+    auto counter = LinkNew<TCounter>(*co);
     counter->Ziffern->Vorgabe = 40;
     counter->SetCZaehlerstand(10);
     TDrivers in(*co, true);
@@ -241,7 +231,7 @@ TEST_F(DisplayComponentsTest, CounterCountsFallingEdgesAndHoldsItsPresetInReset)
 TEST_F(DisplayComponentsTest, HexTextAndSevenSegmentDigits)
 {
     auto hd = Create("TBTHexDisplay");
-    auto hex = Linked<THexDisplay>(*hd);
+    auto hex = LinkNew<THexDisplay>(*hd);
     hd->Calculate();
     EXPECT_EQ(hex->Stand, 15);  // unwired: F
     TDrivers hin(*hd);
@@ -253,7 +243,7 @@ TEST_F(DisplayComponentsTest, HexTextAndSevenSegmentDigits)
     hd->SetLink(nullptr);
 
     auto td = Create<TBTTextDisplay>();
-    auto text = Linked<TTDisplay>(*td);
+    auto text = LinkNew<TTDisplay>(*td);
     for (int i = 0; i < 16; ++i)
         td->Texts[size_t(i)] = QStringLiteral("T%1").arg(i);
     td->SimReset();
@@ -267,7 +257,7 @@ TEST_F(DisplayComponentsTest, HexTextAndSevenSegmentDigits)
     td->SetLink(nullptr);
 
     auto seg = Create<TBT7Segment>();
-    auto element = Linked<T7Segment>(*seg);
+    auto element = LinkNew<T7Segment>(*seg);
     seg->SimReset();
     seg->Calculate();
     for (bool on : element->Display->Seg)

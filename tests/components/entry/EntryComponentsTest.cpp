@@ -5,6 +5,7 @@
 #include "EntryTestSupport.h"
 
 #include "components/ComponentTestSupport.h"
+#include "components/LinkedElement.h"
 #include "components/entry/EntryComponents.h"
 #include "components/entry/RegisterEntry.h"
 #include "components/text/RegisterText.h"
@@ -50,17 +51,6 @@ protected:
         TComponentTest::TearDown();
     }
 };
-
-// An element linked to a component as the application core links them.
-template <class E>
-std::unique_ptr<E> Linked(TIOBauteil& c)
-{
-    std::unique_ptr<E> e(NewElement<E>(nullptr));
-    e->ElementName = c.Designator();
-    c.SetLink(e.get());
-    e->Component = &c;
-    return e;
-}
 
 QString Text(const TIOBauteil& c, int i)
 {
@@ -116,7 +106,7 @@ TEST_F(EntryComponentsTest, DescriptionsInEveryLanguage)
 TEST_F(EntryComponentsTest, NumericInputPutsTheAcceptedValueOutAtOnce)
 {
     auto c = Create("TBTNumEingabe");
-    auto e = Linked<TNumEingabe>(*c);
+    auto e = LinkNew<TNumEingabe>(*c);
     Type(e->Edit, QStringLiteral("2,5"));  // standing in the edit, not yet accepted
     c->SimReset();
     EXPECT_EQ(OutputValues(*c)[0], 2.5L) << "the run starts with what stands in the field";
@@ -141,7 +131,7 @@ TEST_F(EntryComponentsTest, NumericInputPutsTheAcceptedValueOutAtOnce)
 TEST_F(EntryComponentsTest, TextInputStartsWithTheFieldsText)
 {
     auto c = Create("TBTStrEdit");
-    auto e = Linked<TFP_Str_Edit>(*c);
+    auto e = LinkNew<TFP_Str_Edit>(*c);
     Type(e->Edit, QStringLiteral("Anfang"));
     c->SimReset();
     EXPECT_EQ(Text(*c, 0), QStringLiteral("Anfang"));
@@ -156,7 +146,7 @@ TEST_F(EntryComponentsTest, TextInputStartsWithTheFieldsText)
 TEST_F(EntryComponentsTest, CharacterDisplayTakesAtTheRisingAndShowsAtTheFallingEdge)
 {
     auto c = Create("TBTASCII_Display");
-    auto e = Linked<TASCII_Display>(*c);
+    auto e = LinkNew<TASCII_Display>(*c);
     e->PutChar('x');
     TDrivers in(*c, true);  // all high: CLK high, /CLR high
     c->SimReset();
@@ -191,7 +181,7 @@ TEST_F(EntryComponentsTest, CharacterDisplayTakesAtTheRisingAndShowsAtTheFalling
 TEST_F(EntryComponentsTest, SelectionListOutputsItsIndexInBitsOrAsNumber)
 {
     auto c = Create<TBTAuswahlliste>();
-    auto e = Linked<TAuswahlliste>(*c);
+    auto e = LinkNew<TAuswahlliste>(*c);
     e->SetItems({"a", "b", "c", "d", "e"});
     c->AdjustOutputs();
     ASSERT_EQ(PinNames(c->Outputs), (QStringList{"$", "D2", "D1", "D0"})) << "five entries: three bits";
@@ -259,7 +249,7 @@ TEST_F(EntryComponentsTest, SelectionListOutputsItsIndexInBitsOrAsNumber)
 TEST_F(EntryComponentsTest, KeyboardOutputsCodeHeldFlagAndClearsOnAFallingEdge)
 {
     auto c = Create("TBTTastatur");
-    auto e = Linked<TTastatur>(*c);
+    auto e = LinkNew<TTastatur>(*c);
     TDrivers in(*c, false);  // "/CLR" low at the start
     Type(e->Field, QStringLiteral("x"));
     c->SimReset();
@@ -293,7 +283,7 @@ TEST_F(EntryComponentsTest, SettingsListSeesNewFilesAtTheNextRun)
     touch("Nacht.est");
     touch("Notiz.txt");
     auto c = Create("TBTSetliste");
-    auto e = Linked<TSetliste>(*c);
+    auto e = LinkNew<TSetliste>(*c);
     c->SimPrepare();
     c->SimReset();
     ASSERT_EQ(e->Count(), 2);

@@ -3,6 +3,7 @@
 // the application core links them, and a browser view of the test's own.
 
 #include "components/ComponentTestSupport.h"
+#include "components/LinkedElement.h"
 
 #include "components/media/RegisterMedia.h"
 #include "frontpanel/FP_Element.h"
@@ -14,16 +15,6 @@
 #include <memory>
 
 using MediaFixture = TComponentTest<RegisterMediaComponents, true>;
-
-template <class E>
-std::unique_ptr<E> LinkNew(TIOBauteil& c, QWidget* owner = nullptr)
-{
-    std::unique_ptr<E> e(NewElement<E>(owner));
-    e->ElementName = c.Designator();
-    c.SetLink(e.get());
-    e->Component = &c;
-    return e;
-}
 
 // A browser view that records what it is told; the test decides when it is busy and which
 // page it shows.

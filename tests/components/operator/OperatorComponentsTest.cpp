@@ -3,6 +3,7 @@
 // down to a value typed or turned on the element reaching the circuit in the next step.
 
 #include "components/ComponentTestSupport.h"
+#include "components/LinkedElement.h"
 #include "frontpanel/ElementTestSupport.h"
 
 #include "components/operator/Operators.h"
@@ -24,17 +25,6 @@
 namespace {
 
 using OperatorComponentsTest = TComponentTest<RegisterOperatorComponents, true>;
-
-// An element linked to a component as the application core links them.
-template <class E>
-std::unique_ptr<E> LinkNew(TIOBauteil& c)
-{
-    std::unique_ptr<E> e(NewElement<E>(nullptr));
-    e->ElementName = c.Designator();
-    c.SetLink(e.get());
-    e->Component = &c;
-    return e;
-}
 
 // The component's outputs 0..n-1 as a number, output 0 its highest bit.
 int Bits(const TIOBauteil& c, int n)

@@ -4,6 +4,7 @@
 // a click on its element during a run to the lamp element lit by the circuit.
 
 #include "components/ComponentTestSupport.h"
+#include "components/LinkedElement.h"
 
 #include "components/panel/Lamp.h"
 #include "components/panel/RegisterPanel.h"
@@ -28,17 +29,6 @@
 namespace {
 
 using PanelComponentsTest = TComponentTest<RegisterPanelComponents, true>;
-
-// An element linked to a component as the application core links them.
-template <class E>
-std::unique_ptr<E> LinkNew(TIOBauteil& c)
-{
-    std::unique_ptr<E> e(NewElement<E>(nullptr));
-    e->ElementName = c.Designator();
-    c.SetLink(e.get());
-    e->Component = &c;
-    return e;
-}
 
 void Click(QWidget& w, QEvent::Type type)
 {

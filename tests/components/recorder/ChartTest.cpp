@@ -47,7 +47,8 @@ std::unique_ptr<TGraf> MakeChart(int w, int h)
     return chart;
 }
 
-void Mouse(QWidget& w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+void MouseWithKeys(QWidget& w, QEvent::Type type, QPoint at,
+                   Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(at), QPointF(w.mapToGlobal(at)), Qt::LeftButton, held, mods);
@@ -56,9 +57,9 @@ void Mouse(QWidget& w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods 
 
 void Drag(TGraf& chart, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    Mouse(chart, QEvent::MouseButtonPress, from, mods);
-    Mouse(chart, QEvent::MouseMove, to, mods);
-    Mouse(chart, QEvent::MouseButtonRelease, to, mods);
+    MouseWithKeys(chart, QEvent::MouseButtonPress, from, mods);
+    MouseWithKeys(chart, QEvent::MouseMove, to, mods);
+    MouseWithKeys(chart, QEvent::MouseButtonRelease, to, mods);
 }
 
 // Texts painted on it, where and in what size; everything else is dropped.
@@ -383,10 +384,10 @@ TEST_F(ChartTest, OnlyCommentsThatShowAPixelAreShown)
 
     // Dragged a pixel to the right beneath the others, it stays shown; let go, it is hidden
     // again: the two above cover it together.
-    Mouse(*bottom, QEvent::MouseButtonPress, QPoint(2, 2));
-    Mouse(*bottom, QEvent::MouseMove, QPoint(3, 2));
+    MouseWithKeys(*bottom, QEvent::MouseButtonPress, QPoint(2, 2));
+    MouseWithKeys(*bottom, QEvent::MouseMove, QPoint(3, 2));
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
-    Mouse(*bottom, QEvent::MouseButtonRelease, QPoint(3, 2));
+    MouseWithKeys(*bottom, QEvent::MouseButtonRelease, QPoint(3, 2));
     EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
 
     // Deleted, the wider one uncovers the bottom one's last column.
@@ -398,10 +399,10 @@ TEST_F(ChartTest, OnlyCommentsThatShowAPixelAreShown)
     // A new one covers the top one; dragged away, it uncovers it at once.
     TKommentar* added = chart->AddComment(40, 40);
     EXPECT_TRUE(top->isHidden());
-    Mouse(*added, QEvent::MouseButtonPress, QPoint(2, 2));
-    Mouse(*added, QEvent::MouseMove, QPoint(2, 60));
+    MouseWithKeys(*added, QEvent::MouseButtonPress, QPoint(2, 2));
+    MouseWithKeys(*added, QEvent::MouseMove, QPoint(2, 60));
     EXPECT_FALSE(top->isHidden());
-    Mouse(*added, QEvent::MouseButtonRelease, QPoint(2, 60));
+    MouseWithKeys(*added, QEvent::MouseButtonRelease, QPoint(2, 60));
 
     // Outside the chart once the view moves, inside again when it comes back.
     chart->SetRange(200, 300, -10, 10);

@@ -2,6 +2,7 @@
 // whose font name and caption name files beside the project.
 #include "core/BoardTestSupport.h"
 #include "ui/ItemDialogs.h"
+#include "platform/Canvas.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 

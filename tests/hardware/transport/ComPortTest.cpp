@@ -11,7 +11,7 @@ namespace {
 
 using ComPortTest = SerialFixture;
 
-std::vector<uint8_t> Bytes(const std::string& s)
+std::vector<uint8_t> ByteVector(const std::string& s)
 {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
@@ -125,7 +125,7 @@ TEST_F(ComPortTest, WritesReadsAndKeepsWhatWasNotAskedFor)
     EXPECT_EQ(tio.c_lflag & ICANON, 0u); // raw
 
     EXPECT_EQ(cate.Write("HELLO\r\n", 7), 7);
-    EXPECT_EQ(peer.Receive(7), Bytes("HELLO\r\n"));
+    EXPECT_EQ(peer.Receive(7), ByteVector("HELLO\r\n"));
 
     char buffer[8] = {};
     EXPECT_EQ(cate.Read(buffer, 3), 0); // nothing waiting: at once

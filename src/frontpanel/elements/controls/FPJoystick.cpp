@@ -30,10 +30,6 @@ QColor Rgb(int32_t c)
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-int Round(double x)
-{
-    return int(RoundHalfEven(x));
-}
 
 } // namespace
 
@@ -107,17 +103,17 @@ void TFPJoystick::resizeEvent(QResizeEvent* event)
 
 QPoint TFPJoystick::ValueToPixel(QPoint v) const
 {
-    return QPoint(Round((v.x() + 100) / 200.0 * (m_xmax - m_xmin) + m_xmin),
-                  Round((v.y() + 100) / 200.0 * (m_ymax - m_ymin) + m_ymin));
+    return QPoint(RoundInt((v.x() + 100) / 200.0 * (m_xmax - m_xmin) + m_xmin),
+                  RoundInt((v.y() + 100) / 200.0 * (m_ymax - m_ymin) + m_ymin));
 }
 
 QPoint TFPJoystick::PixelToValue(QPoint px) const
 {
     auto axis = [](int p, int lo, int hi) {
-        const int centre = Round(lo + (hi - lo) * 0.5);
+        const int centre = RoundInt(lo + (hi - lo) * 0.5);
         if (p == centre || hi == lo)
             return 0;
-        return std::clamp(Round(double(p - lo) / (hi - lo) * 200 - 100), -100, 100);
+        return std::clamp(RoundInt(double(p - lo) / (hi - lo) * 200 - 100), -100, 100);
     };
     return QPoint(axis(px.x(), m_xmin, m_xmax), axis(px.y(), m_ymin, m_ymax));
 }
@@ -180,8 +176,8 @@ void TFPJoystick::KnobMove(QMouseEvent& event)
     const QPoint at = Knopf->mapToParent(event.position().toPoint());
     QPoint px(at.x(), height() - at.y());
     if (Mittelstellung) {
-        const int cx = Round(m_xmin + (m_xmax - m_xmin) / 2.0);
-        const int cy = Round(m_ymin + (m_ymax - m_ymin) / 2.0);
+        const int cx = RoundInt(m_xmin + (m_xmax - m_xmin) / 2.0);
+        const int cy = RoundInt(m_ymin + (m_ymax - m_ymin) / 2.0);
         if (std::abs(px.y() - cy) < kDetent)
             px.setY(cy);
         if (std::abs(px.x() - cx) < kDetent)
@@ -353,8 +349,8 @@ void TFPJoystick::WriteWebImageMap(QStringList& lines)
         const int r = i / kWebRows;
         const int c = i % kWebRows;
         const double n = kWebRows;
-        const QPoint a(Round(c * width() / n), Round(r * height() / n));
-        const QPoint b(Round((c + 1) * width() / n), Round((r + 1) * height() / n));
+        const QPoint a(RoundInt(c * width() / n), RoundInt(r * height() / n));
+        const QPoint b(RoundInt((c + 1) * width() / n), RoundInt((r + 1) * height() / n));
         return WriteWebAreaRect(number, QRect(a, QSize(b.x() - a.x(), b.y() - a.y())), QString());
     });
 }
@@ -371,5 +367,5 @@ void TFPJoystick::WebAction(int32_t action)
         WebTime = 1;
     const int r = *cell / kWebRows - 2;
     const int c = *cell % kWebRows - 2;
-    SetPositionValue(Round(c / 2.0 * 100), -Round(r / 2.0 * 100));
+    SetPositionValue(RoundInt(c / 2.0 * 100), -RoundInt(r / 2.0 * 100));
 }

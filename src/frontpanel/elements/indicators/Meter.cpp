@@ -27,10 +27,6 @@ constexpr double kMeterPi = std::numbers::pi;
 constexpr double kLeftEnd = 5 * kMeterPi / 4;
 constexpr double kRightEnd = 3 * kMeterPi / 4;
 
-int Round(double x)
-{
-    return int(RoundHalfEven(x));
-}
 
 int Trunc(double x)
 {
@@ -74,10 +70,10 @@ QPoint tmesswerk::Pivot() const
     case 1: return {w / 2, h + h / 2};
     case 2: return {(-w) / 2, h / 2};
     case 3: return {w + w / 2, h / 2};
-    case 4: return {Round(w / 10.0), Round(h - 1.25 * h / 10)};
-    case 5: return {Round(w - w / 10.0), Round(h - 1.25 * h / 10)};
-    case 6: return {Round(w / 10.0), Round(1.25 * h / 10)};
-    default: return {Round(w - w / 10.0), Round(1.25 * h / 10)};
+    case 4: return {RoundInt(w / 10.0), RoundInt(h - 1.25 * h / 10)};
+    case 5: return {RoundInt(w - w / 10.0), RoundInt(h - 1.25 * h / 10)};
+    case 6: return {RoundInt(w / 10.0), RoundInt(1.25 * h / 10)};
+    default: return {RoundInt(w - w / 10.0), RoundInt(1.25 * h / 10)};
     }
 }
 
@@ -88,15 +84,15 @@ QPoint tmesswerk::PointerTip(double angle) const
     const QPoint p = Pivot();
     const double d = (angle - kMeterPi) / (kMeterPi / 2);
     const double c = angle - kMeterPi / 4;
-    const int r4 = Round(8.0 * h / 10);
+    const int r4 = RoundInt(8.0 * h / 10);
     switch (Typ) {
     case 0: {
         const double r0 = h + h / 5.6;
         return {p.x() + Trunc(std::sin(angle) * r0), p.y() + Trunc(std::cos(angle) * r0)};
     }
-    case 1: return {p.x() - Round(d * 8.0 * w / 10), Round(h / 3.0)};
-    case 2: return {Round(2.0 * w / 3), p.y() + Round(8.0 * h / 10 * d)};
-    case 3: return {Round(w - 2.0 * w / 3), p.y() + Round(8.0 * h / 10 * d)};
+    case 1: return {p.x() - RoundInt(d * 8.0 * w / 10), RoundInt(h / 3.0)};
+    case 2: return {RoundInt(2.0 * w / 3), p.y() + RoundInt(8.0 * h / 10 * d)};
+    case 3: return {RoundInt(w - 2.0 * w / 3), p.y() + RoundInt(8.0 * h / 10 * d)};
     case 4: return {p.x() - Trunc(std::cos(c) * r4), p.y() - Trunc(std::sin(c) * r4)};
     case 5: return {p.x() + Trunc(std::cos(c) * r4), p.y() - Trunc(std::sin(c) * r4)};
     case 6: return {p.x() + Trunc(std::sin(c) * r4), p.y() - Trunc(std::cos(c) * r4)};
@@ -114,9 +110,9 @@ QPoint tmesswerk::ScalePoint(int r, double angle) const
     const double rho = 6.0 * r / 10;
     switch (Typ) {
     case 0: return {p.x() + Trunc(std::sin(angle) * r), p.y() + Trunc(std::cos(angle) * r)};
-    case 1: return {p.x() - Round(8.0 * w / 10 * d), p.y() - Round(3.0 * r) + Round(20.0 * h / 8)};
-    case 2: return {p.x() + Round(3.0 * r) - Round(20.0 * w / 8), p.y() - Round(8.0 * h / 10 * d)};
-    case 3: return {p.x() - Round(3.0 * r) + Round(20.0 * w / 8), p.y() - Round(8.0 * h / 10 * d)};
+    case 1: return {p.x() - RoundInt(8.0 * w / 10 * d), p.y() - RoundInt(3.0 * r) + RoundInt(20.0 * h / 8)};
+    case 2: return {p.x() + RoundInt(3.0 * r) - RoundInt(20.0 * w / 8), p.y() - RoundInt(8.0 * h / 10 * d)};
+    case 3: return {p.x() - RoundInt(3.0 * r) + RoundInt(20.0 * w / 8), p.y() - RoundInt(8.0 * h / 10 * d)};
     case 4: return {p.x() + Trunc(std::sin(c) * rho), p.y() + Trunc(std::cos(c) * rho)};
     case 5: return {p.x() - Trunc(std::sin(c) * rho), p.y() + Trunc(std::cos(c) * rho)};
     case 6: return {p.x() + Trunc(std::sin(c) * rho), p.y() - Trunc(std::cos(c) * rho)};
@@ -194,39 +190,39 @@ void tmesswerk::Layout()
         place(CaptionText, -(h / 9), [&](QSize e) { return QPoint(w / 2 - e.width() / 2, h / 9); });
         break;
     case 1:
-        place(Unit, -(h / 6), [&](QSize e) { return QPoint(w / 2 - e.width() / 2, Round(16.0 * h / 20)); });
-        place(LeftEnd, Round(-h / 8.0), [&](QSize) { return QPoint(w / 13, Round(h / 20.0)); });
-        place(RightEnd, Round(-h / 8.0), [&](QSize e) { return QPoint(w - w / 13 - e.width(), Round(h / 20.0)); });
-        place(CaptionText, Round(-h / 8.0), [&](QSize e) { return QPoint(w / 2 - e.width() / 2, Round(h / 20.0)); });
+        place(Unit, -(h / 6), [&](QSize e) { return QPoint(w / 2 - e.width() / 2, RoundInt(16.0 * h / 20)); });
+        place(LeftEnd, RoundInt(-h / 8.0), [&](QSize) { return QPoint(w / 13, RoundInt(h / 20.0)); });
+        place(RightEnd, RoundInt(-h / 8.0), [&](QSize e) { return QPoint(w - w / 13 - e.width(), RoundInt(h / 20.0)); });
+        place(CaptionText, RoundInt(-h / 8.0), [&](QSize e) { return QPoint(w / 2 - e.width() / 2, RoundInt(h / 20.0)); });
         break;
     case 2:
     case 3: {
-        const int f = Round(-h / 30.0 - 4);
-        place(Unit, (-h) / 30 - 4, [&](QSize e) { return QPoint(Round(16.0 * w / 20), h / 2 - e.height() / 2); });
-        place(LeftEnd, f, [&](QSize e) { return QPoint(Round(w / 4.0), h - e.height()); });
-        place(RightEnd, f, [&](QSize) { return QPoint(Round(w / 4.0), 0); });
-        place(CaptionText, f, [&](QSize e) { return QPoint(Round(w / 20.0), h / 2 - e.height() / 2); });
+        const int f = RoundInt(-h / 30.0 - 4);
+        place(Unit, (-h) / 30 - 4, [&](QSize e) { return QPoint(RoundInt(16.0 * w / 20), h / 2 - e.height() / 2); });
+        place(LeftEnd, f, [&](QSize e) { return QPoint(RoundInt(w / 4.0), h - e.height()); });
+        place(RightEnd, f, [&](QSize) { return QPoint(RoundInt(w / 4.0), 0); });
+        place(CaptionText, f, [&](QSize e) { return QPoint(RoundInt(w / 20.0), h / 2 - e.height() / 2); });
         break;
     }
     case 4:
     case 5: {
         const bool left = Typ == 4;
         place(Unit, -(h / 6), [&](QSize e) {
-            return QPoint(Round((left ? w / 3.0 : 2.0 * w / 3) - e.width() / 2.0), Round(2.0 * h / 3 - e.height() / 2.0));
+            return QPoint(RoundInt((left ? w / 3.0 : 2.0 * w / 3) - e.width() / 2.0), RoundInt(2.0 * h / 3 - e.height() / 2.0));
         });
-        place(LeftEnd, -(h / 12), [&](QSize e) { return QPoint(left ? Round(w - e.width() - 2.0) : 2, Round(double(h - e.height()))); });
-        place(RightEnd, -(h / 12), [&](QSize e) { return QPoint(left ? 2 : Round(w - e.width() - 2.0), 2); });
-        place(CaptionText, -(h / 9), [&](QSize e) { return QPoint(left ? Round(w - e.width() - 2.0) : 2, 2); });
+        place(LeftEnd, -(h / 12), [&](QSize e) { return QPoint(left ? RoundInt(w - e.width() - 2.0) : 2, RoundInt(double(h - e.height()))); });
+        place(RightEnd, -(h / 12), [&](QSize e) { return QPoint(left ? 2 : RoundInt(w - e.width() - 2.0), 2); });
+        place(CaptionText, -(h / 9), [&](QSize e) { return QPoint(left ? RoundInt(w - e.width() - 2.0) : 2, 2); });
         break;
     }
     default: {
         const bool left = Typ == 6;
         place(Unit, -(h / 6), [&](QSize e) {
-            return QPoint(Round((left ? w / 3.0 : 2.0 * w / 3) - e.width() / 2.0), Round(h / 3.0 - e.height() / 2.0));
+            return QPoint(RoundInt((left ? w / 3.0 : 2.0 * w / 3) - e.width() / 2.0), RoundInt(h / 3.0 - e.height() / 2.0));
         });
-        place(LeftEnd, -(h / 12), [&](QSize e) { return QPoint(left ? 2 : Round(w - e.width() - 3.0), Round(double(h - e.height()))); });
-        place(RightEnd, -(h / 12), [&](QSize e) { return QPoint(left ? Round(w - e.width() - 3.0) : 2, 2); });
-        place(CaptionText, -(h / 9), [&](QSize e) { return QPoint(left ? Round(w - e.width() - 3.0) : 2, Round(double(h - e.height()))); });
+        place(LeftEnd, -(h / 12), [&](QSize e) { return QPoint(left ? 2 : RoundInt(w - e.width() - 3.0), RoundInt(double(h - e.height()))); });
+        place(RightEnd, -(h / 12), [&](QSize e) { return QPoint(left ? RoundInt(w - e.width() - 3.0) : 2, 2); });
+        place(CaptionText, -(h / 9), [&](QSize e) { return QPoint(left ? RoundInt(w - e.width() - 3.0) : 2, RoundInt(double(h - e.height()))); });
         break;
     }
     }

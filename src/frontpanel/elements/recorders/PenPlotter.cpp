@@ -36,10 +36,6 @@ namespace {
 constexpr int kPlotHotkeyCount = 10;
 enum : int { cmPlotCopy = 1, cmPlotReset = 2, cmPlotSave = 3, cmPlotPrint = 4 };
 
-int Round(double v)
-{
-    return int(RoundHalfEven(v));
-}
 
 QString FloatText(double v)
 {
@@ -152,7 +148,7 @@ void TStiftplotter::resizeEvent(QResizeEvent* event)
 QPoint TStiftplotter::PixelOf(double x, double y) const
 {
     const double w = m_plot.width(), h = m_plot.height();
-    return QPoint(Round(w * (x - XMin) / (XMax - XMin)), Round(h - h * (y - YMin) / (YMax - YMin)));
+    return QPoint(RoundInt(w * (x - XMin) / (XMax - XMin)), RoundInt(h - h * (y - YMin) / (YMax - YMin)));
 }
 
 void TStiftplotter::MovePen()
@@ -281,24 +277,24 @@ void TStiftplotter::DrawGrid()
     const int w = W - 1, h = H - 1;
     if (CentreLineY) {
         p.setPen(QPen(grid, 2));
-        p.drawLine(Round(w / 2.0), 0, Round(w / 2.0), h);
+        p.drawLine(RoundInt(w / 2.0), 0, RoundInt(w / 2.0), h);
     }
     if (CentreLineX) {
         p.setPen(QPen(grid, 2));
-        p.drawLine(0, Round(h / 2.0), w, Round(h / 2.0));
+        p.drawLine(0, RoundInt(h / 2.0), w, RoundInt(h / 2.0));
     }
     p.setPen(QPen(grid, 0));
     if (GridType == 1) {
         for (int i = 0; i <= 20; ++i) {
-            const int x = Round(w * i / 20.0), y = Round(h * i / 20.0);
+            const int x = RoundInt(w * i / 20.0), y = RoundInt(h * i / 20.0);
             p.drawLine(x, 0, x, h);
             p.drawLine(0, y, w, y);
         }
     } else if (GridType == 2) {
         p.setBrush(Qt::NoBrush);
         for (int i = 0; i <= 10; ++i)
-            p.drawEllipse(QRect(QPoint(Round(w * i / 20.0), Round(h * i / 20.0)),
-                                QPoint(Round(w - w * i / 20.0), Round(h - h * i / 20.0))));
+            p.drawEllipse(QRect(QPoint(RoundInt(w * i / 20.0), RoundInt(h * i / 20.0)),
+                                QPoint(RoundInt(w - w * i / 20.0), RoundInt(h - h * i / 20.0))));
     }
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
@@ -461,7 +457,7 @@ void TStiftplotter::PaintPrintPage(QPainter& painter, const TPageOptions& o)
     painter.setFont(font);
     painter.setPen(Qt::black);
     const int headWidth = painter.fontMetrics().horizontalAdvance(o.Headline);
-    painter.drawText(QPoint((width() - headWidth) / 2, -Round(1.5 * 12) + painter.fontMetrics().ascent()), o.Headline);
+    painter.drawText(QPoint((width() - headWidth) / 2, -RoundInt(1.5 * 12) + painter.fontMetrics().ascent()), o.Headline);
     font.setBold(false);
     font.setPixelSize(10);
     painter.setFont(font);
