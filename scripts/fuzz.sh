@@ -14,10 +14,11 @@
 # tests/fuzz/corpus/<target>); a failing input is written to build/fuzz/crash-<target>-*.
 # Limits on every input: no crash, no leak, no single allocation above 256 MB.
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/.."
 
 # The comment at the head of this file, the usage.
-usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; }
+usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$self"; }
 
 mode=(-max_total_time=300)
 check=0
