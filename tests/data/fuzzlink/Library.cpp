@@ -1,0 +1,16 @@
+// The library of the fuzz link check's refusal: a function a target defines again, one it
+// does not, and an inline one both make (weak, which a link takes once).
+inline int Shared()
+{
+    return 3;
+}
+
+int DefinedTwice()
+{
+    return 1 + Shared();
+}
+
+int LibraryOnly()
+{
+    return 2;
+}

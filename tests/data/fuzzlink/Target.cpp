@@ -1,0 +1,10 @@
+// A fuzz target's object that defines a function of the library again.
+inline int Shared()
+{
+    return 3;
+}
+
+int DefinedTwice()
+{
+    return 4 + Shared();
+}
