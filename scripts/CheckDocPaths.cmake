@@ -26,8 +26,8 @@ endif()
 set(SYSTEM_FOLDERS bin boot dev etc home lib lib64 media mnt opt proc run sbin srv sys tmp usr
     var)
 # The folders where a clone is put by hand, and the folders of a clone below them.
-set(CLONE_PLACES home tmp)
-set(CLONE_FOLDERS build src tests scripts tools bench cmake)
+set(CLONE_PLACES home tmp mnt media srv var)
+set(CLONE_FOLDERS build src tests scripts tools bench cmake docs help examples plugins)
 set(faults "")
 foreach(document ${documents})
   file(READ "${SOURCE_DIR}/${document}" text)
@@ -41,7 +41,9 @@ foreach(document ${documents})
   endif()
   # A path starts a word: at the start, after a blank, a bracket, a brace, a quote, a backtick,
   # "=", "<", the marks of Markdown ("**", a table's "|"), a list's ":" or ",", or "file://".
-  string(REGEX MATCHALL "(^|[][ \t\n(){}`'\"=<*|:,]|file://)/[A-Za-z0-9_.-]+/[A-Za-z0-9_./-]*"
+  # A resource of Qt (":/qt/etc") is no path.
+  string(REGEX REPLACE "(^|[ \t\n(`'\"=<]):/" "\\1:" text "${text}")
+  string(REGEX MATCHALL "(^|[[ \t\n({`'\"=<*|:,]|~~|_|-[IL]|file://)/[A-Za-z0-9_.-]+/[A-Za-z0-9_./-]*"
          paths "${text}")
   foreach(path ${paths})
     string(REGEX MATCH "/[A-Za-z0-9_.-]+/.*" path "${path}")

@@ -15,7 +15,7 @@
 # Limits on every input: no crash, no leak, no single allocation above 256 MB.
 set -euo pipefail
 self=$(realpath "$0")
-cd "$(dirname "$0")/.."
+cd "$(dirname "$self")/.."
 
 # The comment at the head of this file, the usage.
 usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$self"; }

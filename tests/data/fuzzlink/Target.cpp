@@ -1,4 +1,4 @@
-// A fuzz target's object that defines a function of the library again.
+// A fuzz target's object that defines functions of the library again.
 inline int Shared()
 {
     return 3;
@@ -7,4 +7,9 @@ inline int Shared()
 int DefinedTwice()
 {
     return 4 + Shared();
+}
+
+int HiddenTwice()
+{
+    return 6;
 }
