@@ -36,3 +36,7 @@ find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
 # The front panel's window is made for OpenGL drawing where the browser may join it
 # (frontpanel/PanelSurface).
 find_package(Qt6 REQUIRED COMPONENTS OpenGLWidgets)
+# The Qt modules the program's library links, in both builds. The program's build refuses a
+# library that links one more (CMakeLists.txt), which the fuzz targets' static link would miss.
+set(TAVRINOL_LIBRARY_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg
+  Qt6::Multimedia Qt6::Network Qt6::OpenGLWidgets)

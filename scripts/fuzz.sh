@@ -5,6 +5,7 @@
 #   scripts/fuzz.sh -n 1000         every target for 1000 inputs from the repository's corpus
 #                                   alone
 #   scripts/fuzz.sh -s 600 project  one target
+#   scripts/fuzz.sh -h              prints these lines
 #   scripts/fuzz.sh -c              configures the build, compiles the targets' own sources
 #                                   and checks every compile of the program's sources as it
 #                                   stands, without making their code; runs nothing (./test.sh
@@ -13,17 +14,22 @@
 # tests/fuzz/corpus/<target>); a failing input is written to build/fuzz/crash-<target>-*.
 # Limits on every input: no crash, no leak, no single allocation above 256 MB.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+self=$(realpath "$0")
+cd "$(dirname "$self")/.."
+
+# The comment at the head of this file, the usage.
+usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$self"; }
 
 mode=(-max_total_time=300)
 check=0
 sources_only=0
-while getopts "s:n:c" opt; do
+while getopts "s:n:ch" opt; do
   case $opt in
     s) mode=(-max_total_time="$OPTARG") ;;
     n) mode=(-runs="$OPTARG"); check=1 ;;
     c) sources_only=1 ;;
-    *) exit 2 ;;
+    h) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))

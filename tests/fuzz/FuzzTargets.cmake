@@ -84,6 +84,7 @@ function(tavrinol_fuzz_targets)
   set_property(GLOBAL PROPERTY TAVRINOL_FUZZ_DEFINED ${defined})
   cmake_language(DEFER CALL tavrinol_fuzz_targets_as_defined)
   set(TAVRINOL_FUZZ_TARGETS ${targets} PARENT_SCOPE)
+  set(TAVRINOL_FUZZ_OWN_OBJECTS ${own_objects} PARENT_SCOPE)
 endfunction()
 
 set(TAVRINOL_FUZZ_KEPT SOURCES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS

@@ -56,14 +56,19 @@ void WriteResources(const QString& folder)
     WriteBeside(folder, "t.css", "h1 { color: red; background-image: url(p.bmp) }\n");
 }
 
-// Marks what the browser's page gave: the page itself, and the style sheets and pictures its
-// document was answered.
-void Mark(const QTextBrowser& browser, TFuzzReader& page, TFuzzReader& sheet, TFuzzReader& picture)
+// The page the page view last said it showed; empty after it showed why a page cannot be shown
+// (a text of its own, which is no page of the input).
+QUrl shownPage;
+
+// Marks what the browser's page gave: the page itself where it was shown, and the style sheets
+// and pictures its document was answered.
+void Mark(const QTextBrowser& browser, bool shown, TFuzzReader& page, TFuzzReader& sheet,
+          TFuzzReader& picture)
 {
     const auto* document = dynamic_cast<const TPageDocument*>(browser.document());
     if (!document)
         std::abort();  // a page's resources answered by another document than the pages'
-    if (!document->isEmpty())
+    if (shown)
         page.Reached();
     const auto& answers = document->Answers();
     for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer) {
@@ -83,13 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto* v = new TWebView;
         v->resize(320, 240);
         v->show();
+        QObject::connect(v, &TWebView::PageShown,
+                         [](const QUrl& address, bool ok) { shownPage = ok ? address : QUrl(); });
         return v;
     }();
     static THelpWindow* help = new THelpWindow;
     static const bool written = (WriteResources(Ctx().ProgramFolder), true);
     (void)written;
     const QString page = WriteFuzzInput(data, size, ".html");
+    shownPage.clear();
     view->Navigate(page);
+    const bool shown = shownPage.toLocalFile() == page;
     view->grab();
     {
         const QSize size = view->viewport()->size();
@@ -105,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         titles.Reached();
         QToolTip::hideText();
     }
-    Mark(*view, pages, sheets, pictures);
-    if (size > 2000 && !view->document()->isEmpty())
+    Mark(*view, shown, pages, sheets, pictures);
+    if (size > 2000 && shown)
         longPages.Reached();
     view->Navigate(QString());
 
@@ -116,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();  // a page written cannot be shown
     help->Browser->reload();
     help->grab();
-    Mark(*help->Browser, helpPages, helpSheets, helpPictures);
+    // The help window shows nothing of a page it cannot read.
+    Mark(*help->Browser, !help->Browser->document()->isEmpty(), helpPages, helpSheets,
+         helpPictures);
     return 0;
 }
