@@ -361,6 +361,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
     const QByteArray previousUnchanged = m_unchangedHash;
     const QString previousFolder = Ctx().ProjectFolder;
     const QString previousCurrent = QDir::currentPath();
+    const TNotShownTold previousTold = NotShownTold();
     QByteArray snapshot;
     bool haveSnapshot = false;
     try {
@@ -389,6 +390,8 @@ bool TProjectFiles::OpenProject(const QString& fileName)
         NewProject();
         QString restoredName;
         if (haveSnapshot) {
+            // What was told of it is not told again.
+            RestoreNotShownTold(previousTold);
             try {
                 ReadProjectBytes(snapshot);
                 restoredName = previousName;

@@ -20,6 +20,7 @@
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/WindowParts.h"
+#include "frontpanel/elements/decor/Decor.h"
 #include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/media/WebBrowser.h"
 #include "frontpanel/web/WebLink.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTabBar>
 #include <QFile>
@@ -284,6 +286,36 @@ TEST_F(ProjectFilesTest, DamagedFileIsReportedAndThePreviousProjectStays)
     const QString again = File("again.prj");
     ASSERT_TRUE(files.SaveProject(again));
     EXPECT_EQ(ReadAll(again), bytes);
+}
+
+// A picture the project names and does not show is told once when it opens. An open that fails
+// puts that project back and tells nothing of it again; the project opened anew tells it again.
+TEST_F(ProjectFilesTest, AFailedOpenTellsNothingAgainOfTheProjectPutBack)
+{
+    BuildProject();
+    auto* logo = static_cast<TLogo*>(window->RootDesign()->AddElement(QStringLiteral("TLogo")));
+    logo->BildDatei = File("fehlt.bmp");
+    const QString good = File("good.prj");
+    ASSERT_TRUE(files.SaveProject(good));
+    const QString bad = File("bad.prj");
+    WriteAll(bad, ReadAll(good).chopped(3));  // cut in the window's record, after the elements
+    // The boxes that told of the picture, once the opening is over.
+    const auto toldOfPicture = [this] {
+        QCoreApplication::processEvents();
+        int boxes = 0;
+        for (const TMessageRequest& box : messages.Requests())
+            boxes += box.type == mtWarning && box.text.contains(QLatin1String("fehlt.bmp"));
+        messages.Clear();
+        return boxes;
+    };
+
+    ASSERT_TRUE(files.OpenProject(good));
+    EXPECT_EQ(toldOfPicture(), 1);
+    EXPECT_FALSE(files.OpenProject(bad));
+    EXPECT_EQ(files.ProjectFileName, good);
+    EXPECT_EQ(toldOfPicture(), 0);
+    ASSERT_TRUE(files.OpenProject(good));
+    EXPECT_EQ(toldOfPicture(), 1);
 }
 
 TEST_F(ProjectFilesTest, FailedSaveKeepsTheOldFileAndTheName)
