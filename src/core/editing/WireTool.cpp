@@ -89,7 +89,11 @@ void TWireTool::WireClick(int x, int y, int button)
             // The wire's start is looked at with its first leg, after the end clicked: begun on
             // a body where the click stood for no pin, it lies on the grid point nearest to the
             // click, which may stand for a pin (a click that stood for one began at the pin).
-            if (m_firstLeg) {
+            // A first leg along the body onto the start's own pin has joined the start with the
+            // end clicked.
+            TSegment* startPin = board.PinTakingPoint(WireStart).Pin;
+            if (m_firstLeg
+                && !(startPin && joins.Joined > 0 && board.PinTakingPoint(corner).Pin == startPin)) {
                 const TPlatine::TPinJoins atStart = joinEndAt(WireStart);
                 std::vector<TSegment*>& refused = joins.Refused;
                 for (TSegment* pin : atStart.Refused)

@@ -797,6 +797,23 @@ TEST_F(EditingTest, OnlyTheEndClickedFinishesAWireBegunBesideAPin)
     EXPECT_TRUE(gateIn.Connected);
 }
 
+// A first leg from there along the body onto the start's own pin joins it, and nothing is told.
+TEST_F(EditingTest, AFirstLegOntoTheStartsOwnPinJoinsItUntold)
+{
+    auto* recorder = Add<TBTGraf>(board);
+    MoveComponent(board, recorder, QPoint(720, 8));
+    const TBauteilPin& stp = *recorder->Inputs[1];
+    ASSERT_EQ(QPoint(stp.X, stp.Y), QPoint(980, 388));
+    TScopedMessageResponder told;
+    editor.ChangeMode(kModeWiring);
+    Click(editor, QPoint(1026, 408));
+    Click(editor, QPoint(1024, 388));
+    EXPECT_FALSE(editor.Dragging);
+    EXPECT_TRUE(stp.Connected);
+    for (const auto& box : told.Requests())
+        ADD_FAILURE() << box.text.toStdString();
+}
+
 // Where the way along the pin's line to its end is taken (here by the end of another wire
 // that lies on the line), the dropped end stays open, the wire goes on, and the person is told.
 TEST_F(EditingTest, AWireEndThatCannotGoOnToItsPinStaysOpenAndIsTold)
