@@ -3,15 +3,12 @@
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
-#include <QSet>
-#include <QStringList>
 #include <QTimer>
 
 namespace {
 
 struct TNotShownNotice {
-    QSet<QString> told;
-    QStringList waiting;  // the texts of the next box
+    TNotShownTold record;  // Waiting: the texts of the next box
     bool boxComing = false;
 };
 
@@ -25,24 +22,19 @@ void ShowWaiting()
 {
     TNotShownNotice& notice = Notice();
     notice.boxComing = false;
-    const QString text = notice.waiting.join(QStringLiteral("\n\n"));
-    notice.waiting.clear();
+    const QString text = notice.record.Waiting.join(QStringLiteral("\n\n"));
+    notice.record.Waiting.clear();
     // Shown from the event loop, after the step or the opening: during a run it stands beside
     // the windows (platform/MessageBox.h).
     if (!text.isEmpty())
         MessageBoxText(text, MessageCaption(mtWarning), mbOK, mtWarning);
 }
 
-} // namespace
-
-void TellNotShownOnce(const QString& key, const QString& text, bool again)
+// The box for what waits, once the event loop runs again.
+void ShowSoon()
 {
     TNotShownNotice& notice = Notice();
-    if (notice.told.contains(key) && !again)
-        return;
-    notice.told.insert(key);
-    notice.waiting << text;
-    if (notice.boxComing)
+    if (notice.boxComing || notice.record.Waiting.isEmpty())
         return;
     if (!QCoreApplication::instance()) {
         ShowWaiting();
@@ -52,8 +44,30 @@ void TellNotShownOnce(const QString& key, const QString& text, bool again)
     QTimer::singleShot(0, QCoreApplication::instance(), ShowWaiting);
 }
 
+} // namespace
+
+void TellNotShownOnce(const QString& key, const QString& text, bool again)
+{
+    TNotShownTold& record = Notice().record;
+    if (record.Told.contains(key) && !again)
+        return;
+    record.Told.insert(key);
+    record.Waiting << text;
+    ShowSoon();
+}
+
 void ForgetNotShownTold()
 {
-    Notice().told.clear();
-    Notice().waiting.clear();
+    Notice().record = TNotShownTold{};
+}
+
+TNotShownTold NotShownTold()
+{
+    return Notice().record;
+}
+
+void RestoreNotShownTold(const TNotShownTold& told)
+{
+    Notice().record = told;
+    ShowSoon();
 }

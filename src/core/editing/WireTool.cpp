@@ -4,6 +4,7 @@
 #include "core/circuit/Segment.h"
 #include "core/editing/BoardEditor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -77,17 +78,32 @@ void TWireTool::WireClick(int x, int y, int button)
             board.AddWire(WireStart, corner);
             // A leg that ends on a pin's line, or on the body beside the pin, goes on to the
             // pin, whichever way it came; where it cannot, or where it ends on a body that
-            // stands for no pin, its end stays open and the person is told. The wire's start
-            // is looked at with its first leg: begun on a body, it lies where no pin is meant
-            // (one that is went to the pin's end when the wire began).
-            const QPoint start = m_firstLeg ? WireStart : corner;
-            m_firstLeg = false;
-            const TPlatine::TPinJoins joins = board.JoinWireEndsToPins(
-                [corner, start](QPoint end, const TSegment&, const TIOBauteil&) {
-                    return end == corner || end == start;
-                });
-            board.TellEndsLeftOpen(joins);
+            // stands for no pin, its end stays open and the person is told. Only the end
+            // clicked can finish the wire.
+            const auto joinEndAt = [&board](QPoint at) {
+                return board.JoinWireEndsToPins(
+                    [at](QPoint end, const TSegment&, const TIOBauteil&) { return end == at; });
+            };
+            TPlatine::TPinJoins joins = joinEndAt(corner);
             connects = connects || joins.Joined > 0;
+            // The wire's start is looked at with its first leg, after the end clicked: begun on
+            // a body where the click stood for no pin, it lies on the grid point nearest to the
+            // click, which may stand for a pin (a click that stood for one began at the pin).
+            // A first leg along the body onto the start's own pin has joined the start with the
+            // end clicked.
+            TSegment* startPin = board.PinTakingPoint(WireStart).Pin;
+            if (m_firstLeg
+                && !(startPin && joins.Joined > 0 && board.PinTakingPoint(corner).Pin == startPin)) {
+                const TPlatine::TPinJoins atStart = joinEndAt(WireStart);
+                std::vector<TSegment*>& refused = joins.Refused;
+                for (TSegment* pin : atStart.Refused)
+                    if (std::find(refused.begin(), refused.end(), pin) == refused.end())
+                        refused.push_back(pin);
+                joins.LeftOpen.insert(joins.LeftOpen.end(), atStart.LeftOpen.begin(),
+                                      atStart.LeftOpen.end());
+            }
+            m_firstLeg = false;
+            board.TellEndsLeftOpen(joins);
             if (connects) {
                 EndWire();
                 EndedByClick = true;

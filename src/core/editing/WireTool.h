@@ -25,8 +25,8 @@ public:
     // right button ends the wire, or leaves wiring mode when none is in progress. A leg that
     // ends on a pin (its connection point, its line or the body beside it) or on another wire
     // finishes the wire there; a wire that began at a pin in select mode then returns to
-    // select mode. A wire begun on a body where no pin is meant is told open with its first
-    // leg.
+    // select mode. A wire begun on a body goes on to its pin, or is told open, with its first
+    // leg; only the end clicked finishes the wire.
     void WireClick(int x, int y, int button);
     // Ends the wire in progress; the legs drawn so far stay.
     void EndWire();

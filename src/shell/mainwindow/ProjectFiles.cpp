@@ -361,6 +361,7 @@ bool TProjectFiles::OpenProject(const QString& fileName)
     const QByteArray previousUnchanged = m_unchangedHash;
     const QString previousFolder = Ctx().ProjectFolder;
     const QString previousCurrent = QDir::currentPath();
+    const TNotShownTold previousTold = NotShownTold();
     QByteArray snapshot;
     bool haveSnapshot = false;
     try {
@@ -385,10 +386,15 @@ bool TProjectFiles::OpenProject(const QString& fileName)
     data = QByteArray();
 
     if (!failure.isEmpty()) {
-        // No part of the damaged file stays; the previous project comes back under its name.
+        // No part of the damaged file stays; the previous project comes back under its name, read
+        // from its own folder, where its data files are looked up.
         NewProject();
+        Ctx().ProjectFolder = previousFolder;
+        QDir::setCurrent(previousCurrent);
         QString restoredName;
         if (haveSnapshot) {
+            // What was told of it is not told again.
+            RestoreNotShownTold(previousTold);
             try {
                 ReadProjectBytes(snapshot);
                 restoredName = previousName;
@@ -402,8 +408,6 @@ bool TProjectFiles::OpenProject(const QString& fileName)
             MainBoard->SelectAll(false);
         }
         SetProjectName(restoredName);
-        Ctx().ProjectFolder = previousFolder;
-        QDir::setCurrent(previousCurrent);
         if (OnProjectLoaded)
             OnProjectLoaded();
         ReportError(Lang3Q("Fehler beim Lesen der Datei ", "Error while reading the file ",

@@ -767,6 +767,53 @@ TEST_F(EditingTest, AnEndLeftOnAComponentJoinsItsPinOrIsTold)
     }
 }
 
+// A wire begun on a body just between two pins of a recorder off the grid starts on the grid
+// point beside one of them and goes on to that pin with its first leg; the wire goes on from
+// where that leg was clicked, which joins nothing, and ends only where a click joins a pin.
+TEST_F(EditingTest, OnlyTheEndClickedFinishesAWireBegunBesideAPin)
+{
+    auto* recorder = Add<TBTGraf>(board);
+    TTestAnd* gate = Add<TTestAnd>(board);
+    MoveComponent(board, recorder, QPoint(720, 8));
+    const TBauteilPin& in = *recorder->Inputs[2];
+    const TBauteilPin& stp = *recorder->Inputs[1];
+    ASSERT_EQ(QPoint(in.X, in.Y), QPoint(980, 428));
+    ASSERT_EQ(QPoint(stp.X, stp.Y), QPoint(980, 388));
+    ASSERT_EQ(recorder->Body.Left, 1020);
+    TScopedMessageResponder told;
+    editor.ChangeMode(kModeWiring);
+    // Just between STP and E1; the wire starts on the grid point (1020, 400), beside STP.
+    Click(editor, QPoint(1026, 408));
+    Click(editor, QPoint(700, 408));
+    EXPECT_TRUE(editor.Dragging) << "the end clicked joins nothing";
+    EXPECT_TRUE(stp.Connected);
+    EXPECT_FALSE(in.Connected);
+    EXPECT_TRUE(told.Requests().empty());
+
+    const TBauteilPin& gateIn = *gate->Inputs[0];
+    Click(editor, QPoint(700, gateIn.Y));
+    Click(editor, QPoint(gateIn.X, gateIn.Y));
+    EXPECT_FALSE(editor.Dragging);
+    EXPECT_TRUE(gateIn.Connected);
+}
+
+// A first leg from there along the body onto the start's own pin joins it, and nothing is told.
+TEST_F(EditingTest, AFirstLegOntoTheStartsOwnPinJoinsItUntold)
+{
+    auto* recorder = Add<TBTGraf>(board);
+    MoveComponent(board, recorder, QPoint(720, 8));
+    const TBauteilPin& stp = *recorder->Inputs[1];
+    ASSERT_EQ(QPoint(stp.X, stp.Y), QPoint(980, 388));
+    TScopedMessageResponder told;
+    editor.ChangeMode(kModeWiring);
+    Click(editor, QPoint(1026, 408));
+    Click(editor, QPoint(1024, 388));
+    EXPECT_FALSE(editor.Dragging);
+    EXPECT_TRUE(stp.Connected);
+    for (const auto& box : told.Requests())
+        ADD_FAILURE() << box.text.toStdString();
+}
+
 // Where the way along the pin's line to its end is taken (here by the end of another wire
 // that lies on the line), the dropped end stays open, the wire goes on, and the person is told.
 TEST_F(EditingTest, AWireEndThatCannotGoOnToItsPinStaysOpenAndIsTold)

@@ -20,6 +20,7 @@
 #include "frontpanel/FP_Element.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/WindowParts.h"
+#include "frontpanel/elements/decor/Decor.h"
 #include "frontpanel/elements/media/BrowserControl.h"
 #include "frontpanel/elements/media/WebBrowser.h"
 #include "frontpanel/web/WebLink.h"
@@ -29,10 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTabBar>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -284,6 +287,67 @@ TEST_F(ProjectFilesTest, DamagedFileIsReportedAndThePreviousProjectStays)
     const QString again = File("again.prj");
     ASSERT_TRUE(files.SaveProject(again));
     EXPECT_EQ(ReadAll(again), bytes);
+}
+
+// A picture the project names and does not show is told once when it opens. An open that fails
+// puts that project back and tells nothing of it again; the project opened anew tells it again.
+TEST_F(ProjectFilesTest, AFailedOpenTellsNothingAgainOfTheProjectPutBack)
+{
+    BuildProject();
+    auto* logo = static_cast<TLogo*>(window->RootDesign()->AddElement(QStringLiteral("TLogo")));
+    logo->BildDatei = File("fehlt.bmp");
+    const QString good = File("good.prj");
+    ASSERT_TRUE(files.SaveProject(good));
+    const QString bad = File("bad.prj");
+    WriteAll(bad, ReadAll(good).chopped(3));  // cut in the window's record, after the elements
+    // The boxes that told of the picture, once the opening is over.
+    const auto toldOfPicture = [this] {
+        QCoreApplication::processEvents();
+        int boxes = 0;
+        for (const TMessageRequest& box : messages.Requests())
+            boxes += box.type == mtWarning && box.text.contains(QLatin1String("fehlt.bmp"));
+        messages.Clear();
+        return boxes;
+    };
+
+    ASSERT_TRUE(files.OpenProject(good));
+    EXPECT_EQ(toldOfPicture(), 1);
+    EXPECT_FALSE(files.OpenProject(bad));
+    EXPECT_EQ(files.ProjectFileName, good);
+    EXPECT_EQ(toldOfPicture(), 0);
+    ASSERT_TRUE(files.OpenProject(good));
+    EXPECT_EQ(toldOfPicture(), 1);
+}
+
+// The project put back after a failed open is read in its own folder: a data file of the same
+// name beside the damaged file is not taken for its own.
+TEST_F(ProjectFilesTest, AFailedOpenPutsTheProjectBackWithItsOwnDataFiles)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b")));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(File("a/logo.bmp"), "BMP"));
+    ASSERT_TRUE(picture.save(File("b/logo.bmp"), "BMP"));
+    BuildProject();
+    auto* logo = static_cast<TLogo*>(window->RootDesign()->AddElement(QStringLiteral("TLogo")));
+    logo->BildDatei = File("a/logo.bmp");
+    const QString good = File("a/good.prj");
+    ASSERT_TRUE(files.SaveProject(good));
+    const QString bad = File("b/bad.prj");
+    WriteAll(bad, ReadAll(good).chopped(3));
+
+    ASSERT_TRUE(files.OpenProject(good));
+    const QByteArray saved = ReadAll(good);
+    EXPECT_FALSE(files.OpenProject(bad));
+    EXPECT_EQ(files.ProjectFileName, good);
+    ASSERT_FALSE(window->RootDesign()->Elements.empty());
+    const auto* restored = dynamic_cast<const TLogo*>(window->RootDesign()->Elements.back());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(QFileInfo(restored->BildDatei).absoluteFilePath(), File("a/logo.bmp"));
+    EXPECT_EQ(Ctx().ProjectFolder, QFileInfo(good).absolutePath());
+    ASSERT_TRUE(files.SaveProject(good));
+    EXPECT_EQ(ReadAll(good), saved);
 }
 
 TEST_F(ProjectFilesTest, FailedSaveKeepsTheOldFileAndTheName)
