@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -275,6 +276,10 @@ TEST_F(NumberFormatDlgTest, HelpButtonOpensItsTopic)
         return true;
     });
     TFormatDlg dialog;
+    // The window the person works in, which hears of the help button wherever the program's
+    // route of help requests is installed.
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
     QEvent help(QEvent::EnterWhatsThisMode);
     QCoreApplication::sendEvent(&dialog, &help);
     SetUrlOpenerForTesting({});

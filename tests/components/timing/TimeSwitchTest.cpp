@@ -14,6 +14,7 @@
 #include "platform/ModalDialogs.h"
 #include "widgets/SpinEdit.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -458,6 +459,10 @@ TEST_F(TimeSwitchTest, DialogHelpExceptInACompiledProgram)
         TWochenUhr_Dlg dlg(false);
         dlg.HelpContext = 18210;
         EXPECT_EQ(dlg.windowFlags().testFlag(Qt::WindowContextHelpButtonHint), !compiled);
+        // The window the person works in, which hears of the help button wherever the
+        // program's route of help requests is installed.
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
         QEvent request(QEvent::EnterWhatsThisMode);
         QCoreApplication::sendEvent(&dlg, &request);
         EXPECT_EQ(help.Opened.size(), compiled ? 0 : 1);
