@@ -30,6 +30,7 @@
 #include <cstring>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -2484,6 +2485,59 @@ TEST_F(IniFileTest, WritesThroughNewObjectsBehindAHeldTurnCostWhatTheyAdd)
     for (int k = 0; k < kWrites; ++k)
         kept += written.ReadInteger("S", QStringLiteral("K%1").arg(k), -1) == k;
     EXPECT_EQ(kept, kWrites);
+}
+
+// While a thread writes the waiting writes of a file and its disk keeps it (held here at its open
+// of the file), another thread reads an object made behind them at once, with what waits.
+TEST_F(IniFileTest, AReaderDoesNotWaitWhileWaitingWritesAreWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "holding a writer at his open needs root";
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    Put("slow.ini", "[S]\r\nk=1\r\n");
+    const QString file = Path("slow.ini");
+    const QByteArray name = QFile::encodeName(file);
+    {
+        const TStoppedTurnHolder holder(file);
+        ASSERT_TRUE(holder.Held());
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", 2);
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+    }
+    const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    ASSERT_GE(watch, 0);
+    const auto close = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, name.constData()), 0);
+    std::thread writer([] { (void)TIniFile::WriteWaiting(); });
+    // The writer's open of the file, held until answered.
+    fanotify_event_metadata event {};
+    pollfd ready {watch, POLLIN, 0};
+    const bool held = ::poll(&ready, 1, 10000) == 1
+                      && ::read(watch, &event, sizeof event) == ssize_t(sizeof event)
+                      && ::fanotify_mark(watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD,
+                                         name.constData()) == 0;
+    const auto letGo = [&] {
+        if (event.fd < 0)
+            return;
+        const fanotify_response allow {event.fd, FAN_ALLOW};
+        (void)::write(watch, &allow, sizeof allow);
+        ::close(event.fd);
+        event.fd = -1;
+    };
+    std::promise<int> read;
+    std::future<int> value = read.get_future();
+    std::thread reader([&] {
+        const TIniFile ini(file);
+        read.set_value(ini.ReadInteger("S", "k", 0));
+    });
+    const bool readAtOnce = value.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    letGo();
+    reader.join();
+    writer.join();
+    EXPECT_TRUE(held) << "the writer was not held at its open";
+    EXPECT_TRUE(readAtOnce) << "the reader waited for the writer's disk";
+    EXPECT_EQ(value.get(), 2);
+    EXPECT_EQ(Get("slow.ini"), QByteArray("[S]\r\nk=2\r\n"));
 }
 
 // A waiting write that fails once its turn comes (here its name became a link, which the write
