@@ -68,10 +68,11 @@ std::optional<QByteArray> TAccess::ListOfOpen(int fd, bool defaultList)
     });
 }
 
-std::optional<QByteArray> TAccess::ListOf(const QByteArray& path)
+std::optional<QByteArray> TAccess::ListOf(const QByteArray& path, bool follow)
 {
+    const auto get = follow ? ::getxattr : ::lgetxattr;
     return WholeAccessList([&](char* list, size_t size) {
-        return ::getxattr(path.constData(), "system.posix_acl_access", list, size);
+        return get(path.constData(), "system.posix_acl_access", list, size);
     });
 }
 

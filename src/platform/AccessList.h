@@ -44,8 +44,9 @@ public:
     // or its file system keeps none; nothing (errno set) where it could not be read: then who
     // may write is not known, and nobody may be judged to lack a right the list could give.
     static std::optional<QByteArray> ListOfOpen(int fd, bool defaultList = false);
-    // The access list of the file path names (a link followed), as ListOfOpen.
-    static std::optional<QByteArray> ListOf(const QByteArray& path);
+    // The access list of the file path names (a link followed, or where follow is false the
+    // link itself), as ListOfOpen.
+    static std::optional<QByteArray> ListOf(const QByteArray& path, bool follow = true);
     // Why the list of the file shown as name could not be read (cause: its errno), in the
     // current language.
     static QString UnreadText(const QString& name, int cause);
