@@ -787,22 +787,35 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return failed(errno);
     TWriters writers;
     const bool refuse = links == TLinkPolicy::Refuse;
-    const int found = refuse ? ::lstat(written.constData(), &writers.target)
-                             : ::stat(written.constData(), &writers.target);
-    if (found == 0 && S_ISLNK(writers.target.st_mode)) {
+    // The file is looked at and its list read through one open, so both are of one file even
+    // where a program saves it by removing and making it anew; one that goes meanwhile is
+    // looked at again.
+    const int target = ::open(written.constData(),
+                              O_PATH | O_CLOEXEC | (refuse ? O_NOFOLLOW : 0));
+    if (target < 0 && errno != ENOENT)
+        return failed(errno);
+    const auto closeTarget = qScopeGuard([target] {
+        if (target >= 0)
+            ::close(target);
+    });
+    const bool found = target >= 0;
+    if (found && ::fstat(target, &writers.target) != 0)
+        return failed(errno);
+    if (found && S_ISLNK(writers.target.st_mode)) {
         *why = SymbolicLinkText();
         return TTry::Failed;
     }
-    if (found != 0 && errno != ENOENT)
-        return failed(errno);
-    const QByteArray judged = found == 0 ? written : folder;
+    const auto gone = [](int cause) {
+        return cause == ENOENT || cause == ENOTDIR || cause == ELOOP;
+    };
+    const QByteArray judged = found ? written : folder;
     // Whoever may not write the file takes no turn on it.
     if (::faccessat(AT_FDCWD, judged.constData(), W_OK, AT_EACCESS) != 0)
-        return failed(errno);
+        return found && gone(errno) ? TTry::Again : failed(errno);
     if (folderSeen.st_mode & S_ISVTX) {
         // The turn is the file's owner's: a missing file is made (empty) first, so that every
         // writer who looks at it takes the turn of one owner.
-        if (found != 0) {
+        if (!found) {
             const int made = ::open(written.constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
             if (made < 0 && errno != EEXIST)
@@ -817,9 +830,11 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         }
         return TryOwnersTurn(lock, writers.target.st_uid, held, why);
     }
-    if (found != 0)
+    if (!found)
         writers.target = folderSeen;
-    writers.access = TAccess(writers.target, TAccess::ListOf(judged));
+    const std::optional<QByteArray> list =
+        found ? TAccess::ListOfOpen(target) : TAccess::ListOf(folder);
+    writers.access = TAccess(writers.target, list);
     // Who else may write the file is not known: no lock file is made or opened to anybody.
     if (writers.access.Unread()) {
         *why = TAccess::UnreadText(QFile::decodeName(judged), writers.access.UnreadCause());

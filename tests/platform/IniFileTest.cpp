@@ -410,6 +410,31 @@ private:
 // The turn is the file's, whatever the environment a writer runs in: one with a runtime folder
 // of its own, one without XDG_RUNTIME_DIR and with another temporary folder, and one that has
 // no folder of its own anywhere take turns on one file and keep each other's keys.
+// A file that another program saves by removing it and making it anew, over and over, is
+// looked at and judged as one file: the turn is taken each time, never refused for a file that
+// went between two looks (links followed or refused).
+TEST_F(IniFileTest, AFileMadeAnewOverAndOverLetsItsTurnBeTaken)
+{
+    const QString file = Path("QUORIN.INI");
+    const QByteArray name = QFile::encodeName(file);
+    std::atomic<bool> stop = false;
+    std::thread remaker([&] {
+        while (!stop) {
+            ::unlink(name.constData());
+            ::close(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        }
+    });
+    const auto end = qScopeGuard([&] {
+        stop = true;
+        remaker.join();
+    });
+    for (int round = 0; round < 3000; ++round) {
+        const TLinkPolicy links = round % 2 ? TLinkPolicy::Refuse : TLinkPolicy::Follow;
+        const TWriteTurn turn(file, links, 5000);
+        ASSERT_TRUE(turn.Held()) << round << ": " << turn.FailureText().toStdString();
+    }
+}
+
 TEST_F(IniFileTest, WritersOfAnyEnvironmentTakeTurnsOnOneFile)
 {
     const QString runtime = Path("run");
