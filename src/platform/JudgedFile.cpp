@@ -123,12 +123,15 @@ private:
     TAccountsOfJudgement m_accounts;
 };
 
-// Every account with its primary group (AccountsLock held): of this judgement, walked once.
-const std::vector<TAccount>& Accounts(std::vector<TAccount>* own)
+// Every account with its primary group (AccountsLock held): of this judgement, walked once;
+// nullptr where the accounts could not all be read (an I/O error, a directory service that does
+// not answer), which is not kept for the judgement's next look.
+const std::vector<TAccount>* Accounts(std::vector<TAccount>* own)
 {
     if (t_judgement && t_judgement->walked)
-        return t_judgement->accounts;
+        return &t_judgement->accounts;
     std::vector<TAccount>& accounts = t_judgement ? t_judgement->accounts : *own;
+    accounts.clear();
     ++t_accountWalks;
     std::vector<char> buffer(1 << 16);
     ::setpwent();
@@ -141,13 +144,17 @@ const std::vector<TAccount>& Accounts(std::vector<TAccount>* own)
             buffer.resize(buffer.size() * 2);
             continue;
         }
-        if (error != 0 || !next)
-            break;
+        if (error == ENOENT || (error == 0 && !next))
+            break; // all walked
+        if (error != 0) {
+            accounts.clear();
+            return nullptr;
+        }
         accounts.push_back({next->pw_gid, next->pw_uid, next->pw_name});
     }
     if (t_judgement)
         t_judgement->walked = true;
-    return accounts;
+    return &accounts;
 }
 
 // Whether someone besides the user and root writes through the group's write bit: the group
@@ -174,8 +181,12 @@ bool GroupHoldsAnother(gid_t gid, QString* other)
     };
     group entry {};
     group* found = nullptr;
-    while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+    int error = 0;
+    while ((error = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
         buffer.resize(buffer.size() * 2);
+    // Who the group holds is not known: it may hold anybody.
+    if (error != 0)
+        return true;
     // The user's private group (his primary group, named as he is) is his even where the
     // accounts cannot be listed below, as a directory service lists none.
     mine = ownPrimary && found && ownName == found->gr_name;
@@ -195,7 +206,10 @@ bool GroupHoldsAnother(gid_t gid, QString* other)
     }
     // The accounts whose primary group it is.
     std::vector<TAccount> walked;
-    for (const TAccount& account : Accounts(&walked)) {
+    const std::vector<TAccount>* accounts = Accounts(&walked);
+    if (!accounts)
+        return true;
+    for (const TAccount& account : *accounts) {
         if (account.gid == gid && counts(account.uid, account.name.c_str()))
             return true;
     }
