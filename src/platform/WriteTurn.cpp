@@ -122,8 +122,9 @@ constexpr off_t kHolderByte = std::numeric_limits<off_t>::max() - 1;
 // Takes a write lock of fd's open file description on the file up to kHolderByte (a lock taken
 // on the whole file, as some other program may, keeps it out as well), as every writer takes
 // his. Busy where another holds a lock on it; Held also where the file system keeps no locks
-// (ENOLCK, EOPNOTSUPP, ENOSYS), whose files are written without a turn, as before there was one.
-// Any other failure is no turn: Failed, with the cause in why.
+// (ENOLCK, EOPNOTSUPP, ENOSYS) or the system offers no locks of an open file description (EINVAL:
+// an older kernel, or an emulation of one), whose files are written without a turn, as before
+// there was one. Any other failure is no turn: Failed, with the cause in why.
 TTry LockWhole(int fd, QString* why)
 {
     struct flock whole {};
@@ -141,7 +142,7 @@ TTry LockWhole(int fd, QString* why)
         *why = HolderText();
         return TTry::Busy;
     }
-    if (cause == ENOLCK || cause == EOPNOTSUPP || cause == ENOSYS)
+    if (cause == ENOLCK || cause == EOPNOTSUPP || cause == ENOSYS || cause == EINVAL)
         return TTry::Held;
     *why = SystemErrorText(cause);
     return TTry::Failed;

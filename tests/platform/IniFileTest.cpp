@@ -2214,8 +2214,9 @@ TEST_F(IniFileTest, WhereNoModeCanBeChangedFilesAreWritten)
 }
 
 // A lock that cannot be taken for another cause than another's lock is no turn: the write fails
-// at once, naming the cause, and the file stays as it was. Only a file system that keeps no locks
-// is written without a turn.
+// at once, naming the cause, and the file stays as it was. Only a file system that keeps no locks,
+// or a system that offers no locks of an open file (EINVAL: the command unknown), is written
+// without a turn.
 TEST_F(IniFileTest, ALockCallThatFailsIsNoTurn)
 {
     Ctx().CurrentLanguage = 1;
@@ -2225,7 +2226,7 @@ TEST_F(IniFileTest, ALockCallThatFailsIsNoTurn)
     };
     for (const TCase c : {TCase{ENOLCK, TIniFile::TSave::Written},
                           TCase{EOPNOTSUPP, TIniFile::TSave::Written},
-                          TCase{EINVAL, TIniFile::TSave::Failed}, TCase{ENOMEM, TIniFile::TSave::Failed},
+                          TCase{EINVAL, TIniFile::TSave::Written}, TCase{ENOMEM, TIniFile::TSave::Failed},
                           TCase{EBADF, TIniFile::TSave::Failed}, TCase{EIO, TIniFile::TSave::Failed}}) {
         SCOPED_TRACE(std::strerror(c.error));
         Put("locks.ini", "[S]\r\nk=0\r\n");
