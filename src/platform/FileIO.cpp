@@ -101,9 +101,14 @@ bool KeepOwnerAndMode(int fd, const struct stat& old, const QByteArray& name, bo
         *reason = TAccess::UnreadText(QFile::decodeName(name), cause);
         return false;
     }
+    // Where no mode may be changed (FAT gives all files one), the new file may keep its own as
+    // long as it lets nobody do more than the old one did.
     if ((other || (now.st_mode & 07777) != (old.st_mode & 0777))
-        && ::fchmod(fd, old.st_mode & 0777) != 0)
-        return fail(errno);
+        && ::fchmod(fd, old.st_mode & 0777) != 0) {
+        const int cause = errno;
+        if (::fstat(fd, &now) != 0 || (now.st_mode & 0777 & ~old.st_mode) != 0)
+            return fail(cause);
+    }
     if (!list->isEmpty()
         && ::fsetxattr(fd, "system.posix_acl_access", list->constData(), size_t(list->size()), 0)
                != 0)
