@@ -78,12 +78,12 @@ std::optional<QByteArray> TAccess::ListOf(const QByteArray& path, bool follow)
 
 QString TAccess::UnreadText(const QString& name, int cause)
 {
-    return Lang3Q("die Zugriffsliste von \"%1\" kann nicht gelesen werden (%2), so dass nicht "
-                  "feststeht, wer sie ändern darf",
-                  "the access control list of \"%1\" cannot be read (%2), so who may change it "
-                  "is not known",
-                  "la liste de contrôle d'accès de \"%1\" ne peut pas être lue (%2) : on ne sait "
-                  "pas qui peut le modifier")
+    return Lang3Q("die Zugriffsliste von \"%1\" kann nicht gelesen werden, so dass nicht "
+                  "feststeht, wer \"%1\" ändern darf; Ursache: %2",
+                  "the access control list of \"%1\" cannot be read, so who may change it is "
+                  "not known; the cause: %2",
+                  "la liste de contrôle d'accès de \"%1\" ne peut pas être lue, on ne sait donc "
+                  "pas qui peut le modifier ; cause : %2")
         .arg(QDir::toNativeSeparators(name), SystemErrorText(cause));
 }
 
@@ -91,7 +91,7 @@ TAccess TAccess::OfOpen(int fd, bool defaultList)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return TAccess();
+        return TAccess(info, std::nullopt, defaultList); // unread, with fstat's errno
     const std::optional<QByteArray> list = ListOfOpen(fd, defaultList);
     return TAccess(info, list, defaultList);
 }

@@ -288,8 +288,6 @@ TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaul
     return writers;
 }
 
-QString Remedy(const QString& path, const struct stat& info, const QString& letters);
-
 // The verdict on what access tells of, shown as path, where its access control list could not be
 // read: who else may write it is not known, so it is refused. Empty where the list was read.
 QString UnreadVerdict(const QString& path, const TAccess& access)
@@ -298,7 +296,14 @@ QString UnreadVerdict(const QString& path, const TAccess& access)
         return QString();
     QString text = TAccess::UnreadText(Shown(path), access.UnreadCause());
     text[0] = text[0].toUpper();
-    return text + u'.' + u'\n' + Remedy(path, access.Status(), QString());
+    return text + u'.' + u'\n'
+           + Lang3Q("Abhilfe: es erneut versuchen, sobald die Ursache behoben ist, oder einen "
+                    "eigenen Ordner auf einem anderen Datenträger nehmen, in den niemand sonst "
+                    "schreiben kann.",
+                    "To mend it: try again once the cause is removed, or use a folder of your own "
+                    "on another disk that no one else can write to.",
+                    "Pour y remédier : réessayez une fois la cause levée, ou utilisez un dossier à "
+                    "vous sur un autre support où personne d'autre ne peut écrire.");
 }
 
 // What the user can do about it: take the bits away where the entry is his, else choose

@@ -95,13 +95,15 @@ QString StrangerText(const QByteArray& lock)
 // an empty regular file or a link): somebody's, so it stays where it is.
 QString InTheWayText(const QByteArray& lock)
 {
-    return Lang3Q("\"%1\" steht unter dem Namen der Sperrdatei, ist aber keine (eine Sperrdatei "
-                  "ist eine leere Datei); es bleibt unverändert, bis es entfernt oder umbenannt wird",
-                  "\"%1\" stands under the name of the lock file but is none (a lock file is an "
-                  "empty file); it is left as it is until it is removed or renamed",
-                  "\"%1\" porte le nom du fichier de verrou mais n'en est pas un (un fichier de "
-                  "verrou est un fichier vide) ; il reste tel quel jusqu'à ce qu'on le supprime ou "
-                  "le renomme")
+    return Lang3Q("an der Stelle der Sperrdatei \"%1\" steht etwas, das keine Sperrdatei ist "
+                  "(eine Sperrdatei ist leer); es bleibt unangetastet, und wird es verschoben "
+                  "oder gelöscht, kann die Datei geschrieben werden",
+                  "something that is no lock file stands where the lock file \"%1\" belongs "
+                  "(a lock file is empty); it is left untouched, and moving or deleting it lets "
+                  "the file be written",
+                  "à la place du fichier de verrou \"%1\" se trouve autre chose qu'un fichier "
+                  "de verrou (un fichier de verrou est vide) ; on n'y touche pas, et le déplacer "
+                  "ou le supprimer permet d'écrire le fichier")
         .arg(QDir::toNativeSeparators(QFile::decodeName(lock)));
 }
 

@@ -1,6 +1,7 @@
 // What judging a file costs in reads of the account database, and a file or folder whose access
 // control list cannot be read.
 #include "common/RefusedCalls.h"
+#include "platform/AccessList.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 #include "platform/JudgedFile.h"
@@ -139,6 +140,8 @@ TEST(JudgedFileTest, AnAccessListThatCannotBeReadIsRefused)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_EQ(status, 0) << "256: judged otherwise, 512: no filter, 768: the cause not named";
     }
+    // Nor is a file that cannot even be looked at judged by an empty mode.
+    EXPECT_EQ(TAccess::OfOpen(-1).UnreadCause(), EBADF);
 }
 
 } // namespace
