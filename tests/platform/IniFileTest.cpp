@@ -711,6 +711,14 @@ pid_t TurnTakenBy(const QString& file, const std::function<void()>& then)
     return holder;
 }
 
+// An event not read (yet): it names no file, so that nothing is answered or closed for it.
+fanotify_event_metadata NoEvent()
+{
+    fanotify_event_metadata event {};
+    event.fd = -1;
+    return event;
+}
+
 // A process of its own running body (its outcome its exit code), held at its first open of path
 // (a fanotify permission event), or where entry is given at its first open of that entry of the
 // folder path (also the open that makes it), until let go; killed at the end unless it ended.
@@ -781,6 +789,8 @@ private:
     }
     void LetGo()
     {
+        if (m_event.fd < 0)
+            return;
         const fanotify_response allow {m_event.fd, FAN_ALLOW};
         (void)::write(m_watch, &allow, sizeof allow);
         ::close(m_event.fd);
@@ -792,7 +802,7 @@ private:
     unsigned m_marks;
     int m_watch;
     pid_t m_pid = -1;
-    fanotify_event_metadata m_event {};
+    fanotify_event_metadata m_event = NoEvent();
 };
 
 // Two users of one group with umask 002, and a settings file in the group's folder (2775):
@@ -2536,7 +2546,7 @@ TEST_F(IniFileTest, AReaderDoesNotWaitWhileWaitingWritesAreWritten)
     ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, name.constData()), 0);
     std::thread writer([] { (void)TIniFile::WriteWaiting(); });
     // The writer's open of the file, held until answered.
-    fanotify_event_metadata event {};
+    fanotify_event_metadata event = NoEvent();
     pollfd ready {watch, POLLIN, 0};
     const bool held = ::poll(&ready, 1, 10000) == 1
                       && ::read(watch, &event, sizeof event) == ssize_t(sizeof event)
