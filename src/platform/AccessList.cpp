@@ -1,5 +1,9 @@
 #include "platform/AccessList.h"
 
+#include "platform/Context.h"
+#include "platform/FileIO.h"
+
+#include <QDir>
 #include <QtEndian>
 
 #include <algorithm>
@@ -7,9 +11,12 @@
 #include <linux/limits.h>
 #include <sys/xattr.h>
 
-TAccess::TAccess(const struct stat& info, const QByteArray& list, bool defaultList)
+TAccess::TAccess(const struct stat& info, const std::optional<QByteArray>& read, bool defaultList)
     : m_status(info)
 {
+    if (!read)
+        m_unreadCause = errno != 0 ? errno : EIO;
+    const QByteArray list = read.value_or(QByteArray());
     // A version, then eight bytes for each entry: its tag, permissions and id.
     for (qsizetype at = 4; at + 8 <= list.size(); at += 8) {
         m_entries.push_back({qFromLittleEndian<quint16>(list.constData() + at),
@@ -29,9 +36,10 @@ TAccess::TAccess(const struct stat& info, const QByteArray& list, bool defaultLi
 namespace {
 
 // The whole list get(buffer, size) reads: a short one at once, a longer one (ERANGE) with room
-// for the longest a file system keeps.
+// for the longest a file system keeps. Only "no such list" and "no lists here" are none; any
+// other failure (an I/O error, no memory, no /proc for a file opened as a path) is no answer.
 template <typename Get>
-QByteArray WholeAccessList(Get&& get)
+std::optional<QByteArray> WholeAccessList(Get&& get)
 {
     QByteArray list(4 + 8 * 16, Qt::Uninitialized);
     ssize_t size = get(list.data(), size_t(list.size()));
@@ -39,13 +47,15 @@ QByteArray WholeAccessList(Get&& get)
         list.resize(XATTR_SIZE_MAX);
         size = get(list.data(), size_t(list.size()));
     }
-    list.resize(std::max<ssize_t>(size, 0));
+    if (size < 0)
+        return errno == ENODATA || errno == EOPNOTSUPP ? std::optional(QByteArray()) : std::nullopt;
+    list.resize(size);
     return list;
 }
 
 } // namespace
 
-QByteArray TAccess::ListOfOpen(int fd, bool defaultList)
+std::optional<QByteArray> TAccess::ListOfOpen(int fd, bool defaultList)
 {
     const char* name = defaultList ? "system.posix_acl_default" : "system.posix_acl_access";
     return WholeAccessList([&](char* list, size_t size) {
@@ -58,19 +68,32 @@ QByteArray TAccess::ListOfOpen(int fd, bool defaultList)
     });
 }
 
-QByteArray TAccess::ListOf(const QByteArray& path)
+std::optional<QByteArray> TAccess::ListOf(const QByteArray& path, bool follow)
 {
+    const auto get = follow ? ::getxattr : ::lgetxattr;
     return WholeAccessList([&](char* list, size_t size) {
-        return ::getxattr(path.constData(), "system.posix_acl_access", list, size);
+        return get(path.constData(), "system.posix_acl_access", list, size);
     });
+}
+
+QString TAccess::UnreadText(const QString& name, int cause)
+{
+    return Lang3Q("die Zugriffsliste von \"%1\" kann nicht gelesen werden, so dass nicht "
+                  "feststeht, wer \"%1\" ändern darf; Ursache: %2",
+                  "the access control list of \"%1\" cannot be read, so who may change it is "
+                  "not known; the cause: %2",
+                  "la liste de contrôle d'accès de \"%1\" ne peut pas être lue, on ne sait donc "
+                  "pas qui peut le modifier ; cause : %2")
+        .arg(QDir::toNativeSeparators(name), SystemErrorText(cause));
 }
 
 TAccess TAccess::OfOpen(int fd, bool defaultList)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return TAccess();
-    return TAccess(info, ListOfOpen(fd, defaultList), defaultList);
+        return TAccess(info, std::nullopt, defaultList); // unread, with fstat's errno
+    const std::optional<QByteArray> list = ListOfOpen(fd, defaultList);
+    return TAccess(info, list, defaultList);
 }
 
 quint16 TAccess::Effective(const TEntry& entry) const

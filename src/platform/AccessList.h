@@ -7,7 +7,10 @@
 // may write: the write turn's writers, the judged files and folders, the compile's folder.
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -31,18 +34,29 @@ public:
 
     TAccess() = default;
     // A file seen as info, with its list as the system stores it (empty: none, the mode alone;
-    // for a default list, none: nothing is given by it).
-    TAccess(const struct stat& info, const QByteArray& list, bool defaultList = false);
+    // for a default list, none: nothing is given by it; nothing: it could not be read, Unread).
+    TAccess(const struct stat& info, const std::optional<QByteArray>& list,
+            bool defaultList = false);
     // The open file fd (also one opened only as a path) as it is now, with its access list, or
     // with the default list of a folder (empty where it has none).
     static TAccess OfOpen(int fd, bool defaultList = false);
-    // The list stored on the open file fd under that name, read whole; empty where it has none.
-    static QByteArray ListOfOpen(int fd, bool defaultList = false);
-    // The access list of the file path names (a link followed).
-    static QByteArray ListOf(const QByteArray& path);
+    // The list stored on the open file fd under that name, read whole; empty where it has none
+    // or its file system keeps none; nothing (errno set) where it could not be read: then who
+    // may write is not known, and nobody may be judged to lack a right the list could give.
+    static std::optional<QByteArray> ListOfOpen(int fd, bool defaultList = false);
+    // The access list of the file path names (a link followed, or where follow is false the
+    // link itself), as ListOfOpen.
+    static std::optional<QByteArray> ListOf(const QByteArray& path, bool follow = true);
+    // Why the list of the file shown as name could not be read (cause: its errno), in the
+    // current language.
+    static QString UnreadText(const QString& name, int cause);
 
     const struct stat& Status() const { return m_status; }
     bool HasList() const { return m_hasList; }
+    // The list could not be read (UnreadCause: its errno): the entries tell the mode alone,
+    // which says nothing of the named users and groups a list may hold.
+    bool Unread() const { return m_unreadCause != 0; }
+    int UnreadCause() const { return m_unreadCause; }
     // The entries: the list's, or for a file without one, those of its owner, owning group and
     // others as the mode gives them.
     const std::vector<TEntry>& Entries() const { return m_entries; }
@@ -66,5 +80,6 @@ private:
     struct stat m_status {};
     std::vector<TEntry> m_entries;
     bool m_hasList = false;
+    int m_unreadCause = 0;
     quint16 m_mask = 7;
 };

@@ -1,5 +1,6 @@
 #include "platform/FileIO.h"
 
+#include "platform/AccessList.h"
 #include "platform/Context.h"
 #include "platform/OpenedFile.h"
 
@@ -75,28 +76,44 @@ namespace {
 // a link followed or not as it was looked at), as far as this process may (root: both; the
 // owner: a group of his), so that a save by another user (root) does not take the file from
 // its owner; and then the old file's permissions, which a change of owner may have cut, with
-// its access control list, so that whoever it let write or read the file still may.
-void KeepOwnerAndMode(int fd, const struct stat& old, const QByteArray& name, bool follow)
+// its access control list, so that whoever it let write or read the file still may. False with
+// the reason where the permissions or the list cannot be read or given: the old file's group bits
+// hold its list's mask, which without the list would let the owning group do what the list let
+// only named users do.
+bool KeepOwnerAndMode(int fd, const struct stat& old, const QByteArray& name, bool follow,
+                      QString* reason)
 {
+    const auto fail = [&](int cause) {
+        *reason = SystemErrorText(cause);
+        return false;
+    };
     struct stat now {};
     if (::fstat(fd, &now) != 0)
-        return;
+        return fail(errno);
     const bool other = now.st_uid != old.st_uid || now.st_gid != old.st_gid;
     if (other && ::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid
         && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
         // Neither owner nor group may be given: the file stays the writer's.
     }
-    if (other || (now.st_mode & 07777) != (old.st_mode & 0777))
-        ::fchmod(fd, old.st_mode & 0777);
-    constexpr const char* kList = "system.posix_acl_access";
-    const auto get = follow ? ::getxattr : ::lgetxattr;
-    const ssize_t size = get(name.constData(), kList, nullptr, 0);
-    if (size <= 0)
-        return;
-    QByteArray list(size, Qt::Uninitialized);
-    const ssize_t n = get(name.constData(), kList, list.data(), size_t(list.size()));
-    if (n > 0)
-        (void)::fsetxattr(fd, kList, list.constData(), size_t(n), 0);
+    const std::optional<QByteArray> list = TAccess::ListOf(name, follow);
+    if (!list) {
+        const int cause = errno;
+        *reason = TAccess::UnreadText(QFile::decodeName(name), cause);
+        return false;
+    }
+    // Where no mode may be changed (FAT gives all files one), the new file may keep its own as
+    // long as it lets nobody do more than the old one did.
+    if ((other || (now.st_mode & 07777) != (old.st_mode & 0777))
+        && ::fchmod(fd, old.st_mode & 0777) != 0) {
+        const int cause = errno;
+        if (::fstat(fd, &now) != 0 || (now.st_mode & 0777 & ~old.st_mode) != 0)
+            return fail(cause);
+    }
+    if (!list->isEmpty()
+        && ::fsetxattr(fd, "system.posix_acl_access", list->constData(), size_t(list->size()), 0)
+               != 0)
+        return fail(errno);
+    return true;
 }
 
 
@@ -121,9 +138,10 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
     // The file the name stands for (a link's target is the one replaced).
     struct stat old {};
     const QByteArray name = QFile::encodeName(fileName);
-    if (::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode))
-        KeepOwnerAndMode(file.handle(), old, name, true);
     QString reason;
+    if (::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode)
+        && !KeepOwnerAndMode(file.handle(), old, name, true, &reason))
+        return fail(reason);
     if (!fill(file, &reason))
         return fail(reason);
     // commit() closes the file without telling whether the buffered rest could be written:
@@ -197,7 +215,8 @@ int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t mod
 // and renames it onto target: the rename replaces whatever entry stands there, a link
 // included, and never writes into another file. The temporary file goes on failure.
 bool FillAndRename(int fd, const QByteArray& temporary, const QByteArray& target,
-                   const TFill& fill, const std::function<void(int)>& finish, QString* error)
+                   const TFill& fill, const std::function<bool(int, QString*)>& finish,
+                   QString* error)
 {
     QFile file;
     file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
@@ -217,8 +236,8 @@ bool FillAndRename(int fd, const QByteArray& temporary, const QByteArray& target
         return fail(file.error() != QFileDevice::NoError ? FailureText(file, cause)
                                                          : SystemErrorText(cause));
     }
-    if (finish)
-        finish(fd);
+    if (finish && !finish(fd, &reason))
+        return fail(reason);
     // Renamed while still open, so that its lock holds until it has its name.
     if (::rename(temporary.constData(), target.constData()) != 0)
         return fail(SystemErrorText(errno));
@@ -263,11 +282,11 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
         [&](QFileDevice& file, QString* reason) {
             return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
         },
-        [&](int handle) {
+        [&](int handle, QString* reason) {
             if (exists && S_ISREG(old.st_mode))
-                KeepOwnerAndMode(handle, old, target, false);
-            else
-                ::fchmod(handle, newMode);
+                return KeepOwnerAndMode(handle, old, target, false, reason);
+            ::fchmod(handle, newMode);
+            return true;
         },
         error);
 }

@@ -111,8 +111,12 @@ void Work(qint64 steps = 1)
     t_work += steps;
 }
 
-// Guards the writes of this process that wait for their file's turn (TWaitingWrites), which
-// objects made from the file read from (TIniFile::Data::PullKey).
+// Guard the writes of this process that wait for their file's turn (TWaitingWrites), which
+// objects made from the file read from (TIniFile::Data::PullKey). g_writingLock is held by the
+// one who writes them (the turn taken, the file read, written and flushed), g_waitingLock only
+// while their lists are looked at or changed: a change takes both (g_writingLock first), a look
+// either, so that a reader never waits for a disk.
+QMutex g_writingLock;
 QMutex g_waitingLock;
 
 // A section of more lines than this is looked up by key through an index.
@@ -1096,7 +1100,7 @@ struct TWaitingWrites {
     TOutcome Write(TIniFile::Data& d, QString* reason)
     {
         {
-            const QMutexLocker locker(&g_waitingLock);
+            const QMutexLocker writing(&g_writingLock);
             if (const auto it = m_files.find(d.fileName); it != m_files.end()) {
                 // Behind the writes that wait: written after them in the turn, else folded into
                 // them, so that such a write costs what it adds, not what waits.
@@ -1105,6 +1109,7 @@ struct TWaitingWrites {
                 const TLinkPolicy links = Stricter(file.links, d.links);
                 const TOutcome outcome =
                     WriteChanges(d.fileName, links, 0, {file.changes.get(), &added}, reason);
+                const QMutexLocker lists(&g_waitingLock);
                 if (outcome == TOutcome::Written) {
                     m_files.erase(it);
                     d.ForgetChanges(true);
@@ -1146,7 +1151,8 @@ struct TWaitingWrites {
             d.pulledSections.clear();
             d.pulledAll = false;
         } else if (outcome == TOutcome::Waiting) {
-            const QMutexLocker locker(&g_waitingLock);
+            const QMutexLocker writing(&g_writingLock);
+            const QMutexLocker lists(&g_waitingLock);
             const auto [it, added] = m_files.try_emplace(d.fileName);
             it->second.changes->Fold(d.Changes());
             it->second.links = added ? d.links : Stricter(it->second.links, d.links);
@@ -1187,7 +1193,7 @@ struct TWaitingWrites {
         for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 10)) {
             std::vector<std::pair<QString, TLinkPolicy>> held;
             {
-                const QMutexLocker locker(&g_waitingLock);
+                const QMutexLocker writing(&g_writingLock);
                 for (auto it = m_files.begin(); it != m_files.end();) {
                     const auto next = std::next(it);
                     if (!failed.count(it->first)) {
@@ -1232,7 +1238,8 @@ struct TWaitingWrites {
 
     void Drop(const QString& fileName)
     {
-        const QMutexLocker locker(&g_waitingLock);
+        const QMutexLocker writing(&g_writingLock);
+        const QMutexLocker lists(&g_waitingLock);
         if (fileName.isEmpty())
             m_files.clear();
         else
@@ -1305,13 +1312,14 @@ private:
                            });
     }
 
-    // One try of a file's waiting writes, without waiting for the turn (g_waitingLock held); a file
-    // written is no longer waiting.
+    // One try of a file's waiting writes, without waiting for the turn (g_writingLock held); a
+    // file written is no longer waiting.
     TOutcome Try(TFiles::iterator it)
     {
         TFile& file = it->second;
         QString reason;
         const TOutcome outcome = WriteChanges(it->first, file.links, 0, {file.changes.get()}, &reason);
+        const QMutexLocker lists(&g_waitingLock);
         if (outcome == TOutcome::Written) {
             m_files.erase(it);
             return outcome;
@@ -1344,8 +1352,11 @@ private:
     {
         QStringList failures;
         {
-            const QMutexLocker locker(&g_waitingLock);
-            m_retryPlanned = false;
+            const QMutexLocker writing(&g_writingLock);
+            {
+                const QMutexLocker lists(&g_waitingLock);
+                m_retryPlanned = false;
+            }
             bool held = false;
             for (auto it = m_files.begin(); it != m_files.end();) {
                 const auto next = std::next(it);
@@ -1353,6 +1364,7 @@ private:
                     const QString name = it->first;
                     const TOutcome outcome = Try(it);
                     held = held || outcome == TOutcome::Waiting;
+                    const QMutexLocker lists(&g_waitingLock);
                     if (outcome == TOutcome::Failed && !m_files[name].told) {
                         m_files[name].told = true;
                         failures << CannotWriteText(name, m_files[name].reason);
@@ -1360,6 +1372,7 @@ private:
                 }
                 it = next;
             }
+            const QMutexLocker lists(&g_waitingLock);
             if (held)
                 PlanRetry();
         }

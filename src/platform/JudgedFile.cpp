@@ -26,11 +26,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The account and group databases are read one caller at a time (their walk is shared).
+std::mutex& AccountsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// The account of uid (nullptr where none) read into entry and buffer (AccountsLock held).
+passwd* AccountOf(uid_t uid, passwd* entry, std::vector<char>* buffer)
+{
+    passwd* found = nullptr;
+    while (::getpwuid_r(uid, entry, buffer->data(), buffer->size(), &found) == ERANGE)
+        buffer->resize(buffer->size() * 2);
+    return found;
+}
+
+} // namespace
+
 QString UserName(uid_t uid)
 {
-    if (const passwd* entry = ::getpwuid(uid))
-        return QString::fromLocal8Bit(entry->pw_name);
+    const std::lock_guard lock(AccountsLock());
+    std::vector<char> buffer(1 << 14);
+    passwd entry {};
+    if (const passwd* found = AccountOf(uid, &entry, &buffer))
+        return QString::fromLocal8Bit(found->pw_name);
     return QString::number(uid);
+}
+
+namespace {
+thread_local qint64 t_accountWalks = 0;
+} // namespace
+
+qint64 AccountWalksDone()
+{
+    return t_accountWalks;
 }
 
 QString ChildPath(const QString& folder, const QString& name)
@@ -56,11 +88,73 @@ QString Shown(const QString& path)
     return QDir::toNativeSeparators(VisibleName(path));
 }
 
-// The account and group databases are read one caller at a time (their walk is shared).
-std::mutex& AccountsLock()
+// The accounts by their primary group, as one judgement reads them: the database is walked once
+// however many group-writable folders and files it looks at (a directory service may list
+// thousands of accounts).
+struct TAccount {
+    gid_t gid;
+    uid_t uid;
+    std::string name;
+};
+struct TAccountsOfJudgement {
+    bool walked = false;
+    std::vector<TAccount> accounts;
+};
+thread_local TAccountsOfJudgement* t_judgement = nullptr;
+
+// While it lives, the judgements of this thread share one walk of the accounts (the outermost
+// one's).
+class TOneWalk {
+public:
+    TOneWalk()
+    {
+        if (!t_judgement)
+            t_judgement = &m_accounts;
+    }
+    ~TOneWalk()
+    {
+        if (t_judgement == &m_accounts)
+            t_judgement = nullptr;
+    }
+    TOneWalk(const TOneWalk&) = delete;
+    TOneWalk& operator=(const TOneWalk&) = delete;
+
+private:
+    TAccountsOfJudgement m_accounts;
+};
+
+// Every account with its primary group (AccountsLock held): of this judgement, walked once;
+// nullptr where the accounts could not all be read (an I/O error, a directory service that does
+// not answer), which is not kept for the judgement's next look.
+const std::vector<TAccount>* Accounts(std::vector<TAccount>* own)
 {
-    static std::mutex lock;
-    return lock;
+    if (t_judgement && t_judgement->walked)
+        return &t_judgement->accounts;
+    std::vector<TAccount>& accounts = t_judgement ? t_judgement->accounts : *own;
+    accounts.clear();
+    ++t_accountWalks;
+    std::vector<char> buffer(1 << 16);
+    ::setpwent();
+    const auto end = qScopeGuard([] { ::endpwent(); });
+    for (;;) {
+        passwd account {};
+        passwd* next = nullptr;
+        const int error = ::getpwent_r(&account, buffer.data(), buffer.size(), &next);
+        if (error == ERANGE) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error == ENOENT || (error == 0 && !next))
+            break; // all walked
+        if (error != 0) {
+            accounts.clear();
+            return nullptr;
+        }
+        accounts.push_back({next->pw_gid, next->pw_uid, next->pw_name});
+    }
+    if (t_judgement)
+        t_judgement->walked = true;
+    return &accounts;
 }
 
 // Whether someone besides the user and root writes through the group's write bit: the group
@@ -73,9 +167,7 @@ bool GroupHoldsAnother(gid_t gid, QString* other)
     const std::lock_guard lock(AccountsLock());
     std::vector<char> buffer(1 << 16);
     passwd self {};
-    passwd* own = nullptr;
-    while (::getpwuid_r(me, &self, buffer.data(), buffer.size(), &own) == ERANGE)
-        buffer.resize(buffer.size() * 2);
+    const passwd* own = AccountOf(me, &self, &buffer);
     const std::string ownName = own ? own->pw_name : "";
     const bool ownPrimary = own && own->pw_gid == gid;
     bool mine = false;
@@ -89,8 +181,12 @@ bool GroupHoldsAnother(gid_t gid, QString* other)
     };
     group entry {};
     group* found = nullptr;
-    while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+    int error = 0;
+    while ((error = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
         buffer.resize(buffer.size() * 2);
+    // Who the group holds is not known: it may hold anybody.
+    if (error != 0)
+        return true;
     // The user's private group (his primary group, named as he is) is his even where the
     // accounts cannot be listed below, as a directory service lists none.
     mine = ownPrimary && found && ownName == found->gr_name;
@@ -109,19 +205,12 @@ bool GroupHoldsAnother(gid_t gid, QString* other)
             return true;
     }
     // The accounts whose primary group it is.
-    ::setpwent();
-    const auto end = qScopeGuard([] { ::endpwent(); });
-    for (;;) {
-        passwd account {};
-        passwd* next = nullptr;
-        const int error = ::getpwent_r(&account, buffer.data(), buffer.size(), &next);
-        if (error == ERANGE) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error != 0 || !next)
-            break;
-        if (next->pw_gid == gid && counts(next->pw_uid, next->pw_name))
+    std::vector<TAccount> walked;
+    const std::vector<TAccount>* accounts = Accounts(&walked);
+    if (!accounts)
+        return true;
+    for (const TAccount& account : *accounts) {
+        if (account.gid == gid && counts(account.uid, account.name.c_str()))
             return true;
     }
     return !mine;
@@ -199,6 +288,24 @@ TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaul
     return writers;
 }
 
+// The verdict on what access tells of, shown as path, where its access control list could not be
+// read: who else may write it is not known, so it is refused. Empty where the list was read.
+QString UnreadVerdict(const QString& path, const TAccess& access)
+{
+    if (!access.Unread())
+        return QString();
+    QString text = TAccess::UnreadText(Shown(path), access.UnreadCause());
+    text[0] = text[0].toUpper();
+    return text + u'.' + u'\n'
+           + Lang3Q("Abhilfe: es erneut versuchen, sobald die Ursache behoben ist, oder einen "
+                    "eigenen Ordner auf einem anderen Datenträger nehmen, in den niemand sonst "
+                    "schreiben kann.",
+                    "To mend it: try again once the cause is removed, or use a folder of your own "
+                    "on another disk that no one else can write to.",
+                    "Pour y remédier : réessayez une fois la cause levée, ou utilisez un dossier à "
+                    "vous sur un autre support où personne d'autre ne peut écrire.");
+}
+
 // What the user can do about it: take the bits away where the entry is his, else choose
 // another folder. The command's path stands on a line of its own after the shell's line
 // continuation: a box breaks no line inside a path, and the two lines copied are one command.
@@ -229,10 +336,10 @@ QString FolderVerdict(const QString& folder, int fd, const struct stat& info, bo
                       "Le dossier \"%1\" appartient à un autre utilisateur (%2).")
                    .arg(Shown(folder), UserName(info.st_uid))
                + u'\n' + Remedy(folder, info, QString());
-    const TOtherWriters writers =
-        shielded ? TOtherWriters()
-                 : OtherWriters(TAccess(info, fd >= 0 ? TAccess::ListOfOpen(fd) : QByteArray()),
-                                info.st_gid);
+    const TAccess access(info, fd >= 0 ? TAccess::ListOfOpen(fd) : std::optional(QByteArray()));
+    if (!shielded && access.Unread())
+        return UnreadVerdict(folder, access);
+    const TOtherWriters writers = shielded ? TOtherWriters() : OtherWriters(access, info.st_gid);
     if (!writers.letters.isEmpty())
         return Lang3Q("Andere Benutzer können im Ordner \"%1\" Dateien anlegen und umbenennen (%2).",
                       "Other users can add and rename files in the folder \"%1\" (%2).",
@@ -242,9 +349,11 @@ QString FolderVerdict(const QString& folder, int fd, const struct stat& info, bo
                + u'\n' + Remedy(folder, info, writers.letters);
     if (!filesGoIn || fd < 0)
         return QString();
+    const TAccess given(info, TAccess::ListOfOpen(fd, true), true);
+    if (given.Unread())
+        return UnreadVerdict(folder, given);
     const TOtherWriters made =
-        OtherWriters(TAccess(info, TAccess::ListOfOpen(fd, true), true),
-                     info.st_mode & S_ISGID ? info.st_gid : ::getegid(), true);
+        OtherWriters(given, info.st_mode & S_ISGID ? info.st_gid : ::getegid(), true);
     if (made.letters.isEmpty())
         return QString();
     return Lang3Q("Andere Benutzer können ändern, was im Ordner \"%1\" angelegt wird (%2, durch "
@@ -557,6 +666,7 @@ TJudgedFolder TJudgedFolder::Open(const QString& path, TMissingFolders missing)
 TJudgedFolder TJudgedFolder::OpenAbove(const QString& path, const QString& entry,
                                        TMissingFolders missing)
 {
+    const TOneWalk accounts;
     TJudgedFolder folder;
     TWalk walk = Walk(path, entry, missing);
     if (!walk.why.isEmpty()) {
@@ -572,6 +682,7 @@ TJudgedFolder TJudgedFolder::OpenAbove(const QString& path, const QString& entry
 
 TJudgedFolder TJudgedFolder::OpenFolder(const QString& name) const
 {
+    const TOneWalk accounts;
     TJudgedFolder folder;
     const QString path = ChildPath(m_realPath, name);
     if (!IsOpen() || name.isEmpty() || name.contains(u'/') || name == QLatin1String(".")
@@ -625,6 +736,7 @@ bool MakeOwnFolder(const QString& path, QString* why)
 
 TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks links)
 {
+    const TOneWalk accounts;
     TJudgedFile file;
     const QString shown = Shown(name);
     if (HasControlCharacter(name)) {
@@ -660,8 +772,9 @@ TJudgedFile TJudgedFile::Open(const QString& name, TJudgeRule rule, TNameLinks l
                          "\"%1\" belongs to another user (%2).",
                          "\"%1\" appartient à un autre utilisateur (%2).")
                       .arg(Shown(realPath), UserName(info.st_uid));
-    else if (const TOtherWriters writers =
-                 OtherWriters(TAccess::OfOpen(opened.Handle()), info.st_gid);
+    else if (const TAccess access = TAccess::OfOpen(opened.Handle()); access.Unread())
+        verdict = UnreadVerdict(realPath, access);
+    else if (const TOtherWriters writers = OtherWriters(access, info.st_gid);
              !writers.letters.isEmpty())
         verdict = Lang3Q("Andere Benutzer können \"%1\" ändern (%2).",
                          "Other users can change \"%1\" (%2).",

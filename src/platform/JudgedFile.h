@@ -28,6 +28,10 @@
 // The name of the user with that id, or the number when the system knows no name.
 QString UserName(uid_t uid);
 
+// How many times this thread walked the whole account database to judge a group (one judgement
+// walks it once at most): for the tests of what a judgement costs.
+qint64 AccountWalksDone();
+
 // The path of `name` in `folder` (also in the root folder).
 QString ChildPath(const QString& folder, const QString& name);
 

@@ -91,6 +91,22 @@ QString StrangerText(const QByteArray& lock)
         .arg(QDir::toNativeSeparators(QFile::decodeName(lock)));
 }
 
+// Something under the lock file's name that no writer of this program leaves there (anything but
+// an empty regular file or a link): somebody's, so it stays where it is.
+QString InTheWayText(const QByteArray& lock)
+{
+    return Lang3Q("an der Stelle der Sperrdatei \"%1\" steht etwas, das keine Sperrdatei ist "
+                  "(eine Sperrdatei ist leer); es bleibt unangetastet, und wird es verschoben "
+                  "oder gelöscht, kann die Datei geschrieben werden",
+                  "something that is no lock file stands where the lock file \"%1\" belongs "
+                  "(a lock file is empty); it is left untouched, and moving or deleting it lets "
+                  "the file be written",
+                  "à la place du fichier de verrou \"%1\" se trouve autre chose qu'un fichier "
+                  "de verrou (un fichier de verrou est vide) ; on n'y touche pas, et le déplacer "
+                  "ou le supprimer permet d'écrire le fichier")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(lock)));
+}
+
 QString OnlyTheOwnerText()
 {
     return Lang3Q("in diesem Ordner darf nur ihr Eigentümer die Datei ersetzen",
@@ -108,16 +124,30 @@ constexpr off_t kHolderByte = std::numeric_limits<off_t>::max() - 1;
 // Takes a write lock of fd's open file description on the file up to kHolderByte (a lock taken
 // on the whole file, as some other program may, keeps it out as well), as every writer takes
 // his. Busy where another holds a lock on it; Held also where the file system keeps no locks
-// (ENOLCK, EOPNOTSUPP), whose files are written without a turn, as before there was one.
-TTry LockWhole(int fd)
+// (ENOLCK, EOPNOTSUPP, ENOSYS) or the system offers no locks of an open file description (EINVAL:
+// an older kernel, or an emulation of one), whose files are written without a turn, as before
+// there was one. Any other failure is no turn: Failed, with the cause in why.
+TTry LockWhole(int fd, QString* why)
 {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     whole.l_len = kHolderByte;
-    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
+    int locked = 0;
+    do
+        locked = ::fcntl(fd, F_OFD_SETLK, &whole);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0)
         return TTry::Held;
-    return errno == EAGAIN || errno == EACCES ? TTry::Busy : TTry::Held;
+    const int cause = errno;
+    if (cause == EAGAIN || cause == EACCES) {
+        *why = HolderText();
+        return TTry::Busy;
+    }
+    if (cause == ENOLCK || cause == EOPNOTSUPP || cause == ENOSYS || cause == EINVAL)
+        return TTry::Held;
+    *why = SystemErrorText(cause);
+    return TTry::Failed;
 }
 
 // Names this process as the holder of the turn fd is locked for (kHolderByte), and marks the lock
@@ -292,16 +322,17 @@ struct TWriters {
     }
 };
 
-// Fits the lock file fd (now, with the access control list has) to the file's writers: the
-// permissions and list that open it to them alone (LockList), also where its folder's default
-// list gave it more. True when changed.
-bool Fit(int fd, const TWriters& writers, const struct stat& now, const QByteArray& has)
+// Fits the lock file fd (now, with the access control list has: nothing where it could not be
+// read) to the file's writers: the permissions and list that open it to them alone (LockList),
+// also where its folder's default list gave it more. True when changed.
+bool Fit(int fd, const TWriters& writers, const struct stat& now,
+         const std::optional<QByteArray>& has)
 {
     const QByteArray want = writers.LockList(now.st_gid);
     if (!want.isEmpty())
         return has != want && ::fsetxattr(fd, "system.posix_acl_access", want.constData(), size_t(want.size()), 0) == 0;
     bool changed = false;
-    if (!has.isEmpty())
+    if (!has || !has->isEmpty())
         changed = ::fremovexattr(fd, "system.posix_acl_access") == 0;
     const mode_t mode = writers.LockMode(now.st_gid);
     if ((now.st_mode & 07777) != mode || changed)
@@ -326,10 +357,9 @@ void Dress(int fd, const TWriters& writers)
 // writer before may have taken it away meanwhile. fd is closed unless held.
 TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, QString* why)
 {
-    if (LockWhole(fd) == TTry::Busy) {
+    if (const TTry locked = LockWhole(fd, why); locked != TTry::Held) {
         ::close(fd);
-        *why = HolderText();
-        return TTry::Busy;
+        return locked;
     }
     struct stat named {};
     if (::lstat(name.constData(), &named) != 0 || !SameFile(named, opened)) {
@@ -341,22 +371,38 @@ TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, 
     return TTry::Held;
 }
 
-enum class TRemoved { Removed, Held, Stays };
+// Stays: this writer may not take it away. InTheWay: it is somebody's, not taken away. Failed:
+// whether a writer holds it could not be asked (why tells the cause).
+enum class TRemoved { Removed, Held, Stays, InTheWay, Failed };
+
+// Whether what st tells of may be taken away from under the lock file's name: what a writer of
+// this program (of any version) leaves there is an empty regular file, and nothing is lost with
+// one, nor with another name of one, nor with a link (a name alone; what it leads to stays).
+// Anything else (a file with something in it, a folder, a socket, a pipe, a device) is
+// somebody's, whoever put it there.
+bool MayTakeAway(const struct stat& st)
+{
+    return S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0);
+}
 
 // Takes away what stands under the lock file's name, seen as no writer's lock file, when this
-// writer may remove it. The caller holds it open, so that no file made meanwhile gets the number
-// by which it is found still there. One that may be a writer's, which this writer opened (fd,
-// else -1), goes only when its lock could be had, so that a holder keeps what he holds.
-TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd)
+// writer may remove it and nothing is lost with it (MayTakeAway). The caller holds it open, so
+// that no file made meanwhile gets the number by which it is found still there. One that may be a
+// writer's, which this writer opened (fd, else -1), goes only when its lock could be had, so that
+// a holder keeps what he holds.
+TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd, QString* why)
 {
     struct stat now {};
     if (::lstat(lock.constData(), &now) != 0 || !SameFile(now, seen))
         return TRemoved::Removed; // gone or changed: judged again
-    if (fd >= 0 && LockWhole(fd) == TTry::Busy)
-        return TRemoved::Held;
-    return ::unlinkat(AT_FDCWD, lock.constData(), S_ISDIR(now.st_mode) ? AT_REMOVEDIR : 0) == 0
-               ? TRemoved::Removed
-               : TRemoved::Stays;
+    if (!MayTakeAway(now))
+        return TRemoved::InTheWay;
+    if (fd >= 0) {
+        const TTry locked = LockWhole(fd, why);
+        if (locked != TTry::Held)
+            return locked == TTry::Busy ? TRemoved::Held : TRemoved::Failed;
+    }
+    return ::unlink(lock.constData()) == 0 ? TRemoved::Removed : TRemoved::Stays;
 }
 
 // One try for the lock file beside the file: opened (made when missing) without following a
@@ -368,18 +414,30 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         *why = SystemErrorText(cause);
         return TTry::Failed;
     };
+    // A lock file whose access control list cannot be read may be open to anybody.
+    const auto unread = [&](int cause) {
+        *why = TAccess::UnreadText(QFile::decodeName(lock), cause);
+        return TTry::Failed;
+    };
     // What nobody may use as the lock file goes when this writer may take it away; a writer's
     // one (mayHold) only once nobody holds it.
     const auto stranger = [&](const struct stat& seen, int fd, bool mayHold = true) {
         const bool ofWriter = mayHold && S_ISREG(seen.st_mode) && writers.MayBeWriter(seen.st_uid);
-        const TRemoved removed = RemoveStranger(lock, seen, ofWriter ? fd : -1);
+        const TRemoved removed = RemoveStranger(lock, seen, ofWriter ? fd : -1, why);
         if (fd >= 0)
             ::close(fd);
-        if (removed == TRemoved::Removed)
+        switch (removed) {
+        case TRemoved::Removed:
             return TTry::Again;
-        if (removed == TRemoved::Held) {
-            *why = HolderText();
+        case TRemoved::Held:
             return TTry::Busy;
+        case TRemoved::Failed:
+            return TTry::Failed;
+        case TRemoved::InTheWay:
+            *why = InTheWayText(lock);
+            return TTry::Failed;
+        case TRemoved::Stays:
+            break;
         }
         *why = StrangerText(lock);
         return TTry::Failed;
@@ -409,15 +467,18 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         struct stat named {};
         if (::fstat(pinned, &named) != 0)
             return TTry::Again;
+        const std::optional<QByteArray> namedList = TAccess::ListOfOpen(pinned);
+        if (!namedList)
+            return unread(errno);
         // Whether a writer holds what may be a writer's, also one of more names (a backup's hard
         // link), only one who may open it can tell: it is not taken away.
-        if (!writers.MayUse(named, TAccess::ListOfOpen(pinned))
+        if (!writers.MayUse(named, *namedList)
             && !(S_ISREG(named.st_mode) && writers.MayBeWriter(named.st_uid)))
             return stranger(named, -1);
         if (cause != EACCES && cause != EPERM)
             return failed(cause);
         // A lock file is empty: one with anything in it was moved here by one who may write
-        // the folder (root's own file, say), holds nobody, and is taken away where he may.
+        // the folder (root's own file, say), holds nobody, and stands in the way.
         if (named.st_size != 0)
             return stranger(named, -1, false);
         *why = ClosedLockText(lock, named.st_uid);
@@ -429,7 +490,13 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         ::close(fd);
         return failed(cause);
     }
-    QByteArray list = TAccess::ListOfOpen(fd);
+    std::optional<QByteArray> read = TAccess::ListOfOpen(fd);
+    if (!read) {
+        const int cause = errno;
+        ::close(fd);
+        return unread(cause);
+    }
+    QByteArray list = *read;
     // A lock file is never written: one that holds anything is none, but a file another who may
     // write the folder moved here, which is neither opened to others nor given away.
     const bool own = opened.st_uid == writers.self && S_ISREG(opened.st_mode)
@@ -438,10 +505,11 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     // since) is fitted only while held, and then made anew: whoever opened it while it let him
     // in keeps what he opened, and could take its lock once it was fitted in place.
     const bool tooOpen = own && !writers.MayUse(opened, list, false);
-    if (tooOpen && LockWhole(fd) == TTry::Busy) {
-        ::close(fd);
-        *why = HolderText();
-        return TTry::Busy;
+    if (tooOpen) {
+        if (const TTry locked = LockWhole(fd, why); locked != TTry::Held) {
+            ::close(fd);
+            return locked;
+        }
     }
     // A lock file of this user's follows the file's writers: their owner (root's), their group,
     // their permissions, their access control list.
@@ -460,12 +528,18 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
                 ::close(fd);
                 return failed(cause);
             }
-            list = TAccess::ListOfOpen(fd);
+            read = TAccess::ListOfOpen(fd);
+            if (!read) {
+                const int cause = errno;
+                ::close(fd);
+                return unread(cause);
+            }
+            list = *read;
         }
     }
     // Where it could be fitted (not on a file system that gives all files one mode), it goes.
     if (tooOpen && writers.MayUse(opened, list, false)
-        && RemoveStranger(lock, opened, fd) == TRemoved::Removed) {
+        && RemoveStranger(lock, opened, fd, why) == TRemoved::Removed) {
         ::close(fd);
         return TTry::Again;
     }
@@ -508,6 +582,7 @@ struct TOwnersLock {
     int fd = -1;
     QByteArray name; // in the folder
     struct stat seen {};
+    int unread = 0; // the errno of its access control list, which could not be read
 };
 
 // Opens name in the folder at (AT_FDCWD for a path) where it is one of owner's lock files, also
@@ -527,13 +602,21 @@ TOwnersLock OpenOwnersLock(int at, const QByteArray& name, uid_t owner, bool* mi
         return lock;
     const int fd = ::openat(at, name.constData(), kOpenLock);
     struct stat opened {};
-    if (fd >= 0 && ::fstat(fd, &opened) == 0 && SameFile(opened, lock.seen)
-        && IsOwnersLock(opened, owner) && TAccess::ListOfOpen(fd).isEmpty()) {
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !SameFile(opened, lock.seen)
+        || !IsOwnersLock(opened, owner)) {
+        if (fd >= 0)
+            ::close(fd);
+        return lock;
+    }
+    // One whose list cannot be read may be his or not: no writer may pass it over.
+    const std::optional<QByteArray> list = TAccess::ListOfOpen(fd);
+    if (list == QByteArray()) {
         lock.fd = fd;
         lock.seen = opened;
-    } else if (fd >= 0) {
-        ::close(fd);
+        return lock;
     }
+    lock.unread = list ? 0 : errno;
+    ::close(fd);
     return lock;
 }
 
@@ -581,15 +664,19 @@ std::vector<QByteArray> SpareNames(int at, const QByteArray& base)
 }
 
 // Every one of owner's lock files of the turn whose first lock file is base (a name in the
-// folder opened as at) that is not among have, opened.
+// folder opened as at) that is not among have, opened; in unread (where given) one whose access
+// control list could not be read.
 std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& base, uid_t owner,
-                                     const std::vector<TOwnersLock>& have)
+                                     const std::vector<TOwnersLock>& have,
+                                     TOwnersLock* unread = nullptr)
 {
     std::vector<TOwnersLock> found;
     std::vector<QByteArray> names = SpareNames(at, base);
     names.insert(names.begin(), base);
     for (const QByteArray& name : names) {
         TOwnersLock lock = OpenOwnersLock(at, name, owner);
+        if (lock.unread && unread)
+            *unread = lock;
         if (lock.fd < 0)
             continue;
         const auto same = [&](const TOwnersLock& had) { return SameFile(had.seen, lock.seen); };
@@ -612,8 +699,14 @@ QByteArray SpareName(const QByteArray& base)
 // root's), owner's lock files held in held.
 TTry TryOwnersTurn(const QByteArray& lock, uid_t owner, std::vector<int>* held, QString* why)
 {
+    const auto unread = [&](const QByteArray& name, int cause) {
+        *why = TAccess::UnreadText(QFile::decodeName(name), cause);
+        return TTry::Failed;
+    };
     bool missing = false;
     TOwnersLock first = OpenOwnersLock(AT_FDCWD, lock, owner, &missing);
+    if (first.unread)
+        return unread(lock, first.unread);
     if (first.fd >= 0 && TakenAlone(first.seen)) {
         int fd = -1;
         const TTry outcome = Lock(first.fd, first.seen, lock, &fd, why);
@@ -644,14 +737,18 @@ TTry TryOwnersTurn(const QByteArray& lock, uid_t owner, std::vector<int>* held, 
             ::close(taken.fd);
     });
     // Until a look finds no lock file of his that is not taken yet.
-    for (std::vector<TOwnersLock> found = OwnersLocks(at, base, owner, locks); !found.empty();
-         found = OwnersLocks(at, base, owner, locks)) {
+    TOwnersLock unknown;
+    for (std::vector<TOwnersLock> found = OwnersLocks(at, base, owner, locks, &unknown);
+         !found.empty() || unknown.unread; found = OwnersLocks(at, base, owner, locks, &unknown)) {
+        if (unknown.unread) {
+            for (const TOwnersLock& each : found)
+                ::close(each.fd);
+            return unread(folderName + '/' + unknown.name, unknown.unread);
+        }
         for (TOwnersLock& each : found) {
             locks.push_back(std::move(each));
-            if (LockWhole(locks.back().fd) == TTry::Busy) {
-                *why = HolderText();
-                return TTry::Busy;
-            }
+            if (const TTry locked = LockWhole(locks.back().fd, why); locked != TTry::Held)
+                return locked;
         }
     }
     if (locks.empty()) {
@@ -693,22 +790,35 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         return failed(errno);
     TWriters writers;
     const bool refuse = links == TLinkPolicy::Refuse;
-    const int found = refuse ? ::lstat(written.constData(), &writers.target)
-                             : ::stat(written.constData(), &writers.target);
-    if (found == 0 && S_ISLNK(writers.target.st_mode)) {
+    // The file is looked at and its list read through one open, so both are of one file even
+    // where a program saves it by removing and making it anew; one that goes meanwhile is
+    // looked at again.
+    const int target = ::open(written.constData(),
+                              O_PATH | O_CLOEXEC | (refuse ? O_NOFOLLOW : 0));
+    if (target < 0 && errno != ENOENT)
+        return failed(errno);
+    const auto closeTarget = qScopeGuard([target] {
+        if (target >= 0)
+            ::close(target);
+    });
+    const bool found = target >= 0;
+    if (found && ::fstat(target, &writers.target) != 0)
+        return failed(errno);
+    if (found && S_ISLNK(writers.target.st_mode)) {
         *why = SymbolicLinkText();
         return TTry::Failed;
     }
-    if (found != 0 && errno != ENOENT)
-        return failed(errno);
-    const QByteArray judged = found == 0 ? written : folder;
+    const auto gone = [](int cause) {
+        return cause == ENOENT || cause == ENOTDIR || cause == ELOOP;
+    };
+    const QByteArray judged = found ? written : folder;
     // Whoever may not write the file takes no turn on it.
     if (::faccessat(AT_FDCWD, judged.constData(), W_OK, AT_EACCESS) != 0)
-        return failed(errno);
+        return found && gone(errno) ? TTry::Again : failed(errno);
     if (folderSeen.st_mode & S_ISVTX) {
         // The turn is the file's owner's: a missing file is made (empty) first, so that every
         // writer who looks at it takes the turn of one owner.
-        if (found != 0) {
+        if (!found) {
             const int made = ::open(written.constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
             if (made < 0 && errno != EEXIST)
@@ -723,9 +833,16 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
         }
         return TryOwnersTurn(lock, writers.target.st_uid, held, why);
     }
-    if (found != 0)
+    if (!found)
         writers.target = folderSeen;
-    writers.access = TAccess(writers.target, TAccess::ListOf(judged));
+    const std::optional<QByteArray> list =
+        found ? TAccess::ListOfOpen(target) : TAccess::ListOf(folder);
+    writers.access = TAccess(writers.target, list);
+    // Who else may write the file is not known: no lock file is made or opened to anybody.
+    if (writers.access.Unread()) {
+        *why = TAccess::UnreadText(QFile::decodeName(judged), writers.access.UnreadCause());
+        return TTry::Failed;
+    }
     writers.named = writers.access.NamedWriters();
     std::sort(writers.named.begin(), writers.named.end());
     int fd = -1;

@@ -1,9 +1,19 @@
+#include "common/RefusedCalls.h"
+#include "platform/AccessList.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +37,66 @@ TEST(FileIOTest, AFileThatCannotBeOpenedIsToldInTheProgramsLanguage)
         EXPECT_EQ(error.toStdString(), (missing + QStringLiteral(": ") + said).toStdString());
     }
     Ctx().CurrentLanguage = 0;
+}
+
+// A file whose access control list lets a named user write it and its owning group only read
+// it (the group bits hold the list's mask, rw-) keeps both through a save, or the save fails and
+// the file stays as it was: where the list cannot be read or given, the new file would give the
+// owning group the mask's write access and the named user none.
+TEST(FileIOTest, ASaveKeepsTheAccessListOrFails)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray list = TAccess::Stored({{TAccess::kOwner, 6, quint32(-1)},
+                                             {TAccess::kUser, 6, 64011},
+                                             {TAccess::kOwningGroup, 4, quint32(-1)},
+                                             {TAccess::kMask, 6, quint32(-1)},
+                                             {TAccess::kOthers, 0, quint32(-1)}});
+    struct TCase {
+        TLinkPolicy links;
+        TRefusedCall refused;
+        bool written;
+        const char* named; // in the reason where it fails
+    };
+    for (const TCase& c : {TCase{TLinkPolicy::Refuse, {SYS_lgetxattr, EIO}, false, "access control list"},
+                           TCase{TLinkPolicy::Follow, {SYS_getxattr, ENOMEM}, false, "access control list"},
+                           TCase{TLinkPolicy::Refuse, {SYS_fsetxattr, ENOSPC}, false, ""},
+                           TCase{TLinkPolicy::Follow, {SYS_fsetxattr, ENOSPC}, false, ""},
+                           TCase{TLinkPolicy::Refuse, {SYS_fchmod, EIO}, false, ""},
+                           TCase{TLinkPolicy::Refuse, {SYS_getpid, EIO}, true, ""}}) {
+        SCOPED_TRACE(std::to_string(c.refused.call) + " " + std::strerror(c.refused.error)
+                     + (c.links == TLinkPolicy::Refuse ? " refusing links" : " following links"));
+        ASSERT_TRUE(WriteWholeFile(file, "old\n"));
+        // The list gives the file the mode 0660, which a new file is given as well.
+        if (::setxattr(name.constData(), "system.posix_acl_access", list.constData(),
+                       size_t(list.size()), 0) != 0) {
+            ASSERT_EQ(errno, EOPNOTSUPP);
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Ctx().CurrentLanguage = 1;
+            if (!RefuseCalls({c.refused}))
+                ::_exit(2);
+            QString error;
+            const bool written = WriteWholeFile(file, "new\n", &error, c.links);
+            if (written != c.written)
+                ::_exit(1);
+            ::_exit(written || (error.contains(QLatin1String(c.named))
+                                && error.contains(SystemErrorText(c.refused.error)))
+                        ? 0
+                        : 3);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_EQ(status, 0) << "256: written otherwise, 512: no filter, 768: the cause not named";
+        QFile read(file);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), c.written ? "new\n" : "old\n");
+        EXPECT_EQ(TAccess::ListOf(name).value_or("unread"), list);
+    }
 }
 
 } // namespace

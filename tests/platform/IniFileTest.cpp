@@ -1,4 +1,5 @@
 #include "common/FullDisk.h"
+#include "common/RefusedCalls.h"
 #include "common/StoppedTurnHolder.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -36,14 +38,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -411,6 +410,31 @@ private:
 // The turn is the file's, whatever the environment a writer runs in: one with a runtime folder
 // of its own, one without XDG_RUNTIME_DIR and with another temporary folder, and one that has
 // no folder of its own anywhere take turns on one file and keep each other's keys.
+// A file that another program saves by removing it and making it anew, over and over, is
+// looked at and judged as one file: the turn is taken each time, never refused for a file that
+// went between two looks (links followed or refused).
+TEST_F(IniFileTest, AFileMadeAnewOverAndOverLetsItsTurnBeTaken)
+{
+    const QString file = Path("QUORIN.INI");
+    const QByteArray name = QFile::encodeName(file);
+    std::atomic<bool> stop = false;
+    std::thread remaker([&] {
+        while (!stop) {
+            ::unlink(name.constData());
+            ::close(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        }
+    });
+    const auto end = qScopeGuard([&] {
+        stop = true;
+        remaker.join();
+    });
+    for (int round = 0; round < 3000; ++round) {
+        const TLinkPolicy links = round % 2 ? TLinkPolicy::Refuse : TLinkPolicy::Follow;
+        const TWriteTurn turn(file, links, 5000);
+        ASSERT_TRUE(turn.Held()) << round << ": " << turn.FailureText().toStdString();
+    }
+}
+
 TEST_F(IniFileTest, WritersOfAnyEnvironmentTakeTurnsOnOneFile)
 {
     const QString runtime = Path("run");
@@ -515,6 +539,38 @@ pid_t AsUser(uid_t uid, bool inGroup, const std::function<int()>& body, bool sto
         return -1;
     }
     return stopped ? child : (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+}
+
+// body run in a child process of this user's: its exit code, -1 where it did not exit.
+int InChild(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+               ? WEXITSTATUS(status)
+               : -1;
+}
+
+// One write of k=1 into [S] of file in a child whose system calls refused fail: 0 where it
+// ended as expected and, where it failed, its reason named what (1: it did not, 2: no filter,
+// 3: another reason).
+int WriteRefused(const QString& file, const std::vector<TRefusedCall>& refused,
+                 TIniFile::TSave expected, const QString& what)
+{
+    return InChild([&] {
+        Ctx().CurrentLanguage = 1;
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", 1);
+        if (!RefuseCalls(refused))
+            return 2;
+        const TIniFile::TSave saved = ini.UpdateFile();
+        ini.DiscardChanges();
+        if (saved != expected)
+            return 1;
+        return saved == TIniFile::TSave::Written || ini.LastError().contains(what) ? 0 : 3;
+    });
 }
 
 // A writer of file as user uid (of kGroup) that takes its turn and stops (SIGSTOP) holding it.
@@ -655,6 +711,14 @@ pid_t TurnTakenBy(const QString& file, const std::function<void()>& then)
     return holder;
 }
 
+// An event not read (yet): it names no file, so that nothing is answered or closed for it.
+fanotify_event_metadata NoEvent()
+{
+    fanotify_event_metadata event {};
+    event.fd = -1;
+    return event;
+}
+
 // A process of its own running body (its outcome its exit code), held at its first open of path
 // (a fanotify permission event), or where entry is given at its first open of that entry of the
 // folder path (also the open that makes it), until let go; killed at the end unless it ended.
@@ -725,6 +789,8 @@ private:
     }
     void LetGo()
     {
+        if (m_event.fd < 0)
+            return;
         const fanotify_response allow {m_event.fd, FAN_ALLOW};
         (void)::write(m_watch, &allow, sizeof allow);
         ::close(m_event.fd);
@@ -736,7 +802,7 @@ private:
     unsigned m_marks;
     int m_watch;
     pid_t m_pid = -1;
-    fanotify_event_metadata m_event {};
+    fanotify_event_metadata m_event = NoEvent();
 };
 
 // Two users of one group with umask 002, and a settings file in the group's folder (2775):
@@ -944,8 +1010,8 @@ bool MakeListedFile(const QString& file, quint32 other, int readers = 0, quint32
 }
 
 // An access control list makes a writer of the file only of whom it lets write: a member of
-// the folder's group who may not write the file, and puts a file of his under its lock file's
-// name, holds its writer back no more than where no list stands, whether the list lets another
+// the folder's group who may not write the file, and puts an empty file of his under its lock
+// file's name, holds its writer back no more than where no list stands, whether the list lets another
 // user only read the file or write it.
 TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
 {
@@ -961,7 +1027,7 @@ TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
                          [&] {
                              const int fd =
                                  ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-                             return fd >= 0 && ::write(fd, "x", 1) == 1 ? ::close(fd) : 1;
+                             return fd >= 0 ? ::close(fd) : 1;
                          }),
                   0);
         EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
@@ -1096,9 +1162,11 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
 }
 
 // What another user, who may not write the file, put under the name of its lock file first is
-// never the turn and does not stop the file's writers: where the writer may take it away (the
-// group's folder) it goes and the write goes on; where he may not (a folder where anybody may
-// make files, as /tmp) it stays, and the writers take turns on the file itself.
+// never the turn and never holds the file's writers: where the writer may take it away (the
+// group's folder) and nothing is lost with it (an empty file, a link) it goes and the write goes
+// on, and what is somebody's (a folder, a socket) stays and the write fails at once; where he may
+// not take it away (a folder where anybody may make files, as /tmp) it stays, and the writers
+// take turns on the file itself.
 TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 {
     if (::geteuid() != 0)
@@ -1177,15 +1245,17 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                              }, holds);
             const auto end = Stopped(holds ? placed : 0);
             ASSERT_EQ(holds ? 0 : placed, 0);
-            EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
-            // The stranger's name stays only where it may not be taken away; elsewhere the
-            // writer's own lock file stands in its place.
+            const bool inTheWay = !sticky && (kind == TKind::Folder || kind == TKind::Socket);
+            EXPECT_EQ(WriteAsUser(64001, file), inTheWay ? 1 : 0) << "1: failed, 3: left waiting";
+            // The stranger's name stays where it may not be taken away or is somebody's;
+            // elsewhere the writer's own lock file stands in its place.
             struct stat left {};
             ASSERT_EQ(::lstat(lock.constData(), &left), 0);
-            EXPECT_EQ(left.st_uid, sticky ? 64002u : 64001u);
+            EXPECT_EQ(left.st_uid, sticky || inTheWay ? 64002u : 64001u);
             QFile written(file);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-            EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
+            EXPECT_EQ(written.readAll(), inTheWay ? QByteArray("[S]\r\nk=0\r\n")
+                                                  : QByteArray("[S]\r\nk=1\r\n"));
         }
     }
     EXPECT_EQ(Get("target"), QByteArray("[mine]\r\nx=1\r\n"));
@@ -1205,8 +1275,8 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 
 // One who may write the folder but not the file (not of the file's group, in a folder without the
 // sticky bit that gives its files that group) moves a file of root's with something in it under
-// the lock file's name, closed to the writer: it is no lock file, holds nobody, and the
-// writer's write goes on.
+// the lock file's name, closed to the writer: it is no lock file and holds nobody waiting; the
+// writer's write fails at once, naming it, and root's file stays as it is.
 TEST_F(IniFileTest, AFileWithSomethingInItClosedToTheWriterKeepsNobodyWaiting)
 {
     if (::geteuid() != 0)
@@ -1220,7 +1290,10 @@ TEST_F(IniFileTest, AFileWithSomethingInItClosedToTheWriterKeepsNobodyWaiting)
     ASSERT_EQ(::write(fd, "root", 4), 4);
     ::close(fd);
     ASSERT_EQ(AsUser(64010, false, [&] { return ::rename(roots.constData(), lock.constData()); }), 0);
-    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    EXPECT_EQ(WriteAsUser(64001, file), 1) << "0: written, 3: left waiting";
+    QFile kept(QFile::decodeName(lock));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("root"));
 }
 
 // Where only its owner may replace a file (01777, 03777), a name another user put under the lock
@@ -1994,7 +2067,8 @@ TEST_F(IniFileTest, RootsNextTurnGivesTheLockFileToTheFilesOwner)
 
 // A file with something in it that one who may write the folder moved under the lock file's
 // name (root's into the user's folder, the owner's private one into the group's) is no lock file:
-// the turn gives it to nobody and opens it to nobody, and the next writer takes the turn.
+// the turn gives it to nobody, opens it to nobody and takes nothing out of it; the writers' turns
+// fail at once until it is moved away.
 TEST_F(IniFileTest, AFileMovedUnderTheLockFilesNameIsNeitherGivenAwayNorOpened)
 {
     if (::geteuid() != 0)
@@ -2025,12 +2099,19 @@ TEST_F(IniFileTest, AFileMovedUnderTheLockFilesNameIsNeitherGivenAwayNorOpened)
         ASSERT_GE(moved, 0);
         const auto close = qScopeGuard([moved] { ::close(moved); });
         EXPECT_EQ(AsUser(c.writer, true,
-                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
-                  0);
+                         [&] {
+                             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                             return turn.Held() ? 1 : turn.Busy() ? 3 : 0;
+                         }),
+                  0)
+            << "1: the turn was taken, 3: it waits";
         struct stat after {};
         ASSERT_EQ(::fstat(moved, &after), 0);
         EXPECT_EQ(after.st_uid, c.writer) << "the turn gave the moved file away";
         EXPECT_EQ(after.st_mode & 07777, 0600u) << "the turn opened the moved file to others";
+        EXPECT_EQ(after.st_nlink, 1u) << "the turn took the moved file away";
+        EXPECT_EQ(WriteAsUser(c.mover, file), 1) << "0: written, 3: left waiting";
+        ASSERT_EQ(::unlink(lock.constData()), 0);
         EXPECT_EQ(WriteAsUser(c.mover, file), 0) << "1: failed, 3: left waiting";
     }
 }
@@ -2080,8 +2161,7 @@ TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderTakesTurnsOrFailsAtOnce)
 // anew has that mode again, so taking it away helps nothing either.
 bool RefuseModesAndRemovals()
 {
-    std::vector<sock_filter> filter = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    std::vector<TRefusedCall> refused;
     for (const long call : {long(SYS_fchmod), long(SYS_fchmodat), long(SYS_unlinkat),
 #ifdef SYS_chmod
                             long(SYS_chmod), long(SYS_unlink),
@@ -2089,14 +2169,9 @@ bool RefuseModesAndRemovals()
 #ifdef SYS_fchmodat2
                             long(SYS_fchmodat2),
 #endif
-         }) {
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(call), 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
-    }
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-           && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+         })
+        refused.push_back({call, EPERM});
+    return RefuseCalls(refused);
 }
 
 // Where every file has the settings file's mode and none can be changed, settings and state files
@@ -2145,6 +2220,128 @@ TEST_F(IniFileTest, WhereNoModeCanBeChangedFilesAreWritten)
             ::close(reader);
             EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=0\r\n"));
         }
+    }
+}
+
+// A lock that cannot be taken for another cause than another's lock is no turn: the write fails
+// at once, naming the cause, and the file stays as it was. Only a file system that keeps no locks,
+// or a system that offers no locks of an open file (EINVAL: the command unknown), is written
+// without a turn.
+TEST_F(IniFileTest, ALockCallThatFailsIsNoTurn)
+{
+    Ctx().CurrentLanguage = 1;
+    struct TCase {
+        int error;
+        TIniFile::TSave expected;
+    };
+    for (const TCase c : {TCase{ENOLCK, TIniFile::TSave::Written},
+                          TCase{EOPNOTSUPP, TIniFile::TSave::Written},
+                          TCase{EINVAL, TIniFile::TSave::Written}, TCase{ENOMEM, TIniFile::TSave::Failed},
+                          TCase{EBADF, TIniFile::TSave::Failed}, TCase{EIO, TIniFile::TSave::Failed}}) {
+        SCOPED_TRACE(std::strerror(c.error));
+        Put("locks.ini", "[S]\r\nk=0\r\n");
+        const bool written = c.expected == TIniFile::TSave::Written;
+        EXPECT_EQ(WriteRefused(Path("locks.ini"), {{SYS_fcntl, c.error, quint32(F_OFD_SETLK)}},
+                               c.expected, SystemErrorText(c.error)),
+                  0)
+            << "1: ended otherwise, 2: no filter, 3: the cause not named";
+        EXPECT_EQ(Get("locks.ini"), written ? QByteArray("[S]\r\nk=1\r\n") : QByteArray("[S]\r\nk=0\r\n"));
+    }
+}
+
+// Whatever stands under the lock file's name and is not what a writer leaves there (an empty
+// file) is somebody's: a write fails at once, naming it, and it stays as it was. A link (a name
+// alone) and another name of an empty file go, and the write is made.
+TEST_F(IniFileTest, WhatIsNoLockFileUnderItsNameIsLeftAsItIs)
+{
+    TScopedMessageResponder messages;
+    Ctx().CurrentLanguage = 1;
+    enum class TKind { Content, Folder, Pipe, Socket, Link, SecondName };
+    for (const TKind kind : {TKind::Content, TKind::Folder, TKind::Pipe, TKind::Socket, TKind::Link,
+                             TKind::SecondName}) {
+        SCOPED_TRACE(int(kind));
+        const QString name = QStringLiteral("way%1.ini").arg(int(kind));
+        Put(name, "[S]\r\nk=0\r\n");
+        Put("mine.txt", "mine");
+        const QString file = Path(name);
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        const QByteArray mine = QFile::encodeName(Path("mine.txt"));
+        const QByteArray empty = QFile::encodeName(Path("empty"));
+        switch (kind) {
+        case TKind::Content:
+            ASSERT_TRUE(QFile::copy(Path("mine.txt"), QFile::decodeName(lock)));
+            break;
+        case TKind::Folder:
+            ASSERT_EQ(::mkdir(lock.constData(), 0700), 0);
+            break;
+        case TKind::Pipe:
+            ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
+            break;
+        case TKind::Socket: {
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(size_t(lock.size()), sizeof address.sun_path);
+            std::strncpy(address.sun_path, lock.constData(), sizeof address.sun_path - 1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(fd);
+            break;
+        }
+        case TKind::Link:
+            ASSERT_EQ(::symlink(mine.constData(), lock.constData()), 0);
+            break;
+        case TKind::SecondName:
+            ::close(::open(empty.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+            ASSERT_EQ(::link(empty.constData(), lock.constData()), 0);
+            break;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(lock.constData(), &before), 0);
+        const bool goes = kind == TKind::Link || kind == TKind::SecondName;
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", 1);
+        const TIniFile::TSave saved = ini.UpdateFile();
+        ini.DiscardChanges();
+        EXPECT_EQ(saved, goes ? TIniFile::TSave::Written : TIniFile::TSave::Failed);
+        EXPECT_EQ(Get(name), goes ? QByteArray("[S]\r\nk=1\r\n") : QByteArray("[S]\r\nk=0\r\n"));
+        EXPECT_EQ(Get("mine.txt"), QByteArray("mine"));
+        EXPECT_TRUE(kind != TKind::SecondName || QFileInfo::exists(QFile::decodeName(empty)));
+        struct stat after {};
+        ASSERT_EQ(::lstat(lock.constData(), &after), 0);
+        if (goes) {
+            EXPECT_TRUE(S_ISREG(after.st_mode) && after.st_nlink == 1) << "no lock file of its own";
+            continue;
+        }
+        EXPECT_TRUE(after.st_dev == before.st_dev && after.st_ino == before.st_ino
+                    && after.st_mode == before.st_mode && after.st_size == before.st_size)
+            << "what stood there was taken away or changed";
+        EXPECT_TRUE(ini.LastError().contains(QDir::toNativeSeparators(QFile::decodeName(lock))))
+            << ini.LastError().toStdString();
+        if (kind == TKind::Content) {
+            EXPECT_EQ(Get(QFileInfo(QFile::decodeName(lock)).fileName()), QByteArray("mine"));
+        }
+    }
+}
+
+// Where the access control list of the file or its lock file cannot be read, who may write the
+// file is not known: the write fails, naming the cause, rather than open the lock file to the
+// mode's group alone. A file system that keeps no lists is written as before.
+TEST_F(IniFileTest, AnAccessListThatCannotBeReadHoldsTheWrite)
+{
+    Ctx().CurrentLanguage = 1;
+    for (const int error : {EOPNOTSUPP, ENODATA, EIO, ENOMEM}) {
+        SCOPED_TRACE(std::strerror(error));
+        Put("listed.ini", "[S]\r\nk=0\r\n");
+        const bool none = error == EOPNOTSUPP || error == ENODATA;
+        std::vector<TRefusedCall> refused;
+        for (const long call : {long(SYS_getxattr), long(SYS_lgetxattr), long(SYS_fgetxattr)})
+            refused.push_back({call, error});
+        EXPECT_EQ(WriteRefused(Path("listed.ini"), refused,
+                               none ? TIniFile::TSave::Written : TIniFile::TSave::Failed,
+                               SystemErrorText(error)),
+                  0)
+            << "1: ended otherwise, 2: no filter, 3: the cause not named";
+        EXPECT_EQ(Get("listed.ini"), none ? QByteArray("[S]\r\nk=1\r\n") : QByteArray("[S]\r\nk=0\r\n"));
     }
 }
 
@@ -2324,6 +2521,59 @@ TEST_F(IniFileTest, WritesThroughNewObjectsBehindAHeldTurnCostWhatTheyAdd)
     for (int k = 0; k < kWrites; ++k)
         kept += written.ReadInteger("S", QStringLiteral("K%1").arg(k), -1) == k;
     EXPECT_EQ(kept, kWrites);
+}
+
+// While a thread writes the waiting writes of a file and its disk keeps it (held here at its open
+// of the file), another thread reads an object made behind them at once, with what waits.
+TEST_F(IniFileTest, AReaderDoesNotWaitWhileWaitingWritesAreWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "holding a writer at his open needs root";
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    Put("slow.ini", "[S]\r\nk=1\r\n");
+    const QString file = Path("slow.ini");
+    const QByteArray name = QFile::encodeName(file);
+    {
+        const TStoppedTurnHolder holder(file);
+        ASSERT_TRUE(holder.Held());
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", 2);
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+    }
+    const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    ASSERT_GE(watch, 0);
+    const auto close = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, name.constData()), 0);
+    std::thread writer([] { (void)TIniFile::WriteWaiting(); });
+    // The writer's open of the file, held until answered.
+    fanotify_event_metadata event = NoEvent();
+    pollfd ready {watch, POLLIN, 0};
+    const bool held = ::poll(&ready, 1, 10000) == 1
+                      && ::read(watch, &event, sizeof event) == ssize_t(sizeof event)
+                      && ::fanotify_mark(watch, FAN_MARK_REMOVE, FAN_OPEN_PERM, AT_FDCWD,
+                                         name.constData()) == 0;
+    const auto letGo = [&] {
+        if (event.fd < 0)
+            return;
+        const fanotify_response allow {event.fd, FAN_ALLOW};
+        (void)::write(watch, &allow, sizeof allow);
+        ::close(event.fd);
+        event.fd = -1;
+    };
+    std::promise<int> read;
+    std::future<int> value = read.get_future();
+    std::thread reader([&] {
+        const TIniFile ini(file);
+        read.set_value(ini.ReadInteger("S", "k", 0));
+    });
+    const bool readAtOnce = value.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    letGo();
+    reader.join();
+    writer.join();
+    EXPECT_TRUE(held) << "the writer was not held at its open";
+    EXPECT_TRUE(readAtOnce) << "the reader waited for the writer's disk";
+    EXPECT_EQ(value.get(), 2);
+    EXPECT_EQ(Get("slow.ini"), QByteArray("[S]\r\nk=2\r\n"));
 }
 
 // A waiting write that fails once its turn comes (here its name became a link, which the write
