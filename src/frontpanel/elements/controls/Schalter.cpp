@@ -401,6 +401,21 @@ void TSchalter::EditFrameAndBackground()
     SetFarbe(Farbe);
 }
 
+void TSchalter::SayStoredPicturesNotShown(bool told)
+{
+    if (Darstellung != dsBenutzerBild || !BildEin.isNull())
+        m_whyOn.clear();
+    if (Darstellung != dsBenutzerBild || !BildAus.isNull())
+        m_whyOff.clear();
+    // A stored picture that is not shown says so, as a picture file does.
+    QStringList word;
+    for (const auto& [on, why] : {std::pair(true, m_whyOn), std::pair(false, m_whyOff)})
+        if (!why.isEmpty())
+            word << StoredPictureNotShownWord(ElementName.isEmpty() ? Hint : ElementName, on, why);
+    const QString said = word.join(u'\n');
+    SetNotShown(said, told ? said : QString());
+}
+
 // --- Stream ---------------------------------------------------------------------------------
 
 void TSchalter::WriteElementData(TWriter& writer)
@@ -478,15 +493,9 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
         Drehung = turns <= 3 ? turns : 0;
         SetFarbe(Farbe);
         if (Darstellung == dsBenutzerBild) {
-            QString whyOn, whyOff;
-            BildEin = ReadBmp(reader, &whyOn);
-            BildAus = ReadBmp(reader, &whyOff);
-            // A stored picture that is not shown says so, as a picture file does.
-            QStringList word;
-            for (const auto& [on, why] : {std::pair(true, whyOn), std::pair(false, whyOff)})
-                if (!why.isEmpty())
-                    word << StoredPictureNotShownWord(ElementName.isEmpty() ? Hint : ElementName, on, why);
-            SetNotShown(word.join(u'\n'), word.join(u'\n'));
+            BildEin = ReadBmp(reader, &m_whyOn);
+            BildAus = ReadBmp(reader, &m_whyOff);
+            SayStoredPicturesNotShown(true);
             ApplyPictureTransparency();
         } else if (Darstellung == dsPlastik) {
             Lampe->SetLedPlasticColor(reader.ReadRawInt32());

@@ -69,6 +69,9 @@ public:
     void SetTaster(bool taster);
     // Shows exactly the face of the current look.
     void ShowLookFaces();
+    // Says why the stored pictures read last are not shown, of those the user look still lacks
+    // (a picture since given, or another look, says nothing more); in a box too when `told`.
+    void SayStoredPicturesNotShown(bool told);
 
     // Operator actions (mouse, keys, hotkeys and the published page come here).
     void Press();    // push button on / switch toggles
@@ -106,6 +109,7 @@ protected:
 private:
     bool Scalable() const;
     void ApplyPictureTransparency();
+    QString m_whyOn, m_whyOff;  // why the stored pictures read last are not shown
     bool m_on = false;
     bool m_pulse = false;       // a published-page click holds a push button
     uint32_t m_pulseStart = 0;  // tick count of that click
