@@ -53,24 +53,39 @@ QImage KeyedOut(const QImage& picture)
     return WithoutKeyColor(picture, QPoint(0, 0));
 }
 
+// The size of a BMP file's own header; a file image of no more is an empty picture.
+constexpr uint32_t kBmpFileHeader = 14;
+
 void WriteBmp(TWriter& writer, const QImage& picture)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
+    if (picture.isNull()) {
+        // "BM", the whole size, two reserved words, where the pixels would start.
+        bytes = QByteArray("BM", 2) + QByteArray(12, '\0');
+        bytes[2] = char(kBmpFileHeader);
+        bytes[10] = char(kBmpFileHeader);
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+    }
     writer.WriteBuffer(bytes.constData(), bytes.size());
 }
 
-// A BMP file image: its file header gives the whole size. *why says why it is not shown.
+// A BMP file image: its file header gives the whole size; of the header alone, an empty
+// picture. *why says why it is not shown.
 QImage ReadBmp(TReader& reader, QString* why)
 {
-    QByteArray bytes = reader.ReadBytes(14);
+    QByteArray bytes = reader.ReadBytes(kBmpFileHeader);
     const uint32_t size = uint32_t(uint8_t(bytes[2])) | uint32_t(uint8_t(bytes[3])) << 8
         | uint32_t(uint8_t(bytes[4])) << 16 | uint32_t(uint8_t(bytes[5])) << 24;
-    if (bytes[0] != 'B' || bytes[1] != 'M' || size < 14 || size > uint32_t(reader.BytesLeft()) + 14)
+    if (bytes[0] != 'B' || bytes[1] != 'M' || size < kBmpFileHeader ||
+        size > uint32_t(reader.BytesLeft()) + kBmpFileHeader)
         throw EFilerError::streamReadError();
-    bytes += reader.ReadBytes(qint64(size) - 14);
+    why->clear();
+    if (size == kBmpFileHeader)
+        return QImage();
+    bytes += reader.ReadBytes(qint64(size) - kBmpFileHeader);
     return DecodePicture(bytes, TPictureUse::Shown, why);
 }
 

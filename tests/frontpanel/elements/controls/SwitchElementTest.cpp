@@ -382,6 +382,37 @@ TEST_F(SwitchElementTest, StreamRoundTripOfEveryLook)
     }
 }
 
+// The user look with a picture not given (the dialog loads each on its own): stored, it reads
+// back as empty, says nothing, and what follows it in the stream is read as written.
+TEST_F(SwitchElementTest, UserPicturesNotGivenAreStoredEmpty)
+{
+    QImage green(7, 5, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const struct {
+        const char* what;
+        QImage on, off;
+    } cases[] = {{"OFF not given", green, QImage()}, {"ON not given", QImage(), green}, {"neither", QImage(), QImage()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto a = NewSwitch();
+        a->Darstellung = dsBenutzerBild;
+        a->BildEin = c.on;
+        a->BildAus = c.off;
+        const QByteArray bytes = Written(*a) + QByteArray("after");
+        auto b = NewSwitch();
+        QByteArray after;
+        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) {
+                      b->ReadElementData(r, 44);
+                      after = r.ReadBytes(5);
+                  }),
+                  0);
+        EXPECT_EQ(after, QByteArray("after"));
+        EXPECT_EQ(b->BildEin.size(), c.on.size());
+        EXPECT_EQ(b->BildAus.size(), c.off.size());
+        EXPECT_EQ(b->NotShownWord().toStdString(), "");
+    }
+}
+
 TEST_F(SwitchElementTest, OlderStreamsStopAtTheirVersion)
 {
     // Version 1: index, transparency, colour, type, start state.
