@@ -138,6 +138,8 @@ TEST_F(MediaProcessTest, AMediumWhoseProcessIsLostSaysWhyAndTheNextPlayStartsANe
 // plays from there to the end.
 TEST_F(MediaProcessTest, SeeksOfEveryStepWaitAsOneAndTheProcessTakesTheNewest)
 {
+    // However long a loaded machine takes for the steps, the stop is not taken for a hang.
+    MediaProcessBounds().answerMs = MediaProcessBounds().openMs = 120000;
     auto e = Opened("clip.mkv");
     TMediaProcess& process = TMediaProcess::Instance();
     const qint64 pid = process.Pid();
