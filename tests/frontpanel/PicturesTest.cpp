@@ -344,8 +344,47 @@ TEST_F(PicturesTest, AStoredPictureReplacedInTheDialogSaysNoMoreWhyItWasNotShown
         EXPECT_EQ(read.NotShownWord().toStdString(), c.word.toStdString());
         QCoreApplication::processEvents();
         EXPECT_EQ(boxes.Requests().size(), told);
+        // Saved, a picture still not shown is written back as it was read, and says so again.
+        TSchalter again;
+        ReadSwitch(again, BytesOf([&read](TWriter& writer) { read.WriteElementData(writer); }));
+        EXPECT_EQ(again.NotShownWord().toStdString(), c.word.toStdString());
         ForgetNotShownTold();
     }
+}
+
+// Saved unchanged, a switch with a stored picture not shown writes the bytes it read.
+TEST_F(PicturesTest, AStoredPictureNotShownIsSavedAsItWasRead)
+{
+    const QByteArray bytes = StoredSwitch(true, false);
+    TScopedMessageResponder boxes;
+    TSchalter read;
+    ReadSwitch(read, bytes);
+    EXPECT_EQ(BytesOf([&read](TWriter& writer) { read.WriteElementData(writer); }), bytes);
+}
+
+// A switch given the data of another (a project read again, properties copied to a selection)
+// keeps nothing of what was said of its stored pictures before.
+TEST_F(PicturesTest, AStoredPicturesReasonGoesWithDataOfAnotherLook)
+{
+    Ctx().CurrentLanguage = 1;
+    const QString file = Write(QStringLiteral("new.bmp"), PictureBytes("bmp", {kSize}, kColour));
+    TScopedMessageResponder boxes;
+    TSchalter read;
+    ReadSwitch(read, StoredSwitch(true, false));
+    ASSERT_FALSE(read.NotShownWord().isEmpty());
+    TSchalter pictureSet;
+    ReadSwitch(read, BytesOf([&pictureSet](TWriter& writer) { pictureSet.WriteElementData(writer); }));
+    EXPECT_EQ(read.NotShownWord().toStdString(), "");
+
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([&file](QDialog& dialog) {
+        auto& d = static_cast<TSchalterDlg&>(dialog);
+        d.TypCombo->setCurrentIndex(dsBenutzerBild);
+        d.LoadUserPicture(false, file);
+        return int(mrOk);
+    });
+    read.EditProperties();
+    EXPECT_EQ(read.NotShownWord().toStdString(), "");
 }
 
 // A picture's name typed in the switch dialog without an ending is taken as it stands: a file

@@ -9,6 +9,7 @@
 
 #include "frontpanel/FP_Element.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QStringList>
 
@@ -110,6 +111,7 @@ private:
     bool Scalable() const;
     void ApplyPictureTransparency();
     QString m_whyOn, m_whyOff;  // why the stored pictures read last are not shown
+    QByteArray m_storedOn, m_storedOff;  // their bytes, written back while not given anew
     bool m_on = false;
     bool m_pulse = false;       // a published-page click holds a push button
     uint32_t m_pulseStart = 0;  // tick count of that click
