@@ -2,6 +2,11 @@
 // box of the board and the front panel, and the element's settings dialog, whose title is the
 // hint. Hints of 100 characters, 1 MB and 10 MB (what a project file may hold).
 //
+// NotShownPaint/chars/fitted: a switch whose stored picture is not shown, its name in the reason
+// (100 characters and 100 k), painted once its reason is new, as every paint of it did before
+// the fitted reason was kept; /kept: painted again with the reason kept. Goal: the kept paint
+// costs what it shows, whatever the name holds.
+//
 // ToolTip/chars: the tip asked for over a shown counter element and shown. HintBox/chars: the
 // hint box given the hint and painted. SettingsDialog/chars: the counter's settings dialog
 // made, shown and painted once. Goal: each well under 50 ms whatever the hint holds.
@@ -13,6 +18,8 @@
 // The machines this runs on are shared: read the medians, and note the load average.
 
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/elements/NotShown.h"
+#include "frontpanel/elements/controls/Schalter.h"
 #include "frontpanel/elements/indicators/Counter.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
@@ -25,6 +32,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHelpEvent>
+#include <QImage>
 #include <QToolTip>
 #include <QWidget>
 
@@ -97,6 +105,29 @@ void BM_SettingsDialog(benchmark::State& state)
 
 BENCHMARK(BM_SettingsDialog)->Arg(100)->Arg(1 << 20)->Arg(10 << 20)->Iterations(1)->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+
+void BM_NotShownPaint(benchmark::State& state)
+{
+    QWidget page;
+    auto* element = ShownElement<TSchalter>(page, QRect(10, 10, 120, 90));
+    element->Darstellung = dsBenutzerBild;
+    element->BildEin = element->BildAus = QImage();
+    const QString name = Hint(qsizetype(state.range(0)));
+    const bool fitted = state.range(1) != 0;
+    QImage canvas(element->size(), QImage::Format_ARGB32_Premultiplied);
+    int k = 0;
+    for (auto _ : state) {
+        if (fitted || k == 0)
+            element->SetNotShown(StoredPictureNotShownWord(name + QString::number(k % 2), true,
+                                                           QStringLiteral("the BMP picture is damaged")),
+                                 QString());
+        ++k;
+        element->render(&canvas);
+    }
+}
+
+BENCHMARK(BM_NotShownPaint)->ArgsProduct({{100, 100000}, {1, 0}})->ArgNames({"chars", "fitted"})
+    ->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/model/FormatVersion.h"
 #include "frontpanel/Design.h"
+#include "frontpanel/elements/NotShown.h"
 
 #include "core/model/Iobt.h"
 #include "core/model/Translator.h"
@@ -598,10 +599,18 @@ void TFP_Element::SetNotShown(const QString& word, const QString& told, bool cho
 {
     if (word != m_notShownWord) {
         m_notShownWord = word;
+        m_notShownFit.reset();
         update();
     }
     if (!told.isEmpty())
         TellNotShownOnce(told, told, chosen);
+}
+
+TNotShownFit& TFP_Element::NotShownFit() const
+{
+    if (!m_notShownFit)
+        m_notShownFit = std::make_unique<TNotShownFit>();
+    return *m_notShownFit;
 }
 
 // --- Helpers ----------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ class TDesign;
 class THotkey;
 class TIniFile;
 class TIOBauteil;
+struct TNotShownFit;
 class TReader;
 class TWriter;
 
@@ -208,6 +209,9 @@ public:
     // Empty texts: all shows.
     void SetNotShown(const QString& word, const QString& told, bool chosen = false);
     const QString& NotShownWord() const { return m_notShownWord; }
+    // What of that word the element paints, as fitted last (frontpanel/elements/NotShown.h); a
+    // new word starts it anew.
+    TNotShownFit& NotShownFit() const;
 
     // --- Non-virtual operations -----------------------------------------------------------
     // Whether the element takes mouse and keyboard input. A page in edit mode switches its
@@ -281,6 +285,7 @@ private:
     bool m_transparent = false;
     bool m_elementEnabled = true;
     QString m_notShownWord;
+    mutable std::unique_ptr<TNotShownFit> m_notShownFit;
 };
 
 // Constructs an element and completes it with AfterConstruction.

@@ -346,12 +346,17 @@ uint8_t TReader::readTag()
     return ReadRawByte();
 }
 
+QByteArray TReader::PeekBytes(qint64 size)
+{
+    return m_device.peek(std::clamp<qint64>(size, 0, BytesLeft()));
+}
+
 TValueType TReader::NextValue()
 {
-    char c = 0;
-    if (m_device.peek(&c, 1) != 1)
+    const QByteArray next = PeekBytes(1);
+    if (next.size() != 1)
         throw EFilerError::streamReadError();
-    return static_cast<TValueType>(static_cast<uint8_t>(c));
+    return static_cast<TValueType>(static_cast<uint8_t>(next[0]));
 }
 
 int32_t TReader::ReadInteger()

@@ -93,6 +93,8 @@ public:
 
     // Tag of the next value without consuming it; throws "Stream-Lesefehler" at the end.
     TValueType NextValue();
+    // Up to size of the next bytes without consuming them; fewer at the end.
+    QByteArray PeekBytes(qint64 size);
 
     int32_t ReadInteger();   // tags 2, 3, 4
     Extended ReadFloat();    // tag 5, or an integer tag

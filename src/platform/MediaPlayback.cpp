@@ -18,6 +18,12 @@ TMediaPlayback::TMediaPlayback()
     : m_medium(TMediaProcess::Instance().Add(this))
     , m_later(std::make_unique<QObject>())
 {
+    MakeSeek();
+}
+
+void TMediaPlayback::MakeSeek()
+{
+    m_seek = media_wire::TWriter(uint8_t(media_wire::TToWorker::Seek), m_medium).I64(0).Done();
 }
 
 TMediaPlayback::~TMediaPlayback()
@@ -38,6 +44,7 @@ void TMediaPlayback::Close()
         // A medium of its own each time: what the process still sends of the last is not this one's.
         process.Remove(m_medium);
         m_medium = process.Add(this);
+        MakeSeek();
     }
     m_source.reset();
     m_state = TState::None;
@@ -100,12 +107,10 @@ void TMediaPlayback::Fail(TProblem problem)
     Changed();
 }
 
-void TMediaPlayback::Command(media_wire::TToWorker kind, int64_t value)
+void TMediaPlayback::Command(media_wire::TToWorker kind)
 {
     media_wire::TWriter message(uint8_t(kind), m_medium);
-    if (kind == media_wire::TToWorker::Seek)
-        message.I64(value);
-    else if (kind == media_wire::TToWorker::Resize)
+    if (kind == media_wire::TToWorker::Resize)
         message.U16(uint16_t(std::clamp(m_box.width(), 1, media_wire::kMostPictureWidth)))
             .U16(uint16_t(std::clamp(m_box.height(), 1, media_wire::kMostPictureHeight)));
     ++m_sent;
@@ -148,8 +153,13 @@ void TMediaPlayback::Seek(int64_t ms)
     if (!Loaded())
         return;
     m_position = std::clamp<int64_t>(ms, 0, m_length);
-    Command(media_wire::TToWorker::Seek, m_position);
-    TMediaProcess::Instance().Expect(m_medium, MediaProcessBounds().openMs);
+    // Sought at every step of a run: a seek still waiting is given the newest position, and no
+    // message is made for it.
+    TMediaProcess& process = TMediaProcess::Instance();
+    media_wire::PutI64(m_seek.data() + media_wire::kHeaderSize, m_position);
+    if (process.SendLatest(m_medium, m_seek))
+        ++m_sent;
+    process.Expect(m_medium, MediaProcessBounds().openMs);
 }
 
 void TMediaPlayback::Resize(QSize box)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TMediaSource;
 
@@ -85,7 +86,9 @@ private:
     void SendOpen();
     // Opens it anew in the media process, once the window's thread is free.
     void OpenAnew();
-    void Command(media_wire::TToWorker kind, int64_t value = 0);
+    void Command(media_wire::TToWorker kind);
+    // The seek message of the medium, made once and given each position anew.
+    void MakeSeek();
     void Fail(TProblem problem);
     void Changed();
 
@@ -101,6 +104,7 @@ private:
     // Commands sent since the open, and taken as the process last said: what it says before it
     // took the last is no longer so.
     uint32_t m_sent = 0;
+    std::vector<uint8_t> m_seek;
     QImage m_picture;
     TProblem m_problem = TProblem::None;
     QSize m_problemSize;

@@ -117,16 +117,34 @@ void TMediaProcess::Remove(uint32_t medium)
     if (m_clients.erase(medium) == 0)
         return;
     m_deadlines.erase(medium);
+    m_lastOut.erase(medium);
     if (m_child)
-        QueueMessage(media_wire::TWriter(uint8_t(media_wire::TToWorker::Close), medium).Done(), -1);
+        QueueMessage(0, media_wire::TWriter(uint8_t(media_wire::TToWorker::Close), medium).Done(), -1);
 }
 
 bool TMediaProcess::Send(uint32_t medium, const std::vector<uint8_t>& message, int descriptor)
 {
     if (!m_child && !Start())
         return false;
-    QueueMessage(message, descriptor >= 0 ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3) : -1);
-    (void)medium;
+    QueueMessage(medium, message, descriptor >= 0 ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3) : -1);
+    return true;
+}
+
+bool TMediaProcess::SendLatest(uint32_t medium, const std::vector<uint8_t>& message)
+{
+    if (!m_child)
+        return false;
+    // Where a message says its kind: after its length.
+    constexpr size_t kKindAt = 4;
+    const auto last = m_lastOut.find(medium);
+    if (last != m_lastOut.end() && last->second >= m_outFirst) {
+        TOutgoing& waiting = m_out[size_t(last->second - m_outFirst)];
+        if (waiting.sent == 0 && waiting.bytes.size() == message.size() && waiting.bytes[kKindAt] == message[kKindAt]) {
+            std::copy(message.begin(), message.end(), waiting.bytes.begin());
+            return false;
+        }
+    }
+    QueueMessage(medium, message, -1);
     return true;
 }
 
@@ -180,45 +198,69 @@ bool TMediaProcess::Start()
     return true;
 }
 
-void TMediaProcess::QueueMessage(const std::vector<uint8_t>& message, int descriptor)
+void TMediaProcess::QueueMessage(uint32_t medium, const std::vector<uint8_t>& message, int descriptor)
 {
-    m_out.push_back({message, 0, descriptor});
-    Write();
+    size_t sent = 0;
+    if (m_out.empty() && m_socket >= 0) {
+        sent = SendSome(message.data(), message.size(), descriptor);
+        if (sent > 0 && descriptor >= 0) {
+            ::close(descriptor);
+            descriptor = -1;
+        }
+        if (sent == message.size())
+            return;
+    }
+    if (medium != 0)
+        m_lastOut[medium] = m_outFirst + m_out.size();
+    m_out.push_back({message, sent, descriptor});
+    if (m_writable)
+        m_writable->setEnabled(true);
+}
+
+size_t TMediaProcess::SendSome(const uint8_t* bytes, size_t size, int descriptor)
+{
+    iovec io{const_cast<uint8_t*>(bytes), size};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    if (descriptor >= 0) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* c = CMSG_FIRSTHDR(&message);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &descriptor, sizeof(int));
+    }
+    for (;;) {
+        const ssize_t n = ::sendmsg(m_socket, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n >= 0)
+            return size_t(n);
+        if (errno != EINTR)
+            break;
+    }
+    // Full: written when the socket takes more. Gone: the reading side learns it.
+    m_writable->setEnabled(errno == EAGAIN || errno == EWOULDBLOCK);
+    return 0;
 }
 
 void TMediaProcess::Write()
 {
     while (m_socket >= 0 && !m_out.empty()) {
         TOutgoing& out = m_out.front();
-        iovec io{out.bytes.data() + out.sent, out.bytes.size() - out.sent};
-        msghdr message{};
-        message.msg_iov = &io;
-        message.msg_iovlen = 1;
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-        if (out.descriptor >= 0) {
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            cmsghdr* c = CMSG_FIRSTHDR(&message);
-            c->cmsg_level = SOL_SOCKET;
-            c->cmsg_type = SCM_RIGHTS;
-            c->cmsg_len = CMSG_LEN(sizeof(int));
-            std::memcpy(CMSG_DATA(c), &out.descriptor, sizeof(int));
-        }
-        const ssize_t n = ::sendmsg(m_socket, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            // Full: written when the socket takes more. Gone: the reading side learns it.
-            m_writable->setEnabled(errno == EAGAIN || errno == EWOULDBLOCK);
+        const size_t n = SendSome(out.bytes.data() + out.sent, out.bytes.size() - out.sent, out.descriptor);
+        if (n == 0)
             return;
-        }
         if (out.descriptor >= 0) {
             ::close(out.descriptor);
             out.descriptor = -1;
         }
-        out.sent += size_t(n);
-        if (out.sent == out.bytes.size())
-            m_out.erase(m_out.begin());
+        out.sent += n;
+        if (out.sent == out.bytes.size()) {
+            m_out.pop_front();
+            ++m_outFirst;
+        }
     }
     if (m_writable)
         m_writable->setEnabled(false);
@@ -303,7 +345,7 @@ void TMediaProcess::Watch()
         return Lose(TMediaLoss::Memory, waiting);
     if (now - m_pingSent >= bounds.pingEveryMs && m_pongAt >= m_pingSent) {
         m_pingSent = now;
-        QueueMessage(media_wire::TWriter(uint8_t(media_wire::TToWorker::Ping), ++m_ping).Done(), -1);
+        QueueMessage(0, media_wire::TWriter(uint8_t(media_wire::TToWorker::Ping), ++m_ping).Done(), -1);
     }
 }
 
@@ -360,5 +402,6 @@ void TMediaProcess::LetGo()
         if (out.descriptor >= 0)
             ::close(out.descriptor);
     m_out.clear();
+    m_lastOut.clear();
     m_deadlines.clear();
 }

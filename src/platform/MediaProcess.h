@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -78,6 +79,15 @@ public:
     // duplicated); starts the process first when none runs. False when it cannot be started:
     // the medium is told NotStarted then, with the reason in StartError.
     bool Send(uint32_t medium, const std::vector<uint8_t>& message, int descriptor = -1);
+    // Sends a message that says where a running medium is to be now (a seek), where only the
+    // newest counts: when the medium's last message still waits whole to be sent and is of the
+    // same kind and size, it takes this one's bytes instead, so that a medium sought at every
+    // step waits with one such message at most, and the order of its others stays. True when it
+    // went as a message of its own (the process takes it as one more command); false when it
+    // took the waiting one's place, or no process runs.
+    bool SendLatest(uint32_t medium, const std::vector<uint8_t>& message);
+    // Messages waiting to be sent whole.
+    size_t Waiting() const { return m_out.size(); }
     // The medium waits for an answer within ms (0: no longer); the process is ended as hung,
     // at this medium's fault, when none comes in time.
     void Expect(uint32_t medium, int ms);
@@ -103,7 +113,12 @@ private:
     void Lose(TMediaLoss why, const std::vector<uint32_t>& atFault);
     // Lets go of the ended process: its notifiers, descriptors, messages and deadlines.
     void LetGo();
-    void QueueMessage(const std::vector<uint8_t>& message, int descriptor);
+    // Sends the message of a medium (0: of none, a ping), at once while none waits; what the
+    // socket does not take waits.
+    void QueueMessage(uint32_t medium, const std::vector<uint8_t>& message, int descriptor);
+    // Writes what the socket takes now of the bytes, the descriptor with the first; the count
+    // taken (0 when full, or gone: the reading side learns it).
+    size_t SendSome(const uint8_t* bytes, size_t size, int descriptor);
 
     struct TOutgoing {
         std::vector<uint8_t> bytes;
@@ -119,7 +134,11 @@ private:
     QSocketNotifier* m_writable = nullptr;
     QTimer* m_watch = nullptr;
     std::vector<uint8_t> m_in;
-    std::vector<TOutgoing> m_out;
+    std::deque<TOutgoing> m_out;
+    // The number of m_out's first message in the count of all that waited, and each medium's
+    // last waiting message by that count (one below m_outFirst: sent meanwhile).
+    uint64_t m_outFirst = 0;
+    std::map<uint32_t, uint64_t> m_lastOut;
     uint32_t m_ping = 0;
     int64_t m_pingSent = 0, m_pongAt = 0;
     QString m_startError;

@@ -118,6 +118,12 @@ const uint8_t* TReader::Bytes(size_t size)
     return Take(size) ? m_data + m_at - size : nullptr;
 }
 
+void PutI64(uint8_t* at, int64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        at[i] = uint8_t(uint64_t(v) >> (8 * i));
+}
+
 bool ReadHead(const uint8_t* data, uint32_t most, THead* head)
 {
     head->length = uint32_t(GetLittle(data, 4));

@@ -108,6 +108,10 @@ private:
     bool m_ok = true;
 };
 
+// Writes v little-endian into the 8 bytes at `at`: a number of a message built before, given anew
+// (a seek's position).
+void PutI64(uint8_t* at, int64_t v);
+
 // A message's head as read from the stream.
 struct THead {
     uint32_t length = 0;   // of kind, medium and content

@@ -32,6 +32,7 @@
 #include <QToolTip>
 #include <QLabel>
 #include <QPushButton>
+#include <QtEndian>
 
 #include <functional>
 #include <string>
@@ -243,13 +244,9 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShownWholeOnceAFile)
     EXPECT_EQ(boxes.Requests().size(), 5u);
 }
 
-// A switch's own pictures are stored in the project; one its bytes do not give is told as a
-// picture file is: in the element's tip, where the picture would be, and once in a box. The
-// dialog that loads them offers every format it takes.
-TEST_F(PicturesTest, AStoredPictureThatIsNotShownSaysSoAndTheDialogOffersEveryFormat)
+// The stream of a switch named S1 with pictures of its own, ON's and/or OFF's damaged.
+QByteArray StoredSwitch(bool onDamaged, bool offDamaged)
 {
-    Ctx().CurrentLanguage = 1;
-    TScopedMessageResponder boxes;
     TSchalter stored;
     stored.ElementName = QStringLiteral("S1");
     stored.Darstellung = dsBenutzerBild;
@@ -257,13 +254,31 @@ TEST_F(PicturesTest, AStoredPictureThatIsNotShownSaysSoAndTheDialogOffersEveryFo
     stored.BildEin.fill(kColour);
     stored.BildAus = stored.BildEin;
     QByteArray bytes = BytesOf([&stored](TWriter& writer) { stored.WriteElementData(writer); });
-    // The on picture's bits a pixel: 7, which no BMP has.
-    const qsizetype at = bytes.indexOf("BM");
-    ASSERT_GE(at, 0);
-    bytes[at + 28] = 7;
-    TSchalter read;
+    // A picture's bits a pixel: 7, which no BMP has. ON's picture comes first, then OFF's.
+    const qsizetype on = bytes.indexOf("BM");
+    const qsizetype off = on + qFromLittleEndian<quint32>(bytes.constData() + on + 2);
+    EXPECT_TRUE(on >= 0 && bytes.mid(off, 2) == "BM");
+    for (const auto& [at, damaged] : {std::pair(on, onDamaged), std::pair(off, offDamaged)})
+        if (damaged)
+            bytes[at + 28] = 7;
+    return bytes;
+}
+
+void ReadSwitch(TSchalter& read, const QByteArray& bytes)
+{
     read.ElementName = QStringLiteral("S1");
     ReadBytes(bytes, [&read](TReader& reader) { read.ReadElementData(reader, 44); });
+}
+
+// A switch's own pictures are stored in the project; one its bytes do not give is told as a
+// picture file is: in the element's tip, where the picture would be, and once in a box. The
+// dialog that loads them offers every format it takes.
+TEST_F(PicturesTest, AStoredPictureThatIsNotShownSaysSoAndTheDialogOffersEveryFormat)
+{
+    Ctx().CurrentLanguage = 1;
+    TScopedMessageResponder boxes;
+    TSchalter read;
+    ReadSwitch(read, StoredSwitch(true, false));
     const QString word = QStringLiteral("The stored picture for ON of S1 is not shown: the BMP picture is damaged.");
     EXPECT_TRUE(read.BildEin.isNull());
     EXPECT_FALSE(read.BildAus.isNull());
@@ -284,4 +299,160 @@ TEST_F(PicturesTest, AStoredPictureThatIsNotShownSaysSoAndTheDialogOffersEveryFo
     ASSERT_EQ(offered.size(), 1);
     for (const char* pattern : {"*.bmp", "*.gif", "*.jpg", "*.jpeg"})
         EXPECT_TRUE(offered.front().contains(QLatin1String(pattern))) << pattern;
+}
+
+// Both stored pictures of a switch damaged: each says why until the dialog gives that picture
+// anew (or another look is chosen); what is still not shown stays told, and no box tells it
+// again.
+TEST_F(PicturesTest, AStoredPictureReplacedInTheDialogSaysNoMoreWhyItWasNotShown)
+{
+    Ctx().CurrentLanguage = 1;
+    const QString file = Write(QStringLiteral("new.bmp"), PictureBytes("bmp", {kSize}, kColour));
+    const QString on = QStringLiteral("The stored picture for ON of S1 is not shown: the BMP picture is damaged.");
+    const QString off = QStringLiteral("The stored picture for OFF of S1 is not shown: the BMP picture is damaged.");
+    const struct {
+        const char* what;
+        std::function<void(TSchalterDlg&)> edit;
+        QString word;
+    } cases[] = {
+        {"nothing given", [](TSchalterDlg&) {}, on + u'\n' + off},
+        {"ON given", [&](TSchalterDlg& d) { d.LoadUserPicture(true, file); }, off},
+        {"OFF given", [&](TSchalterDlg& d) { d.LoadUserPicture(false, file); }, on},
+        {"both given",
+         [&](TSchalterDlg& d) {
+             d.LoadUserPicture(true, file);
+             d.LoadUserPicture(false, file);
+         },
+         QString()},
+        {"the picture set chosen", [](TSchalterDlg& d) { d.TypCombo->setCurrentIndex(dsBild); }, QString()},
+    };
+    const QByteArray bytes = StoredSwitch(true, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TScopedMessageResponder boxes;
+        TSchalter read;
+        ReadSwitch(read, bytes);
+        ASSERT_EQ(read.NotShownWord(), on + u'\n' + off);
+        QCoreApplication::processEvents();
+        const size_t told = boxes.Requests().size();
+        TScopedDialogResponder dialogs;
+        dialogs.Answer([&c](QDialog& dialog) {
+            c.edit(static_cast<TSchalterDlg&>(dialog));
+            return int(mrOk);
+        });
+        read.EditProperties();
+        EXPECT_EQ(read.NotShownWord().toStdString(), c.word.toStdString());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.Requests().size(), told);
+        // Saved, a picture still not shown is written back as it was read, and says so again.
+        TSchalter again;
+        ReadSwitch(again, BytesOf([&read](TWriter& writer) { read.WriteElementData(writer); }));
+        EXPECT_EQ(again.NotShownWord().toStdString(), c.word.toStdString());
+        ForgetNotShownTold();
+    }
+}
+
+// Saved unchanged, a switch with a stored picture not shown writes the bytes it read.
+TEST_F(PicturesTest, AStoredPictureNotShownIsSavedAsItWasRead)
+{
+    const QByteArray bytes = StoredSwitch(true, false);
+    TScopedMessageResponder boxes;
+    TSchalter read;
+    ReadSwitch(read, bytes);
+    EXPECT_EQ(BytesOf([&read](TWriter& writer) { read.WriteElementData(writer); }), bytes);
+}
+
+// A switch given the data of another (a project read again, properties copied to a selection)
+// keeps nothing of what was said of its stored pictures before.
+TEST_F(PicturesTest, AStoredPicturesReasonGoesWithDataOfAnotherLook)
+{
+    Ctx().CurrentLanguage = 1;
+    const QString file = Write(QStringLiteral("new.bmp"), PictureBytes("bmp", {kSize}, kColour));
+    TScopedMessageResponder boxes;
+    TSchalter read;
+    ReadSwitch(read, StoredSwitch(true, false));
+    ASSERT_FALSE(read.NotShownWord().isEmpty());
+    TSchalter pictureSet;
+    ReadSwitch(read, BytesOf([&pictureSet](TWriter& writer) { pictureSet.WriteElementData(writer); }));
+    EXPECT_EQ(read.NotShownWord().toStdString(), "");
+
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([&file](QDialog& dialog) {
+        auto& d = static_cast<TSchalterDlg&>(dialog);
+        d.TypCombo->setCurrentIndex(dsBenutzerBild);
+        d.LoadUserPicture(false, file);
+        return int(mrOk);
+    });
+    read.EditProperties();
+    EXPECT_EQ(read.NotShownWord().toStdString(), "");
+}
+
+// A picture's name typed in the switch dialog without an ending is taken as it stands: a file
+// so named is read (by its content), and no ending is added that would name another file.
+TEST_F(PicturesTest, ANameTypedInTheSwitchDialogIsTakenAsItStands)
+{
+    Write(QStringLiteral("lever"), PictureBytes("jpg", {kSize}, kColour));
+    TScopedMessageResponder boxes;
+    TSchalter element;
+    TSchalterDlg dialog(element);
+    TScopedDialogResponder dialogs;
+    dialogs.Answer([this](QDialog& shown) {
+        auto& files = dynamic_cast<QFileDialog&>(shown);
+        files.setDirectory(dir.path());
+        files.selectFile(QStringLiteral("lever"));
+        return int(mrOk);
+    });
+    dialog.BitBtn4->click();
+    EXPECT_TRUE(boxes.Requests().empty()) << boxes.Requests().front().text.toStdString();
+    EXPECT_EQ(dialog.BildEin.size(), kSize);
+}
+
+// The reason a picture is not shown is fitted into the element once: painted again, it is not
+// fitted anew until its word, the element's font or its size changes, and then it shows what a
+// new element of that word, font and size shows.
+TEST_F(PicturesTest, TheReasonIsFittedOnceUntilItsWordFontOrSizeChanges)
+{
+    const QString word = QStringLiteral("The stored picture for ON of Pump at boiler 2 is not shown: the BMP picture is damaged.");
+    const auto switchOf = [](const QString& said, QSize size, int pixels) {
+        auto s = std::make_unique<TSchalter>();
+        s->Darstellung = dsBenutzerBild;
+        s->BildEin = s->BildAus = QImage();
+        s->resize(size);
+        QFont font = s->font();
+        font.setPixelSize(pixels);
+        s->setFont(font);
+        s->SetNotShown(said, QString());
+        return s;
+    };
+    const struct {
+        const char* what;
+        QString word;
+        QSize size;
+        int pixels;
+    } cases[] = {
+        {"as made", word, QSize(200, 150), 14},
+        {"smaller", word, QSize(90, 40), 14},
+        {"another font", word, QSize(90, 40), 9},
+        {"another word", QStringLiteral("The picture \"a.png\" is not shown: why."), QSize(90, 40), 9},
+    };
+    const auto painted = switchOf(word, cases[0].size, cases[0].pixels);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        painted->resize(c.size);
+        QFont font = painted->font();
+        font.setPixelSize(c.pixels);
+        painted->setFont(font);
+        painted->SetNotShown(c.word, QString());
+        const int fits = painted->NotShownFit().fits;
+        painted->grab();
+        painted->grab();
+        EXPECT_EQ(painted->NotShownFit().fits, fits + 1);
+        const TNotShownPainting& shown = NotShownPainting(*painted);
+        const auto other = switchOf(c.word, c.size, c.pixels);
+        const TNotShownPainting& fresh = NotShownPainting(*other);
+        EXPECT_EQ(shown.text.toStdString(), fresh.text.toStdString());
+        EXPECT_EQ(shown.font, fresh.font);
+        EXPECT_EQ(shown.flags, fresh.flags);
+        EXPECT_EQ(shown.used, fresh.used);
+    }
 }

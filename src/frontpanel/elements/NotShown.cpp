@@ -48,18 +48,12 @@ QRect NotShownArea(const TFP_Element& element)
     return element.rect().adjusted(inset, inset, -inset, -inset);
 }
 
-} // namespace
-
-TNotShownPainting NotShownPainting(const TFP_Element& element)
+// What of the word goes into the area, and in which letters.
+TNotShownPainting Fitted(const QString& word, QFont font, const QRect& area)
 {
-    const QString& word = element.NotShownWord();
-    const QRect area = NotShownArea(element);
-    if (word.isEmpty() || area.width() <= 0 || area.height() <= 0)
-        return {};
     // The sentence up to its reason, which the tool tip completes.
     const qsizetype colon = word.indexOf(QStringLiteral(": "));
     const QString head = colon > 0 ? word.left(colon) + QStringLiteral(" \u2026") : word;
-    QFont font = element.font();
     const int largest = std::clamp(QFontInfo(font).pixelSize(), kNotShownSmallestPixels, 14);
     for (const QString& text : {word, head})
         for (const int wrap : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)})
@@ -68,23 +62,43 @@ TNotShownPainting NotShownPainting(const TFP_Element& element)
                 const int flags = Qt::AlignCenter | wrap;
                 const QRect needed = QFontMetrics(font).boundingRect(area, flags, text);
                 if (needed.width() <= area.width() && needed.height() <= area.height())
-                    return {text, font, flags};
+                    return {text, font, flags, needed.intersected(area)};
             }
     font.setPixelSize(kNotShownSmallestPixels);
-    return {QStringLiteral("\u2026"), font, Qt::AlignCenter};
+    const QString ellipsis(QChar(0x2026));
+    return {ellipsis, font, Qt::AlignCenter,
+            QFontMetrics(font).boundingRect(area, Qt::AlignCenter, ellipsis).intersected(area)};
+}
+
+} // namespace
+
+const TNotShownPainting& NotShownPainting(const TFP_Element& element)
+{
+    static const TNotShownPainting kNone;
+    const QString& word = element.NotShownWord();
+    const QRect area = NotShownArea(element);
+    if (word.isEmpty() || area.width() <= 0 || area.height() <= 0)
+        return kNone;
+    TNotShownFit& fit = element.NotShownFit();
+    if (fit.fits == 0 || fit.inside != area || fit.font != element.font()) {
+        fit.painting = Fitted(word, element.font(), area);
+        fit.font = element.font();
+        fit.inside = area;
+        ++fit.fits;
+    }
+    return fit.painting;
 }
 
 void PaintNotShown(const TFP_Element& element, TCanvas& canvas)
 {
-    const TNotShownPainting shown = NotShownPainting(element);
+    const TNotShownPainting& shown = NotShownPainting(element);
     if (shown.text.isEmpty())
         return;
     const QRect area = NotShownArea(element);
     QPainter& painter = *canvas.Painter();
     painter.save();
     painter.setFont(shown.font);
-    const QRect used = painter.boundingRect(area, shown.flags, shown.text).intersected(area);
-    painter.fillRect(used.adjusted(-2, -1, 2, 1).intersected(area), Qt::white);
+    painter.fillRect(shown.used.adjusted(-2, -1, 2, 1).intersected(area), Qt::white);
     painter.setPen(Qt::black);
     painter.setClipRect(area);
     painter.drawText(area, shown.flags, shown.text);

@@ -5,6 +5,7 @@
 // tip completes; told once a file in a box.
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 class TCanvas;
@@ -29,14 +30,23 @@ constexpr int kNotShownSmallestPixels = 8;
 // What of the element's word is painted inside its frame, and in which letters: the word whole in
 // the largest letters (from the element's font, at most 14 pixels, down to
 // kNotShownSmallestPixels) in which it fits, broken between words, else anywhere (a long file
-// name), else its head (the sentence up to its reason) and "…", else "…" alone. Empty without a
-// word or room.
+// name), else its head (the sentence up to its reason) and "…", else "…" alone; `used`, the part
+// of the inside it takes. Empty without a word or room.
 struct TNotShownPainting {
     QString text;
     QFont font;
     int flags = 0;
+    QRect used;
 };
-TNotShownPainting NotShownPainting(const TFP_Element& element);
+// What was fitted of the element's word, kept by the element until its word, its font or its
+// inside changes: a paint then costs what it shows, not the trying of every size.
+struct TNotShownFit {
+    TNotShownPainting painting;
+    QFont font;    // the element's when it was fitted
+    QRect inside;  // where the word went
+    int fits = 0;  // how often it was fitted
+};
+const TNotShownPainting& NotShownPainting(const TFP_Element& element);
 
 // Paints it on a clear ground.
 void PaintNotShown(const TFP_Element& element, TCanvas& canvas);

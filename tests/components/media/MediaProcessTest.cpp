@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -129,6 +130,51 @@ TEST_F(MediaProcessTest, AMediumWhoseProcessIsLostSaysWhyAndTheNextPlayStartsANe
             EXPECT_NE(second, 0);
             EXPECT_NE(second, first);
         }
+}
+
+// A run that seeks a medium at every step while the media process takes nothing (here it is
+// stopped): the seeks wait as one, which the newest position is given, and the other commands
+// wait in their order between them. Going on, the process goes to the newest position, and
+// plays from there to the end.
+TEST_F(MediaProcessTest, SeeksOfEveryStepWaitAsOneAndTheProcessTakesTheNewest)
+{
+    // However long a loaded machine takes for the steps, the stop is not taken for a hang.
+    MediaProcessBounds().answerMs = MediaProcessBounds().openMs = 120000;
+    auto e = Opened("clip.mkv");
+    TMediaProcess& process = TMediaProcess::Instance();
+    const qint64 pid = process.Pid();
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    int step = 0;
+    const auto steps = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            e->SetPosition(Extended(step++ % 100));
+    };
+    // Until the socket takes no more.
+    while (process.Waiting() == 0 && step < 1000000)
+        steps(1);
+    steps(10000);
+    const size_t waiting = process.Waiting();
+    EXPECT_GE(waiting, 1u);
+    EXPECT_LE(waiting, 2u);   // one partly sent may wait before the one given the newest
+    e->Play();
+    steps(10000);
+    e->Stop();
+    steps(10000);
+    EXPECT_EQ(process.Waiting(), waiting + 4);
+    e->SetPosition(700);
+    ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
+    e->Play();
+    int64_t lowest = e->Position();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            lowest = std::min(lowest, e->Position());
+            return !e->Playing() && e->Position() == e->Length();
+        },
+        20000))
+        << e->Position();
+    EXPECT_EQ(lowest, 700);
+    EXPECT_EQ(e->NotPlayed(), QString());
+    EXPECT_EQ(process.Pid(), pid);
 }
 
 TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)

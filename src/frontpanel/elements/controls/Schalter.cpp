@@ -53,25 +53,52 @@ QImage KeyedOut(const QImage& picture)
     return WithoutKeyColor(picture, QPoint(0, 0));
 }
 
-void WriteBmp(TWriter& writer, const QImage& picture)
+// The size of a BMP file's own header; a file image of no more is an empty picture.
+constexpr uint32_t kBmpFileHeader = 14;
+
+// A picture not given is written as the bytes it was read from when they are kept (a stored
+// picture that is not shown), else as an empty picture.
+void WriteBmp(TWriter& writer, const QImage& picture, const QByteArray& kept)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
+    if (picture.isNull() && !kept.isEmpty()) {
+        bytes = kept;
+    } else if (picture.isNull()) {
+        // "BM", the whole size, two reserved words, where the pixels would start.
+        bytes = QByteArray("BM", 2) + QByteArray(12, '\0');
+        bytes[2] = char(kBmpFileHeader);
+        bytes[10] = char(kBmpFileHeader);
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+    }
     writer.WriteBuffer(bytes.constData(), bytes.size());
 }
 
-// A BMP file image: its file header gives the whole size. *why says why it is not shown.
-QImage ReadBmp(TReader& reader, QString* why)
+// A BMP file image: its file header gives the whole size; of the header alone, an empty
+// picture. *why says why it is not shown, and *kept then holds its bytes to be written back.
+// Where no "BM" follows, nothing is read: this program once wrote nothing for a picture not
+// given, and what follows belongs to the next record.
+QImage ReadBmp(TReader& reader, QString* why, QByteArray* kept)
 {
-    QByteArray bytes = reader.ReadBytes(14);
+    why->clear();
+    kept->clear();
+    if (reader.PeekBytes(2) != QByteArrayLiteral("BM"))
+        return QImage();
+    QByteArray bytes = reader.ReadBytes(kBmpFileHeader);
     const uint32_t size = uint32_t(uint8_t(bytes[2])) | uint32_t(uint8_t(bytes[3])) << 8
         | uint32_t(uint8_t(bytes[4])) << 16 | uint32_t(uint8_t(bytes[5])) << 24;
-    if (bytes[0] != 'B' || bytes[1] != 'M' || size < 14 || size > uint32_t(reader.BytesLeft()) + 14)
+    if (bytes[0] != 'B' || bytes[1] != 'M' || size < kBmpFileHeader ||
+        size > uint32_t(reader.BytesLeft()) + kBmpFileHeader)
         throw EFilerError::streamReadError();
-    bytes += reader.ReadBytes(qint64(size) - 14);
-    return DecodePicture(bytes, TPictureUse::Shown, why);
+    if (size == kBmpFileHeader)
+        return QImage();
+    bytes += reader.ReadBytes(qint64(size) - kBmpFileHeader);
+    QImage picture = DecodePicture(bytes, TPictureUse::Shown, why);
+    if (picture.isNull())
+        *kept = bytes;
+    return picture;
 }
 
 } // namespace
@@ -401,6 +428,25 @@ void TSchalter::EditFrameAndBackground()
     SetFarbe(Farbe);
 }
 
+void TSchalter::SayStoredPicturesNotShown(bool told)
+{
+    if (Darstellung != dsBenutzerBild || !BildEin.isNull()) {
+        m_whyOn.clear();
+        m_storedOn.clear();
+    }
+    if (Darstellung != dsBenutzerBild || !BildAus.isNull()) {
+        m_whyOff.clear();
+        m_storedOff.clear();
+    }
+    // A stored picture that is not shown says so, as a picture file does.
+    QStringList word;
+    for (const auto& [on, why] : {std::pair(true, m_whyOn), std::pair(false, m_whyOff)})
+        if (!why.isEmpty())
+            word << StoredPictureNotShownWord(ElementName.isEmpty() ? Hint : ElementName, on, why);
+    const QString said = word.join(u'\n');
+    SetNotShown(said, told ? said : QString());
+}
+
 // --- Stream ---------------------------------------------------------------------------------
 
 void TSchalter::WriteElementData(TWriter& writer)
@@ -427,8 +473,8 @@ void TSchalter::WriteElementData(TWriter& writer)
     writer.WriteRawInt16(Darstellung);
     writer.WriteRawByte(Drehung);
     if (Darstellung == dsBenutzerBild) {
-        WriteBmp(writer, BildEin);
-        WriteBmp(writer, BildAus);
+        WriteBmp(writer, BildEin, m_storedOn);
+        WriteBmp(writer, BildAus, m_storedOff);
     } else if (Darstellung == dsPlastik) {
         writer.WriteRawInt32(Lampe->LedPlasticColor());
         writer.WriteRawByte(Lampe->LedClass());
@@ -440,6 +486,11 @@ void TSchalter::WriteElementData(TWriter& writer)
 void TSchalter::ReadElementData(TReader& reader, uint8_t version)
 {
     TFP_Element::ReadElementData(reader, version);
+    // What was said of pictures read before holds no more.
+    m_whyOn.clear();
+    m_whyOff.clear();
+    m_storedOn.clear();
+    m_storedOff.clear();
     // The state is taken back to off first, so that every face is in its off order.
     SetEingeschaltet(false);
     const uint8_t farbe = reader.ReadRawByte();
@@ -478,15 +529,8 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
         Drehung = turns <= 3 ? turns : 0;
         SetFarbe(Farbe);
         if (Darstellung == dsBenutzerBild) {
-            QString whyOn, whyOff;
-            BildEin = ReadBmp(reader, &whyOn);
-            BildAus = ReadBmp(reader, &whyOff);
-            // A stored picture that is not shown says so, as a picture file does.
-            QStringList word;
-            for (const auto& [on, why] : {std::pair(true, whyOn), std::pair(false, whyOff)})
-                if (!why.isEmpty())
-                    word << StoredPictureNotShownWord(ElementName.isEmpty() ? Hint : ElementName, on, why);
-            SetNotShown(word.join(u'\n'), word.join(u'\n'));
+            BildEin = ReadBmp(reader, &m_whyOn, &m_storedOn);
+            BildAus = ReadBmp(reader, &m_whyOff, &m_storedOff);
             ApplyPictureTransparency();
         } else if (Darstellung == dsPlastik) {
             Lampe->SetLedPlasticColor(reader.ReadRawInt32());
@@ -496,6 +540,7 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
             Lampe->SetOuterBorderDepth(reader.ReadInteger());
         }
     }
+    SayStoredPicturesNotShown(true);
     // Every face shows the state: it is turned over and back.
     const bool state = m_on;
     SetEingeschaltet(!state);

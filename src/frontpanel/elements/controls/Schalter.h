@@ -9,6 +9,7 @@
 
 #include "frontpanel/FP_Element.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QStringList>
 
@@ -69,6 +70,9 @@ public:
     void SetTaster(bool taster);
     // Shows exactly the face of the current look.
     void ShowLookFaces();
+    // Says why the stored pictures read last are not shown, of those the user look still lacks
+    // (a picture since given, or another look, says nothing more); in a box too when `told`.
+    void SayStoredPicturesNotShown(bool told);
 
     // Operator actions (mouse, keys, hotkeys and the published page come here).
     void Press();    // push button on / switch toggles
@@ -106,6 +110,8 @@ protected:
 private:
     bool Scalable() const;
     void ApplyPictureTransparency();
+    QString m_whyOn, m_whyOff;  // why the stored pictures read last are not shown
+    QByteArray m_storedOn, m_storedOff;  // their bytes, written back while not given anew
     bool m_on = false;
     bool m_pulse = false;       // a published-page click holds a push button
     uint32_t m_pulseStart = 0;  // tick count of that click

@@ -636,8 +636,9 @@ void TSchalterDlg::ChooseUserPicture(bool on)
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    // No ending is added to a name typed without one: the file so named is read, by its content,
+    // as in the projector's list.
     dialog.setNameFilter(PictureFileFilter());
-    dialog.setDefaultSuffix(QStringLiteral("BMP"));
     if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty())
         return;
     LoadUserPicture(on, dialog.selectedFiles().first());
@@ -716,10 +717,8 @@ void TSchalterDlg::WriteBack()
     default:
         break;
     }
-    // A stored picture that was not shown is no longer the element's once another look or both
-    // pictures are.
-    if (e.Darstellung != dsBenutzerBild || (!e.BildEin.isNull() && !e.BildAus.isNull()))
-        e.SetNotShown(QString(), QString());
+    // A stored picture that was not shown says so no more once replaced, or in another look.
+    e.SayStoredPicturesNotShown(false);
     e.ShowLookFaces();
     e.Vorgabe = !e.Taster && RB_DefOn->isChecked();
     // Edited, the switch shows its start state; in a run it keeps the state it has (the

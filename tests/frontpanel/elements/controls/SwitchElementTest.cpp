@@ -382,6 +382,49 @@ TEST_F(SwitchElementTest, StreamRoundTripOfEveryLook)
     }
 }
 
+// The user look with a picture not given (the dialog loads each on its own): stored, it reads
+// back as empty, says nothing, and what follows it in the stream is read as written. This
+// program once wrote nothing for it; such a stream reads too, OFF's picture taken for ON's
+// where ON's is missing.
+TEST_F(SwitchElementTest, UserPicturesNotGivenAreStoredEmpty)
+{
+    QImage green(7, 5, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QByteArray empty = QByteArray("BM", 2) + QByteArray(12, '\0');
+    empty[2] = empty[10] = char(14);
+    const struct {
+        const char* what;
+        QImage on, off;
+        bool olderSave;
+    } cases[] = {{"OFF not given", green, QImage(), false}, {"ON not given", QImage(), green, false},
+                 {"neither", QImage(), QImage(), false},     {"OFF missing", green, QImage(), true},
+                 {"ON missing", QImage(), green, true},      {"both missing", QImage(), QImage(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto a = NewSwitch();
+        a->Darstellung = dsBenutzerBild;
+        a->BildEin = c.on;
+        a->BildAus = c.off;
+        QByteArray bytes = Written(*a);
+        if (c.olderSave) {
+            ASSERT_TRUE(bytes.contains(empty));
+            bytes.replace(empty, QByteArray());
+        }
+        bytes += "after";
+        auto b = NewSwitch();
+        QByteArray after;
+        EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) {
+                      b->ReadElementData(r, 44);
+                      after = r.ReadBytes(5);
+                  }),
+                  0);
+        EXPECT_EQ(after, QByteArray("after"));
+        EXPECT_EQ(b->BildEin.size(), (c.olderSave && c.on.isNull() ? c.off : c.on).size());
+        EXPECT_EQ(b->BildAus.size(), (c.olderSave ? QImage() : c.off).size());
+        EXPECT_EQ(b->NotShownWord().toStdString(), "");
+    }
+}
+
 TEST_F(SwitchElementTest, OlderStreamsStopAtTheirVersion)
 {
     // Version 1: index, transparency, colour, type, start state.
