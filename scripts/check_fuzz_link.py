@@ -19,7 +19,7 @@ when it reads no definition at all.
 import subprocess
 import sys
 
-STRONG = set("TDBRG")
+STRONG = set("TDBRGi")
 
 
 def defined(arguments):

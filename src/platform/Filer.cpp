@@ -353,10 +353,10 @@ QByteArray TReader::PeekBytes(qint64 size)
 
 TValueType TReader::NextValue()
 {
-    const QByteArray next = PeekBytes(1);
-    if (next.size() != 1)
+    char next = 0;
+    if (BytesLeft() < 1 || m_device.peek(&next, 1) != 1)
         throw EFilerError::streamReadError();
-    return static_cast<TValueType>(static_cast<uint8_t>(next[0]));
+    return static_cast<TValueType>(static_cast<uint8_t>(next));
 }
 
 int32_t TReader::ReadInteger()

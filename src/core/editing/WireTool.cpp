@@ -91,7 +91,7 @@ void TWireTool::WireClick(int x, int y, int button)
             // click, which may stand for a pin (a click that stood for one began at the pin).
             // A first leg along the body onto the start's own pin has joined the start with the
             // end clicked.
-            TSegment* startPin = board.PinTakingPoint(WireStart).Pin;
+            TSegment* startPin = m_firstLeg ? board.PinTakingPoint(WireStart).Pin : nullptr;
             if (m_firstLeg
                 && !(startPin && joins.Joined > 0 && board.PinTakingPoint(corner).Pin == startPin)) {
                 const TPlatine::TPinJoins atStart = joinEndAt(WireStart);

@@ -79,18 +79,20 @@ void WriteBmp(TWriter& writer, const QImage& picture, const QByteArray& kept)
 // A BMP file image: its file header gives the whole size; of the header alone, an empty
 // picture. *why says why it is not shown, and *kept then holds its bytes to be written back.
 // Where no "BM" follows, nothing is read: this program once wrote nothing for a picture not
-// given, and what follows belongs to the next record.
+// given, and what follows belongs to the next record. A stream that ends here is cut short.
 QImage ReadBmp(TReader& reader, QString* why, QByteArray* kept)
 {
     why->clear();
     kept->clear();
-    if (reader.PeekBytes(2) != QByteArrayLiteral("BM"))
+    const QByteArray head = reader.PeekBytes(2);
+    if (head.size() < 2)
+        throw EFilerError::streamReadError();
+    if (head != QByteArrayLiteral("BM"))
         return QImage();
     QByteArray bytes = reader.ReadBytes(kBmpFileHeader);
     const uint32_t size = uint32_t(uint8_t(bytes[2])) | uint32_t(uint8_t(bytes[3])) << 8
         | uint32_t(uint8_t(bytes[4])) << 16 | uint32_t(uint8_t(bytes[5])) << 24;
-    if (bytes[0] != 'B' || bytes[1] != 'M' || size < kBmpFileHeader ||
-        size > uint32_t(reader.BytesLeft()) + kBmpFileHeader)
+    if (size < kBmpFileHeader || size > uint32_t(reader.BytesLeft()) + kBmpFileHeader)
         throw EFilerError::streamReadError();
     if (size == kBmpFileHeader)
         return QImage();

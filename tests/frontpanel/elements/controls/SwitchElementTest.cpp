@@ -423,6 +423,16 @@ TEST_F(SwitchElementTest, UserPicturesNotGivenAreStoredEmpty)
         EXPECT_EQ(b->BildAus.size(), (c.olderSave ? QImage() : c.off).size());
         EXPECT_EQ(b->NotShownWord().toStdString(), "");
     }
+    // A stream that ends where a picture is to start is cut short, not a picture not given.
+    auto a = NewSwitch();
+    a->Darstellung = dsBenutzerBild;
+    a->BildEin = green;
+    a->BildAus = QImage();
+    QByteArray cut = Written(*a);
+    ASSERT_GT(cut.indexOf(empty), 0);
+    cut.truncate(cut.indexOf(empty));
+    auto b = NewSwitch();
+    EXPECT_THROW(ReadBytes(cut, [&](TReader& r) { b->ReadElementData(r, 44); }), EFilerError);
 }
 
 TEST_F(SwitchElementTest, OlderStreamsStopAtTheirVersion)
