@@ -1,0 +1,3 @@
+// Not a document: built in /work/trees/feature-base/build/test, copied to "/root/copy/bin",
+// run from "/home/u/tavrinol/build". Made up by the tests, no machine's: "/nonexistent/x.png",
+// "/data/bell.wav", "/t/x", "/home/u/Projekte/x.prj", "/tmp/build".
