@@ -1,14 +1,14 @@
 # Refuses a path of one machine in the repository's files (every file git tracks under
-# SOURCE_DIR). In the documents (the Markdown files at the top of SOURCE_DIR and under its
-# docs folder, the help pages under help/): an absolute path of two folders or more whose first
-# is none of the system's own (/tmp, /home, /usr ...), as the folder of a checkout or of a build
-# machine is. In every file, the documents too: one under a folder where machines keep the
-# clones the work is done in (a workstation's "work", a CI runner's "builds") or in root's home,
-# and one in a home, in /tmp or under a mount that names a folder of a clone below a folder of
-# its own, at its end too ("<home>/tavrinol/build", "<tmp>/clone/src/x.cpp"). Elsewhere than in
-# the documents a made-up path of a test ("/nonexistent/x.png") stays what it is. A figure
-# taken on a machine names its commit and build, not where they lay. A first folder in capitals
-# alone is the program's switch ("/RUN") in a name.
+# SOURCE_DIR; of a binary one, the text it holds). In the documents (the Markdown files, the
+# help pages under help/): an absolute path of two folders or more whose first is none of the
+# system's own (/tmp, /home, /usr ...), as the folder of a checkout or of a build machine is.
+# In every file, the documents too: one under a folder where machines keep the clones the work
+# is done in (a workstation's "work", a CI runner's "builds") or in root's home, and one in a
+# home, in /tmp or under a mount that names a folder of a clone below a folder of its own, at
+# its end too ("<home>/tavrinol/build", "<tmp>/clone/src/x.cpp"). Elsewhere than in the
+# documents a made-up path of a test ("/nonexistent/x.png") stays what it is. A figure taken on
+# a machine names its commit and build, not where they lay. A first folder in capitals alone is
+# the program's switch ("/RUN") in a name.
 # cmake -DSOURCE_DIR=<folder> [-DMADE_UP=<path>,... -DMADE_UP_IN=<regex>] -P CheckDocPaths.cmake
 # MADE_UP: paths that are made up (the rows of this check's own fixture), accepted only in the
 # files whose name relative to SOURCE_DIR MADE_UP_IN finds.
@@ -31,15 +31,19 @@ if(NOT status EQUAL 0)
 endif()
 string(REGEX MATCHALL "[^\n]+" listing "${listing}")
 set(files "")
+set(binaries "")
 foreach(line ${listing})
-  if(line MATCHES "^[^\t]* w/(-text)?[ \t]")
-    continue()  # binary or deleted
+  if(line MATCHES "^[^\t]* w/[ \t]")
+    continue()  # deleted
   endif()
   string(REGEX REPLACE "^[^\t]*\t" "" name "${line}")
   list(APPEND files "${name}")
+  if(line MATCHES "^[^\t]* w/-text[ \t]")
+    list(APPEND binaries "${name}")
+  endif()
 endforeach()
 list(SORT files)
-set(document_names "^([^/]+[.]md|docs/.+[.]md|help/.+[.]html)$")
+set(document_names "^(.+[.]md|help/.+[.]html)$")
 set(documents ${files})
 list(FILTER documents INCLUDE REGEX "${document_names}")
 if(NOT documents)
@@ -56,7 +60,13 @@ set(CLONE_PLACES home tmp mnt media srv var)
 set(CLONE_FOLDERS build src tests scripts tools bench cmake docs help examples plugins)
 set(faults "")
 foreach(name ${files})
-  file(READ "${SOURCE_DIR}/${name}" text)
+  if(name IN_LIST binaries)
+    # Its runs of printable characters, one a line.
+    file(STRINGS "${SOURCE_DIR}/${name}" text)
+    string(REPLACE ";" "\n" text "${text}")
+  else()
+    file(READ "${SOURCE_DIR}/${name}" text)
+  endif()
   set(document FALSE)
   if(name MATCHES "${document_names}")
     set(document TRUE)
@@ -70,10 +80,11 @@ foreach(name ${files})
     string(REPLACE "&nbsp;" " " text "${text}")
   endif()
   # A path starts a word: at the start, after a blank, a bracket, a brace, a quote, a backtick,
-  # "=", "<", the marks of Markdown ("**", a table's "|"), a list's ":" or ",", or "file://".
+  # "=", "<", the marks of Markdown ("**", a table's "|"), a list's ":" or ",", "file://" or a
+  # shell's redirection (">", "2>>").
   # A resource of Qt (":/qt/etc") is no path.
   string(REGEX REPLACE "(^|[ \t\n(`'\"=<]):/" "\\1:" text "${text}")
-  string(REGEX MATCHALL "(^|[[ \t\n({`'\"=<*|:,]|~~|_|-[IL]|file://)/[A-Za-z0-9_.-]+/[A-Za-z0-9_./-]*"
+  string(REGEX MATCHALL "(^|[[ \t\n({`'\"=<*|:,]|~~|_|-[IL]|file://|[ \t\n0-9&]>>?)/[A-Za-z0-9_.-]+/[A-Za-z0-9_./-]*"
          paths "${text}")
   foreach(path ${paths})
     string(REGEX MATCH "/[A-Za-z0-9_.-]+/.*" path "${path}")
