@@ -1,0 +1,4 @@
+#!/bin/sh
+# Fails in the case "fuzz" alone.
+echo "fuzz.sh $*: case $TESTCALL"
+[ "$TESTCALL" != fuzz ]
