@@ -7,8 +7,11 @@
 
 namespace {
 
+// Each fault's test passes where nothing stops it.
 volatile int g_past = 4;
+volatile char g_read = 0;
 volatile int g_largest = INT_MAX;
+volatile int g_sum = 0;
 char* volatile g_lost = nullptr;
 
 } // namespace
@@ -28,12 +31,12 @@ TEST(Outcome, Skips)
 TEST(Fault, ReadsPastABlock)
 {
     const auto block = std::make_unique<char[]>(4);
-    EXPECT_EQ(block[g_past], 0);
+    g_read = block[g_past];
 }
 
 TEST(Fault, OverflowsASignedInt)
 {
-    EXPECT_GT(g_largest + 1, 0);
+    g_sum = g_largest + 1;
 }
 
 TEST(Fault, LeaksABlock)
