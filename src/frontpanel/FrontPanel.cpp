@@ -266,7 +266,7 @@ TFrontplatte::TFrontplatte(QWidget* parent)
     EstLoadHook() = [this](const QString& fileName) { LoadEstFile(fileName); };
     m_toolbarMode = 0;
     // Which window the user worked in last, to tell this window's own minimise from its owner's.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+    m_appSignals.Connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused)
             m_lastFocused = focused;
     });

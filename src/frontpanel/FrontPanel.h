@@ -6,6 +6,7 @@
 // them), forwards the keys of the run mode to the elements' hotkeys, and holds the front
 // panel's options that the project stores.
 
+#include "platform/AppConnections.h"
 #include "frontpanel/FrontPanelRecord.h"
 #include "frontpanel/PageTabBar.h"
 #include "frontpanel/PanelCommand.h"
@@ -387,6 +388,8 @@ private:
     std::optional<QPoint> m_placedFrame;
     QPoint m_placedFromClient;
     TWebLink* m_webLink = nullptr;  // owned; exists while the link is up
+    // Last: cut before ~QWidget runs.
+    TAppConnections m_appSignals;
 };
 
 // The front-panel window of the program (nullptr before it is created). Other parts reach

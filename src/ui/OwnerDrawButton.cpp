@@ -199,7 +199,7 @@ TOrvinCustomButton::TOrvinCustomButton(QWidget* parent)
     connect(m_startTimer, &QTimer::timeout, this, [this] { RepeatStartTick(); });
     connect(m_repeatTimer, &QTimer::timeout, this, [this] { RepeatTick(); });
     if (qApp)
-        connect(qApp, &QApplication::focusChanged, this, [this] {
+        m_appSignals.Connect(qApp, &QApplication::focusChanged, this, [this] {
             const bool active = IsActiveDefault();
             if (active != m_defaultStyle)
                 SetButtonStyle(active);

@@ -8,6 +8,8 @@
 // Colours are 0x00BBGGRR integers (platform/Colors.h). The click event is the `clicked` signal;
 // call Click() (not QAbstractButton::click) to click the button from code.
 
+#include "platform/AppConnections.h"
+
 #include <QAbstractButton>
 #include <QImage>
 #include <QMenu>
@@ -207,6 +209,8 @@ private:
     QTimer* m_repeatTimer;
     QPointer<QWidget> m_watchedWindow;
     QMetaObject::Connection m_menuHidden;
+    // Last: cut before ~QWidget clears the focus.
+    TAppConnections m_appSignals;
 };
 
 class TOrvinButton : public TOrvinCustomButton {

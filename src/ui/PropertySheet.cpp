@@ -507,15 +507,23 @@ void TPropScrollbox::WriteBack()
 
 void TPropScrollbox::Clear()
 {
-    for (auto& b : m_rows) {
-        delete b->Editor;
-        b->Editor = nullptr;
-        b.reset();
-    }
-    m_rows.clear();
+    ClearFrom(0);
     TotalHeight = 0;
     verticalScrollBar()->setValue(0);
     UpdateContentSize();
+}
+
+void TPropScrollbox::ClearFrom(size_t count)
+{
+    for (size_t i = count; i < m_rows.size(); ++i) {
+        delete m_rows[i]->Editor;
+        m_rows[i]->Editor = nullptr;
+        m_rows[i].reset();
+    }
+    if (count >= m_rows.size())
+        return;
+    m_rows.resize(count);
+    ArrangeRows();
 }
 
 QComboBox* LastComboRow(const TPropScrollbox& rows)

@@ -547,6 +547,8 @@ public:
     void WriteBack();
     // Frees every row and binder; TotalHeight 0.
     void Clear();
+    // Frees the rows after the first `count`, added since.
+    void ClearFrom(size_t count);
 
 private:
     // The common start of an adder: binder, caption, place and hidden "..." button.

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -24,11 +25,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 TPinPortDialogHooks g_pinHooks;
-TDefault_Dlg* g_defaultDlg = nullptr;
+// The shared instances: more than one only while one stands and another is asked for.
+std::vector<TDefault_Dlg*> g_defaultDlgs;
 
 // The pin button's picture: a chip with pins on both sides.
 QPixmap PinGlyph()
@@ -161,8 +164,7 @@ TDefault_Dlg::~TDefault_Dlg()
     // No pin-editor hook may point into a dialog that is gone.
     if (g_pinHooks.ClearPinEditorHooks)
         g_pinHooks.ClearPinEditorHooks();
-    if (g_defaultDlg == this)
-        g_defaultDlg = nullptr;
+    std::erase(g_defaultDlgs, this);
 }
 
 void TDefault_Dlg::BuildMeterBitmaps()
@@ -212,6 +214,13 @@ int TDefault_Dlg::ExecuteWithOptions(TIOBauteil& component)
 
 int TDefault_Dlg::Execute()
 {
+    // Not closed from within its own opening: what a nested use added goes, the rest stays.
+    if (Standing()) {
+        PropScrollbox->ClearFrom(*m_standingRows);
+        return mrCancel;
+    }
+    m_standingRows = PropScrollbox->Rows().size();
+    const auto stood = qScopeGuard([this] { m_standingRows.reset(); });
     FormShow();
     FormActivate();
     const int result = ShowModal(*this);
@@ -337,12 +346,18 @@ void TDefault_Dlg::LayoutChildren()
 
 TDefault_Dlg& Default_Dlg()
 {
-    if (!g_defaultDlg) {
-        g_defaultDlg = new TDefault_Dlg;
+    for (TDefault_Dlg* dialog : g_defaultDlgs)
+        if (!dialog->Standing())
+            return *dialog;
+    if (g_defaultDlgs.empty()) {
         // Freed while the application still exists.
-        qAddPostRoutine([]() { delete g_defaultDlg; });
+        qAddPostRoutine([]() {
+            while (!g_defaultDlgs.empty())
+                delete g_defaultDlgs.back();
+        });
     }
-    return *g_defaultDlg;
+    g_defaultDlgs.push_back(new TDefault_Dlg);
+    return *g_defaultDlgs.back();
 }
 
 TDefault_Dlg& Default_Dlg(const QString& caption, int helpContext)

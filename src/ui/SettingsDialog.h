@@ -2,7 +2,8 @@
 // The generic settings dialog: a property sheet sized to its rows, OK and cancel, context help
 // when the caller gave a help context, and an optional button for the pin-and-port dialog.
 // One shared instance (Default_Dlg) serves the settings of every component, element and
-// device in turn; a few device dialogs create private instances.
+// device in turn; while it stands, a settings dialog asked for meanwhile is another instance.
+// A few device dialogs create private instances.
 //
 // Use: set the caption (setWindowTitle) and HelpContext, optionally show PinBtn, add rows to
 // PropScrollbox bound to your variables, call Execute. On OK every row writes its value back;
@@ -14,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QPushButton;
@@ -60,7 +62,11 @@ public:
 
     // Shows the dialog modally with the rows added so far and returns the modal result
     // (mrOk, mrCancel). On OK the rows write back; then the rows are freed and PinBtn hidden.
+    // Called again while the dialog stands, it returns mrCancel at once, frees only the rows
+    // added since it was shown and leaves the standing use as it is.
     int Execute();
+    // Between the start and the end of Execute.
+    bool Standing() const { return m_standingRows.has_value(); }
 
     // The options rows that end the dialogs of components adjustable at run time: a band
     // "Optionen", a text row "Name" and a check row "Zur Laufzeit einstellbar". Added only
@@ -94,9 +100,11 @@ protected:
 private:
     void LayoutChildren();
     void BuildMeterBitmaps();
+
+    std::optional<size_t> m_standingRows;  // the rows of the standing use
 };
 
-// The shared instance, created on first use.
+// The shared instance, created on first use; while it stands, another one that does not.
 TDefault_Dlg& Default_Dlg();
 // The shared instance with its caption and help topic (0: none) set, as a settings dialog opens.
 TDefault_Dlg& Default_Dlg(const QString& caption, int helpContext);

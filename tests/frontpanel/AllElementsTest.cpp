@@ -6,6 +6,13 @@
 #include "frontpanel/ElementRegistry.h"
 #include "shell/mainwindow/RegisterElements.h"
 #include "core/model/FormatVersion.h"
+#include "frontpanel/Sizer.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMouseEvent>
 
 #include <memory>
 
@@ -39,6 +46,63 @@ TEST_F(AllElementsTest, EveryElementIsCreatedAndReadBackByteForByte)
         EXPECT_EQ(read->Hint, name);
         EXPECT_EQ(BytesOf([&](TWriter& w) { read->WriteElementData(w); }, true).toHex().toStdString(),
                   bytes.toHex().toStdString());
+    }
+}
+
+// A double-click on the selection frame of every element class while the panel is edited: its
+// settings open and go while the focus is on a control of theirs, answered at once, after the
+// events waiting, or after the element was double-clicked again meanwhile (a second settings
+// dialog asked for while the first stands). Nothing runs on what a dialog frees as it goes (the
+// sanitizers stop it), and the standing dialog is not closed from within.
+TEST_F(AllElementsTest, EveryElementDoubleClickedInEditModeOpensAndClosesItsSettings)
+{
+    TElementRegistry registry;
+    RegisterFrontPanelElements(registry);
+    enum TTiming { AtOnce, AfterEvents, AskedAgain };
+    for (const QString& name : registry.Names()) {
+        for (const TTiming timing : {AtOnce, AfterEvents, AskedAgain}) {
+            SCOPED_TRACE(testing::Message() << name.toStdString() << " timing " << int(timing));
+            QWidget page;
+            page.resize(400, 300);
+            auto* sizer = new TSizer(&page);
+            TFP_Element* element = registry.CreateElement(name, sizer);
+            element->move(6, 6);
+            sizer->Element = element;
+            sizer->setGeometry(50, 50, element->width() + 12, element->height() + 12);
+            page.show();
+            const auto doubleClick = [sizer] {
+                QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(sizer->mapToGlobal(QPoint(2, 2))),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(sizer, &click);
+            };
+            TScopedDialogResponder dialogs;
+            int depth = 0;
+            std::function<int(QDialog&)> answer = [&](QDialog& d) {
+                ++depth;
+                d.show();
+                QApplication::setActiveWindow(&d);
+                QWidget* last = nullptr;
+                for (QWidget* w : d.findChildren<QWidget*>())
+                    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&d))
+                        last = w;
+                if (last)
+                    last->setFocus();
+                if (timing == AfterEvents)
+                    QCoreApplication::processEvents();
+                if (timing == AskedAgain && depth == 1) {
+                    dialogs.Answer(answer);
+                    doubleClick();
+                }
+                --depth;
+                return int(mrCancel);
+            };
+            dialogs.Answer(answer);
+            doubleClick();
+            // A page's properties belong to the window, not to a frame of its own.
+            if (name != QLatin1String("TDesign")) {
+                EXPECT_GE(dialogs.Count(), 1) << "no dialog opened";
+            }
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -36,6 +37,8 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -279,6 +282,104 @@ TEST_F(SettingsDialogTest, RowsWriteBackOnOkAndKeepTheVariablesOnCancel)
             EXPECT_EQ(Dump(vars), Dump(expected)) << (answer == mrOk ? "OK" : "cancel");
         }
     }
+}
+
+// The controls of the rows that take the focus, in a shown dialog.
+QList<QWidget*> RowControlsTakingFocus(TDefault_Dlg& d)
+{
+    QList<QWidget*> out;
+    for (const auto& row : d.PropScrollbox->Rows())
+        for (QWidget* w : row->Editor->findChildren<QWidget*>())
+            // A control whose focus goes to another (an editable list's line) is that one.
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&d) && !w->focusProxy())
+                out << w;
+    return out;
+}
+
+// Shows the dialog as the active window with the focus on its n-th focusable control; false
+// when it has no such control.
+bool FocusRowControl(TDefault_Dlg& d, qsizetype n)
+{
+    d.show();
+    QApplication::setActiveWindow(&d);
+    const QList<QWidget*> controls = RowControlsTakingFocus(d);
+    if (n >= controls.size())
+        return false;
+    controls[n]->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), controls[n]);
+    return true;
+}
+
+// The application's focus signal runs on no editor being destroyed (the sanitizers stop a
+// handler that does): the dialog is closed or destroyed with the focus on each control of each
+// kind of row.
+TEST_F(SettingsDialogTest, ADialogGoesWithTheFocusOnAnyOfItsEditors)
+{
+    for (const TWriteBackCase& c : kWriteBackCases) {
+        for (const bool destroy : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (destroy ? ", destroyed" : ", closed"));
+            for (qsizetype n = 0;; ++n) {
+                TVars vars;
+                auto dlg = std::make_unique<TDefault_Dlg>();
+                c.add(*dlg, vars);
+                dlg->FormShow();
+                if (!FocusRowControl(*dlg, n)) {
+                    EXPECT_GT(n, 0) << "no control of the row takes the focus";
+                    break;
+                }
+                if (destroy) {
+                    dlg.reset();
+                } else {
+                    dlg->FormClose();
+                    EXPECT_TRUE(dlg->PropScrollbox->Rows().empty());
+                }
+            }
+        }
+    }
+}
+
+// A settings dialog asked for while the shared one stands (a double-click that reaches an
+// element while a dialog's loop runs) is another dialog: the standing one keeps its rows, its
+// focused editor and its write-back. The standing dialog opened again from within returns
+// cancel and keeps its own rows.
+TEST_F(SettingsDialogTest, ADialogAskedForWhileOneStandsLeavesTheStandingOneAlone)
+{
+    TVars outer;
+    bool innerChecked = false;
+    bool nestedChecked = false;
+    TDefault_Dlg& first = Default_Dlg(QStringLiteral("Erster"), 0);
+    first.PropScrollbox->AddColorProp("Farbe", outer.Color);
+    TScopedDialogResponder responder;
+    responder.Answer([&](QDialog& d) {
+        EXPECT_EQ(&d, &first);
+        EXPECT_TRUE(FocusRowControl(first, 0));
+        QWidget* focused = QApplication::focusWidget();
+
+        TDefault_Dlg& second = Default_Dlg(QStringLiteral("Zweiter"), 0);
+        EXPECT_NE(&second, &first);
+        second.PropScrollbox->AddCheckProp("Aktiv", innerChecked);
+        EXPECT_EQ(second.Execute(), mrOk);
+
+        first.PropScrollbox->AddCheckProp("Aktiv", nestedChecked);
+        EXPECT_EQ(first.Execute(), mrCancel);
+
+        EXPECT_EQ(first.windowTitle(), QStringLiteral("Erster"));
+        EXPECT_EQ(first.PropScrollbox->Rows().size(), 1u);
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        Control<TOrvinButton>(d, "ColorBtn")->SetColor(clBlue);
+        return mrOk;
+    });
+    responder.Answer([&](QDialog& d) {
+        Control<QCheckBox>(d, "Check")->setChecked(true);
+        return mrOk;
+    });
+    EXPECT_EQ(first.Execute(), mrOk);
+    EXPECT_EQ(responder.Count(), 2);
+    EXPECT_EQ(outer.Color, clBlue);
+    EXPECT_TRUE(innerChecked);
+    EXPECT_FALSE(nestedChecked);
+    EXPECT_EQ(&Default_Dlg(), &first);
+    first.hide();
 }
 
 // A run steps while the dialog stands and may change what a row is bound to (a web submit, a

@@ -8,6 +8,7 @@
 // compiled-program mode) and the command-line parameters; tests pass their own.
 
 #include "shell/mainwindow/commands/Command.h"
+#include "platform/AppConnections.h"
 
 #include <QMainWindow>
 #include <QColor>
@@ -365,6 +366,8 @@ private:
     bool m_editingLocked = false;
     std::vector<QPointer<QAction>> m_lockedActions;  // enabled before the lock took them
     std::vector<QPointer<QWidget>> m_lockedWidgets;
+    // Last: cut before ~QWidget runs.
+    TAppConnections m_appSignals;
 };
 
 // The main window of the running program (nullptr before it is made and after it is gone).

@@ -451,10 +451,10 @@ void TForm1::FormShow()
     Timer10Sec->start();
     // Windows that a change of the screens leaves outside come back.
     auto onScreens = [this] { KeepWindowsOnScreen(); };
-    connect(qApp, &QGuiApplication::screenAdded, this, onScreens);
-    connect(qApp, &QGuiApplication::screenRemoved, this, onScreens);
+    m_appSignals.Connect(qApp, &QGuiApplication::screenAdded, this, onScreens);
+    m_appSignals.Connect(qApp, &QGuiApplication::screenRemoved, this, onScreens);
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        connect(screen, &QScreen::availableGeometryChanged, this, onScreens);
+        m_appSignals.Connect(screen, &QScreen::availableGeometryChanged, this, onScreens);
     const bool compiled = Ctx().RuntimeMode;
     TFrontplatte* panel = Frontplatte();
 
