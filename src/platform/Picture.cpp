@@ -508,8 +508,8 @@ QIcon ReadIconFile(const QString& name, QString* why)
 
 QString PictureNotShownText(const QString& name, const QString& why)
 {
-    return Lang3Q("Das Bild \"%1\" wird nicht gezeigt: %2.", "The picture \"%1\" is not shown: %2.",
-                  "L'image \"%1\" n'est pas affichée : %2.")
+    return Lang3Q("Das Bild „%1“ wird nicht gezeigt: %2.", "The picture \"%1\" is not shown: %2.",
+                  "L'image « %1 » n'est pas affichée : %2.")
         .arg(name, why);
 }
 

@@ -67,7 +67,8 @@ QImage ReadPictureFile(const QString& name, TPictureUse use = TPictureUse::Shown
 // gives a null picture.
 QIcon ReadIconFile(const QString& name, QString* why = nullptr);
 
-// "The picture "<name>" is not shown: <why>." in the current language.
+// "The picture "<name>" is not shown: <why>." in the current language, the name quoted as the
+// language quotes it („…“, « … »).
 QString PictureNotShownText(const QString& name, const QString& why);
 
 // A file dialog's filter of the pictures shown, "Pictures (*.bmp *.gif *.jpg *.jpeg)", in the

@@ -20,21 +20,29 @@
 #include "platform/ModalDialogs.h"
 #include "platform/NotShownNotice.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "ui/PropertySheet.h"
 #include "widgets/PlainText.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHelpEvent>
+#include <QImageWriter>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QToolTip>
 #include <QLabel>
 #include <QPushButton>
 #include <QtEndian>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +93,7 @@ TEST_F(PicturesTest, EachPlaceShowsThePicturesItTakesByTheirContent)
              projector.Pictures = {file};
              projector.SetPictureIndex(1);
              QCoreApplication::processEvents();
+             PictureStore().WaitForDecodes();
              return projector.Image->isHidden() ? QImage() : projector.Image->pixmap().toImage();
          }},
         {"front-panel icon",
@@ -155,6 +164,8 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShownWholeOnceAFile)
     TScopedDialogResponder dialogs;
     // The boxes told, once the steps and openings that found them are over.
     const auto boxesTold = [&boxes] {
+        QCoreApplication::processEvents();
+        PictureStore().WaitForDecodes();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         std::vector<std::string> told;
@@ -410,6 +421,71 @@ TEST_F(PicturesTest, ANameTypedInTheSwitchDialogIsTakenAsItStands)
 // The reason a picture is not shown is fitted into the element once: painted again, it is not
 // fitted anew until its word, the element's font or its size changes, and then it shows what a
 // new element of that word, font and size shows.
+// A large progressive JPEG within the decoding budget, in a list a run steps through: the window
+// never decodes (each decode is held until the stepping is over, and none runs in the window's
+// thread), each file is decoded once however often its index comes, the element says that the
+// picture is coming until it is there, and once there it shows at once whenever asked again.
+TEST_F(PicturesTest, AProjectorsPicturesAreDecodedAwayFromTheWindowOnceWhileARunSteps)
+{
+    QImage large(8192, 4096, QImage::Format_RGB32);
+    large.fill(qRgb(40, 90, 160));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(large));
+    }
+    ASSERT_LT(jpeg.size(), 200 * 1024);
+    const QString big = Write(QStringLiteral("big.jpg"), jpeg);
+    const QString small = Write(QStringLiteral("small.bmp"), PictureBytes("bmp", {QSize(200, 100)}, kColour));
+
+    QSemaphore gate;
+    std::atomic<int> inWindow{0};
+    QThread* const windowThread = QThread::currentThread();
+    PictureStore().SetDecoder([&](const QString& file, QString* why) {
+        if (QThread::currentThread() == windowThread)
+            ++inWindow;
+        // Held until the stepping is over; a window that waited for it would wait ten seconds.
+        if (gate.tryAcquire(1, 10000))
+            gate.release();
+        return ReadPictureFile(file, TPictureUse::Shown, why);
+    });
+    const auto restore = qScopeGuard([&gate] {
+        gate.release();
+        PictureStore().SetDecoder({});
+    });
+
+    auto p = std::make_unique<TProjektor>();
+    ASSERT_EQ(p->height(), 96);
+    p->Pictures = {big, small};
+    const int before = PictureStore().Decodes();
+    for (int step = 0; step < 40; ++step) {
+        p->SetPictureIndex(step % 2 + 1);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(p->Image->isHidden());
+        EXPECT_EQ(p->NotShownWord(), PictureComingWord(p->Pictures[step % 2]));
+    }
+    EXPECT_EQ(PictureStore().Decodes() - before, 2);
+
+    gate.release();
+    PictureStore().WaitForDecodes();
+    EXPECT_EQ(inWindow, 0);
+    // The last index set was the small picture's.
+    EXPECT_FALSE(p->Image->isHidden());
+    EXPECT_EQ(p->NotShownWord(), QString());
+    EXPECT_EQ(p->width(), 192);
+    for (int step = 0; step < 10; ++step) {
+        p->SetPictureIndex(step % 2 + 1);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(p->Image->isHidden());
+        EXPECT_EQ(p->width(), 192);  // both are twice as wide as high
+        EXPECT_EQ(p->Image->pixmap().size(), step % 2 == 0 ? QSize(8192, 4096) : QSize(200, 100));
+    }
+    EXPECT_EQ(PictureStore().Decodes() - before, 2);
+}
+
 TEST_F(PicturesTest, TheReasonIsFittedOnceUntilItsWordFontOrSizeChanges)
 {
     const QString word = QStringLiteral("The stored picture for ON of Pump at boiler 2 is not shown: the BMP picture is damaged.");

@@ -7,6 +7,7 @@
 #include "frontpanel/elements/media/Projektor.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
+#include "platform/PictureStore.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -50,8 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         projector.SetPictureIndex(k);
         QCoreApplication::processEvents();
     }
+    // Decoded away from the window: what came is shown, and the next input starts anew.
+    PictureStore().WaitForDecodes();
+    QCoreApplication::processEvents();
     projector.SetPictureIndex(0);
     QCoreApplication::processEvents();
+    PictureStore().ForgetAll();
     boxes.Clear();
     return 0;
 }

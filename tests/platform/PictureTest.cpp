@@ -756,9 +756,16 @@ TEST_F(PictureTest, APictureThatIsNotShownSaysWhy)
     QString why;
     EXPECT_FALSE(ReadPictureFile(Write("ok.png", PictureBytes("bmp", {{4, 4}}, kColour)), TPictureUse::Shown, &why).isNull());
     EXPECT_TRUE(why.isEmpty());
+    // The name quoted as each language quotes.
+    for (const auto& [language, text] : {
+             std::pair(0, "Das Bild „p.png“ wird nicht gezeigt: PNG gehört nicht zu den Bildformaten: BMP, GIF, JPEG."),
+             std::pair(1, "The picture \"p.png\" is not shown: PNG is not among the picture formats: BMP, GIF, JPEG."),
+             std::pair(2, "L'image « p.png » n'est pas affichée : PNG ne fait pas partie des formats d'image : BMP, GIF, JPEG."),
+         }) {
+        Ctx().CurrentLanguage = language;
+        ReadPictureFile(dir.filePath(QStringLiteral("p.png")), TPictureUse::Shown, &why);
+        EXPECT_EQ(PictureNotShownText(QStringLiteral("p.png"), why).toStdString(), text);
+    }
     Ctx().CurrentLanguage = 0;
-    ReadPictureFile(dir.filePath(QStringLiteral("p.png")), TPictureUse::Shown, &why);
-    EXPECT_EQ(PictureNotShownText(QStringLiteral("p.png"), why).toStdString(),
-              "Das Bild \"p.png\" wird nicht gezeigt: PNG gehört nicht zu den Bildformaten: BMP, GIF, JPEG.");
     EXPECT_FALSE(pipe.Opened());
 }

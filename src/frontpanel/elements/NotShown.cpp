@@ -22,12 +22,36 @@ QString PictureNotShownWord(const QString& file, const QString& why)
     return PictureNotShownText(name, why);
 }
 
+QString PictureComingWord(const QString& file)
+{
+    return Lang3Q("Das Bild „%1“ wird gelesen …", "Reading the picture \"%1\" …",
+                  "Lecture de l'image « %1 » …")
+        .arg(QFileInfo(file).fileName());
+}
+
 QString StoredPictureNotShownWord(const QString& element, bool on, const QString& why)
 {
     return Lang3Q("Das gespeicherte Bild für %1 von %2 wird nicht gezeigt: %3.",
                   "The stored picture for %1 of %2 is not shown: %3.",
                   "L'image enregistrée pour %1 de %2 n'est pas affichée : %3.")
         .arg(on ? QStringLiteral("ON") : QStringLiteral("OFF"), element, why);
+}
+
+QString LoneStoredPictureWord(const QString& element)
+{
+    return Lang3Q("Der Schalter „%1“ wurde von einer älteren Version mit nur einem seiner zwei Bilder "
+                  "gespeichert, und welches fehlt, steht nicht in der Datei: Das Bild wird für OFF "
+                  "gezeigt, für ON keines, und so gespeichert, wie es war. Laden Sie die Bilder neu, "
+                  "wenn es anders gemeint war.",
+                  "The switch \"%1\" was saved by an older version with only one of its two pictures, "
+                  "and the file does not say which one is missing: the picture is shown for OFF, "
+                  "none for ON, and saved as it was. Load the pictures again if it was meant "
+                  "otherwise.",
+                  "L'interrupteur « %1 » a été enregistré par une version antérieure avec une seule "
+                  "de ses deux images, et le fichier ne dit pas laquelle manque : l'image est "
+                  "affichée pour OFF, aucune pour ON, et enregistrée telle qu'elle était. Chargez "
+                  "à nouveau les images si c'était voulu autrement.")
+        .arg(element);
 }
 
 void SetPictureNotShown(TFP_Element& element, const QString& file, const QString& why, bool chosen)

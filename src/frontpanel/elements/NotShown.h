@@ -15,9 +15,16 @@ class TFP_Element;
 // than a file's name may be is cut.
 QString PictureNotShownWord(const QString& file, const QString& why);
 
+// "Reading the picture "<file's name>" …" in the current language: a picture that is coming.
+QString PictureComingWord(const QString& file);
+
 // "The stored picture for ON (OFF) of <element> is not shown: <why>." in the current language:
 // a picture the project itself holds (a switch's own).
 QString StoredPictureNotShownWord(const QString& element, bool on, const QString& why);
+
+// That a switch's record from an older version held one of its two pictures, which is shown
+// for OFF, in the current language.
+QString LoneStoredPictureWord(const QString& element);
 
 // Tells why the element does not show the picture of the file (platform/Picture.h): the element's
 // word names the file by its name, the box by its path (again when the person has just `chosen`

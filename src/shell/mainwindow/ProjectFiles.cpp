@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/NotShownNotice.h"
+#include "platform/PictureStore.h"
 #include "shell/mainwindow/FileNameDialog.h"
 #include "widgets/FittedText.h"
 
@@ -241,6 +242,7 @@ void TProjectFiles::NewProject()
 {
     // What the new project does not show is told anew.
     ForgetNotShownTold();
+    PictureStore().ForgetAll();
     TFrontplatte* panel = Panel();
     TDesign* root = RootDesign();
     CurrentDesign = nullptr;

@@ -8,6 +8,7 @@
 #include "frontpanel/elements/media/Projektor.h"
 #include "frontpanel/elements/media/ProjektorDlg.h"
 #include "platform/ModalDialogs.h"
+#include "platform/PictureStore.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -49,11 +50,12 @@ protected:
 
 namespace {
 
-// Sets the index as the step does and lets the window handle its events.
+// Sets the index as the step does, lets the window handle its events and the picture come.
 void Show(TProjektor& p, int index)
 {
     p.SetPictureIndex(index);
     QCoreApplication::processEvents();
+    PictureStore().WaitForDecodes();
 }
 
 } // namespace
@@ -68,6 +70,7 @@ TEST_F(ProjectorTest, IndexChoosesThePictureAndTheElementTakesItsAspect)
     p->SetPictureIndex(1);
     EXPECT_TRUE(p->Image->isHidden());
     QCoreApplication::processEvents();
+    PictureStore().WaitForDecodes();
     EXPECT_FALSE(p->Image->isHidden());
     EXPECT_EQ(p->width(), 128);  // 400 x 300 at 96 high
     EXPECT_EQ(p->Image->geometry(), p->rect());
@@ -192,6 +195,7 @@ TEST_F(ProjectorTest, DialogEditsTheListAndOkReloadsThePictureShown)
         return 1;
     });
     EXPECT_EQ(p->EditProperties(), 1);
+    PictureStore().WaitForDecodes();
     EXPECT_EQ(p->Pictures.size(), 3);
     EXPECT_EQ(p->Pictures[1], d);
     EXPECT_EQ(p->Hint, QStringLiteral("Dias"));

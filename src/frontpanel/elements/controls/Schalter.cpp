@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,12 @@ void WriteBmp(TWriter& writer, const QImage& picture, const QByteArray& kept)
         picture.save(&buffer, "BMP");
     }
     writer.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+// Whether a stored picture starts here.
+bool PictureFollows(TReader& reader)
+{
+    return reader.PeekBytes(2) == QByteArrayLiteral("BM");
 }
 
 // A BMP file image: its file header gives the whole size; of the header alone, an empty
@@ -440,11 +447,16 @@ void TSchalter::SayStoredPicturesNotShown(bool told)
         m_whyOff.clear();
         m_storedOff.clear();
     }
+    if (Darstellung != dsBenutzerBild || !BildEin.isNull())
+        m_lonePicture = false;
     // A stored picture that is not shown says so, as a picture file does.
     QStringList word;
+    const QString name = ElementName.isEmpty() ? Hint : ElementName;
+    if (m_lonePicture)
+        word << LoneStoredPictureWord(name);
     for (const auto& [on, why] : {std::pair(true, m_whyOn), std::pair(false, m_whyOff)})
         if (!why.isEmpty())
-            word << StoredPictureNotShownWord(ElementName.isEmpty() ? Hint : ElementName, on, why);
+            word << StoredPictureNotShownWord(name, on, why);
     const QString said = word.join(u'\n');
     SetNotShown(said, told ? said : QString());
 }
@@ -475,7 +487,9 @@ void TSchalter::WriteElementData(TWriter& writer)
     writer.WriteRawInt16(Darstellung);
     writer.WriteRawByte(Drehung);
     if (Darstellung == dsBenutzerBild) {
-        WriteBmp(writer, BildEin, m_storedOn);
+        // Such a record is written as it was read, until ON's picture is given.
+        if (!m_lonePicture)
+            WriteBmp(writer, BildEin, m_storedOn);
         WriteBmp(writer, BildAus, m_storedOff);
     } else if (Darstellung == dsPlastik) {
         writer.WriteRawInt32(Lampe->LedPlasticColor());
@@ -493,6 +507,7 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
     m_whyOff.clear();
     m_storedOn.clear();
     m_storedOff.clear();
+    m_lonePicture = false;
     // The state is taken back to off first, so that every face is in its off order.
     SetEingeschaltet(false);
     const uint8_t farbe = reader.ReadRawByte();
@@ -531,8 +546,18 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
         Drehung = turns <= 3 ? turns : 0;
         SetFarbe(Farbe);
         if (Darstellung == dsBenutzerBild) {
+            const bool first = PictureFollows(reader);
             BildEin = ReadBmp(reader, &m_whyOn, &m_storedOn);
+            const bool second = PictureFollows(reader);
             BildAus = ReadBmp(reader, &m_whyOff, &m_storedOff);
+            // An older save wrote nothing for a picture not given, so which of the two its one
+            // picture is cannot be told: it is taken as OFF's, as the switch starts off.
+            m_lonePicture = first && !second;
+            if (m_lonePicture) {
+                std::swap(BildEin, BildAus);
+                std::swap(m_whyOn, m_whyOff);
+                std::swap(m_storedOn, m_storedOff);
+            }
             ApplyPictureTransparency();
         } else if (Darstellung == dsPlastik) {
             Lampe->SetLedPlasticColor(reader.ReadRawInt32());

@@ -71,7 +71,8 @@ public:
     // Shows exactly the face of the current look.
     void ShowLookFaces();
     // Says why the stored pictures read last are not shown, of those the user look still lacks
-    // (a picture since given, or another look, says nothing more); in a box too when `told`.
+    // (a picture since given, or another look, says nothing more), and that an older record held
+    // only one of the two, until ON's is given; in a box too when `told`.
     void SayStoredPicturesNotShown(bool told);
 
     // Operator actions (mouse, keys, hotkeys and the published page come here).
@@ -112,6 +113,7 @@ private:
     void ApplyPictureTransparency();
     QString m_whyOn, m_whyOff;  // why the stored pictures read last are not shown
     QByteArray m_storedOn, m_storedOff;  // their bytes, written back while not given anew
+    bool m_lonePicture = false;  // read from an older record holding one picture: OFF's
     bool m_on = false;
     bool m_pulse = false;       // a published-page click holds a push button
     uint32_t m_pulseStart = 0;  // tick count of that click

@@ -7,6 +7,7 @@
 #include "platform/Filer.h"
 #include "platform/ModalDialogs.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "platform/MessageBox.h"
 #include "ui/Formats.h"
 #include "widgets/PlainText.h"
@@ -65,16 +66,29 @@ void TProjektor::ShowPicture()
         return;
     }
     const QString file = FindDataFile(Pictures[i - 1]);
-    QString why;
-    const QImage picture = ReadPictureFile(file, TPictureUse::Shown, &why);
-    if (picture.isNull() || picture.height() <= 0) {
+    // Decoded away from the window and kept: stepping through the list decodes each file once.
+    // When it comes, it is shown if it is still the one asked for.
+    const TFilePicture found = PictureStore().Find(file, this, [this, file] {
+        const int shown = m_pictureIndex;
+        if (shown > 0 && shown <= int(Pictures.size()) && FindDataFile(Pictures[shown - 1]) == file)
+            ShowPicture();
+    });
+    if (found.State == TPictureState::Coming) {
         Image->hide();
-        SetPictureNotShown(*this, file, why);
+        SetNotShown(PictureComingWord(file), QString());
         update();
         return;
     }
+    if (found.State == TPictureState::NotShown) {
+        Image->hide();
+        SetPictureNotShown(*this, file, found.Why);
+        update();
+        return;
+    }
+    const QPixmap& picture = found.Picture;
     SetNotShown(QString(), QString());
-    Image->setPixmap(QPixmap::fromImage(picture));
+    if (Image->pixmap().cacheKey() != picture.cacheKey())
+        Image->setPixmap(picture);
     resize(int(RoundHalfEven(double(picture.width()) / picture.height() * height())), height());
     Image->setGeometry(rect());
     Image->show();
@@ -136,6 +150,8 @@ int TProjektor::EditProperties()
         Pictures = dlg.Pictures;
     }
     // The picture shown is loaded anew (its list or its file may have changed).
+    for (const QString& file : Pictures)
+        PictureStore().Forget(FindDataFile(file));
     m_pictureIndex = std::min(m_pictureIndex, int(Pictures.size()));
     ShowPicture();
     update();

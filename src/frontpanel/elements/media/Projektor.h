@@ -22,9 +22,10 @@ public:
 
     int PictureIndex() const { return m_pictureIndex; }
     // i-th picture (from 1) of the list; 0 or less: none. Above the list's length: the last.
-    // Called from the step: the picture is read and shown when the window next handles its
-    // events. A file that is not shown hides the picture; the element says which and why
-    // (TFP_Element::SetNotShown), told in a box once a file.
+    // Called from the step: the picture is shown when the window next handles its events,
+    // decoded away from the window and kept (platform/PictureStore.h); until it is there the
+    // element says that it is coming. A file that is not shown hides the picture; the element
+    // says which and why (TFP_Element::SetNotShown), told in a box once a file.
     void SetPictureIndex(int i);
 
     void Paint(TCanvas& canvas) override;
@@ -36,7 +37,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Reads and shows the picture of the index (hides it for none or a file not shown).
+    // Shows the picture of the index (hides it for none, a file not shown or a picture to come).
     void ShowPicture();
 
     int m_pictureIndex = 0;

@@ -8,9 +8,12 @@
 #include "frontpanel/elements/indicators/LampWidget.h"
 #include "frontpanel/elements/controls/Schalter.h"
 #include "frontpanel/elements/controls/SwitchPictures.h"
+#include "frontpanel/elements/NotShown.h"
 #include "frontpanel/web/WebPublishing.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+#include "platform/NotShownNotice.h"
 #include "ui/Hotkey.h"
 
 #include <QCoreApplication>
@@ -384,8 +387,8 @@ TEST_F(SwitchElementTest, StreamRoundTripOfEveryLook)
 
 // The user look with a picture not given (the dialog loads each on its own): stored, it reads
 // back as empty, says nothing, and what follows it in the stream is read as written. This
-// program once wrote nothing for it; such a stream reads too, OFF's picture taken for ON's
-// where ON's is missing.
+// program once wrote nothing for it; such a stream reads too. Of one picture alone, which it
+// was cannot be told: it shows for OFF, that is said once, and it is saved as it was read.
 TEST_F(SwitchElementTest, UserPicturesNotGivenAreStoredEmpty)
 {
     QImage green(7, 5, QImage::Format_RGB32);
@@ -401,6 +404,8 @@ TEST_F(SwitchElementTest, UserPicturesNotGivenAreStoredEmpty)
                  {"ON missing", QImage(), green, true},      {"both missing", QImage(), QImage(), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ForgetNotShownTold();
+        TScopedMessageResponder boxes;
         auto a = NewSwitch();
         a->Darstellung = dsBenutzerBild;
         a->BildEin = c.on;
@@ -419,9 +424,27 @@ TEST_F(SwitchElementTest, UserPicturesNotGivenAreStoredEmpty)
                   }),
                   0);
         EXPECT_EQ(after, QByteArray("after"));
-        EXPECT_EQ(b->BildEin.size(), (c.olderSave && c.on.isNull() ? c.off : c.on).size());
-        EXPECT_EQ(b->BildAus.size(), (c.olderSave ? QImage() : c.off).size());
-        EXPECT_EQ(b->NotShownWord().toStdString(), "");
+        const bool lone = c.olderSave && c.on.isNull() != c.off.isNull();
+        EXPECT_EQ(b->BildEin.size(), (lone ? QImage() : c.on).size());
+        EXPECT_EQ(b->BildAus.size(), (lone ? green : c.off).size());
+        const QString word = lone ? LoneStoredPictureWord(b->Hint) : QString();
+        EXPECT_EQ(b->NotShownWord().toStdString(), word.toStdString());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.Requests().size(), lone ? 1u : 0u);
+        if (lone) {
+            EXPECT_EQ(boxes.Requests().front().text.toStdString(), word.toStdString());
+        }
+        if (!c.olderSave || lone) {
+            EXPECT_EQ(Written(*b).toHex().toStdString(), bytes.chopped(5).toHex().toStdString());
+        }
+        // ON's picture given anew ends it: both are written.
+        if (lone) {
+            b->BildEin = green;
+            b->SayStoredPicturesNotShown(false);
+            EXPECT_EQ(b->NotShownWord(), QString());
+            EXPECT_EQ(Written(*b).count("BM"), 2);
+        }
     }
     // A stream that ends where a picture is to start is cut short, not a picture not given.
     auto a = NewSwitch();
