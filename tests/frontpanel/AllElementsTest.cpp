@@ -9,6 +9,7 @@
 #include "frontpanel/Sizer.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "ui/OwnerDrawButton.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -81,12 +82,17 @@ TEST_F(AllElementsTest, EveryElementDoubleClickedInEditModeOpensAndClosesItsSett
                 ++depth;
                 d.show();
                 QApplication::setActiveWindow(&d);
-                QWidget* last = nullptr;
+                // The focus on a button that draws itself (a colour row's swatch) where there is
+                // one, else where the dialog put it, else on its last control.
+                QWidget* target = nullptr;
                 for (QWidget* w : d.findChildren<QWidget*>())
-                    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&d))
-                        last = w;
-                if (last)
-                    last->setFocus();
+                    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&d)
+                        && (!target || !qobject_cast<TOrvinCustomButton*>(target)))
+                        target = w;
+                if (!qobject_cast<TOrvinCustomButton*>(target) && d.focusWidget())
+                    target = d.focusWidget();
+                if (target)
+                    target->setFocus();
                 if (timing == AfterEvents)
                     QCoreApplication::processEvents();
                 if (timing == AskedAgain && depth == 1) {
