@@ -72,6 +72,35 @@ bool ShowsThePicture(const QImage& shown)
            std::abs(qBlue(c) - qBlue(kColour)) < 8;
 }
 
+// The store's decodes held until released (a window that waited for one would wait ten
+// seconds), counting those run in the window's thread.
+struct THeldDecodes {
+    QSemaphore gate;
+    std::atomic<int> inWindow{0};
+    THeldDecodes()
+    {
+        QThread* const windowThread = QThread::currentThread();
+        PictureStore().SetDecoder([this, windowThread](const QString& file, QString* why) {
+            if (QThread::currentThread() == windowThread)
+                ++inWindow;
+            if (gate.tryAcquire(1, 10000))
+                gate.release();
+            return ReadPictureFile(file, TPictureUse::Shown, why);
+        });
+    }
+    ~THeldDecodes()
+    {
+        gate.release();
+        PictureStore().SetDecoder({});
+    }
+    // Lets them end and hands over what came.
+    void Release()
+    {
+        gate.release();
+        PictureStore().WaitForDecodes();
+    }
+};
+
 } // namespace
 
 TEST_F(PicturesTest, EachPlaceShowsThePicturesItTakesByTheirContent)
@@ -85,6 +114,7 @@ TEST_F(PicturesTest, EachPlaceShowsThePicturesItTakesByTheirContent)
              TLogo logo;
              logo.BildDatei = file;
              logo.LoadPicture();
+             PictureStore().WaitForDecodes();
              return logo.Picture.size() == kSize ? logo.Picture : QImage();  // else the placeholder
          }},
         {"projector",
@@ -418,9 +448,6 @@ TEST_F(PicturesTest, ANameTypedInTheSwitchDialogIsTakenAsItStands)
     EXPECT_EQ(dialog.BildEin.size(), kSize);
 }
 
-// The reason a picture is not shown is fitted into the element once: painted again, it is not
-// fitted anew until its word, the element's font or its size changes, and then it shows what a
-// new element of that word, font and size shows.
 // A large progressive JPEG within the decoding budget, in a list a run steps through: the window
 // never decodes (each decode is held until the stepping is over, and none runs in the window's
 // thread), each file is decoded once however often its index comes, the element says that the
@@ -441,21 +468,7 @@ TEST_F(PicturesTest, AProjectorsPicturesAreDecodedAwayFromTheWindowOnceWhileARun
     const QString big = Write(QStringLiteral("big.jpg"), jpeg);
     const QString small = Write(QStringLiteral("small.bmp"), PictureBytes("bmp", {QSize(200, 100)}, kColour));
 
-    QSemaphore gate;
-    std::atomic<int> inWindow{0};
-    QThread* const windowThread = QThread::currentThread();
-    PictureStore().SetDecoder([&](const QString& file, QString* why) {
-        if (QThread::currentThread() == windowThread)
-            ++inWindow;
-        // Held until the stepping is over; a window that waited for it would wait ten seconds.
-        if (gate.tryAcquire(1, 10000))
-            gate.release();
-        return ReadPictureFile(file, TPictureUse::Shown, why);
-    });
-    const auto restore = qScopeGuard([&gate] {
-        gate.release();
-        PictureStore().SetDecoder({});
-    });
+    THeldDecodes held;
 
     auto p = std::make_unique<TProjektor>();
     ASSERT_EQ(p->height(), 96);
@@ -469,9 +482,8 @@ TEST_F(PicturesTest, AProjectorsPicturesAreDecodedAwayFromTheWindowOnceWhileARun
     }
     EXPECT_EQ(PictureStore().Decodes() - before, 2);
 
-    gate.release();
-    PictureStore().WaitForDecodes();
-    EXPECT_EQ(inWindow, 0);
+    held.Release();
+    EXPECT_EQ(held.inWindow, 0);
     // The last index set was the small picture's.
     EXPECT_FALSE(p->Image->isHidden());
     EXPECT_EQ(p->NotShownWord(), QString());
@@ -486,6 +498,43 @@ TEST_F(PicturesTest, AProjectorsPicturesAreDecodedAwayFromTheWindowOnceWhileARun
     EXPECT_EQ(PictureStore().Decodes() - before, 2);
 }
 
+// A picture element's picture, as a project opens or a file is chosen, is decoded away from the
+// window and kept: the element says that it is coming, elements naming the same file share one
+// decode, and once it is there each shows it; one read from a project keeps its stored size.
+TEST_F(PicturesTest, APictureElementsPictureIsDecodedAwayFromTheWindowAndShared)
+{
+    const QString file = Write(QStringLiteral("logo.bmp"), PictureBytes("bmp", {QSize(200, 100)}, kColour));
+    THeldDecodes held;
+    const int before = PictureStore().Decodes();
+    TLogo logo, other, missing;
+    for (TLogo* element : {&logo, &other}) {
+        element->BildDatei = file;
+        element->LoadPicture();
+        EXPECT_EQ(element->NotShownWord(), PictureComingWord(file));
+        EXPECT_TRUE(element->Picture.isNull());
+    }
+    missing.resize(77, 55);
+    missing.BildDatei = dir.filePath(QStringLiteral("none.bmp"));
+    const QByteArray record = BytesOf([&missing](TWriter& writer) { missing.WriteElementData(writer); });
+    missing.resize(10, 10);
+    ReadBytes(record, [&missing](TReader& reader) { missing.ReadElementData(reader, 44); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PictureStore().Decodes() - before, 2);
+
+    held.Release();
+    EXPECT_EQ(held.inWindow, 0);
+    for (TLogo* element : {&logo, &other}) {
+        EXPECT_TRUE(ShowsThePicture(element->Picture.scaled(kSize)));
+        EXPECT_EQ(element->Picture.size(), QSize(200, 100));
+        EXPECT_EQ(element->NotShownWord(), QString());
+    }
+    EXPECT_EQ(missing.size(), QSize(77, 55));
+    EXPECT_NE(missing.NotShownWord(), QString());
+}
+
+// The reason a picture is not shown is fitted into the element once: painted again, it is not
+// fitted anew until its word, the element's font or its size changes, and then it shows what a
+// new element of that word, font and size shows.
 TEST_F(PicturesTest, TheReasonIsFittedOnceUntilItsWordFontOrSizeChanges)
 {
     const QString word = QStringLiteral("The stored picture for ON of Pump at boiler 2 is not shown: the BMP picture is damaged.");

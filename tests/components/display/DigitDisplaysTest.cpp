@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/PictureStore.h"
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -585,6 +586,7 @@ TEST_F(DigitDisplaysTest, MissingPictureShowsTheCrossedPlaceholder)
     TLogo logo;
     logo.BildDatei = QStringLiteral("/nonexistent/none.bmp");
     logo.LoadPicture();
+    PictureStore().WaitForDecodes();
     EXPECT_EQ(logo.size(), QSize(40, 40));
     const QImage img = Picture(logo);
     EXPECT_EQ(PixelAt(img, 20, 20), 0);   // the diagonals cross in the middle

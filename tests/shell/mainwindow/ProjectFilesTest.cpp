@@ -27,6 +27,7 @@
 #include "platform/Context.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
+#include "platform/PictureStore.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,7 @@ TEST_F(ProjectFilesTest, AFailedOpenTellsNothingAgainOfTheProjectPutBack)
     WriteAll(bad, ReadAll(good).chopped(3));  // cut in the window's record, after the elements
     // The boxes that told of the picture, once the opening is over.
     const auto toldOfPicture = [this] {
+        PictureStore().WaitForDecodes();
         QCoreApplication::processEvents();
         int boxes = 0;
         for (const TMessageRequest& box : messages.Requests())

@@ -7,6 +7,7 @@
 #include "platform/Colors.h"
 #include "platform/Filer.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "ui/Formats.h"
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
@@ -378,13 +379,31 @@ TLogo::TLogo(QWidget* owner)
 
 void TLogo::LoadPicture(bool chosen)
 {
+    TakePicture(chosen, TFit::Placeholder);
+}
+
+void TLogo::TakePicture(bool chosen, TFit fit)
+{
     BildDatei = FindDataFile(BildDatei);
+    // Decoded away from the window and kept; when it comes it is taken if still the one named.
+    TFilePicture found;
+    found.State = TPictureState::NotShown;
+    if (const QString file = BildDatei; !file.isEmpty())
+        found = PictureStore().Find(file, this, [this, file, chosen, fit] {
+            if (BildDatei == file)
+                TakePicture(chosen, fit);
+        });
     // The old picture goes first, so that its memory can take the new one.
     Picture = QImage();
-    QString why;
-    Picture = ReadPictureFile(BildDatei, TPictureUse::Shown, &why);
-    SetPictureNotShown(*this, BildDatei, BildDatei.isEmpty() ? QString() : why, chosen);
-    if (Picture.isNull()) {
+    m_coming = found.State == TPictureState::Coming;
+    if (m_coming) {
+        SetNotShown(PictureComingWord(BildDatei), QString());
+    } else {
+        if (found.State == TPictureState::Shown)
+            Picture = found.Picture.toImage();
+        SetPictureNotShown(*this, BildDatei, BildDatei.isEmpty() ? QString() : found.Why, chosen);
+    }
+    if (Picture.isNull() && !m_coming) {
         Picture = QImage(40, 40, QImage::Format_RGB32);
         Picture.fill(Qt::white);
         QPainter p(&Picture);
@@ -393,6 +412,9 @@ void TLogo::LoadPicture(bool chosen)
         p.drawLine(0, 0, 39, 39);
         p.drawLine(0, 39, 39, 0);
         p.end();
+        if (fit == TFit::Placeholder)
+            FitToPicture();
+    } else if (fit == TFit::Picture && !m_coming) {
         FitToPicture();
     }
     update();
@@ -409,7 +431,7 @@ void TLogo::Paint(TCanvas& canvas)
     TFP_Element::Paint(canvas);
     const int f = FrameWidth();
     canvas.Painter()->drawImage(QRect(f, f, width() - 2 * f, height() - 2 * f), Picture);
-    if (userEdit)
+    if (userEdit || m_coming)
         PaintNotShown(*this, canvas);
 }
 
@@ -426,10 +448,9 @@ int TLogo::EditProperties()
     const int result = RunDialog(dlg, *this);
     if (result == 1) {
         BildDatei = file;
-        LoadPicture(true);
-        if (oneToOne)
-            FitToPicture();
-        update();
+        // Chosen anew: the file is read again (it may have changed).
+        PictureStore().Forget(FindDataFile(file));
+        TakePicture(true, oneToOne ? TFit::Picture : TFit::Placeholder);
     }
     return result;
 }
@@ -453,10 +474,8 @@ void TLogo::ReadElementData(TReader& reader, uint8_t version)
     BildDatei = reader.ReadRawShortString(255);
     const QSize size = ReadSize(reader);
     if (size.width() != 0 && size.height() != 0) {
-        const QSize kept = this->size();
-        LoadPicture();
         // The size comes from the base data; the placeholder does not change it.
-        resize(kept);
+        TakePicture(false, TFit::None);
     }
 }
 

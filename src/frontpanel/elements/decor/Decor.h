@@ -85,8 +85,9 @@ public:
     QString BildDatei;
     QImage Picture;
 
-    // Looks the file up among the data files and loads it; a file that is not shown gives the
-    // crossed placeholder, and the element takes its size. A named file that is not shown says
+    // Looks the file up among the data files and shows its picture, decoded away from the window
+    // (platform/PictureStore.h); until it is there the element says that it is coming. A file
+    // that is not shown gives the crossed placeholder, and the element takes its size. A named file that is not shown says
     // which and why (TFP_Element::SetNotShown): its tool tip, in edit mode the placeholder, and
     // a box once, again when the person has just `chosen` the file.
     void LoadPicture(bool chosen = false);
@@ -98,6 +99,13 @@ public:
     void EditFrameAndBackground() override;
     void WriteElementData(TWriter& writer) override;
     void ReadElementData(TReader& reader, uint8_t version) override;
+
+private:
+    // Which size the element takes: the placeholder's, none (as read), the picture's.
+    enum class TFit { Placeholder, None, Picture };
+    // Takes the picture as far as it is decoded, again when it comes.
+    void TakePicture(bool chosen, TFit fit);
+    bool m_coming = false;  // the picture is being decoded
 };
 
 class TFlaeche : public TFP_Element {
