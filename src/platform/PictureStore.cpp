@@ -54,7 +54,10 @@ TFilePicture TPictureStore::Find(const QString& file, QObject* context, std::fun
 
 void TPictureStore::Forget(const QString& file)
 {
-    m_entries.remove(file);
+    // One still coming is being read now, and others wait for it.
+    const auto it = m_entries.constFind(file);
+    if (it != m_entries.cend() && it->result.State != TPictureState::Coming)
+        m_entries.erase(it);
 }
 
 void TPictureStore::ForgetAll()

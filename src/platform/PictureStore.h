@@ -44,7 +44,8 @@ public:
     // not), and `ready` is called once it is there, unless `context` is gone by then; one call
     // a context, however often it asks meanwhile (the first `ready` given).
     TFilePicture Find(const QString& file, QObject* context, std::function<void()> ready);
-    // The file is decoded anew when next asked for (it may have changed).
+    // The file is decoded anew when next asked for (it may have changed); one still coming is
+    // left to come.
     void Forget(const QString& file);
     // Every file is (a project is made new or read).
     void ForgetAll();

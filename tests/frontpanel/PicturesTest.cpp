@@ -198,9 +198,13 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShownWholeOnceAFile)
         PictureStore().WaitForDecodes();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        // A box's paragraphs in the order the decodes ended, which two threads do not fix.
         std::vector<std::string> told;
-        for (const TMessageRequest& box : boxes.Requests())
-            told.push_back(box.text.toStdString());
+        for (const TMessageRequest& box : boxes.Requests()) {
+            QStringList paragraphs = box.text.split(QStringLiteral("\n\n"));
+            paragraphs.sort();
+            told.push_back(paragraphs.join(QStringLiteral("\n\n")).toStdString());
+        }
         return told;
     };
 
@@ -216,10 +220,10 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShownWholeOnceAFile)
     }
     projector->Pictures = {file};
     projector->SetPictureIndex(1);
-    const std::vector<std::string> first{
-        (boxed + QStringLiteral("\n\n") +
-         PictureNotShownText(QDir::toNativeSeparators(lacking.BildDatei), QStringLiteral("the file does not exist")))
-            .toStdString()};
+    QStringList firstBox{boxed, PictureNotShownText(QDir::toNativeSeparators(lacking.BildDatei),
+                                                     QStringLiteral("the file does not exist"))};
+    firstBox.sort();
+    const std::vector<std::string> first{firstBox.join(QStringLiteral("\n\n")).toStdString()};
     EXPECT_EQ(boxesTold(), first);
     EXPECT_TRUE(projector->Image->isHidden());
     EXPECT_EQ(projector->NotShownWord(), word);
@@ -264,6 +268,7 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShownWholeOnceAFile)
 
     TProjektor_Dlg list;
     list.AddPicture(file);  // what "Add" does with the file chosen
+    PictureStore().WaitForDecodes();
     EXPECT_EQ(list.Image1->text(), word);
 
     TSchalter element;
@@ -498,10 +503,11 @@ TEST_F(PicturesTest, AProjectorsPicturesAreDecodedAwayFromTheWindowOnceWhileARun
     EXPECT_EQ(PictureStore().Decodes() - before, 2);
 }
 
-// A picture element's picture, as a project opens or a file is chosen, is decoded away from the
-// window and kept: the element says that it is coming, elements naming the same file share one
-// decode, and once it is there each shows it; one read from a project keeps its stored size.
-TEST_F(PicturesTest, APictureElementsPictureIsDecodedAwayFromTheWindowAndShared)
+// A picture element's picture, as a project opens or a file is chosen, and the projector list's
+// preview are decoded away from the window and kept: each says that it is coming, elements
+// naming the same file share one decode, and once it is there each shows it; an element read
+// from a project keeps its stored size.
+TEST_F(PicturesTest, APictureElementsPictureAndTheListsPreviewAreDecodedAwayFromTheWindow)
 {
     const QString file = Write(QStringLiteral("logo.bmp"), PictureBytes("bmp", {QSize(200, 100)}, kColour));
     THeldDecodes held;
@@ -518,10 +524,14 @@ TEST_F(PicturesTest, APictureElementsPictureIsDecodedAwayFromTheWindowAndShared)
     const QByteArray record = BytesOf([&missing](TWriter& writer) { missing.WriteElementData(writer); });
     missing.resize(10, 10);
     ReadBytes(record, [&missing](TReader& reader) { missing.ReadElementData(reader, 44); });
+    TProjektor_Dlg list;
+    list.AddPicture(file);
+    EXPECT_EQ(list.Image1->text(), PictureComingWord(file));
     QCoreApplication::processEvents();
-    EXPECT_EQ(PictureStore().Decodes() - before, 2);
+    EXPECT_EQ(PictureStore().Decodes() - before, 2);  // the list's file is the elements' one
 
     held.Release();
+    EXPECT_EQ(list.Image1->pixmap().size(), QSize(200, 100));
     EXPECT_EQ(held.inWindow, 0);
     for (TLogo* element : {&logo, &other}) {
         EXPECT_TRUE(ShowsThePicture(element->Picture.scaled(kSize)));

@@ -9,6 +9,7 @@
 #include "platform/ModalDialogs.h"
 #include "frontpanel/elements/NotShown.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "widgets/PlainText.h"
 
 #include <QCheckBox>
@@ -163,22 +164,35 @@ void TProjektor_Dlg::ShowList()
 
 void TProjektor_Dlg::Preview(int index)
 {
-    if (index < 0 || index >= Pictures.size()) {
+    m_previewed = index >= 0 && index < Pictures.size() ? Pictures[index] : QString();
+    ShowPreview();
+}
+
+void TProjektor_Dlg::ShowPreview()
+{
+    if (m_previewed.isEmpty()) {
         Image1->clear();
         return;
     }
-    QString why;
-    const QImage picture = ReadPictureFile(Pictures[index], TPictureUse::Shown, &why);
-    if (picture.isNull()) {
+    // Decoded away from the window; shown when it comes if it is still the one previewed.
+    const QString file = m_previewed;
+    const TFilePicture found = PictureStore().Find(file, this, [this, file] {
+        if (m_previewed == file)
+            ShowPreview();
+    });
+    if (found.State == TPictureState::Coming)
+        Image1->setText(PictureComingWord(file));
+    else if (found.State == TPictureState::NotShown)
         // Where the picture would be: which file is not shown and why.
-        Image1->setText(PictureNotShownWord(Pictures[index], why));
-    } else {
-        Image1->setPixmap(QPixmap::fromImage(picture));
-    }
+        Image1->setText(PictureNotShownWord(file, found.Why));
+    else
+        Image1->setPixmap(found.Picture);
 }
 
 void TProjektor_Dlg::AddPicture(const QString& file)
 {
+    // Chosen anew: read again (it may have changed).
+    PictureStore().Forget(file);
     Pictures << file;
     ShowList();
     Select(int(Pictures.size()) - 1);

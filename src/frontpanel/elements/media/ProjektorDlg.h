@@ -48,6 +48,8 @@ protected:
 private:
     void UpdateButtons();
     void Preview(int index);
+    void ShowPreview();
     void AddClick();
     bool m_filling = false;
+    QString m_previewed;  // the file of the preview
 };
