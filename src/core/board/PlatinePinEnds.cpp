@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_set>
 
 // Named, not anonymous: a helper of PlatineEditing.cpp bears the same name, and a unity batch
 // may hold both.
@@ -53,13 +54,30 @@ bool OnBody(const TIOBauteil& c, QPoint p)
 }
 
 // A point on a component's body, and the pin it stands for: on the pins' side of the body, the
-// pin whose row is nearest; none on a side without pins or where two rows are as near.
+// pin whose row is nearest; none on a side without pins, where two rows are as near, or where
+// that pin lies farther than a pin's pitch from the point.
 struct TBodyPoint {
     const TIOBauteil* Owner = nullptr;
     TSegment* Pin = nullptr;
     TSegment* Tie = nullptr;  // a second pin as near as Pin: the point stands for neither
     TSegment* Taken() const { return Tie ? nullptr : Pin; }
 };
+
+// The pins' pitch: a point on a body farther than this from the pin it would stand for stands
+// for none.
+constexpr int64_t kPinPitch = 40;
+
+// The square of the distance from p to the pin as drawn: its line from the connection point
+// to the body.
+int64_t SquaredDistanceToPin(const TIOBauteil& c, const TSegment& pin, QPoint p)
+{
+    const bool onLeft = pin.InputSide != c.Mirrored;
+    const int32_t from = onLeft ? pin.X1 : c.Body.Right;
+    const int32_t to = onLeft ? c.Body.Left : pin.X1;
+    const int64_t dx = p.x() < from ? from - p.x() : p.x() > to ? p.x() - to : 0;
+    const int64_t dy = p.y() - pin.Y1;
+    return dx * dx + dy * dy;
+}
 
 TBodyPoint PinOfBody(const TIOBauteil& c, QPoint p)
 {
@@ -86,6 +104,10 @@ TBodyPoint PinOfBody(const TIOBauteil& c, QPoint p)
             }
         }
     }
+    // A corner or an edge far from every pin, such as the top of a tall body halfway across,
+    // is aimed at none of them.
+    if (found.Pin && SquaredDistanceToPin(c, *found.Pin, p) > kPinPitch * kPinPitch)
+        return {&c, nullptr, nullptr};
     return found;
 }
 
@@ -205,14 +227,62 @@ QString ComponentName(const TIOBauteil& c)
     return c.Prefix().isEmpty() ? c.GetLabel() : c.Designator();
 }
 
-// "YT1 E1": the component and the pin's name without its marks.
+// "YT1 E1": the component and the pin's name without its marks; a pin without a name by its
+// place, "Eingang 1 von AND2", or "Ausgang von AND2" where its side has no other pin.
 QString PinName(const TSegment& s)
 {
     const TBauteilPin* pin = s.Pin();
     QString name = pin ? pin->Name() : QString();
     while (name.startsWith(QLatin1Char('|')) || name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
-    return (ComponentName(*s.Owner) + QLatin1Char(' ') + name).trimmed();
+    const QString component = ComponentName(*s.Owner);
+    if (!name.trimmed().isEmpty())
+        return component + QLatin1Char(' ') + name.trimmed();
+    const auto& side = s.InputSide ? s.Owner->Inputs : s.Owner->Outputs;
+    if (side.size() == 1)
+        return (s.InputSide ? Lang3Q("Eingang von %1", "input of %1", "entrée de %1")
+                            : Lang3Q("Ausgang von %1", "output of %1", "sortie de %1"))
+            .arg(component);
+    return (s.InputSide ? Lang3Q("Eingang %1 von %2", "input %1 of %2", "entrée %1 de %2")
+                        : Lang3Q("Ausgang %1 von %2", "output %1 of %2", "sortie %1 de %2"))
+        .arg(QString::number(s.PinIndex + 1), component);
+}
+
+// The output pin on the net of the segments, the first in board order; nullptr for none. The
+// net's segments are left in `net`.
+const TSegment* OutputOnNet(const TWireIndex& index, std::vector<uint32_t> open,
+                            std::unordered_set<uint32_t>& net)
+{
+    net = {open.begin(), open.end()};
+    std::vector<uint32_t> touching;
+    uint32_t output = TWireIndex::kNone;
+    while (!open.empty()) {
+        const TSegment& s = *index.At(open.back());
+        if (s.IsPinSegment() && !s.InputSide)
+            output = std::min(output, open.back());
+        open.pop_back();
+        touching.clear();
+        index.CollectTouching(s, touching);
+        for (const uint32_t k : touching)
+            if (net.insert(k).second)
+                open.push_back(k);
+    }
+    return output == TWireIndex::kNone ? nullptr : index.At(output);
+}
+
+// The outputs that joining the net of the segments to the pin would tie together: one on
+// that net and one on the pin's (the pin itself where it is an output); none where either
+// net has no output or the two are one already.
+std::array<const TSegment*, 2> OutputsTied(const TWireIndex& index, std::vector<uint32_t> from,
+                                           const TSegment& pin)
+{
+    std::unordered_set<uint32_t> net;
+    const TSegment* onWire = OutputOnNet(index, std::move(from), net);
+    if (!onWire || net.contains(index.KeyOf(&pin)))
+        return {};
+    const TSegment* atPin = OutputOnNet(index, {index.KeyOf(&pin)}, net);
+    return atPin ? std::array<const TSegment*, 2>{onWire, atPin}
+                 : std::array<const TSegment*, 2>{};
 }
 
 QString PinNames(std::span<TSegment* const> pins)
@@ -305,6 +375,21 @@ std::vector<TSegment*> TPlatine::PinsALegJoins(QPoint from, QPoint to)
     return pins;
 }
 
+std::array<const TSegment*, 2> TPlatine::OutputsTiedBy(QPoint from, const TSegment& pin)
+{
+    std::vector<TSegment*> segments;
+    for (const auto& item : m_items)
+        if (auto* s = dynamic_cast<TSegment*>(item.get()))
+            segments.push_back(s);
+    const TWireIndex index(segments, TWireIndex::Full);
+    std::vector<uint32_t> at;
+    index.CollectEndsAt(from, at);
+    index.CollectContaining(from, at);
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    return pin_ends::OutputsTied(index, std::move(at), pin);
+}
+
 // --- Joining ends to their pins ---------------------------------------------------------------
 
 TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
@@ -370,6 +455,12 @@ TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
             if (SegmentStart(*end.Wire) == to || SegmentEnd(*end.Wire) == to
                 || InsideSegment(*end.Wire, to))
                 continue;
+            // An end that would tie the output its wire carries to another one stays open.
+            if (const auto tied = pin_ends::OutputsTied(index, {index.KeyOf(end.Wire)}, *pin);
+                tied[0]) {
+                result.LeftOpen.push_back({from, end.On.Owner, pin, nullptr, tied});
+                continue;
+            }
             // Across to the pin's row where the end lies beside it, then along the row.
             const QPoint corner(from.x(), to.y());
             const std::array<std::pair<QPoint, QPoint>, 2> path{{{from, corner}, {corner, to}}};
@@ -436,22 +527,35 @@ void TPlatine::TellEndsLeftOpen(const TPinJoins& joins)
                        "Elles restent ouvertes.")
                     .arg(pin_ends::PinNames(refused));
     for (const TOpenEnd& end : joins.LeftOpen) {
-        const QString line =
-            end.Tie ? Lang3Q("Das Leitungsende auf %1 liegt genau zwischen den Anschlüssen %2 und "
-                             "%3 und wurde mit keinem verbunden. Es bleibt offen.",
-                             "The wire end on %1 lies just between pins %2 and %3 and was "
-                             "connected to neither. It stays open.",
-                             "L'extrémité de ligne sur %1 se trouve juste entre les broches %2 "
-                             "et %3 et n'a été reliée à aucune. Elle reste ouverte.")
-                          .arg(pin_ends::ComponentName(*end.Owner), pin_ends::PinName(*end.Pin),
-                               pin_ends::PinName(*end.Tie))
-                    : Lang3Q("Das Leitungsende auf %1 liegt bei keinem Anschluss und wurde nicht "
-                             "verbunden. Es bleibt offen.",
-                             "The wire end on %1 lies at none of its pins and was not connected. "
-                             "It stays open.",
-                             "L'extrémité de ligne sur %1 ne se trouve près d'aucune de ses "
-                             "broches et n'a pas été reliée. Elle reste ouverte.")
-                          .arg(pin_ends::ComponentName(*end.Owner));
+        const QString component = pin_ends::ComponentName(*end.Owner);
+        QString line;
+        if (const auto& [onWire, atPin] = end.TiedOutputs; onWire)
+            line = Lang3Q("Das Leitungsende auf %1 wurde nicht mit dem Anschluss %2 verbunden, "
+                          "denn das hätte zwei Ausgänge zusammengeschaltet: %3 und %4. Es bleibt "
+                          "offen.",
+                          "The wire end on %1 was not connected to pin %2, as that would have "
+                          "tied two outputs together: %3 and %4. It stays open.",
+                          "L'extrémité de ligne sur %1 n'a pas été reliée à la broche %2, car "
+                          "cela aurait relié deux sorties entre elles : %3 et %4. Elle reste "
+                          "ouverte.")
+                       .arg(component, pin_ends::PinName(*end.Pin), pin_ends::PinName(*onWire),
+                            pin_ends::PinName(*atPin));
+        else if (end.Tie)
+            line = Lang3Q("Das Leitungsende auf %1 liegt genau zwischen den Anschlüssen %2 und "
+                          "%3 und wurde mit keinem verbunden. Es bleibt offen.",
+                          "The wire end on %1 lies just between pins %2 and %3 and was "
+                          "connected to neither. It stays open.",
+                          "L'extrémité de ligne sur %1 se trouve juste entre les broches %2 "
+                          "et %3 et n'a été reliée à aucune. Elle reste ouverte.")
+                       .arg(component, pin_ends::PinName(*end.Pin), pin_ends::PinName(*end.Tie));
+        else
+            line = Lang3Q("Das Leitungsende auf %1 liegt bei keinem Anschluss und wurde nicht "
+                          "verbunden. Es bleibt offen.",
+                          "The wire end on %1 lies at none of its pins and was not connected. "
+                          "It stays open.",
+                          "L'extrémité de ligne sur %1 ne se trouve près d'aucune de ses "
+                          "broches et n'a pas été reliée. Elle reste ouverte.")
+                       .arg(component);
         if (!told.contains(line))
             told << line;
     }

@@ -71,6 +71,22 @@ void TWireTool::WireClick(int x, int y, int button)
                     return;
                 }
             }
+            // A click that stood for a pin, off the pin's end, lays no leg onto the pin that
+            // would tie an output on the wire to another one: the wire's end stays open, and the
+            // person is told.
+            if (TSegment* aimed = board.PinTakingPoint(target).Pin;
+                aimed && corner == target && QPoint(aimed->X1, aimed->Y1) == target
+                && std::max(std::abs(p.x() - target.x()), std::abs(p.y() - target.y()))
+                       > TSegment::kPinCatch) {
+                if (const auto tied = board.OutputsTiedBy(WireStart, *aimed); tied[0]) {
+                    TPlatine::TPinJoins open;
+                    open.LeftOpen.push_back({WireStart, aimed->Owner, aimed, nullptr, tied});
+                    board.TellEndsLeftOpen(open);
+                    if (Crosshair)
+                        Crosshair->Shown = true;
+                    return;
+                }
+            }
             // The leg reaches where the user clicked and something is there to connect to: a
             // pin's connection point itself, or a wire.
             bool connects = corner == target
