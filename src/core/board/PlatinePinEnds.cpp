@@ -227,17 +227,30 @@ QString ComponentName(const TIOBauteil& c)
     return c.Prefix().isEmpty() ? c.GetLabel() : c.Designator();
 }
 
-// "YT1 E1": the component and the pin's name without its marks; a pin without a name by its
-// place, "Eingang 1 von AND2", or "Ausgang von AND2" where its side has no other pin.
+// A pin's name as a box shows it: without the clock mark "|" (drawn as a wedge), with the
+// active-low "/" (drawn as a bar), which may be all that tells two pins apart ("/Q" and "Q").
+QString ShownName(const TBauteilPin& pin)
+{
+    QString name = pin.Name();
+    while (name.startsWith(QLatin1Char('|')))
+        name.remove(0, 1);
+    return name.trimmed();
+}
+
+// "YT1 E1": the component and the pin's shown name; a pin without a name of its own on the
+// component by its place, "Eingang 1 von AND2", or "Ausgang von AND2" where its side has no
+// other pin.
 QString PinName(const TSegment& s)
 {
     const TBauteilPin* pin = s.Pin();
-    QString name = pin ? pin->Name() : QString();
-    while (name.startsWith(QLatin1Char('|')) || name.startsWith(QLatin1Char('/')))
-        name.remove(0, 1);
+    const QString name = pin ? ShownName(*pin) : QString();
     const QString component = ComponentName(*s.Owner);
-    if (!name.trimmed().isEmpty())
-        return component + QLatin1Char(' ') + name.trimmed();
+    const auto sameName = [&](const auto& other) {
+        return other.get() != pin && ShownName(*other) == name;
+    };
+    if (!name.isEmpty() && std::none_of(s.Owner->Inputs.begin(), s.Owner->Inputs.end(), sameName)
+        && std::none_of(s.Owner->Outputs.begin(), s.Owner->Outputs.end(), sameName))
+        return component + QLatin1Char(' ') + name;
     const auto& side = s.InputSide ? s.Owner->Inputs : s.Owner->Outputs;
     if (side.size() == 1)
         return (s.InputSide ? Lang3Q("Eingang von %1", "input of %1", "entrée de %1")

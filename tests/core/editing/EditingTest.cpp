@@ -2,6 +2,7 @@
 // the grid with rubber-band wires, ordering, mirroring, deleting, settings copied to the
 // selection, clean-up of loose wires, cursors and hints.
 #include "components/digital/Counters.h"
+#include "components/digital/FlipFlops.h"
 #include "components/digital/Gates.h"
 #include "components/recorder/Recorders.h"
 #include "core/BoardTestSupport.h"
@@ -927,6 +928,116 @@ TEST_F(EditingTest, AnEndOnABodyJoinsNoFarPinAndTiesNoTwoOutputs)
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.told))) << qPrintable(text);
         for (const char* name : c.named)
             EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << qPrintable(text);
+    }
+}
+
+// An end that comes to lie on the very line of a pin, not beside it, is judged as any other:
+// carried to an output, or to an input another output drives, it would tie two outputs and
+// stays open with a word, whether the wire is drawn there or the gate is moved under its end.
+TEST_F(EditingTest, AnEndOnAPinsLineTiesNoTwoOutputs)
+{
+    struct TCase {
+        const char* name;
+        bool output;      // the line of the gate's output, else of its input E0, driven
+        bool drawn;       // the wire drawn onto the line, else the gate moved under its end
+    };
+    const TCase cases[] = {{"output, drawn", true, true},
+                           {"output, gate moved", true, false},
+                           {"driven input, drawn", false, true},
+                           {"driven input, gate moved", false, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);  // one pixel per board unit
+        TTestAnd* source = Add<TTestAnd>(b);
+        TTestAnd* gate = Add<TTestAnd>(b);
+        MoveComponent(b, source, c.output ? QPoint(0, 0) : QPoint(1400, 0));
+        MoveComponent(b, gate, QPoint(720, 400));
+        const TBauteilPin& pin = c.output ? *gate->Outputs[0] : *gate->Inputs[0];
+        if (!c.output) {
+            TTestAnd* driver = Add<TTestAnd>(b);
+            MoveComponent(b, driver, QPoint(0, 1000));
+            const QPoint out(driver->Outputs[0]->X, driver->Outputs[0]->Y);
+            b.AddWire(out, QPoint(out.x() + 100, out.y()));
+            b.AddWire(QPoint(out.x() + 100, out.y()), QPoint(out.x() + 100, pin.Y));
+            b.AddWire(QPoint(out.x() + 100, pin.Y), QPoint(pin.X, pin.Y));
+            ASSERT_TRUE(pin.Connected);
+        }
+        const QPoint start(source->Outputs[0]->X, source->Outputs[0]->Y);
+        const int inward = c.output ? -1 : 1;  // from the pin's end to its body
+        // 20 along the line from its end; moved, the gate comes 20 up, its line under the end.
+        const QPoint onLine(pin.X + inward * 20, pin.Y - (c.drawn ? 0 : 20));
+        TScopedMessageResponder told;
+        if (c.drawn) {
+            e.ChangeMode(kModeWiring);
+            Click(e, start);
+            Click(e, QPoint(onLine.x(), start.y()));
+            Click(e, onLine);
+        } else {
+            b.AddWire(start, QPoint(onLine.x(), start.y()));
+            b.AddWire(QPoint(onLine.x(), start.y()), onLine);
+            b.SelectAll(false);
+            const QPoint from = OnBody(gate), to = from - QPoint(0, 20);
+            e.Move(0, from.x(), from.y(), from);
+            e.Press(kLeftButton, 0, from.x(), from.y());
+            e.Move(0, to.x(), to.y(), to);
+            e.Release(kLeftButton, 0, to.x(), to.y());
+            ASSERT_EQ(pin.Y, onLine.y());
+        }
+        b.StartSimulation();
+        EXPECT_TRUE(source->Outputs[0]->SameNet().size() < 2) << "two outputs on one net";
+        b.EndSimulation();
+        EXPECT_EQ(told.Requests().size(), 1u);
+        if (told.Requests().empty())
+            continue;
+        EXPECT_TRUE(told.Requests()[0].text.contains(QStringLiteral("zwei Ausgänge")))
+            << qPrintable(told.Requests()[0].text);
+    }
+}
+
+// The box of an end left between two pins names them so that they read apart: a flip-flop's
+// outputs differ only by the active-low mark, which it keeps ("/Q" and "Q"); two pins of one
+// name (a block's pins as the person named them) are named by their places.
+TEST_F(EditingTest, TheBoxesTellApartPinsWhoseNamesLookAlike)
+{
+    struct TCase {
+        const char* name;
+        bool flipFlop;  // else a gate whose outputs' side is its inputs, both named "E"
+        const char* first;
+        const char* second;  // the two pins as the box names them, %1 for the component
+    };
+    const TCase cases[] = {{"flip-flop", true, "%1 /Q", "%1 Q"},
+                           {"one name twice", false, "Eingang 1 von %1", "Eingang 2 von %1"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);  // one pixel per board unit
+        TTestAnd* far = Add<TTestAnd>(b);
+        TIOBauteil* target = c.flipFlop ? static_cast<TIOBauteil*>(Add<TBTRSFF>(b))
+                                        : Add<TTestAnd>(b);
+        MoveComponent(b, far, c.flipFlop ? QPoint(1400, 400) : QPoint(0, 1000));
+        MoveComponent(b, target, QPoint(720, 400));
+        const auto& side = c.flipFlop ? target->Outputs : target->Inputs;
+        if (!c.flipFlop)
+            for (const auto& pin : side)
+                pin->SetName(QStringLiteral("E"));
+        const int between = (side[0]->Y + side[1]->Y) / 2;
+        const TBauteilPin& from = c.flipFlop ? *far->Inputs[0] : *far->Outputs[0];
+        const QPoint start(from.X, from.Y);
+        e.ChangeMode(kModeWiring);
+        Click(e, start);
+        Click(e, QPoint(start.x(), between));
+        TScopedMessageResponder told;
+        Click(e, QPoint(c.flipFlop ? target->Body.Right - 6 : target->Body.Left + 6, between));
+
+        ASSERT_EQ(told.Requests().size(), 1u);
+        const QString text = told.Requests()[0].text;
+        const QString component = target->Designator();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.first).arg(component) + QStringLiteral(" und ")
+                                  + QString::fromUtf8(c.second).arg(component) + QLatin1Char(' ')))
+            << qPrintable(text);
     }
 }
 
