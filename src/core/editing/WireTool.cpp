@@ -24,6 +24,13 @@ QPoint TWireTool::LegEnd(QPoint p) const
     return QPoint(target.x(), WireStart.y());
 }
 
+bool TWireTool::OffPinEnd(QPoint clicked, QPoint taken)
+{
+    return taken != clicked
+           && std::max(std::abs(clicked.x() - taken.x()), std::abs(clicked.y() - taken.y()))
+                  > TSegment::kPinCatch;
+}
+
 void TWireTool::WireClick(int x, int y, int button)
 {
     TBoardEditor& e = m_editor;
@@ -36,6 +43,7 @@ void TWireTool::WireClick(int x, int y, int button)
             e.ConfineCursor();
             WireStart = board.WirePointAt(p);
             m_firstLeg = true;
+            m_startCarried = OffPinEnd(p, WireStart) && board.PinTakingPoint(WireStart).Pin;
             TempLine = TTempline{};
             TempLine->Start = WireStart;
             TempLine->End = WireStart;
@@ -71,13 +79,13 @@ void TWireTool::WireClick(int x, int y, int button)
                     return;
                 }
             }
-            // A click that stood for a pin, off the pin's end, lays no leg onto the pin that
-            // would tie an output on the wire to another one: the wire's end stays open, and the
+            // A leg onto a pin that would tie an output on the wire to another one is not laid
+            // where the board chose a pin for the person: the click stood for the pin off its
+            // end, or the wire was begun so at an output. The wire's end stays open, and the
             // person is told.
             if (TSegment* aimed = board.PinTakingPoint(target).Pin;
                 aimed && corner == target && QPoint(aimed->X1, aimed->Y1) == target
-                && std::max(std::abs(p.x() - target.x()), std::abs(p.y() - target.y()))
-                       > TSegment::kPinCatch) {
+                && (m_startCarried || OffPinEnd(p, target))) {
                 if (const auto tied = board.OutputsTiedBy(WireStart, *aimed); tied[0]) {
                     TPlatine::TPinJoins open;
                     open.LeftOpen.push_back({WireStart, aimed->Owner, aimed, nullptr, tied});

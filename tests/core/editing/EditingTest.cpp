@@ -1041,6 +1041,35 @@ TEST_F(EditingTest, TheBoxesTellApartPinsWhoseNamesLookAlike)
     }
 }
 
+// Begun on a counter's body beside its output Q0, a wire starts at Q0; ended on a gate's
+// output, it would tie the two outputs as surely as one drawn the other way and dropped beside
+// Q0: the last leg is not laid, and the box says why.
+TEST_F(EditingTest, AWireBegunBesideAnOutputTiesNoSecondOutputWhereItEnds)
+{
+    TPlatine b;
+    TBoardEditor e{b};
+    e.View.SetZoom(15.875);  // one pixel per board unit
+    TTestAnd* gate = Add<TTestAnd>(b);
+    auto* counter = Add<TBTCNT16>(b);
+    MoveComponent(b, counter, QPoint(720, 800));
+    const TBauteilPin& q0 = *counter->Outputs.back();
+    const TBauteilPin& out = *gate->Outputs[0];
+    ASSERT_EQ(q0.Name(), QStringLiteral("Q0"));
+    e.ChangeMode(kModeWiring);
+    Click(e, QPoint(counter->Body.Right - 6, q0.Y + 14));
+    ASSERT_EQ(e.WireTool.WireStart, QPoint(q0.X, q0.Y));
+    Click(e, QPoint(q0.X + 100, q0.Y));
+    Click(e, QPoint(q0.X + 100, out.Y));
+    TScopedMessageResponder told;
+    Click(e, QPoint(out.X, out.Y));
+
+    EXPECT_TRUE(e.Dragging) << "the wire goes on";
+    EXPECT_FALSE(out.Connected);
+    ASSERT_EQ(told.Requests().size(), 1u);
+    EXPECT_TRUE(told.Requests()[0].text.contains(QStringLiteral("zwei Ausgänge")))
+        << qPrintable(told.Requests()[0].text);
+}
+
 // A wire begun on a body just between two pins of a recorder off the grid starts on the grid
 // point beside one of them and goes on to that pin with its first leg; the wire goes on from
 // where that leg was clicked, which joins nothing, and ends only where a click joins a pin.
