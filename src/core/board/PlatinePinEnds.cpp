@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_set>
 
 // Named, not anonymous: a helper of PlatineEditing.cpp bears the same name, and a unity batch
 // may hold both.
@@ -261,41 +260,83 @@ QString PinName(const TSegment& s)
         .arg(QString::number(s.PinIndex + 1), component);
 }
 
-// The output pin on the net of the segments, the first in board order; nullptr for none. The
-// net's segments are left in `net`.
-const TSegment* OutputOnNet(const TWireIndex& index, std::vector<uint32_t> open,
-                            std::unordered_set<uint32_t>& net)
-{
-    net = {open.begin(), open.end()};
-    std::vector<uint32_t> touching;
-    uint32_t output = TWireIndex::kNone;
-    while (!open.empty()) {
-        const TSegment& s = *index.At(open.back());
-        if (s.IsPinSegment() && !s.InputSide)
-            output = std::min(output, open.back());
-        open.pop_back();
-        touching.clear();
-        index.CollectTouching(s, touching);
-        for (const uint32_t k : touching)
-            if (net.insert(k).second)
-                open.push_back(k);
-    }
-    return output == TWireIndex::kNone ? nullptr : index.At(output);
-}
+// The nets of a lookup's segments and the first output pin on each (in board order), each net
+// walked once, the first time one of its segments is asked for; nets that legs join later are
+// merged. So asking for every segment of a board costs one walk of it.
+class TNetOutputs {
+public:
+    explicit TNetOutputs(const TWireIndex& index) : m_index(index) {}
 
-// The outputs that joining the net of the segments to the pin would tie together: one on
-// that net and one on the pin's (the pin itself where it is an output); none where either
-// net has no output or the two are one already.
-std::array<const TSegment*, 2> OutputsTied(const TWireIndex& index, std::vector<uint32_t> from,
-                                           const TSegment& pin)
+    // The net of the segment with the key; it stays that net's until nets are merged.
+    uint32_t NetOf(uint32_t key)
+    {
+        if (m_netOf.size() < m_index.Size())
+            m_netOf.resize(m_index.Size(), TWireIndex::kNone);
+        if (m_netOf[key] != TWireIndex::kNone)
+            return Find(m_netOf[key]);
+        const auto net = uint32_t(m_nets.size());
+        m_nets.push_back({net, TWireIndex::kNone});
+        std::vector<uint32_t> open{key}, touching;
+        m_netOf[key] = net;
+        while (!open.empty()) {
+            const uint32_t k = open.back();
+            open.pop_back();
+            const TSegment& s = *m_index.At(k);
+            if (s.IsPinSegment() && !s.InputSide)
+                m_nets[net].Output = std::min(m_nets[net].Output, k);
+            touching.clear();
+            m_index.CollectTouching(s, touching);
+            for (const uint32_t t : touching) {
+                if (m_netOf[t] == TWireIndex::kNone) {
+                    m_netOf[t] = net;
+                    open.push_back(t);
+                } else {
+                    Merge(net, m_netOf[t]);  // a net walked before, joined since by a leg
+                }
+            }
+        }
+        return Find(net);
+    }
+    const TSegment* Output(uint32_t net) const
+    {
+        const uint32_t key = m_nets[net].Output;
+        return key == TWireIndex::kNone ? nullptr : m_index.At(key);
+    }
+    void Merge(uint32_t a, uint32_t b)
+    {
+        a = Find(a);
+        b = Find(b);
+        if (a == b)
+            return;
+        m_nets[b].Parent = a;
+        m_nets[a].Output = std::min(m_nets[a].Output, m_nets[b].Output);
+    }
+
+private:
+    uint32_t Find(uint32_t net)
+    {
+        while (m_nets[net].Parent != net)
+            net = m_nets[net].Parent = m_nets[m_nets[net].Parent].Parent;
+        return net;
+    }
+    struct TNet {
+        uint32_t Parent;
+        uint32_t Output;  // key of the first output pin; kNone for none
+    };
+    const TWireIndex& m_index;
+    std::vector<uint32_t> m_netOf;  // by key: a net it was walked in; kNone before
+    std::vector<TNet> m_nets;
+};
+
+// The outputs that joining the net of the segment to the pin would tie together: one on that
+// net and one on the pin's (the pin itself where it is an output); none where either net has
+// no output or the two are one already.
+std::array<const TSegment*, 2> OutputsTied(TNetOutputs& nets, uint32_t from, uint32_t pin)
 {
-    std::unordered_set<uint32_t> net;
-    const TSegment* onWire = OutputOnNet(index, std::move(from), net);
-    if (!onWire || net.contains(index.KeyOf(&pin)))
+    const uint32_t a = nets.NetOf(from), b = nets.NetOf(pin);
+    if (a == b || !nets.Output(a) || !nets.Output(b))
         return {};
-    const TSegment* atPin = OutputOnNet(index, {index.KeyOf(&pin)}, net);
-    return atPin ? std::array<const TSegment*, 2>{onWire, atPin}
-                 : std::array<const TSegment*, 2>{};
+    return {nets.Output(a), nets.Output(b)};
 }
 
 QString PinNames(std::span<TSegment* const> pins)
@@ -398,9 +439,12 @@ std::array<const TSegment*, 2> TPlatine::OutputsTiedBy(QPoint from, const TSegme
     std::vector<uint32_t> at;
     index.CollectEndsAt(from, at);
     index.CollectContaining(from, at);
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end()), at.end());
-    return pin_ends::OutputsTied(index, std::move(at), pin);
+    if (at.empty())
+        return {};
+    pin_ends::TNetOutputs nets(index);
+    for (const uint32_t key : at)
+        nets.Merge(nets.NetOf(at[0]), nets.NetOf(key));
+    return pin_ends::OutputsTied(nets, at[0], index.KeyOf(&pin));
 }
 
 // --- Joining ends to their pins ---------------------------------------------------------------
@@ -449,6 +493,7 @@ TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
     std::vector<std::pair<QPoint, QPoint>> legs;
     {
         TWireIndex index(segments, TWireIndex::Full);
+        pin_ends::TNetOutputs nets(index);
         std::vector<std::unique_ptr<TSegment>> planned;
         std::vector<uint32_t> met;
         for (const TEnd& end : ends) {
@@ -469,7 +514,8 @@ TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
                 || InsideSegment(*end.Wire, to))
                 continue;
             // An end that would tie the output its wire carries to another one stays open.
-            if (const auto tied = pin_ends::OutputsTied(index, {index.KeyOf(end.Wire)}, *pin);
+            if (const auto tied =
+                    pin_ends::OutputsTied(nets, index.KeyOf(end.Wire), index.KeyOf(pin));
                 tied[0]) {
                 result.LeftOpen.push_back({from, end.On.Owner, pin, nullptr, tied});
                 continue;
@@ -506,6 +552,7 @@ TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
                 index.Append(planned.back().get());
                 legs.emplace_back(a, b);
             }
+            nets.Merge(nets.NetOf(index.KeyOf(end.Wire)), nets.NetOf(index.KeyOf(pin)));
             ++result.Joined;
         }
     }

@@ -69,6 +69,15 @@ protected:
         e.Release(button, 0, p.x(), p.y());
     }
 
+    // A drag with the left button from one point to another (one pixel per board unit).
+    static void Drag(TBoardEditor& e, QPoint from, QPoint to)
+    {
+        e.Move(0, from.x(), from.y(), from);
+        e.Press(kLeftButton, 0, from.x(), from.y());
+        e.Move(0, to.x(), to.y(), to);
+        e.Release(kLeftButton, 0, to.x(), to.y());
+    }
+
     TSegment* WireAt(int x1, int y1)
     {
         for (TSegment* s : ItemsOf<TSegment>(board)) {
@@ -978,11 +987,7 @@ TEST_F(EditingTest, AnEndOnAPinsLineTiesNoTwoOutputs)
             b.AddWire(start, QPoint(onLine.x(), start.y()));
             b.AddWire(QPoint(onLine.x(), start.y()), onLine);
             b.SelectAll(false);
-            const QPoint from = OnBody(gate), to = from - QPoint(0, 20);
-            e.Move(0, from.x(), from.y(), from);
-            e.Press(kLeftButton, 0, from.x(), from.y());
-            e.Move(0, to.x(), to.y(), to);
-            e.Release(kLeftButton, 0, to.x(), to.y());
+            Drag(e, OnBody(gate), OnBody(gate) - QPoint(0, 20));
             ASSERT_EQ(pin.Y, onLine.y());
         }
         b.StartSimulation();
@@ -1035,9 +1040,9 @@ TEST_F(EditingTest, TheBoxesTellApartPinsWhoseNamesLookAlike)
         ASSERT_EQ(told.Requests().size(), 1u);
         const QString text = told.Requests()[0].text;
         const QString component = target->Designator();
-        EXPECT_TRUE(text.contains(QString::fromUtf8(c.first).arg(component) + QStringLiteral(" und ")
-                                  + QString::fromUtf8(c.second).arg(component) + QLatin1Char(' ')))
-            << qPrintable(text);
+        const QString both = QString::fromUtf8(c.first).arg(component) + QStringLiteral(" und ")
+                             + QString::fromUtf8(c.second).arg(component) + QLatin1Char(' ');
+        EXPECT_TRUE(text.contains(both)) << qPrintable(text);
     }
 }
 
@@ -1068,6 +1073,50 @@ TEST_F(EditingTest, AWireBegunBesideAnOutputTiesNoSecondOutputWhereItEnds)
     ASSERT_EQ(told.Requests().size(), 1u);
     EXPECT_TRUE(told.Requests()[0].text.contains(QStringLiteral("zwei Ausgänge")))
         << qPrintable(told.Requests()[0].text);
+}
+
+// Ends joined in one edit are judged with the joins made before them in it: a gate whose two
+// inputs are wired together, moved with that wire under two ends that carry two outputs, joins
+// the first and leaves the second open with a word.
+TEST_F(EditingTest, EndsJoinedInOneMoveTieNoTwoOutputs)
+{
+    TPlatine b;
+    TBoardEditor e{b};
+    e.View.SetZoom(15.875);  // one pixel per board unit
+    TTestAnd* above = Add<TTestAnd>(b);
+    TTestAnd* below = Add<TTestAnd>(b);
+    TTestAnd* gate = Add<TTestAnd>(b);
+    MoveComponent(b, below, QPoint(0, 1000));
+    MoveComponent(b, gate, QPoint(720, 400));
+    const TBauteilPin& in0 = *gate->Inputs[0];
+    const TBauteilPin& in1 = *gate->Inputs[1];
+    for (const auto& [from, to] : {std::pair{QPoint(in0.X, in0.Y), QPoint(in0.X - 40, in0.Y)},
+                                   {QPoint(in0.X - 40, in0.Y), QPoint(in0.X - 40, in1.Y)},
+                                   {QPoint(in0.X - 40, in1.Y), QPoint(in1.X, in1.Y)}})
+        b.AddSegment(from, to);
+    // Ends 20 above each input's line, 20 and 30 in from the pins' ends.
+    const QPoint end0(in0.X + 20, in0.Y - 20), end1(in1.X + 30, in1.Y - 20);
+    for (const auto& [source, end] : {std::pair{above, end0}, {below, end1}}) {
+        const QPoint out(source->Outputs[0]->X, source->Outputs[0]->Y);
+        b.AddSegment(out, QPoint(end.x(), out.y()));
+        b.AddSegment(QPoint(end.x(), out.y()), end);
+    }
+    b.NormaliseAllWires();
+    b.SelectAll(false);
+    b.SelectObject(gate, true);
+    for (TSegment* s : ItemsOf<TSegment>(b))
+        if (!s->Owner && s->X1 <= in0.X && s->X2 <= in0.X)
+            b.SelectObject(s, true);
+    TScopedMessageResponder told;
+    Drag(e, OnBody(gate), OnBody(gate) - QPoint(0, 20));
+    ASSERT_EQ(in0.Y, end0.y());
+
+    b.StartSimulation();
+    EXPECT_LT(above->Outputs[0]->SameNet().size(), 2u) << "two outputs on one net";
+    b.EndSimulation();
+    EXPECT_EQ(told.Requests().size(), 1u);
+    for (const auto& r : told.Requests())
+        EXPECT_TRUE(r.text.contains(QStringLiteral("zwei Ausgänge"))) << qPrintable(r.text);
 }
 
 // A wire begun on a body just between two pins of a recorder off the grid starts on the grid
