@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -370,9 +371,10 @@ public:
     static TRect PinZone(const TSegment& pinSegment);
     // The pin a wire end at the point goes on to: the one whose zone holds it (the nearest
     // connection point where several do); else, on a component's body (its outline too), the
-    // pin on that side of the body whose row is nearest. Owner: the component of that pin, or
-    // the body the point lies on where it stands for no pin (a side without pins, or two rows
-    // as near); both empty elsewhere.
+    // pin on that side of the body whose row is nearest, where that pin lies within a pin's
+    // pitch of the point. Owner: the component of that pin, or the body the point lies on where
+    // it stands for no pin (a side without pins, two rows as near, or the nearest pin farther
+    // than a pitch); both empty elsewhere.
     struct TPointOnPin {
         TSegment* Pin = nullptr;
         const TIOBauteil* Owner = nullptr;
@@ -384,6 +386,10 @@ public:
     // The pins a leg from `from` to `to` would join: those whose connection point lies on it
     // after `from`, and the one its end goes on to.
     std::vector<TSegment*> PinsALegJoins(QPoint from, QPoint to);
+    // The outputs a wire from `from` would tie together once it reaches the pin: an output on
+    // the net at `from` and one on the pin's net (the pin itself where it is an output); both
+    // null where it ties none.
+    std::array<const TSegment*, 2> OutputsTiedBy(QPoint from, const TSegment& pin);
     // A wire segment (not a pin's) that ends at the point or passes through it.
     TSegment* WireAt(QPoint boardPoint) const;
     TSegment* PinSegmentAt(QPoint boardPoint);
@@ -399,16 +405,20 @@ public:
     // segment) and that goes on to a pin (PinTakingPoint) from off its connection point goes on
     // to that point along the pin's row (across to the row first where it lies beside it),
     // unless those legs would meet anything but the end's wire and what ends at the connection
-    // point: then it stays open. An end on a body that stands for no pin stays open too. Each
-    // leg is added as a drawn wire (AddWire). The open does not join: a stored file's wires load
-    // as stored.
+    // point, or the join would tie an output on the end's wire to another output (the pin, or
+    // one on the pin's net): then it stays open. An end on a body that stands for no pin stays
+    // open too. Each leg is added as a drawn wire (AddWire). The open does not join: a stored
+    // file's wires load as stored.
     using TWantedEnd =
         std::function<bool(QPoint end, const TSegment& wire, const TIOBauteil& component)>;
     struct TOpenEnd {
         QPoint At;
         const TIOBauteil* Owner = nullptr;  // the body it lies on
         TSegment* Pin = nullptr;            // with Tie: the two pins whose rows are as near
-        TSegment* Tie = nullptr;            // none: no pin on that side of the body
+        TSegment* Tie = nullptr;            // none: no pin near it on that side of the body
+        // With Pin alone: the outputs its joining would have tied together, the one on the
+        // end's wire and the one at the pin (the pin itself where it is an output).
+        std::array<const TSegment*, 2> TiedOutputs{};
     };
     struct TPinJoins {
         int Joined = 0;                   // ends joined

@@ -53,13 +53,30 @@ bool OnBody(const TIOBauteil& c, QPoint p)
 }
 
 // A point on a component's body, and the pin it stands for: on the pins' side of the body, the
-// pin whose row is nearest; none on a side without pins or where two rows are as near.
+// pin whose row is nearest; none on a side without pins, where two rows are as near, or where
+// that pin lies farther than a pin's pitch from the point.
 struct TBodyPoint {
     const TIOBauteil* Owner = nullptr;
     TSegment* Pin = nullptr;
     TSegment* Tie = nullptr;  // a second pin as near as Pin: the point stands for neither
     TSegment* Taken() const { return Tie ? nullptr : Pin; }
 };
+
+// The pins' pitch: a point on a body farther than this from the pin it would stand for stands
+// for none.
+constexpr int64_t kPinPitch = 40;
+
+// The square of the distance from p to the pin as drawn: its line from the connection point
+// to the body.
+int64_t SquaredDistanceToPin(const TIOBauteil& c, const TSegment& pin, QPoint p)
+{
+    const bool onLeft = pin.InputSide != c.Mirrored;
+    const int32_t from = onLeft ? pin.X1 : c.Body.Right;
+    const int32_t to = onLeft ? c.Body.Left : pin.X1;
+    const int64_t dx = p.x() < from ? from - p.x() : p.x() > to ? p.x() - to : 0;
+    const int64_t dy = p.y() - pin.Y1;
+    return dx * dx + dy * dy;
+}
 
 TBodyPoint PinOfBody(const TIOBauteil& c, QPoint p)
 {
@@ -86,6 +103,10 @@ TBodyPoint PinOfBody(const TIOBauteil& c, QPoint p)
             }
         }
     }
+    // A corner or an edge far from every pin, such as the top of a tall body halfway across,
+    // is aimed at none of them.
+    if (found.Pin && SquaredDistanceToPin(c, *found.Pin, p) > kPinPitch * kPinPitch)
+        return {&c, nullptr, nullptr};
     return found;
 }
 
@@ -205,14 +226,117 @@ QString ComponentName(const TIOBauteil& c)
     return c.Prefix().isEmpty() ? c.GetLabel() : c.Designator();
 }
 
-// "YT1 E1": the component and the pin's name without its marks.
+// A pin's name as a box shows it: without the clock mark "|" (drawn as a wedge), with the
+// active-low "/" (drawn as a bar), which may be all that tells two pins apart ("/Q" and "Q").
+QString ShownName(const TBauteilPin& pin)
+{
+    QString name = pin.Name();
+    while (name.startsWith(QLatin1Char('|')))
+        name.remove(0, 1);
+    return name.trimmed();
+}
+
+// "YT1 E1": the component and the pin's shown name; a pin without a name of its own on the
+// component by its place, "Eingang 1 von AND2", or "Ausgang von AND2" where its side has no
+// other pin.
 QString PinName(const TSegment& s)
 {
     const TBauteilPin* pin = s.Pin();
-    QString name = pin ? pin->Name() : QString();
-    while (name.startsWith(QLatin1Char('|')) || name.startsWith(QLatin1Char('/')))
-        name.remove(0, 1);
-    return (ComponentName(*s.Owner) + QLatin1Char(' ') + name).trimmed();
+    const QString name = pin ? ShownName(*pin) : QString();
+    const QString component = ComponentName(*s.Owner);
+    const auto sameName = [&](const auto& other) {
+        return other.get() != pin && ShownName(*other) == name;
+    };
+    if (!name.isEmpty() && std::none_of(s.Owner->Inputs.begin(), s.Owner->Inputs.end(), sameName)
+        && std::none_of(s.Owner->Outputs.begin(), s.Owner->Outputs.end(), sameName))
+        return component + QLatin1Char(' ') + name;
+    const auto& side = s.InputSide ? s.Owner->Inputs : s.Owner->Outputs;
+    if (side.size() == 1)
+        return (s.InputSide ? Lang3Q("Eingang von %1", "input of %1", "entrée de %1")
+                            : Lang3Q("Ausgang von %1", "output of %1", "sortie de %1"))
+            .arg(component);
+    return (s.InputSide ? Lang3Q("Eingang %1 von %2", "input %1 of %2", "entrée %1 de %2")
+                        : Lang3Q("Ausgang %1 von %2", "output %1 of %2", "sortie %1 de %2"))
+        .arg(QString::number(s.PinIndex + 1), component);
+}
+
+// The nets of a lookup's segments and the first output pin on each (in board order), each net
+// walked once, the first time one of its segments is asked for; nets that legs join later are
+// merged. So asking for every segment of a board costs one walk of it.
+class TNetOutputs {
+public:
+    explicit TNetOutputs(const TWireIndex& index) : m_index(index) {}
+
+    // The net of the segment with the key; it stays that net's until nets are merged.
+    uint32_t NetOf(uint32_t key)
+    {
+        if (m_netOf.size() < m_index.Size())
+            m_netOf.resize(m_index.Size(), TWireIndex::kNone);
+        if (m_netOf[key] != TWireIndex::kNone)
+            return Find(m_netOf[key]);
+        const auto net = uint32_t(m_nets.size());
+        m_nets.push_back({net, TWireIndex::kNone});
+        std::vector<uint32_t> open{key}, touching;
+        m_netOf[key] = net;
+        while (!open.empty()) {
+            const uint32_t k = open.back();
+            open.pop_back();
+            const TSegment& s = *m_index.At(k);
+            if (s.IsPinSegment() && !s.InputSide)
+                m_nets[net].Output = std::min(m_nets[net].Output, k);
+            touching.clear();
+            m_index.CollectTouching(s, touching);
+            for (const uint32_t t : touching) {
+                if (m_netOf[t] == TWireIndex::kNone) {
+                    m_netOf[t] = net;
+                    open.push_back(t);
+                } else {
+                    Merge(net, m_netOf[t]);  // a net walked before, joined since by a leg
+                }
+            }
+        }
+        return Find(net);
+    }
+    const TSegment* Output(uint32_t net) const
+    {
+        const uint32_t key = m_nets[net].Output;
+        return key == TWireIndex::kNone ? nullptr : m_index.At(key);
+    }
+    void Merge(uint32_t a, uint32_t b)
+    {
+        a = Find(a);
+        b = Find(b);
+        if (a == b)
+            return;
+        m_nets[b].Parent = a;
+        m_nets[a].Output = std::min(m_nets[a].Output, m_nets[b].Output);
+    }
+
+private:
+    uint32_t Find(uint32_t net)
+    {
+        while (m_nets[net].Parent != net)
+            net = m_nets[net].Parent = m_nets[m_nets[net].Parent].Parent;
+        return net;
+    }
+    struct TNet {
+        uint32_t Parent;
+        uint32_t Output;  // key of the first output pin; kNone for none
+    };
+    const TWireIndex& m_index;
+    std::vector<uint32_t> m_netOf;  // by key: a net it was walked in; kNone before
+    std::vector<TNet> m_nets;
+};
+
+// The outputs that joining the net of the segment to the pin would tie together: one on that
+// net and one on the pin's (the pin itself where it is an output); none where either net has
+// no output or the two are one already.
+std::array<const TSegment*, 2> OutputsTied(TNetOutputs& nets, uint32_t from, uint32_t pin)
+{
+    const uint32_t a = nets.NetOf(from), b = nets.NetOf(pin);
+    if (a == b || !nets.Output(a) || !nets.Output(b))
+        return {};
+    return {nets.Output(a), nets.Output(b)};
 }
 
 QString PinNames(std::span<TSegment* const> pins)
@@ -305,6 +429,24 @@ std::vector<TSegment*> TPlatine::PinsALegJoins(QPoint from, QPoint to)
     return pins;
 }
 
+std::array<const TSegment*, 2> TPlatine::OutputsTiedBy(QPoint from, const TSegment& pin)
+{
+    std::vector<TSegment*> segments;
+    for (const auto& item : m_items)
+        if (auto* s = dynamic_cast<TSegment*>(item.get()))
+            segments.push_back(s);
+    const TWireIndex index(segments, TWireIndex::Full);
+    std::vector<uint32_t> at;
+    index.CollectEndsAt(from, at);
+    index.CollectContaining(from, at);
+    if (at.empty())
+        return {};
+    pin_ends::TNetOutputs nets(index);
+    for (const uint32_t key : at)
+        nets.Merge(nets.NetOf(at[0]), nets.NetOf(key));
+    return pin_ends::OutputsTied(nets, at[0], index.KeyOf(&pin));
+}
+
 // --- Joining ends to their pins ---------------------------------------------------------------
 
 TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
@@ -351,6 +493,7 @@ TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
     std::vector<std::pair<QPoint, QPoint>> legs;
     {
         TWireIndex index(segments, TWireIndex::Full);
+        pin_ends::TNetOutputs nets(index);
         std::vector<std::unique_ptr<TSegment>> planned;
         std::vector<uint32_t> met;
         for (const TEnd& end : ends) {
@@ -370,6 +513,13 @@ TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
             if (SegmentStart(*end.Wire) == to || SegmentEnd(*end.Wire) == to
                 || InsideSegment(*end.Wire, to))
                 continue;
+            // An end that would tie the output its wire carries to another one stays open.
+            if (const auto tied =
+                    pin_ends::OutputsTied(nets, index.KeyOf(end.Wire), index.KeyOf(pin));
+                tied[0]) {
+                result.LeftOpen.push_back({from, end.On.Owner, pin, nullptr, tied});
+                continue;
+            }
             // Across to the pin's row where the end lies beside it, then along the row.
             const QPoint corner(from.x(), to.y());
             const std::array<std::pair<QPoint, QPoint>, 2> path{{{from, corner}, {corner, to}}};
@@ -402,6 +552,7 @@ TPlatine::TPinJoins TPlatine::JoinWireEndsToPins(const TWantedEnd& wanted)
                 index.Append(planned.back().get());
                 legs.emplace_back(a, b);
             }
+            nets.Merge(nets.NetOf(index.KeyOf(end.Wire)), nets.NetOf(index.KeyOf(pin)));
             ++result.Joined;
         }
     }
@@ -436,22 +587,35 @@ void TPlatine::TellEndsLeftOpen(const TPinJoins& joins)
                        "Elles restent ouvertes.")
                     .arg(pin_ends::PinNames(refused));
     for (const TOpenEnd& end : joins.LeftOpen) {
-        const QString line =
-            end.Tie ? Lang3Q("Das Leitungsende auf %1 liegt genau zwischen den Anschlüssen %2 und "
-                             "%3 und wurde mit keinem verbunden. Es bleibt offen.",
-                             "The wire end on %1 lies just between pins %2 and %3 and was "
-                             "connected to neither. It stays open.",
-                             "L'extrémité de ligne sur %1 se trouve juste entre les broches %2 "
-                             "et %3 et n'a été reliée à aucune. Elle reste ouverte.")
-                          .arg(pin_ends::ComponentName(*end.Owner), pin_ends::PinName(*end.Pin),
-                               pin_ends::PinName(*end.Tie))
-                    : Lang3Q("Das Leitungsende auf %1 liegt bei keinem Anschluss und wurde nicht "
-                             "verbunden. Es bleibt offen.",
-                             "The wire end on %1 lies at none of its pins and was not connected. "
-                             "It stays open.",
-                             "L'extrémité de ligne sur %1 ne se trouve près d'aucune de ses "
-                             "broches et n'a pas été reliée. Elle reste ouverte.")
-                          .arg(pin_ends::ComponentName(*end.Owner));
+        const QString component = pin_ends::ComponentName(*end.Owner);
+        QString line;
+        if (const auto& [onWire, atPin] = end.TiedOutputs; onWire)
+            line = Lang3Q("Das Leitungsende auf %1 wurde nicht mit dem Anschluss %2 verbunden, "
+                          "denn das hätte zwei Ausgänge zusammengeschaltet: %3 und %4. Es bleibt "
+                          "offen.",
+                          "The wire end on %1 was not connected to pin %2, as that would have "
+                          "tied two outputs together: %3 and %4. It stays open.",
+                          "L'extrémité de ligne sur %1 n'a pas été reliée à la broche %2, car "
+                          "cela aurait relié deux sorties entre elles : %3 et %4. Elle reste "
+                          "ouverte.")
+                       .arg(component, pin_ends::PinName(*end.Pin), pin_ends::PinName(*onWire),
+                            pin_ends::PinName(*atPin));
+        else if (end.Tie)
+            line = Lang3Q("Das Leitungsende auf %1 liegt genau zwischen den Anschlüssen %2 und "
+                          "%3 und wurde mit keinem verbunden. Es bleibt offen.",
+                          "The wire end on %1 lies just between pins %2 and %3 and was "
+                          "connected to neither. It stays open.",
+                          "L'extrémité de ligne sur %1 se trouve juste entre les broches %2 "
+                          "et %3 et n'a été reliée à aucune. Elle reste ouverte.")
+                       .arg(component, pin_ends::PinName(*end.Pin), pin_ends::PinName(*end.Tie));
+        else
+            line = Lang3Q("Das Leitungsende auf %1 liegt bei keinem Anschluss und wurde nicht "
+                          "verbunden. Es bleibt offen.",
+                          "The wire end on %1 lies at none of its pins and was not connected. "
+                          "It stays open.",
+                          "L'extrémité de ligne sur %1 ne se trouve près d'aucune de ses "
+                          "broches et n'a pas été reliée. Elle reste ouverte.")
+                       .arg(component);
         if (!told.contains(line))
             told << line;
     }

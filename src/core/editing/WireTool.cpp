@@ -24,6 +24,13 @@ QPoint TWireTool::LegEnd(QPoint p) const
     return QPoint(target.x(), WireStart.y());
 }
 
+bool TWireTool::OffPinEnd(QPoint clicked, QPoint taken)
+{
+    return taken != clicked
+           && std::max(std::abs(clicked.x() - taken.x()), std::abs(clicked.y() - taken.y()))
+                  > TSegment::kPinCatch;
+}
+
 void TWireTool::WireClick(int x, int y, int button)
 {
     TBoardEditor& e = m_editor;
@@ -36,6 +43,7 @@ void TWireTool::WireClick(int x, int y, int button)
             e.ConfineCursor();
             WireStart = board.WirePointAt(p);
             m_firstLeg = true;
+            m_startCarried = OffPinEnd(p, WireStart) && board.PinTakingPoint(WireStart).Pin;
             TempLine = TTempline{};
             TempLine->Start = WireStart;
             TempLine->End = WireStart;
@@ -66,6 +74,22 @@ void TWireTool::WireClick(int x, int y, int button)
                 });
                 if (!others.empty()) {
                     board.TellLegNotLaid(*aimed, others);
+                    if (Crosshair)
+                        Crosshair->Shown = true;
+                    return;
+                }
+            }
+            // A leg onto a pin that would tie an output on the wire to another one is not laid
+            // where the board chose a pin for the person: the click stood for the pin off its
+            // end, or the wire was begun so at an output. The wire's end stays open, and the
+            // person is told.
+            if (TSegment* aimed = board.PinTakingPoint(target).Pin;
+                aimed && corner == target && QPoint(aimed->X1, aimed->Y1) == target
+                && (m_startCarried || OffPinEnd(p, target))) {
+                if (const auto tied = board.OutputsTiedBy(WireStart, *aimed); tied[0]) {
+                    TPlatine::TPinJoins open;
+                    open.LeftOpen.push_back({WireStart, aimed->Owner, aimed, nullptr, tied});
+                    board.TellEndsLeftOpen(open);
                     if (Crosshair)
                         Crosshair->Shown = true;
                     return;

@@ -35,10 +35,15 @@ public:
     void MoveCrosshair(int x, int y);
     // The corner of a leg from start towards p: vertical when |dy| >= |dx|.
     static QPoint OrthogonalCorner(QPoint start, QPoint p);
+    // Whether the point a click was taken to lies beyond the pin catch of the click: the board
+    // chose a pin the click stood for, off its end.
+    static bool OffPinEnd(QPoint clicked, QPoint taken);
     // The end of a leg from the wire start towards the board point p.
     QPoint LegEnd(QPoint p) const;
 
 private:
     TBoardEditor& m_editor;
     bool m_firstLeg = false;  // no leg of the wire in progress is laid yet
+    // The wire in progress was begun off a pin's end, at the pin the click stood for.
+    bool m_startCarried = false;
 };

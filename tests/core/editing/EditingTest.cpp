@@ -1,10 +1,14 @@
 // Board editing through the board's operations: selecting by click and rectangle, moving by
 // the grid with rubber-band wires, ordering, mirroring, deleting, settings copied to the
 // selection, clean-up of loose wires, cursors and hints.
+#include "components/digital/Counters.h"
+#include "components/digital/FlipFlops.h"
+#include "components/digital/Gates.h"
 #include "components/recorder/Recorders.h"
 #include "core/BoardTestSupport.h"
 #include "core/editing/BoardEditor.h"
 #include "core/model/Translator.h"
+#include "platform/Context.h"
 #include "platform/MessageBox.h"
 
 #include <QDialog>
@@ -63,6 +67,15 @@ protected:
         e.Move(0, p.x(), p.y(), p);
         e.Press(button, 0, p.x(), p.y());
         e.Release(button, 0, p.x(), p.y());
+    }
+
+    // A drag with the left button from one point to another (one pixel per board unit).
+    static void Drag(TBoardEditor& e, QPoint from, QPoint to)
+    {
+        e.Move(0, from.x(), from.y(), from);
+        e.Press(kLeftButton, 0, from.x(), from.y());
+        e.Move(0, to.x(), to.y(), to);
+        e.Release(kLeftButton, 0, to.x(), to.y());
     }
 
     TSegment* WireAt(int x1, int y1)
@@ -765,6 +778,345 @@ TEST_F(EditingTest, AnEndLeftOnAComponentJoinsItsPinOrIsTold)
         EXPECT_EQ(in.Source(), nullptr);
         b.EndSimulation();
     }
+}
+
+// A gate's inputs have no names: the boxes about ends left open and legs not laid tell them
+// apart by their places, in the person's language.
+TEST_F(EditingTest, TheBoxesNameAGatesUnnamedPinsByTheirPlaces)
+{
+    struct TLanguage {
+        int language;
+        const char* between;  // the end left just between the two inputs
+        const char* leg;      // a leg onto input 1 that would join input 2 too
+    };
+    const TLanguage languages[] = {
+        {0,
+         "Das Leitungsende auf AND2 liegt genau zwischen den Anschlüssen Eingang 1 von AND2 und "
+         "Eingang 2 von AND2 und wurde mit keinem verbunden. Es bleibt offen.",
+         "Der Schenkel zum Anschluss Eingang 1 von AND2 wurde nicht gelegt: er hätte auch "
+         "Eingang 2 von AND2 mit der Leitung verbunden. Klicken Sie zuerst auf eine Ecke, von der "
+         "aus die Leitung Eingang 1 von AND2 erreicht, ohne andere Anschlüsse zu berühren."},
+        {1,
+         "The wire end on AND2 lies just between pins input 1 of AND2 and input 2 of AND2 and "
+         "was connected to neither. It stays open.",
+         "The leg to pin input 1 of AND2 was not laid: it would have connected input 2 of AND2 to "
+         "the wire as well. Click a corner first from which the wire reaches input 1 of AND2 "
+         "without touching other pins."},
+        {2,
+         "L'extrémité de ligne sur AND2 se trouve juste entre les broches entrée 1 de AND2 et "
+         "entrée 2 de AND2 et n'a été reliée à aucune. Elle reste ouverte.",
+         "Le segment vers la broche entrée 1 de AND2 n'a pas été posé : il aurait aussi relié "
+         "entrée 2 de AND2 à la ligne. Cliquez d'abord sur un coin d'où la ligne atteint entrée "
+         "1 de AND2 sans toucher d'autres broches."},
+    };
+    for (const TLanguage& l : languages) {
+        for (const bool between : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << "language " << l.language << (between ? ", between" : ", leg"));
+            Ctx().CurrentLanguage = l.language;
+            TPlatine b;
+            TBoardEditor e{b};
+            e.View.SetZoom(15.875);  // one pixel per board unit
+            TBTAnd* source = Add<TBTAnd>(b);
+            TBTAnd* gate = Add<TBTAnd>(b);
+            MoveComponent(b, source, QPoint(0, 1000));
+            MoveComponent(b, gate, QPoint(720, 400));
+            ASSERT_EQ(gate->Designator(), QStringLiteral("AND2"));
+            const TBauteilPin& in1 = *gate->Inputs[0];
+            const TBauteilPin& in2 = *gate->Inputs[1];
+            ASSERT_EQ(in2.Y - in1.Y, 40);
+            const QPoint start(source->Outputs[0]->X, source->Outputs[0]->Y);
+            e.ChangeMode(kModeWiring);
+            Click(e, start);
+            TScopedMessageResponder told;
+            if (between) {
+                Click(e, QPoint(start.x(), in1.Y + 20));
+                Click(e, QPoint(gate->Body.Left + 6, in1.Y + 20));
+            } else {
+                Click(e, QPoint(start.x(), in2.Y));
+                Click(e, QPoint(in1.X, in1.Y));
+            }
+            EXPECT_TRUE(e.Dragging);
+            EXPECT_FALSE(in1.Connected);
+            EXPECT_FALSE(in2.Connected);
+            ASSERT_EQ(told.Requests().size(), 1u);
+            EXPECT_EQ(told.Requests()[0].text, QString::fromUtf8(between ? l.between : l.leg));
+        }
+    }
+    Ctx().CurrentLanguage = 0;
+}
+
+// A wire end dropped on a component goes on to the pin it stands for only where that pin lies
+// within a pin's pitch of the drop and the join ties no two outputs together; otherwise the end
+// stays open and the box of open ends tells why. Dropped on the middle of a tall counter's top
+// edge, a gate's output stood for the counter's output Q0 far off.
+TEST_F(EditingTest, AnEndOnABodyJoinsNoFarPinAndTiesNoTwoOutputs)
+{
+    enum TApproach { FromAbove, AlongTheRow };
+    struct TCase {
+        const char* name;
+        bool fromOutput;  // the wire starts at a gate's output, else at a gate's input
+        TApproach approach;
+        // The drop, on the counter: the middle of its top edge, or 6 into its body and 14 off
+        // the row of Q0 or CK.
+        enum { TopMiddle, BesideQ0, BesideCK } drop;
+        bool ckDriven = false;  // another gate's output drives CK already
+        const char* joins = nullptr;  // the pin joined; none: the end stays open
+        const char* told = nullptr;   // what the box says, in part
+        std::vector<const char*> named = {};
+    };
+    const TCase cases[] = {
+        {"output onto the top edge's middle", true, FromAbove, TCase::TopMiddle, false, nullptr,
+         "liegt bei keinem Anschluss", {"Z16BIN1"}},
+        {"input onto the top edge's middle", false, FromAbove, TCase::TopMiddle, false, nullptr,
+         "liegt bei keinem Anschluss", {"Z16BIN1"}},
+        {"output beside Q0, from above", true, FromAbove, TCase::BesideQ0, false, nullptr,
+         "zwei Ausgänge", {"Z16BIN1 Q0", "G1 A0"}},
+        {"output beside Q0, along its row", true, AlongTheRow, TCase::BesideQ0, false, nullptr,
+         "zwei Ausgänge", {"Z16BIN1 Q0", "G1 A0"}},
+        {"output beside CK, driven by another gate", true, FromAbove, TCase::BesideCK, true,
+         nullptr, "zwei Ausgänge", {"Z16BIN1 CK", "G1 A0", "G2 A0"}},
+        {"input beside Q0, from above", false, FromAbove, TCase::BesideQ0, false, "Q0"},
+        {"input beside Q0, along its row", false, AlongTheRow, TCase::BesideQ0, false, "Q0"},
+        {"output beside CK", true, FromAbove, TCase::BesideCK, false, "|CK"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);  // one pixel per board unit
+        TTestAnd* source = Add<TTestAnd>(b);
+        auto* counter = Add<TBTCNT16>(b);
+        MoveComponent(b, source, c.fromOutput ? QPoint(0, 0) : QPoint(2400, 0));
+        MoveComponent(b, counter, QPoint(720, 800));
+        ASSERT_EQ(counter->Designator(), QStringLiteral("Z16BIN1"));
+        const TBauteilPin& q0 = *counter->Outputs.back();
+        const TBauteilPin& ck = *counter->Inputs[0];
+        ASSERT_EQ(q0.Name(), QStringLiteral("Q0"));
+        ASSERT_EQ(ck.Name(), QStringLiteral("|CK"));
+        ASSERT_LT(q0.Y, counter->Body.Top + 41) << "Q0 is the top pin on the right";
+        if (c.ckDriven) {
+            TTestAnd* driver = Add<TTestAnd>(b);
+            MoveComponent(b, driver, QPoint(0, 1600));
+            const QPoint out(driver->Outputs[0]->X, driver->Outputs[0]->Y);
+            b.AddWire(out, QPoint(out.x(), ck.Y));
+            b.AddWire(QPoint(out.x(), ck.Y), QPoint(ck.X, ck.Y));
+            ASSERT_TRUE(ck.Connected);
+        }
+        const TRect& body = counter->Body;
+        const QPoint drop = c.drop == TCase::TopMiddle
+                                ? QPoint((body.Left + body.Right) / 2, body.Top)
+                            : c.drop == TCase::BesideQ0 ? QPoint(body.Right - 6, q0.Y + 14)
+                                                        : QPoint(body.Left + 6, ck.Y + 14);
+        const TBauteilPin& from = c.fromOutput ? *source->Outputs[0] : *source->Inputs[0];
+        const QPoint start(from.X, from.Y);
+        ASSERT_LT(start.y(), body.Top - 100);
+        e.ChangeMode(kModeWiring);
+        Click(e, start);
+        if (c.approach == FromAbove) {
+            Click(e, QPoint(b.SnapToGrid(drop).x(), start.y()));
+        } else {
+            Click(e, QPoint(q0.X + 100, start.y()));
+            Click(e, QPoint(q0.X + 100, q0.Y));
+        }
+        TScopedMessageResponder told;
+        Click(e, drop);
+
+        std::vector<QString> joined;
+        for (const auto* side : {&counter->Inputs, &counter->Outputs})
+            for (const auto& pin : *side)
+                if (pin->Connected && !(c.ckDriven && pin.get() == &ck))
+                    joined.push_back(pin->Name());
+        EXPECT_EQ(joined, c.joins ? std::vector<QString>{QString::fromUtf8(c.joins)}
+                                  : std::vector<QString>{});
+        EXPECT_EQ(e.Dragging, !c.joins) << "the wire goes on";
+        EXPECT_EQ(told.Requests().size(), c.told ? 1u : 0u);
+        if (!c.told || told.Requests().empty())
+            continue;
+        const QString text = told.Requests()[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.told))) << qPrintable(text);
+        for (const char* name : c.named)
+            EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << qPrintable(text);
+    }
+}
+
+// An end that comes to lie on the very line of a pin, not beside it, is judged as any other:
+// carried to an output, or to an input another output drives, it would tie two outputs and
+// stays open with a word, whether the wire is drawn there or the gate is moved under its end.
+TEST_F(EditingTest, AnEndOnAPinsLineTiesNoTwoOutputs)
+{
+    struct TCase {
+        const char* name;
+        bool output;      // the line of the gate's output, else of its input E0, driven
+        bool drawn;       // the wire drawn onto the line, else the gate moved under its end
+    };
+    const TCase cases[] = {{"output, drawn", true, true},
+                           {"output, gate moved", true, false},
+                           {"driven input, drawn", false, true},
+                           {"driven input, gate moved", false, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);  // one pixel per board unit
+        TTestAnd* source = Add<TTestAnd>(b);
+        TTestAnd* gate = Add<TTestAnd>(b);
+        MoveComponent(b, source, c.output ? QPoint(0, 0) : QPoint(1400, 0));
+        MoveComponent(b, gate, QPoint(720, 400));
+        const TBauteilPin& pin = c.output ? *gate->Outputs[0] : *gate->Inputs[0];
+        if (!c.output) {
+            TTestAnd* driver = Add<TTestAnd>(b);
+            MoveComponent(b, driver, QPoint(0, 1000));
+            const QPoint out(driver->Outputs[0]->X, driver->Outputs[0]->Y);
+            b.AddWire(out, QPoint(out.x() + 100, out.y()));
+            b.AddWire(QPoint(out.x() + 100, out.y()), QPoint(out.x() + 100, pin.Y));
+            b.AddWire(QPoint(out.x() + 100, pin.Y), QPoint(pin.X, pin.Y));
+            ASSERT_TRUE(pin.Connected);
+        }
+        const QPoint start(source->Outputs[0]->X, source->Outputs[0]->Y);
+        const int inward = c.output ? -1 : 1;  // from the pin's end to its body
+        // 20 along the line from its end; moved, the gate comes 20 up, its line under the end.
+        const QPoint onLine(pin.X + inward * 20, pin.Y - (c.drawn ? 0 : 20));
+        TScopedMessageResponder told;
+        if (c.drawn) {
+            e.ChangeMode(kModeWiring);
+            Click(e, start);
+            Click(e, QPoint(onLine.x(), start.y()));
+            Click(e, onLine);
+        } else {
+            b.AddWire(start, QPoint(onLine.x(), start.y()));
+            b.AddWire(QPoint(onLine.x(), start.y()), onLine);
+            b.SelectAll(false);
+            Drag(e, OnBody(gate), OnBody(gate) - QPoint(0, 20));
+            ASSERT_EQ(pin.Y, onLine.y());
+        }
+        b.StartSimulation();
+        EXPECT_TRUE(source->Outputs[0]->SameNet().size() < 2) << "two outputs on one net";
+        b.EndSimulation();
+        EXPECT_EQ(told.Requests().size(), 1u);
+        if (told.Requests().empty())
+            continue;
+        EXPECT_TRUE(told.Requests()[0].text.contains(QStringLiteral("zwei Ausgänge")))
+            << qPrintable(told.Requests()[0].text);
+    }
+}
+
+// The box of an end left between two pins names them so that they read apart: a flip-flop's
+// outputs differ only by the active-low mark, which it keeps ("/Q" and "Q"); two pins of one
+// name (a block's pins as the person named them) are named by their places.
+TEST_F(EditingTest, TheBoxesTellApartPinsWhoseNamesLookAlike)
+{
+    struct TCase {
+        const char* name;
+        bool flipFlop;  // else a gate whose outputs' side is its inputs, both named "E"
+        const char* first;
+        const char* second;  // the two pins as the box names them, %1 for the component
+    };
+    const TCase cases[] = {{"flip-flop", true, "%1 /Q", "%1 Q"},
+                           {"one name twice", false, "Eingang 1 von %1", "Eingang 2 von %1"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlatine b;
+        TBoardEditor e{b};
+        e.View.SetZoom(15.875);  // one pixel per board unit
+        TTestAnd* far = Add<TTestAnd>(b);
+        TIOBauteil* target = c.flipFlop ? static_cast<TIOBauteil*>(Add<TBTRSFF>(b))
+                                        : Add<TTestAnd>(b);
+        MoveComponent(b, far, c.flipFlop ? QPoint(1400, 400) : QPoint(0, 1000));
+        MoveComponent(b, target, QPoint(720, 400));
+        const auto& side = c.flipFlop ? target->Outputs : target->Inputs;
+        if (!c.flipFlop)
+            for (const auto& pin : side)
+                pin->SetName(QStringLiteral("E"));
+        const int between = (side[0]->Y + side[1]->Y) / 2;
+        const TBauteilPin& from = c.flipFlop ? *far->Inputs[0] : *far->Outputs[0];
+        const QPoint start(from.X, from.Y);
+        e.ChangeMode(kModeWiring);
+        Click(e, start);
+        Click(e, QPoint(start.x(), between));
+        TScopedMessageResponder told;
+        Click(e, QPoint(c.flipFlop ? target->Body.Right - 6 : target->Body.Left + 6, between));
+
+        ASSERT_EQ(told.Requests().size(), 1u);
+        const QString text = told.Requests()[0].text;
+        const QString component = target->Designator();
+        const QString both = QString::fromUtf8(c.first).arg(component) + QStringLiteral(" und ")
+                             + QString::fromUtf8(c.second).arg(component) + QLatin1Char(' ');
+        EXPECT_TRUE(text.contains(both)) << qPrintable(text);
+    }
+}
+
+// Begun on a counter's body beside its output Q0, a wire starts at Q0; ended on a gate's
+// output, it would tie the two outputs as surely as one drawn the other way and dropped beside
+// Q0: the last leg is not laid, and the box says why.
+TEST_F(EditingTest, AWireBegunBesideAnOutputTiesNoSecondOutputWhereItEnds)
+{
+    TPlatine b;
+    TBoardEditor e{b};
+    e.View.SetZoom(15.875);  // one pixel per board unit
+    TTestAnd* gate = Add<TTestAnd>(b);
+    auto* counter = Add<TBTCNT16>(b);
+    MoveComponent(b, counter, QPoint(720, 800));
+    const TBauteilPin& q0 = *counter->Outputs.back();
+    const TBauteilPin& out = *gate->Outputs[0];
+    ASSERT_EQ(q0.Name(), QStringLiteral("Q0"));
+    e.ChangeMode(kModeWiring);
+    Click(e, QPoint(counter->Body.Right - 6, q0.Y + 14));
+    ASSERT_EQ(e.WireTool.WireStart, QPoint(q0.X, q0.Y));
+    Click(e, QPoint(q0.X + 100, q0.Y));
+    Click(e, QPoint(q0.X + 100, out.Y));
+    TScopedMessageResponder told;
+    Click(e, QPoint(out.X, out.Y));
+
+    EXPECT_TRUE(e.Dragging) << "the wire goes on";
+    EXPECT_FALSE(out.Connected);
+    ASSERT_EQ(told.Requests().size(), 1u);
+    EXPECT_TRUE(told.Requests()[0].text.contains(QStringLiteral("zwei Ausgänge")))
+        << qPrintable(told.Requests()[0].text);
+}
+
+// Ends joined in one edit are judged with the joins made before them in it: a gate whose two
+// inputs are wired together, moved with that wire under two ends that carry two outputs, joins
+// the first and leaves the second open with a word.
+TEST_F(EditingTest, EndsJoinedInOneMoveTieNoTwoOutputs)
+{
+    TPlatine b;
+    TBoardEditor e{b};
+    e.View.SetZoom(15.875);  // one pixel per board unit
+    TTestAnd* above = Add<TTestAnd>(b);
+    TTestAnd* below = Add<TTestAnd>(b);
+    TTestAnd* gate = Add<TTestAnd>(b);
+    MoveComponent(b, below, QPoint(0, 1000));
+    MoveComponent(b, gate, QPoint(720, 400));
+    const TBauteilPin& in0 = *gate->Inputs[0];
+    const TBauteilPin& in1 = *gate->Inputs[1];
+    for (const auto& [from, to] : {std::pair{QPoint(in0.X, in0.Y), QPoint(in0.X - 40, in0.Y)},
+                                   {QPoint(in0.X - 40, in0.Y), QPoint(in0.X - 40, in1.Y)},
+                                   {QPoint(in0.X - 40, in1.Y), QPoint(in1.X, in1.Y)}})
+        b.AddSegment(from, to);
+    // Ends 20 above each input's line, 20 and 30 in from the pins' ends.
+    const QPoint end0(in0.X + 20, in0.Y - 20), end1(in1.X + 30, in1.Y - 20);
+    for (const auto& [source, end] : {std::pair{above, end0}, {below, end1}}) {
+        const QPoint out(source->Outputs[0]->X, source->Outputs[0]->Y);
+        b.AddSegment(out, QPoint(end.x(), out.y()));
+        b.AddSegment(QPoint(end.x(), out.y()), end);
+    }
+    b.NormaliseAllWires();
+    b.SelectAll(false);
+    b.SelectObject(gate, true);
+    for (TSegment* s : ItemsOf<TSegment>(b))
+        if (!s->Owner && s->X1 <= in0.X && s->X2 <= in0.X)
+            b.SelectObject(s, true);
+    TScopedMessageResponder told;
+    Drag(e, OnBody(gate), OnBody(gate) - QPoint(0, 20));
+    ASSERT_EQ(in0.Y, end0.y());
+
+    b.StartSimulation();
+    EXPECT_LT(above->Outputs[0]->SameNet().size(), 2u) << "two outputs on one net";
+    b.EndSimulation();
+    EXPECT_EQ(told.Requests().size(), 1u);
+    for (const auto& r : told.Requests())
+        EXPECT_TRUE(r.text.contains(QStringLiteral("zwei Ausgänge"))) << qPrintable(r.text);
 }
 
 // A wire begun on a body just between two pins of a recorder off the grid starts on the grid
