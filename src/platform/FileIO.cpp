@@ -262,7 +262,7 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
             *error = reason;
         return false;
     };
-    const QByteArray target = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
+    const QByteArray target = QFile::encodeName(AbsoluteName(fileName));
     struct stat old {};
     const bool exists = ::lstat(target.constData(), &old) == 0;
     if (exists && S_ISLNK(old.st_mode))
@@ -375,6 +375,17 @@ void RemoveLeftoverTemporaries(const QString& fileName)
     ::closedir(dir);
 }
 
+QString AbsoluteName(const QString& fileName)
+{
+    bool clean = fileName.startsWith(u'/') && !fileName.contains(u"//");
+    // No "." or ".." of a folder in it.
+    for (qsizetype dot = fileName.indexOf(u"/."); clean && dot >= 0; dot = fileName.indexOf(u"/.", dot + 1)) {
+        const QStringView rest = QStringView(fileName).mid(dot + 2);
+        clean = !(rest.isEmpty() || rest.startsWith(u'/') || rest == u"." || rest.startsWith(u"./"));
+    }
+    return clean ? fileName : QFileInfo(fileName).absoluteFilePath();
+}
+
 QByteArray NameWithin(const QByteArray& name, qsizetype room)
 {
     if (name.size() <= room)
@@ -425,7 +436,7 @@ bool WriteKeepingOwner(const QString& fileName, const QByteArray& bytes, QString
 
 bool FollowOwnLinks(const QString& fileName, QString* file, QString* why)
 {
-    QString name = QFileInfo(fileName).absoluteFilePath();
+    QString name = AbsoluteName(fileName);
     for (int depth = 0; depth < 40; ++depth) {
         // The link is judged and read through one open of it, so that its owner and its target
         // are of one link.

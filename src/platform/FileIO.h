@@ -45,6 +45,10 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* e
 // with *why naming the link and its owner.
 bool FollowOwnLinks(const QString& fileName, QString* file, QString* why);
 
+// fileName made absolute (as QFileInfo::absoluteFilePath gives it); one that is already is taken
+// as it stands.
+QString AbsoluteName(const QString& fileName);
+
 // name where it has at most room bytes, else cut to room with a hash of the whole name at the end
 // (the same in every process): a name that leaves room beside it for a mark of the program's.
 QByteArray NameWithin(const QByteArray& name, qsizetype room);

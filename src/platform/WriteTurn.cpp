@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
@@ -30,10 +29,10 @@ namespace {
 // itself, which the write then refuses.
 QString WrittenName(const QString& fileName, TLinkPolicy links)
 {
-    QString file = QFileInfo(fileName).absoluteFilePath();
+    QString file = AbsoluteName(fileName);
     QString refused;
     if (links == TLinkPolicy::Follow && !FollowOwnLinks(fileName, &file, &refused))
-        return QFileInfo(fileName).absoluteFilePath();
+        return AbsoluteName(fileName);
     return file;
 }
 
@@ -41,9 +40,10 @@ QString WrittenName(const QString& fileName, TLinkPolicy links)
 // name is cut, NameWithin).
 QByteArray LockNameOf(const QString& written)
 {
-    const QFileInfo info(written);
-    return QFile::encodeName(info.absolutePath()) + "/."
-           + NameWithin(QFile::encodeName(info.fileName()), NAME_MAX - 17) + ".tavrinol-turn";
+    const QByteArray path = QFile::encodeName(written);
+    const qsizetype slash = path.lastIndexOf('/');
+    return path.left(slash + 1) + '.' + NameWithin(path.mid(slash + 1), NAME_MAX - 17)
+           + ".tavrinol-turn";
 }
 
 QByteArray FolderOf(const QByteArray& path)
@@ -597,7 +597,7 @@ constexpr int kLockNames = 4;
 
 QByteArray LockNameAt(const QByteArray& first, int at)
 {
-    return at == 0 ? first : first + '-' + QByteArray::number(at + 1);
+    return at == 0 ? first : first + '-' + char('1' + at);
 }
 
 // Whether what st tells of is one of owner's lock files: a regular empty file, his, that opens
@@ -655,12 +655,12 @@ std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& first, uid_t owne
                                      uid_t* other = nullptr)
 {
     std::vector<TOwnersLock> found;
-    for (int n = kLockNames - 1; n >= 0; --n) {
+    for (int n = 0; n < kLockNames; ++n) {
         bool missing = false;
         TOwnersLock lock = OpenOwnersLock(at, LockNameAt(first, n), owner, &missing);
         if (lock.unread)
             *unread = lock;
-        if (missing && free)
+        if (missing && free && *free < 0)
             *free = n;
         else if (lock.fd < 0 && !missing && other)
             *other = lock.seen.st_uid;
@@ -876,7 +876,7 @@ QByteArray MarkOf(const QByteArray& lock)
 
 TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
 {
-    QString writtenName = QFileInfo(fileName).absoluteFilePath();
+    QString writtenName = AbsoluteName(fileName);
     if (links == TLinkPolicy::Follow && !FollowOwnLinks(fileName, &writtenName, &m_failure))
         return;
     const QByteArray written = QFile::encodeName(writtenName);

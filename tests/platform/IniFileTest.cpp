@@ -1521,7 +1521,10 @@ TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
     const QString file = folder + QStringLiteral("/QUORIN.INI");
     ASSERT_EQ(MakeAsUser(64002, file, 0666), 0);
     ASSERT_EQ(WriteAsUser(64002, file), 0);
-    const auto reader = Stopped(LockerAsUser(64010, false, LockOf(file)));
+    const QByteArray lock = LockOf(file);
+    EXPECT_EQ(AsUser(64010, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }), 0)
+        << "he opened the lock file";
+    const auto reader = Stopped(LockerAsUser(64010, false, lock));
     EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
 }
 
