@@ -811,8 +811,15 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, std::vector<int>
     }
     if (!found)
         writers.target = folderSeen;
-    const std::optional<QByteArray> list =
-        found ? TAccess::ListOfOpen(target) : TAccess::ListOf(folder);
+    std::optional<QByteArray> list = found ? TAccess::ListOfOpen(target) : TAccess::ListOf(folder);
+    // Without /proc the list of a file opened as a path is read by its name, while that is still
+    // the file looked at.
+    if (found && !list && errno == ENOENT) {
+        list = TAccess::ListOf(written, false);
+        struct stat again {};
+        if (::lstat(written.constData(), &again) != 0 || !SameFile(again, writers.target))
+            return TTry::Again;
+    }
     writers.access = TAccess(writers.target, list);
     // Who else may write the file is not known: no lock file is made or opened to anybody.
     if (writers.access.Unread()) {

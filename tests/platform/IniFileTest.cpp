@@ -1565,6 +1565,29 @@ TEST_F(IniFileTest, AFileOfTheLongestNamesIsWrittenInItsTurn)
     }
 }
 
+// Without /proc (a chroot, a container) a settings file is read and written as anywhere else.
+TEST_F(IniFileTest, WithoutProcSettingsAreReadAndWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "unmounting /proc needs root";
+    Put("noproc.ini", "[S]\r\nk=1\r\n");
+    const QString file = Path("noproc.ini");
+    EXPECT_EQ(InChild([&] {
+                  if (::unshare(CLONE_NEWNS) != 0
+                      || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                      || ::umount2("/proc", MNT_DETACH) != 0)
+                      return 2;
+                  TIniFile ini(file);
+                  if (ini.ReadInteger("S", "k", 0) != 1)
+                      return 1;
+                  ini.WriteInteger("S", "k", 2);
+                  return ini.UpdateFile() == TIniFile::TSave::Written ? 0 : 3;
+              }),
+              0)
+        << "1: not read, 2: /proc stayed, 3: not written";
+    EXPECT_EQ(Get("noproc.ini"), QByteArray("[S]\r\nk=2\r\n"));
+}
+
 // In a folder with the sticky bit root, who may replace anybody's file there, writes a user's file
 // in the owner's turn: he waits while the owner's writer holds it, and what he makes for it is the
 // owner's (a lock file under the first name, or where another user's name stands there one under
