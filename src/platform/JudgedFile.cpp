@@ -247,8 +247,10 @@ QString GroupWriterText(gid_t gid, const QString& other)
 }
 
 // owningGroup: the group whose entry is the owning group's (of what is made in a folder, by its
-// default list: the folder's where new entries take it, else the user's).
-TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaultList = false)
+// default list: the folder's where new entries take it, else the user's). folder: access is a
+// folder's own, in which a named user or group that may not search it can make nothing.
+TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaultList = false,
+                           bool folder = false)
 {
     TOtherWriters writers;
     QStringList words;
@@ -265,6 +267,8 @@ TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaul
                                                 " par la liste de contrôle d'accès");
     for (const TAccess::TEntry& entry : access.NamedWriters()) {
         other.clear();
+        if (folder && !(access.Effective(entry) & 1))
+            continue;
         if (entry.tag == TAccess::kUser && entry.id != me && entry.id != 0) {
             words << Lang3Q("Schreibrecht für den Benutzer \"%1\"",
                             "write permission for the user \"%1\"",
@@ -339,7 +343,8 @@ QString FolderVerdict(const QString& folder, int fd, const struct stat& info, bo
     const TAccess access(info, fd >= 0 ? TAccess::ListOfOpen(fd) : std::optional(QByteArray()));
     if (!shielded && access.Unread())
         return UnreadVerdict(folder, access);
-    const TOtherWriters writers = shielded ? TOtherWriters() : OtherWriters(access, info.st_gid);
+    const TOtherWriters writers =
+        shielded ? TOtherWriters() : OtherWriters(access, info.st_gid, false, true);
     if (!writers.letters.isEmpty())
         return Lang3Q("Andere Benutzer können im Ordner \"%1\" Dateien anlegen und umbenennen (%2).",
                       "Other users can add and rename files in the folder \"%1\" (%2).",
