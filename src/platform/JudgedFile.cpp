@@ -330,9 +330,10 @@ QString Remedy(const QString& path, const struct stat& info, const QString& lett
 // The folder's verdict alone (fd: the folder opened, also only as a path; -1 where it need not be
 // looked into): empty when it is fit. Shielded: its sticky bit keeps others from renaming or
 // removing the entry on the way below it. filesGoIn: files are to be made in it, which take its
-// default access control list.
+// default access control list. madeIn: the folder it was just made in, whose default list it took
+// (that folder is named for the list, as this one is taken away again).
 QString FolderVerdict(const QString& folder, int fd, const struct stat& info, bool shielded,
-                      bool filesGoIn = false)
+                      bool filesGoIn = false, const TJudgedFolder* madeIn = nullptr)
 {
     if (!TrustedOwner(info.st_uid))
         return Lang3Q("Der Ordner \"%1\" gehört einem anderen Benutzer (%2).",
@@ -367,8 +368,10 @@ QString FolderVerdict(const QString& folder, int fd, const struct stat& info, bo
                   "access control list).",
                   "D'autres utilisateurs peuvent modifier ce qui est créé dans le dossier \"%1\" "
                   "(%2, par sa liste de contrôle d'accès par défaut).")
-               .arg(Shown(folder), made.words)
-           + u'\n' + Remedy(folder, info, QStringLiteral("k"));
+               .arg(Shown(madeIn ? madeIn->RealPath() : folder), made.words)
+           + u'\n'
+           + Remedy(madeIn ? madeIn->RealPath() : folder, madeIn ? madeIn->Status() : info,
+                    QStringLiteral("k"));
 }
 
 // The file a folder's verdict is about, and the name it was reached by where that is another
@@ -685,7 +688,7 @@ TJudgedFolder TJudgedFolder::OpenAbove(const QString& path, const QString& entry
     return folder;
 }
 
-TJudgedFolder TJudgedFolder::OpenFolder(const QString& name) const
+TJudgedFolder TJudgedFolder::OpenFolder(const QString& name, bool madeHere) const
 {
     const TOneWalk accounts;
     TJudgedFolder folder;
@@ -713,7 +716,8 @@ TJudgedFolder TJudgedFolder::OpenFolder(const QString& name) const
     }
     // Judged as it was opened; another's entry in a sticky folder and one others may write are
     // refused here as on the way.
-    if (QString why = FolderVerdict(path, opened.Get(), info, false, true); !why.isEmpty()) {
+    if (QString why = FolderVerdict(path, opened.Get(), info, false, true, madeHere ? this : nullptr);
+        !why.isEmpty()) {
         folder.m_reason = why;
         return folder;
     }

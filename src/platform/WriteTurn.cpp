@@ -263,25 +263,38 @@ struct TWriters {
     bool MayGroup() const { return group; }
     bool MayOthers() const { return others; }
     // Of those the file lets write, only those whom the folder (seen as folder) lets write and
-    // search may replace it: one who may write the file in place alone is no writer.
+    // search may replace it: one who may write the file in place alone is no writer. Who is in
+    // which group is not known here, so a group the folder lets in may hold any user, and the
+    // folder's named users and owner may be in any group.
     void KeepReplacers(const TAccess& folder)
     {
-        const auto enters = [](quint16 may) { return (may & 3) == 3; };
+        const auto enters = [&](const TAccess::TEntry& e) { return (folder.Effective(e) & 3) == 3; };
+        const auto& entries = folder.Entries();
         const struct stat& seen = folder.Status();
-        others = (access.Others() & TAccess::kWrite) && enters(folder.Others());
-        const auto folderLets = [&](quint16 tag, quint32 id) {
-            if (others || (tag == TAccess::kUser && id == seen.st_uid && enters(folder.Owner()))
-                || (tag == TAccess::kGroup && id == seen.st_gid && enters(folder.OwningGroup())))
-                return true;
-            return std::any_of(folder.Entries().begin(), folder.Entries().end(),
-                               [&](const TAccess::TEntry& e) {
-                                   return e.tag == tag && e.id == id && enters(folder.Effective(e));
+        const bool all = (folder.Others() & 3) == 3;
+        const bool anyGroup = all || (folder.OwningGroup() & 3) == 3
+                              || std::any_of(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
+                                     return e.tag == TAccess::kGroup && enters(e);
+                                 });
+        const bool anyone = anyGroup || (seen.st_uid != target.st_uid && (folder.Owner() & 3) == 3)
+                            || std::any_of(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
+                                   return e.tag == TAccess::kUser && e.id != target.st_uid && enters(e);
                                });
+        // A named user: his own entry on the folder decides, else his being its owner, else
+        // whatever group he may be in.
+        const auto userLets = [&](quint32 id) {
+            const auto his = std::find_if(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
+                return e.tag == TAccess::kUser && e.id == id;
+            });
+            if (his != entries.end())
+                return enters(*his);
+            return id == seen.st_uid ? (folder.Owner() & 3) == 3 : anyGroup;
         };
-        group = (access.OwningGroup() & TAccess::kWrite) && folderLets(TAccess::kGroup, target.st_gid);
+        others = (access.Others() & TAccess::kWrite) && anyone;
+        group = (access.OwningGroup() & TAccess::kWrite) && anyone;
         named.clear();
         for (const TAccess::TEntry& entry : access.NamedWriters()) {
-            if (folderLets(entry.tag, entry.id))
+            if (entry.tag == TAccess::kUser ? userLets(entry.id) : anyone)
                 named.push_back(entry);
         }
         std::sort(named.begin(), named.end());

@@ -1528,15 +1528,28 @@ TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
     EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
 }
 
-// A user whom the file's access control list lets write it writes it in place: the file stays
-// its owner's, who writes it again after him.
+// A user whom the file's access control list lets write it, and the folder's group the folder,
+// takes turns with the owner's writers and writes the file in place: the file stays its
+// owner's, who writes it again after him.
 TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheFileItsOwners)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     const QString file = SharedFile(QStringLiteral("listed"), 02775);
     ASSERT_TRUE(MakeListedFile(file, 6));
-    EXPECT_EQ(WriteAsUser(64003, file), 0) << "1: failed, 3: left waiting";
+    // The owner's writer makes the lock file before him.
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    EXPECT_EQ(AsUser(64003, true,
+                     [&] {
+                         TIniFile ini(file);
+                         ini.WriteInteger("S", "k", 2);
+                         const TIniFile::TSave saved = ini.UpdateFile();
+                         ini.DiscardChanges();
+                         return saved == TIniFile::TSave::Written ? 0 : saved == TIniFile::TSave::Failed ? 1 : 3;
+                     }),
+              0)
+        << "1: failed, 3: left waiting";
+    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 2);
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
     EXPECT_EQ(after.st_uid, uid_t(64001));
