@@ -2,6 +2,7 @@
 
 #include "platform/AccessList.h"
 #include "platform/Context.h"
+#include "platform/JudgedFile.h"
 #include "platform/OpenedFile.h"
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -167,10 +169,14 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
 // taken for one.
 const char kTemporaryMark[] = ".tavrinol-tmp-";
 
+// The room a file name beside leaves for the target's name in its own: ".", the mark, a process
+// number of at most 10 digits, "-" and 13 digits.
+constexpr qsizetype kTemporaryRoom = NAME_MAX - 1 - qsizetype(sizeof kTemporaryMark - 1) - 24;
+
 QByteArray TemporaryNameBeside(const QByteArray& target)
 {
     const qsizetype slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + '.' + target.mid(slash + 1) + kTemporaryMark
+    return target.left(slash + 1) + '.' + NameWithin(target.mid(slash + 1), kTemporaryRoom) + kTemporaryMark
         + QByteArray::number(qint64(::getpid())) + '-'
         + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
@@ -256,7 +262,7 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
             *error = reason;
         return false;
     };
-    const QByteArray target = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
+    const QByteArray target = QFile::encodeName(AbsoluteName(fileName));
     struct stat old {};
     const bool exists = ::lstat(target.constData(), &old) == 0;
     if (exists && S_ISLNK(old.st_mode))
@@ -322,7 +328,7 @@ TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress =
 // process number, "-" and a 64-bit number in base 36.
 bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& target)
 {
-    const QByteArray head = '.' + target + kTemporaryMark;
+    const QByteArray head = '.' + NameWithin(target, kTemporaryRoom) + kTemporaryMark;
     if (!name.startsWith(head))
         return false;
     const QByteArray rest = name.mid(head.size());
@@ -367,6 +373,105 @@ void RemoveLeftoverTemporaries(const QString& fileName)
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+QString AbsoluteName(const QString& fileName)
+{
+    bool clean = fileName.startsWith(u'/') && !fileName.contains(u"//");
+    // No "." or ".." of a folder in it.
+    for (qsizetype dot = fileName.indexOf(u"/."); clean && dot >= 0; dot = fileName.indexOf(u"/.", dot + 1)) {
+        const QStringView rest = QStringView(fileName).mid(dot + 2);
+        clean = !(rest.isEmpty() || rest.startsWith(u'/') || rest == u"." || rest.startsWith(u"./"));
+    }
+    return clean ? fileName : QFileInfo(fileName).absoluteFilePath();
+}
+
+QByteArray NameWithin(const QByteArray& name, qsizetype room)
+{
+    if (name.size() <= room)
+        return name;
+    quint64 hash = 14695981039346656037ull; // FNV-1a: the same in every process
+    for (const char c : name)
+        hash = (hash ^ quint8(c)) * 1099511628211ull;
+    return name.left(room - 17) + '~' + QByteArray::number(hash, 16).rightJustified(16, '0');
+}
+
+bool WriteKeepingOwner(const QString& fileName, const QByteArray& bytes, QString* error)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat old {};
+    if (::geteuid() == 0 || ::lstat(name.constData(), &old) != 0 || !S_ISREG(old.st_mode)
+        || old.st_uid == ::geteuid())
+        return WriteWholeFile(fileName, bytes, error, TLinkPolicy::Refuse);
+    const auto fail = [&](int cause) {
+        if (error)
+            *error = SystemErrorText(cause);
+        return false;
+    };
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    const auto done = [&](int cause) {
+        ::close(fd);
+        return cause == 0 || fail(cause);
+    };
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return done(errno ? errno : EINVAL);
+    if (bytes.size() > opened.st_size) {
+        const int cause = ::posix_fallocate(fd, 0, bytes.size());
+        if (cause != 0)
+            return done(cause);
+    }
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), at);
+        if (n < 0 && errno != EINTR)
+            return done(errno);
+        at += std::max<ssize_t>(n, 0);
+    }
+    if (::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0)
+        return done(errno);
+    return done(0);
+}
+
+bool FollowOwnLinks(const QString& fileName, QString* file, QString* why)
+{
+    QString name = AbsoluteName(fileName);
+    for (int depth = 0; depth < 40; ++depth) {
+        // The link is judged and read through one open of it, so that its owner and its target
+        // are of one link.
+        const QByteArray path = QFile::encodeName(name);
+        struct stat seen {};
+        const bool linked = ::lstat(path.constData(), &seen) == 0 && S_ISLNK(seen.st_mode);
+        const int link = linked ? ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+        if (link < 0 || ::fstat(link, &seen) != 0 || !S_ISLNK(seen.st_mode)) {
+            if (link >= 0)
+                ::close(link);
+            *file = name;
+            return true;
+        }
+        char target[4096];
+        const ssize_t got = ::readlinkat(link, "", target, sizeof target);
+        ::close(link);
+        if (seen.st_uid != ::geteuid() && seen.st_uid != 0) {
+            *why = Lang3Q("\"%1\" ist eine symbolische Verknüpfung von %2; ihr wird nicht gefolgt, "
+                          "da nur eigene Verknüpfungen zu einer Datei führen dürfen",
+                          "\"%1\" is a symbolic link of %2's; it is not followed, since only "
+                          "links of one's own may lead to a file",
+                          "\"%1\" est un lien symbolique de %2 ; il n'est pas suivi, car seuls "
+                          "ses propres liens peuvent mener à un fichier")
+                       .arg(QDir::toNativeSeparators(name), UserName(seen.st_uid));
+            return false;
+        }
+        if (got <= 0 || size_t(got) >= sizeof target) {
+            *why = SystemErrorText(got < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        name = QDir::cleanPath(QFileInfo(name).absoluteDir().filePath(
+            QFile::decodeName(QByteArray(target, got))));
+    }
+    *why = SystemErrorText(ELOOP);
+    return false;
 }
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,

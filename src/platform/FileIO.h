@@ -39,6 +39,26 @@ enum class TLinkPolicy {
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
                     TLinkPolicy links = TLinkPolicy::Follow);
 
+// The file fileName stands for, its links followed only where nobody but this user (and root)
+// could have made them: a link of this user's or root's. Any other link is followed by nobody
+// (another user's link in /tmp or a shared folder could lead to any file of this user's): false
+// with *why naming the link and its owner.
+bool FollowOwnLinks(const QString& fileName, QString* file, QString* why);
+
+// fileName made absolute (as QFileInfo::absoluteFilePath gives it); one that is already is taken
+// as it stands.
+QString AbsoluteName(const QString& fileName);
+
+// name where it has at most room bytes, else cut to room with a hash of the whole name at the end
+// (the same in every process): a name that leaves room beside it for a mark of the program's.
+QByteArray NameWithin(const QByteArray& name, qsizetype room);
+
+// Replaces the settings file fileName (a name, never followed where it is a link) by bytes as
+// WriteWholeFile does. A file of another user's that this process may not give back to him (it
+// is not root) is written in place instead, so that it stays his: room for the new bytes first,
+// so that a full disk leaves it as it was, then the bytes, then the rest cut off.
+bool WriteKeepingOwner(const QString& fileName, const QByteArray& bytes, QString* error);
+
 // Removes what writes of fileName through a temporary file beside it (TLinkPolicy::Refuse,
 // copies) left there when they ended before their rename (killed, power lost): files of this
 // user that no writer holds, under the temporary names only this program gives

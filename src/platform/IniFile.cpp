@@ -595,7 +595,7 @@ struct TIniFile::Data {
     TIniSections sections;
     bool modified = false;
     bool unreadable = false; // the file exists but could not be read: never overwrite it
-    bool linkRefused = false; // it was not read because its name is a link
+    QString unreadWhy; // why it was not read, where that is a link
     bool inMemory = false;   // no file behind it
     TLinkPolicy links = TLinkPolicy::Follow;
     QString lastError;
@@ -1130,7 +1130,7 @@ struct TWaitingWrites {
             }
         }
         QByteArray written;
-        const TOutcome outcome = WriteInTurn(
+        const TOutcome outcome = TIniFile::WriteFile(
             d.fileName, d.links, TIniFile::kTurnWaitMs, reason,
             [&](const QByteArray& current, bool mergeable) -> std::optional<QByteArray> {
                 // Only the keys this object changed are written: when another writer changed
@@ -1263,40 +1263,13 @@ private:
         return a == TLinkPolicy::Refuse ? a : b;
     }
 
-    // The one way a file is written: its turn taken (waiting at most waitMs), the file read as
-    // it is then and given to merge (mergeable: read, or nothing stands under its name, judged
-    // as the read judged it), and the bytes merge gives back written unless the file holds them
-    // already (the write waits for the disk, which under load takes seconds, and the settings
-    // written back at every end are mostly the same); no bytes: not written, for the read's
-    // reason.
-    template <typename Merge>
-    static TOutcome WriteInTurn(const QString& fileName, TLinkPolicy links, int waitMs,
-                                QString* reason, Merge merge)
-    {
-        const TWriteTurn turn(fileName, links, waitMs);
-        if (!turn.Held()) {
-            *reason = turn.FailureText();
-            return turn.Busy() ? TOutcome::Waiting : TOutcome::Failed;
-        }
-        QByteArray current;
-        const bool read =
-            ReadWholeFile(fileName, TIniFile::kMaxIniFileSize, &current, reason, links);
-        const std::optional<QByteArray> bytes =
-            merge(current, read || NameHolds(fileName, links) == TNameHolds::Nothing);
-        if (!bytes)
-            return TOutcome::Failed;
-        if (!(read && current == *bytes) && !WriteWholeFile(fileName, *bytes, reason, links))
-            return TOutcome::Failed;
-        return TOutcome::Written;
-    }
-
     // Writes changes (each set after the ones before) into the file as it is then; one that
     // cannot be read is not written over with the changes alone.
     static TOutcome WriteChanges(const QString& fileName, TLinkPolicy links, int waitMs,
                                  std::initializer_list<const TIniChanges*> changes,
                                  QString* reason)
     {
-        return WriteInTurn(fileName, links, waitMs, reason,
+        return TIniFile::WriteFile(fileName, links, waitMs, reason,
                            [&](const QByteArray& current, bool mergeable) {
                                std::optional<QByteArray> bytes;
                                if (!mergeable)
@@ -1384,6 +1357,30 @@ private:
     bool m_retryPlanned = false;
 };
 
+TIniFile::TSave TIniFile::WriteFile(const QString& fileName, TLinkPolicy links, int waitMs,
+                                    QString* reason, const TMerge& merge)
+{
+    // The file is found once; a link put under its name meanwhile is refused, never followed.
+    QString file = fileName;
+    if (links == TLinkPolicy::Follow && !FollowOwnLinks(fileName, &file, reason))
+        return TSave::Failed;
+    const TLinkPolicy refuse = TLinkPolicy::Refuse;
+    const TWriteTurn turn(file, refuse, waitMs);
+    if (!turn.Held()) {
+        *reason = turn.FailureText();
+        return turn.Busy() ? TSave::Waiting : TSave::Failed;
+    }
+    QByteArray current;
+    const bool read = ReadWholeFile(file, TIniFile::kMaxIniFileSize, &current, reason, refuse);
+    const std::optional<QByteArray> bytes =
+        merge(current, read || NameHolds(file, refuse) == TNameHolds::Nothing);
+    if (!bytes)
+        return TSave::Failed;
+    if (!(read && current == *bytes) && !WriteKeepingOwner(file, *bytes, reason))
+        return TSave::Failed;
+    return TSave::Written;
+}
+
 TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     : d(std::make_unique<Data>())
 {
@@ -1391,15 +1388,22 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName);
     if (d->fileName.isEmpty())
         return;
-    const QFileInfo info(d->fileName);
+    QString file = d->fileName;
+    QString why;
+    // A refused link is not read either: its target's keys would go into the file written.
+    if (links == TLinkPolicy::Follow && !FollowOwnLinks(d->fileName, &file, &why)) {
+        d->unreadable = true;
+        d->unreadWhy = why;
+        d->lastError = why;
+        return;
+    }
+    const QFileInfo info(file);
     QByteArray bytes; // a missing file reads as empty
     if (info.exists() || info.isSymLink()) {
-        QString error;
-        // A refused link is not read either: its target's keys would go into the file written.
-        if (!ReadWholeFile(d->fileName, kMaxIniFileSize, &bytes, &error, links)) {
+        if (!ReadWholeFile(file, kMaxIniFileSize, &bytes, &d->lastError, TLinkPolicy::Refuse)) {
             d->unreadable = true;
-            d->linkRefused = links == TLinkPolicy::Refuse && QFileInfo(d->fileName).isSymLink();
-            d->lastError = error;
+            if (info.isSymLink())
+                d->unreadWhy = SymbolicLinkText();
             return;
         }
         d->SetBase(bytes);
@@ -1602,7 +1606,7 @@ TIniFile::TSave TIniFile::UpdateFile()
     if (d->fileName.isEmpty())
         return fail(QString());
     if (d->unreadable)
-        return fail(d->linkRefused ? SymbolicLinkText()
+        return fail(!d->unreadWhy.isEmpty() ? d->unreadWhy
                                    : Lang3Q("sie war nicht lesbar", "it could not be read",
                                             "il n'était pas lisible"));
     QString reason;

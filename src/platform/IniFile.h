@@ -14,7 +14,9 @@
 #include <QString>
 #include <QtGlobal>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // An INI file with Windows semantics.
@@ -83,6 +85,16 @@ public:
     void DiscardChanges();
     bool Modified() const;
     QString LastError() const;
+
+    // The one way a settings file is written by name: a link followed only where it is the
+    // writer's own (FollowOwnLinks), the file's turn taken (waiting at most waitMs), the file
+    // read as it is then and given to merge (mergeable: read, or nothing stands under its name),
+    // and the bytes merge gives back written unless the file holds them already (the settings
+    // written back at every end are mostly the same); no bytes: not written, for the read's
+    // reason. Waiting: another writer holds the turn.
+    using TMerge = std::function<std::optional<QByteArray>(const QByteArray& current, bool mergeable)>;
+    static TSave WriteFile(const QString& fileName, TLinkPolicy links, int waitMs, QString* reason,
+                           const TMerge& merge);
 
     static constexpr int kTurnWaitMs = 20;
     static constexpr int kRetryMs = 50;

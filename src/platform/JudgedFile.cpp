@@ -247,8 +247,10 @@ QString GroupWriterText(gid_t gid, const QString& other)
 }
 
 // owningGroup: the group whose entry is the owning group's (of what is made in a folder, by its
-// default list: the folder's where new entries take it, else the user's).
-TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaultList = false)
+// default list: the folder's where new entries take it, else the user's). folder: access is a
+// folder's own, in which a named user or group that may not search it can make nothing.
+TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaultList = false,
+                           bool folder = false)
 {
     TOtherWriters writers;
     QStringList words;
@@ -265,6 +267,8 @@ TOtherWriters OtherWriters(const TAccess& access, gid_t owningGroup, bool defaul
                                                 " par la liste de contrôle d'accès");
     for (const TAccess::TEntry& entry : access.NamedWriters()) {
         other.clear();
+        if (folder && !(access.Effective(entry) & 1))
+            continue;
         if (entry.tag == TAccess::kUser && entry.id != me && entry.id != 0) {
             words << Lang3Q("Schreibrecht für den Benutzer \"%1\"",
                             "write permission for the user \"%1\"",
@@ -326,9 +330,10 @@ QString Remedy(const QString& path, const struct stat& info, const QString& lett
 // The folder's verdict alone (fd: the folder opened, also only as a path; -1 where it need not be
 // looked into): empty when it is fit. Shielded: its sticky bit keeps others from renaming or
 // removing the entry on the way below it. filesGoIn: files are to be made in it, which take its
-// default access control list.
+// default access control list. madeIn: the folder it was just made in, whose default list it took
+// (that folder is named for the list, as this one is taken away again).
 QString FolderVerdict(const QString& folder, int fd, const struct stat& info, bool shielded,
-                      bool filesGoIn = false)
+                      bool filesGoIn = false, const TJudgedFolder* madeIn = nullptr)
 {
     if (!TrustedOwner(info.st_uid))
         return Lang3Q("Der Ordner \"%1\" gehört einem anderen Benutzer (%2).",
@@ -339,7 +344,8 @@ QString FolderVerdict(const QString& folder, int fd, const struct stat& info, bo
     const TAccess access(info, fd >= 0 ? TAccess::ListOfOpen(fd) : std::optional(QByteArray()));
     if (!shielded && access.Unread())
         return UnreadVerdict(folder, access);
-    const TOtherWriters writers = shielded ? TOtherWriters() : OtherWriters(access, info.st_gid);
+    const TOtherWriters writers =
+        shielded ? TOtherWriters() : OtherWriters(access, info.st_gid, false, true);
     if (!writers.letters.isEmpty())
         return Lang3Q("Andere Benutzer können im Ordner \"%1\" Dateien anlegen und umbenennen (%2).",
                       "Other users can add and rename files in the folder \"%1\" (%2).",
@@ -362,8 +368,10 @@ QString FolderVerdict(const QString& folder, int fd, const struct stat& info, bo
                   "access control list).",
                   "D'autres utilisateurs peuvent modifier ce qui est créé dans le dossier \"%1\" "
                   "(%2, par sa liste de contrôle d'accès par défaut).")
-               .arg(Shown(folder), made.words)
-           + u'\n' + Remedy(folder, info, QStringLiteral("k"));
+               .arg(Shown(madeIn ? madeIn->RealPath() : folder), made.words)
+           + u'\n'
+           + Remedy(madeIn ? madeIn->RealPath() : folder, madeIn ? madeIn->Status() : info,
+                    QStringLiteral("k"));
 }
 
 // The file a folder's verdict is about, and the name it was reached by where that is another
@@ -680,7 +688,7 @@ TJudgedFolder TJudgedFolder::OpenAbove(const QString& path, const QString& entry
     return folder;
 }
 
-TJudgedFolder TJudgedFolder::OpenFolder(const QString& name) const
+TJudgedFolder TJudgedFolder::OpenFolder(const QString& name, bool madeHere) const
 {
     const TOneWalk accounts;
     TJudgedFolder folder;
@@ -708,7 +716,8 @@ TJudgedFolder TJudgedFolder::OpenFolder(const QString& name) const
     }
     // Judged as it was opened; another's entry in a sticky folder and one others may write are
     // refused here as on the way.
-    if (QString why = FolderVerdict(path, opened.Get(), info, false, true); !why.isEmpty()) {
+    if (QString why = FolderVerdict(path, opened.Get(), info, false, true, madeHere ? this : nullptr);
+        !why.isEmpty()) {
         folder.m_reason = why;
         return folder;
     }

@@ -108,8 +108,9 @@ public:
                                    TMissingFolders missing);
     // The folder name in this one (one name), opened without following a link there and
     // judged as a folder to put files into. Not open with Reason (a link, whoever's, and
-    // what is no folder are refused); Missing() when nothing has that name.
-    TJudgedFolder OpenFolder(const QString& name) const;
+    // what is no folder are refused); Missing() when nothing has that name. madeHere: it was just
+    // made in this one, so what its default list gives is this one's to mend.
+    TJudgedFolder OpenFolder(const QString& name, bool madeHere = false) const;
 
     bool IsOpen() const { return m_fd >= 0; }
     int Handle() const { return m_fd; }

@@ -72,8 +72,13 @@ TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath r
     }
     if (!S_ISREG(status.st_mode))
         return file;
-    // The very file found, opened for reading.
-    const int fd = ::open(link.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // The very file found, opened for reading; without /proc by its name, where that is still
+    // the file found.
+    int fd = ::open(link.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT && ::access("/proc/self", F_OK) != 0)
+        fd = ::open(QFile::encodeName(name).constData(),
+                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
+                        | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
         file.m_error = errno;
         return file;

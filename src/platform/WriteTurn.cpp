@@ -2,11 +2,11 @@
 
 #include "platform/AccessList.h"
 #include "platform/Context.h"
+#include "platform/JudgedFile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <climits>
 #include <limits>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -23,23 +24,26 @@
 
 namespace {
 
-// The file a write replaces: the name itself, or with links followed the file a link chain
-// ends at (also one that does not exist yet), as the write through a save file finds it.
+// The file a write replaces: the name itself, or with links followed the file the links of this
+// user's (and root's) lead to (FollowOwnLinks); where another's link stands on the way, the name
+// itself, which the write then refuses.
 QString WrittenName(const QString& fileName, TLinkPolicy links)
 {
-    QFileInfo info(fileName);
-    if (links == TLinkPolicy::Follow) {
-        for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
-            info.setFile(info.symLinkTarget());
-    }
-    return info.absoluteFilePath();
+    QString file = AbsoluteName(fileName);
+    QString refused;
+    if (links == TLinkPolicy::Follow && !FollowOwnLinks(fileName, &file, &refused))
+        return AbsoluteName(fileName);
+    return file;
 }
 
+// ".<name>.tavrinol-turn" beside the file (a name too long for that and the "-4" of the last lock
+// name is cut, NameWithin).
 QByteArray LockNameOf(const QString& written)
 {
-    const QFileInfo info(written);
-    return QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                             + QStringLiteral(".tavrinol-turn"));
+    const QByteArray path = QFile::encodeName(written);
+    const qsizetype slash = path.lastIndexOf('/');
+    return path.left(slash + 1) + '.' + NameWithin(path.mid(slash + 1), NAME_MAX - 17)
+           + ".tavrinol-turn";
 }
 
 QByteArray FolderOf(const QByteArray& path)
@@ -253,8 +257,48 @@ struct TWriters {
     TAccess access;
     std::vector<TAccess::TEntry> named; // access.NamedWriters(), sorted
 
-    bool MayGroup() const { return (access.OwningGroup() & TAccess::kWrite) != 0; }
-    bool MayOthers() const { return (access.Others() & TAccess::kWrite) != 0; }
+    bool group = false;  // the owning group may replace the file
+    bool others = false; // everybody may
+
+    bool MayGroup() const { return group; }
+    bool MayOthers() const { return others; }
+    // Of those the file lets write, only those whom the folder (seen as folder) lets write and
+    // search may replace it: one who may write the file in place alone is no writer. Who is in
+    // which group is not known here, so a group the folder lets in may hold any user, and the
+    // folder's named users and owner may be in any group.
+    void KeepReplacers(const TAccess& folder)
+    {
+        const auto enters = [&](const TAccess::TEntry& e) { return (folder.Effective(e) & 3) == 3; };
+        const auto& entries = folder.Entries();
+        const struct stat& seen = folder.Status();
+        const bool all = (folder.Others() & 3) == 3;
+        const bool anyGroup = all || (folder.OwningGroup() & 3) == 3
+                              || std::any_of(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
+                                     return e.tag == TAccess::kGroup && enters(e);
+                                 });
+        const bool anyone = anyGroup || (seen.st_uid != target.st_uid && (folder.Owner() & 3) == 3)
+                            || std::any_of(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
+                                   return e.tag == TAccess::kUser && e.id != target.st_uid && enters(e);
+                               });
+        // A named user: his own entry on the folder decides, else his being its owner, else
+        // whatever group he may be in.
+        const auto userLets = [&](quint32 id) {
+            const auto his = std::find_if(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
+                return e.tag == TAccess::kUser && e.id == id;
+            });
+            if (his != entries.end())
+                return enters(*his);
+            return id == seen.st_uid ? (folder.Owner() & 3) == 3 : anyGroup;
+        };
+        others = (access.Others() & TAccess::kWrite) && anyone;
+        group = (access.OwningGroup() & TAccess::kWrite) && anyone;
+        named.clear();
+        for (const TAccess::TEntry& entry : access.NamedWriters()) {
+            if (entry.tag == TAccess::kUser ? userLets(entry.id) : anyone)
+                named.push_back(entry);
+        }
+        std::sort(named.begin(), named.end());
+    }
     // Whom a lock file this writer makes or fits is given: root gives it to the file's owner
     // where he may write the file, so that he may open it after him; -1 where it stays the
     // writer's.
@@ -481,6 +525,9 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         // the folder (root's own file, say), holds nobody, and stands in the way.
         if (named.st_size != 0)
             return stranger(named, -1, false);
+        // One who may not write the folder can never replace the file: no turn to wait for.
+        if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+            return failed(errno);
         *why = ClosedLockText(lock, named.st_uid);
         return TTry::Busy;
     }
@@ -551,31 +598,27 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
 }
 
 // ---- A folder with the sticky bit: only the file's owner (and root) may replace it, and only
-// the owner can make a file that is his. His writers take turns on his lock files, empty and
-// closed to everybody else: ".<name>.tavrinol-turn" where that is his, else (another user put
-// his name there first, which the owner may not take away) one under
-// ".<name>.tavrinol-turn-<16 hex digits>" as well, found by looking through the folder. A lock
-// file once made stays, as nobody else may take it away and its writers never do. Each writer
-// takes every one he finds, then looks again, so that two who hold theirs at once would share
-// one: a later look finds every lock file an earlier one found. The one under the first name is
-// made marked (its execute bit) and taken alone only once a writer who held it found no other of
-// the owner's: any other was found, as it was made before.
+// the owner can make a file that is his. His writers take turns on his lock files under a few
+// fixed names (".<name>.tavrinol-turn", then "-2" ... "-4" behind it), each looked at by its name
+// alone: the folder need not be listable, and whatever else stands beside the file costs
+// nothing. What is not his is passed over, each of his is locked, and where none is his one is
+// made at the first free name and all are looked at again. Nobody else may take a lock file of
+// his away and his writers never do, so a later writer's look finds every one an earlier writer
+// holds: two writers never hold their turns at once.
 
-// Whether what st tells of is one of owner's lock files: a regular empty file, his, that opens to
-// nobody else (the execute bit is the mark). It may have more names (another user may link it
-// where the system allows it): one who looks through the folder takes it all the same, once; only
-// under the first name alone is it taken without a look (TakenAlone).
+constexpr int kLockNames = 4;
+
+QByteArray LockNameAt(const QByteArray& first, int at)
+{
+    return at == 0 ? first : first + '-' + char('1' + at);
+}
+
+// Whether what st tells of is one of owner's lock files: a regular empty file, his, that opens
+// to nobody else (lock files of earlier versions may carry the execute bit).
 bool IsOwnersLock(const struct stat& st, uid_t owner)
 {
     return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == owner
            && (st.st_mode & 07677) == 0600;
-}
-
-// Whether the first lock file, as seen, is taken alone: not marked and of one name, so that no
-// other file of the owner's that somebody linked there stands for it.
-bool TakenAlone(const struct stat& first)
-{
-    return !(first.st_mode & S_IXUSR) && first.st_nlink == 1;
 }
 
 struct TOwnersLock {
@@ -585,17 +628,15 @@ struct TOwnersLock {
     int unread = 0; // the errno of its access control list, which could not be read
 };
 
-// Opens name in the folder at (AT_FDCWD for a path) where it is one of owner's lock files, also
-// by the access control list it has none; else fd -1, and missing where nothing has the name.
-TOwnersLock OpenOwnersLock(int at, const QByteArray& name, uid_t owner, bool* missing = nullptr)
+// Opens name in the folder at where it is one of owner's lock files, also by the access control
+// list it has none; else fd -1, and missing where nothing has the name.
+TOwnersLock OpenOwnersLock(int at, const QByteArray& name, uid_t owner, bool* missing)
 {
     TOwnersLock lock;
     lock.name = name;
-    if (missing)
-        *missing = false;
+    *missing = false;
     if (::fstatat(at, name.constData(), &lock.seen, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (missing)
-            *missing = errno == ENOENT;
+        *missing = errno == ENOENT;
         return lock;
     }
     if (!IsOwnersLock(lock.seen, owner))
@@ -620,68 +661,26 @@ TOwnersLock OpenOwnersLock(int at, const QByteArray& name, uid_t owner, bool* mi
     return lock;
 }
 
-// Makes one of owner's lock files under path, marked or not: unnamed, his (root gives it to him),
-// closed to everybody else whatever the folder's default list gives, then named. 0, or errno.
-int MakeOwnersLock(const QByteArray& path, uid_t owner, bool marked)
-{
-    const int fd = MakeLockFile(FolderOf(path), path, [&](int made) {
-        if (::geteuid() != owner && ::fchown(made, owner, gid_t(-1)) != 0)
-            return false;
-        if (::fremovexattr(made, "system.posix_acl_access") != 0 && errno != ENODATA
-            && errno != EOPNOTSUPP)
-            return false;
-        return ::fchmod(made, marked ? 0700 : 0600) == 0;
-    }, 0);
-    const int cause = fd < 0 ? errno : 0;
-    if (fd >= 0)
-        ::close(fd);
-    return cause;
-}
-
-// The names of owner's other lock files of the turn whose first lock file is base, as the folder
-// (opened as at) lists them now.
-std::vector<QByteArray> SpareNames(int at, const QByteArray& base)
-{
-    std::vector<QByteArray> names;
-    const int listed = ::dup(at);
-    DIR* folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!folder) {
-        if (listed >= 0)
-            ::close(listed);
-        return names;
-    }
-    ::rewinddir(folder);
-    const QByteArray prefix = base + '-';
-    while (const dirent* entry = ::readdir(folder)) {
-        const QByteArrayView name(entry->d_name);
-        if (name.size() == prefix.size() + 16 && name.startsWith(prefix)
-            && std::all_of(name.begin() + prefix.size(), name.end(),
-                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
-            names.emplace_back(name.toByteArray());
-    }
-    ::closedir(folder);
-    return names;
-}
-
-// Every one of owner's lock files of the turn whose first lock file is base (a name in the
-// folder opened as at) that is not among have, opened; in unread (where given) one whose access
-// control list could not be read.
-std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& base, uid_t owner,
-                                     const std::vector<TOwnersLock>& have,
-                                     TOwnersLock* unread = nullptr)
+// Owner's lock files among the fixed names in the folder opened as at, opened (one of more names
+// once); where one cannot be judged, unread tells which.
+std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& first, uid_t owner,
+                                     TOwnersLock* unread, int* free = nullptr,
+                                     uid_t* other = nullptr)
 {
     std::vector<TOwnersLock> found;
-    std::vector<QByteArray> names = SpareNames(at, base);
-    names.insert(names.begin(), base);
-    for (const QByteArray& name : names) {
-        TOwnersLock lock = OpenOwnersLock(at, name, owner);
-        if (lock.unread && unread)
+    for (int n = 0; n < kLockNames; ++n) {
+        bool missing = false;
+        TOwnersLock lock = OpenOwnersLock(at, LockNameAt(first, n), owner, &missing);
+        if (lock.unread)
             *unread = lock;
+        if (missing && free && *free < 0)
+            *free = n;
+        else if (lock.fd < 0 && !missing && other)
+            *other = lock.seen.st_uid;
         if (lock.fd < 0)
             continue;
-        const auto same = [&](const TOwnersLock& had) { return SameFile(had.seen, lock.seen); };
-        if (std::any_of(have.begin(), have.end(), same)
-            || std::any_of(found.begin(), found.end(), same))
+        if (std::any_of(found.begin(), found.end(),
+                        [&](const TOwnersLock& had) { return SameFile(had.seen, lock.seen); }))
             ::close(lock.fd);
         else
             found.push_back(std::move(lock));
@@ -689,96 +688,88 @@ std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& base, uid_t owner
     return found;
 }
 
-QByteArray SpareName(const QByteArray& base)
+// Makes one of owner's lock files under path: unnamed, his (root gives it to him), closed to
+// everybody else whatever the folder's default list gives, then named. 0, or errno.
+int MakeOwnersLock(const QByteArray& path, uid_t owner)
 {
-    return base + '-'
-           + QByteArray::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+    const int fd = MakeLockFile(FolderOf(path), path, [&](int made) {
+        if (::geteuid() != owner && ::fchown(made, owner, gid_t(-1)) != 0)
+            return false;
+        if (::fremovexattr(made, "system.posix_acl_access") != 0 && errno != ENODATA
+            && errno != EOPNOTSUPP)
+            return false;
+        return ::fchmod(made, 0600) == 0;
+    }, 0);
+    const int cause = fd < 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    return cause;
+}
+
+QString NamesTakenText(const QByteArray& lock, uid_t other)
+{
+    return Lang3Q("alle Namen der Sperrdateien neben \"%1\" hat ein anderer Benutzer (%2) belegt; "
+                  "die Datei kann geschrieben werden, sobald er sie freigibt",
+                  "another user (%2) took every name of the lock files beside \"%1\"; the file "
+                  "can be written once he gives them up",
+                  "un autre utilisateur (%2) a pris tous les noms des fichiers de verrou à côté "
+                  "de \"%1\" ; le fichier pourra être écrit dès qu'il les libère")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(lock)), UserName(other));
 }
 
 // One try for the turn of a file in a folder with the sticky bit, by its owner's writer (or
 // root's), owner's lock files held in held.
 TTry TryOwnersTurn(const QByteArray& lock, uid_t owner, std::vector<int>* held, QString* why)
 {
-    const auto unread = [&](const QByteArray& name, int cause) {
-        *why = TAccess::UnreadText(QFile::decodeName(name), cause);
-        return TTry::Failed;
-    };
-    bool missing = false;
-    TOwnersLock first = OpenOwnersLock(AT_FDCWD, lock, owner, &missing);
-    if (first.unread)
-        return unread(lock, first.unread);
-    if (first.fd >= 0 && TakenAlone(first.seen)) {
-        int fd = -1;
-        const TTry outcome = Lock(first.fd, first.seen, lock, &fd, why);
-        if (outcome == TTry::Held)
-            held->push_back(fd);
-        return outcome;
-    }
-    if (missing) {
-        const int cause = MakeOwnersLock(lock, owner, true);
-        if (cause == 0 || cause == EEXIST)
-            return TTry::Again;
-        *why = SystemErrorText(cause);
-        return TTry::Failed;
-    }
-    if (first.fd >= 0)
-        ::close(first.fd);
-    const QByteArray folderName = FolderOf(lock);
-    const QByteArray base = lock.mid(folderName.size() + 1);
-    const int at = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray folder = FolderOf(lock);
+    const QByteArray first = lock.mid(folder.size() + 1);
+    const int at = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (at < 0) {
         *why = SystemErrorText(errno);
         return TTry::Failed;
     }
-    std::vector<TOwnersLock> locks;
-    const auto end = qScopeGuard([&] {
-        ::close(at);
-        for (const TOwnersLock& taken : locks)
-            ::close(taken.fd);
-    });
-    // Until a look finds no lock file of his that is not taken yet.
-    TOwnersLock unknown;
-    for (std::vector<TOwnersLock> found = OwnersLocks(at, base, owner, locks, &unknown);
-         !found.empty() || unknown.unread; found = OwnersLocks(at, base, owner, locks, &unknown)) {
-        if (unknown.unread) {
-            for (const TOwnersLock& each : found)
-                ::close(each.fd);
-            return unread(folderName + '/' + unknown.name, unknown.unread);
-        }
-        for (TOwnersLock& each : found) {
-            locks.push_back(std::move(each));
-            if (const TTry locked = LockWhole(locks.back().fd, why); locked != TTry::Held)
-                return locked;
-        }
+    TOwnersLock unread;
+    int free = -1;
+    uid_t other = 0;
+    std::vector<TOwnersLock> locks = OwnersLocks(at, first, owner, &unread, &free, &other);
+    TTry outcome = TTry::Held;
+    if (unread.unread) {
+        *why = TAccess::UnreadText(QFile::decodeName(folder + '/' + unread.name), unread.unread);
+        outcome = TTry::Failed;
+    } else if (locks.empty() && free < 0) {
+        *why = NamesTakenText(lock, other);
+        outcome = TTry::Failed;
+    } else if (locks.empty()) {
+        const int cause = MakeOwnersLock(folder + '/' + LockNameAt(first, free), owner);
+        outcome = cause == 0 || cause == EEXIST ? TTry::Again : TTry::Failed;
+        if (outcome == TTry::Failed)
+            *why = SystemErrorText(cause);
     }
-    if (locks.empty()) {
-        const int cause = MakeOwnersLock(folderName + '/' + SpareName(base), owner, false);
-        if (cause == 0 || cause == EEXIST)
-            return TTry::Again;
-        *why = SystemErrorText(cause);
-        return TTry::Failed;
-    }
-    // Taken away meanwhile (by root): looked at again.
     for (const TOwnersLock& taken : locks) {
+        if (outcome == TTry::Held)
+            outcome = LockWhole(taken.fd, why);
+        // Taken away meanwhile (by root): looked at again.
         struct stat now {};
-        if (::fstatat(at, taken.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
-            || !SameFile(now, taken.seen))
-            return TTry::Again;
+        if (outcome == TTry::Held
+            && (::fstatat(at, taken.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
+                || !SameFile(now, taken.seen)))
+            outcome = TTry::Again;
     }
-    // The first one marked, and no other of his: the mark goes.
-    if (locks.size() == 1 && locks[0].name == base && (locks[0].seen.st_mode & S_IXUSR))
-        (void)::fchmod(locks[0].fd, 0600);
-    for (TOwnersLock& taken : locks) {
+    ::close(at);
+    for (const TOwnersLock& taken : locks) {
+        if (outcome != TTry::Held) {
+            ::close(taken.fd);
+            continue;
+        }
         TakenBy(taken.fd);
-        held->push_back(std::exchange(taken.fd, -1));
+        held->push_back(taken.fd);
     }
-    locks.clear();
-    return TTry::Held;
+    return outcome;
 }
 
 // One try for the turn of the file written, by one who may write it.
-TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy links,
-             std::vector<int>* held, QString* why)
+TTry TryOnce(const QByteArray& written, const QByteArray& lock, std::vector<int>* held,
+             QString* why)
 {
     const auto failed = [&](int cause) {
         *why = SystemErrorText(cause);
@@ -789,12 +780,10 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     if (::stat(folder.constData(), &folderSeen) != 0)
         return failed(errno);
     TWriters writers;
-    const bool refuse = links == TLinkPolicy::Refuse;
     // The file is looked at and its list read through one open, so both are of one file even
     // where a program saves it by removing and making it anew; one that goes meanwhile is
-    // looked at again.
-    const int target = ::open(written.constData(),
-                              O_PATH | O_CLOEXEC | (refuse ? O_NOFOLLOW : 0));
+    // looked at again. A link there is no file.
+    const int target = ::open(written.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
     if (target < 0 && errno != ENOENT)
         return failed(errno);
     const auto closeTarget = qScopeGuard([target] {
@@ -835,16 +824,30 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, TLinkPolicy link
     }
     if (!found)
         writers.target = folderSeen;
-    const std::optional<QByteArray> list =
-        found ? TAccess::ListOfOpen(target) : TAccess::ListOf(folder);
+    std::optional<QByteArray> list = found ? TAccess::ListOfOpen(target) : TAccess::ListOf(folder);
+    // Without /proc the list of a file opened as a path is read by its name, while that is still
+    // the file looked at.
+    if (found && !list && errno == ENOENT) {
+        list = TAccess::ListOf(written, false);
+        struct stat again {};
+        if (::lstat(written.constData(), &again) != 0 || !SameFile(again, writers.target))
+            return TTry::Again;
+    }
     writers.access = TAccess(writers.target, list);
     // Who else may write the file is not known: no lock file is made or opened to anybody.
     if (writers.access.Unread()) {
         *why = TAccess::UnreadText(QFile::decodeName(judged), writers.access.UnreadCause());
         return TTry::Failed;
     }
-    writers.named = writers.access.NamedWriters();
-    std::sort(writers.named.begin(), writers.named.end());
+    const bool shared = ((writers.access.OwningGroup() | writers.access.Others()) & TAccess::kWrite)
+                        || !writers.access.NamedWriters().empty();
+    const TAccess folderAccess =
+        found && shared ? TAccess(folderSeen, TAccess::ListOf(folder)) : writers.access;
+    if (folderAccess.Unread()) {
+        *why = TAccess::UnreadText(QFile::decodeName(folder), folderAccess.UnreadCause());
+        return TTry::Failed;
+    }
+    writers.KeepReplacers(folderAccess);
     int fd = -1;
     const TTry outcome = TryLockFile(folder, lock, writers, &fd, why);
     if (outcome == TTry::Held)
@@ -861,27 +864,19 @@ std::vector<QByteArray> TurnFilesOf(const QString& fileName, TLinkPolicy links)
     const QByteArray lock = LockNameOf(writtenName);
     const QByteArray folder = FolderOf(written);
     struct stat folderSeen {};
+    struct stat target {};
     if (::stat(folder.constData(), &folderSeen) != 0 || !(folderSeen.st_mode & S_ISVTX))
         return {lock};
-    struct stat target {};
-    const bool found = (links == TLinkPolicy::Refuse ? ::lstat(written.constData(), &target)
-                                                     : ::stat(written.constData(), &target))
-                       == 0;
-    const uid_t owner = found ? target.st_uid : ::geteuid();
-    TOwnersLock first = OpenOwnersLock(AT_FDCWD, lock, owner);
-    if (first.fd >= 0)
-        ::close(first.fd);
-    if (first.fd >= 0 && TakenAlone(first.seen))
-        return {lock};
+    const uid_t owner = ::lstat(written.constData(), &target) == 0 ? target.st_uid : ::geteuid();
     std::vector<QByteArray> files;
-    const int at = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (at >= 0) {
-        for (const TOwnersLock& each : OwnersLocks(at, lock.mid(folder.size() + 1), owner, {})) {
-            ::close(each.fd);
-            files.push_back(folder + '/' + each.name);
-        }
-        ::close(at);
+    const int at = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    TOwnersLock unread;
+    for (const TOwnersLock& each : OwnersLocks(at, lock.mid(folder.size() + 1), owner, &unread)) {
+        ::close(each.fd);
+        files.push_back(folder + '/' + each.name);
     }
+    if (at >= 0)
+        ::close(at);
     return files;
 }
 
@@ -901,7 +896,9 @@ QByteArray MarkOf(const QByteArray& lock)
 
 TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
 {
-    const QString writtenName = WrittenName(fileName, links);
+    QString writtenName = AbsoluteName(fileName);
+    if (links == TLinkPolicy::Follow && !FollowOwnLinks(fileName, &writtenName, &m_failure))
+        return;
     const QByteArray written = QFile::encodeName(writtenName);
     const QByteArray lock = LockNameOf(writtenName);
     const QDeadlineTimer deadline(std::max(waitMs, 0));
@@ -909,7 +906,7 @@ TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
     int again = 0;
     for (;;) {
         QString why;
-        const TTry outcome = TryOnce(written, lock, links, &m_held, &why);
+        const TTry outcome = TryOnce(written, lock, &m_held, &why);
         if (outcome == TTry::Held)
             return;
         if (outcome == TTry::Failed) {

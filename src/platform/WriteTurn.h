@@ -6,19 +6,16 @@
 // whatever its environment: a write lock of an open file description (F_OFD_SETLK, F_WRLCK) on a
 // lock file beside the file, which stays there from turn to turn. It depends on the file, its
 // folder and who may replace the file there alone:
-// - In a folder without the sticky bit, anybody who may write the folder may replace the file.
-//   The lock file is ".<name>.tavrinol-turn", opened to those who may write the file (its mode
-//   bits and its access control list) and to nobody else; what else stands under that name (a
-//   link, a folder, a file with anything in it, one whose permissions no longer fit, one of
-//   somebody who may not write the file) is taken away, once no writer holds it, or makes the
-//   write fail at once, naming it. A lock file of a writer's that this writer may not open is
-//   waited for: only one who may open it can tell whether a writer holds it.
+// - In a folder without the sticky bit, anybody who may write and search the folder may replace
+//   the file. The lock file is ".<name>.tavrinol-turn", opened to those of them who may write the
+//   file (its mode bits and its access control list) and to nobody else; what else stands under
+//   that name is taken away, once no writer holds it, or makes the write fail at once, naming
+//   it. A lock file of a writer's that this writer may not open is waited for.
 // - In a folder with the sticky bit (/tmp) only the file's owner (and root) may replace it, and
-//   only the owner can make a file that is the owner's: the turn is the owner's lock files, empty,
-//   his, closed to everybody else (mode 0600). Nobody else's name, lock or touch holds a write:
-//   where another user's name stands under ".<name>.tavrinol-turn" the owner's writers take a
-//   lock file of his under ".<name>.tavrinol-turn-<16 hex digits>" as well, found by looking
-//   through the folder, and take every one of his they find (docs/write-turn.md).
+//   only the owner can make a file that is his: the turn is his lock files, empty, closed to
+//   everybody else, among four fixed names each looked at by its name (never by listing the
+//   folder); another's name there is passed over, and where he took all four the write fails.
+// A link under the file's name is followed only where it is the writer's own or root's.
 // The holder names his process on a byte beyond (HolderMoving). On a file system that keeps no
 // locks the write goes on without a turn. The system drops a lock when its process ends.
 

@@ -7,7 +7,6 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/Paths.h"
-#include "platform/WriteTurn.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -39,14 +38,12 @@ QString CustomColorsPath()
     return ProgramPath(QStringLiteral("Settings\\Colors.dat"));
 }
 
-TCustomColors LoadCustomColors(const QString& path)
+namespace {
+
+TCustomColors ParseCustomColors(const QByteArray& bytes)
 {
     TCustomColors colors;
     colors.fill(ColorPickerEmptySlot);
-    // Sixteen short lines: anything much larger is not a colour file.
-    QByteArray bytes;
-    if (!ReadWholeFile(path, 64 * 1024, &bytes))
-        return colors;
     // "ColorX=value" lines in any order; keys compare without regard to case.
     const QList<QByteArray> lines = bytes.split('\n');
     for (const QByteArray& raw : lines) {
@@ -66,6 +63,17 @@ TCustomColors LoadCustomColors(const QString& path)
             colors[size_t(slot)] = value;
     }
     return colors;
+}
+
+} // namespace
+
+TCustomColors LoadCustomColors(const QString& path)
+{
+    // Sixteen short lines: anything much larger is not a colour file.
+    QByteArray bytes;
+    if (!ReadWholeFile(path, 64 * 1024, &bytes))
+        bytes.clear();
+    return ParseCustomColors(bytes);
 }
 
 QStringList CustomColorLines(const TCustomColors& colors)
@@ -95,19 +103,20 @@ bool SaveCustomColors(const QString& path, const TCustomColors& read, const TCus
     QString folderError;
     if (!EnsureFolderFor(path, &folderError))
         return fail(folderError);
-    // The file's write turn, as every settings file's: the slots changed here go into the file
-    // as another instance may have written it meanwhile.
-    const TWriteTurn turn(path, TLinkPolicy::Follow, TIniFile::kEndWaitMs);
-    if (!turn.Held())
-        return fail(turn.FailureText());
-    TCustomColors merged = LoadCustomColors(path);
-    for (size_t slot = 0; slot < merged.size(); ++slot) {
-        if (colors[slot] != read[slot])
-            merged[slot] = colors[slot];
-    }
-    const QByteArray text = CustomColorLines(merged).join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+    // Written as every settings file is: the slots changed here go into the file as another
+    // instance may have written it meanwhile.
     QString reason;
-    return WriteWholeFile(path, text, &reason) || fail(reason);
+    const TIniFile::TSave saved = TIniFile::WriteFile(
+        path, TLinkPolicy::Follow, TIniFile::kEndWaitMs, &reason,
+        [&](const QByteArray& current, bool) -> std::optional<QByteArray> {
+            TCustomColors merged = ParseCustomColors(current);
+            for (size_t slot = 0; slot < merged.size(); ++slot) {
+                if (colors[slot] != read[slot])
+                    merged[slot] = colors[slot];
+            }
+            return CustomColorLines(merged).join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+        });
+    return saved == TIniFile::TSave::Written || fail(reason);
 }
 
 int32_t PickColor(int32_t color)

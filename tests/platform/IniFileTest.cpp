@@ -42,6 +42,7 @@
 #include <sched.h>
 #include <sys/fanotify.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1385,6 +1386,221 @@ TEST_F(IniFileTest, InAFolderOfAllOnlyTheFilesOwnerTakesItsTurn)
     EXPECT_EQ(WriteAsUser(64002, open), 0) << "1: failed, 3: left waiting";
 }
 
+// The system calls body makes, run in a traced child of its own (-1 where it could not be
+// counted or body failed).
+long CallsOf(const std::function<bool()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || ::raise(SIGSTOP) != 0)
+            ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+        return -1;
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    long stops = 0;
+    for (;;) {
+        ::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
+        if (::waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status))
+            break;
+        stops += WIFSTOPPED(status) && WSTOPSIG(status) == (SIGTRAP | 0x80);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? stops / 2 : -1;
+}
+
+// A link under a settings file's name leads the write to its target only where nobody but the
+// writer (or root) could have put it there: another user's link, in a folder of all or in a
+// group's folder, is refused naming him, and the owner's other file stays as it was.
+TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    struct TCase {
+        mode_t folder;
+        uid_t linker;
+        bool followed;
+    };
+    // The owner's home, closed to everybody else.
+    const QString home = SharedFolder(QStringLiteral("home"), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
+    for (const TCase& c : {TCase{01777, 64010, false}, TCase{02775, 64003, false},
+                           TCase{02775, 64002, true}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.folder << std::dec << " " << c.linker);
+        const QString file = SharedFile(QStringLiteral("f%1-%2").arg(c.folder).arg(c.linker), c.folder);
+        const QString kept = home + QStringLiteral("/kept%1-%2").arg(c.folder).arg(c.linker);
+        ASSERT_EQ(MakeAsUser(64002, kept, 0600), 0);
+        ASSERT_EQ(AsUser(c.linker, true,
+                         [&] {
+                             return ::symlink(QFile::encodeName(kept).constData(),
+                                              QFile::encodeName(file).constData());
+                         }),
+                  0);
+        EXPECT_EQ(AsUser(64002, true,
+                         [&] {
+                             Ctx().CurrentLanguage = 1;
+                             TIniFile ini(file);
+                             ini.WriteInteger("S", "k", 42);
+                             const TIniFile::TSave saved = ini.UpdateFile();
+                             ini.DiscardChanges();
+                             if (c.followed)
+                                 return saved == TIniFile::TSave::Written ? 0 : 1;
+                             return saved == TIniFile::TSave::Failed
+                                            && ini.LastError().contains(QString::number(c.linker))
+                                        ? 0
+                                        : 1;
+                         }),
+                  0);
+        QFile keptFile(kept);
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(),
+                  c.followed ? QByteArray("[S]\r\nk=42\r\n") : QByteArray("[S]\r\nk=0\r\n"));
+    }
+}
+
+// In a folder with the sticky bit the owner's writers look at a few names of lock files one by
+// one and never through the folder: a folder that others may write but not list takes his writes,
+// and 20 000 names another user put beside his file cost a write nothing.
+TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString drop = SharedFile(QStringLiteral("drop"), 01733);
+    for (int write = 0; write < 3; ++write)
+        EXPECT_EQ(WriteAsUser(64002, drop), 0) << "1: failed, 3: left waiting";
+
+    const QString file = SharedFile(QStringLiteral("names"), 01777);
+    ASSERT_EQ(MakeAsUser(64002, file, 0644), 0);
+    ASSERT_EQ(StrangersName(file, true), 0);
+    // The calls are counted in the child; its exit code carries no more than a byte.
+    const auto count = [&] {
+        int pipe[2];
+        EXPECT_EQ(::pipe(pipe), 0);
+        const int got = AsUser(64002, true, [&] {
+            const long calls = CallsOf([&] {
+                TIniFile ini(file);
+                ini.WriteInteger("S", "k", int(::getpid()));
+                return ini.UpdateFile() == TIniFile::TSave::Written;
+            });
+            return ::write(pipe[1], &calls, sizeof calls) == sizeof calls && calls > 0 ? 0 : 1;
+        });
+        long calls = -1;
+        EXPECT_EQ(got, 0);
+        EXPECT_EQ(::read(pipe[0], &calls, sizeof calls), ssize_t(sizeof calls));
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        return calls;
+    };
+    const long alone = count();
+    ASSERT_GT(alone, 0);
+    const QByteArray names = LockOf(file) + '-';
+    ASSERT_EQ(AsUser(64010, false,
+                     [&] {
+                         for (int n = 0; n < 20000; ++n) {
+                             const QByteArray name =
+                                 names + QByteArray::number(0x1000000000000000ull + n, 16);
+                             if (::close(::open(name.constData(), O_RDWR | O_CREAT, 0600)) != 0)
+                                 return 1;
+                         }
+                         return 0;
+                     }),
+              0);
+    const long beside = count();
+    EXPECT_LE(beside, 2 * alone) << "alone: " << alone << ", beside the names: " << beside;
+}
+
+// One who may write the file in place but not its folder can never replace it: he opens no lock
+// file, and what he locks holds none of the owner's writes.
+TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString folder = SharedFolder(QStringLiteral("own"), 0755);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64002, kGroup), 0);
+    const QString file = folder + QStringLiteral("/QUORIN.INI");
+    ASSERT_EQ(MakeAsUser(64002, file, 0666), 0);
+    ASSERT_EQ(WriteAsUser(64002, file), 0);
+    const QByteArray lock = LockOf(file);
+    EXPECT_EQ(AsUser(64010, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }), 0)
+        << "he opened the lock file";
+    const auto reader = Stopped(LockerAsUser(64010, false, lock));
+    EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
+}
+
+// A user whom the file's access control list lets write it, and the folder's group the folder,
+// takes turns with the owner's writers and writes the file in place: the file stays its
+// owner's, who writes it again after him.
+TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheFileItsOwners)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("listed"), 02775);
+    ASSERT_TRUE(MakeListedFile(file, 6));
+    // The owner's writer makes the lock file before him.
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    EXPECT_EQ(AsUser(64003, true,
+                     [&] {
+                         TIniFile ini(file);
+                         ini.WriteInteger("S", "k", 2);
+                         const TIniFile::TSave saved = ini.UpdateFile();
+                         ini.DiscardChanges();
+                         return saved == TIniFile::TSave::Written ? 0 : saved == TIniFile::TSave::Failed ? 1 : 3;
+                     }),
+              0)
+        << "1: failed, 3: left waiting";
+    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 2);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, uid_t(64001));
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
+}
+
+// A file whose name leaves no room for its lock file's whole name is written, in a turn of its
+// own: the lock file's name is cut and ends with a hash of the whole name.
+TEST_F(IniFileTest, AFileOfTheLongestNamesIsWrittenInItsTurn)
+{
+    for (const int length : {241, 255}) {
+        const QString name = QString(length - 4, u'n') + QStringLiteral(".ini");
+        const QString file = Path(name);
+        for (int k = 1; k <= 2; ++k) {
+            TIniFile ini(file);
+            ini.WriteInteger("S", "k", k);
+            EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << length << ": " << ini.LastError().toStdString();
+        }
+        EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 2) << length;
+        const TWriteTurn holder(file, TLinkPolicy::Follow, 0);
+        ASSERT_TRUE(holder.Held());
+        EXPECT_FALSE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held()) << length;
+        const QString other = Path(QString(length - 5, u'n') + QStringLiteral("m.ini"));
+        EXPECT_TRUE(TWriteTurn(other, TLinkPolicy::Follow, 0).Held()) << length;
+    }
+}
+
+// Without /proc (a chroot, a container) a settings file is read and written as anywhere else.
+TEST_F(IniFileTest, WithoutProcSettingsAreReadAndWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "unmounting /proc needs root";
+    Put("noproc.ini", "[S]\r\nk=1\r\n");
+    const QString file = Path("noproc.ini");
+    EXPECT_EQ(InChild([&] {
+                  if (::unshare(CLONE_NEWNS) != 0
+                      || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                      || ::umount2("/proc", MNT_DETACH) != 0)
+                      return 2;
+                  TIniFile ini(file);
+                  if (ini.ReadInteger("S", "k", 0) != 1)
+                      return 1;
+                  ini.WriteInteger("S", "k", 2);
+                  return ini.UpdateFile() == TIniFile::TSave::Written ? 0 : 3;
+              }),
+              0)
+        << "1: not read, 2: /proc stayed, 3: not written";
+    EXPECT_EQ(Get("noproc.ini"), QByteArray("[S]\r\nk=2\r\n"));
+}
+
 // In a folder with the sticky bit root, who may replace anybody's file there, writes a user's file
 // in the owner's turn: he waits while the owner's writer holds it, and what he makes for it is the
 // owner's (a lock file under the first name, or where another user's name stands there one under
@@ -1443,19 +1659,17 @@ TEST_F(IniFileTest, InAFolderOfAllASecondNameOfALockFileLetsNoSecondWriterIn)
 }
 
 // In a folder with the sticky bit, where no unnamed file can be made and named (no /proc here), a
-// writer makes the first lock file under its name before it is the owner's whole (marked): held
-// there, while another writer of the owner's holds a lock file under another name, it lets no
-// third writer take the first one alone.
-TEST_F(IniFileTest, InAFolderOfAllAFirstLockFileBeingMadeLetsNoSecondWriterIn)
+// writer makes a lock file under its name before it is the owner's whole: held there, it is no
+// lock file of the owner's to anybody, another writer takes the turn on one of his own, and the
+// first, let go, does not take it beside him.
+TEST_F(IniFileTest, InAFolderOfAllALockFileBeingMadeLetsNoSecondWriterIn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     const QString file = SharedFile(QStringLiteral("made"), 01777);
     ASSERT_EQ(MakeAsUser(64001, file, 0644), 0);
     ASSERT_EQ(StrangersName(file, true), 0);
-    const auto holder = Stopped(TurnHolderAsUser(64001, file));
-    ASSERT_EQ(StrangersName(file, false), 0);
-    const QByteArray lock = LockOf(file);
+    const QByteArray lock = LockOf(file) + "-2";
     THeldAtOpen maker(
         lock.left(lock.lastIndexOf('/')),
         [&] {
@@ -1470,12 +1684,9 @@ TEST_F(IniFileTest, InAFolderOfAllAFirstLockFileBeingMadeLetsNoSecondWriterIn)
         lock.mid(lock.lastIndexOf('/') + 1));
     if (!maker.Valid())
         GTEST_SKIP() << "no fanotify here to hold a writer at his open";
-    ASSERT_TRUE(maker.Held()) << "the writer made no first lock file by its name";
-    EXPECT_EQ(AsUser(64001, true,
-                     [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 1 : 0; }),
-              0)
-        << "two writers held the turn at once";
-    EXPECT_EQ(maker.Ended(), 0);
+    ASSERT_TRUE(maker.Held()) << "the writer made no lock file by its name";
+    const auto holder = Stopped(TurnHolderAsUser(64001, file));
+    EXPECT_EQ(maker.Ended(), 0) << "two writers held the turn at once";
 }
 
 // In a folder where anybody may make files, the file's writers share one turn however what
@@ -1508,7 +1719,7 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
     }
     // The writers' lock file stands now, and no stranger may take its name: he may neither open
     // it nor take it away.
-    const QByteArray lock = LockOf(file);
+    const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
     EXPECT_EQ(AsUser(64010, false,
                      [&] {
                          const bool opened = ::open(lock.constData(), O_RDWR) >= 0 || errno != EACCES;
@@ -1534,28 +1745,6 @@ TEST_F(IniFileTest, InAFolderOfAllTheWritersShareOneTurnThatNoReaderHolds)
         const auto read = reader(other);
         EXPECT_EQ(WriteAsUser(64001, other), 0) << "1: failed, 3: left waiting";
         EXPECT_TRUE(holds(other, "[S]\r\nk=1\r\n"));
-    }
-
-    // A writer who found the stranger's name is held up (at his look through the folder for the
-    // owner's other lock files) while the stranger takes it away, another writer makes the lock
-    // file under that name and, the file read-locked, takes his turn: the first finds the lock
-    // file the owner's and waits.
-    const QString third = folder + QStringLiteral("/QUORIN3.INI");
-    ASSERT_EQ(make(third), 0);
-    ASSERT_EQ(StrangersName(third, true), 0);
-    THeldAtOpen first(QFile::encodeName(folder), [&] {
-        return BecomeUser(64001, true) && TWriteTurn(third, TLinkPolicy::Follow, 0).Busy() ? 0 : 1;
-    });
-    if (!first.Valid())
-        GTEST_SKIP() << "no fanotify here to hold a writer at his open";
-    ASSERT_TRUE(first.Held());
-    ASSERT_EQ(StrangersName(third, false), 0);
-    {
-        const auto second = [&] {
-            const auto read = reader(third);
-            return Stopped(TurnHolderAsUser(64001, third));
-        }();
-        EXPECT_EQ(first.Ended(), 0) << "two writers held the turn at once";
     }
 }
 
@@ -2116,11 +2305,10 @@ TEST_F(IniFileTest, AFileMovedUnderTheLockFilesNameIsNeitherGivenAwayNorOpened)
     }
 }
 
-// A user who may write a settings file of his group but not its folder takes the file's turn
-// with its other writers while a lock file stands; where he would have to make one, the write
-// fails at once with the cause, as the write's own new file could not be made there either, and
-// waits for nobody.
-TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderTakesTurnsOrFailsAtOnce)
+// A user who may write a settings file of his group but not its folder can never replace it: he
+// takes no turn and waits for nobody, also while the file's other writers hold theirs; his write
+// fails at once with the cause.
+TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderFailsAtOnce)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
@@ -2134,9 +2322,12 @@ TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderTakesTurnsOrFailsAtOnce)
         const TWriteTurn owners(file, TLinkPolicy::Follow, 0); // the folder's owner writes
         ASSERT_TRUE(owners.Held());
         EXPECT_EQ(AsUser(64001, true,
-                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Busy() ? 0 : 1; }),
+                         [&] {
+                             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                             return !turn.Held() && !turn.Busy() ? 0 : 1;
+                         }),
                   0)
-            << "the group's writer does not wait for the folder's owner";
+            << "the group's writer took a turn or waited for one";
     }
     EXPECT_EQ(AsUser(64001, true,
                      [&] {
@@ -2186,7 +2377,8 @@ TEST_F(IniFileTest, WhereNoModeCanBeChangedFilesAreWritten)
             const QString file = Path("Settings/QUORIN.INI");
             const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, links));
             ::close(::open(lock.constData(), O_WRONLY | O_CREAT, 0600));
-            for (const QByteArray& name : {QFile::encodeName(file), lock})
+            // The folder too, as such a file system shows it.
+            for (const QByteArray& name : {QFile::encodeName(file), lock, QFile::encodeName(Path("Settings"))})
                 ASSERT_EQ(::chmod(name.constData(), mode), 0);
             // 0: the write ended as expected, 1: it did not, 2: no filter.
             const auto writeInChild = [&](int value, TIniFile::TSave expected) {
@@ -2711,8 +2903,15 @@ TEST_F(IniFileTest, TheEndWritesBehindAHolderWhoseNameGoesBeforeHisTurn)
     Put("ends.ini", "[A]\r\nk=1\r\n");
     const QString file = Path("ends.ini");
     const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
-    const pid_t holder = TurnTakenBy(file, [&file] {
-        ::usleep(500000);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const auto closePipe = qScopeGuard([&go] {
+        ::close(go[0]);
+        ::close(go[1]);
+    });
+    const pid_t holder = TurnTakenBy(file, [&file, &go] {
+        char told = 0;
+        (void)::read(go[0], &told, 1); // once the write waits
         ::close(::open(LockOf(file).constData(), O_RDONLY | O_CLOEXEC)); // his name goes
         ::usleep(20000);
     });
@@ -2721,6 +2920,7 @@ TEST_F(IniFileTest, TheEndWritesBehindAHolderWhoseNameGoesBeforeHisTurn)
     TIniFile ini(file);
     ini.WriteInteger("A", "k", 2);
     ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
     EXPECT_TRUE(TIniFile::WriteWaiting(100));
     EXPECT_EQ(TIniFile(file).ReadInteger("A", "k", 0), 2);
 }

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +108,36 @@ TEST(JudgedFileTest, AJudgementReadsTheAccountsOnceAndRefusesWhatItCannotTell)
         if (outcome == -1)
             GTEST_SKIP() << "no mount namespace here to give the test its own accounts";
         EXPECT_EQ(outcome, 0) << "1: judged otherwise, 2: not one walk, 3: reason not named";
+    }
+}
+
+// A user whom a folder's access control list lets write it but not search it can make nothing
+// there: a file in it is opened; one who may also search it is named in the refusal.
+TEST(JudgedFileTest, AFoldersListedUserWhoMayNotSearchItMakesNothingThere)
+{
+    Ctx().CurrentLanguage = 1;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    const QString file = MakeFile(dir.filePath(QStringLiteral("lib.so")), 0644);
+    for (const quint16 granted : {quint16(2), quint16(3)}) {
+        SCOPED_TRACE(granted);
+        const QByteArray list = TAccess::Stored({{TAccess::kOwner, 7, quint32(-1)},
+                                                 {TAccess::kUser, granted, 64010},
+                                                 {TAccess::kOwningGroup, 0, quint32(-1)},
+                                                 {TAccess::kMask, 7, quint32(-1)},
+                                                 {TAccess::kOthers, 0, quint32(-1)}});
+        if (::setxattr(folder.constData(), "system.posix_acl_access", list.constData(),
+                       size_t(list.size()), 0)
+            != 0)
+            GTEST_SKIP() << "no access control lists here";
+        const TJudgedFile judged = TJudgedFile::Open(file, TJudgeRule::Named);
+        EXPECT_EQ(judged.IsOpen(), granted == 2) << judged.Reason().toStdString();
+        if (granted == 3) {
+            EXPECT_TRUE(judged.Reason().contains(QStringLiteral("64010")))
+                << judged.Reason().toStdString();
+        }
     }
 }
 

@@ -936,14 +936,13 @@ TIniFile::TSave WriteHardwareSettingsFile(TPlatine& board, const QString& fileNa
     if (NameHolds(fileName, links) == TNameHolds::RegularFile)
         return TIniFile::TSave::Written;
     QString reason;
-    if (EnsureFolderFor(fileName, &reason)) {
-        const TWriteTurn turn(fileName, links, TIniFile::kEndWaitMs);
-        if (!turn.Held())
-            reason = turn.FailureText();
-        else if (NameHolds(fileName, links) == TNameHolds::RegularFile
-                 || WriteWholeFile(fileName, QByteArray(), &reason, links))
-            return TIniFile::TSave::Written;
-    }
+    if (EnsureFolderFor(fileName, &reason)
+        && TIniFile::WriteFile(fileName, links, TIniFile::kEndWaitMs, &reason,
+                               [](const QByteArray& current, bool mergeable) {
+                                   return mergeable ? std::optional(current) : std::nullopt;
+                               })
+               == TIniFile::TSave::Written)
+        return TIniFile::TSave::Written;
     if (error)
         *error = CannotWriteText(fileName, reason);
     return TIniFile::TSave::Failed;

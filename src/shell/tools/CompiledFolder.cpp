@@ -419,7 +419,7 @@ bool TCompiledFolder::MakeNew(QString* why)
         }
         m_newName = name;
         m_newReal = ChildPath(home.RealPath(), name);
-        m_new = home.OpenFolder(name);
+        m_new = home.OpenFolder(name, true);
         if (!m_new.IsOpen()) {
             *why = ShownText(m_new.Reason());
             Discard();

@@ -1508,8 +1508,9 @@ TEST_F(CompileTest, AFolderAnotherUserMayWriteThroughItsAccessListIsRefused)
     } cases[] = {
         {"", true, true, 7, "Schreibrecht für den Benutzer \"nobody\" durch die Zugriffsliste)"},
         {"", false, true, 7, "durch seine Standard-Zugriffsliste).\nAbhilfe: setfacl -k \\\n\""},
+        // The folder the compile made there and took away again is not the one to mend.
         {"/neu", false, true, 7, "Schreibrecht für den Benutzer \"nobody\", durch seine "
-                                 "Standard-Zugriffsliste"},
+                                 "Standard-Zugriffsliste).\nAbhilfe: setfacl -k \\\n\"%1\""},
         {"", true, true, 5, nullptr},
     };
     int n = 0;
@@ -1536,7 +1537,8 @@ TEST_F(CompileTest, AFolderAnotherUserMayWriteThroughItsAccessListIsRefused)
         EXPECT_FALSE(compiled);
         ASSERT_FALSE(messages.Requests().empty());
         const QString told = messages.Requests().back().text;
-        EXPECT_TRUE(told.contains(QString::fromUtf8(c.said))) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.said).replace(QStringLiteral("%1"), named)))
+            << qPrintable(told);
         EXPECT_EQ(Files(named).join(u' ').toStdString(), "");
     }
 }
