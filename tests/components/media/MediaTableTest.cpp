@@ -7,7 +7,8 @@
 // in its own process: paletted videos, Sorenson Video (4:1:0), a Cinepak clip of 1920 x 1080,
 // WAVs of 500 kHz and 1 MHz, of 65 and 512 channels, a clip whose WavPack sound starts 8 s in,
 // every video FFmpeg gives no frame rate, sounds whose channels change; an 8192 x 8192 video
-// held the window for minutes and took gigabytes. Media from tests/data/media
+// held the window for minutes and took gigabytes (here decoded in the media process, scaled to
+// the player, as 8K and 6K videos are). Media from tests/data/media
 // (scripts/make_media_fixtures.sh) or written here.
 
 #include "components/media/MediaTestSupport.h"
@@ -259,6 +260,14 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaPr
     QFile cut(File("junk-100.mp3"));
     ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
     Write("cut.dat", cut.readAll());
+    // A video whose header says 20000 x 20000 pixels.
+    QFile clip(File("clip.avi"));
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    QByteArray huge = clip.readAll();
+    const qsizetype format = huge.indexOf("strf") + 12;
+    qToLittleEndian<int32_t>(20000, huge.data() + format);
+    qToLittleEndian<int32_t>(20000, huge.data() + format + 4);
+    Write("huge.avi", huge);
     // Sounds with a cover under a video's ending, and a doubted MP3 under an ending of its reader.
     Copy("cover.m4a", "cover.mp4");
     Copy("click.mp3", "click.m2a");
@@ -274,8 +283,12 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaPr
         {"wave-65.wav", TRow::Sound},
         {"wave-512.wav", TRow::Sound},
         {"late-wavpack.mkv", TRow::Picture, "", 7000},
-        // Larger than the player decodes: said, not read for minutes.
-        {"big-8k.mkv", TRow::Word, "its pictures of 8192 x 8192 pixels are larger than the player shows"},
+        // Large pictures, decoded scaled to the player: 8192 x 8192, 8K and 6K.
+        {"big-8k.mkv", TRow::Picture},
+        {"uhd-8k.mp4", TRow::Picture},
+        {"video-6k.mkv", TRow::Picture},
+        // A size FFmpeg decodes not at all: said before its streams are read.
+        {"huge.avi", TRow::Word, "its pictures of 20000 x 20000 pixels are larger than the player shows"},
         // Videos FFmpeg gives no frame rate, which ended the program with SIGFPE: now shown.
         {"theora.ogv", TRow::Picture},
         {"vp8.ogv", TRow::Picture},
