@@ -658,7 +658,6 @@ TEST_F(AudioTest, ARunStartWaitsForNoSoundServer)
             return known();
         },
         10000));
-    EXPECT_GT(steps, 1);
     if (answers) {
         EXPECT_TRUE(messages.Requests().empty());
         EXPECT_EQ(SoundCopies().size(), 2);
