@@ -6,6 +6,7 @@
 // medium (platform/MediaSandbox.h).
 
 #include "MediaSession.h"
+#include "SoundOutput.h"
 
 #include "platform/MediaSandbox.h"
 
@@ -211,6 +212,9 @@ int main()
         return 2;
     }
     Bound();
+    // Its one connection to the sound server, which needs what the process may no longer do
+    // once it is bounded.
+    TSoundOutput::Connect();
     // Before any medium is read: what FFmpeg is made to do with one stays in this process.
     media_sandbox::Enter();
     av_log_set_level(AV_LOG_QUIET);

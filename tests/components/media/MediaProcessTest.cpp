@@ -7,6 +7,8 @@
 
 #include "components/media/MediaTestSupport.h"
 
+#include "common/SoundServer.h"
+
 #include "frontpanel/ElementTestSupport.h"
 #include "frontpanel/elements/media/MediPlayer.h"
 #include "platform/Context.h"
@@ -288,16 +290,9 @@ TEST_F(MediaProcessTest, AProcessLostAtEachStartIsNotStartedWithoutEnd)
 // its end without sound, in the same process, and says nothing.
 TEST_F(MediaProcessTest, ASoundServerThatNeverAnswersLeavesTheMediumToPlayWithoutSound)
 {
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("native")));
-    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 16), 0);   // connections wait, taken by no one
-    qputenv("PULSE_SERVER", "unix:" + path);
+    const TSilentSoundServer server;
+    ASSERT_TRUE(server.Ok());
+    qputenv("PULSE_SERVER", server.Address());
     MediaProcessBounds().openMs = 4000;
     MediaProcessBounds().playingMs = 1000;
     auto e = Opened("theora-444-sound.ogv");
@@ -307,7 +302,6 @@ TEST_F(MediaProcessTest, ASoundServerThatNeverAnswersLeavesTheMediumToPlayWithou
         << e->Position() << " " << e->NotPlayed().toStdString();
     EXPECT_EQ(e->NotPlayed(), QString());
     EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
-    ::close(server);
 }
 
 namespace {

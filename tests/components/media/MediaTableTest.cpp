@@ -372,3 +372,34 @@ TEST_F(MediaTableTest, EightPlayersWhoseSoundTurnsMonoPlayAtOnceAndAreHeard)
     Check(PlayAll(rows, 30000));
     EXPECT_GE(recording.LoudMs(), 1500);
 }
+
+// A hundred sound players play at once in the one media process, each into a stream of its own
+// on the sound server: each had a connection of its own, whose pool of shared memory (some
+// 64 MB of address space) ended the process at about fifty. The process's memory shared with
+// the server stays that of one connection (its pools and the server's: 256 MB here).
+TEST_F(MediaTableTest, AHundredSoundPlayersPlayAtOnce)
+{
+    Write("long.wav", Wave(48000, 2, 3000));
+    const std::vector<TRow> rows(100, TRow{"long.wav", TRow::Sound, "", 0});
+    const auto played = PlayAll(rows, 120000);
+    const qint64 process = TMediaProcess::Instance().Pid();
+    // The players are done and still open: their streams stay.
+    QProcess streams;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), server.Address());
+    streams.setProcessEnvironment(environment);
+    streams.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    ASSERT_TRUE(streams.waitForFinished(10000)) << "pactl (scripts/deps.sh) did not answer";
+    EXPECT_EQ(streams.readAllStandardOutput().count('\n'), 100);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    qint64 shared = 0;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains("memfd:pulseaudio") || line.contains("pulse-shm")) {
+            const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+            shared += range.value(1).toLongLong(nullptr, 16) - range.value(0).toLongLong(nullptr, 16);
+        }
+    EXPECT_GT(shared, 0);
+    EXPECT_LE(shared, qint64(512) << 20);
+    Check(played);
+}
