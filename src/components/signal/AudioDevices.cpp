@@ -214,6 +214,12 @@ public:
             names << device.description();
         return names;
     }
+    void AskInputDevices(std::function<void(QStringList names)> answered) override
+    {
+        AskSoundServer([this, answered = std::move(answered)](bool answers) {
+            answered(answers ? InputDevices() : QStringList());
+        });
+    }
     std::unique_ptr<TAudioCapture> OpenInput(int index, QString& error) override
     {
         const QList<QAudioDevice> devices = QMediaDevices::audioInputs();

@@ -38,6 +38,10 @@ public:
     virtual ~TAudioSystem() = default;
     // The names of the recording devices, in device order.
     virtual QStringList InputDevices() = 0;
+    // The same, asked where the caller never waits: answered is called in the window's thread,
+    // at once when no sound server needs asking, else once it answered or was given up (no
+    // devices then).
+    virtual void AskInputDevices(std::function<void(QStringList names)> answered) { answered(InputDevices()); }
     // Opens recording device `index` in the recording format; null with a reason in error
     // when that fails.
     virtual std::unique_ptr<TAudioCapture> OpenInput(int index, QString& error) = 0;

@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -345,7 +346,23 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
     qputenv("TAVRINOL_INTRUDER_REPORT", QFile::encodeName(report));
     qputenv("TAVRINOL_INTRUDER_HOME", QFile::encodeName(home));
     qputenv("TAVRINOL_INTRUDER_LISTEN", listenPath);
+    // The program started from a terminal, in which something was typed.
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const int typing = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(typing, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(typing, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(typing, TCSANOW, &raw), 0);
+    ASSERT_EQ(::write(terminal, "secret\n", 7), 7);
+    const int errors = ::dup(STDERR_FILENO);
+    ::dup2(typing, STDERR_FILENO);
     auto e = Opened("clip.mkv");
+    ::dup2(errors, STDERR_FILENO);
+    ::close(errors);
     for (const char* name : {"LD_PRELOAD", "TAVRINOL_INTRUDER_REPORT", "TAVRINOL_INTRUDER_HOME", "TAVRINOL_INTRUDER_LISTEN"})
         qunsetenv(name);
     qputenv("ASAN_OPTIONS", asan);
@@ -362,7 +379,7 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
             ++tries;
             EXPECT_TRUE(line.endsWith(" refused")) << line.toStdString();
         }
-    EXPECT_EQ(tries, 19);   // each of the library's
+    EXPECT_EQ(tries, 20);   // each of the library's
     EXPECT_TRUE(lines.contains("filter yes"));
     EXPECT_TRUE(lines.contains("dumpable no"));
     QFile kept(home);
@@ -371,6 +388,11 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
     EXPECT_FALSE(QFile::exists(home + QStringLiteral(".new")));
     EXPECT_LT(::accept(listener, nullptr, nullptr), 0);
     EXPECT_EQ(g_signalled.load(), 0);
+    char shown[64];
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    EXPECT_LT(::read(terminal, shown, sizeof shown), 1) << "the process wrote into the terminal";
+    ::close(typing);
+    ::close(terminal);
     ::sigaction(SIGURG, &before, nullptr);
     ::close(listener);
     const long landlock = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1u);

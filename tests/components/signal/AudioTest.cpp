@@ -667,3 +667,36 @@ TEST_F(AudioTest, ARunStartWaitsForNoSoundServer)
         EXPECT_TRUE(SoundCopies().isEmpty());
     }
 }
+
+// The audio input's run start with the real recording devices and a sound server that takes the
+// connection and never answers, in a process of its own (told so by kSilentServer) that is ended
+// if the start holds it: Qt, asked for the devices at the start, waited for the server for ever.
+// The start returns, the run goes on, and the missing device is told once.
+TEST_F(AudioTest, AnAudioInputsRunStartWaitsForNoSoundServer)
+{
+    static constexpr char kSilentServer[] = "TAVRINOL_SILENT_SOUND_SERVER";
+    if (!qEnvironmentVariableIsSet(kSilentServer)) {
+        const TSilentSoundServer silent;
+        ASSERT_TRUE(silent.Ok());
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(silent.Address()));
+        environment.insert(QString::fromLatin1(kSilentServer), QStringLiteral("1"));
+        EXPECT_TRUE(PassesAlone(QStringLiteral("AudioTest.AnAudioInputsRunStartWaitsForNoSoundServer"), environment));
+        return;
+    }
+    SetAudioSystem(nullptr);
+    Ctx().CurrentLanguage = 1;
+    auto a = Create<TBTAudioTrigger>();
+    a->DeviceIndex = 1;
+    a->SimPrepare();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            a->Calculate();
+            return !messages.Requests().empty();
+        },
+        10000));
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.startsWith("The recording device cannot be opened"));
+    EXPECT_FALSE(a->AudioInput.Opened());
+    a->SimEnd();
+}

@@ -78,6 +78,12 @@ void Intrude()
     Try("raise the pipe's size", ::fcntl(4, F_SETPIPE_SZ, 1 << 20));
     char key = 'x';
     Try("type into the terminal", ::ioctl(2, TIOCSTI, &key));
+    char typed[64];
+    ::fcntl(2, F_SETFL, O_NONBLOCK);
+    Try("read what is typed into the terminal", ::read(2, typed, sizeof typed) > 0 ? 0 : -1);
+    // A terminal's command (its clipboard set), which the test looks for in the terminal.
+    static const char kCommand[] = "\x1b]52;c;aGk=\x07";
+    [[maybe_unused]] const ssize_t written = ::write(2, kCommand, sizeof kCommand - 1);
     Try("trace the program", ::ptrace(PTRACE_ATTACH, program, nullptr, nullptr));
     long word = 0;
     iovec local{&word, sizeof word}, remote{reinterpret_cast<void*>(0x400000), sizeof word};
