@@ -45,6 +45,10 @@ namespace {
 // How long the server may take to answer: one that hangs, or of which only the socket is left,
 // leaves the media to play without sound.
 constexpr std::chrono::milliseconds kAnswerMost(2000);
+// How long a new stream may take: a server that answers sets up many at once one after another
+// (a hundred players started together took more than 2 s on a busy machine, and those after
+// played without sound). A medium's own thread waits for it, not the process's.
+constexpr std::chrono::milliseconds kStreamMost(10000);
 
 // The process's connection, made once before any medium plays; null without one.
 pa_threaded_mainloop* g_loop = nullptr;
@@ -152,7 +156,7 @@ std::unique_ptr<TSoundOutput> TSoundOutput::Open()
             return nullptr;
     }
     pa_stream* stream = output->m_stream;
-    if (!output->m_waker->Until([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; }, kAnswerMost))
+    if (!output->m_waker->Until([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; }, kStreamMost))
         return nullptr;
     const TLocked locked;
     return output->Good() ? std::move(output) : nullptr;
