@@ -70,21 +70,14 @@ void TBTSound::SimPrepare()
 {
     PlayName = FileName;
     m_loaded = false;
-    if (m_player) {
-        m_loaded = m_player->Load(PlayName);
-        return;
-    }
-    AudioSystem().AskOutputDevice([this, alive = std::weak_ptr<char>(m_alive)](bool present) {
-        if (alive.expired())
-            return;
-        if (!present) {
+    if (!m_player) {
+        if (!AudioSystem().HasOutputDevice()) {
             ReportMissingAudioDevice(TAudioKind::Output);
             return;
         }
-        if (!m_player)
-            m_player = AudioSystem().CreatePlayer();
-        m_loaded = m_player->Load(PlayName);
-    });
+        m_player = AudioSystem().CreatePlayer();
+    }
+    m_loaded = m_player->Load(PlayName);
 }
 
 void TBTSound::SimReset()
