@@ -8,6 +8,9 @@
 // ElementPaint/format: the element painted into a picture of its size. ProjectorShow/format:
 // the projector's index moved to the other of two pictures and the picture shown.
 // PanelIcon: the front panel given its icon file. Times per operation; none may grow.
+// StoreArrival/N: the store full with N kept pictures (of equal size, together its bound), one
+// more file asked for, decoded (a picture made once, shared) and kept, the one asked for
+// longest ago going: the cost of an arrival and an eviction; the time must not grow with N.
 //
 // Run (Release build):
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_TESTS=OFF -DTAVRINOL_BENCH=ON
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -143,6 +147,36 @@ void BM_PanelIcon(benchmark::State& state)
 }
 
 BENCHMARK(BM_PanelIcon)->Unit(benchmark::kMillisecond);
+
+void BM_StoreArrival(benchmark::State& state)
+{
+    const int kept = int(state.range(0));
+    const int side = int(std::sqrt(double(TPictureStore::kKeptBytes) / kept / 4));
+    QImage picture(side, side, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    TPictureStore& store = PictureStore();
+    store.SetDecoder([picture](const QString&, QString*) { return picture; });
+    int next = 0;
+    const auto ask = [&store, &next] {
+        store.Find(QStringLiteral("p%1").arg(next++), nullptr, {});
+    };
+    for (int i = 0; i < kept; ++i)
+        ask();
+    store.WaitForDecodes();
+    for (auto _ : state) {
+        ask();
+        store.WaitForDecodes();
+    }
+    // The first asked for has gone, the last is there.
+    const bool bounded = store.Find(QStringLiteral("p0"), nullptr, {}).State == TPictureState::Coming;
+    store.WaitForDecodes();
+    const bool last = store.Find(QStringLiteral("p%1").arg(next - 1), nullptr, {}).State == TPictureState::Shown;
+    store.SetDecoder({});
+    if (!bounded || !last)
+        state.SkipWithError("the store did not keep the last pictures within its bound");
+}
+
+BENCHMARK(BM_StoreArrival)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,6 +7,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -26,24 +31,100 @@ qint64 KeptBytesOf(const TFilePicture& picture)
 
 } // namespace
 
-TPictureStore::TPictureStore()
-    : m_decoder(DecodeShownPicture)
+// A decode waiting for a thread.
+struct TDecodeJob {
+    QString file;
+    uint64_t decode = 0;
+    TPictureStore::TDecoder decoder;
+};
+
+struct TPictureStore::TThreads {
+    std::mutex lock;
+    std::condition_variable work;   // a job queued, or the store gone
+    std::condition_variable ended;  // a decode ended or was given up
+    std::deque<TDecodeJob> queue;
+    std::unordered_set<uint64_t> running;  // the decodes of the threads serving
+    QObject* receiver = nullptr;           // the store's; null once the store is gone
+    TPictureStore* store = nullptr;
+    int serving = 0;
+    int letGo = 0;
+};
+
+// A thread of the store's: takes a job, decodes, hands the result to the store while it exists.
+// Let go at its deadline, it ends when its decode does, or serves again if a place is free.
+void TPictureStore::Serve(std::shared_ptr<TThreads> t)
 {
-    // Two at a time: a list of large pictures does not take every core from the run.
-    m_pool.setMaxThreadCount(2);
+    std::unique_lock<std::mutex> held(t->lock);
+    for (;;) {
+        t->work.wait(held, [&t] { return !t->queue.empty() || !t->receiver; });
+        if (!t->receiver)
+            return;
+        TDecodeJob job = std::move(t->queue.front());
+        t->queue.pop_front();
+        t->running.insert(job.decode);
+        TPictureStore* store = t->store;
+        QMetaObject::invokeMethod(
+            t->receiver, [store, file = job.file, decode = job.decode] { store->Started(file, decode); },
+            Qt::QueuedConnection);
+        held.unlock();
+        QString why;
+        QImage picture = job.decoder(job.file, &why);
+        held.lock();
+        if (t->running.erase(job.decode) > 0) {
+            if (t->receiver)
+                QMetaObject::invokeMethod(
+                    t->receiver,
+                    [store, file = std::move(job.file), decode = job.decode, picture = std::move(picture),
+                     why = std::move(why)]() mutable { store->Arrived(file, decode, std::move(picture), why); },
+                    Qt::QueuedConnection);
+        } else {
+            --t->letGo;
+            if (!t->receiver || t->serving >= kThreads) {
+                t->ended.notify_all();
+                return;
+            }
+            ++t->serving;
+        }
+        t->ended.notify_all();
+    }
+}
+
+void TPictureStore::Spawn(const std::shared_ptr<TThreads>& t)
+{
+    ++t->serving;
+    std::thread(Serve, t).detach();
+}
+
+TPictureStore::TPictureStore()
+    : m_threads(std::make_shared<TThreads>())
+    , m_decoder(DecodeShownPicture)
+{
+    m_threads->receiver = &m_receiver;
+    m_threads->store = this;
 }
 
 TPictureStore::~TPictureStore()
 {
-    m_pool.clear();
-    m_pool.waitForDone();
+    // No thread is waited for (a decode may hang): each ends on its own, and none hands
+    // anything to the store from now on.
+    const std::lock_guard<std::mutex> held(m_threads->lock);
+    m_threads->receiver = nullptr;
+    m_threads->queue.clear();
+    m_threads->work.notify_all();
+}
+
+TPictureStore::TThreadCount TPictureStore::Threads() const
+{
+    const std::lock_guard<std::mutex> held(m_threads->lock);
+    return {m_threads->serving, m_threads->letGo};
 }
 
 TFilePicture TPictureStore::Find(const QString& file, QObject* context, std::function<void()> ready)
 {
     TEntry& entry = m_entries[file];
-    entry.lastUse = ++m_uses;
-    if (entry.decode == 0)
+    if (entry.kept)
+        m_used.splice(m_used.end(), m_used, entry.used);
+    if (entry.decode == 0 || entry.noThread)
         Begin(file, entry);
     const bool waits = std::any_of(entry.waiting.begin(), entry.waiting.end(),
                                    [context](const TWaiting& w) { return w.context == context; });
@@ -55,43 +136,107 @@ TFilePicture TPictureStore::Find(const QString& file, QObject* context, std::fun
 void TPictureStore::Forget(const QString& file)
 {
     // One still coming is being read now, and others wait for it.
-    const auto it = m_entries.constFind(file);
-    if (it != m_entries.cend() && it->result.State != TPictureState::Coming)
-        m_entries.erase(it);
+    const auto it = m_entries.find(file);
+    if (it != m_entries.end() && it->result.State != TPictureState::Coming)
+        Erase(it);
 }
 
 void TPictureStore::ForgetAll()
 {
     m_entries.clear();
+    m_used.clear();
+    m_keptBytes = 0;
 }
+
+void TPictureStore::Erase(QHash<QString, TEntry>::iterator it)
+{
+    if (it->kept) {
+        m_keptBytes -= KeptBytesOf(it->result);
+        m_used.erase(it->used);
+    }
+    m_entries.erase(it);
+}
+
+namespace {
+
+TFilePicture NotShownFor(QString why)
+{
+    TFilePicture picture;
+    picture.State = TPictureState::NotShown;
+    picture.Why = std::move(why);
+    return picture;
+}
+
+TFilePicture NoThreadLeft(int letGo, int deadlineMs)
+{
+    return NotShownFor(Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen; kein weiteres wird "
+                              "gelesen, bis eines davon fertig ist",
+                              "%1 pictures have been read for more than %2 seconds; no other is read until one "
+                              "of them ends",
+                              "%1 images sont en lecture depuis plus de %2 secondes ; aucune autre n'est lue "
+                              "avant que l'une d'elles ne soit finie")
+                           .arg(letGo)
+                           .arg(deadlineMs / 1000));
+}
+
+} // namespace
 
 void TPictureStore::Begin(const QString& file, TEntry& entry)
 {
     const uint64_t decode = ++m_lastDecode;
     entry.decode = decode;
+    entry.noThread = false;
+    entry.result = TFilePicture();
+    const std::lock_guard<std::mutex> held(m_threads->lock);
+    if (m_decodes == 0)  // the threads begin with the first decode
+        for (int i = 0; i < kThreads; ++i)
+            Spawn(m_threads);
+    if (m_threads->serving == 0) {
+        // Asked again once a thread serves again.
+        entry.noThread = true;
+        entry.result = NoThreadLeft(m_threads->letGo, m_deadlineMs);
+        return;
+    }
     ++m_decodes;
-    QObject* receiver = &m_receiver;
-    m_pool.start([this, receiver, file, decode, decoder = m_decoder] {
-        QString why;
-        QImage picture = decoder(file, &why);
-        QMetaObject::invokeMethod(
-            receiver,
-            [this, file, decode, picture = std::move(picture), why]() mutable {
-                Arrived(file, decode, std::move(picture), why);
-            },
-            Qt::QueuedConnection);
-    });
-    QTimer::singleShot(kDeadlineMs, &m_receiver, [this, file, decode] {
-        const auto it = m_entries.find(file);
-        if (it == m_entries.end() || it->decode != decode || it->result.State != TPictureState::Coming)
-            return;
-        TFilePicture late;
-        late.State = TPictureState::NotShown;
-        late.Why = Lang3Q("es zu lesen dauert länger als %1 Sekunden", "reading it takes longer than %1 seconds",
-                          "sa lecture prend plus de %1 secondes")
-                       .arg(kDeadlineMs / 1000);
-        Answer(*it, std::move(late));
-    });
+    m_threads->queue.push_back({file, decode, m_decoder});
+    m_threads->work.notify_one();
+}
+
+void TPictureStore::Started(const QString& file, uint64_t decode)
+{
+    QTimer::singleShot(m_deadlineMs, &m_receiver, [this, file, decode] { PastDeadline(file, decode); });
+}
+
+void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
+{
+    std::deque<TDecodeJob> unserved;
+    int letGo = 0;
+    {
+        const std::lock_guard<std::mutex> held(m_threads->lock);
+        if (m_threads->running.erase(decode) == 0)
+            return;  // ended meanwhile: its result is on its way
+        --m_threads->serving;
+        letGo = ++m_threads->letGo;
+        if (letGo <= kMostLetGo)
+            Spawn(m_threads);
+        else if (m_threads->serving == 0)
+            unserved.swap(m_threads->queue);
+        m_threads->ended.notify_all();
+    }
+    const auto it = m_entries.find(file);
+    if (it != m_entries.end() && it->decode == decode && it->result.State == TPictureState::Coming)
+        Answer(*it, NotShownFor(Lang3Q("es zu lesen dauert länger als %1 Sekunden",
+                                       "reading it takes longer than %1 seconds",
+                                       "sa lecture prend plus de %1 secondes")
+                                    .arg(m_deadlineMs / 1000)));
+    for (const TDecodeJob& job : unserved) {
+        const auto waiting = m_entries.find(job.file);
+        if (waiting == m_entries.end() || waiting->decode != job.decode ||
+            waiting->result.State != TPictureState::Coming)
+            continue;
+        waiting->noThread = true;
+        Answer(*waiting, NoThreadLeft(letGo, m_deadlineMs));
+    }
 }
 
 void TPictureStore::Arrived(const QString& file, uint64_t decode, QImage picture, const QString& why)
@@ -102,11 +247,13 @@ void TPictureStore::Arrived(const QString& file, uint64_t decode, QImage picture
         return;
     TFilePicture result;
     if (picture.isNull() || picture.height() <= 0) {
-        result.State = TPictureState::NotShown;
-        result.Why = why;
+        result = NotShownFor(why);
     } else {
         result.State = TPictureState::Shown;
         result.Picture = QPixmap::fromImage(std::move(picture));
+        it->kept = true;
+        it->used = m_used.insert(m_used.end(), file);
+        m_keptBytes += KeptBytesOf(result);
     }
     Answer(*it, std::move(result));
     KeepWithinBounds();
@@ -125,32 +272,25 @@ void TPictureStore::Answer(TEntry& entry, TFilePicture result)
 
 void TPictureStore::KeepWithinBounds()
 {
-    qint64 kept = 0;
-    for (const TEntry& entry : std::as_const(m_entries))
-        kept += KeptBytesOf(entry.result);
-    while (kept > kKeptBytes) {
-        auto oldest = m_entries.end();
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-            if (it->result.State == TPictureState::Shown && (oldest == m_entries.end() || it->lastUse < oldest->lastUse))
-                oldest = it;
-        if (oldest == m_entries.end())
-            return;
-        kept -= KeptBytesOf(oldest->result);
-        m_entries.erase(oldest);
-    }
+    while (m_keptBytes > kKeptBytes && !m_used.empty())
+        Erase(m_entries.find(m_used.front()));
 }
 
 void TPictureStore::WaitForDecodes()
 {
-    m_pool.waitForDone();
+    {
+        std::unique_lock<std::mutex> held(m_threads->lock);
+        m_threads->ended.wait(held, [this] { return m_threads->queue.empty() && m_threads->running.empty(); });
+    }
     QCoreApplication::sendPostedEvents(&m_receiver);
 }
 
-void TPictureStore::SetDecoder(TDecoder decoder)
+void TPictureStore::SetDecoder(TDecoder decoder, int deadlineMs)
 {
     WaitForDecodes();
     ForgetAll();
     m_decoder = decoder ? std::move(decoder) : TDecoder(DecodeShownPicture);
+    m_deadlineMs = deadlineMs;
 }
 
 TPictureStore& PictureStore()

@@ -3,9 +3,13 @@
 // decodes them). An element that shows a file's picture asks here: it gets the picture at once
 // when it is there, else it is called back when it comes. So neither the window nor a run waits
 // for a decode, and a projector stepping through its list while a run steps decodes each file
-// once. A decode that takes longer than the deadline is given up: the picture is not shown and
-// says why. What is kept is bounded: beyond kKeptBytes the pictures asked for longest ago go,
-// and are decoded again when asked for. In the GUI thread only.
+// once. A decode still running kDeadlineMs after it began is given up: the picture is not shown
+// and says why, and its thread is let go (it ends when the decode does) while a fresh one takes
+// its place, so a file that hangs its decoder holds no later picture. At most kMostLetGo threads
+// are let go at once; past that, a thread whose decode hangs is not replaced, and once none is
+// left a picture asked for is not shown, saying why, until a hung decode ends. What is kept is
+// bounded: beyond kKeptBytes the pictures asked for longest ago go, and are decoded again when
+// asked for. In the GUI thread only; the store going waits for no decode.
 
 #include <QHash>
 #include <QImage>
@@ -13,10 +17,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThreadPool>
 
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <memory>
 #include <vector>
 
 enum class TPictureState { Coming, Shown, NotShown };
@@ -31,6 +36,9 @@ class TPictureStore {
 public:
     static constexpr int kDeadlineMs = 20000;
     static constexpr qint64 kKeptBytes = qint64(512) * 1024 * 1024;
+    // Two decode at a time: a list of large pictures does not take every core from the run.
+    static constexpr int kThreads = 2;
+    static constexpr int kMostLetGo = 4;
 
     // How a file is decoded, in a thread of the store's: ReadPictureFile for what is shown.
     using TDecoder = std::function<QImage(const QString& file, QString* why)>;
@@ -50,14 +58,22 @@ public:
     // Every file is (a project is made new or read).
     void ForgetAll();
 
-    // Waits for every decode begun and hands over what came (tests, fuzzing).
+    // Waits for every decode begun but those given up at their deadline, and hands over what
+    // came (tests, fuzzing).
     void WaitForDecodes();
     // How many decodes began so far.
     int Decodes() const { return m_decodes; }
-    // Another decoder (tests); empty: the usual one. Forgets what was kept.
-    void SetDecoder(TDecoder decoder);
+    // Threads taking decodes, and threads let go whose decode has not ended yet (tests).
+    struct TThreadCount {
+        int Serving = 0;
+        int LetGo = 0;
+    };
+    TThreadCount Threads() const;
+    // Another decoder and deadline (tests); empty: the usual one. Forgets what was kept.
+    void SetDecoder(TDecoder decoder, int deadlineMs = kDeadlineMs);
 
 private:
+    struct TThreads;  // what the threads share with the store; outlives it while one runs
     struct TWaiting {
         QPointer<QObject> context;
         std::function<void()> ready;
@@ -65,20 +81,31 @@ private:
     struct TEntry {
         TFilePicture result;
         std::vector<TWaiting> waiting;
-        uint64_t lastUse = 0;
-        uint64_t decode = 0;  // which decode answers it
+        uint64_t decode = 0;    // which decode answers it
+        bool noThread = false;  // not shown for want of a thread: asked again, decoded again
+        bool kept = false;      // Shown, with its place in m_used
+        std::list<QString>::iterator used;
     };
 
+    static void Serve(std::shared_ptr<TThreads> t);
+    static void Spawn(const std::shared_ptr<TThreads>& t);
     void Begin(const QString& file, TEntry& entry);
+    void Started(const QString& file, uint64_t decode);
+    void PastDeadline(const QString& file, uint64_t decode);
     void Arrived(const QString& file, uint64_t decode, QImage picture, const QString& why);
     void Answer(TEntry& entry, TFilePicture result);
     void KeepWithinBounds();
+    void Erase(QHash<QString, TEntry>::iterator it);
 
-    QThreadPool m_pool;
+    std::shared_ptr<TThreads> m_threads;
     QObject m_receiver;  // where the decodes' results arrive, in the GUI thread
     QHash<QString, TEntry> m_entries;
+    // The files whose pictures are kept, asked for longest ago first, and their bytes together:
+    // a picture arriving or going costs the same however many are kept.
+    std::list<QString> m_used;
+    qint64 m_keptBytes = 0;
     TDecoder m_decoder;
-    uint64_t m_uses = 0;
+    int m_deadlineMs = kDeadlineMs;
     uint64_t m_lastDecode = 0;
     int m_decodes = 0;
 };

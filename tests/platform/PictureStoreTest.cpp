@@ -1,0 +1,154 @@
+// The picture store's threads: a decode that hangs past its deadline is given up and its thread
+// let go, so later pictures still come; how many are let go is bounded; the store goes without
+// waiting for a hung decode, and the decode ending later touches nothing of it.
+
+#include "platform/PictureStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSemaphore>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// Files named "hang…" decode only once the gate is opened; any other at once.
+struct TGate {
+    QSemaphore open;
+    std::atomic<int> inside{0};
+    QSemaphore gone;  // released when the last copy of the decoder goes
+};
+
+struct TGateHolder {
+    std::shared_ptr<TGate> gate;
+    ~TGateHolder()
+    {
+        if (gate)
+            gate->gone.release();
+    }
+};
+
+TPictureStore::TDecoder GatedDecoder(const std::shared_ptr<TGate>& gate)
+{
+    auto holder = std::make_shared<TGateHolder>();
+    holder->gate = gate;
+    return [holder](const QString& file, QString*) {
+        if (file.startsWith(QLatin1String("hang"))) {
+            ++holder->gate->inside;
+            // Bounded, so that a store that waits shows as a failure, not as a test that hangs.
+            if (holder->gate->open.tryAcquire(1, 10000))
+                holder->gate->open.release();
+            --holder->gate->inside;
+        }
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        return picture;
+    };
+}
+
+// Handles the events until the file's picture is no longer coming (the deadline's timer and the
+// threads' results are events).
+TFilePicture Settled(TPictureStore& store, const QString& file)
+{
+    TFilePicture found = store.Find(file, nullptr, {});
+    for (int round = 0; round < 1000 && found.State == TPictureState::Coming; ++round) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        found = store.Find(file, nullptr, {});
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(PictureStoreTest, HungDecodesHoldNoLaterPictureAndAreLetGoBounded)
+{
+    auto gate = std::make_shared<TGate>();
+    TPictureStore store;
+    // Every decode is past its deadline once its start is handled: only the hung ones are still
+    // running then, as the others end before the events are handled (WaitForDecodes).
+    store.SetDecoder(GatedDecoder(gate), 0);
+
+    // Two hang, holding both threads: a later picture still comes, decoded by a fresh thread.
+    for (const char* file : {"hang1", "hang2"})
+        EXPECT_EQ(Settled(store, QString::fromLatin1(file)).State, TPictureState::NotShown) << file;
+    EXPECT_EQ(store.Threads().LetGo, 2);
+    ASSERT_EQ(store.Threads().Serving, TPictureStore::kThreads);
+    store.Find(QStringLiteral("later1"), nullptr, {});
+    store.WaitForDecodes();
+    EXPECT_EQ(store.Find(QStringLiteral("later1"), nullptr, {}).State, TPictureState::Shown);
+
+    // Past the bound no thread replaces a hung one: with none left, a picture asked for is not
+    // shown and says why, and no decode begins.
+    for (const char* file : {"hang3", "hang4", "hang5", "hang6"})
+        EXPECT_EQ(Settled(store, QString::fromLatin1(file)).State, TPictureState::NotShown) << file;
+    EXPECT_EQ(store.Threads().LetGo, 6);
+    EXPECT_EQ(store.Threads().Serving, 0);
+    const int decodes = store.Decodes();
+    const TFilePicture none = store.Find(QStringLiteral("later2"), nullptr, {});
+    EXPECT_EQ(none.State, TPictureState::NotShown);
+    EXPECT_TRUE(none.Why.contains(QLatin1String("6"))) << none.Why.toStdString();
+    EXPECT_EQ(store.Decodes(), decodes);
+
+    // The hung decodes end: two threads serve again, the others end, and the picture not shown
+    // for want of a thread is decoded when asked again.
+    gate->open.release();
+    for (int round = 0; round < 1000 && store.Threads().LetGo > 0; ++round)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_EQ(store.Threads().LetGo, 0);
+    EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
+    store.Find(QStringLiteral("later2"), nullptr, {});
+    store.WaitForDecodes();
+    EXPECT_EQ(store.Find(QStringLiteral("later2"), nullptr, {}).State, TPictureState::Shown);
+}
+
+TEST(PictureStoreTest, TheStoreGoesWithoutWaitingForAHungDecode)
+{
+    auto gate = std::make_shared<TGate>();
+    {
+        auto store = std::make_unique<TPictureStore>();
+        store->SetDecoder(GatedDecoder(gate));
+        bool told = false;
+        QObject context;
+        store->Find(QStringLiteral("hang"), &context, [&told] { told = true; });
+        while (gate->inside == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        store.reset();
+        // Gone while the decode still runs.
+        EXPECT_EQ(gate->inside, 1);
+        EXPECT_FALSE(told);
+    }
+    // The decode ends after the store went: its thread hands nothing to it (the sanitizer would
+    // stop at a use of the freed store) and lets the decoder go.
+    gate->open.release();
+    ASSERT_TRUE(gate->gone.tryAcquire(1, 10000));
+    QCoreApplication::processEvents();
+}
+
+TEST(PictureStoreTest, KeepsWithinItsBoundThePicturesAskedForLast)
+{
+    // Three pictures of 200 MiB (one image, shared): two fit the bound, the third arriving sends
+    // away the one asked for longest ago, which is decoded again when asked for.
+    QImage picture(8192, 6400, QImage::Format_RGB32);
+    TPictureStore store;
+    store.SetDecoder([picture](const QString&, QString*) { return picture; });
+    const auto kept = [&store](const char* file) {
+        const int decodes = store.Decodes();
+        const TPictureState state = store.Find(QString::fromLatin1(file), nullptr, {}).State;
+        store.WaitForDecodes();
+        return state == TPictureState::Shown && store.Decodes() == decodes;
+    };
+    for (const char* file : {"a", "b"}) {
+        EXPECT_FALSE(kept(file)) << file;
+        EXPECT_TRUE(kept(file)) << file;
+    }
+    EXPECT_TRUE(kept("a"));   // now b was asked for longest ago
+    EXPECT_FALSE(kept("c"));  // arrives: b goes
+    EXPECT_TRUE(kept("a"));
+    EXPECT_TRUE(kept("c"));
+    EXPECT_FALSE(kept("b"));  // decoded again: a goes
+    EXPECT_FALSE(kept("a"));
+    store.ForgetAll();
+    EXPECT_FALSE(kept("b"));
+}
