@@ -74,6 +74,15 @@ bool ShowsThePicture(const QImage& shown)
 
 // The store's decodes held until released (a window that waited for one would wait ten
 // seconds), counting those run in the window's thread.
+QPushButton* OkButtonOf(QDialog& dialog)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("&OK"))
+            return button;
+    ADD_FAILURE() << "no OK button";
+    return nullptr;
+}
+
 struct THeldDecodes {
     QSemaphore gate;
     std::atomic<int> inWindow{0};
@@ -274,6 +283,7 @@ TEST_F(PicturesTest, EachPlaceSaysWhyAPictureIsNotShownWholeOnceAFile)
     TSchalter element;
     TSchalterDlg switchDialog(element);
     switchDialog.LoadUserPicture(true, file);
+    PictureStore().WaitForDecodes();
     EXPECT_EQ(boxesTold().back(), boxed.toStdString());
 
     dialogs.Answer([&file](QDialog& dialog) {
@@ -362,12 +372,23 @@ TEST_F(PicturesTest, AStoredPictureReplacedInTheDialogSaysNoMoreWhyItWasNotShown
         QString word;
     } cases[] = {
         {"nothing given", [](TSchalterDlg&) {}, on + u'\n' + off},
-        {"ON given", [&](TSchalterDlg& d) { d.LoadUserPicture(true, file); }, off},
-        {"OFF given", [&](TSchalterDlg& d) { d.LoadUserPicture(false, file); }, on},
+        {"ON given",
+         [&](TSchalterDlg& d) {
+             d.LoadUserPicture(true, file);
+             PictureStore().WaitForDecodes();
+         },
+         off},
+        {"OFF given",
+         [&](TSchalterDlg& d) {
+             d.LoadUserPicture(false, file);
+             PictureStore().WaitForDecodes();
+         },
+         on},
         {"both given",
          [&](TSchalterDlg& d) {
              d.LoadUserPicture(true, file);
              d.LoadUserPicture(false, file);
+             PictureStore().WaitForDecodes();
          },
          QString()},
         {"the picture set chosen", [](TSchalterDlg& d) { d.TypCombo->setCurrentIndex(dsBild); }, QString()},
@@ -427,6 +448,7 @@ TEST_F(PicturesTest, AStoredPicturesReasonGoesWithDataOfAnotherLook)
         auto& d = static_cast<TSchalterDlg&>(dialog);
         d.TypCombo->setCurrentIndex(dsBenutzerBild);
         d.LoadUserPicture(false, file);
+        PictureStore().WaitForDecodes();
         return int(mrOk);
     });
     read.EditProperties();
@@ -449,6 +471,7 @@ TEST_F(PicturesTest, ANameTypedInTheSwitchDialogIsTakenAsItStands)
         return int(mrOk);
     });
     dialog.BitBtn4->click();
+    PictureStore().WaitForDecodes();
     EXPECT_TRUE(boxes.Requests().empty()) << boxes.Requests().front().text.toStdString();
     EXPECT_EQ(dialog.BildEin.size(), kSize);
 }
@@ -527,11 +550,21 @@ TEST_F(PicturesTest, APictureElementsPictureAndTheListsPreviewAreDecodedAwayFrom
     TProjektor_Dlg list;
     list.AddPicture(file);
     EXPECT_EQ(list.Image1->text(), PictureComingWord(file));
+    // The switch dialog's chosen picture: coming in the preview, OK waits for it.
+    TSchalter element;
+    TSchalterDlg switchDialog(element);
+    QPushButton* const ok = OkButtonOf(switchDialog);
+    switchDialog.LoadUserPicture(false, file);
+    EXPECT_EQ(switchDialog.Image2->text(), PictureComingWord(file));
+    EXPECT_FALSE(ok->isEnabled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(PictureStore().Decodes() - before, 2);  // the list's file is the elements' one
+    EXPECT_EQ(PictureStore().Decodes() - before, 2);  // the list's and the switch's file is the elements' one
 
     held.Release();
     EXPECT_EQ(list.Image1->pixmap().size(), QSize(200, 100));
+    EXPECT_EQ(switchDialog.BildAus.size(), QSize(200, 100));
+    EXPECT_FALSE(switchDialog.Image2->pixmap().isNull());
+    EXPECT_TRUE(ok->isEnabled());
     EXPECT_EQ(held.inWindow, 0);
     for (TLogo* element : {&logo, &other}) {
         EXPECT_TRUE(ShowsThePicture(element->Picture.scaled(kSize)));

@@ -2,6 +2,7 @@
 
 #include "core/model/Translator.h"
 #include "frontpanel/elements/BitmapRotate.h"
+#include "frontpanel/elements/NotShown.h"
 #include "frontpanel/elements/controls/GradBtn.h"
 #include "frontpanel/elements/indicators/LampWidget.h"
 #include "frontpanel/elements/controls/Schalter.h"
@@ -12,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "ui/ColorPicker.h"
 #include "ui/Formats.h"
 #include "ui/Hotkey.h"
@@ -260,6 +262,7 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
         auto* pl = new QVBoxLayout(panel);
         Image2 = new TPlainLabel(panel);
         Image2->setAlignment(Qt::AlignCenter);
+        Image2->setWordWrap(true);
         pl->addWidget(Image2);
         BitBtn5 = ArrowButton(Qt::LeftArrow, GB_Btmap3);
         BitBtn6 = ArrowButton(Qt::RightArrow, GB_Btmap3);
@@ -339,6 +342,7 @@ TSchalterDlg::TSchalterDlg(TSchalter& element, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     HotBtn = new QPushButton(Lang3Q("&Hotkeys...", "&Hotkeys...", "&Raccourcis..."), this);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok = ok;
     ok->setDefault(true);
     auto* cancel = new QPushButton(Lang3Q("A&bbrechen", "&Cancel", "&Annuler"), this);
     buttons->addWidget(HotBtn);
@@ -594,7 +598,9 @@ void TSchalterDlg::RefreshPicturePreview()
 void TSchalterDlg::RefreshUserPreview()
 {
     const QImage& picture = Blinker ? BildEin : BildAus;
-    if (picture.isNull())
+    if (const QString& coming = Blinker ? m_comingOn : m_comingOff; !coming.isEmpty())
+        Image2->setText(PictureComingWord(coming));
+    else if (picture.isNull())
         Image2->clear();
     else
         Image2->setPixmap(QPixmap::fromImage(picture));
@@ -621,13 +627,29 @@ void TSchalterDlg::TurnUserPictures(bool clockwise)
 
 void TSchalterDlg::LoadUserPicture(bool on, const QString& fileName)
 {
-    QString why;
-    const QImage picture = ReadPictureFile(fileName, TPictureUse::Shown, &why);
-    if (picture.isNull()) {
-        MessageDlg(PictureNotShownText(QDir::toNativeSeparators(fileName), why), mtError, mbOK);
-        return;
+    // Chosen anew: read again (it may have changed).
+    PictureStore().Forget(fileName);
+    (on ? m_comingOn : m_comingOff) = fileName;
+    TakeComingPictures();
+}
+
+void TSchalterDlg::TakeComingPictures()
+{
+    for (const bool on : {true, false}) {
+        QString& coming = on ? m_comingOn : m_comingOff;
+        if (coming.isEmpty())
+            continue;
+        const QString file = coming;
+        const TFilePicture found = PictureStore().Find(file, this, [this] { TakeComingPictures(); });
+        if (found.State == TPictureState::Coming)
+            continue;
+        coming.clear();
+        if (found.State == TPictureState::NotShown)
+            MessageDlg(PictureNotShownText(QDir::toNativeSeparators(file), found.Why), mtError, mbOK);
+        else
+            (on ? BildEin : BildAus) = found.Picture.toImage();
     }
-    (on ? BildEin : BildAus) = picture;
+    m_ok->setEnabled(m_comingOn.isEmpty() && m_comingOff.isEmpty());
     RefreshUserPreview();
 }
 

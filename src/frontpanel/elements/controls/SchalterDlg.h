@@ -61,7 +61,8 @@ public:
     void TurnPictureSet(int step);
     // Turn buttons of the user pictures.
     void TurnUserPictures(bool clockwise);
-    // Loads a user picture from a file: on = the on picture, else the off picture.
+    // Loads a user picture from a file: on = the on picture, else the off picture. It is decoded
+    // away from the window: until it comes, the preview says so and OK waits.
     void LoadUserPicture(bool on, const QString& fileName);
 
     // Controls, named as in the form.
@@ -135,6 +136,11 @@ private:
     void ApplyFontStyle();
     void EditHotkeys();
     void ChooseUserPicture(bool on);
+    void TakeComingPictures();
 
     TSchalter& m_element;
+    QPushButton* m_ok = nullptr;
+    // The files chosen for ON and OFF whose pictures are still coming.
+    QString m_comingOn;
+    QString m_comingOff;
 };

@@ -15,6 +15,7 @@
 #include "widgets/FontCombo.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/PictureStore.h"
 #include "widgets/SpinEdit.h"
 
 #include <QCheckBox>
@@ -199,6 +200,7 @@ TEST_F(SwitchDialogTest, UserPicturesLoadTurnAndDrawOnlyWhatIsLoaded)
         d.TypCombo->setCurrentIndex(2);
         d.BildAus = QImage();
         d.LoadUserPicture(true, file);
+        PictureStore().WaitForDecodes();
         d.TurnUserPictures(true);
         EXPECT_EQ(d.BildEin.size(), QSize(4, 10));
         EXPECT_TRUE(d.BildAus.isNull());
@@ -214,6 +216,7 @@ TEST_F(SwitchDialogTest, UserPicturesLoadTurnAndDrawOnlyWhatIsLoaded)
     TScopedDialogResponder messages;
     TSchalterDlg d(*s);
     d.LoadUserPicture(false, dir.filePath(QStringLiteral("fehlt.bmp")));
+    PictureStore().WaitForDecodes();
     EXPECT_TRUE(d.BildAus.isNull());
 }
 
