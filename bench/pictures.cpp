@@ -8,9 +8,9 @@
 // ElementPaint/format: the element painted into a picture of its size. ProjectorShow/format:
 // the projector's index moved to the other of two pictures and the picture shown.
 // PanelIcon: the front panel given its icon file. Times per operation; none may grow.
-// StoreArrival/N: the store full with N kept pictures (of equal size, together its bound), one
-// more file asked for, decoded (a picture made once, shared) and kept, the one asked for
-// longest ago going: the cost of an arrival and an eviction; the time must not grow with N.
+// StoreArrival/N: the store full with about N kept pictures (of equal size, together its
+// bound), one more file asked for, decoded (a picture made once, shared) and kept, the one
+// asked for longest ago going: the cost of an arrival and an eviction; it must not grow with N.
 //
 // Run (Release build):
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_TESTS=OFF -DTAVRINOL_BENCH=ON
@@ -151,21 +151,27 @@ BENCHMARK(BM_PanelIcon)->Unit(benchmark::kMillisecond);
 void BM_StoreArrival(benchmark::State& state)
 {
     const int kept = int(state.range(0));
-    const int side = int(std::sqrt(double(TPictureStore::kKeptBytes) / kept / 4));
+    const int side = int(std::ceil(std::sqrt(double(TPictureStore::kKeptBytes) / kept / 4)));
     QImage picture(side, side, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     TPictureStore& store = PictureStore();
     store.SetDecoder([picture](const QString&, QString*) { return picture; });
+    // What came is handed over as the event loop does, every event at once: handing over only
+    // the store's leaves the thread's list of posted events growing.
+    const auto handOver = [&store] {
+        store.WaitForDecodes();
+        QCoreApplication::sendPostedEvents();
+    };
     int next = 0;
     const auto ask = [&store, &next] {
         store.Find(QStringLiteral("p%1").arg(next++), nullptr, {});
     };
     for (int i = 0; i < kept; ++i)
         ask();
-    store.WaitForDecodes();
+    handOver();
     for (auto _ : state) {
         ask();
-        store.WaitForDecodes();
+        handOver();
     }
     // The first asked for has gone, the last is there.
     const bool bounded = store.Find(QStringLiteral("p0"), nullptr, {}).State == TPictureState::Coming;

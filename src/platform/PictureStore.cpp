@@ -101,6 +101,8 @@ TPictureStore::TPictureStore()
 {
     m_threads->receiver = &m_receiver;
     m_threads->store = this;
+    m_deadline.setSingleShot(true);
+    QObject::connect(&m_deadline, &QTimer::timeout, &m_receiver, [this] { CheckDeadlines(); });
 }
 
 TPictureStore::~TPictureStore()
@@ -204,7 +206,30 @@ void TPictureStore::Begin(const QString& file, TEntry& entry)
 
 void TPictureStore::Started(const QString& file, uint64_t decode)
 {
-    QTimer::singleShot(m_deadlineMs, &m_receiver, [this, file, decode] { PastDeadline(file, decode); });
+    m_started.push_back({decode, file, QDeadlineTimer(m_deadlineMs)});
+    CheckDeadlines();
+}
+
+void TPictureStore::CheckDeadlines()
+{
+    std::vector<TStarted> due;
+    qint64 nextMs = -1;
+    for (auto it = m_started.begin(); it != m_started.end();) {
+        if (it->due.hasExpired()) {
+            due.push_back(std::move(*it));
+            it = m_started.erase(it);
+            continue;
+        }
+        const qint64 left = it->due.remainingTime();
+        nextMs = nextMs < 0 ? left : std::min(nextMs, left);
+        ++it;
+    }
+    if (nextMs < 0)
+        m_deadline.stop();
+    else
+        m_deadline.start(int(nextMs));
+    for (const TStarted& started : due)
+        PastDeadline(started.file, started.decode);
 }
 
 void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
@@ -241,6 +266,9 @@ void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
 
 void TPictureStore::Arrived(const QString& file, uint64_t decode, QImage picture, const QString& why)
 {
+    m_started.erase(std::remove_if(m_started.begin(), m_started.end(),
+                                   [decode](const TStarted& s) { return s.decode == decode; }),
+                    m_started.end());
     const auto it = m_entries.find(file);
     // Forgotten meanwhile, or given up at its deadline.
     if (it == m_entries.end() || it->decode != decode || it->result.State != TPictureState::Coming)

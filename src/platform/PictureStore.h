@@ -16,7 +16,9 @@
 #include <QPixmap>
 #include <QObject>
 #include <QPointer>
+#include <QDeadlineTimer>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -91,6 +93,7 @@ private:
     static void Spawn(const std::shared_ptr<TThreads>& t);
     void Begin(const QString& file, TEntry& entry);
     void Started(const QString& file, uint64_t decode);
+    void CheckDeadlines();
     void PastDeadline(const QString& file, uint64_t decode);
     void Arrived(const QString& file, uint64_t decode, QImage picture, const QString& why);
     void Answer(TEntry& entry, TFilePicture result);
@@ -99,6 +102,15 @@ private:
 
     std::shared_ptr<TThreads> m_threads;
     QObject m_receiver;  // where the decodes' results arrive, in the GUI thread
+    // The decodes running, and when each is due: one timer for the nearest, so a decode costs
+    // no timer that outlives it.
+    struct TStarted {
+        uint64_t decode = 0;
+        QString file;
+        QDeadlineTimer due;
+    };
+    std::vector<TStarted> m_started;
+    QTimer m_deadline;
     QHash<QString, TEntry> m_entries;
     // The files whose pictures are kept, asked for longest ago first, and their bytes together:
     // a picture arriving or going costs the same however many are kept.
