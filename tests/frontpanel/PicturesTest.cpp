@@ -72,8 +72,6 @@ bool ShowsThePicture(const QImage& shown)
            std::abs(qBlue(c) - qBlue(kColour)) < 8;
 }
 
-// The store's decodes held until released (a window that waited for one would wait ten
-// seconds), counting those run in the window's thread.
 QPushButton* OkButtonOf(QDialog& dialog)
 {
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -83,6 +81,8 @@ QPushButton* OkButtonOf(QDialog& dialog)
     return nullptr;
 }
 
+// The store's decodes held until released (a window that waited for one would wait ten
+// seconds), counting those run in the window's thread.
 struct THeldDecodes {
     QSemaphore gate;
     std::atomic<int> inWindow{0};

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSemaphore>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -48,16 +50,22 @@ TPictureStore::TDecoder GatedDecoder(const std::shared_ptr<TGate>& gate)
     };
 }
 
-// Handles the events until the file's picture is no longer coming (the deadline's timer and the
-// threads' results are events).
+// Handles the events until `done` holds, at most ten seconds (the threads' results and the
+// deadline's timer are events).
+template <typename Done>
+void HandleEventsUntil(Done done)
+{
+    const QDeadlineTimer bound(10000);
+    while (!done() && !bound.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::yieldCurrentThread();
+    }
+}
+
 TFilePicture Settled(TPictureStore& store, const QString& file)
 {
-    TFilePicture found = store.Find(file, nullptr, {});
-    for (int round = 0; round < 1000 && found.State == TPictureState::Coming; ++round) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        found = store.Find(file, nullptr, {});
-    }
-    return found;
+    HandleEventsUntil([&] { return store.Find(file, nullptr, {}).State != TPictureState::Coming; });
+    return store.Find(file, nullptr, {});
 }
 
 } // namespace
@@ -94,8 +102,7 @@ TEST(PictureStoreTest, HungDecodesHoldNoLaterPictureAndAreLetGoBounded)
     // The hung decodes end: two threads serve again, the others end, and the picture not shown
     // for want of a thread is decoded when asked again.
     gate->open.release();
-    for (int round = 0; round < 1000 && store.Threads().LetGo > 0; ++round)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    HandleEventsUntil([&store] { return store.Threads().LetGo == 0; });
     EXPECT_EQ(store.Threads().LetGo, 0);
     EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
     store.Find(QStringLiteral("later2"), nullptr, {});
@@ -112,8 +119,7 @@ TEST(PictureStoreTest, TheStoreGoesWithoutWaitingForAHungDecode)
         bool told = false;
         QObject context;
         store->Find(QStringLiteral("hang"), &context, [&told] { told = true; });
-        while (gate->inside == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        HandleEventsUntil([&gate] { return gate->inside > 0; });
         store.reset();
         // Gone while the decode still runs.
         EXPECT_EQ(gate->inside, 1);
