@@ -69,6 +69,10 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         held.unlock();
         QString why;
         QImage picture = job.decoder(job.file, &why);
+        // Brought here to the format a pixmap keeps, so that the window only wraps it.
+        if (!picture.isNull())
+            picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                        : QImage::Format_RGB32);
         held.lock();
         if (t->running.erase(job.decode) > 0) {
             if (t->receiver)
