@@ -36,7 +36,7 @@ TOpenedFile& TOpenedFile::operator=(TOpenedFile&& other) noexcept
     return *this;
 }
 
-TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath realPath)
+TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath realPath, int folder)
 {
     TOpenedFile file;
     if (name.isEmpty()) {
@@ -45,8 +45,8 @@ TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath r
     }
     // First only found, not opened: what is not a regular file (a device, a pipe) is judged
     // without being opened, since opening a serial line alone changes its control lines.
-    const int path = ::open(QFile::encodeName(name).constData(),
-                            O_PATH | O_CLOEXEC | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
+    const int path = ::openat(folder, QFile::encodeName(name).constData(),
+                              O_PATH | O_CLOEXEC | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
     if (path < 0) {
         file.m_error = errno;
         return file;
@@ -76,9 +76,9 @@ TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath r
     // the file found.
     int fd = ::open(link.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0 && errno == ENOENT && ::access("/proc/self", F_OK) != 0)
-        fd = ::open(QFile::encodeName(name).constData(),
-                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
-                        | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
+        fd = ::openat(folder, QFile::encodeName(name).constData(),
+                      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
+                          | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
         file.m_error = errno;
         return file;

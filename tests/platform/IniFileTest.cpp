@@ -1459,6 +1459,56 @@ TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
     }
 }
 
+// A folder on the way to the file is judged as the file's own name is: where a group member put
+// his link in place of the owner's folder in the group's folder, the owner's read and write go
+// nowhere and name him; the owner's own link there is followed.
+TEST_F(IniFileTest, ALinkOnTheWayToTheFileLeadsThereOnlyWhereItIsTheWritersOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString home = SharedFolder(QStringLiteral("home"), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
+    const QString shared = SharedFolder(QStringLiteral("group"), 02775);
+    for (const uid_t linker : {uid_t(64003), uid_t(64002)}) {
+        SCOPED_TRACE(linker);
+        const QByteArray project = QFile::encodeName(shared + QStringLiteral("/projekt%1").arg(linker));
+        const QByteArray kept = QFile::encodeName(home + QStringLiteral("/kept%1").arg(linker));
+        const QString file = QFile::decodeName(project) + QStringLiteral("/QUORIN.INI");
+        ASSERT_EQ(AsUser(64002, true,
+                         [&] { return ::mkdir(kept.constData(), 0700) | ::mkdir(project.constData(), 0775); }),
+                  0);
+        ASSERT_EQ(MakeAsUser(64002, QFile::decodeName(kept) + QStringLiteral("/QUORIN.INI"), 0600), 0);
+        // The owner's folder swapped for the linker's link to a folder of the owner's.
+        ASSERT_EQ(AsUser(linker, true,
+                         [&] {
+                             return ::rename(project.constData(), (project + ".weg").constData())
+                                    | ::symlink(kept.constData(), project.constData());
+                         }),
+                  0);
+        EXPECT_EQ(AsUser(64002, true,
+                         [&] {
+                             Ctx().CurrentLanguage = 1;
+                             TIniFile ini(file);
+                             const int read = ini.ReadInteger("S", "k", -1);
+                             ini.WriteInteger("S", "k", 42);
+                             const TIniFile::TSave saved = ini.UpdateFile();
+                             ini.DiscardChanges();
+                             if (linker == 64002)
+                                 return read == 0 && saved == TIniFile::TSave::Written ? 0 : 1;
+                             return read == -1 && saved == TIniFile::TSave::Failed
+                                            && ini.LastError().contains(QString::number(linker))
+                                            && ini.LastError().contains(QFile::decodeName(project))
+                                        ? 0
+                                        : 1;
+                         }),
+                  0);
+        QFile keptFile(QFile::decodeName(kept) + QStringLiteral("/QUORIN.INI"));
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(),
+                  linker == 64002 ? QByteArray("[S]\r\nk=42\r\n") : QByteArray("[S]\r\nk=0\r\n"));
+    }
+}
+
 // In a folder with the sticky bit the owner's writers look at a few names of lock files one by
 // one and never through the folder: a folder that others may write but not list takes his writes,
 // and 20 000 names another user put beside his file cost a write nothing.
