@@ -72,7 +72,9 @@ std::optional<QByteArray> TAccess::ListOfOpen(int fd, bool defaultList)
 
 std::optional<QByteArray> TAccess::ListOfFound(int path, int folder, const char* name)
 {
-    std::optional<QByteArray> list = ListOfOpen(path);
+    // Read through the name /proc gives the file opened: of no other file.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(path);
+    std::optional<QByteArray> list = ListOf(self);
     struct stat found {};
     if (list || errno != ENOENT || ::fstat(path, &found) != 0
         || !(S_ISREG(found.st_mode) || S_ISDIR(found.st_mode)))

@@ -22,8 +22,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -447,8 +451,10 @@ TInFolder::~TInFolder()
 
 QString TInFolder::Beside(const QByteArray& other) const
 {
+    // Empty: the folder itself.
     const qsizetype slash = path.lastIndexOf(u'/');
-    return QDir::toNativeSeparators(path.left(slash + 1) + QFile::decodeName(other));
+    const QString folder = slash > 0 ? path.left(slash) : QStringLiteral("/");
+    return QDir::toNativeSeparators(other.isEmpty() ? folder : QDir(folder).filePath(QFile::decodeName(other)));
 }
 
 bool TInFolder::Look(struct stat* seen) const
@@ -477,11 +483,20 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
         file->folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         return file->folder >= 0;
     };
-    QByteArray walked; // the open folder's path as walked, for messages
+    // Where no link stands on the folder's path the system walks it in one call, refusing any link
+    // on the way; else (or where the system has no such call) each name is walked below.
+    const QByteArray whole = QFile::encodeName(file->path);
+    const qsizetype slash = whole.lastIndexOf('/');
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    file->folder = int(::syscall(SYS_openat2, AT_FDCWD, slash > 0 ? whole.left(slash).constData() : "/",
+                                 &how, sizeof how));
+    QByteArray walked = file->folder >= 0 ? whole.left(slash) : QByteArray(); // for messages
     // The names still to walk, the next one last.
-    QByteArrayList rest = QFile::encodeName(file->path).split('/');
+    QByteArrayList rest = (file->folder >= 0 ? whole.mid(slash + 1) : whole).split('/');
     std::reverse(rest.begin(), rest.end());
-    if (!root())
+    if (file->folder < 0 && !root())
         return failed(errno);
     for (int followed = 0; !rest.isEmpty();) {
         const QByteArray name = rest.takeLast();
@@ -536,6 +551,17 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
                                     "\"%1\" est un lien symbolique de %2 ; il n'est pas suivi, car "
                                     "seuls ses propres liens peuvent mener à un fichier")
                                  .arg(link, UserName(seen.st_uid)));
+        struct statfs system {};
+        if (!last && ::fstatfs(file->folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
+            // A link of /proc (an open folder's) leads where the system holds it, not to a name.
+            next = ::openat(file->folder, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0)
+                return failed(errno);
+            ::close(file->folder);
+            file->folder = next;
+            walked += '/' + name;
+            continue;
+        }
         if (got <= 0 || size_t(got) >= sizeof target)
             return failed(cause);
         if (++followed > 40)

@@ -797,14 +797,14 @@ TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* he
                                                    : folderList());
     // Who else may write the file is not known: no lock file is made or opened to anybody.
     if (writers.access.Unread()) {
-        *why = TAccess::UnreadText(found ? file.path : file.Beside("."), writers.access.UnreadCause());
+        *why = TAccess::UnreadText(found ? file.path : file.Beside({}), writers.access.UnreadCause());
         return TTry::Failed;
     }
     const bool shared = ((writers.access.OwningGroup() | writers.access.Others()) & TAccess::kWrite)
                         || !writers.access.NamedWriters().empty();
     const TAccess folderAccess = found && shared ? TAccess(folderSeen, folderList()) : writers.access;
     if (folderAccess.Unread()) {
-        *why = TAccess::UnreadText(file.Beside("."), folderAccess.UnreadCause());
+        *why = TAccess::UnreadText(file.Beside({}), folderAccess.UnreadCause());
         return TTry::Failed;
     }
     writers.KeepReplacers(folderAccess);
