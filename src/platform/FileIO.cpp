@@ -23,11 +23,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <linux/magic.h>
-#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -183,11 +181,11 @@ QByteArray TemporaryNameBeside(const QByteArray& target)
         + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
-// A new temporary file beside target (in the open folder at, or AT_FDCWD), made exclusively (never through a link put there) with
-// mode, less the umask as the kernel applies it; -1 with errno when none can be made. It is
-// locked while it is written: a file of this kind that nobody holds is a leftover of a writer
-// that ended before its rename (RemoveLeftoverTemporaries). One that a sweep took between its
-// making and its lock is given up for a new one.
+// A new temporary file beside target (in the open folder at, or AT_FDCWD), made exclusively
+// (never through a link put there) with mode, less the umask as the kernel applies it; -1 with
+// errno when none can be made. It is locked while it is written: a file of this kind that nobody
+// holds is a leftover of a writer that ended before its rename (RemoveLeftoverTemporaries). One
+// that a sweep took between its making and its lock is given up for a new one.
 int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -483,20 +481,11 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
         file->folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         return file->folder >= 0;
     };
-    // Where no link stands on the folder's path the system walks it in one call, refusing any link
-    // on the way; else (or where the system has no such call) each name is walked below.
-    const QByteArray whole = QFile::encodeName(file->path);
-    const qsizetype slash = whole.lastIndexOf('/');
-    struct open_how how {};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    file->folder = int(::syscall(SYS_openat2, AT_FDCWD, slash > 0 ? whole.left(slash).constData() : "/",
-                                 &how, sizeof how));
-    QByteArray walked = file->folder >= 0 ? whole.left(slash) : QByteArray(); // for messages
+    QByteArray walked; // the open folder's path as walked, for messages
     // The names still to walk, the next one last.
-    QByteArrayList rest = (file->folder >= 0 ? whole.mid(slash + 1) : whole).split('/');
+    QByteArrayList rest = QFile::encodeName(file->path).split('/');
     std::reverse(rest.begin(), rest.end());
-    if (file->folder < 0 && !root())
+    if (!root())
         return failed(errno);
     for (int followed = 0; !rest.isEmpty();) {
         const QByteArray name = rest.takeLast();

@@ -188,12 +188,12 @@ bool Runs(pid_t pid)
     return state != 'T' && state != 't' && state != 'Z' && state != 'X';
 }
 
-// Makes the lock file name in the open folder at, dressed by dress(fd) before it appears under its name, so
-// that no writer finds one he may not open because its maker was not done with it. Where no
-// unnamed file can be made or named (a file system without them, no /proc), the name is made
-// first, closed to all but its maker until dressed (with the permissions made, which in a folder
-// with the sticky bit are none: no writer takes it for a lock file of the owner's before it is
-// whole). The open lock file, or -1 with errno (EEXIST: another writer made it first; one that
+// Makes the lock file name in the open folder at, dressed by dress(fd) before it appears under
+// its name, so that no writer finds one he may not open because its maker was not done with it.
+// Where no unnamed file can be made or named (a file system without them, no /proc), the name is
+// made first, closed to all but its maker until dressed (with the permissions made, which in a
+// folder with the sticky bit are none: no writer takes it for a lock file of the owner's before it
+// is whole). The open lock file, or -1 with errno (EEXIST: another writer made it first; one that
 // could not be dressed is not named, or taken away).
 template <typename Dress>
 int MakeLockFile(int at, const QByteArray& name, Dress&& dress, mode_t made = S_IRUSR | S_IWUSR)
@@ -667,8 +667,9 @@ std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& first, uid_t owne
     return found;
 }
 
-// Makes one of owner's lock files under name in the open folder at: unnamed, his (root gives it to him), closed to
-// everybody else whatever the folder's default list gives, then named. 0, or errno.
+// Makes one of owner's lock files under name in the open folder at: unnamed, his (root gives it
+// to him), closed to everybody else whatever the folder's default list gives, then named. 0, or
+// errno.
 int MakeOwnersLock(int at, const QByteArray& name, uid_t owner)
 {
     const int fd = MakeLockFile(at, name, [&](int made) {
@@ -788,7 +789,7 @@ TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* he
             *why = OnlyTheOwnerText();
             return TTry::Failed;
         }
-        return TryOwnersTurn(file, LockNameOf(file.name), writers.target.st_uid, held, why);
+        return TryOwnersTurn(file, lock, writers.target.st_uid, held, why);
     }
     if (!found)
         writers.target = folderSeen;
