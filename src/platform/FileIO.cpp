@@ -460,7 +460,8 @@ bool TInFolder::Look(struct stat* seen) const
     return ::fstatat(folder, name.constData(), seen, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why)
+bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
+                  bool make)
 {
     if (file->folder >= 0)
         ::close(file->folder);
@@ -508,7 +509,19 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
         if (last && !S_ISLNK(seen.st_mode))
             return found();
         // A folder opens as it stands (one call); what does not is looked at as a link.
-        int next = last ? -1 : ::openat(file->folder, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const auto open = [&] {
+            return last ? -1 : ::openat(file->folder, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        };
+        int next = open();
+        if (next < 0 && errno == ENOENT && make && !last) {
+            if (::mkdirat(file->folder, name.constData(), 0777) != 0 && errno != EEXIST)
+                return failed(errno, Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
+                                            "The folder \"%1\" cannot be created: %2",
+                                            "Impossible de créer le dossier \"%1\" : %2")
+                                         .arg(QDir::toNativeSeparators(QFile::decodeName(walked + '/' + name)),
+                                              SystemErrorText(errno)));
+            next = open();
+        }
         if (next >= 0) {
             ::close(file->folder);
             file->folder = next;

@@ -66,7 +66,10 @@ struct TInFolder {
 // another, a writer may have moved it there). Any other (another user's link in /tmp or in a
 // group's folder could lead to any file of this user's) is followed by nobody: false with *why
 // naming the link and its owner, or the folder's other writers.
-bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why);
+// With make, a missing folder on the way is made (in the open folder above it, then walked as
+// any other), never by name.
+bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
+                  bool make = false);
 
 // fileName made absolute (as QFileInfo::absoluteFilePath gives it); one that is already is taken
 // as it stands.

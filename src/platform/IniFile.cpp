@@ -1364,7 +1364,7 @@ TIniFile::TSave TIniFile::WriteFile(const QString& fileName, TLinkPolicy links, 
     // The file is found once, and its turn, its read and its write go through its open folder; a
     // link put under its name meanwhile is refused, never followed.
     TInFolder file;
-    if (!OpenInFolder(fileName, links, &file, reason))
+    if (!OpenInFolder(fileName, links, &file, reason, true))
         return TSave::Failed;
     const TWriteTurn turn(file, waitMs);
     if (!turn.Held()) {
@@ -1613,8 +1613,6 @@ TIniFile::TSave TIniFile::UpdateFile()
                                    : Lang3Q("sie war nicht lesbar", "it could not be read",
                                             "il n'était pas lisible"));
     QString reason;
-    if (!EnsureFolderFor(d->fileName, &reason))
-        return fail(reason);
     const TSave outcome = TWaitingWrites::Get().Write(*d, &reason);
     if (outcome == TSave::Failed)
         return fail(reason);

@@ -1521,6 +1521,32 @@ TEST_F(IniFileTest, ALinkOnTheWayToTheFileLeadsThereOnlyWhereItIsTheWritersOwn)
     }
 }
 
+// The missing folders of a settings file are made one by one in the folder opened above them: a
+// link another user put on the way after the file was read makes nothing where it leads.
+TEST_F(IniFileTest, MissingFoldersAreMadeOnlyOnTheWayTheWriteGoes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString home = SharedFolder(QStringLiteral("home"), 0700);
+    const QString shared = SharedFolder(QStringLiteral("group"), 02775);
+    const QString file = shared + QStringLiteral("/neu/Einstellungen/QUORIN.INI");
+    TIniFile ini(file);
+    ini.WriteInteger("S", "k", 42);
+    ASSERT_EQ(AsUser(64003, true,
+                     [&] {
+                         return ::symlink(QFile::encodeName(home).constData(),
+                                          QFile::encodeName(shared + QStringLiteral("/neu")).constData());
+                     }),
+              0);
+    EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Failed);
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/Einstellungen")));
+
+    ASSERT_EQ(::unlink(QFile::encodeName(shared + QStringLiteral("/neu")).constData()), 0);
+    ini.WriteInteger("S", "k", 43);
+    EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << ini.LastError().toStdString();
+    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 43);
+}
+
 // In a folder with the sticky bit the owner's writers look at a few names of lock files one by
 // one and never through the folder: a folder that others may write but not list takes his writes,
 // and 20 000 names another user put beside his file cost a write nothing.
