@@ -460,26 +460,38 @@ bool TInFolder::Look(struct stat* seen) const
     return ::fstatat(folder, name.constData(), seen, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+namespace {
+
+// The root folder, where every walk starts: opened once for the process's life.
+int RootFolder()
+{
+    static const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return root;
+}
+
+} // namespace
+
 bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
                   bool make)
 {
-    if (file->folder >= 0)
-        ::close(file->folder);
+    // The walk goes on in next (-1: nowhere); the root folder is kept open.
+    const auto let = [&](int next) {
+        if (file->folder >= 0 && file->folder != RootFolder())
+            ::close(file->folder);
+        file->folder = next;
+    };
+    let(-1);
     file->path = AbsoluteName(fileName);
     file->name = QFile::encodeName(QFileInfo(file->path).fileName());
     file->error = 0;
     const auto failed = [&](int cause, const QString& text = QString()) {
-        if (file->folder >= 0)
-            ::close(file->folder);
-        file->folder = -1;
+        let(-1);
         file->error = cause;
         *why = text.isEmpty() ? SystemErrorText(cause) : text;
         return false;
     };
     const auto root = [&] {
-        if (file->folder >= 0)
-            ::close(file->folder);
-        file->folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        let(RootFolder());
         return file->folder >= 0;
     };
     QByteArray walked; // the open folder's path as walked, for messages
@@ -495,7 +507,10 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
         const auto found = [&] {
             file->name = name;
             file->path = QFile::decodeName(walked + '/' + name);
-            return true;
+            // The caller owns the folder it is given.
+            if (file->folder == RootFolder())
+                file->folder = ::fcntl(RootFolder(), F_DUPFD_CLOEXEC, 0);
+            return file->folder >= 0 || failed(errno);
         };
         if (last && (name.isEmpty() || name == "." || name == ".."))
             return failed(EISDIR);
@@ -523,8 +538,7 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
             next = open();
         }
         if (next >= 0) {
-            ::close(file->folder);
-            file->folder = next;
+            let(next);
             walked = name == ".." ? walked.left(std::max<qsizetype>(walked.lastIndexOf('/'), 0))
                                   : walked + '/' + name;
             continue;
@@ -559,8 +573,7 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
             next = ::openat(file->folder, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (next < 0)
                 return failed(errno);
-            ::close(file->folder);
-            file->folder = next;
+            let(next);
             walked += '/' + name;
             continue;
         }

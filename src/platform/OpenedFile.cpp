@@ -75,6 +75,7 @@ TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath r
     // The very file found, opened for reading; without /proc by its name, where that is still
     // the file found.
     int fd = ::open(link.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const bool reopened = fd >= 0; // through /proc: the very file found, looked at already
     if (fd < 0 && errno == ENOENT && ::access("/proc/self", F_OK) != 0)
         fd = ::openat(folder, QFile::encodeName(name).constData(),
                       O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
@@ -83,8 +84,9 @@ TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath r
         file.m_error = errno;
         return file;
     }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) {
+    struct stat opened = status;
+    if (!reopened
+        && (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev || opened.st_ino != status.st_ino)) {
         file.m_error = EIO;  // not the file found (it cannot be otherwise: one more guard)
         ::close(fd);
         return file;
