@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <linux/limits.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 TAccess::TAccess(const struct stat& info, const std::optional<QByteArray>& read, bool defaultList)
     : m_status(info)
@@ -66,6 +68,26 @@ std::optional<QByteArray> TAccess::ListOfOpen(int fd, bool defaultList)
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         return ::getxattr(self.constData(), name, list, size);
     });
+}
+
+std::optional<QByteArray> TAccess::ListOfFound(int path, int folder, const char* name)
+{
+    // Read through the name /proc gives the file opened: of no other file.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(path);
+    std::optional<QByteArray> list = ListOf(self);
+    struct stat found {};
+    if (list || errno != ENOENT || ::fstat(path, &found) != 0
+        || !(S_ISREG(found.st_mode) || S_ISDIR(found.st_mode)))
+        return list;
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened {};
+    errno = ENOENT;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == found.st_dev
+        && opened.st_ino == found.st_ino)
+        list = ListOfOpen(fd);
+    if (fd >= 0)
+        ::close(fd);
+    return list;
 }
 
 std::optional<QByteArray> TAccess::ListOf(const QByteArray& path, bool follow)

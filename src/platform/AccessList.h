@@ -44,6 +44,10 @@ public:
     // or its file system keeps none; nothing (errno set) where it could not be read: then who
     // may write is not known, and nobody may be judged to lack a right the list could give.
     static std::optional<QByteArray> ListOfOpen(int fd, bool defaultList = false);
+    // The list of the file found as path (opened as a path only) under name in the open folder
+    // (name "." for the folder itself); without /proc read through an opening of name for
+    // reading, where that is still the file found.
+    static std::optional<QByteArray> ListOfFound(int path, int folder, const char* name);
     // The access list of the file path names (a link followed, or where follow is false the
     // link itself), as ListOfOpen.
     static std::optional<QByteArray> ListOf(const QByteArray& path, bool follow = true);

@@ -22,8 +22,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -74,21 +76,25 @@ bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* re
 
 namespace {
 
-// Gives the new file behind fd the owner and group of the file it replaces (old, under name,
-// a link followed or not as it was looked at), as far as this process may (root: both; the
-// owner: a group of his), so that a save by another user (root) does not take the file from
-// its owner; and then the old file's permissions, which a change of owner may have cut, with
-// its access control list, so that whoever it let write or read the file still may. False with
-// the reason where the permissions or the list cannot be read or given: the old file's group bits
-// hold its list's mask, which without the list would let the owning group do what the list let
-// only named users do.
-bool KeepOwnerAndMode(int fd, const struct stat& old, const QByteArray& name, bool follow,
-                      QString* reason)
+// Gives the new file behind fd the owner and group of the file it replaces (old, with the
+// access control list list, as read just now: nothing, with errno, where it could not be read;
+// name shown), as far as this process may (root: both; the owner: a group of his), so that a
+// save by another user (root) does not take the file from its owner; and then the old file's
+// permissions, which a change of owner may have cut, with its list, so that whoever it let
+// write or read the file still may. False with the reason where the permissions or the list
+// cannot be read or given: the old file's group bits hold its list's mask, which without the
+// list would let the owning group do what the list let only named users do.
+bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteArray>& list,
+                      const QByteArray& name, QString* reason)
 {
     const auto fail = [&](int cause) {
         *reason = SystemErrorText(cause);
         return false;
     };
+    if (!list) {
+        *reason = TAccess::UnreadText(QFile::decodeName(name), errno);
+        return false;
+    }
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return fail(errno);
@@ -96,12 +102,6 @@ bool KeepOwnerAndMode(int fd, const struct stat& old, const QByteArray& name, bo
     if (other && ::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid
         && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
         // Neither owner nor group may be given: the file stays the writer's.
-    }
-    const std::optional<QByteArray> list = TAccess::ListOf(name, follow);
-    if (!list) {
-        const int cause = errno;
-        *reason = TAccess::UnreadText(QFile::decodeName(name), cause);
-        return false;
     }
     // Where no mode may be changed (FAT gives all files one), the new file may keep its own as
     // long as it lets nobody do more than the old one did.
@@ -142,7 +142,7 @@ bool WriteThroughSaveFile(const QString& fileName, QString* error,
     const QByteArray name = QFile::encodeName(fileName);
     QString reason;
     if (::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode)
-        && !KeepOwnerAndMode(file.handle(), old, name, true, &reason))
+        && !KeepOwnerAndMode(file.handle(), old, TAccess::ListOf(name), name, &reason))
         return fail(reason);
     if (!fill(file, &reason))
         return fail(reason);
@@ -181,16 +181,16 @@ QByteArray TemporaryNameBeside(const QByteArray& target)
         + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
-// A new temporary file beside target, made exclusively (never through a link put there) with
-// mode, less the umask as the kernel applies it; -1 with errno when none can be made. It is
-// locked while it is written: a file of this kind that nobody holds is a leftover of a writer
-// that ended before its rename (RemoveLeftoverTemporaries). One that a sweep took between its
-// making and its lock is given up for a new one.
-int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t mode)
+// A new temporary file beside target (in the open folder at, or AT_FDCWD), made exclusively
+// (never through a link put there) with mode, less the umask as the kernel applies it; -1 with
+// errno when none can be made. It is locked while it is written: a file of this kind that nobody
+// holds is a leftover of a writer that ended before its rename (RemoveLeftoverTemporaries). One
+// that a sweep took between its making and its lock is given up for a new one.
+int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mode_t mode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *name = TemporaryNameBeside(target);
-        const int fd = ::open(name->constData(),
+        const int fd = ::openat(at, name->constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -202,13 +202,13 @@ int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t mod
             ::close(fd);
             if (saved == EWOULDBLOCK)
                 continue; // a sweep holds it and removes it
-            ::unlink(name->constData());
+            ::unlinkat(at, name->constData(), 0);
             errno = saved;
             return -1;
         }
         struct stat held {};
         struct stat named {};
-        if (::fstat(fd, &held) == 0 && ::lstat(name->constData(), &named) == 0
+        if (::fstat(fd, &held) == 0 && ::fstatat(at, name->constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
             && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
             return fd;
         ::close(fd); // a sweep removed it before the lock
@@ -220,7 +220,7 @@ int CreateTemporaryBeside(const QByteArray& target, QByteArray* name, mode_t mod
 // Fills the temporary file fd beside target, lets finish give it its owner and permissions,
 // and renames it onto target: the rename replaces whatever entry stands there, a link
 // included, and never writes into another file. The temporary file goes on failure.
-bool FillAndRename(int fd, const QByteArray& temporary, const QByteArray& target,
+bool FillAndRename(int fd, int at, const QByteArray& temporary, const QByteArray& target,
                    const TFill& fill, const std::function<bool(int, QString*)>& finish,
                    QString* error)
 {
@@ -228,7 +228,7 @@ bool FillAndRename(int fd, const QByteArray& temporary, const QByteArray& target
     file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
     const auto fail = [&](const QString& reason) {
         file.close();
-        ::unlink(temporary.constData());
+        ::unlinkat(at, temporary.constData(), 0);
         if (error)
             *error = reason;
         return false;
@@ -245,30 +245,37 @@ bool FillAndRename(int fd, const QByteArray& temporary, const QByteArray& target
     if (finish && !finish(fd, &reason))
         return fail(reason);
     // Renamed while still open, so that its lock holds until it has its name.
-    if (::rename(temporary.constData(), target.constData()) != 0)
+    if (::renameat(at, temporary.constData(), at, target.constData()) != 0)
         return fail(SystemErrorText(errno));
     file.close();
     return true;
 }
 
-// Writes through an exclusively created temporary file beside fileName and renames it onto
-// the name (see FillAndRename). The file keeps its owner and permissions; a new one gets those
-// of the umask, which the kernel shows on the file it makes. The file is the owner's only
-// until it is filled.
-bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& bytes, QString* error)
+// Writes through an exclusively created temporary file beside target (in the open folder at, or
+// AT_FDCWD) and renames it onto the name (see FillAndRename). The file keeps its owner and
+// permissions; a new one gets those of the umask, which the kernel shows on the file it makes.
+// The file is the owner's only until it is filled.
+bool WriteWholeFileNotThroughLinks(int at, const QByteArray& target, const QByteArray& bytes,
+                                   QString* error)
 {
     const auto fail = [&](const QString& reason) {
         if (error)
             *error = reason;
         return false;
     };
-    const QByteArray target = QFile::encodeName(AbsoluteName(fileName));
+    // The old file, looked at and its list read through one open of it.
+    const int found = ::openat(at, target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     struct stat old {};
-    const bool exists = ::lstat(target.constData(), &old) == 0;
+    const bool exists = found >= 0 && ::fstat(found, &old) == 0;
+    const std::optional<QByteArray> list =
+        exists && S_ISREG(old.st_mode) ? TAccess::ListOfFound(found, at, target.constData()) : std::nullopt;
+    const int unread = errno;
+    if (found >= 0)
+        ::close(found);
     if (exists && S_ISLNK(old.st_mode))
         return fail(SymbolicLinkText());
     QByteArray temporary;
-    const int fd = CreateTemporaryBeside(target, &temporary, 0666);
+    const int fd = CreateTemporaryBeside(at, target, &temporary, 0666);
     struct stat made {};
     // While it is filled the new file is never more open than it will be once named (the old
     // file's mode; a new file keeps the mode it was made with): where a file system lets no mode
@@ -278,19 +285,20 @@ bool WriteWholeFileNotThroughLinks(const QString& fileName, const QByteArray& by
         const int cause = errno;
         if (fd >= 0) {
             ::close(fd);
-            ::unlink(temporary.constData());
+            ::unlinkat(at, temporary.constData(), 0);
         }
         return fail(SystemErrorText(cause));
     }
     const mode_t newMode = made.st_mode & 0666;
     return FillAndRename(
-        fd, temporary, target,
+        fd, at, temporary, target,
         [&](QFileDevice& file, QString* reason) {
             return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
         },
         [&](int handle, QString* reason) {
+            errno = unread;
             if (exists && S_ISREG(old.st_mode))
-                return KeepOwnerAndMode(handle, old, target, false, reason);
+                return KeepOwnerAndMode(handle, old, list, target, reason);
             ::fchmod(handle, newMode);
             return true;
         },
@@ -396,19 +404,18 @@ QByteArray NameWithin(const QByteArray& name, qsizetype room)
     return name.left(room - 17) + '~' + QByteArray::number(hash, 16).rightJustified(16, '0');
 }
 
-bool WriteKeepingOwner(const QString& fileName, const QByteArray& bytes, QString* error)
+bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error)
 {
-    const QByteArray name = QFile::encodeName(fileName);
     struct stat old {};
-    if (::geteuid() == 0 || ::lstat(name.constData(), &old) != 0 || !S_ISREG(old.st_mode)
-        || old.st_uid == ::geteuid())
-        return WriteWholeFile(fileName, bytes, error, TLinkPolicy::Refuse);
+    if (::geteuid() == 0 || !file.Look(&old) || !S_ISREG(old.st_mode) || old.st_uid == ::geteuid())
+        return WriteWholeFileNotThroughLinks(file.folder, file.name, bytes, error);
     const auto fail = [&](int cause) {
         if (error)
             *error = SystemErrorText(cause);
         return false;
     };
-    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(file.folder, file.name.constData(),
+                            O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
     const auto done = [&](int cause) {
@@ -434,51 +441,179 @@ bool WriteKeepingOwner(const QString& fileName, const QByteArray& bytes, QString
     return done(0);
 }
 
-bool FollowOwnLinks(const QString& fileName, QString* file, QString* why)
+TInFolder::~TInFolder()
 {
-    QString name = AbsoluteName(fileName);
-    for (int depth = 0; depth < 40; ++depth) {
+    if (folder >= 0)
+        ::close(folder);
+}
+
+QString TInFolder::Beside(const QByteArray& other) const
+{
+    // Empty: the folder itself.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash > 0 ? path.left(slash) : QStringLiteral("/");
+    return QDir::toNativeSeparators(other.isEmpty() ? folder : QDir(folder).filePath(QFile::decodeName(other)));
+}
+
+bool TInFolder::Look(struct stat* seen) const
+{
+    return ::fstatat(folder, name.constData(), seen, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+namespace {
+
+// The root folder, where every walk starts: opened once for the process's life.
+int RootFolder()
+{
+    static const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return root;
+}
+
+} // namespace
+
+bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
+                  bool make)
+{
+    // The walk goes on in next (-1: nowhere); the root folder is kept open.
+    const auto let = [&](int next) {
+        if (file->folder >= 0 && file->folder != RootFolder())
+            ::close(file->folder);
+        file->folder = next;
+    };
+    let(-1);
+    file->path = AbsoluteName(fileName);
+    file->name = QFile::encodeName(QFileInfo(file->path).fileName());
+    file->error = 0;
+    const auto failed = [&](int cause, const QString& text = QString()) {
+        let(-1);
+        file->error = cause;
+        *why = text.isEmpty() ? SystemErrorText(cause) : text;
+        return false;
+    };
+    const auto root = [&] {
+        let(RootFolder());
+        return file->folder >= 0;
+    };
+    QByteArray walked; // the open folder's path as walked, for messages
+    // The names still to walk, the next one last.
+    QByteArrayList rest = QFile::encodeName(file->path).split('/');
+    std::reverse(rest.begin(), rest.end());
+    if (!root())
+        return failed(errno);
+    for (int followed = 0; !rest.isEmpty();) {
+        const QByteArray name = rest.takeLast();
+        const bool last = std::all_of(rest.begin(), rest.end(),
+                                      [](const QByteArray& n) { return n.isEmpty() || n == "."; });
+        const auto found = [&] {
+            file->name = name;
+            file->path = QFile::decodeName(walked + '/' + name);
+            // The caller owns the folder it is given.
+            if (file->folder == RootFolder())
+                file->folder = ::fcntl(RootFolder(), F_DUPFD_CLOEXEC, 0);
+            return file->folder >= 0 || failed(errno);
+        };
+        if (last && (name.isEmpty() || name == "." || name == ".."))
+            return failed(EISDIR);
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (last && links == TLinkPolicy::Refuse)
+            return found();
+        struct stat seen {};
+        if (last && ::fstatat(file->folder, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? found() : failed(errno);
+        if (last && !S_ISLNK(seen.st_mode))
+            return found();
+        // A folder opens as it stands (one call); what does not is looked at as a link.
+        const auto open = [&] {
+            return last ? -1 : ::openat(file->folder, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        };
+        int next = open();
+        if (next < 0 && errno == ENOENT && make && !last) {
+            if (::mkdirat(file->folder, name.constData(), 0777) != 0 && errno != EEXIST)
+                return failed(errno, Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden: %2",
+                                            "The folder \"%1\" cannot be created: %2",
+                                            "Impossible de créer le dossier \"%1\" : %2")
+                                         .arg(QDir::toNativeSeparators(QFile::decodeName(walked + '/' + name)),
+                                              SystemErrorText(errno)));
+            next = open();
+        }
+        if (next >= 0) {
+            let(next);
+            walked = name == ".." ? walked.left(std::max<qsizetype>(walked.lastIndexOf('/'), 0))
+                                  : walked + '/' + name;
+            continue;
+        }
+        if (!last && errno != ENOTDIR && errno != ELOOP)
+            return failed(errno);
         // The link is judged and read through one open of it, so that its owner and its target
         // are of one link.
-        const QByteArray path = QFile::encodeName(name);
-        struct stat seen {};
-        const bool linked = ::lstat(path.constData(), &seen) == 0 && S_ISLNK(seen.st_mode);
-        const int link = linked ? ::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
-        if (link < 0 || ::fstat(link, &seen) != 0 || !S_ISLNK(seen.st_mode)) {
-            if (link >= 0)
-                ::close(link);
-            *file = name;
-            return true;
+        next = ::openat(file->folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 || ::fstat(next, &seen) != 0 || !S_ISLNK(seen.st_mode)) {
+            const int cause = next < 0 ? errno : ENOTDIR;
+            if (next >= 0)
+                ::close(next);
+            return failed(cause);
         }
         char target[4096];
-        const ssize_t got = ::readlinkat(link, "", target, sizeof target);
-        ::close(link);
-        if (seen.st_uid != ::geteuid() && seen.st_uid != 0) {
-            *why = Lang3Q("\"%1\" ist eine symbolische Verknüpfung von %2; ihr wird nicht gefolgt, "
-                          "da nur eigene Verknüpfungen zu einer Datei führen dürfen",
-                          "\"%1\" is a symbolic link of %2's; it is not followed, since only "
-                          "links of one's own may lead to a file",
-                          "\"%1\" est un lien symbolique de %2 ; il n'est pas suivi, car seuls "
-                          "ses propres liens peuvent mener à un fichier")
-                       .arg(QDir::toNativeSeparators(name), UserName(seen.st_uid));
-            return false;
+        const ssize_t got = ::readlinkat(next, "", target, sizeof target);
+        const int cause = got < 0 ? errno : ENAMETOOLONG;
+        ::close(next);
+        const QString link = QDir::toNativeSeparators(QFile::decodeName(walked + '/' + name));
+        if (seen.st_uid != ::geteuid() && seen.st_uid != 0)
+            return failed(0, Lang3Q("\"%1\" ist eine symbolische Verknüpfung von %2; ihr wird nicht "
+                                    "gefolgt, da nur eigene Verknüpfungen zu einer Datei führen dürfen",
+                                    "\"%1\" is a symbolic link of %2's; it is not followed, since "
+                                    "only links of one's own may lead to a file",
+                                    "\"%1\" est un lien symbolique de %2 ; il n'est pas suivi, car "
+                                    "seuls ses propres liens peuvent mener à un fichier")
+                                 .arg(link, UserName(seen.st_uid)));
+        struct statfs system {};
+        if (!last && ::fstatfs(file->folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC) {
+            // A link of /proc (an open folder's) leads where the system holds it, not to a name.
+            next = ::openat(file->folder, name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0)
+                return failed(errno);
+            let(next);
+            walked += '/' + name;
+            continue;
         }
-        if (got <= 0 || size_t(got) >= sizeof target) {
-            *why = SystemErrorText(got < 0 ? errno : ENAMETOOLONG);
-            return false;
+        // Even one's own link may have been moved here by another who may change this folder.
+        if (const QString others = OthersWhoMayChange(file->folder, QFile::decodeName(walked));
+            !others.isEmpty())
+            return failed(0, Lang3Q("\"%1\" ist eine symbolische Verknüpfung in einem Ordner, den "
+                                    "auch andere ändern können (%2); ihr wird nicht gefolgt, da nur "
+                                    "Verknüpfungen, die niemand sonst dorthin stellen konnte, zu einer "
+                                    "Datei führen dürfen",
+                                    "\"%1\" is a symbolic link in a folder others can change as "
+                                    "well (%2); it is not followed, since only links nobody else "
+                                    "could have put there may lead to a file",
+                                    "\"%1\" est un lien symbolique dans un dossier que d'autres "
+                                    "peuvent aussi modifier (%2) ; il n'est pas suivi, car seuls les "
+                                    "liens que personne d'autre n'a pu y placer peuvent mener à un "
+                                    "fichier")
+                                 .arg(link, others));
+        if (got <= 0 || size_t(got) >= sizeof target)
+            return failed(cause);
+        if (++followed > 40)
+            return failed(ELOOP);
+        QByteArrayList more = QByteArray(target, got).split('/');
+        std::reverse(more.begin(), more.end());
+        rest += more;
+        if (target[0] == '/') {
+            walked.clear();
+            if (!root())
+                return failed(errno);
         }
-        name = QDir::cleanPath(QFileInfo(name).absoluteDir().filePath(
-            QFile::decodeName(QByteArray(target, got))));
     }
-    *why = SystemErrorText(ELOOP);
-    return false;
+    return failed(EISDIR);
 }
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,
                     TLinkPolicy links)
 {
     if (links == TLinkPolicy::Refuse)
-        return WriteWholeFileNotThroughLinks(fileName, bytes, error);
+        return WriteWholeFileNotThroughLinks(AT_FDCWD, QFile::encodeName(AbsoluteName(fileName)),
+                                             bytes, error);
     return WriteThroughSaveFile(fileName, error, [&](QFileDevice& file, QString* reason) {
         return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
     });
@@ -502,13 +637,13 @@ bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& 
     }
     const QByteArray name = QFile::encodeName(QFileInfo(target).absoluteFilePath());
     QByteArray temporary;
-    const int fd = CreateTemporaryBeside(name, &temporary, st.st_mode & 0755);
+    const int fd = CreateTemporaryBeside(AT_FDCWD, name, &temporary, st.st_mode & 0755);
     if (fd < 0) {
         if (error)
             *error = SystemErrorText(errno);
         return false;
     }
-    return FillAndRename(fd, temporary, name, CopyFrom(in, source, progress), {}, error);
+    return FillAndRename(fd, AT_FDCWD, temporary, name, CopyFrom(in, source, progress), {}, error);
 }
 
 } // namespace
@@ -660,8 +795,11 @@ QString SymbolicLinkText()
                   "le nom est un lien symbolique");
 }
 
-bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QString* error,
-                   TLinkPolicy links)
+namespace {
+
+// Reads the file opened (shown as fileName; a link refused where refuseLinks) as ReadWholeFile.
+bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool refuseLinks,
+                    qint64 maxBytes, QByteArray* out, QString* error)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     const auto fail = [&](const QString& text) {
@@ -683,11 +821,6 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
                         .arg(shown)
                         .arg(maxBytes));
     };
-    // Opened once and judged as opened: what is not a regular file (a pipe, a device) is never
-    // opened, even when the name comes to lead there while it is looked at.
-    const bool refuseLinks = links == TLinkPolicy::Refuse;
-    const TOpenedFile opened = TOpenedFile::Open(
-        fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow, TRealPath::NotAsked);
     if (!opened.IsOpen()) {
         switch (opened.Error()) {
         case 0:
@@ -731,4 +864,24 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
     bytes.truncate(got);
     *out = std::move(bytes);
     return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QString* error,
+                   TLinkPolicy links)
+{
+    // Opened once and judged as opened: what is not a regular file (a pipe, a device) is never
+    // opened, even when the name comes to lead there while it is looked at.
+    const bool refuseLinks = links == TLinkPolicy::Refuse;
+    return ReadOpenedFile(TOpenedFile::Open(fileName, refuseLinks ? TNameLinks::Refuse : TNameLinks::Follow,
+                                            TRealPath::NotAsked),
+                          fileName, refuseLinks, maxBytes, out, error);
+}
+
+bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error)
+{
+    return ReadOpenedFile(TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse,
+                                            TRealPath::NotAsked, file.folder),
+                          file.path, true, maxBytes, out, error);
 }

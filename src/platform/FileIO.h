@@ -16,6 +16,7 @@
 class QFile;
 class QFileDevice;
 class QImage;
+struct stat;
 class TOpenedFile;
 
 // Writes all of data to file. A short write (the disk filled up in the middle) is tried once
@@ -39,11 +40,36 @@ enum class TLinkPolicy {
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
                     TLinkPolicy links = TLinkPolicy::Follow);
 
-// The file fileName stands for, its links followed only where nobody but this user (and root)
-// could have made them: a link of this user's or root's. Any other link is followed by nobody
-// (another user's link in /tmp or a shared folder could lead to any file of this user's): false
-// with *why naming the link and its owner.
-bool FollowOwnLinks(const QString& fileName, QString* file, QString* why);
+// A file reached through its folder, which was opened once (OpenInFolder): whatever is done to the
+// file afterwards goes through that open folder, so that no folder on its path renamed or swapped
+// for a link meanwhile leads it anywhere else.
+struct TInFolder {
+    TInFolder() = default;
+    ~TInFolder();
+    TInFolder(const TInFolder&) = delete;
+    TInFolder& operator=(const TInFolder&) = delete;
+    // name beside the file, for the user's eyes.
+    QString Beside(const QByteArray& name) const;
+    // Looks at what stands under the name now, a link not followed; false with errno.
+    bool Look(struct stat* seen) const;
+
+    int folder = -1;  // opened as a path only (O_PATH)
+    QByteArray name;  // the file's name in it
+    QString path;     // the file as found, for messages (where the folder was not reached: as given)
+    int error = 0;    // why the folder was not reached (errno; 0 where a link was refused)
+};
+
+// Opens the folder of fileName by walking its path from the root one name at a time, never by the
+// whole name. A link on the way (and with TLinkPolicy::Follow one under the file's own name) is
+// followed only where nobody but this user (and root) could have made it: a link of this user's or
+// root's, in a folder nobody else may change (one that is sticky or written by them alone: in
+// another, a writer may have moved it there). Any other (another user's link in /tmp or in a
+// group's folder could lead to any file of this user's) is followed by nobody: false with *why
+// naming the link and its owner, or the folder's other writers.
+// With make, a missing folder on the way is made (in the open folder above it, then walked as
+// any other), never by name.
+bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
+                  bool make = false);
 
 // fileName made absolute (as QFileInfo::absoluteFilePath gives it); one that is already is taken
 // as it stands.
@@ -53,11 +79,11 @@ QString AbsoluteName(const QString& fileName);
 // (the same in every process): a name that leaves room beside it for a mark of the program's.
 QByteArray NameWithin(const QByteArray& name, qsizetype room);
 
-// Replaces the settings file fileName (a name, never followed where it is a link) by bytes as
-// WriteWholeFile does. A file of another user's that this process may not give back to him (it
-// is not root) is written in place instead, so that it stays his: room for the new bytes first,
-// so that a full disk leaves it as it was, then the bytes, then the rest cut off.
-bool WriteKeepingOwner(const QString& fileName, const QByteArray& bytes, QString* error);
+// Replaces the settings file (never followed where it is a link) by bytes as WriteWholeFile does.
+// A file of another user's that this process may not give back to him (it is not root) is
+// written in place instead, so that it stays his: room for the new bytes first, so that a full
+// disk leaves it as it was, then the bytes, then the rest cut off.
+bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error);
 
 // Removes what writes of fileName through a temporary file beside it (TLinkPolicy::Refuse,
 // copies) left there when they ended before their rename (killed, power lost): files of this
@@ -106,6 +132,8 @@ QString CannotWriteText(const QString& fileName, const QString& reason = QString
 // one put there while the file is opened.
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out,
                    QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow);
+// The same for a file in its open folder, never through a link.
+bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error);
 
 // What stands under a name, judged as a read with the same links policy judges it: with
 // TLinkPolicy::Refuse a link is something else, never the file it leads to.

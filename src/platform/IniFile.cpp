@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QMultiHash>
 #include <QMutex>
@@ -20,11 +19,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -1360,20 +1361,20 @@ private:
 TIniFile::TSave TIniFile::WriteFile(const QString& fileName, TLinkPolicy links, int waitMs,
                                     QString* reason, const TMerge& merge)
 {
-    // The file is found once; a link put under its name meanwhile is refused, never followed.
-    QString file = fileName;
-    if (links == TLinkPolicy::Follow && !FollowOwnLinks(fileName, &file, reason))
+    // The file is found once, and its turn, its read and its write go through its open folder; a
+    // link put under its name meanwhile is refused, never followed.
+    TInFolder file;
+    if (!OpenInFolder(fileName, links, &file, reason, true))
         return TSave::Failed;
-    const TLinkPolicy refuse = TLinkPolicy::Refuse;
-    const TWriteTurn turn(file, refuse, waitMs);
+    const TWriteTurn turn(file, waitMs);
     if (!turn.Held()) {
         *reason = turn.FailureText();
         return turn.Busy() ? TSave::Waiting : TSave::Failed;
     }
     QByteArray current;
-    const bool read = ReadWholeFile(file, TIniFile::kMaxIniFileSize, &current, reason, refuse);
-    const std::optional<QByteArray> bytes =
-        merge(current, read || NameHolds(file, refuse) == TNameHolds::Nothing);
+    struct stat seen {};
+    const bool read = ReadWholeFile(file, TIniFile::kMaxIniFileSize, &current, reason);
+    const std::optional<QByteArray> bytes = merge(current, read || (!file.Look(&seen) && errno == ENOENT));
     if (!bytes)
         return TSave::Failed;
     if (!(read && current == *bytes) && !WriteKeepingOwner(file, *bytes, reason))
@@ -1388,21 +1389,23 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName);
     if (d->fileName.isEmpty())
         return;
-    QString file = d->fileName;
+    TInFolder file;
     QString why;
-    // A refused link is not read either: its target's keys would go into the file written.
-    if (links == TLinkPolicy::Follow && !FollowOwnLinks(d->fileName, &file, &why)) {
+    struct stat seen {};
+    // A refused link is not read either: its target's keys would go into the file written. A file
+    // whose folder cannot be seen reads as empty, as a missing one.
+    if (!OpenInFolder(d->fileName, links, &file, &why) && file.error != ENOENT && file.error != ENOTDIR
+        && file.error != EACCES) {
         d->unreadable = true;
         d->unreadWhy = why;
         d->lastError = why;
         return;
     }
-    const QFileInfo info(file);
     QByteArray bytes; // a missing file reads as empty
-    if (info.exists() || info.isSymLink()) {
-        if (!ReadWholeFile(file, kMaxIniFileSize, &bytes, &d->lastError, TLinkPolicy::Refuse)) {
+    if (file.folder >= 0 && file.Look(&seen)) {
+        if (!ReadWholeFile(file, kMaxIniFileSize, &bytes, &d->lastError)) {
             d->unreadable = true;
-            if (info.isSymLink())
+            if (S_ISLNK(seen.st_mode))
                 d->unreadWhy = SymbolicLinkText();
             return;
         }
@@ -1610,8 +1613,6 @@ TIniFile::TSave TIniFile::UpdateFile()
                                    : Lang3Q("sie war nicht lesbar", "it could not be read",
                                             "il n'était pas lisible"));
     QString reason;
-    if (!EnsureFolderFor(d->fileName, &reason))
-        return fail(reason);
     const TSave outcome = TWaitingWrites::Get().Write(*d, &reason);
     if (outcome == TSave::Failed)
         return fail(reason);

@@ -86,9 +86,9 @@ public:
     bool Modified() const;
     QString LastError() const;
 
-    // The one way a settings file is written by name: a link followed only where it is the
-    // writer's own (FollowOwnLinks), the file's turn taken (waiting at most waitMs), the file
-    // read as it is then and given to merge (mergeable: read, or nothing stands under its name),
+    // The one way a settings file is written by name: its folder opened once (OpenInFolder: a
+    // link followed only where it is the writer's own), in it the file's turn taken (waiting at
+    // most waitMs), the file read as it is then and given to merge (mergeable: read, or nothing stands under its name),
     // and the bytes merge gives back written unless the file holds them already (the settings
     // written back at every end are mostly the same); no bytes: not written, for the read's
     // reason. Waiting: another writer holds the turn.

@@ -727,6 +727,21 @@ TJudgedFolder TJudgedFolder::OpenFolder(const QString& name, bool madeHere) cons
     return folder;
 }
 
+QString OthersWhoMayChange(int fd, const QString& folder)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return SystemErrorText(errno);
+    if (!TrustedOwner(info.st_uid))
+        return UserName(info.st_uid);
+    if (info.st_mode & S_ISVTX)
+        return QString();
+    const TAccess access(info, TAccess::ListOfOpen(fd));
+    if (access.Unread())
+        return TAccess::UnreadText(Shown(folder), access.UnreadCause());
+    return OtherWriters(access, info.st_gid, false, true).words;
+}
+
 bool FolderWrittenByNoOther(const QString& folder, QString* why)
 {
     const TJudgedFolder judged = TJudgedFolder::Open(folder, TMissingFolders::Refuse);

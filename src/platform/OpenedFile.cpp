@@ -36,7 +36,7 @@ TOpenedFile& TOpenedFile::operator=(TOpenedFile&& other) noexcept
     return *this;
 }
 
-TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath realPath)
+TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath realPath, int folder)
 {
     TOpenedFile file;
     if (name.isEmpty()) {
@@ -45,8 +45,8 @@ TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath r
     }
     // First only found, not opened: what is not a regular file (a device, a pipe) is judged
     // without being opened, since opening a serial line alone changes its control lines.
-    const int path = ::open(QFile::encodeName(name).constData(),
-                            O_PATH | O_CLOEXEC | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
+    const int path = ::openat(folder, QFile::encodeName(name).constData(),
+                              O_PATH | O_CLOEXEC | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
     if (path < 0) {
         file.m_error = errno;
         return file;
@@ -75,16 +75,18 @@ TOpenedFile TOpenedFile::Open(const QString& name, TNameLinks links, TRealPath r
     // The very file found, opened for reading; without /proc by its name, where that is still
     // the file found.
     int fd = ::open(link.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const bool reopened = fd >= 0; // through /proc: the very file found, looked at already
     if (fd < 0 && errno == ENOENT && ::access("/proc/self", F_OK) != 0)
-        fd = ::open(QFile::encodeName(name).constData(),
-                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
-                        | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
+        fd = ::openat(folder, QFile::encodeName(name).constData(),
+                      O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
+                          | (links == TNameLinks::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
         file.m_error = errno;
         return file;
     }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) {
+    struct stat opened = status;
+    if (!reopened
+        && (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev || opened.st_ino != status.st_ino)) {
         file.m_error = EIO;  // not the file found (it cannot be otherwise: one more guard)
         ::close(fd);
         return file;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -24,9 +25,10 @@ public:
 
     // Opens name for reading, links followed unless refused (a name the user gave stands for
     // the file it leads to). Only a regular file is kept (else nothing is open); a pipe or a
-    // device does not hold the open up.
+    // device does not hold the open up. A name that is not absolute is found in folder (an open
+    // folder, or AT_FDCWD for the working folder).
     static TOpenedFile Open(const QString& name, TNameLinks links = TNameLinks::Follow,
-                            TRealPath realPath = TRealPath::Asked);
+                            TRealPath realPath = TRealPath::Asked, int folder = AT_FDCWD);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Handle() const { return m_fd; }

@@ -24,32 +24,11 @@
 
 namespace {
 
-// The file a write replaces: the name itself, or with links followed the file the links of this
-// user's (and root's) lead to (FollowOwnLinks); where another's link stands on the way, the name
-// itself, which the write then refuses.
-QString WrittenName(const QString& fileName, TLinkPolicy links)
+// ".<name>.tavrinol-turn" beside the file name (a name too long for that and the "-4" of the last
+// lock name is cut, NameWithin).
+QByteArray LockNameOf(const QByteArray& name)
 {
-    QString file = AbsoluteName(fileName);
-    QString refused;
-    if (links == TLinkPolicy::Follow && !FollowOwnLinks(fileName, &file, &refused))
-        return AbsoluteName(fileName);
-    return file;
-}
-
-// ".<name>.tavrinol-turn" beside the file (a name too long for that and the "-4" of the last lock
-// name is cut, NameWithin).
-QByteArray LockNameOf(const QString& written)
-{
-    const QByteArray path = QFile::encodeName(written);
-    const qsizetype slash = path.lastIndexOf('/');
-    return path.left(slash + 1) + '.' + NameWithin(path.mid(slash + 1), NAME_MAX - 17)
-           + ".tavrinol-turn";
-}
-
-QByteArray FolderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
+    return '.' + NameWithin(name, NAME_MAX - 17) + ".tavrinol-turn";
 }
 
 bool SameFile(const struct stat& a, const struct stat& b)
@@ -71,7 +50,7 @@ QString HolderText()
 
 // A writer's lock file this user may not open: made before the file's permissions let him write
 // it, it opens to him when its owner fits it to the file's writers at his next turn.
-QString ClosedLockText(const QByteArray& lock, uid_t owner)
+QString ClosedLockText(const QString& lock, uid_t owner)
 {
     return Lang3Q("die Sperrdatei \"%1\" ist diesem Benutzer verschlossen: sie wurde angelegt, "
                   "bevor die Rechte der Datei ihm das Schreiben erlaubten, und öffnet sich den "
@@ -83,21 +62,21 @@ QString ClosedLockText(const QByteArray& lock, uid_t owner)
                   "le fichier de verrou \"%1\" est fermé à cet utilisateur : il a été créé avant "
                   "que les droits du fichier lui permettent de l'écrire, et s'ouvre aux rédacteurs "
                   "du fichier dès que son propriétaire (%2) écrit de nouveau le fichier")
-        .arg(QDir::toNativeSeparators(QFile::decodeName(lock)), QString::number(owner));
+        .arg(lock, QString::number(owner));
 }
 
-QString StrangerText(const QByteArray& lock)
+QString StrangerText(const QString& lock)
 {
     return Lang3Q("\"%1\" ist keine Sperrdatei, die nur die Schreiber der Datei öffnen dürfen",
                   "\"%1\" is no lock file that only the file's writers may open",
                   "\"%1\" n'est pas un fichier de verrou que seuls les rédacteurs du fichier "
                   "peuvent ouvrir")
-        .arg(QDir::toNativeSeparators(QFile::decodeName(lock)));
+        .arg(lock);
 }
 
 // Something under the lock file's name that no writer of this program leaves there (anything but
 // an empty regular file or a link): somebody's, so it stays where it is.
-QString InTheWayText(const QByteArray& lock)
+QString InTheWayText(const QString& lock)
 {
     return Lang3Q("an der Stelle der Sperrdatei \"%1\" steht etwas, das keine Sperrdatei ist "
                   "(eine Sperrdatei ist leer); es bleibt unangetastet, und wird es verschoben "
@@ -108,7 +87,7 @@ QString InTheWayText(const QByteArray& lock)
                   "à la place du fichier de verrou \"%1\" se trouve autre chose qu'un fichier "
                   "de verrou (un fichier de verrou est vide) ; on n'y touche pas, et le déplacer "
                   "ou le supprimer permet d'écrire le fichier")
-        .arg(QDir::toNativeSeparators(QFile::decodeName(lock)));
+        .arg(lock);
 }
 
 QString OnlyTheOwnerText()
@@ -170,9 +149,9 @@ void TakenBy(int fd)
 
 // The process named as holder of the turn path is locked for (TakenBy: a write lock, which one
 // who may only read it cannot take); 0 for none known.
-pid_t HolderOf(const QByteArray& path)
+pid_t HolderOf(int at, const QByteArray& name)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(at, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     struct stat opened {};
@@ -209,38 +188,37 @@ bool Runs(pid_t pid)
     return state != 'T' && state != 't' && state != 'Z' && state != 'X';
 }
 
-// Makes the lock file name in folder, dressed by dress(fd) before it appears under its name, so
-// that no writer finds one he may not open because its maker was not done with it. Where no
-// unnamed file can be made or named (a file system without them, no /proc), the name is made
-// first, closed to all but its maker until dressed (with the permissions made, which in a folder
-// with the sticky bit are none: no writer takes it for a lock file of the owner's before it is
-// whole). The open lock file, or -1 with errno (EEXIST: another writer made it first; one that
+// Makes the lock file name in the open folder at, dressed by dress(fd) before it appears under
+// its name, so that no writer finds one he may not open because its maker was not done with it.
+// Where no unnamed file can be made or named (a file system without them, no /proc), the name is
+// made first, closed to all but its maker until dressed (with the permissions made, which in a
+// folder with the sticky bit are none: no writer takes it for a lock file of the owner's before it
+// is whole). The open lock file, or -1 with errno (EEXIST: another writer made it first; one that
 // could not be dressed is not named, or taken away).
 template <typename Dress>
-int MakeLockFile(const QByteArray& folder, const QByteArray& name, Dress&& dress,
-                 mode_t made = S_IRUSR | S_IWUSR)
+int MakeLockFile(int at, const QByteArray& name, Dress&& dress, mode_t made = S_IRUSR | S_IWUSR)
 {
     const auto fail = [](int fd, int cause) {
         ::close(fd);
         errno = cause;
         return -1;
     };
-    const int unnamed = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int unnamed = ::openat(at, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (unnamed >= 0) {
         if (!dress(unnamed))
             return fail(unnamed, errno);
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, self.constData(), at, name.constData(), AT_SYMLINK_FOLLOW) == 0)
             return unnamed;
         const int cause = errno;
         if (cause == EEXIST)
             return fail(unnamed, cause);
         ::close(unnamed);
     }
-    const int fd = ::open(name.constData(), kOpenLock | O_CREAT | O_EXCL, made);
+    const int fd = ::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, made);
     if (fd >= 0 && !dress(fd)) {
         const int cause = errno;
-        ::unlink(name.constData());
+        ::unlinkat(at, name.constData(), 0);
         return fail(fd, cause);
     }
     return fd;
@@ -399,14 +377,14 @@ void Dress(int fd, const TWriters& writers)
 
 // Write-locks the open lock file fd (opened as it was opened) and finds it still under name: the
 // writer before may have taken it away meanwhile. fd is closed unless held.
-TTry Lock(int fd, const struct stat& opened, const QByteArray& name, int* held, QString* why)
+TTry Lock(int fd, const struct stat& opened, int at, const QByteArray& name, int* held, QString* why)
 {
     if (const TTry locked = LockWhole(fd, why); locked != TTry::Held) {
         ::close(fd);
         return locked;
     }
     struct stat named {};
-    if (::lstat(name.constData(), &named) != 0 || !SameFile(named, opened)) {
+    if (::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, opened)) {
         ::close(fd);
         return TTry::Again;
     }
@@ -434,10 +412,10 @@ bool MayTakeAway(const struct stat& st)
 // that no file made meanwhile gets the number by which it is found still there. One that may be a
 // writer's, which this writer opened (fd, else -1), goes only when its lock could be had, so that
 // a holder keeps what he holds.
-TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd, QString* why)
+TRemoved RemoveStranger(int at, const QByteArray& lock, const struct stat& seen, int fd, QString* why)
 {
     struct stat now {};
-    if (::lstat(lock.constData(), &now) != 0 || !SameFile(now, seen))
+    if (::fstatat(at, lock.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, seen))
         return TRemoved::Removed; // gone or changed: judged again
     if (!MayTakeAway(now))
         return TRemoved::InTheWay;
@@ -446,28 +424,29 @@ TRemoved RemoveStranger(const QByteArray& lock, const struct stat& seen, int fd,
         if (locked != TTry::Held)
             return locked == TTry::Busy ? TRemoved::Held : TRemoved::Failed;
     }
-    return ::unlink(lock.constData()) == 0 ? TRemoved::Removed : TRemoved::Stays;
+    return ::unlinkat(at, lock.constData(), 0) == 0 ? TRemoved::Removed : TRemoved::Stays;
 }
 
 // One try for the lock file beside the file: opened (made when missing) without following a
 // link, judged as opened, locked, and found still under its name.
-TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriters& writers,
+TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& writers,
                  int* held, QString* why)
 {
+    const int at = file.folder;
     const auto failed = [&](int cause) {
         *why = SystemErrorText(cause);
         return TTry::Failed;
     };
     // A lock file whose access control list cannot be read may be open to anybody.
     const auto unread = [&](int cause) {
-        *why = TAccess::UnreadText(QFile::decodeName(lock), cause);
+        *why = TAccess::UnreadText(file.Beside(lock), cause);
         return TTry::Failed;
     };
     // What nobody may use as the lock file goes when this writer may take it away; a writer's
     // one (mayHold) only once nobody holds it.
     const auto stranger = [&](const struct stat& seen, int fd, bool mayHold = true) {
         const bool ofWriter = mayHold && S_ISREG(seen.st_mode) && writers.MayBeWriter(seen.st_uid);
-        const TRemoved removed = RemoveStranger(lock, seen, ofWriter ? fd : -1, why);
+        const TRemoved removed = RemoveStranger(at, lock, seen, ofWriter ? fd : -1, why);
         if (fd >= 0)
             ::close(fd);
         switch (removed) {
@@ -478,17 +457,17 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         case TRemoved::Failed:
             return TTry::Failed;
         case TRemoved::InTheWay:
-            *why = InTheWayText(lock);
+            *why = InTheWayText(file.Beside(lock));
             return TTry::Failed;
         case TRemoved::Stays:
             break;
         }
-        *why = StrangerText(lock);
+        *why = StrangerText(file.Beside(lock));
         return TTry::Failed;
     };
-    int fd = ::open(lock.constData(), kOpenLock);
+    int fd = ::openat(at, lock.constData(), kOpenLock);
     if (fd < 0 && errno == ENOENT) {
-        fd = MakeLockFile(folder, lock, [&](int made) {
+        fd = MakeLockFile(at, lock, [&](int made) {
             Dress(made, writers);
             return true;
         });
@@ -504,7 +483,7 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         // Whatever stands under the name and could not be opened is judged as it stands, held
         // (O_PATH) while it is: a file made meanwhile never gets its number, by which it is
         // found still there when it is taken away.
-        const int pinned = ::open(lock.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const int pinned = ::openat(at, lock.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (pinned < 0)
             return TTry::Again;
         const auto unpin = qScopeGuard([pinned] { ::close(pinned); });
@@ -526,9 +505,9 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         if (named.st_size != 0)
             return stranger(named, -1, false);
         // One who may not write the folder can never replace the file: no turn to wait for.
-        if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        if (::faccessat(at, ".", W_OK | X_OK, AT_EACCESS) != 0)
             return failed(errno);
-        *why = ClosedLockText(lock, named.st_uid);
+        *why = ClosedLockText(file.Beside(lock), named.st_uid);
         return TTry::Busy;
     }
     struct stat opened {};
@@ -586,7 +565,7 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
     }
     // Where it could be fitted (not on a file system that gives all files one mode), it goes.
     if (tooOpen && writers.MayUse(opened, list, false)
-        && RemoveStranger(lock, opened, fd, why) == TRemoved::Removed) {
+        && RemoveStranger(at, lock, opened, fd, why) == TRemoved::Removed) {
         ::close(fd);
         return TTry::Again;
     }
@@ -594,7 +573,7 @@ TTry TryLockFile(const QByteArray& folder, const QByteArray& lock, const TWriter
         return stranger(opened, fd);
     // Only the file's writers may open it (and its readers where a file system gives all files
     // one mode): whoever holds it, also with a read lock, holds the turn.
-    return Lock(fd, opened, lock, held, why);
+    return Lock(fd, opened, at, lock, held, why);
 }
 
 // ---- A folder with the sticky bit: only the file's owner (and root) may replace it, and only
@@ -688,11 +667,12 @@ std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& first, uid_t owne
     return found;
 }
 
-// Makes one of owner's lock files under path: unnamed, his (root gives it to him), closed to
-// everybody else whatever the folder's default list gives, then named. 0, or errno.
-int MakeOwnersLock(const QByteArray& path, uid_t owner)
+// Makes one of owner's lock files under name in the open folder at: unnamed, his (root gives it
+// to him), closed to everybody else whatever the folder's default list gives, then named. 0, or
+// errno.
+int MakeOwnersLock(int at, const QByteArray& name, uid_t owner)
 {
-    const int fd = MakeLockFile(FolderOf(path), path, [&](int made) {
+    const int fd = MakeLockFile(at, name, [&](int made) {
         if (::geteuid() != owner && ::fchown(made, owner, gid_t(-1)) != 0)
             return false;
         if (::fremovexattr(made, "system.posix_acl_access") != 0 && errno != ENODATA
@@ -706,7 +686,7 @@ int MakeOwnersLock(const QByteArray& path, uid_t owner)
     return cause;
 }
 
-QString NamesTakenText(const QByteArray& lock, uid_t other)
+QString NamesTakenText(const QString& lock, uid_t other)
 {
     return Lang3Q("alle Namen der Sperrdateien neben \"%1\" hat ein anderer Benutzer (%2) belegt; "
                   "die Datei kann geschrieben werden, sobald er sie freigibt",
@@ -714,33 +694,28 @@ QString NamesTakenText(const QByteArray& lock, uid_t other)
                   "can be written once he gives them up",
                   "un autre utilisateur (%2) a pris tous les noms des fichiers de verrou à côté "
                   "de \"%1\" ; le fichier pourra être écrit dès qu'il les libère")
-        .arg(QDir::toNativeSeparators(QFile::decodeName(lock)), UserName(other));
+        .arg(lock, UserName(other));
 }
 
 // One try for the turn of a file in a folder with the sticky bit, by its owner's writer (or
 // root's), owner's lock files held in held.
-TTry TryOwnersTurn(const QByteArray& lock, uid_t owner, std::vector<int>* held, QString* why)
+TTry TryOwnersTurn(const TInFolder& file, const QByteArray& first, uid_t owner,
+                   std::vector<int>* held, QString* why)
 {
-    const QByteArray folder = FolderOf(lock);
-    const QByteArray first = lock.mid(folder.size() + 1);
-    const int at = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (at < 0) {
-        *why = SystemErrorText(errno);
-        return TTry::Failed;
-    }
+    const int at = file.folder;
     TOwnersLock unread;
     int free = -1;
     uid_t other = 0;
     std::vector<TOwnersLock> locks = OwnersLocks(at, first, owner, &unread, &free, &other);
     TTry outcome = TTry::Held;
     if (unread.unread) {
-        *why = TAccess::UnreadText(QFile::decodeName(folder + '/' + unread.name), unread.unread);
+        *why = TAccess::UnreadText(file.Beside(unread.name), unread.unread);
         outcome = TTry::Failed;
     } else if (locks.empty() && free < 0) {
-        *why = NamesTakenText(lock, other);
+        *why = NamesTakenText(file.Beside(first), other);
         outcome = TTry::Failed;
     } else if (locks.empty()) {
-        const int cause = MakeOwnersLock(folder + '/' + LockNameAt(first, free), owner);
+        const int cause = MakeOwnersLock(at, LockNameAt(first, free), owner);
         outcome = cause == 0 || cause == EEXIST ? TTry::Again : TTry::Failed;
         if (outcome == TTry::Failed)
             *why = SystemErrorText(cause);
@@ -755,7 +730,6 @@ TTry TryOwnersTurn(const QByteArray& lock, uid_t owner, std::vector<int>* held, 
                 || !SameFile(now, taken.seen)))
             outcome = TTry::Again;
     }
-    ::close(at);
     for (const TOwnersLock& taken : locks) {
         if (outcome != TTry::Held) {
             ::close(taken.fd);
@@ -768,22 +742,21 @@ TTry TryOwnersTurn(const QByteArray& lock, uid_t owner, std::vector<int>* held, 
 }
 
 // One try for the turn of the file written, by one who may write it.
-TTry TryOnce(const QByteArray& written, const QByteArray& lock, std::vector<int>* held,
-             QString* why)
+TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* held, QString* why)
 {
     const auto failed = [&](int cause) {
         *why = SystemErrorText(cause);
         return TTry::Failed;
     };
-    const QByteArray folder = FolderOf(written);
+    const int at = file.folder;
     struct stat folderSeen {};
-    if (::stat(folder.constData(), &folderSeen) != 0)
+    if (::fstat(at, &folderSeen) != 0)
         return failed(errno);
     TWriters writers;
     // The file is looked at and its list read through one open, so both are of one file even
     // where a program saves it by removing and making it anew; one that goes meanwhile is
     // looked at again. A link there is no file.
-    const int target = ::open(written.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+    const int target = ::openat(at, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
     if (target < 0 && errno != ENOENT)
         return failed(errno);
     const auto closeTarget = qScopeGuard([target] {
@@ -797,19 +770,15 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, std::vector<int>
         *why = SymbolicLinkText();
         return TTry::Failed;
     }
-    const auto gone = [](int cause) {
-        return cause == ENOENT || cause == ENOTDIR || cause == ELOOP;
-    };
-    const QByteArray judged = found ? written : folder;
     // Whoever may not write the file takes no turn on it.
-    if (::faccessat(AT_FDCWD, judged.constData(), W_OK, AT_EACCESS) != 0)
-        return found && gone(errno) ? TTry::Again : failed(errno);
+    if (::faccessat(at, found ? file.name.constData() : ".", W_OK, AT_EACCESS) != 0)
+        return found && errno == ENOENT ? TTry::Again : failed(errno);
     if (folderSeen.st_mode & S_ISVTX) {
         // The turn is the file's owner's: a missing file is made (empty) first, so that every
         // writer who looks at it takes the turn of one owner.
         if (!found) {
-            const int made = ::open(written.constData(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+            const int made = ::openat(at, file.name.constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
             if (made < 0 && errno != EEXIST)
                 return failed(errno);
             if (made >= 0)
@@ -820,70 +789,56 @@ TTry TryOnce(const QByteArray& written, const QByteArray& lock, std::vector<int>
             *why = OnlyTheOwnerText();
             return TTry::Failed;
         }
-        return TryOwnersTurn(lock, writers.target.st_uid, held, why);
+        return TryOwnersTurn(file, lock, writers.target.st_uid, held, why);
     }
     if (!found)
         writers.target = folderSeen;
-    std::optional<QByteArray> list = found ? TAccess::ListOfOpen(target) : TAccess::ListOf(folder);
-    // Without /proc the list of a file opened as a path is read by its name, while that is still
-    // the file looked at.
-    if (found && !list && errno == ENOENT) {
-        list = TAccess::ListOf(written, false);
-        struct stat again {};
-        if (::lstat(written.constData(), &again) != 0 || !SameFile(again, writers.target))
-            return TTry::Again;
-    }
-    writers.access = TAccess(writers.target, list);
+    const auto folderList = [&] { return TAccess::ListOfFound(at, at, "."); };
+    writers.access = TAccess(writers.target, found ? TAccess::ListOfFound(target, at, file.name.constData())
+                                                   : folderList());
     // Who else may write the file is not known: no lock file is made or opened to anybody.
     if (writers.access.Unread()) {
-        *why = TAccess::UnreadText(QFile::decodeName(judged), writers.access.UnreadCause());
+        *why = TAccess::UnreadText(found ? file.path : file.Beside({}), writers.access.UnreadCause());
         return TTry::Failed;
     }
     const bool shared = ((writers.access.OwningGroup() | writers.access.Others()) & TAccess::kWrite)
                         || !writers.access.NamedWriters().empty();
-    const TAccess folderAccess =
-        found && shared ? TAccess(folderSeen, TAccess::ListOf(folder)) : writers.access;
+    const TAccess folderAccess = found && shared ? TAccess(folderSeen, folderList()) : writers.access;
     if (folderAccess.Unread()) {
-        *why = TAccess::UnreadText(QFile::decodeName(folder), folderAccess.UnreadCause());
+        *why = TAccess::UnreadText(file.Beside({}), folderAccess.UnreadCause());
         return TTry::Failed;
     }
     writers.KeepReplacers(folderAccess);
     int fd = -1;
-    const TTry outcome = TryLockFile(folder, lock, writers, &fd, why);
+    const TTry outcome = TryLockFile(file, lock, writers, &fd, why);
     if (outcome == TTry::Held)
         held->push_back(fd);
     return outcome;
 }
 
-// The lock files of fileName's turn as they stand now: the one beside the file, or in a folder
+// The lock files of the file's turn as they stand now: the one beside the file, or in a folder
 // with the sticky bit its owner's.
-std::vector<QByteArray> TurnFilesOf(const QString& fileName, TLinkPolicy links)
+std::vector<QByteArray> TurnFilesOf(const TInFolder& file)
 {
-    const QString writtenName = WrittenName(fileName, links);
-    const QByteArray written = QFile::encodeName(writtenName);
-    const QByteArray lock = LockNameOf(writtenName);
-    const QByteArray folder = FolderOf(written);
+    const QByteArray lock = LockNameOf(file.name);
     struct stat folderSeen {};
     struct stat target {};
-    if (::stat(folder.constData(), &folderSeen) != 0 || !(folderSeen.st_mode & S_ISVTX))
+    if (::fstat(file.folder, &folderSeen) != 0 || !(folderSeen.st_mode & S_ISVTX))
         return {lock};
-    const uid_t owner = ::lstat(written.constData(), &target) == 0 ? target.st_uid : ::geteuid();
+    const uid_t owner = file.Look(&target) ? target.st_uid : ::geteuid();
     std::vector<QByteArray> files;
-    const int at = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     TOwnersLock unread;
-    for (const TOwnersLock& each : OwnersLocks(at, lock.mid(folder.size() + 1), owner, &unread)) {
+    for (const TOwnersLock& each : OwnersLocks(file.folder, lock, owner, &unread)) {
         ::close(each.fd);
-        files.push_back(folder + '/' + each.name);
+        files.push_back(each.name);
     }
-    if (at >= 0)
-        ::close(at);
     return files;
 }
 
-QByteArray MarkOf(const QByteArray& lock)
+QByteArray MarkOf(int at, const QByteArray& lock)
 {
     struct stat named {};
-    if (::lstat(lock.constData(), &named) != 0)
+    if (::fstatat(at, lock.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return QByteArray();
     // A lock file made anew may get the number of the one before: its change time tells them
     // apart.
@@ -896,17 +851,25 @@ QByteArray MarkOf(const QByteArray& lock)
 
 TWriteTurn::TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs)
 {
-    QString writtenName = AbsoluteName(fileName);
-    if (links == TLinkPolicy::Follow && !FollowOwnLinks(fileName, &writtenName, &m_failure))
-        return;
-    const QByteArray written = QFile::encodeName(writtenName);
-    const QByteArray lock = LockNameOf(writtenName);
+    TInFolder file;
+    if (OpenInFolder(fileName, links, &file, &m_failure))
+        Take(file, waitMs);
+}
+
+TWriteTurn::TWriteTurn(const TInFolder& file, int waitMs)
+{
+    Take(file, waitMs);
+}
+
+void TWriteTurn::Take(const TInFolder& file, int waitMs)
+{
+    const QByteArray lock = LockNameOf(file.name);
     const QDeadlineTimer deadline(std::max(waitMs, 0));
     int pauseMs = 1;
     int again = 0;
     for (;;) {
         QString why;
-        const TTry outcome = TryOnce(written, lock, &m_held, &why);
+        const TTry outcome = TryOnce(file, lock, &m_held, &why);
         if (outcome == TTry::Held)
             return;
         if (outcome == TTry::Failed) {
@@ -937,22 +900,32 @@ TWriteTurn::~TWriteTurn()
 
 QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)
 {
-    const std::vector<QByteArray> files = TurnFilesOf(fileName, links);
-    return QFile::decodeName(files.empty() ? LockNameOf(WrittenName(fileName, links)) : files[0]);
+    TInFolder file;
+    QString why;
+    const bool found = OpenInFolder(fileName, links, &file, &why);
+    const std::vector<QByteArray> files = found ? TurnFilesOf(file) : std::vector<QByteArray>();
+    return file.Beside(files.empty() ? LockNameOf(file.name) : files[0]);
 }
 
 QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
 {
+    TInFolder file;
+    QString why;
     QByteArray mark;
-    for (const QByteArray& file : TurnFilesOf(fileName, links))
-        mark += MarkOf(file) + '/';
+    for (const QByteArray& lock : OpenInFolder(fileName, links, &file, &why) ? TurnFilesOf(file)
+                                                                              : std::vector<QByteArray>())
+        mark += MarkOf(file.folder, lock) + '/';
     return mark;
 }
 
 bool TWriteTurn::HolderMoving(const QString& fileName, TLinkPolicy links)
 {
-    for (const QByteArray& file : TurnFilesOf(fileName, links)) {
-        if (const pid_t holder = HolderOf(file))
+    TInFolder file;
+    QString why;
+    if (!OpenInFolder(fileName, links, &file, &why))
+        return false;
+    for (const QByteArray& lock : TurnFilesOf(file)) {
+        if (const pid_t holder = HolderOf(file.folder, lock))
             return Runs(holder);
     }
     return false;

@@ -15,7 +15,8 @@
 //   only the owner can make a file that is his: the turn is his lock files, empty, closed to
 //   everybody else, among four fixed names each looked at by its name (never by listing the
 //   folder); another's name there is passed over, and where he took all four the write fails.
-// A link under the file's name is followed only where it is the writer's own or root's.
+// The folder is opened once (OpenInFolder: a link on the way, or under the file's name, followed
+// only where it is the writer's own or root's), and everything is done relative to it.
 // The holder names his process on a byte beyond (HolderMoving). On a file system that keeps no
 // locks the write goes on without a turn. The system drops a lock when its process ends.
 
@@ -31,6 +32,8 @@ public:
     // Tries the turn of fileName (a link followed or refused as the write does) for at most
     // waitMs in all, 0 for one try.
     TWriteTurn(const QString& fileName, TLinkPolicy links, int waitMs);
+    // The same for a file in its open folder.
+    TWriteTurn(const TInFolder& file, int waitMs);
     ~TWriteTurn();
     TWriteTurn(const TWriteTurn&) = delete;
     TWriteTurn& operator=(const TWriteTurn&) = delete;
@@ -52,6 +55,8 @@ public:
     static bool HolderMoving(const QString& fileName, TLinkPolicy links);
 
 private:
+    void Take(const TInFolder& file, int waitMs);
+
     std::vector<int> m_held;
     bool m_busy = false;
     QString m_failure;

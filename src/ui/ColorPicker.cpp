@@ -100,9 +100,6 @@ bool SaveCustomColors(const QString& path, const TCustomColors& read, const TCus
         }
         return false;
     };
-    QString folderError;
-    if (!EnsureFolderFor(path, &folderError))
-        return fail(folderError);
     // Written as every settings file is: the slots changed here go into the file as another
     // instance may have written it meanwhile.
     QString reason;

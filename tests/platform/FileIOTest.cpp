@@ -60,7 +60,7 @@ TEST(FileIOTest, ASaveKeepsTheAccessListOrFails)
         bool written;
         const char* named; // in the reason where it fails
     };
-    for (const TCase& c : {TCase{TLinkPolicy::Refuse, {SYS_lgetxattr, EIO}, false, "access control list"},
+    for (const TCase& c : {TCase{TLinkPolicy::Refuse, {SYS_getxattr, EIO}, false, "access control list"},
                            TCase{TLinkPolicy::Follow, {SYS_getxattr, ENOMEM}, false, "access control list"},
                            TCase{TLinkPolicy::Refuse, {SYS_fsetxattr, ENOSPC}, false, ""},
                            TCase{TLinkPolicy::Follow, {SYS_fsetxattr, ENOSPC}, false, ""},

@@ -1412,23 +1412,28 @@ long CallsOf(const std::function<bool()>& body)
 
 // A link under a settings file's name leads the write to its target only where nobody but the
 // writer (or root) could have put it there: another user's link, in a folder of all or in a
-// group's folder, is refused naming him, and the owner's other file stays as it was.
+// group's folder, is refused naming him; the owner's own link in a group's folder, where a member
+// may have moved it, is refused naming the group; the owner's other file stays as it was.
 TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     struct TCase {
         mode_t folder;
+        uid_t folderOwner;
         uid_t linker;
+        quint32 named; // whom the refusal names; 0: followed
         bool followed;
     };
     // The owner's home, closed to everybody else.
     const QString home = SharedFolder(QStringLiteral("home"), 0700);
     ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
-    for (const TCase& c : {TCase{01777, 64010, false}, TCase{02775, 64003, false},
-                           TCase{02775, 64002, true}}) {
+    for (const TCase& c : {TCase{01777, 0, 64010, 64010, false}, TCase{02775, 0, 64003, 64003, false},
+                           TCase{02775, 0, 64002, kGroup, false}, TCase{0755, 64002, 64002, 0, true},
+                           TCase{0755, 0, 0, 0, true}}) {
         SCOPED_TRACE(testing::Message() << std::oct << c.folder << std::dec << " " << c.linker);
         const QString file = SharedFile(QStringLiteral("f%1-%2").arg(c.folder).arg(c.linker), c.folder);
+        ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(file).path()).constData(), c.folderOwner, kGroup), 0);
         const QString kept = home + QStringLiteral("/kept%1-%2").arg(c.folder).arg(c.linker);
         ASSERT_EQ(MakeAsUser(64002, kept, 0600), 0);
         ASSERT_EQ(AsUser(c.linker, true,
@@ -1447,7 +1452,7 @@ TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
                              if (c.followed)
                                  return saved == TIniFile::TSave::Written ? 0 : 1;
                              return saved == TIniFile::TSave::Failed
-                                            && ini.LastError().contains(QString::number(c.linker))
+                                            && ini.LastError().contains(QString::number(c.named))
                                         ? 0
                                         : 1;
                          }),
@@ -1457,6 +1462,89 @@ TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
         EXPECT_EQ(keptFile.readAll(),
                   c.followed ? QByteArray("[S]\r\nk=42\r\n") : QByteArray("[S]\r\nk=0\r\n"));
     }
+}
+
+// A folder on the way to the file is judged as the file's own name is: where a group member put
+// his link in place of the owner's folder in the group's folder, the owner's read and write go
+// nowhere and name him; so does the owner's own link there (a member may have moved it there),
+// naming the group; the owner's own link in his own folder is followed.
+TEST_F(IniFileTest, ALinkOnTheWayToTheFileLeadsThereOnlyWhereItIsTheWritersOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString home = SharedFolder(QStringLiteral("home"), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
+    const QString shared = SharedFolder(QStringLiteral("group"), 02775);
+    struct TCase {
+        QString in;
+        uid_t linker;
+        quint32 named; // whom the refusal names; 0: followed
+    };
+    for (const TCase& c : {TCase{shared, 64003, 64003}, TCase{shared, 64002, kGroup}, TCase{home, 64002, 0}}) {
+        const uid_t linker = c.linker;
+        SCOPED_TRACE(testing::Message() << c.in.toStdString() << " " << linker);
+        const QByteArray project = QFile::encodeName(c.in + QStringLiteral("/projekt%1").arg(linker));
+        const QByteArray kept = QFile::encodeName(home + QStringLiteral("/kept%1-%2").arg(linker).arg(c.named));
+        const QString file = QFile::decodeName(project) + QStringLiteral("/QUORIN.INI");
+        ASSERT_EQ(AsUser(64002, true,
+                         [&] { return ::mkdir(kept.constData(), 0700) | ::mkdir(project.constData(), 0775); }),
+                  0);
+        ASSERT_EQ(MakeAsUser(64002, QFile::decodeName(kept) + QStringLiteral("/QUORIN.INI"), 0600), 0);
+        // The owner's folder swapped for the linker's link to a folder of the owner's.
+        ASSERT_EQ(AsUser(linker, true,
+                         [&] {
+                             return ::rename(project.constData(), (project + ".weg").constData())
+                                    | ::symlink(kept.constData(), project.constData());
+                         }),
+                  0);
+        EXPECT_EQ(AsUser(64002, true,
+                         [&] {
+                             Ctx().CurrentLanguage = 1;
+                             TIniFile ini(file);
+                             const int read = ini.ReadInteger("S", "k", -1);
+                             ini.WriteInteger("S", "k", 42);
+                             const TIniFile::TSave saved = ini.UpdateFile();
+                             ini.DiscardChanges();
+                             if (c.named == 0)
+                                 return read == 0 && saved == TIniFile::TSave::Written ? 0 : 1;
+                             return read == -1 && saved == TIniFile::TSave::Failed
+                                            && ini.LastError().contains(QString::number(c.named))
+                                            && ini.LastError().contains(QFile::decodeName(project))
+                                        ? 0
+                                        : 1;
+                         }),
+                  0);
+        QFile keptFile(QFile::decodeName(kept) + QStringLiteral("/QUORIN.INI"));
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(),
+                  c.named == 0 ? QByteArray("[S]\r\nk=42\r\n") : QByteArray("[S]\r\nk=0\r\n"));
+    }
+}
+
+// The missing folders of a settings file are made one by one in the folder opened above them: a
+// link another user put on the way after the file was read makes nothing where it leads.
+TEST_F(IniFileTest, MissingFoldersAreMadeOnlyOnTheWayTheWriteGoes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString home = SharedFolder(QStringLiteral("home"), 0700);
+    const QString shared = SharedFolder(QStringLiteral("group"), 02775);
+    const QString file = shared + QStringLiteral("/neu/Einstellungen/QUORIN.INI");
+    TIniFile ini(file);
+    ini.WriteInteger("S", "k", 42);
+    ASSERT_EQ(AsUser(64003, true,
+                     [&] {
+                         return ::symlink(QFile::encodeName(home).constData(),
+                                          QFile::encodeName(shared + QStringLiteral("/neu")).constData());
+                     }),
+              0);
+    EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Failed);
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/Einstellungen")));
+
+    ASSERT_EQ(::unlink(QFile::encodeName(shared + QStringLiteral("/neu")).constData()), 0);
+    ini.WriteInteger("S", "k", 43);
+    EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << ini.LastError().toStdString();
+    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 43);
 }
 
 // In a folder with the sticky bit the owner's writers look at a few names of lock files one by

@@ -936,12 +936,11 @@ TIniFile::TSave WriteHardwareSettingsFile(TPlatine& board, const QString& fileNa
     if (NameHolds(fileName, links) == TNameHolds::RegularFile)
         return TIniFile::TSave::Written;
     QString reason;
-    if (EnsureFolderFor(fileName, &reason)
-        && TIniFile::WriteFile(fileName, links, TIniFile::kEndWaitMs, &reason,
-                               [](const QByteArray& current, bool mergeable) {
-                                   return mergeable ? std::optional(current) : std::nullopt;
-                               })
-               == TIniFile::TSave::Written)
+    if (TIniFile::WriteFile(fileName, links, TIniFile::kEndWaitMs, &reason,
+                            [](const QByteArray& current, bool mergeable) {
+                                return mergeable ? std::optional(current) : std::nullopt;
+                            })
+        == TIniFile::TSave::Written)
         return TIniFile::TSave::Written;
     if (error)
         *error = CannotWriteText(fileName, reason);
