@@ -7,7 +7,8 @@
 // not), so that a run's step reads the last known position and length and never waits. When
 // the process loses the medium, it says why (Problem); another medium's fault only has it
 // opened anew where it was. The next play of a lost medium opens it anew, once the window's
-// thread is free (a run's step starts no process).
+// thread is free (a run's step starts no process) and at most once a second, and says why it
+// was lost until it has loaded again.
 
 #include "platform/MediaProcess.h"
 
@@ -103,7 +104,7 @@ private:
     bool m_restore = false, m_restorePlaying = false;
     // Commands sent since the open, and taken as the process last said: what it says before it
     // took the last is no longer so.
-    uint32_t m_sent = 0;
+    uint32_t m_sent = 0, m_taken = 0;
     std::vector<uint8_t> m_seek;
     QImage m_picture;
     TProblem m_problem = TProblem::None;

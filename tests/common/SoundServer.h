@@ -8,6 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 // A PulseAudio server of the test's own, in a folder of its own, with one sink ("null") that
 // plays into nothing; its monitor can be recorded (the sink does not rewrite what it played, which
 // the monitor would hand on twice). Ended with the object.
@@ -48,4 +54,38 @@ private:
 
     QTemporaryDir m_dir;
     QProcess m_server;
+};
+
+// A sound server that takes connections and never answers (hung, or its socket left behind):
+// a socket that listens and takes no one. Ok() says whether it listens.
+class TSilentSoundServer {
+public:
+    TSilentSoundServer()
+    {
+        const QByteArray path = QFile::encodeName(m_dir.filePath(QStringLiteral("native")));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_ok = m_socket >= 0 && ::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+               ::listen(m_socket, 16) == 0;
+        m_address = "unix:" + path;
+    }
+    ~TSilentSoundServer()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    TSilentSoundServer(const TSilentSoundServer&) = delete;
+    TSilentSoundServer& operator=(const TSilentSoundServer&) = delete;
+    bool Ok() const { return m_ok; }
+    QByteArray Address() const { return m_address; }
+
+private:
+    QTemporaryDir m_dir;
+    int m_socket = -1;
+    bool m_ok = false;
+    QByteArray m_address;
 };

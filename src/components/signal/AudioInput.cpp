@@ -21,7 +21,11 @@ TAudioInput::TAudioInput()
 
 void TAudioInput::EnumerateDevices()
 {
-    const QStringList devices = AudioSystem().InputDevices();
+    SetDevices(AudioSystem().InputDevices());
+}
+
+void TAudioInput::SetDevices(const QStringList& devices)
+{
     DeviceCount = static_cast<int32_t>(devices.size());
     DeviceNames = QStringList{Lang3Q("KEIN", "NONE", "AUCUN")} + devices;
 }
@@ -179,9 +183,20 @@ void TBTAudioTrigger::QueueBuffer(TWaveBuffer& buffer)
 void TBTAudioTrigger::SimPrepare()
 {
     BufferStart = Clock().PerformanceCounter();
-    // The system is asked for its devices only when one is wanted.
-    if (DeviceIndex > 0)
-        AudioInput.EnumerateDevices();
+    const int run = ++m_run;
+    // The system is asked for its devices only when one is wanted, and the start does not wait
+    // for its sound server (the input gives 0 until the device is open).
+    if (DeviceIndex <= 0)
+        return OpenDevice(AudioInput.DeviceNames.mid(1));
+    AudioSystem().AskInputDevices([this, run, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices) {
+        if (!alive.expired() && run == m_run)
+            OpenDevice(devices);
+    });
+}
+
+void TBTAudioTrigger::OpenDevice(const QStringList& devices)
+{
+    AudioInput.SetDevices(devices);
     AudioInput.SetDeviceID(DeviceIndex - 1);
     // A device chosen on another system, or unplugged since.
     if (DeviceIndex > AudioInput.DeviceCount)
@@ -228,6 +243,7 @@ void TBTAudioTrigger::Calculate()
 
 void TBTAudioTrigger::SimEnd()
 {
+    ++m_run;
     if (AudioInput.Opened())
         AudioInput.Stop();
     AudioInput.Close();

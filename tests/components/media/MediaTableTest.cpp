@@ -7,7 +7,8 @@
 // in its own process: paletted videos, Sorenson Video (4:1:0), a Cinepak clip of 1920 x 1080,
 // WAVs of 500 kHz and 1 MHz, of 65 and 512 channels, a clip whose WavPack sound starts 8 s in,
 // every video FFmpeg gives no frame rate, sounds whose channels change; an 8192 x 8192 video
-// held the window for minutes and took gigabytes. Media from tests/data/media
+// held the window for minutes and took gigabytes (here decoded in the media process, scaled to
+// the player, as 8K and 6K videos are). Media from tests/data/media
 // (scripts/make_media_fixtures.sh) or written here.
 
 #include "components/media/MediaTestSupport.h"
@@ -259,6 +260,14 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaPr
     QFile cut(File("junk-100.mp3"));
     ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
     Write("cut.dat", cut.readAll());
+    // A video whose header says 20000 x 20000 pixels.
+    QFile clip(File("clip.avi"));
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    QByteArray huge = clip.readAll();
+    const qsizetype format = huge.indexOf("strf") + 12;
+    qToLittleEndian<int32_t>(20000, huge.data() + format);
+    qToLittleEndian<int32_t>(20000, huge.data() + format + 4);
+    Write("huge.avi", huge);
     // Sounds with a cover under a video's ending, and a doubted MP3 under an ending of its reader.
     Copy("cover.m4a", "cover.mp4");
     Copy("click.mp3", "click.m2a");
@@ -274,8 +283,12 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaPr
         {"wave-65.wav", TRow::Sound},
         {"wave-512.wav", TRow::Sound},
         {"late-wavpack.mkv", TRow::Picture, "", 7000},
-        // Larger than the player decodes: said, not read for minutes.
-        {"big-8k.mkv", TRow::Word, "its pictures of 8192 x 8192 pixels are larger than the player shows"},
+        // Large pictures, decoded scaled to the player: 8192 x 8192, 8K and 6K.
+        {"big-8k.mkv", TRow::Picture},
+        {"uhd-8k.mp4", TRow::Picture},
+        {"video-6k.mkv", TRow::Picture},
+        // A size FFmpeg decodes not at all: said before its streams are read.
+        {"huge.avi", TRow::Word, "its pictures of 20000 x 20000 pixels are larger than the player shows"},
         // Videos FFmpeg gives no frame rate, which ended the program with SIGFPE: now shown.
         {"theora.ogv", TRow::Picture},
         {"vp8.ogv", TRow::Picture},
@@ -358,4 +371,35 @@ TEST_F(MediaTableTest, EightPlayersWhoseSoundTurnsMonoPlayAtOnceAndAreHeard)
     const std::vector<TRow> rows(8, TRow{"mono-midway.mp3", TRow::Sound, "", 0});
     Check(PlayAll(rows, 30000));
     EXPECT_GE(recording.LoudMs(), 1500);
+}
+
+// A hundred sound players play at once in the one media process, each into a stream of its own
+// on the sound server: each had a connection of its own, whose pool of shared memory (some
+// 64 MB of address space) ended the process at about fifty. The process's memory shared with
+// the server stays that of one connection (its pools and the server's: 256 MB here).
+TEST_F(MediaTableTest, AHundredSoundPlayersPlayAtOnce)
+{
+    Write("long.wav", Wave(48000, 2, 3000));
+    const std::vector<TRow> rows(100, TRow{"long.wav", TRow::Sound, "", 0});
+    const auto played = PlayAll(rows, 120000);
+    const qint64 process = TMediaProcess::Instance().Pid();
+    // The players are done and still open: their streams stay.
+    QProcess streams;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), server.Address());
+    streams.setProcessEnvironment(environment);
+    streams.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    ASSERT_TRUE(streams.waitForFinished(10000)) << "pactl (scripts/deps.sh) did not answer";
+    EXPECT_EQ(streams.readAllStandardOutput().count('\n'), 100);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    qint64 shared = 0;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains("memfd:pulseaudio") || line.contains("pulse-shm")) {
+            const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+            shared += range.value(1).toLongLong(nullptr, 16) - range.value(0).toLongLong(nullptr, 16);
+        }
+    EXPECT_GT(shared, 0);
+    EXPECT_LE(shared, qint64(512) << 20);
+    Check(played);
 }
