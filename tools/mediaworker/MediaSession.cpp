@@ -129,6 +129,7 @@ void TMediaSession::Run(TMediumBytes bytes)
     TClock::time_point anchorTime = TClock::now();
     TClock::time_point positionSent{}, pictureSent{};
     std::vector<int16_t> chunk(kChunk * kSoundChannels);
+    size_t held = 0;   // frames of the chunk the server has not taken yet: written first
     uint32_t taken = 0;   // commands taken: what is sent after says so
 
     const auto sendPosition = [&] {
@@ -144,6 +145,7 @@ void TMediaSession::Run(TMediumBytes bytes)
     };
     const auto limit = [length](int64_t ms) { return std::max<int64_t>(0, length > 0 ? std::min(ms, length) : ms); };
     const auto restart = [&](int64_t ms) {
+        held = 0;
         anchorMs = writtenMs = ms;
         anchorTime = TClock::now();
     };
@@ -191,6 +193,7 @@ void TMediaSession::Run(TMediumBytes bytes)
                     // What the server still held is not heard: the medium goes on from what was.
                     output->Flush();
                     decoder.Seek(position);
+                    held = 0;
                 }
                 sendPosition();
                 break;
@@ -247,31 +250,43 @@ void TMediaSession::Run(TMediumBytes bytes)
 
         int64_t clock = 0;
         if (output) {
-            // The next 20 ms of sound, or silence where the medium has none then.
-            size_t frames = kChunk;
+            // The next 20 ms of sound, or silence where the medium has none then; or the chunk
+            // the server did not take yet.
+            size_t frames = held;
             auto& sound = decoder.sound;
-            if (!sound.empty() && decoder.soundMs < writtenMs) {
-                const size_t late = std::min<size_t>(size_t((writtenMs - decoder.soundMs) * kSoundRate / 1000),
-                                                     sound.size() / kSoundChannels);
-                sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(late * kSoundChannels));
-                decoder.soundMs += int64_t(late) * 1000 / kSoundRate;
+            if (held == 0) {
+                frames = kChunk;
+                if (!sound.empty() && decoder.soundMs < writtenMs) {
+                    const size_t late = std::min<size_t>(size_t((writtenMs - decoder.soundMs) * kSoundRate / 1000),
+                                                         sound.size() / kSoundChannels);
+                    sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(late * kSoundChannels));
+                    decoder.soundMs += int64_t(late) * 1000 / kSoundRate;
+                }
+                const bool starved = sound.empty() && needMore();
+                if (starved)
+                    continue;   // decoded first
+                if (!sound.empty() && decoder.soundMs <= writtenMs + 1) {
+                    frames = std::min(kChunk, sound.size() / kSoundChannels);
+                    std::copy(sound.begin(), sound.begin() + std::ptrdiff_t(frames * kSoundChannels), chunk.begin());
+                    sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(frames * kSoundChannels));
+                    decoder.soundMs += int64_t(frames) * 1000 / kSoundRate;
+                } else {
+                    std::fill(chunk.begin(), chunk.end(), int16_t(0));
+                    if (!sound.empty())
+                        frames = std::min<size_t>(kChunk, size_t((decoder.soundMs - writtenMs) * kSoundRate / 1000) + 1);
+                }
             }
-            const bool starved = sound.empty() && needMore();
-            if (starved)
-                continue;   // decoded first
-            if (!sound.empty() && decoder.soundMs <= writtenMs + 1) {
-                frames = std::min(kChunk, sound.size() / kSoundChannels);
-                std::copy(sound.begin(), sound.begin() + std::ptrdiff_t(frames * kSoundChannels), chunk.begin());
-                sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(frames * kSoundChannels));
-                decoder.soundMs += int64_t(frames) * 1000 / kSoundRate;
-            } else {
-                std::fill(chunk.begin(), chunk.end(), int16_t(0));
-                if (!sound.empty())
-                    frames = std::min<size_t>(kChunk, size_t((decoder.soundMs - writtenMs) * kSoundRate / 1000) + 1);
-            }
-            if (!output->Write(chunk.data(), frames)) {
+            const TSoundOutput::TWritten written = output->Write(chunk.data(), frames);
+            if (written == TSoundOutput::TWritten::Gone) {
                 output.reset();   // the server went: the clock runs on its own
                 restart(position);
+                continue;
+            }
+            held = written == TSoundOutput::TWritten::NotYet ? frames : 0;
+            if (held > 0) {
+                // The medium stays where it is until the server reads its stream.
+                if (TClock::now() - positionSent >= kPositionEvery)
+                    sendPosition();
                 continue;
             }
             writtenMs += int64_t(frames) * 1000 / kSoundRate;

@@ -49,6 +49,9 @@ constexpr std::chrono::milliseconds kAnswerMost(2000);
 // (a hundred players started together took more than 2 s on a busy machine, and those after
 // played without sound). A medium's own thread waits for it, not the process's.
 constexpr std::chrono::milliseconds kStreamMost(10000);
+// How long a medium waits for the server to read its stream before it looks again at what the
+// program asked: a stream that waits its turn keeps the medium where it is.
+constexpr std::chrono::milliseconds kTurnMost(250);
 
 // The process's connection, made once before any medium plays; null without one.
 pa_threaded_mainloop* g_loop = nullptr;
@@ -180,28 +183,22 @@ bool TSoundOutput::Good() const
     return pa_context_get_state(g_context) == PA_CONTEXT_READY && pa_stream_get_state(m_stream) == PA_STREAM_READY;
 }
 
-bool TSoundOutput::Write(const int16_t* samples, size_t frames)
+TSoundOutput::TWritten TSoundOutput::Write(const int16_t* samples, size_t frames)
 {
-    const auto* at = reinterpret_cast<const uint8_t*>(samples);
-    size_t left = frames * kSoundChannels * sizeof(int16_t);
-    while (left > 0) {
-        // Written as the server makes room, as PulseAudio's simple interface writes.
-        const auto room = [this] {
-            const size_t size = pa_stream_writable_size(m_stream);
-            return size == size_t(-1) ? size_t(0) : size;
-        };
-        if (!m_waker->Until([&] { return !Good() || room() > 0; }, kAnswerMost))
-            return false;
-        const TLocked locked;
-        if (!Good())
-            return false;
-        const size_t now = std::min(left, room());
-        if (now > 0 && pa_stream_write(m_stream, at, now, nullptr, 0, PA_SEEK_RELATIVE) < 0)
-            return false;
-        at += now;
-        left -= now;
-    }
-    return true;
+    const auto room = [this] {
+        const size_t size = pa_stream_writable_size(m_stream);
+        return size == size_t(-1) ? size_t(0) : size;
+    };
+    if (!m_waker->Until([&] { return !Good() || room() > 0; }, kTurnMost))
+        return Answers() ? TWritten::NotYet : TWritten::Gone;
+    const TLocked locked;
+    if (!Good())
+        return TWritten::Gone;
+    // All at once, though the server may have asked for less: it holds more than it asks for,
+    // and a medium that waits its turn keeps its sound whole.
+    if (pa_stream_write(m_stream, samples, frames * kSoundChannels * sizeof(int16_t), nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        return TWritten::Gone;
+    return TWritten::All;
 }
 
 int64_t TSoundOutput::LatencyMs()
@@ -217,8 +214,9 @@ int64_t TSoundOutput::LatencyMs()
 namespace {
 
 // Runs an operation of a stream to its end, or for at most the server's answer's time.
+// Whether it ended.
 template <class TStart>
-void Await(TSoundOutput::TWaker& waker, TStart start)
+bool Await(TSoundOutput::TWaker& waker, TStart start)
 {
     pa_operation* operation;
     {
@@ -226,16 +224,26 @@ void Await(TSoundOutput::TWaker& waker, TStart start)
         operation = start(&TSoundOutput::TWaker::OnDone, &waker);
     }
     if (!operation)
-        return;
+        return false;
     waker.Until([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }, kAnswerMost);
     const TLocked locked;
+    const bool ended = pa_operation_get_state(operation) == PA_OPERATION_DONE;
     // Its callback is not called once it is cancelled: the waker may go.
     if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
         pa_operation_cancel(operation);
     pa_operation_unref(operation);
+    return ended;
 }
 
 } // namespace
+
+// Asks the server where the stream stands: whether it answers at all.
+bool TSoundOutput::Answers()
+{
+    return Await(*m_waker, [this](pa_stream_success_cb_t done, void* waker) {
+        return Good() ? pa_stream_update_timing_info(m_stream, done, waker) : nullptr;
+    });
+}
 
 void TSoundOutput::Flush()
 {

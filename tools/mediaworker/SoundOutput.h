@@ -19,12 +19,15 @@ public:
     // before any medium plays.
     static void Connect();
     // A stream on that connection; null when there is none, or the server does not take the
-    // stream within 2 s.
+    // stream within 10 s.
     static std::unique_ptr<TSoundOutput> Open();
     ~TSoundOutput();
-    // Writes frames of interleaved stereo samples; false when the server is gone or takes
-    // nothing for 2 s.
-    bool Write(const int16_t* samples, size_t frames);
+    enum class TWritten { All, NotYet, Gone };
+    // Writes frames of interleaved stereo samples, all of them or none. NotYet: the server
+    // answers but has read nothing of this stream for a while; it mixes only so many streams
+    // that hold sound at once (32 in PulseAudio), and this one waits its turn. Gone: the server
+    // or the stream went, or the server does not answer within 2 s.
+    TWritten Write(const int16_t* samples, size_t frames);
     // What was written and is not yet heard, in ms.
     int64_t LatencyMs();
     // Drops what is not yet heard.
@@ -40,6 +43,7 @@ public:
 private:
     TSoundOutput();
     bool Good() const;
+    bool Answers();
 
     pa_stream* m_stream = nullptr;
     std::unique_ptr<TWaker> m_waker;

@@ -21,6 +21,7 @@
 #include "platform/Context.h"
 #include "platform/MediaProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -157,8 +159,9 @@ protected:
         ASSERT_TRUE(QFile::copy(File(fixture), dir.filePath(QString::fromLatin1(name))));
     }
     // Opens every row's medium in a player of its own and plays it as the component's run
-    // does; each row's failure, empty where it held.
-    std::vector<std::unique_ptr<TPlayed>> PlayAll(const std::vector<TRow>& rows, int withinMs = 60000)
+    // does; each row's failure, empty where it held. `between` is called between the steps.
+    std::vector<std::unique_ptr<TPlayed>> PlayAll(const std::vector<TRow>& rows, int withinMs = 60000,
+                                                  const std::function<void(const TPlayed&)>& between = {})
     {
         std::vector<std::unique_ptr<TPlayed>> played;
         for (const TRow& row : rows) {
@@ -219,6 +222,9 @@ protected:
                 for (auto& p : played)
                     if (!p->done)
                         settle(*p);
+                if (between)
+                    for (auto& p : played)
+                        between(*p);
                 return std::all_of(played.begin(), played.end(), [](const auto& p) { return p->done; });
             },
             withinMs);
@@ -245,6 +251,17 @@ protected:
     TSoundServer server;
     QTemporaryDir dir;
 };
+
+// Asks the test's sound server with pactl (scripts/deps.sh).
+bool Pactl(const QString& server, const QStringList& arguments)
+{
+    QProcess pactl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), server);
+    pactl.setProcessEnvironment(environment);
+    pactl.start(QStringLiteral("pactl"), arguments);
+    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
 
 } // namespace
 
@@ -402,4 +419,37 @@ TEST_F(MediaTableTest, AHundredSoundPlayersPlayAtOnce)
     EXPECT_GT(shared, 0);
     EXPECT_LE(shared, qint64(512) << 20);
     Check(played);
+}
+
+// A stream the server takes and does not read for a while (it mixes only 32 streams that hold
+// sound at once; here its sink is suspended) waits its turn and is heard in full: such streams
+// were given up after 2 s, and their media played on in silence with no word.
+TEST_F(MediaTableTest, AStreamTheServerDoesNotReadYetWaitsAndIsHeard)
+{
+    Write("tone.wav", Wave(48000, 2, 1000));
+    TRecording recording(server.Address());
+    ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+    const QStringList suspend{QStringLiteral("suspend-sink"), QStringLiteral("null"), QStringLiteral("1")};
+    ASSERT_TRUE(Pactl(server.Address(), suspend));
+    QElapsedTimer playing;
+    bool resumed = false;
+    int64_t heldAt = -1;
+    const TRow row{"tone.wav", TRow::Sound, "", 0};
+    Check(PlayAll({row}, 30000, [&](const TPlayed& p) {
+        if (!p.started || resumed)
+            return;
+        if (!playing.isValid())
+            playing.start();
+        heldAt = std::max<int64_t>(heldAt, p.element->Position());
+        // Well past the 2 s after which the stream was given up.
+        if (playing.elapsed() > 3000)
+            resumed = Pactl(server.Address(), {QStringLiteral("suspend-sink"), QStringLiteral("null"), QStringLiteral("0")});
+    }));
+    EXPECT_TRUE(resumed);
+    EXPECT_LT(heldAt, 200) << "the medium went on while its sound was not read";
+    QTest::qWait(300);   // the recording runs
+    // Most of its second (the monitor recorded here misses a little of what the sink plays as
+    // it wakes); a stream given up left only what the server held, some 0.1 s.
+    const double loud = recording.LoudMs();
+    EXPECT_GT(loud, 500) << "heard " << loud << " ms";
 }
