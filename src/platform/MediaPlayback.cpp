@@ -270,6 +270,19 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
         }
         return true;
     }
+    case media_wire::TToProgram::Silent: {
+        const uint8_t why = r.U8();
+        if (!r.Whole() || m_state != TState::Loaded ||
+            (why != uint8_t(media_wire::TSilence::NoOutput) && why != uint8_t(media_wire::TSilence::Refused)))
+            return false;
+        // A word of its own it had (its pictures unread) stands.
+        if (m_problem == TProblem::None) {
+            m_problem = why == uint8_t(media_wire::TSilence::NoOutput) ? TProblem::NoSoundOutput
+                                                                       : TProblem::SoundRefused;
+            Changed();
+        }
+        return true;
+    }
     default:
         return false;
     }

@@ -32,6 +32,8 @@ public:
         Unreadable,      // the media process read nothing it can play from it
         TooLarge,        // pictures larger than the player decodes (ProblemSize)
         PicturesUnread,  // a video whose pictures no decoder reads: only its sound plays
+        NoSoundOutput,   // it plays without sound: there is no sound server
+        SoundRefused,    // it plays without sound: the sound server did not take it
         Ended,           // the media process ended while working on it
         Hung,            // the media process did not answer in time
         Memory,          // the media process took more memory than it may
@@ -62,7 +64,7 @@ public:
     TProblem Problem() const { return m_problem; }
     QSize ProblemSize() const { return m_problemSize; }
     const QString& ProblemText() const { return m_problemText; }
-    // Whether a problem keeps it from playing (PicturesUnread does not).
+    // Whether a problem keeps it from playing (PicturesUnread and the silent ones do not).
     bool Failed() const { return m_state == TState::Failed; }
 
     // Called when it has loaded (the element goes to its middle), and when what it shows or

@@ -46,6 +46,13 @@ enum class TToProgram : uint8_t {
     Picture,      // a picture and its position, 4 bytes a pixel (B, G, R, 255)
     Ended,        // played to its end; the count of commands taken
     Pong,
+    Silent,       // it plays without sound, and why (TSilence); sent once a medium
+};
+
+// Why a medium that has sound plays without it.
+enum class TSilence : uint8_t {
+    NoOutput = 1,   // the process has no sound server
+    Refused,        // the server did not take its stream, or went
 };
 
 // Why the media process cannot play a medium.

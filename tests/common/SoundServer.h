@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,17 +20,20 @@
 // the monitor would hand on twice). Ended with the object.
 class TSoundServer {
 public:
-    TSoundServer()
+    // Without its sink, it takes connections and refuses every stream to play.
+    explicit TSoundServer(bool sink = true)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
             environment.insert(QString::fromLatin1(name), m_dir.path());
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink norewinds=1"),
-                        QStringLiteral("--load=module-native-protocol-unix socket=") + Socket()});
+        QStringList arguments{QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                              QStringLiteral("--use-pid-file=no")};
+        if (sink)
+            arguments << QStringLiteral("--load=module-null-sink norewinds=1");
+        arguments << QStringLiteral("--load=module-native-protocol-unix socket=") + Socket();
+        m_server.start(QStringLiteral("pulseaudio"), arguments);
     }
     ~TSoundServer()
     {

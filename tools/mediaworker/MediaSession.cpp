@@ -143,6 +143,15 @@ void TMediaSession::Run(TMediumBytes bytes)
         send(message.Bytes(picture.pixels.data(), picture.pixels.size()));
         pictureSent = TClock::now();
     };
+    bool silenceTold = false;
+    // Once a medium: it plays without sound, and why.
+    const auto tellSilent = [&](media_wire::TSilence why) {
+        if (silenceTold)
+            return;
+        silenceTold = true;
+        TWriter message(uint8_t(TToProgram::Silent), m_medium);
+        send(message.U8(uint8_t(why)));
+    };
     const auto limit = [length](int64_t ms) { return std::max<int64_t>(0, length > 0 ? std::min(ms, length) : ms); };
     const auto restart = [&](int64_t ms) {
         held = 0;
@@ -181,6 +190,9 @@ void TMediaSession::Run(TMediumBytes bytes)
                 if (decoder.HasSound() && !outputTried) {
                     output = TSoundOutput::Open();
                     outputTried = true;
+                    if (!output)
+                        tellSilent(TSoundOutput::Connected() ? media_wire::TSilence::Refused
+                                                             : media_wire::TSilence::NoOutput);
                 }
                 restart(position);
                 sendPosition();
@@ -279,6 +291,7 @@ void TMediaSession::Run(TMediumBytes bytes)
             const TSoundOutput::TWritten written = output->Write(chunk.data(), frames);
             if (written == TSoundOutput::TWritten::Gone) {
                 output.reset();   // the server went: the clock runs on its own
+                tellSilent(media_wire::TSilence::Refused);
                 restart(position);
                 continue;
             }

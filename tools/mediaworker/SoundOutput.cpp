@@ -127,6 +127,11 @@ void TSoundOutput::Connect()
     g_loop = nullptr;
 }
 
+bool TSoundOutput::Connected()
+{
+    return g_context != nullptr;
+}
+
 TSoundOutput::TSoundOutput() : m_waker(std::make_unique<TWaker>()) {}
 
 std::unique_ptr<TSoundOutput> TSoundOutput::Open()

@@ -18,6 +18,8 @@ public:
     // one that does not answer, every medium of the process plays without sound. Called once,
     // before any medium plays.
     static void Connect();
+    // Whether the process has that connection.
+    static bool Connected();
     // A stream on that connection; null when there is none, or the server does not take the
     // stream within 10 s.
     static std::unique_ptr<TSoundOutput> Open();

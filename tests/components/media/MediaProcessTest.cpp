@@ -129,8 +129,9 @@ TEST_F(MediaProcessTest, AMediumWhoseProcessIsLostSaysWhyAndTheNextPlayStartsANe
             playing->Play();
             ASSERT_TRUE(QTest::qWaitFor([&] { return playing->Position() > playing->Length() / 2 + 200; }, 10000));
             c.lose(first);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !playing->NotPlayed().isEmpty(); }, 10000));
-            EXPECT_TRUE(playing->NotPlayed().contains(QString::fromUtf8(c.said[language])))
+            // (Before it, it said that it plays without sound: there is no sound server here.)
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return playing->NotPlayed().contains(QString::fromUtf8(c.said[language])); }, 10000))
                 << playing->NotPlayed().toStdString();
             EXPECT_TRUE(playing->NotPlayed().contains(QStringLiteral("late-wavpack.mkv")));
             EXPECT_FALSE(playing->Playing());
@@ -153,7 +154,8 @@ TEST_F(MediaProcessTest, AMediumWhoseProcessIsLostSaysWhyAndTheNextPlayStartsANe
                 },
                 20000))
                 << playing->Position() << " " << waiting->Position();
-            EXPECT_EQ(playing->NotPlayed(), QString());
+            // Without the loss's word (it plays without sound here, which it says).
+            EXPECT_FALSE(playing->NotPlayed().contains(QString::fromUtf8(c.said[language])));
             const qint64 second = TMediaProcess::Instance().Pid();
             EXPECT_NE(second, 0);
             EXPECT_NE(second, first);
@@ -243,6 +245,9 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         {"a failure after loading", TToProgram::Failed, TWriter(0, 0).U8(1).U32(0).U32(0).Done(), false},
         {"an end with a byte more", TToProgram::Ended, TWriter(0, 0).U32(0).U8(0).Done(), false},
         {"the end", TToProgram::Ended, TWriter(0, 0).U32(0).Done(), true},
+        {"silent for no reason it knows", TToProgram::Silent, TWriter(0, 0).U8(3).Done(), false},
+        {"silent, a byte more", TToProgram::Silent, TWriter(0, 0).U8(2).U8(0).Done(), false},
+        {"silent", TToProgram::Silent, TWriter(0, 0).U8(2).Done(), true},
         {"an unknown kind", TToProgram(77), TWriter(0, 0).Done(), false},
     };
     TMediaPlayback playback;
@@ -287,22 +292,52 @@ TEST_F(MediaProcessTest, AProcessLostAtEachStartIsNotStartedWithoutEnd)
     EXPECT_EQ(TMediaProcess::Instance().Pid(), 0);
 }
 
-// A sound server that takes the connection and never answers (it hangs): the medium plays to
-// its end without sound, in the same process, and says nothing.
-TEST_F(MediaProcessTest, ASoundServerThatNeverAnswersLeavesTheMediumToPlayWithoutSound)
+// A medium with sound plays to its end without it, in the same process, and says so once, in
+// the person's language: without a sound server, with one that takes the connection and never
+// answers (it hangs), and with one that refuses its stream (it has no sink). They played in
+// silence with no word.
+TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
 {
-    const TSilentSoundServer server;
-    ASSERT_TRUE(server.Ok());
-    qputenv("PULSE_SERVER", server.Address());
-    MediaProcessBounds().openMs = 4000;
-    MediaProcessBounds().playingMs = 1000;
-    auto e = Opened("theora-444-sound.ogv");
-    const qint64 pid = TMediaProcess::Instance().Pid();
-    e->Play();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !e->Playing() && e->Position() == e->Length(); }, 15000))
-        << e->Position() << " " << e->NotPlayed().toStdString();
-    EXPECT_EQ(e->NotPlayed(), QString());
-    EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+    const TSilentSoundServer silent;
+    ASSERT_TRUE(silent.Ok());
+    TSoundServer sinkless(false);
+    ASSERT_TRUE(sinkless.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    const struct {
+        const char* what;
+        QByteArray server;
+        int language;
+        const char* said;
+    } cases[] = {
+        {"no server", "unix:/nonexistent", 0, "wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden."},
+        {"a server that never answers", silent.Address(), 1, "plays without sound: there is no sound output device."},
+        {"a server that refuses the stream", sinkless.Address().toUtf8(), 2,
+         "est lu sans son : la sortie audio n'a pas accepté son flux sonore."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("PULSE_SERVER", c.server);
+        Ctx().CurrentLanguage = c.language;
+        TMediaProcess::EndRunning();
+        MediaProcessBounds().openMs = 4000;
+        MediaProcessBounds().playingMs = 1000;
+        auto e = Opened("theora-444-sound.ogv");
+        const qint64 pid = TMediaProcess::Instance().Pid();
+        EXPECT_EQ(e->NotPlayed(), QString());   // loaded, not yet played
+        e->Play();
+        QStringList said;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (said.value(said.size() - 1) != e->NotPlayed())
+                    said << e->NotPlayed();
+                return !e->Playing() && e->Position() == e->Length();
+            },
+            15000))
+            << e->Position() << " " << e->NotPlayed().toStdString();
+        EXPECT_TRUE(e->NotPlayed().contains(QString::fromUtf8(c.said))) << e->NotPlayed().toStdString();
+        EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("theora-444-sound.ogv")));
+        EXPECT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+    }
 }
 
 namespace {
