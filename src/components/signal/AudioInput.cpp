@@ -9,6 +9,9 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
+#include <QComboBox>
+#include <QPointer>
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,11 +20,6 @@
 TAudioInput::TAudioInput()
 {
     DeviceNames << Lang3Q("KEIN", "NONE", "AUCUN");
-}
-
-void TAudioInput::EnumerateDevices()
-{
-    SetDevices(AudioSystem().InputDevices());
 }
 
 void TAudioInput::SetDevices(const QStringList& devices)
@@ -153,11 +151,24 @@ void TBTAudioTrigger::ReadData(TReader& reader, uint8_t version)
 
 int TBTAudioTrigger::EditProperties()
 {
-    AudioInput.EnumerateDevices();
     int32_t index = DeviceIndex;
     TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), HelpContext);
-    dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Eingang")), index,
-                                    AudioInput.DeviceNames, 180);
+    // The devices as last known; the system's list fills in when its sound server has answered,
+    // while the sheet stands (one that does not answer holds no window, and the list stays).
+    const QPointer<QComboBox> combo =
+        dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Eingang")), index, AudioInput.DeviceNames, 180)
+            ->Combo;
+    AudioSystem().AskInputDevices([this, combo, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices) {
+        if (alive.expired())
+            return;
+        AudioInput.SetDevices(devices);
+        if (!combo)
+            return;
+        const int chosen = combo->currentIndex() >= 0 ? combo->currentIndex() : DeviceIndex;
+        combo->clear();
+        combo->addItems(AudioInput.DeviceNames);
+        combo->setCurrentIndex(chosen);
+    });
     const int result = dlg.ExecuteWithOptions(*this);
     // Used from the next start; an empty choice keeps the device.
     if (index >= 0)

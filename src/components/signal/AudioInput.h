@@ -35,11 +35,8 @@ public:
     // First the no-device entry ("KEIN" / "NONE" / "AUCUN"), then every device.
     QStringList DeviceNames;
 
-    // Reads the devices of the system into DeviceCount and DeviceNames. Run when the list is
-    // shown and before a run rather than with every new component, so that a device plugged
-    // in later is found.
-    void EnumerateDevices();
-    // Takes devices as the system's list.
+    // Takes devices as the system's list (asked when the list is shown and before a run rather
+    // than with every new component, so that a device plugged in later is found).
     void SetDevices(const QStringList& devices);
 
     int32_t DeviceID() const { return m_deviceID; }

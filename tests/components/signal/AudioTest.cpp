@@ -668,11 +668,12 @@ TEST_F(AudioTest, ARunStartWaitsForNoSoundServer)
     }
 }
 
-// The audio input's run start with the real recording devices and a sound server that takes the
-// connection and never answers, in a process of its own (told so by kSilentServer) that is ended
-// if the start holds it: Qt, asked for the devices at the start, waited for the server for ever.
-// The start returns, the run goes on, and the missing device is told once.
-TEST_F(AudioTest, AnAudioInputsRunStartWaitsForNoSoundServer)
+// The audio input's run start and its property sheet with the real recording devices and a sound
+// server that takes the connection and never answers, in a process of its own (told so by
+// kSilentServer) that is ended if either holds it: Qt, asked for the devices there, waited for
+// the server for ever. The start returns, the run goes on, and the missing device is told once;
+// the sheet shows and keeps the chosen device.
+TEST_F(AudioTest, AnAudioInputsRunStartAndSheetWaitForNoSoundServer)
 {
     static constexpr char kSilentServer[] = "TAVRINOL_SILENT_SOUND_SERVER";
     if (!qEnvironmentVariableIsSet(kSilentServer)) {
@@ -681,7 +682,7 @@ TEST_F(AudioTest, AnAudioInputsRunStartWaitsForNoSoundServer)
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(silent.Address()));
         environment.insert(QString::fromLatin1(kSilentServer), QStringLiteral("1"));
-        EXPECT_TRUE(PassesAlone(QStringLiteral("AudioTest.AnAudioInputsRunStartWaitsForNoSoundServer"), environment));
+        EXPECT_TRUE(PassesAlone(QStringLiteral("AudioTest.AnAudioInputsRunStartAndSheetWaitForNoSoundServer"), environment));
         return;
     }
     SetAudioSystem(nullptr);
@@ -699,4 +700,13 @@ TEST_F(AudioTest, AnAudioInputsRunStartWaitsForNoSoundServer)
     EXPECT_TRUE(messages.Requests()[0].text.startsWith("The recording device cannot be opened"));
     EXPECT_FALSE(a->AudioInput.Opened());
     a->SimEnd();
+    TScopedDialogResponder responder;
+    bool shown = false;
+    responder.Answer([&](QDialog&) {
+        shown = true;
+        return int(mrOk);
+    });
+    EXPECT_EQ(a->EditProperties(), mrOk);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(a->DeviceIndex, 1);
 }
