@@ -318,8 +318,6 @@ TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
         qputenv("PULSE_SERVER", c.server);
         Ctx().CurrentLanguage = c.language;
         TMediaProcess::EndRunning();
-        MediaProcessBounds().openMs = 4000;
-        MediaProcessBounds().playingMs = 1000;
         auto e = Opened("theora-444-sound.ogv");
         const qint64 pid = TMediaProcess::Instance().Pid();
         EXPECT_EQ(e->NotPlayed(), QString());   // loaded, not yet played
