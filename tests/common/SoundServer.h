@@ -52,6 +52,7 @@ public:
                m_server.state() == QProcess::Running;
     }
     QString Address() const { return QStringLiteral("unix:") + Socket(); }
+    qint64 Pid() const { return m_server.processId(); }
 
 private:
     QString Socket() const { return m_dir.filePath(QStringLiteral("native")); }

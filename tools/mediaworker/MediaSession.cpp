@@ -70,9 +70,11 @@ TMediaSession::TMediaSession(uint32_t medium, TSender& sender, TMediumBytes byte
 
 TMediaSession::~TMediaSession()
 {
-    // FFmpeg's reading of the medium stops at once: a medium closed while it opens holds the
-    // process's main thread no longer than a picture's decoding.
+    // FFmpeg's reading of the medium and every wait on the sound server stop at once: a medium
+    // closed while it opens or plays holds the process's main thread no longer than a picture's
+    // decoding, whatever the sound server does.
     m_closed = true;
+    m_sound.Stop();
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
@@ -146,7 +148,7 @@ void TMediaSession::Run(TMediumBytes bytes)
     bool silenceTold = false;
     // Once a medium: it plays without sound, and why.
     const auto tellSilent = [&](media_wire::TSilence why) {
-        if (silenceTold)
+        if (silenceTold || m_closed)
             return;
         silenceTold = true;
         TWriter message(uint8_t(TToProgram::Silent), m_medium);
@@ -188,7 +190,7 @@ void TMediaSession::Run(TMediumBytes bytes)
                 }
                 playing = true;
                 if (decoder.HasSound() && !outputTried) {
-                    output = TSoundOutput::Open();
+                    output = TSoundOutput::Open(m_sound);
                     outputTried = true;
                     if (!output)
                         tellSilent(TSoundOutput::Connected() ? media_wire::TSilence::Refused
@@ -334,9 +336,11 @@ void TMediaSession::Run(TMediumBytes bytes)
             if (output) {
                 // Silence after the last sample, so that the server's buffer fills and plays it.
                 std::fill(chunk.begin(), chunk.end(), int16_t(0));
-                for (int64_t ms = 0; ms < 2 * TSoundOutput::kBufferMs; ms += 20)
-                    output->Write(chunk.data(), kChunk);
-                output->Drain();
+                bool gone = false;
+                for (int64_t ms = 0; ms < 2 * TSoundOutput::kBufferMs && !gone; ms += 20)
+                    gone = output->Write(chunk.data(), kChunk) == TSoundOutput::TWritten::Gone;
+                if (!gone)
+                    output->Drain();
             }
             playing = false;
             ended = true;

@@ -11,34 +11,23 @@
 #include <condition_variable>
 #include <mutex>
 
-// Tells a medium's thread that something of its stream (or of the connection) changed. Each
-// stream has its own: a hundred media waiting on the server's one condition would all be woken
-// by every stream's request for sound.
-class TSoundOutput::TWaker {
-public:
-    void Wake()
+void TSoundOutput::TWaker::Wake()
+{
     {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_changes;
-        }
-        m_changed.notify_all();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_changes;
     }
-    // Waits until done(), asked with the connection locked, holds, or `most` passed; whether it
-    // holds.
-    template <class TDone>
-    bool Until(TDone done, std::chrono::milliseconds most);
+    m_changed.notify_all();
+}
 
-    static void OnStream(pa_stream*, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
-    static void OnWritable(pa_stream*, size_t, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
-    static void OnDone(pa_stream*, int, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
-    static void OnContext(pa_context*, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    uint64_t m_changes = 0;
-};
+void TSoundOutput::TWaker::Stop()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+    }
+    m_changed.notify_all();
+}
 
 namespace {
 
@@ -76,6 +65,8 @@ bool TSoundOutput::TWaker::Until(TDone done, std::chrono::milliseconds most)
         uint64_t seen;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopped)
+                return false;
             seen = m_changes;
         }
         {
@@ -84,7 +75,7 @@ bool TSoundOutput::TWaker::Until(TDone done, std::chrono::milliseconds most)
                 return true;
         }
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_changed.wait_until(lock, deadline, [&] { return m_changes != seen; })) {
+        if (!m_changed.wait_until(lock, deadline, [&] { return m_stopped || m_changes != seen; })) {
             lock.unlock();
             const TLocked locked;
             return done();
@@ -132,13 +123,11 @@ bool TSoundOutput::Connected()
     return g_context != nullptr;
 }
 
-TSoundOutput::TSoundOutput() : m_waker(std::make_unique<TWaker>()) {}
-
-std::unique_ptr<TSoundOutput> TSoundOutput::Open()
+std::unique_ptr<TSoundOutput> TSoundOutput::Open(TWaker& waker)
 {
     if (!g_context)
         return nullptr;
-    std::unique_ptr<TSoundOutput> output(new TSoundOutput);
+    std::unique_ptr<TSoundOutput> output(new TSoundOutput(waker));
     {
         const TLocked locked;
         if (pa_context_get_state(g_context) != PA_CONTEXT_READY)
@@ -156,15 +145,15 @@ std::unique_ptr<TSoundOutput> TSoundOutput::Open()
         output->m_stream = pa_stream_new(g_context, "medium", &spec, nullptr);
         if (!output->m_stream)
             return nullptr;
-        pa_stream_set_state_callback(output->m_stream, &TWaker::OnStream, output->m_waker.get());
-        pa_stream_set_write_callback(output->m_stream, &TWaker::OnWritable, output->m_waker.get());
+        pa_stream_set_state_callback(output->m_stream, &TWaker::OnStream, &output->m_waker);
+        pa_stream_set_write_callback(output->m_stream, &TWaker::OnWritable, &output->m_waker);
         const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY |
                                              PA_STREAM_AUTO_TIMING_UPDATE);
         if (pa_stream_connect_playback(output->m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0)
             return nullptr;
     }
     pa_stream* stream = output->m_stream;
-    if (!output->m_waker->Until([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; }, kStreamMost))
+    if (!output->m_waker.Until([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; }, kStreamMost))
         return nullptr;
     const TLocked locked;
     return output->Good() ? std::move(output) : nullptr;
@@ -194,7 +183,7 @@ TSoundOutput::TWritten TSoundOutput::Write(const int16_t* samples, size_t frames
         const size_t size = pa_stream_writable_size(m_stream);
         return size == size_t(-1) ? size_t(0) : size;
     };
-    if (!m_waker->Until([&] { return !Good() || room() > 0; }, kTurnMost))
+    if (!m_waker.Until([&] { return !Good() || room() > 0; }, kTurnMost))
         return Answers() ? TWritten::NotYet : TWritten::Gone;
     const TLocked locked;
     if (!Good())
@@ -245,21 +234,21 @@ bool Await(TSoundOutput::TWaker& waker, TStart start)
 // Asks the server where the stream stands: whether it answers at all.
 bool TSoundOutput::Answers()
 {
-    return Await(*m_waker, [this](pa_stream_success_cb_t done, void* waker) {
+    return Await(m_waker, [this](pa_stream_success_cb_t done, void* waker) {
         return Good() ? pa_stream_update_timing_info(m_stream, done, waker) : nullptr;
     });
 }
 
 void TSoundOutput::Flush()
 {
-    Await(*m_waker, [this](pa_stream_success_cb_t done, void* waker) {
+    Await(m_waker, [this](pa_stream_success_cb_t done, void* waker) {
         return Good() ? pa_stream_flush(m_stream, done, waker) : nullptr;
     });
 }
 
 void TSoundOutput::Drain()
 {
-    Await(*m_waker, [this](pa_stream_success_cb_t done, void* waker) {
+    Await(m_waker, [this](pa_stream_success_cb_t done, void* waker) {
         return Good() ? pa_stream_drain(m_stream, done, waker) : nullptr;
     });
 }

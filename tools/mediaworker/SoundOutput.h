@@ -6,23 +6,28 @@
 // address space at about fifty media; streams on one connection cost the server's buffers only.
 // Writing waits while the server's buffer of 0.1 s is full, which paces the playing.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
+struct pa_context;
 struct pa_stream;
 
 class TSoundOutput {
 public:
+    class TWaker;
     // Connects the process to the sound server, waiting at most 2 s. Without a server, or with
     // one that does not answer, every medium of the process plays without sound. Called once,
     // before any medium plays.
     static void Connect();
     // Whether the process has that connection.
     static bool Connected();
-    // A stream on that connection; null when there is none, or the server does not take the
-    // stream within 10 s.
-    static std::unique_ptr<TSoundOutput> Open();
+    // A stream on that connection, whose waits `waker` wakes; null when there is none, the server
+    // does not take the stream within 10 s, or the waker is stopped. The waker outlives the stream.
+    static std::unique_ptr<TSoundOutput> Open(TWaker& waker);
     ~TSoundOutput();
     enum class TWritten { All, NotYet, Gone };
     // Writes frames of interleaved stereo samples, all of them or none. NotYet: the server
@@ -40,13 +45,36 @@ public:
     // once its buffer holds this much.
     static constexpr int64_t kBufferMs = 100;
 
-    class TWaker;
-
 private:
-    TSoundOutput();
+    explicit TSoundOutput(TWaker& waker) : m_waker(waker) {}
     bool Good() const;
     bool Answers();
 
     pa_stream* m_stream = nullptr;
-    std::unique_ptr<TWaker> m_waker;
+    TWaker& m_waker;
+};
+
+// Tells a medium's thread that something of its stream (or of the connection) changed. Each
+// medium has its own: a hundred media waiting on the server's one condition would all be woken
+// by every stream's request for sound. Stopped when its medium is closed: every wait on the
+// server then gives up at once, so a close never waits for a server that is slow or hung.
+class TSoundOutput::TWaker {
+public:
+    void Wake();
+    void Stop();
+    // Waits until done(), asked with the connection locked, holds, or `most` passed, or the
+    // waker is stopped; whether it holds (never once stopped).
+    template <class TDone>
+    bool Until(TDone done, std::chrono::milliseconds most);
+
+    static void OnStream(pa_stream*, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
+    static void OnWritable(pa_stream*, size_t, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
+    static void OnDone(pa_stream*, int, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
+    static void OnContext(pa_context*, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    uint64_t m_changes = 0;
+    bool m_stopped = false;
 };

@@ -338,6 +338,31 @@ TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
     }
 }
 
+// A medium closed while its sound stream is being set up on a sound server that stopped
+// answering (stopped after the process connected) waits for no answer: the process's main thread
+// goes on at once, so the next medium opens in the same process, which is not judged hung.
+TEST_F(MediaProcessTest, AMediumClosedWhileItsSoundWaitsOnAStoppedServerHoldsNoOtherMedium)
+{
+    TSoundServer server;
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
+    auto e = Opened("theora-444-sound.ogv");
+    const qint64 pid = TMediaProcess::Instance().Pid();
+    ASSERT_EQ(::kill(pid_t(server.Pid()), SIGSTOP), 0);
+    e->Play();
+    QTest::qWait(500);   // its thread now waits for the stopped server to take its stream
+    e.reset();
+    QElapsedTimer opening;
+    opening.start();
+    auto next = Opened("clip.mkv");
+    const qint64 openMs = opening.elapsed();
+    ::kill(pid_t(server.Pid()), SIGCONT);
+    EXPECT_TRUE(next->Loaded());
+    EXPECT_EQ(next->NotPlayed(), QString());
+    EXPECT_EQ(TMediaProcess::Instance().Pid(), pid) << "the process was judged hung; the next medium opened in "
+                                                    << openMs << " ms";
+}
+
 namespace {
 
 std::atomic<int> g_signalled{0};
