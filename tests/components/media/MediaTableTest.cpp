@@ -300,10 +300,6 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaPr
         {"wave-65.wav", TRow::Sound},
         {"wave-512.wav", TRow::Sound},
         {"late-wavpack.mkv", TRow::Picture, "", 7000},
-        // Large pictures, decoded scaled to the player: 8192 x 8192, 8K and 6K.
-        {"big-8k.mkv", TRow::Picture},
-        {"uhd-8k.mp4", TRow::Picture},
-        {"video-6k.mkv", TRow::Picture},
         // A size FFmpeg decodes not at all: said before its streams are read.
         {"huge.avi", TRow::Word, "its pictures of 20000 x 20000 pixels are larger than the player shows"},
         // Videos FFmpeg gives no frame rate, which ended the program with SIGFPE: now shown.
@@ -355,6 +351,19 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaPr
         {"gone.mp3", TRow::Word, "The file \"gone.mp3\" cannot be opened."},
     };
     Check(PlayAll(rows));
+}
+
+// Large pictures, decoded scaled to the player: 8192 x 8192, 8K and 6K, each opened, sought,
+// played and shown within the usual bounds. One at a time, as a person opens them: three decoded
+// beside the table's fifty other media did not answer within the open bound on two busy
+// processors under the sanitizers, and the whole process went with them.
+TEST_F(MediaTableTest, LargeVideosPlayScaledToThePlayer)
+{
+    for (const char* medium : {"big-8k.mkv", "uhd-8k.mp4", "video-6k.mkv"}) {
+        SCOPED_TRACE(medium);
+        const std::vector<TRow> rows = {{medium, TRow::Picture}};
+        Check(PlayAll(rows));
+    }
 }
 
 // A short sound that is taken is heard to its end: clicks of 0.05 s (WAV and MP3) made no sound,
