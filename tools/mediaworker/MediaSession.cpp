@@ -126,6 +126,9 @@ void TMediaSession::Run(TMediumBytes bytes)
     int64_t position = 0;
     std::unique_ptr<TSoundOutput> output;
     bool outputTried = false;
+    // The server stopped answering: the clock runs on its own until it answers again, and the
+    // sound goes on from there.
+    bool stalled = false;
     int64_t writtenMs = 0;   // where the sound written to the output ends
     int64_t anchorMs = 0;    // the clock without sound: the position at anchorTime
     TClock::time_point anchorTime = TClock::now();
@@ -203,7 +206,7 @@ void TMediaSession::Run(TMediumBytes bytes)
                 if (!playing)
                     break;
                 playing = false;
-                if (output) {
+                if (output && !stalled) {
                     // What the server still held is not heard: the medium goes on from what was.
                     output->Flush();
                     decoder.Seek(position);
@@ -216,7 +219,7 @@ void TMediaSession::Run(TMediumBytes bytes)
                 decoder.Seek(position);
                 ended = false;
                 wantPicture = decoder.HasPictures();
-                if (output)
+                if (output && !stalled)
                     output->Flush();
                 restart(position);
                 sendPosition();
@@ -262,8 +265,19 @@ void TMediaSession::Run(TMediumBytes bytes)
         if (!playing)
             continue;
 
+        if (output && stalled) {
+            const TSoundOutput::TWritten answer = output->Answering();
+            if (answer == TSoundOutput::TWritten::Gone) {
+                output.reset();
+                tellSilent(media_wire::TSilence::Refused);
+            } else if (answer == TSoundOutput::TWritten::All) {
+                stalled = false;
+                output->Flush();   // what it held from before the stall is past
+                restart(position);
+            }
+        }
         int64_t clock = 0;
-        if (output) {
+        if (output && !stalled) {
             // The next 20 ms of sound, or silence where the medium has none then; or the chunk
             // the server did not take yet.
             size_t frames = held;
@@ -294,6 +308,11 @@ void TMediaSession::Run(TMediumBytes bytes)
             if (written == TSoundOutput::TWritten::Gone) {
                 output.reset();   // the server went: the clock runs on its own
                 tellSilent(media_wire::TSilence::Refused);
+                restart(position);
+                continue;
+            }
+            if (written == TSoundOutput::TWritten::Unanswered) {
+                stalled = true;
                 restart(position);
                 continue;
             }
@@ -331,15 +350,18 @@ void TMediaSession::Run(TMediumBytes bytes)
         if (now - positionSent >= kPositionEvery)
             sendPosition();
 
-        const bool soundDone = !output || decoder.sound.empty();
-        if (decoder.Ended() && soundDone && decoder.pictures.empty() && (length <= 0 || clock >= length || output)) {
-            if (output) {
+        const bool sounding = output && !stalled;
+        const bool soundDone = !sounding || decoder.sound.empty();
+        if (decoder.Ended() && soundDone && decoder.pictures.empty() && (length <= 0 || clock >= length || sounding)) {
+            if (sounding) {
                 // Silence after the last sample, so that the server's buffer fills and plays it.
                 std::fill(chunk.begin(), chunk.end(), int16_t(0));
-                bool gone = false;
-                for (int64_t ms = 0; ms < 2 * TSoundOutput::kBufferMs && !gone; ms += 20)
-                    gone = output->Write(chunk.data(), kChunk) == TSoundOutput::TWritten::Gone;
-                if (!gone)
+                bool heard = true;
+                for (int64_t ms = 0; ms < 2 * TSoundOutput::kBufferMs && heard; ms += 20) {
+                    const TSoundOutput::TWritten written = output->Write(chunk.data(), kChunk);
+                    heard = written == TSoundOutput::TWritten::All || written == TSoundOutput::TWritten::NotYet;
+                }
+                if (heard)
                     output->Drain();
             }
             playing = false;
@@ -350,7 +372,7 @@ void TMediaSession::Run(TMediumBytes bytes)
             send(message.U32(taken));
             continue;
         }
-        if (!output) {
+        if (!sounding) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_quit || !m_commands.empty(); });
         }

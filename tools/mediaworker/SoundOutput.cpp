@@ -164,6 +164,10 @@ TSoundOutput::~TSoundOutput()
     if (!m_stream)
         return;
     const TLocked locked;
+    if (m_asking) {
+        pa_operation_cancel(m_asking);
+        pa_operation_unref(m_asking);
+    }
     pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa_stream_set_write_callback(m_stream, nullptr, nullptr);
     if (pa_stream_get_state(m_stream) == PA_STREAM_READY || pa_stream_get_state(m_stream) == PA_STREAM_CREATING)
@@ -183,8 +187,12 @@ TSoundOutput::TWritten TSoundOutput::Write(const int16_t* samples, size_t frames
         const size_t size = pa_stream_writable_size(m_stream);
         return size == size_t(-1) ? size_t(0) : size;
     };
-    if (!m_waker.Until([&] { return !Good() || room() > 0; }, kTurnMost))
-        return Answers() ? TWritten::NotYet : TWritten::Gone;
+    if (!m_waker.Until([&] { return !Good() || room() > 0; }, kTurnMost)) {
+        if (Answers())
+            return TWritten::NotYet;
+        const TLocked locked;
+        return Good() ? TWritten::Unanswered : TWritten::Gone;
+    }
     const TLocked locked;
     if (!Good())
         return TWritten::Gone;
@@ -237,6 +245,23 @@ bool TSoundOutput::Answers()
     return Await(m_waker, [this](pa_stream_success_cb_t done, void* waker) {
         return Good() ? pa_stream_update_timing_info(m_stream, done, waker) : nullptr;
     });
+}
+
+TSoundOutput::TWritten TSoundOutput::Answering()
+{
+    const TLocked locked;
+    if (!Good())
+        return TWritten::Gone;
+    if (!m_asking)
+        m_asking = pa_stream_update_timing_info(m_stream, &TWaker::OnDone, &m_waker);
+    if (!m_asking)
+        return TWritten::Gone;
+    const pa_operation_state_t state = pa_operation_get_state(m_asking);
+    if (state == PA_OPERATION_RUNNING)
+        return TWritten::NotYet;
+    pa_operation_unref(m_asking);
+    m_asking = nullptr;
+    return state == PA_OPERATION_DONE ? TWritten::All : TWritten::NotYet;
 }
 
 void TSoundOutput::Flush()

@@ -14,6 +14,7 @@
 #include <mutex>
 
 struct pa_context;
+struct pa_operation;
 struct pa_stream;
 
 class TSoundOutput {
@@ -29,12 +30,16 @@ public:
     // does not take the stream within 10 s, or the waker is stopped. The waker outlives the stream.
     static std::unique_ptr<TSoundOutput> Open(TWaker& waker);
     ~TSoundOutput();
-    enum class TWritten { All, NotYet, Gone };
+    enum class TWritten { All, NotYet, Unanswered, Gone };
     // Writes frames of interleaved stereo samples, all of them or none. NotYet: the server
     // answers but has read nothing of this stream for a while; it mixes only so many streams
-    // that hold sound at once (32 in PulseAudio), and this one waits its turn. Gone: the server
-    // or the stream went, or the server does not answer within 2 s.
+    // that hold sound at once (32 in PulseAudio), and this one waits its turn. Unanswered: the
+    // server does not answer within 2 s (stalled); the stream stands. Gone: the server or the
+    // stream went.
     TWritten Write(const int16_t* samples, size_t frames);
+    // Whether the server answers again, asked without waiting: All once it answered, NotYet
+    // while it does not, Gone when the server or the stream went.
+    TWritten Answering();
     // What was written and is not yet heard, in ms.
     int64_t LatencyMs();
     // Drops what is not yet heard.
@@ -52,6 +57,7 @@ private:
 
     pa_stream* m_stream = nullptr;
     TWaker& m_waker;
+    pa_operation* m_asking = nullptr;   // Answering's question, while not answered
 };
 
 // Tells a medium's thread that something of its stream (or of the connection) changed. Each

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -428,6 +429,37 @@ TEST_F(MediaTableTest, AHundredSoundPlayersPlayAtOnce)
     EXPECT_GT(shared, 0);
     EXPECT_LE(shared, qint64(512) << 20);
     Check(played);
+}
+
+// A sound server that stalls for a few seconds while a medium plays (stopped, or too busy to
+// answer) leaves that medium to go on by its own clock, and its sound goes on once the server
+// answers again, with no word: its stream was given up for the rest of the process, and the
+// medium said the sound output did not take its sound.
+TEST_F(MediaTableTest, AMediumWhoseServerStallsIsHeardAgainWhenItAnswers)
+{
+    Write("long-tone.wav", Wave(48000, 2, 6000));
+    TRecording recording(server.Address());
+    ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+    QElapsedTimer playing, stalled;
+    const TRow row{"long-tone.wav", TRow::Sound, "", 0};
+    Check(PlayAll({row}, 60000, [&](const TPlayed& p) {
+        if (!p.started || !playing.isValid()) {
+            if (p.started)
+                playing.start();
+            return;
+        }
+        if (!stalled.isValid() && playing.elapsed() > 500 && ::kill(pid_t(server.Pid()), SIGSTOP) == 0)
+            stalled.start();
+        // Well past the 2 s the server is given to answer.
+        if (stalled.isValid() && stalled.elapsed() > 3000)
+            ::kill(pid_t(server.Pid()), SIGCONT);
+    }));
+    ::kill(pid_t(server.Pid()), SIGCONT);
+    EXPECT_TRUE(stalled.isValid());
+    QTest::qWait(300);   // the recording runs
+    // What played before the stall (about 0.5 s) and most of what came after it (about 2 s).
+    const double loud = recording.LoudMs();
+    EXPECT_GT(loud, 1500) << "heard " << loud << " ms";
 }
 
 // A stream the server takes and does not read for a while (it mixes only 32 streams that hold
