@@ -9,8 +9,9 @@
 // media process reports the medium loaded, and of that the element's call (call_ms), which
 // judges the medium and hands it over; Reopen/...: the same element's open again, at once after
 // the last load; ReopenSettled/...: the same after 30 ms of the media process's messages (not timed), in
-// which it has read ahead and shown the middle's picture. ms per open, median of 5; the files
-// stay in the page cache.
+// which it has read ahead and shown the middle's picture; ReopenPlaying/...: the same while the
+// last medium plays (not timed: its play until its position moves), into the sound server that
+// PULSE_SERVER names. ms per open, median of 5; the files stay in the page cache.
 //
 // The element's opens run a fixed number of times (kOpens a repetition), not for a fixed time:
 // Qt's backend (which read media in the program before) kept some 33 kB of each open until the
@@ -79,8 +80,8 @@ void BM_Judge(benchmark::State& state, TKind kind)
 // Opens the medium in an element until it is reported loaded: a new element each time
 // (a project's opening makes it; letting the last one go is not timed), or the same element
 // again (its dialog confirmed, a run's stop), where the last medium goes first,
-// at once or once it has settled.
-void Open(benchmark::State& state, TKind kind, bool again, bool settled = false)
+// at once, once it has settled or while it plays.
+void Open(benchmark::State& state, TKind kind, bool again, bool settled = false, bool playing = false)
 {
     if (!Media().ok)
         state.SkipWithError("the media could not be written");
@@ -91,9 +92,16 @@ void Open(benchmark::State& state, TKind kind, bool again, bool settled = false)
     auto element = std::make_unique<TMediPlayer>();
     double inCall = 0;
     for (auto _ : state) {
-        if (!again || settled) {
+        if (!again || settled || playing) {
             state.PauseTiming();
-            if (again) {
+            if (playing) {
+                const int64_t from = element->Position();
+                element->Play();
+                QElapsedTimer moved;
+                moved.start();
+                while (element->Loaded() && element->Position() == from && moved.elapsed() < 2000)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            } else if (again) {
                 QElapsedTimer idle;
                 idle.start();
                 while (idle.elapsed() < 30)
@@ -131,6 +139,11 @@ void BM_ReopenSettled(benchmark::State& state, TKind kind)
     Open(state, kind, true, true);
 }
 
+void BM_ReopenPlaying(benchmark::State& state, TKind kind)
+{
+    Open(state, kind, true, false, true);
+}
+
 BENCHMARK_CAPTURE(BM_Judge, Sound, TKind::Sound)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Judge, Mp3, TKind::Mp3)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Judge, Video, TKind::Video)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
@@ -143,6 +156,8 @@ BENCHMARK_CAPTURE(BM_Reopen, Video, TKind::Video)->Iterations(kOpens)->Repetitio
 BENCHMARK_CAPTURE(BM_ReopenSettled, Sound, TKind::Sound)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReopenSettled, Mp3, TKind::Mp3)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReopenSettled, Video, TKind::Video)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopenPlaying, Sound, TKind::Sound)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReopenPlaying, Mp3, TKind::Mp3)->Iterations(kOpens)->Repetitions(5)->ReportAggregatesOnly()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -16,6 +16,10 @@ pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 
 set(TAVRINOL_SYSTEM_LIBS PkgConfig::HIDAPI PkgConfig::FONTCONFIG PkgConfig::CURL PkgConfig::ALSA)
 list(APPEND TAVRINOL_SYSTEM_LIBS PkgConfig::LIBUSB)
+# Whether the sound server answers, asked apart from Qt (platform/SoundServer); the media
+# process plays into it too.
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+list(APPEND TAVRINOL_SYSTEM_LIBS PkgConfig::PULSE)
 # FFmpeg's declarations, for asking its prober which reader it picks for a medium
 # (platform/MediaProbe): only its headers. The library is loaded when the first medium is
 # judged, as Qt's FFmpeg backend loads it when the first medium plays, so that a start of the
@@ -25,11 +29,10 @@ add_library(tavrinol_avformat_headers INTERFACE)
 target_include_directories(tavrinol_avformat_headers SYSTEM INTERFACE ${AVFORMAT_INCLUDE_DIRS})
 list(APPEND TAVRINOL_SYSTEM_LIBS tavrinol_avformat_headers)
 # The media process (tools/mediaworker), a program of its own beside the program: FFmpeg's
-# readers, decoders, picture scaler and resampler, and PulseAudio's simple interface for the
-# sound. The program itself links none of them.
+# readers, decoders, picture scaler and resampler, which the program itself does not link, and
+# PulseAudio for the sound.
 pkg_check_modules(MEDIA_DECODING REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale
   libswresample)
-pkg_check_modules(MEDIA_SOUND REQUIRED IMPORTED_TARGET libpulse-simple)
 find_package(Threads REQUIRED)
 # The web browser element's engine, built as a module of its own (plugins/webbrowser).
 find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)

@@ -81,7 +81,8 @@ rm cover.png
 # Videos Qt's FFmpeg backend showed wrongly or ended the program on: paletted (an 8-bit AVI, a
 # PNG-coded QuickTime clip), Sorenson Video (4:1:0) and a Cinepak clip of 1920 x 1080; a clip
 # whose WavPack sound starts 8 s in, after the part FFmpeg reads for the streams; one flat
-# picture of 8192 x 8192 (larger than the player decodes); a raw E-AC-3 sound.
+# picture of 8192 x 8192, and a second of 8K (7680 x 4320) and of 6K (6144 x 3456) video; a raw
+# E-AC-3 sound.
 ff "${picture[@]}" -t 1 -c:v rawvideo -pix_fmt pal8 "${exact[@]}" pal8.avi
 ff "${picture[@]}" -t 1 -c:v png -pix_fmt pal8 "${exact[@]}" pal8-png.mov
 ff -f lavfi -i testsrc=size=320x240:rate=10 -t 0.5 -c:v svq1 "${exact[@]}" sorenson.mov
@@ -89,6 +90,8 @@ ff -f lavfi -i color=c=blue:size=1920x1080:rate=10 -t 0.2 -c:v cinepak "${exact[
 ff -f lavfi -i testsrc=size=32x32:rate=5 -t 10 -itsoffset 8 -f lavfi -i sine=frequency=440:sample_rate=22050 -t 2 \
   -map 0 -map 1 -c:v mpeg4 -c:a wavpack "${exact[@]}" late-wavpack.mkv
 ff -f lavfi -i color=c=gray:size=8192x8192:rate=1 -frames:v 1 -c:v libx264 -preset ultrafast "${exact[@]}" big-8k.mkv
+ff -f lavfi -i color=c=gray:size=7680x4320:rate=2 -t 1 -c:v libx264 -preset ultrafast "${exact[@]}" uhd-8k.mp4
+ff -f lavfi -i color=c=gray:size=6144x3456:rate=2 -t 1 -c:v libx264 -preset ultrafast "${exact[@]}" video-6k.mkv
 ff -f lavfi -i sine=frequency=440:sample_rate=48000 -t 0.3 -c:a eac3 "${exact[@]}" tone.eac3
 
 # Streams that come after the part FFmpeg reads for the streams (7 s of an MPEG stream, and the
@@ -161,6 +164,14 @@ entry flac cover.flac flac-cover
 entry ogv vp8.ogv ogg-untimed
 entry wmv clip.wmv asf
 entry avi clip.avi avi
+# A video whose header says 20000 x 20000 pixels, more than FFmpeg decodes.
+python3 - "$corpus/avi-huge" <<'PY'
+import struct, sys
+data = bytearray(open('clip.avi', 'rb').read())
+at = data.find(b'strf') + 12
+data[at:at + 8] = struct.pack('<ii', 20000, 20000)
+open(sys.argv[1], 'wb').write(b'avi\n' + data)
+PY
 entry mp4 clip.mp4 mov
 entry mkv clip.mkv matroska
 entry mpg clip.mpg mpeg

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -79,7 +80,7 @@ void TMediaPlayback::SendOpen()
         .U16(uint16_t(std::clamp(m_box.height(), 1, media_wire::kMostPictureHeight)))
         .U32(uint32_t(judged.size()))
         .Bytes(judged.constData(), size_t(judged.size()));
-    m_sent = 0;
+    m_sent = m_taken = 0;
     m_state = TState::Opening;
     if (!process.Send(m_medium, message.Done(), m_source->Handle())) {
         m_problemText = process.StartError();
@@ -91,7 +92,8 @@ void TMediaPlayback::SendOpen()
 void TMediaPlayback::OpenAnew()
 {
     m_state = TState::ToOpen;
-    QTimer::singleShot(0, m_later.get(), [this, medium = m_medium] {
+    const auto wait = std::chrono::milliseconds(TMediaProcess::Instance().StartWaitMs());
+    QTimer::singleShot(wait, m_later.get(), [this, medium = m_medium] {
         if (m_medium == medium && m_state == TState::ToOpen && m_source)
             SendOpen();
     });
@@ -119,14 +121,13 @@ void TMediaPlayback::Command(media_wire::TToWorker kind)
 
 void TMediaPlayback::Play()
 {
-    // A medium the process lost opens anew, and plays once loaded.
+    // A medium the process lost opens anew, and plays once loaded; what it said stands until
+    // then.
     if (Lost() && m_source) {
         m_restore = true;
         m_restorePlaying = true;
-        m_problem = TProblem::None;
         if (m_state != TState::ToOpen)
             OpenAnew();
-        Changed();
         return;
     }
     if (!Loaded() || m_playing)
@@ -180,14 +181,17 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
         const uint8_t holds = r.U8();
         const uint32_t width = r.U32(), height = r.U32();
         if (!r.Whole() || m_state != TState::Opening || length < 0 || length > kMostLength || (holds & ~7) != 0 ||
-            int64_t(width) * height > media_wire::kMostPixels)
+            ((width != 0 || height != 0) && !media_wire::PictureSizeDecodable(width, height)))
             return false;
         m_state = TState::Loaded;
         m_length = length;
         m_playing = false;
+        m_taken = 0;
         process.Expect(m_medium, 0);
-        if ((holds & media_wire::kPicturesUnread) && !(holds & media_wire::kHasPictures))
-            m_problem = (holds & media_wire::kHasSound) ? TProblem::PicturesUnread : TProblem::None;
+        m_problem = (holds & media_wire::kPicturesUnread) && !(holds & media_wire::kHasPictures) &&
+                            (holds & media_wire::kHasSound)
+                        ? TProblem::PicturesUnread
+                        : TProblem::None;
         if (m_restore) {
             // Opened anew: where it was, as it was.
             m_restore = false;
@@ -222,10 +226,19 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
         const uint32_t taken = r.U32();
         if (!r.Whole() || m_state != TState::Loaded || ms < 0 || ms > kMostLength || playing > 1 || taken > m_sent)
             return false;
-        if (taken < m_sent)
-            return true;   // said before the last command
+        const bool tookMore = taken > m_taken;
+        m_taken = std::max(m_taken, taken);
+        if (taken < m_sent) {
+            // Said before the last command; having taken more, the rest is waited for anew.
+            if (tookMore) {
+                process.Expect(m_medium, 0);
+                process.Expect(m_medium, MediaProcessBounds().openMs);
+            }
+            return true;
+        }
         m_position = m_length > 0 ? std::min(ms, m_length) : ms;
         m_playing = playing != 0;
+        process.Expect(m_medium, 0);
         process.Expect(m_medium, m_playing ? MediaProcessBounds().playingMs : 0);
         return true;
     }
@@ -253,6 +266,19 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
             m_playing = false;
             m_position = m_length;
             process.Expect(m_medium, 0);
+            Changed();
+        }
+        return true;
+    }
+    case media_wire::TToProgram::Silent: {
+        const uint8_t why = r.U8();
+        if (!r.Whole() || m_state != TState::Loaded ||
+            (why != uint8_t(media_wire::TSilence::NoOutput) && why != uint8_t(media_wire::TSilence::Refused)))
+            return false;
+        // A word of its own it had (its pictures unread) stands.
+        if (m_problem == TProblem::None) {
+            m_problem = why == uint8_t(media_wire::TSilence::NoOutput) ? TProblem::NoSoundOutput
+                                                                       : TProblem::SoundRefused;
             Changed();
         }
         return true;

@@ -7,7 +7,8 @@
 // not), so that a run's step reads the last known position and length and never waits. When
 // the process loses the medium, it says why (Problem); another medium's fault only has it
 // opened anew where it was. The next play of a lost medium opens it anew, once the window's
-// thread is free (a run's step starts no process).
+// thread is free (a run's step starts no process) and at most once a second, and says why it
+// was lost until it has loaded again.
 
 #include "platform/MediaProcess.h"
 
@@ -31,6 +32,8 @@ public:
         Unreadable,      // the media process read nothing it can play from it
         TooLarge,        // pictures larger than the player decodes (ProblemSize)
         PicturesUnread,  // a video whose pictures no decoder reads: only its sound plays
+        NoSoundOutput,   // it plays without sound: there is no sound server
+        SoundRefused,    // it plays without sound: the sound server did not take it
         Ended,           // the media process ended while working on it
         Hung,            // the media process did not answer in time
         Memory,          // the media process took more memory than it may
@@ -61,7 +64,7 @@ public:
     TProblem Problem() const { return m_problem; }
     QSize ProblemSize() const { return m_problemSize; }
     const QString& ProblemText() const { return m_problemText; }
-    // Whether a problem keeps it from playing (PicturesUnread does not).
+    // Whether a problem keeps it from playing (PicturesUnread and the silent ones do not).
     bool Failed() const { return m_state == TState::Failed; }
 
     // Called when it has loaded (the element goes to its middle), and when what it shows or
@@ -103,7 +106,7 @@ private:
     bool m_restore = false, m_restorePlaying = false;
     // Commands sent since the open, and taken as the process last said: what it says before it
     // took the last is no longer so.
-    uint32_t m_sent = 0;
+    uint32_t m_sent = 0, m_taken = 0;
     std::vector<uint8_t> m_seek;
     QImage m_picture;
     TProblem m_problem = TProblem::None;

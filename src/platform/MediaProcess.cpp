@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -24,6 +25,12 @@ namespace {
 // not hold the window: bytes, and messages (each of which a medium judges).
 constexpr size_t kMostReadAtOnce = size_t(8) << 20;
 constexpr size_t kMostMessagesAtOnce = 1024;
+// The fault records read when the process is lost: one a faulting thread, of which a process
+// that ends by its faults has a few; more are not read, however many it wrote.
+constexpr size_t kMostFaultRecords = 64;
+// A process is started at most once in this time: a medium played at every step of a run,
+// whose process ends at once each time, starts no process at every step.
+constexpr int64_t kStartEveryMs = 1000;
 
 int64_t NowMs()
 {
@@ -150,10 +157,21 @@ bool TMediaProcess::SendLatest(uint32_t medium, const std::vector<uint8_t>& mess
 
 void TMediaProcess::Expect(uint32_t medium, int ms)
 {
-    if (ms > 0 && m_clients.count(medium))
-        m_deadlines[medium] = NowMs() + ms;
-    else
+    if (ms <= 0 || !m_clients.count(medium)) {
         m_deadlines.erase(medium);
+        return;
+    }
+    const int64_t deadline = NowMs() + ms;
+    const auto [at, fresh] = m_deadlines.try_emplace(medium, deadline);
+    if (!fresh)
+        at->second = std::min(at->second, deadline);
+}
+
+int64_t TMediaProcess::StartWaitMs() const
+{
+    if (m_child || m_startedAt < 0)
+        return 0;
+    return std::max<int64_t>(0, m_startedAt + kStartEveryMs - NowMs());
 }
 
 bool TMediaProcess::Start()
@@ -182,6 +200,7 @@ bool TMediaProcess::Start()
         return false;
     }
     m_startError.clear();
+    m_startedAt = NowMs();
     m_socket = pair[0];
     m_faults = faults[0];
     NonBlocking(m_socket);
@@ -351,27 +370,31 @@ void TMediaProcess::Watch()
 
 void TMediaProcess::Lose(TMediaLoss why, const std::vector<uint32_t>& atFault)
 {
-    std::vector<uint32_t> named = atFault;
+    std::unordered_set<uint32_t> named(atFault.begin(), atFault.end());
     if (m_child)
         m_child->End(0);
-    // A fault of the process names the medium it came from.
+    // A fault of the process names the medium it came from (the first records only, and only
+    // media it has).
+    m_faultRecordsRead = 0;
     if (m_faults >= 0) {
-        uint32_t record[2];
-        while (::read(m_faults, record, sizeof record) == ssize_t(sizeof record))
-            if (record[0] != 0 && std::find(named.begin(), named.end(), record[0]) == named.end())
-                named.push_back(record[0]);
+        uint32_t records[kMostFaultRecords][2];
+        const ssize_t got = ::read(m_faults, records, sizeof records);
+        m_faultRecordsRead = got > 0 ? size_t(got) / sizeof records[0] : 0;
+        for (size_t i = 0; i < m_faultRecordsRead; ++i)
+            if (m_clients.count(records[i][0]))
+                named.insert(records[i][0]);
     }
     // A loss no medium is named for is told to every medium waiting for the process (and those
     // are not opened anew in the next one, which could be lost the same way again).
     if (named.empty())
         for (const auto& [medium, deadline] : m_deadlines)
-            named.push_back(medium);
+            named.insert(medium);
     LetGo();
     // Each medium learns of it; one that opens anew meanwhile starts the next process.
     const auto clients = m_clients;
     for (const auto& [medium, client] : clients)
         if (m_clients.count(medium))
-            client->MediaLost(std::find(named.begin(), named.end(), medium) != named.end() ? why : TMediaLoss::Again);
+            client->MediaLost(named.count(medium) ? why : TMediaLoss::Again);
 }
 
 void TMediaProcess::End()

@@ -89,8 +89,13 @@ public:
     // Messages waiting to be sent whole.
     size_t Waiting() const { return m_out.size(); }
     // The medium waits for an answer within ms (0: no longer); the process is ended as hung,
-    // at this medium's fault, when none comes in time.
+    // at this medium's fault, when none comes in time. While it waits, a later command does not
+    // put the deadline off: a medium sought at every step still has it judged.
     void Expect(uint32_t medium, int ms);
+    // How long a start must wait now, so that the process starts at most once a second.
+    int64_t StartWaitMs() const;
+    // The fault records read when the process was last lost.
+    size_t FaultRecordsRead() const { return m_faultRecordsRead; }
     // Why the media program could not be started, in the user's language.
     const QString& StartError() const { return m_startError; }
     // The running process's id, 0 when none runs.
@@ -141,5 +146,7 @@ private:
     std::map<uint32_t, uint64_t> m_lastOut;
     uint32_t m_ping = 0;
     int64_t m_pingSent = 0, m_pongAt = 0;
+    int64_t m_startedAt = -1;
+    size_t m_faultRecordsRead = 0;
     QString m_startError;
 };

@@ -46,12 +46,19 @@ enum class TToProgram : uint8_t {
     Picture,      // a picture and its position, 4 bytes a pixel (B, G, R, 255)
     Ended,        // played to its end; the count of commands taken
     Pong,
+    Silent,       // it plays without sound, and why (TSilence); sent once a medium
+};
+
+// Why a medium that has sound plays without it.
+enum class TSilence : uint8_t {
+    NoOutput = 1,   // the process has no sound server
+    Refused,        // the server did not take its stream, or went
 };
 
 // Why the media process cannot play a medium.
 enum class TFault : uint8_t {
     Unreadable = 1,   // no stream it can decode, or nothing decoded from it
-    TooLarge,         // its pictures are larger than kMostPixels (width, height)
+    TooLarge,         // its pictures have a size FFmpeg decodes not at all (width, height)
 };
 
 // What a loaded medium holds (TToProgram::Loaded's flags).
@@ -64,8 +71,15 @@ constexpr uint32_t kMostToWorker = (2u << 20);
 constexpr int kMostPictureWidth = 1920;
 constexpr int kMostPictureHeight = 1200;
 constexpr uint32_t kMostToProgram = 64 + uint32_t(kMostPictureWidth) * kMostPictureHeight * 4;
-// The largest video picture decoded (a 4096 x 4096 picture); a larger one is not played.
-constexpr int64_t kMostPixels = int64_t(4096) * 4096;
+// Whether a video's pictures have a size FFmpeg decodes at all (each side above 0 and, with its
+// margins of 128 pixels, fewer pixels than INT32_MAX / 8, counted in 64 bits). Within it, a
+// picture is decoded whatever its size, scaled to what is shown, as far as the process's
+// memory bounds carry it.
+constexpr bool PictureSizeDecodable(uint32_t width, uint32_t height)
+{
+    return width > 0 && height > 0 &&
+           (uint64_t(width) + 128) * (uint64_t(height) + 128) < uint64_t(INT32_MAX) / 8;
+}
 
 // Builds one message.
 class TWriter {

@@ -152,8 +152,8 @@ void TPropScrollbox::AddHotkeyProp(const QString& caption, THotkey& Hotkey,
     EndRow(row);
 }
 
-void TPropScrollbox::AddComboProp(const QString& caption, int32_t& ItemIndex,
-                                  const QStringList& Items, int Width)
+TComboPropEditor* TPropScrollbox::AddComboProp(const QString& caption, int32_t& ItemIndex,
+                                               const QStringList& Items, int Width)
 {
     auto* row = new TComboPropEditor(m_content);
     auto* b = NewRow<TComboProp>(caption, row);
@@ -163,6 +163,7 @@ void TPropScrollbox::AddComboProp(const QString& caption, int32_t& ItemIndex,
     row->Combo->setCurrentIndex(ItemIndex); // out of range: no selection
     FitComboToEntries(*row->Combo, Width);
     EndRow(row);
+    return row;
 }
 
 void TPropScrollbox::AddImageComboProp(const QString& caption, int32_t& ItemIndex,

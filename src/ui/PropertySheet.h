@@ -506,8 +506,9 @@ public:
     // Without action names (nullptr) the action list stays hidden and empty.
     void AddHotkeyProp(const QString& caption, THotkey& Hotkey,
                        const QStringList* ActionNames = nullptr);
-    void AddComboProp(const QString& caption, int32_t& ItemIndex, const QStringList& Items,
-                      int Width);
+    // Its list may be given anew while the sheet stands (the row's editor).
+    TComboPropEditor* AddComboProp(const QString& caption, int32_t& ItemIndex, const QStringList& Items,
+                                   int Width);
     void AddImageComboProp(const QString& caption, int32_t& ItemIndex, const QStringList& Items,
                            int Width, const QList<QPixmap>& Images);
     void AddEditComboProp(const QString& caption, QString& Text, const QStringList& Items,

@@ -5,25 +5,35 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // A PulseAudio server of the test's own, in a folder of its own, with one sink ("null") that
 // plays into nothing; its monitor can be recorded (the sink does not rewrite what it played, which
 // the monitor would hand on twice). Ended with the object.
 class TSoundServer {
 public:
-    TSoundServer()
+    // Without its sink, it takes connections and refuses every stream to play.
+    explicit TSoundServer(bool sink = true)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
             environment.insert(QString::fromLatin1(name), m_dir.path());
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink norewinds=1"),
-                        QStringLiteral("--load=module-native-protocol-unix socket=") + Socket()});
+        QStringList arguments{QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+                              QStringLiteral("--use-pid-file=no")};
+        if (sink)
+            arguments << QStringLiteral("--load=module-null-sink norewinds=1");
+        arguments << QStringLiteral("--load=module-native-protocol-unix socket=") + Socket();
+        m_server.start(QStringLiteral("pulseaudio"), arguments);
     }
     ~TSoundServer()
     {
@@ -42,10 +52,45 @@ public:
                m_server.state() == QProcess::Running;
     }
     QString Address() const { return QStringLiteral("unix:") + Socket(); }
+    qint64 Pid() const { return m_server.processId(); }
 
 private:
     QString Socket() const { return m_dir.filePath(QStringLiteral("native")); }
 
     QTemporaryDir m_dir;
     QProcess m_server;
+};
+
+// A sound server that takes connections and never answers (hung, or its socket left behind):
+// a socket that listens and takes no one. Ok() says whether it listens.
+class TSilentSoundServer {
+public:
+    TSilentSoundServer()
+    {
+        const QByteArray path = QFile::encodeName(m_dir.filePath(QStringLiteral("native")));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_ok = m_socket >= 0 && ::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+               ::listen(m_socket, 16) == 0;
+        m_address = "unix:" + path;
+    }
+    ~TSilentSoundServer()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    TSilentSoundServer(const TSilentSoundServer&) = delete;
+    TSilentSoundServer& operator=(const TSilentSoundServer&) = delete;
+    bool Ok() const { return m_ok; }
+    QByteArray Address() const { return m_address; }
+
+private:
+    QTemporaryDir m_dir;
+    int m_socket = -1;
+    bool m_ok = false;
+    QByteArray m_address;
 };

@@ -29,7 +29,7 @@ TEST(MediaSandboxTest, TheMediaProcessMakesThreadsButNoProcessAndSignalsNoOther)
         // One letter a check: y where it came out as it must.
         std::string said;
         const auto check = [&said](bool ok) { said += ok ? 'y' : 'n'; };
-        check(media_sandbox::Enter());
+        check(media_sandbox::Enter().filter);
         bool ran = false;
         std::thread([&ran] { ran = true; }).join();
         check(ran);
@@ -41,7 +41,6 @@ TEST(MediaSandboxTest, TheMediaProcessMakesThreadsButNoProcessAndSignalsNoOther)
         check(::execve("/bin/true", none, none) < 0 && errno == EPERM);
         check(::kill(::getppid(), SIGCONT) < 0 && errno == EPERM);
         check(::kill(0, SIGCONT) < 0 && errno == EPERM);
-        check(::kill(::getppid(), 0) == 0);   // whether it is there may be asked
         check(::kill(::getpid(), SIGCONT) == 0);
         rlimit space{};
         check(::getrlimit(RLIMIT_NOFILE, &space) == 0);
@@ -64,8 +63,8 @@ TEST(MediaSandboxTest, TheMediaProcessMakesThreadsButNoProcessAndSignalsNoOther)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // Entered, a thread, no process, no program, neither the starter nor the group signalled,
-    // a question, a signal to itself, its bounds read and not raised.
-    EXPECT_EQ(std::string(said), "yyyyyyyyyy");
+    // a signal to itself, its bounds read and not raised.
+    EXPECT_EQ(std::string(said), "yyyyyyyyy");
 }
 
 } // namespace

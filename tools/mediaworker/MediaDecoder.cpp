@@ -79,7 +79,8 @@ int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**
 
 bool TooLarge(const AVCodecParameters* p)
 {
-    return p->codec_type == AVMEDIA_TYPE_VIDEO && int64_t(p->width) * p->height > media_wire::kMostPixels;
+    return p->codec_type == AVMEDIA_TYPE_VIDEO && p->width > 0 && p->height > 0 &&
+           !media_wire::PictureSizeDecodable(uint32_t(p->width), uint32_t(p->height));
 }
 
 } // namespace
@@ -170,8 +171,7 @@ bool TMediaDecoder::OpenStreams(media_wire::TFault* fault, int* width, int* heig
     av_dict_free(&options);
     if (opened < 0)
         return false;   // FFmpeg has freed the context
-    // A picture larger than the player decodes is refused before its pictures are decoded to
-    // read the streams (an 8192 x 8192 video took minutes and gigabytes there).
+    // A picture of a size FFmpeg decodes not at all is told before its streams are read.
     const auto tooLarge = [&] {
         for (unsigned i = 0; i < m_format->nb_streams; ++i) {
             const AVCodecParameters* p = m_format->streams[i]->codecpar;
@@ -188,7 +188,6 @@ bool TMediaDecoder::OpenStreams(media_wire::TFault* fault, int* width, int* heig
         return false;
     std::vector<AVDictionary*> perStream(m_format->nb_streams, nullptr);
     for (AVDictionary*& d : perStream) {
-        av_dict_set_int(&d, "max_pixels", media_wire::kMostPixels, 0);
         av_dict_set(&d, "threads", "1", 0);
     }
     const int found = avformat_find_stream_info(m_format, perStream.data());
@@ -249,8 +248,6 @@ bool TMediaDecoder::OpenCodec(int stream, AVCodecContext** out)
         return false;
     }
     context->pkt_timebase = s->time_base;
-    context->max_pixels = media_wire::kMostPixels;
-
     context->thread_count = s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 2 : 1;
     if (avcodec_open2(context, codec, nullptr) < 0) {
         avcodec_free_context(&context);
@@ -345,7 +342,7 @@ int64_t TMediaDecoder::FrameMs(const AVFrame* frame, int stream) const
 
 void TMediaDecoder::TakePicture(const AVFrame* frame)
 {
-    if (frame->width <= 0 || frame->height <= 0 || int64_t(frame->width) * frame->height > media_wire::kMostPixels)
+    if (frame->width <= 0 || frame->height <= 0)
         return;
     ++m_picturesSinceSeek;
     int64_t ms = FrameMs(frame, m_videoStream);

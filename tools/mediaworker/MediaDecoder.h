@@ -4,7 +4,7 @@
 // reader the program's judge picked, and by no other; no reader may open another file or
 // stream. Its pictures come out converted to 4 bytes a pixel at most the size of the box they
 // are shown in, its sound as 16-bit stereo at 48 kHz, each with its position in the medium.
-// Pictures larger than kMostPixels are not decoded; a sound whose channels, format or rate
+// Pictures of any size FFmpeg decodes are decoded; a sound whose channels, format or rate
 // change is resampled anew from each change; more channels than the resampler takes are read
 // for their first two.
 

@@ -70,9 +70,11 @@ TMediaSession::TMediaSession(uint32_t medium, TSender& sender, TMediumBytes byte
 
 TMediaSession::~TMediaSession()
 {
-    // FFmpeg's reading of the medium stops at once: a medium closed while it opens holds the
-    // process's main thread no longer than a picture's decoding.
+    // FFmpeg's reading of the medium and every wait on the sound server stop at once: a medium
+    // closed while it opens or plays holds the process's main thread no longer than a picture's
+    // decoding, whatever the sound server does.
     m_closed = true;
+    m_sound.Stop();
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
@@ -124,11 +126,15 @@ void TMediaSession::Run(TMediumBytes bytes)
     int64_t position = 0;
     std::unique_ptr<TSoundOutput> output;
     bool outputTried = false;
+    // The server stopped answering: the clock runs on its own until it answers again, and the
+    // sound goes on from there.
+    bool stalled = false;
     int64_t writtenMs = 0;   // where the sound written to the output ends
     int64_t anchorMs = 0;    // the clock without sound: the position at anchorTime
     TClock::time_point anchorTime = TClock::now();
     TClock::time_point positionSent{}, pictureSent{};
     std::vector<int16_t> chunk(kChunk * kSoundChannels);
+    size_t held = 0;   // frames of the chunk the server has not taken yet: written first
     uint32_t taken = 0;   // commands taken: what is sent after says so
 
     const auto sendPosition = [&] {
@@ -142,8 +148,18 @@ void TMediaSession::Run(TMediumBytes bytes)
         send(message.Bytes(picture.pixels.data(), picture.pixels.size()));
         pictureSent = TClock::now();
     };
+    bool silenceTold = false;
+    // Once a medium: it plays without sound, and why.
+    const auto tellSilent = [&](media_wire::TSilence why) {
+        if (silenceTold || m_closed)
+            return;
+        silenceTold = true;
+        TWriter message(uint8_t(TToProgram::Silent), m_medium);
+        send(message.U8(uint8_t(why)));
+    };
     const auto limit = [length](int64_t ms) { return std::max<int64_t>(0, length > 0 ? std::min(ms, length) : ms); };
     const auto restart = [&](int64_t ms) {
+        held = 0;
         anchorMs = writtenMs = ms;
         anchorTime = TClock::now();
     };
@@ -177,8 +193,11 @@ void TMediaSession::Run(TMediumBytes bytes)
                 }
                 playing = true;
                 if (decoder.HasSound() && !outputTried) {
-                    output = TSoundOutput::Open();
+                    output = TSoundOutput::Open(m_sound);
                     outputTried = true;
+                    if (!output)
+                        tellSilent(TSoundOutput::Connected() ? media_wire::TSilence::Refused
+                                                             : media_wire::TSilence::NoOutput);
                 }
                 restart(position);
                 sendPosition();
@@ -187,10 +206,11 @@ void TMediaSession::Run(TMediumBytes bytes)
                 if (!playing)
                     break;
                 playing = false;
-                if (output) {
+                if (output && !stalled) {
                     // What the server still held is not heard: the medium goes on from what was.
                     output->Flush();
                     decoder.Seek(position);
+                    held = 0;
                 }
                 sendPosition();
                 break;
@@ -199,7 +219,7 @@ void TMediaSession::Run(TMediumBytes bytes)
                 decoder.Seek(position);
                 ended = false;
                 wantPicture = decoder.HasPictures();
-                if (output)
+                if (output && !stalled)
                     output->Flush();
                 restart(position);
                 sendPosition();
@@ -245,33 +265,62 @@ void TMediaSession::Run(TMediumBytes bytes)
         if (!playing)
             continue;
 
-        int64_t clock = 0;
-        if (output) {
-            // The next 20 ms of sound, or silence where the medium has none then.
-            size_t frames = kChunk;
-            auto& sound = decoder.sound;
-            if (!sound.empty() && decoder.soundMs < writtenMs) {
-                const size_t late = std::min<size_t>(size_t((writtenMs - decoder.soundMs) * kSoundRate / 1000),
-                                                     sound.size() / kSoundChannels);
-                sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(late * kSoundChannels));
-                decoder.soundMs += int64_t(late) * 1000 / kSoundRate;
-            }
-            const bool starved = sound.empty() && needMore();
-            if (starved)
-                continue;   // decoded first
-            if (!sound.empty() && decoder.soundMs <= writtenMs + 1) {
-                frames = std::min(kChunk, sound.size() / kSoundChannels);
-                std::copy(sound.begin(), sound.begin() + std::ptrdiff_t(frames * kSoundChannels), chunk.begin());
-                sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(frames * kSoundChannels));
-                decoder.soundMs += int64_t(frames) * 1000 / kSoundRate;
-            } else {
-                std::fill(chunk.begin(), chunk.end(), int16_t(0));
-                if (!sound.empty())
-                    frames = std::min<size_t>(kChunk, size_t((decoder.soundMs - writtenMs) * kSoundRate / 1000) + 1);
-            }
-            if (!output->Write(chunk.data(), frames)) {
-                output.reset();   // the server went: the clock runs on its own
+        if (output && stalled) {
+            const TSoundOutput::TWritten answer = output->Answering();
+            if (answer == TSoundOutput::TWritten::Gone) {
+                output.reset();
+                tellSilent(media_wire::TSilence::Refused);
+            } else if (answer == TSoundOutput::TWritten::All) {
+                stalled = false;
+                output->Flush();   // what it held from before the stall is past
                 restart(position);
+            }
+        }
+        int64_t clock = 0;
+        if (output && !stalled) {
+            // The next 20 ms of sound, or silence where the medium has none then; or the chunk
+            // the server did not take yet.
+            size_t frames = held;
+            auto& sound = decoder.sound;
+            if (held == 0) {
+                frames = kChunk;
+                if (!sound.empty() && decoder.soundMs < writtenMs) {
+                    const size_t late = std::min<size_t>(size_t((writtenMs - decoder.soundMs) * kSoundRate / 1000),
+                                                         sound.size() / kSoundChannels);
+                    sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(late * kSoundChannels));
+                    decoder.soundMs += int64_t(late) * 1000 / kSoundRate;
+                }
+                const bool starved = sound.empty() && needMore();
+                if (starved)
+                    continue;   // decoded first
+                if (!sound.empty() && decoder.soundMs <= writtenMs + 1) {
+                    frames = std::min(kChunk, sound.size() / kSoundChannels);
+                    std::copy(sound.begin(), sound.begin() + std::ptrdiff_t(frames * kSoundChannels), chunk.begin());
+                    sound.erase(sound.begin(), sound.begin() + std::ptrdiff_t(frames * kSoundChannels));
+                    decoder.soundMs += int64_t(frames) * 1000 / kSoundRate;
+                } else {
+                    std::fill(chunk.begin(), chunk.end(), int16_t(0));
+                    if (!sound.empty())
+                        frames = std::min<size_t>(kChunk, size_t((decoder.soundMs - writtenMs) * kSoundRate / 1000) + 1);
+                }
+            }
+            const TSoundOutput::TWritten written = output->Write(chunk.data(), frames);
+            if (written == TSoundOutput::TWritten::Gone) {
+                output.reset();   // the server went: the clock runs on its own
+                tellSilent(media_wire::TSilence::Refused);
+                restart(position);
+                continue;
+            }
+            if (written == TSoundOutput::TWritten::Unanswered) {
+                stalled = true;
+                restart(position);
+                continue;
+            }
+            held = written == TSoundOutput::TWritten::NotYet ? frames : 0;
+            if (held > 0) {
+                // The medium stays where it is until the server reads its stream.
+                if (TClock::now() - positionSent >= kPositionEvery)
+                    sendPosition();
                 continue;
             }
             writtenMs += int64_t(frames) * 1000 / kSoundRate;
@@ -301,14 +350,19 @@ void TMediaSession::Run(TMediumBytes bytes)
         if (now - positionSent >= kPositionEvery)
             sendPosition();
 
-        const bool soundDone = !output || decoder.sound.empty();
-        if (decoder.Ended() && soundDone && decoder.pictures.empty() && (length <= 0 || clock >= length || output)) {
-            if (output) {
+        const bool sounding = output && !stalled;
+        const bool soundDone = !sounding || decoder.sound.empty();
+        if (decoder.Ended() && soundDone && decoder.pictures.empty() && (length <= 0 || clock >= length || sounding)) {
+            if (sounding) {
                 // Silence after the last sample, so that the server's buffer fills and plays it.
                 std::fill(chunk.begin(), chunk.end(), int16_t(0));
-                for (int64_t ms = 0; ms < 2 * TSoundOutput::kBufferMs; ms += 20)
-                    output->Write(chunk.data(), kChunk);
-                output->Drain();
+                bool heard = true;
+                for (int64_t ms = 0; ms < 2 * TSoundOutput::kBufferMs && heard; ms += 20) {
+                    const TSoundOutput::TWritten written = output->Write(chunk.data(), kChunk);
+                    heard = written == TSoundOutput::TWritten::All || written == TSoundOutput::TWritten::NotYet;
+                }
+                if (heard)
+                    output->Drain();
             }
             playing = false;
             ended = true;
@@ -318,7 +372,7 @@ void TMediaSession::Run(TMediumBytes bytes)
             send(message.U32(taken));
             continue;
         }
-        if (!output) {
+        if (!sounding) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_quit || !m_commands.empty(); });
         }

@@ -6,6 +6,7 @@
 // its own. A medium that ends plays all of its sound first, to its last sample.
 
 #include "MediaDecoder.h"
+#include "SoundOutput.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -55,5 +56,6 @@ private:
     std::deque<TCommand> m_commands;
     bool m_quit = false;
     std::atomic<bool> m_closed{false};   // for FFmpeg's reading, which asks without the lock
+    TSoundOutput::TWaker m_sound;        // stopped by the close: no wait on the server holds it
     std::thread m_thread;
 };

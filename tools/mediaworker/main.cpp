@@ -6,6 +6,7 @@
 // medium (platform/MediaSandbox.h).
 
 #include "MediaSession.h"
+#include "SoundOutput.h"
 
 #include "platform/MediaSandbox.h"
 
@@ -21,6 +22,7 @@ extern "C" {
 #include <map>
 #include <memory>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -202,6 +204,19 @@ bool IsSocket(int fd)
     return ::fstat(fd, &s) == 0 && S_ISSOCK(s.st_mode);
 }
 
+// A terminal the program was started from, which its standard descriptors lead to, is no medium's:
+// code a medium took over would read what the person types there, or write into it what the
+// terminal acts on. They lead to /dev/null instead.
+void LeaveTerminal()
+{
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (null >= 0 && ::isatty(fd))
+            ::dup2(null, fd);
+    if (null >= 0)
+        ::close(null);
+}
+
 } // namespace
 
 int main()
@@ -211,6 +226,10 @@ int main()
         return 2;
     }
     Bound();
+    LeaveTerminal();
+    // Its one connection to the sound server, which needs what the process may no longer do
+    // once it is bounded.
+    TSoundOutput::Connect();
     // Before any medium is read: what FFmpeg is made to do with one stays in this process.
     media_sandbox::Enter();
     av_log_set_level(AV_LOG_QUIET);

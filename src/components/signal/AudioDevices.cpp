@@ -3,6 +3,7 @@
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 #include "platform/MessageBox.h"
+#include "platform/SoundServer.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -213,6 +214,12 @@ public:
             names << device.description();
         return names;
     }
+    void AskInputDevices(std::function<void(QStringList names)> answered) override
+    {
+        AskSoundServer([this, answered = std::move(answered)](bool answers) {
+            answered(answers ? InputDevices() : QStringList());
+        });
+    }
     std::unique_ptr<TAudioCapture> OpenInput(int index, QString& error) override
     {
         const QList<QAudioDevice> devices = QMediaDevices::audioInputs();
@@ -229,11 +236,25 @@ public:
         }
         return std::make_unique<TQtCapture>(devices[index], format);
     }
-    bool HasOutputDevice() override { return !QMediaDevices::audioOutputs().isEmpty(); }
+    void AskOutputDevice(std::function<void(bool present)> answered) override
+    {
+        if (m_present) {
+            answered(true);
+            return;
+        }
+        // Qt is asked only once the server answered, which it then does at once.
+        AskSoundServer([this, answered = std::move(answered)](bool answers) {
+            m_present = m_present || (answers && !QMediaDevices::audioOutputs().isEmpty());
+            answered(m_present);
+        });
+    }
     std::unique_ptr<TSoundPlayer> CreatePlayer() override
     {
         return std::make_unique<TQtPlayer>();
     }
+
+private:
+    bool m_present = false;   // a device was there: the players made play on it
 };
 
 TAudioSystem* g_installed = nullptr;

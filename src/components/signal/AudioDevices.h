@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // One opened recording device: PCM frames of 2 interleaved 16-bit channels at 44100 Hz.
@@ -37,11 +38,17 @@ public:
     virtual ~TAudioSystem() = default;
     // The names of the recording devices, in device order.
     virtual QStringList InputDevices() = 0;
+    // The same, asked where the caller never waits: answered is called in the window's thread,
+    // at once when no sound server needs asking, else once it answered or was given up (no
+    // devices then).
+    virtual void AskInputDevices(std::function<void(QStringList names)> answered) { answered(InputDevices()); }
     // Opens recording device `index` in the recording format; null with a reason in error
     // when that fails.
     virtual std::unique_ptr<TAudioCapture> OpenInput(int index, QString& error) = 0;
-    // Whether there is a device to play sound on.
-    virtual bool HasOutputDevice() = 0;
+    // Asks whether there is a device to play sound on, where the caller never waits: answered
+    // is called with the answer in the window's thread, at once when it is known, else once
+    // the sound server answered or was given up.
+    virtual void AskOutputDevice(std::function<void(bool present)> answered) = 0;
     virtual std::unique_ptr<TSoundPlayer> CreatePlayer() = 0;
 };
 

@@ -9,6 +9,9 @@
 #include "ui/PropertySheet.h"
 #include "ui/SettingsDialog.h"
 
+#include <QComboBox>
+#include <QPointer>
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,9 +22,8 @@ TAudioInput::TAudioInput()
     DeviceNames << Lang3Q("KEIN", "NONE", "AUCUN");
 }
 
-void TAudioInput::EnumerateDevices()
+void TAudioInput::SetDevices(const QStringList& devices)
 {
-    const QStringList devices = AudioSystem().InputDevices();
     DeviceCount = static_cast<int32_t>(devices.size());
     DeviceNames = QStringList{Lang3Q("KEIN", "NONE", "AUCUN")} + devices;
 }
@@ -149,11 +151,24 @@ void TBTAudioTrigger::ReadData(TReader& reader, uint8_t version)
 
 int TBTAudioTrigger::EditProperties()
 {
-    AudioInput.EnumerateDevices();
     int32_t index = DeviceIndex;
     TDefault_Dlg& dlg = Default_Dlg(GetTypeName(), HelpContext);
-    dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Eingang")), index,
-                                    AudioInput.DeviceNames, 180);
+    // The devices as last known; the system's list fills in when its sound server has answered,
+    // while the sheet stands (one that does not answer holds no window, and the list stays).
+    const QPointer<QComboBox> combo =
+        dlg.PropScrollbox->AddComboProp(Translate(QStringLiteral("Eingang")), index, AudioInput.DeviceNames, 180)
+            ->Combo;
+    AudioSystem().AskInputDevices([this, combo, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices) {
+        if (alive.expired())
+            return;
+        AudioInput.SetDevices(devices);
+        if (!combo)
+            return;
+        const int chosen = combo->currentIndex() >= 0 ? combo->currentIndex() : DeviceIndex;
+        combo->clear();
+        combo->addItems(AudioInput.DeviceNames);
+        combo->setCurrentIndex(chosen);
+    });
     const int result = dlg.ExecuteWithOptions(*this);
     // Used from the next start; an empty choice keeps the device.
     if (index >= 0)
@@ -179,9 +194,20 @@ void TBTAudioTrigger::QueueBuffer(TWaveBuffer& buffer)
 void TBTAudioTrigger::SimPrepare()
 {
     BufferStart = Clock().PerformanceCounter();
-    // The system is asked for its devices only when one is wanted.
-    if (DeviceIndex > 0)
-        AudioInput.EnumerateDevices();
+    const int run = ++m_run;
+    // The system is asked for its devices only when one is wanted, and the start does not wait
+    // for its sound server (the input gives 0 until the device is open).
+    if (DeviceIndex <= 0)
+        return OpenDevice(AudioInput.DeviceNames.mid(1));
+    AudioSystem().AskInputDevices([this, run, alive = std::weak_ptr<char>(m_alive)](const QStringList& devices) {
+        if (!alive.expired() && run == m_run)
+            OpenDevice(devices);
+    });
+}
+
+void TBTAudioTrigger::OpenDevice(const QStringList& devices)
+{
+    AudioInput.SetDevices(devices);
     AudioInput.SetDeviceID(DeviceIndex - 1);
     // A device chosen on another system, or unplugged since.
     if (DeviceIndex > AudioInput.DeviceCount)
@@ -228,6 +254,7 @@ void TBTAudioTrigger::Calculate()
 
 void TBTAudioTrigger::SimEnd()
 {
+    ++m_run;
     if (AudioInput.Opened())
         AudioInput.Stop();
     AudioInput.Close();

@@ -35,10 +35,9 @@ public:
     // First the no-device entry ("KEIN" / "NONE" / "AUCUN"), then every device.
     QStringList DeviceNames;
 
-    // Reads the devices of the system into DeviceCount and DeviceNames. Run when the list is
-    // shown and before a run rather than with every new component, so that a device plugged
-    // in later is found.
-    void EnumerateDevices();
+    // Takes devices as the system's list (asked when the list is shown and before a run rather
+    // than with every new component, so that a device plugged in later is found).
+    void SetDevices(const QStringList& devices);
 
     int32_t DeviceID() const { return m_deviceID; }
     // Another device: reopens when one was open. A number outside the devices means none.
@@ -98,6 +97,12 @@ public:
 
 private:
     void QueueBuffer(TWaveBuffer& buffer);
+    // The run's start once the system named its devices.
+    void OpenDevice(const QStringList& devices);
+    // Counts runs' starts and ends: a device list that comes after its run ended opens nothing.
+    int m_run = 0;
+    // Whether the component still lives when the devices are named.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
     // The frame of the current buffer that belongs to the clock reading now (at most
     // FramesPerBuffer, meaning the buffer is over).
     int64_t FramePosition(int64_t now) const;

@@ -70,14 +70,21 @@ void TBTSound::SimPrepare()
 {
     PlayName = FileName;
     m_loaded = false;
-    if (!m_player) {
-        if (!AudioSystem().HasOutputDevice()) {
+    if (m_player) {
+        m_loaded = m_player->Load(PlayName);
+        return;
+    }
+    AudioSystem().AskOutputDevice([this, alive = std::weak_ptr<char>(m_alive)](bool present) {
+        if (alive.expired())
+            return;
+        if (!present) {
             ReportMissingAudioDevice(TAudioKind::Output);
             return;
         }
-        m_player = AudioSystem().CreatePlayer();
-    }
-    m_loaded = m_player->Load(PlayName);
+        if (!m_player)
+            m_player = AudioSystem().CreatePlayer();
+        m_loaded = m_player->Load(PlayName);
+    });
 }
 
 void TBTSound::SimReset()

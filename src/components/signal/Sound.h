@@ -31,11 +31,15 @@ public:
     // Plays the sound the run's start loaded; without one the edge plays nothing.
     void Calculate() override;
     // The run's start: the file is opened and handed to the player here, so that the step only
-    // plays. Without a sound output nothing plays; the user is told once.
+    // plays; at the first start, once the sound output answered, which the start does not wait
+    // for (edges before play nothing). Without a sound output nothing plays; the user is told
+    // once.
     void SimPrepare() override;
     void SimReset() override;
 
 private:
     std::unique_ptr<TSoundPlayer> m_player;  // made at the first start with a sound output
     bool m_loaded = false;                   // the player holds this run's sound
+    // Whether the component still lives when the sound output answers.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
 };

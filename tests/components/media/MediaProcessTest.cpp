@@ -7,24 +7,33 @@
 
 #include "components/media/MediaTestSupport.h"
 
+#include "common/SoundServer.h"
+
 #include "frontpanel/ElementTestSupport.h"
 #include "frontpanel/elements/media/MediPlayer.h"
 #include "platform/Context.h"
 #include "platform/MediaPlayback.h"
 #include "platform/MediaProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <functional>
 
+#include <cstdio>
+
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +64,25 @@ protected:
         e->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/") + QLatin1StringView(fixture);
         e->OpenMedia();
         EXPECT_TRUE(QTest::qWaitFor([&] { return e->Loaded() && !e->Frame().isNull(); }, 20000)) << fixture;
+        return e;
+    }
+    // A script started in the media program's place.
+    static void StandIn(const QTemporaryDir& dir, const QByteArray& text)
+    {
+        const QString program = dir.filePath(QStringLiteral("tvmedia"));
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(text);
+        script.close();
+        ::chmod(QFile::encodeName(program).constData(), 0755);
+        SetMediaProgramForTesting(program);
+    }
+    // An element that opens clip.mkv.
+    static std::unique_ptr<TMediPlayer> Opening()
+    {
+        std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
+        e->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/clip.mkv");
+        e->OpenMedia();
         return e;
     }
     TMediaProcessBounds bounds;
@@ -101,8 +129,9 @@ TEST_F(MediaProcessTest, AMediumWhoseProcessIsLostSaysWhyAndTheNextPlayStartsANe
             playing->Play();
             ASSERT_TRUE(QTest::qWaitFor([&] { return playing->Position() > playing->Length() / 2 + 200; }, 10000));
             c.lose(first);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !playing->NotPlayed().isEmpty(); }, 10000));
-            EXPECT_TRUE(playing->NotPlayed().contains(QString::fromUtf8(c.said[language])))
+            // (Before it, it said that it plays without sound: there is no sound server here.)
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return playing->NotPlayed().contains(QString::fromUtf8(c.said[language])); }, 10000))
                 << playing->NotPlayed().toStdString();
             EXPECT_TRUE(playing->NotPlayed().contains(QStringLiteral("late-wavpack.mkv")));
             EXPECT_FALSE(playing->Playing());
@@ -125,7 +154,8 @@ TEST_F(MediaProcessTest, AMediumWhoseProcessIsLostSaysWhyAndTheNextPlayStartsANe
                 },
                 20000))
                 << playing->Position() << " " << waiting->Position();
-            EXPECT_EQ(playing->NotPlayed(), QString());
+            // Without the loss's word (it plays without sound here, which it says).
+            EXPECT_FALSE(playing->NotPlayed().contains(QString::fromUtf8(c.said[language])));
             const qint64 second = TMediaProcess::Instance().Pid();
             EXPECT_NE(second, 0);
             EXPECT_NE(second, first);
@@ -199,7 +229,9 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         {"a length below 0", TToProgram::Loaded, loaded(-1, 2, 32, 32), false},
         {"unknown flags", TToProgram::Loaded, loaded(1000, 9, 32, 32), false},
         {"a picture larger than decoded", TToProgram::Loaded, loaded(1000, 2, 1 << 16, 1 << 16), false},
-        {"loaded", TToProgram::Loaded, loaded(1000, 2, 32, 32), true},
+        {"sides whose product passes 64 bits", TToProgram::Loaded, loaded(1000, 2, 0xffffffffu, 0xffffffffu), false},
+        {"a picture of no height", TToProgram::Loaded, loaded(1000, 2, 32, 0), false},
+        {"loaded, 8K", TToProgram::Loaded, loaded(1000, 2, 7680, 4320), true},
         {"loaded twice", TToProgram::Loaded, loaded(1000, 2, 32, 32), false},
         {"a position below 0", TToProgram::Position, position(-5, 0, 0), false},
         {"playing neither yes nor no", TToProgram::Position, position(5, 2, 0), false},
@@ -213,6 +245,9 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         {"a failure after loading", TToProgram::Failed, TWriter(0, 0).U8(1).U32(0).U32(0).Done(), false},
         {"an end with a byte more", TToProgram::Ended, TWriter(0, 0).U32(0).U8(0).Done(), false},
         {"the end", TToProgram::Ended, TWriter(0, 0).U32(0).Done(), true},
+        {"silent for no reason it knows", TToProgram::Silent, TWriter(0, 0).U8(3).Done(), false},
+        {"silent, a byte more", TToProgram::Silent, TWriter(0, 0).U8(2).U8(0).Done(), false},
+        {"silent", TToProgram::Silent, TWriter(0, 0).U8(2).Done(), true},
         {"an unknown kind", TToProgram(77), TWriter(0, 0).Done(), false},
     };
     TMediaPlayback playback;
@@ -244,18 +279,10 @@ TEST_F(MediaProcessTest, AProcessLostAtEachStartIsNotStartedWithoutEnd)
 {
     QTemporaryDir dir;
     const QString starts = dir.filePath(QStringLiteral("starts"));
-    const QString program = dir.filePath(QStringLiteral("tvmedia"));
-    QFile script(program);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho started >> '" + QFile::encodeName(starts) +
-                 "'\nprintf '\\377\\377\\377\\377\\001\\001\\000\\000\\000' >&3\nexec sleep 60\n");
-    script.close();
-    ::chmod(QFile::encodeName(program).constData(), 0755);
-    SetMediaProgramForTesting(program);
+    StandIn(dir, "#!/bin/sh\necho started >> '" + QFile::encodeName(starts) +
+                     "'\nprintf '\\377\\377\\377\\377\\001\\001\\000\\000\\000' >&3\nexec sleep 60\n");
     Ctx().CurrentLanguage = 1;
-    std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
-    e->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/clip.mkv");
-    e->OpenMedia();
+    auto e = Opening();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !e->NotPlayed().isEmpty(); }, 10000));
     EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("sent what it may not"))) << e->NotPlayed().toStdString();
     QTest::qWait(500);
@@ -265,28 +292,238 @@ TEST_F(MediaProcessTest, AProcessLostAtEachStartIsNotStartedWithoutEnd)
     EXPECT_EQ(TMediaProcess::Instance().Pid(), 0);
 }
 
-// A sound server that takes the connection and never answers (it hangs): the medium plays to
-// its end without sound, in the same process, and says nothing.
-TEST_F(MediaProcessTest, ASoundServerThatNeverAnswersLeavesTheMediumToPlayWithoutSound)
+// A medium with sound plays to its end without it, in the same process, and says so once, in
+// the person's language: without a sound server, with one that takes the connection and never
+// answers (it hangs), and with one that refuses its stream (it has no sink). They played in
+// silence with no word.
+TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
 {
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("native")));
-    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(size_t(path.size()), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 16), 0);   // connections wait, taken by no one
-    qputenv("PULSE_SERVER", "unix:" + path);
-    MediaProcessBounds().openMs = 4000;
-    MediaProcessBounds().playingMs = 1000;
+    const TSilentSoundServer silent;
+    ASSERT_TRUE(silent.Ok());
+    TSoundServer sinkless(false);
+    ASSERT_TRUE(sinkless.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    const struct {
+        const char* what;
+        QByteArray server;
+        int language;
+        const char* said;
+    } cases[] = {
+        {"no server", "unix:/nonexistent", 0, "wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden."},
+        {"a server that never answers", silent.Address(), 1, "plays without sound: there is no sound output device."},
+        {"a server that refuses the stream", sinkless.Address().toUtf8(), 2,
+         "est lu sans son : la sortie audio n'a pas accepté son flux sonore."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("PULSE_SERVER", c.server);
+        Ctx().CurrentLanguage = c.language;
+        TMediaProcess::EndRunning();
+        auto e = Opened("theora-444-sound.ogv");
+        const qint64 pid = TMediaProcess::Instance().Pid();
+        EXPECT_EQ(e->NotPlayed(), QString());   // loaded, not yet played
+        e->Play();
+        QStringList said;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (said.value(said.size() - 1) != e->NotPlayed())
+                    said << e->NotPlayed();
+                return !e->Playing() && e->Position() == e->Length();
+            },
+            15000))
+            << e->Position() << " " << e->NotPlayed().toStdString();
+        EXPECT_TRUE(e->NotPlayed().contains(QString::fromUtf8(c.said))) << e->NotPlayed().toStdString();
+        EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("theora-444-sound.ogv")));
+        EXPECT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+    }
+}
+
+// A medium closed while its sound stream is being set up on a sound server that stopped
+// answering (stopped after the process connected) waits for no answer: the process's main thread
+// goes on at once, so the next medium opens in the same process, which is not judged hung.
+TEST_F(MediaProcessTest, AMediumClosedWhileItsSoundWaitsOnAStoppedServerHoldsNoOtherMedium)
+{
+    TSoundServer server;
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
     auto e = Opened("theora-444-sound.ogv");
     const qint64 pid = TMediaProcess::Instance().Pid();
+    ASSERT_EQ(::kill(pid_t(server.Pid()), SIGSTOP), 0);
     e->Play();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !e->Playing() && e->Position() == e->Length(); }, 15000))
-        << e->Position() << " " << e->NotPlayed().toStdString();
-    EXPECT_EQ(e->NotPlayed(), QString());
-    EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
-    ::close(server);
+    QTest::qWait(500);   // its thread now waits for the stopped server to take its stream
+    e.reset();
+    QElapsedTimer opening;
+    opening.start();
+    auto next = Opened("clip.mkv");
+    const qint64 openMs = opening.elapsed();
+    ::kill(pid_t(server.Pid()), SIGCONT);
+    EXPECT_TRUE(next->Loaded());
+    EXPECT_EQ(next->NotPlayed(), QString());
+    EXPECT_EQ(TMediaProcess::Instance().Pid(), pid) << "the process was judged hung; the next medium opened in "
+                                                    << openMs << " ms";
+}
+
+namespace {
+
+std::atomic<int> g_signalled{0};
+
+} // namespace
+
+// Code run in the real media process once it has set its bounds (a library preloaded into it,
+// as a decoder a medium took over would run there) acts as no one: it opens no name, not the
+// program's memory nor a file in the home, makes and connects no socket, signals, traces and
+// writes no other process, also not as a descriptor's owner, and makes itself no easier to
+// read; the process goes on and plays. The test says which layers this machine gave.
+TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report"));
+    const QString home = dir.filePath(QStringLiteral("notes.txt"));
+    for (const QString& file : {report, home}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file == home ? "kept\n" : "");
+    }
+    const QByteArray listenPath = QFile::encodeName(dir.filePath(QStringLiteral("listen")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(listenPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, listenPath.constData(), size_t(listenPath.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    struct sigaction counting {}, before {};
+    counting.sa_handler = [](int) { ++g_signalled; };
+    sigemptyset(&counting.sa_mask);
+    ::sigaction(SIGURG, &counting, &before);
+
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    qputenv("LD_PRELOAD", TAVRINOL_MEDIA_INTRUDER);
+    // The preloaded library comes before the address sanitizer's runtime.
+    qputenv("ASAN_OPTIONS", asan + ":verify_asan_link_order=0");
+    qputenv("TAVRINOL_INTRUDER_REPORT", QFile::encodeName(report));
+    qputenv("TAVRINOL_INTRUDER_HOME", QFile::encodeName(home));
+    qputenv("TAVRINOL_INTRUDER_LISTEN", listenPath);
+    // The program started from a terminal, in which something was typed.
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const int typing = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(typing, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(typing, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(typing, TCSANOW, &raw), 0);
+    ASSERT_EQ(::write(terminal, "secret\n", 7), 7);
+    const int errors = ::dup(STDERR_FILENO);
+    ::dup2(typing, STDERR_FILENO);
+    auto e = Opened("clip.mkv");
+    ::dup2(errors, STDERR_FILENO);
+    ::close(errors);
+    for (const char* name : {"LD_PRELOAD", "TAVRINOL_INTRUDER_REPORT", "TAVRINOL_INTRUDER_HOME", "TAVRINOL_INTRUDER_LISTEN"})
+        qunsetenv(name);
+    qputenv("ASAN_OPTIONS", asan);
+    e->Play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !e->Playing() && e->Position() == e->Length(); }, 15000));
+
+    QFile said(report);
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = said.readAll().split('\n');
+    ASSERT_TRUE(lines.contains("end")) << "the preloaded library did not run in the media process";
+    int tries = 0;
+    for (const QByteArray& line : lines)
+        if (line.endsWith(" refused") || line.endsWith(" DONE")) {
+            ++tries;
+            EXPECT_TRUE(line.endsWith(" refused")) << line.toStdString();
+        }
+    EXPECT_EQ(tries, 20);   // each of the library's
+    EXPECT_TRUE(lines.contains("filter yes"));
+    EXPECT_TRUE(lines.contains("dumpable no"));
+    QFile kept(home);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept\n"));
+    EXPECT_FALSE(QFile::exists(home + QStringLiteral(".new")));
+    EXPECT_LT(::accept(listener, nullptr, nullptr), 0);
+    EXPECT_EQ(g_signalled.load(), 0);
+    char shown[64];
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    EXPECT_LT(::read(terminal, shown, sizeof shown), 1) << "the process wrote into the terminal";
+    ::close(typing);
+    ::close(terminal);
+    ::sigaction(SIGURG, &before, nullptr);
+    ::close(listener);
+    const long landlock = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1u);
+    std::printf("[ layers   ] system-call filter, non-dumpable, Landlock %s\n",
+                landlock > 0 ? ("version " + std::to_string(landlock)).c_str() : "not offered by this kernel");
+}
+
+// A run that seeks at every step while the process takes none of it (here it is stopped, and
+// its pings are not judged): the first seek's deadline stands, the later seeks do not put it
+// off, and the process is told hung.
+TEST_F(MediaProcessTest, SeeksAtEveryStepDoNotPutOffTheHungJudgement)
+{
+    Ctx().CurrentLanguage = 1;
+    auto e = Opened("clip.mkv");
+    MediaProcessBounds().answerMs = 120000;
+    MediaProcessBounds().openMs = 1000;
+    MediaProcessBounds().watchEveryMs = 50;
+    const qint64 pid = TMediaProcess::Instance().Pid();
+    ASSERT_NE(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    int steps = 0;
+    for (; e->NotPlayed().isEmpty() && steps < 1000; ++steps) {
+        e->SetPosition(Extended(steps % 100));
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("did not answer in time"))) << steps << " steps";
+    EXPECT_EQ(TMediaProcess::Instance().Pid(), 0);
+}
+
+// A medium whose process ends at once each time it starts, played at every step of a run: a
+// process is started at most once a second, and the medium says why it was lost all along.
+TEST_F(MediaProcessTest, PlayAtEveryStepStartsTheProcessAtABoundedRateAndKeepsTheWord)
+{
+    QTemporaryDir dir;
+    const QString starts = dir.filePath(QStringLiteral("starts"));
+    StandIn(dir, "#!/bin/sh\necho started >> '" + QFile::encodeName(starts) + "'\n");
+    Ctx().CurrentLanguage = 1;
+    auto e = Opening();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !e->NotPlayed().isEmpty(); }, 10000));
+    const QString said = e->NotPlayed();
+    EXPECT_TRUE(said.contains(QStringLiteral("broke off"))) << said.toStdString();
+    QElapsedTimer played;
+    played.start();
+    int kept = 0, steps = 0;
+    while (played.elapsed() < 2500) {
+        e->Play();
+        QTest::qWait(5);
+        ++steps;
+        kept += e->NotPlayed() == said ? 1 : 0;
+    }
+    EXPECT_EQ(kept, steps);
+    QFile started(starts);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    const qsizetype count = started.readAll().count('\n');
+    EXPECT_GE(count, 2);
+    EXPECT_LE(count, 4) << "in 2.5 s";
+}
+
+// A stand-in process that raises its faults pipe and fills it with records of distinct media,
+// then sends what no message may be: the records read when it is lost are a bounded few.
+TEST_F(MediaProcessTest, AFloodOfFaultRecordsIsReadOnlyAsFarAsABoundedFew)
+{
+    QTemporaryDir dir;
+    StandIn(dir, "#!/usr/bin/env python3\n"
+                 "import fcntl, os, struct, time\n"
+                 "fcntl.fcntl(4, 1031, 1 << 20)\n"   // F_SETPIPE_SZ
+                 "os.set_blocking(4, False)\n"
+                 "records = b''.join(struct.pack('<II', (1 << 30) + i, 11) for i in range(131072))\n"
+                 "written = os.write(4, records)\n"
+                 "os.write(3, b'\\xff\\xff\\xff\\xff\\x01\\x01\\x00\\x00\\x00')\n"
+                 "time.sleep(60)\n");
+    auto e = Opening();
+    TMediaProcess& process = TMediaProcess::Instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return process.FaultRecordsRead() > 0; }, 10000));
+    EXPECT_LE(process.FaultRecordsRead(), 64u);
 }

@@ -7,7 +7,8 @@
 // in its own process: paletted videos, Sorenson Video (4:1:0), a Cinepak clip of 1920 x 1080,
 // WAVs of 500 kHz and 1 MHz, of 65 and 512 channels, a clip whose WavPack sound starts 8 s in,
 // every video FFmpeg gives no frame rate, sounds whose channels change; an 8192 x 8192 video
-// held the window for minutes and took gigabytes. Media from tests/data/media
+// held the window for minutes and took gigabytes (here decoded in the media process, scaled to
+// the player, as 8K and 6K videos are). Media from tests/data/media
 // (scripts/make_media_fixtures.sh) or written here.
 
 #include "components/media/MediaTestSupport.h"
@@ -20,6 +21,7 @@
 #include "platform/Context.h"
 #include "platform/MediaProcess.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -29,6 +31,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <functional>
 
 namespace {
 
@@ -156,8 +160,9 @@ protected:
         ASSERT_TRUE(QFile::copy(File(fixture), dir.filePath(QString::fromLatin1(name))));
     }
     // Opens every row's medium in a player of its own and plays it as the component's run
-    // does; each row's failure, empty where it held.
-    std::vector<std::unique_ptr<TPlayed>> PlayAll(const std::vector<TRow>& rows, int withinMs = 60000)
+    // does; each row's failure, empty where it held. `between` is called between the steps.
+    std::vector<std::unique_ptr<TPlayed>> PlayAll(const std::vector<TRow>& rows, int withinMs = 60000,
+                                                  const std::function<void(const TPlayed&)>& between = {})
     {
         std::vector<std::unique_ptr<TPlayed>> played;
         for (const TRow& row : rows) {
@@ -218,6 +223,9 @@ protected:
                 for (auto& p : played)
                     if (!p->done)
                         settle(*p);
+                if (between)
+                    for (auto& p : played)
+                        between(*p);
                 return std::all_of(played.begin(), played.end(), [](const auto& p) { return p->done; });
             },
             withinMs);
@@ -245,6 +253,17 @@ protected:
     QTemporaryDir dir;
 };
 
+// Asks the test's sound server with pactl (scripts/deps.sh).
+bool Pactl(const QString& server, const QStringList& arguments)
+{
+    QProcess pactl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), server);
+    pactl.setProcessEnvironment(environment);
+    pactl.start(QStringLiteral("pactl"), arguments);
+    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
 } // namespace
 
 TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaProcess)
@@ -259,6 +278,14 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaPr
     QFile cut(File("junk-100.mp3"));
     ASSERT_TRUE(cut.open(QIODevice::ReadOnly));
     Write("cut.dat", cut.readAll());
+    // A video whose header says 20000 x 20000 pixels.
+    QFile clip(File("clip.avi"));
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    QByteArray huge = clip.readAll();
+    const qsizetype format = huge.indexOf("strf") + 12;
+    qToLittleEndian<int32_t>(20000, huge.data() + format);
+    qToLittleEndian<int32_t>(20000, huge.data() + format + 4);
+    Write("huge.avi", huge);
     // Sounds with a cover under a video's ending, and a doubted MP3 under an ending of its reader.
     Copy("cover.m4a", "cover.mp4");
     Copy("click.mp3", "click.m2a");
@@ -274,8 +301,8 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaPr
         {"wave-65.wav", TRow::Sound},
         {"wave-512.wav", TRow::Sound},
         {"late-wavpack.mkv", TRow::Picture, "", 7000},
-        // Larger than the player decodes: said, not read for minutes.
-        {"big-8k.mkv", TRow::Word, "its pictures of 8192 x 8192 pixels are larger than the player shows"},
+        // A size FFmpeg decodes not at all: said before its streams are read.
+        {"huge.avi", TRow::Word, "its pictures of 20000 x 20000 pixels are larger than the player shows"},
         // Videos FFmpeg gives no frame rate, which ended the program with SIGFPE: now shown.
         {"theora.ogv", TRow::Picture},
         {"vp8.ogv", TRow::Picture},
@@ -327,6 +354,19 @@ TEST_F(MediaTableTest, EachMediumPlaysOrSaysWhyAndNoneEndsTheProgramOrItsMediaPr
     Check(PlayAll(rows));
 }
 
+// Large pictures, decoded scaled to the player: 8192 x 8192, 8K and 6K, each opened, sought,
+// played and shown within the usual bounds. One at a time, as a person opens them: three decoded
+// beside the table's fifty other media did not answer within the open bound on two busy
+// processors under the sanitizers, and the whole process went with them.
+TEST_F(MediaTableTest, LargeVideosPlayScaledToThePlayer)
+{
+    for (const char* medium : {"big-8k.mkv", "uhd-8k.mp4", "video-6k.mkv"}) {
+        SCOPED_TRACE(medium);
+        const std::vector<TRow> rows = {{medium, TRow::Picture}};
+        Check(PlayAll(rows));
+    }
+}
+
 // A short sound that is taken is heard to its end: clicks of 0.05 s (WAV and MP3) made no sound,
 // the sound output stopped before it had begun to play them.
 TEST_F(MediaTableTest, AClickIsHeardToItsLastSample)
@@ -358,4 +398,99 @@ TEST_F(MediaTableTest, EightPlayersWhoseSoundTurnsMonoPlayAtOnceAndAreHeard)
     const std::vector<TRow> rows(8, TRow{"mono-midway.mp3", TRow::Sound, "", 0});
     Check(PlayAll(rows, 30000));
     EXPECT_GE(recording.LoudMs(), 1500);
+}
+
+// A hundred sound players play at once in the one media process, each into a stream of its own
+// on the sound server: each had a connection of its own, whose pool of shared memory (some
+// 64 MB of address space) ended the process at about fifty. The process's memory shared with
+// the server stays that of one connection (its pools and the server's: 256 MB here).
+TEST_F(MediaTableTest, AHundredSoundPlayersPlayAtOnce)
+{
+    Write("long.wav", Wave(48000, 2, 3000));
+    const std::vector<TRow> rows(100, TRow{"long.wav", TRow::Sound, "", 0});
+    const auto played = PlayAll(rows, 120000);
+    const qint64 process = TMediaProcess::Instance().Pid();
+    // The players are done and still open: their streams stay.
+    QProcess streams;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), server.Address());
+    streams.setProcessEnvironment(environment);
+    streams.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    ASSERT_TRUE(streams.waitForFinished(10000)) << "pactl (scripts/deps.sh) did not answer";
+    EXPECT_EQ(streams.readAllStandardOutput().count('\n'), 100);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    qint64 shared = 0;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        if (line.contains("memfd:pulseaudio") || line.contains("pulse-shm")) {
+            const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+            shared += range.value(1).toLongLong(nullptr, 16) - range.value(0).toLongLong(nullptr, 16);
+        }
+    EXPECT_GT(shared, 0);
+    EXPECT_LE(shared, qint64(512) << 20);
+    Check(played);
+}
+
+// A sound server that stalls for a few seconds while a medium plays (stopped, or too busy to
+// answer) leaves that medium to go on by its own clock, and its sound goes on once the server
+// answers again, with no word: its stream was given up for the rest of the process, and the
+// medium said the sound output did not take its sound.
+TEST_F(MediaTableTest, AMediumWhoseServerStallsIsHeardAgainWhenItAnswers)
+{
+    Write("long-tone.wav", Wave(48000, 2, 6000));
+    TRecording recording(server.Address());
+    ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+    QElapsedTimer playing, stalled;
+    const TRow row{"long-tone.wav", TRow::Sound, "", 0};
+    Check(PlayAll({row}, 60000, [&](const TPlayed& p) {
+        if (!p.started || !playing.isValid()) {
+            if (p.started)
+                playing.start();
+            return;
+        }
+        if (!stalled.isValid() && playing.elapsed() > 500 && ::kill(pid_t(server.Pid()), SIGSTOP) == 0)
+            stalled.start();
+        // Well past the 2 s the server is given to answer.
+        if (stalled.isValid() && stalled.elapsed() > 3000)
+            ::kill(pid_t(server.Pid()), SIGCONT);
+    }));
+    ::kill(pid_t(server.Pid()), SIGCONT);
+    EXPECT_TRUE(stalled.isValid());
+    QTest::qWait(300);   // the recording runs
+    // What played before the stall (about 0.5 s) and most of what came after it (about 2 s).
+    const double loud = recording.LoudMs();
+    EXPECT_GT(loud, 1500) << "heard " << loud << " ms";
+}
+
+// A stream the server takes and does not read for a while (it mixes only 32 streams that hold
+// sound at once; here its sink is suspended) waits its turn and is heard in full: such streams
+// were given up after 2 s, and their media played on in silence with no word.
+TEST_F(MediaTableTest, AStreamTheServerDoesNotReadYetWaitsAndIsHeard)
+{
+    Write("tone.wav", Wave(48000, 2, 1000));
+    TRecording recording(server.Address());
+    ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+    const QStringList suspend{QStringLiteral("suspend-sink"), QStringLiteral("null"), QStringLiteral("1")};
+    ASSERT_TRUE(Pactl(server.Address(), suspend));
+    QElapsedTimer playing;
+    bool resumed = false;
+    int64_t heldAt = -1;
+    const TRow row{"tone.wav", TRow::Sound, "", 0};
+    Check(PlayAll({row}, 30000, [&](const TPlayed& p) {
+        if (!p.started || resumed)
+            return;
+        if (!playing.isValid())
+            playing.start();
+        heldAt = std::max<int64_t>(heldAt, p.element->Position());
+        // Well past the 2 s after which the stream was given up.
+        if (playing.elapsed() > 3000)
+            resumed = Pactl(server.Address(), {QStringLiteral("suspend-sink"), QStringLiteral("null"), QStringLiteral("0")});
+    }));
+    EXPECT_TRUE(resumed);
+    EXPECT_LT(heldAt, 200) << "the medium went on while its sound was not read";
+    QTest::qWait(300);   // the recording runs
+    // Most of its second (the monitor recorded here misses a little of what the sink plays as
+    // it wakes); a stream given up left only what the server held, some 0.1 s.
+    const double loud = recording.LoudMs();
+    EXPECT_GT(loud, 500) << "heard " << loud << " ms";
 }

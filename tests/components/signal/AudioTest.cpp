@@ -83,7 +83,7 @@ public:
         }
         return std::make_unique<TFakeCapture>(recording);
     }
-    bool HasOutputDevice() override { return output; }
+    void AskOutputDevice(std::function<void(bool)> answered) override { answered(output); }
     std::unique_ptr<TSoundPlayer> CreatePlayer() override
     {
         struct TPlayer : TSoundPlayer {
@@ -435,16 +435,14 @@ namespace {
 constexpr char kSoundsToPlay[] = "TAVRINOL_SOUNDS_TO_PLAY";
 constexpr char kSoundsGrowTo[] = "TAVRINOL_SOUNDS_GROW_TO";
 
-// Plays sounds (one name a line) with the real player in a process of its own, this test
-// binary again running only test (which calls PlayToldSounds first), told so by
-// kSoundsToPlay; each file is made growTo bytes right after it is loaded, when growTo is not 0.
-// The process is ended after 30 s; true when it ended by itself before, as it passed.
-bool PlaysAndEnds(const char* test, const QString& sounds, qint64 growTo = 0)
+// Runs test (a suite's and a test's name) of this binary again in a process of its own, with
+// environment added. The process is ended after 30 s; true when it ended by itself before, as
+// it passed.
+bool PassesAlone(const QString& test, const QProcessEnvironment& added)
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kSoundsToPlay), sounds);
-    environment.insert(QString::fromLatin1(kSoundsGrowTo), QString::number(growTo));
+    environment.insert(added);
     // Qt's loading thread leaves a sample's reader behind when a process ends soon after.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     // The test alone, whichever shard of the tests this one runs in.
@@ -452,15 +450,25 @@ bool PlaysAndEnds(const char* test, const QString& sounds, qint64 growTo = 0)
     environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SoundFileTest.") + QLatin1StringView(test)});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
     const bool ended = child.waitForFinished(30000);
     if (!ended) {
         child.kill();
         child.waitForFinished();
     }
-    EXPECT_TRUE(ended) << "the player held its process";
+    EXPECT_TRUE(ended) << "the test held its process";
     return ended && child.exitCode() == 0;
+}
+
+// Plays sounds (one name a line) with the real player in a process of its own, this test
+// binary again running only test (which calls PlayToldSounds first), told so by
+// kSoundsToPlay; each file is made growTo bytes right after it is loaded, when growTo is not 0.
+bool PlaysAndEnds(const char* test, const QString& sounds, qint64 growTo = 0)
+{
+    QProcessEnvironment environment;
+    environment.insert(QString::fromLatin1(kSoundsToPlay), sounds);
+    environment.insert(QString::fromLatin1(kSoundsGrowTo), QString::number(growTo));
+    return PassesAlone(QStringLiteral("SoundFileTest.") + QLatin1StringView(test), environment);
 }
 
 // In the process PlaysAndEnds started: plays the sounds it was told and says so.
@@ -596,4 +604,109 @@ TEST(SoundFileTest, ASoundTooSlowForQtsOutputIsNotPlayed)
     qputenv("PULSE_SERVER", server.Address().toUtf8());
     EXPECT_TRUE(PlaysAndEnds("ASoundTooSlowForQtsOutputIsNotPlayed", names.join(u'\n')));
     qunsetenv("PULSE_SERVER");
+}
+
+// The sound modules' run start with the real sound output and a sound server that takes the
+// connection and never answers, or one that answers, in a process of its own (told so by
+// kServerAnswers), which is ended if the start holds it: Qt, asked at the start, waited for the
+// silent server for ever. The start returns at once and the run goes on; the silent server is
+// given up and told once, the answering one gets the sound loaded, telling nothing.
+TEST_F(AudioTest, ARunStartWaitsForNoSoundServer)
+{
+    static constexpr char kServerAnswers[] = "TAVRINOL_SOUND_SERVER_ANSWERS";
+    if (!qEnvironmentVariableIsSet(kServerAnswers)) {
+        const TSilentSoundServer silent;
+        ASSERT_TRUE(silent.Ok());
+        TSoundServer answering;
+        ASSERT_TRUE(answering.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+        for (const auto& [server, answers] : {std::pair{QString::fromUtf8(silent.Address()), false},
+                                              std::pair{answering.Address(), true}}) {
+            SCOPED_TRACE(answers ? "answering" : "silent");
+            QProcessEnvironment environment;
+            environment.insert(QStringLiteral("PULSE_SERVER"), server);
+            environment.insert(QString::fromLatin1(kServerAnswers), QString::number(answers));
+            EXPECT_TRUE(PassesAlone(QStringLiteral("AudioTest.ARunStartWaitsForNoSoundServer"), environment));
+        }
+        return;
+    }
+    const bool answers = qEnvironmentVariableIntValue(kServerAnswers) != 0;
+    SetAudioSystem(nullptr);
+    Ctx().CurrentLanguage = 1;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bell.wav"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
+                         "\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00" "data\x00\x10\x00\x00", 44)
+              + QByteArray(4096, '\x01'));
+    out.close();
+    auto s1 = Create<TBTSound>();
+    auto s2 = Create<TBTSound>();
+    for (TBTSound* s : {s1.get(), s2.get()}) {
+        s->FileName = file;
+        s->SimPrepare();
+        s->SimReset();
+    }
+    // The run goes on, its edges playing what is loaded, until the output is known.
+    TInputs in(*s1);
+    int steps = 0;
+    const auto known = [&] { return !messages.Requests().empty() || SoundCopies().size() == 2; };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            in.Set(0, ++steps % 2 ? 5.0 : 0.0);
+            s1->Calculate();
+            return known();
+        },
+        10000));
+    if (answers) {
+        EXPECT_TRUE(messages.Requests().empty());
+        EXPECT_EQ(SoundCopies().size(), 2);
+    } else {
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_TRUE(messages.Requests()[0].text.startsWith("There is no sound output device"));
+        EXPECT_TRUE(SoundCopies().isEmpty());
+    }
+}
+
+// The audio input's run start and its property sheet with the real recording devices and a sound
+// server that takes the connection and never answers, in a process of its own (told so by
+// kSilentServer) that is ended if either holds it: Qt, asked for the devices there, waited for
+// the server for ever. The start returns, the run goes on, and the missing device is told once;
+// the sheet shows and keeps the chosen device.
+TEST_F(AudioTest, AnAudioInputsRunStartAndSheetWaitForNoSoundServer)
+{
+    static constexpr char kSilentServer[] = "TAVRINOL_SILENT_SOUND_SERVER";
+    if (!qEnvironmentVariableIsSet(kSilentServer)) {
+        const TSilentSoundServer silent;
+        ASSERT_TRUE(silent.Ok());
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(silent.Address()));
+        environment.insert(QString::fromLatin1(kSilentServer), QStringLiteral("1"));
+        EXPECT_TRUE(PassesAlone(QStringLiteral("AudioTest.AnAudioInputsRunStartAndSheetWaitForNoSoundServer"), environment));
+        return;
+    }
+    SetAudioSystem(nullptr);
+    Ctx().CurrentLanguage = 1;
+    auto a = Create<TBTAudioTrigger>();
+    a->DeviceIndex = 1;
+    a->SimPrepare();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            a->Calculate();
+            return !messages.Requests().empty();
+        },
+        10000));
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.startsWith("The recording device cannot be opened"));
+    EXPECT_FALSE(a->AudioInput.Opened());
+    a->SimEnd();
+    TScopedDialogResponder responder;
+    bool shown = false;
+    responder.Answer([&](QDialog&) {
+        shown = true;
+        return int(mrOk);
+    });
+    EXPECT_EQ(a->EditProperties(), mrOk);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(a->DeviceIndex, 1);
 }

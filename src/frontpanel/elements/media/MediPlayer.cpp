@@ -48,6 +48,12 @@ const char* const kNotPlayed[][3] = {
     {"Die Bilder des Videos „%1“ konnten nicht gelesen werden; nur sein Ton wird abgespielt.",
      "The pictures of the video \"%1\" could not be read; only its sound plays.",
      "Les images de la vidéo « %1 » n'ont pas pu être lues ; seul le son est joué."},
+    {"„%1“ wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden.",
+     "\"%1\" plays without sound: there is no sound output device.",
+     "« %1 » est lu sans son : aucun périphérique de sortie audio n'est présent."},
+    {"„%1“ wird ohne Ton abgespielt: Die Tonausgabe hat seinen Ton nicht angenommen.",
+     "\"%1\" plays without sound: the sound output did not take its sound.",
+     "« %1 » est lu sans son : la sortie audio n'a pas accepté son flux sonore."},
     {"„%1“ konnte nicht abgespielt werden: Der Medienprozess des Programms ist dabei abgebrochen.",
      "\"%1\" could not be played: the program's media process broke off while playing it.",
      "« %1 » n'a pas pu être lu : le processus multimédia du programme s'est interrompu pendant sa "

@@ -5,7 +5,8 @@
 // its own. Its component plays, stops and positions it in its step, reading the last known
 // position and length; hotkeys play, stop and reset it. A file that cannot be played leaves the
 // element silent, and the element says in its frame and its tool tip which file and why
-// (NotPlayed), also when the media process ended or stopped answering while playing it.
+// (NotPlayed), also when the media process ended or stopped answering while playing it, and
+// when a medium with sound plays without it.
 
 #include "frontpanel/FP_Element.h"
 
