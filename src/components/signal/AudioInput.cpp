@@ -164,10 +164,12 @@ int TBTAudioTrigger::EditProperties()
         AudioInput.SetDevices(devices);
         if (!combo)
             return;
-        const int chosen = combo->currentIndex() >= 0 ? combo->currentIndex() : DeviceIndex;
+        // The device chosen, by its name: a device plugged in or out meanwhile moves the others.
+        const int was = combo->currentIndex() >= 0 ? combo->currentIndex() : DeviceIndex;
+        const int chosen = was == 0 ? 0 : int(AudioInput.DeviceNames.indexOf(combo->currentText()));
         combo->clear();
         combo->addItems(AudioInput.DeviceNames);
-        combo->setCurrentIndex(chosen);
+        combo->setCurrentIndex(chosen >= 0 ? chosen : was);
     });
     const int result = dlg.ExecuteWithOptions(*this);
     // Used from the next start; an empty choice keeps the device.

@@ -74,7 +74,18 @@ public:
     TFakeRecording recording;
     QStringList played;
 
+    // Set: the devices are answered later, by answering() (as a sound server does).
+    bool answerLater = false;
+    std::function<void(QStringList)> answering;
+
     QStringList InputDevices() override { return inputs; }
+    void AskInputDevices(std::function<void(QStringList names)> answered) override
+    {
+        if (answerLater)
+            answering = std::move(answered);
+        else
+            answered(inputs);
+    }
     std::unique_ptr<TAudioCapture> OpenInput(int index, QString& error) override
     {
         if (openFails || index < 0 || index >= inputs.size()) {
@@ -254,6 +265,33 @@ TEST_F(AudioTest, DeviceDialogListsNoDeviceFirst)
         ASSERT_TRUE(Read(*back, Write(*a)));
         EXPECT_EQ(back->DeviceIndex, 2);
     }
+}
+
+// The list that comes while the sheet stands keeps the device the person chose, not its place.
+TEST_F(AudioTest, TheDevicesAnsweredWhileTheSheetStandsKeepThePersonsChoice)
+{
+    audio.inputs = {"Mic", "Line in"};
+    auto a = Create<TBTAudioTrigger>();
+    {
+        TScopedDialogResponder first;  // the devices known once
+        first.Answer([](QDialog&) { return int(mrCancel); });
+        a->EditProperties();
+    }
+    audio.answerLater = true;
+    TScopedDialogResponder responder;
+    QString shown;
+    responder.Answer([&](QDialog& d) {
+        auto* combo = Row<TComboPropEditor>(d, 0);
+        if (!combo || !audio.answering)
+            return int(mrCancel);
+        combo->Combo->setCurrentIndex(2);  // "Line in"
+        audio.answering({"USB", "Mic", "Line in"});
+        shown = combo->Combo->currentText();
+        return int(mrOk);
+    });
+    EXPECT_EQ(a->EditProperties(), mrOk);
+    EXPECT_EQ(shown, QStringLiteral("Line in"));
+    EXPECT_EQ(a->DeviceIndex, 3);
 }
 
 TEST_F(AudioTest, SoundPlaysOncePerFallingEdge)
