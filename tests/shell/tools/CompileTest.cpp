@@ -139,6 +139,14 @@ protected:
         *said = QString::fromLocal8Bit(program.readAllStandardError());
         return ended;
     }
+    // What a compile told: its status lines and the boxes it showed.
+    QString Said() const
+    {
+        QStringList said = command->StatusLines();
+        for (const TMessageRequest& request : messages.Requests())
+            said << QStringLiteral("[box] ") + request.text;
+        return said.join(u'\n');
+    }
     bool Compile(const QString& folder, const QString& program)
     {
         window->CompilePath->setText(folder);
@@ -1722,12 +1730,12 @@ TEST_F(CompileTest, TheCompiledFolderHoldsOnlyWhatTheCompileWrote)
         Ctx().ProjectFolder = project;
         command->Prepare();
         if (!received) {
-            ASSERT_TRUE(command->CompileButtonClick(false));
+            ASSERT_TRUE(command->CompileButtonClick(false)) << qPrintable(Said());
         }
         ASSERT_TRUE(plant(folder));
         messages.Clear();
         messages.Answer(mrYes);  // the folder exists
-        ASSERT_TRUE(command->CompileButtonClick(false)) << qPrintable(command->StatusLines().join(u'\n'));
+        ASSERT_TRUE(command->CompileButtonClick(false)) << qPrintable(Said());
         EXPECT_TRUE(messages.Requests()[0].text.contains(
             received ? QStringLiteral("Es stammt nicht von einer Compilierung")
                      : QStringLiteral("Es stammt von einer früheren Compilierung")))
@@ -1750,6 +1758,8 @@ TEST_F(CompileTest, TheCompiledFolderHoldsOnlyWhatTheCompileWrote)
         // Qt names each plugin file it looks at; none of the folder's.
         EXPECT_FALSE(said.contains(QStringLiteral("looking at \"") + folder)) << qPrintable(said.right(3000));
         EXPECT_TRUE(said.contains(QStringLiteral("looking at"))) << "Qt told which plugins it looks at";
+        // Each copy of the program is some hundred megabytes under the sanitizers.
+        EXPECT_TRUE(QDir(project).removeRecursively());
     }
 }
 
