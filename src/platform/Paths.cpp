@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include "platform/Context.h"
+#include "platform/FileIO.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,16 +93,18 @@ QString ProgramPath(const QString& relative)
 
 bool EnsureFolderFor(const QString& filePath, QString* error)
 {
-    const QString folder = QFileInfo(filePath).absolutePath();
-    if (QFileInfo(folder).isDir())
-        return true;
-    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+    // Walked from the root as a settings file's folder is: a missing folder is made in the one
+    // opened above it, and no link another user could have put on the way is followed.
+    TInFolder file;
+    QString why;
+    if (OpenInFolder(filePath, TLinkPolicy::Refuse, &file, &why, true))
         return true;
     if (error) {
-        *error = Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden.",
-                        "The folder \"%1\" cannot be created.",
-                        "Impossible de créer le dossier \"%1\".")
-                     .arg(QDir::toNativeSeparators(folder));
+        *error = file.error == 0 ? why
+                                 : Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden.",
+                                          "The folder \"%1\" cannot be created.",
+                                          "Impossible de créer le dossier \"%1\".")
+                                       .arg(QDir::toNativeSeparators(QFileInfo(filePath).absolutePath()));
     }
     return false;
 }

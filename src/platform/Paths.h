@@ -18,6 +18,8 @@ QString FileNameKey(const QString& name);
 // A name relative to the program folder (Ctx().ProgramFolder), resolved as above.
 QString ProgramPath(const QString& relative);
 
-// Creates the missing folder of a file about to be written. False with *error (a text in the
-// current language naming the folder) when it cannot be made.
+// Creates the missing folders of a file about to be written, each in the folder opened above it
+// (OpenInFolder), never by name: a link on the way is followed only where nobody but this user
+// and root could have made it. False with *error (a text in the current language naming the
+// folder, or the link and its owner) when the folder cannot be reached or made.
 bool EnsureFolderFor(const QString& filePath, QString* error = nullptr);

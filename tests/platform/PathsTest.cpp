@@ -1,3 +1,4 @@
+#include "common/StrangersLink.h"
 #include "platform/Context.h"
 #include "platform/NameInFolder.h"
 #include "platform/Paths.h"
@@ -98,6 +99,47 @@ TEST_F(PathsTest, EnsureFolderForCreatesTheFolderOrSaysWhyNot)
     Ctx().CurrentLanguage = 1;
     EXPECT_FALSE(EnsureFolderFor(root + "settings/quorin.ini/x/file.ini", &error));
     EXPECT_EQ(error, "The folder \"" + root + "settings/quorin.ini/x\" cannot be created.");
+}
+
+// Missing folders are made one by one in the folder walked to, so a link on the way leads the
+// making only where nobody but this user and root could have put it.
+TEST_F(PathsTest, EnsureFolderForMakesFoldersOnlyWhereNoOtherUsersLinkLeads)
+{
+    TStrangersLink link;
+    if (!link.Made())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const auto linkTo = [&](const QString& name) {
+        return ::symlink(QFile::encodeName(link.Mine()).constData(),
+                         QFile::encodeName(link.Path(name)).constData());
+    };
+    ASSERT_EQ(linkTo(QStringLiteral("own")), 0);      // in one's own folder
+    ASSERT_EQ(linkTo(QStringLiteral("tmp/own")), 0);  // one's own in the sticky folder
+    struct Case {
+        const char* file;
+        bool made;
+        const char* folder; // under the fixture's folder: there afterwards exactly when made
+    };
+    const Case cases[] = {
+        {"tmp/theirs/neu/Bilder/a.jpg", false, "mine/neu"},
+        {"tmp/theirs/a.jpg", false, nullptr}, // nothing to make, and still not followed
+        {"own/zwei/a.jpg", true, "mine/zwei"},
+        {"tmp/own/drei/a.jpg", true, "mine/drei"},
+        {"tmp/a/b/c/a.jpg", true, "tmp/a/b/c"},
+    };
+    Ctx().CurrentLanguage = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QString error;
+        EXPECT_EQ(EnsureFolderFor(link.Path(c.file), &error), c.made) << error.toStdString();
+        if (c.folder) {
+            EXPECT_EQ(QFileInfo(link.Path(c.folder)).isDir(), c.made);
+        }
+        if (!c.made) {
+            const QString named =
+                link.Path(QStringLiteral("tmp/theirs")) + QStringLiteral("\" is a symbolic link of ");
+            EXPECT_TRUE(error.contains(named)) << error.toStdString();
+        }
+    }
 }
 
 TEST_F(PathsTest, ProgramFolderIsTheExecutablesFolderWhenWritable)

@@ -5,6 +5,7 @@
 #include "components/recorder/RecorderTestSupport.h"
 
 #include "common/FullDisk.h"
+#include "common/StrangersLink.h"
 
 #include "components/analyser/Analyser.h"
 #include "frontpanel/chart/ChartDialogs.h"
@@ -219,6 +220,21 @@ TEST_F(PenPlotterTest, AFullDiskKeepsTheOlderPicture)
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), QByteArray("older picture"));
     }
+}
+
+// A save under a name that leads through another user's link makes no folder where it leads,
+// and the person is told which link was not followed.
+TEST_F(PenPlotterTest, ASaveThroughAnotherUsersLinkMakesNoFolderThere)
+{
+    TStrangersLink link;
+    if (!link.Made())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    auto p = Plotter();
+    TScopedMessageResponder messages;
+    EXPECT_FALSE(p->SaveImage(link.Through(QStringLiteral("Bilder/a.JPG"))));
+    EXPECT_FALSE(QFileInfo::exists(link.Mine() + QStringLiteral("/Bilder")));
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("theirs")));
 }
 
 TEST_F(PenPlotterTest, ElementStreamRoundTrip)

@@ -2,6 +2,7 @@
 // and the byte and line file components.
 #include "components/text/TextTestSupport.h"
 #include "common/FullDisk.h"
+#include "common/StrangersLink.h"
 #include "components/ComponentTestSupport.h"
 #include "components/file/FileComponents.h"
 #include "components/file/MeasurementRecorder.h"
@@ -309,6 +310,30 @@ TEST_F(FileComponentsTest, SamplerNeverLosesTheSampleFile)
     EXPECT_EQ(size % 12, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.Requests().size(), 1u);
+}
+
+// A recording saved under a name that leads through another user's link (a missing folder there
+// is taken as the Data folder) is not written where it leads; the person is told which link was
+// not followed.
+TEST_F(FileComponentsTest, SamplerWritesNothingThroughAnotherUsersLink)
+{
+    TStrangersLink link;
+    if (!link.Made())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    auto s = Create<TBTSampler>();
+    s->SetInputCount(4);
+    s->SetOutputCount(4);
+    s->RecordToFile = true;
+    s->SampleFile = link.Through(QStringLiteral("take.smp"));
+    TTextInputs in(*s);
+    s->SimReset();
+    TScopedMessageResponder messages;
+    RecordFrames(*s, in, clock.clock, 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(link.Mine() + QStringLiteral("/take.smp")));
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].text.contains(QStringLiteral("theirs")))
+        << messages.Requests()[0].text.toStdString();
 }
 
 // The run's end saves nothing, only a falling "RUN" does, into the program's Data folder made

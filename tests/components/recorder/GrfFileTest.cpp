@@ -4,6 +4,7 @@
 
 #include "RecorderTestSupport.h"
 
+#include "common/StrangersLink.h"
 #include "frontpanel/chart/ChartDialogs.h"
 #include "frontpanel/chart/GrfFile.h"
 #include "frontpanel/elements/recorders/YtRecorder.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -556,4 +558,17 @@ TEST_F(GrfFileTest, FailedWriteIsReported)
     QFile f(blocker);
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+
+// A file under a name that leads through another user's link makes no folder where it leads.
+TEST_F(GrfFileTest, AWriteThroughAnotherUsersLinkMakesNoFolderThere)
+{
+    TStrangersLink link;
+    if (!link.Made())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    std::unique_ptr<TFPGraf> e(NewElement<TFPGraf>(nullptr));
+    QString error;
+    EXPECT_FALSE(e->SaveGRF(link.Through(QStringLiteral("Kurven/a.GRF")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("theirs"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(link.Mine() + QStringLiteral("/Kurven")));
 }
