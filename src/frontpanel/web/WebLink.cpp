@@ -12,6 +12,7 @@
 #include "platform/FileIO.h"
 #include "platform/JudgedFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 #include "platform/RunNoticeWindows.h"
 
 #include <QApplication>
@@ -393,7 +394,11 @@ void TWebLink::AfterName()
     const QString folder = WebTempFolder();
     if (folder.isEmpty())
         return;
-    QDir().mkpath(folder);
+    // The pictures' folder is made where it is missing; a picture that cannot be written there
+    // is left out.
+    const QString iconFile =
+        QDir(folder).filePath(QString::number(WebState().ClientNumber) + QStringLiteral(".jpg"));
+    EnsureFolderFor(iconFile);
     // The front panel's picture: its own icon, else the program's.
     QIcon icon = m_panel->windowIcon();
     if (icon.isNull())
@@ -407,9 +412,7 @@ void TWebLink::AfterName()
             QPainter painter(&picture);
             icon.paint(&painter, picture.rect());
         }
-        WriteImageFile(QDir(folder).filePath(QString::number(WebState().ClientNumber) +
-                                             QStringLiteral(".jpg")),
-                       picture, "JPG");
+        WriteImageFile(iconFile, picture, "JPG");
     }
     m_helpFile.Publish(folder);
 }
