@@ -1,7 +1,7 @@
 #include "platform/Paths.h"
 
-#include "platform/Context.h"
 #include "platform/FileIO.h"
+#include "platform/Context.h"
 
 #include <QDir>
 #include <QFileInfo>
