@@ -93,8 +93,6 @@ QString ProgramPath(const QString& relative)
 
 bool EnsureFolderFor(const QString& filePath, QString* error)
 {
-    // Walked from the root as a settings file's folder is: a missing folder is made in the one
-    // opened above it, and no link another user could have put on the way is followed.
     TInFolder file;
     QString why;
     if (OpenInFolder(filePath, TLinkPolicy::Refuse, &file, &why, true))

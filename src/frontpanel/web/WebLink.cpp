@@ -394,8 +394,7 @@ void TWebLink::AfterName()
     const QString folder = WebTempFolder();
     if (folder.isEmpty())
         return;
-    // The pictures' folder is made where it is missing; a picture that cannot be written there
-    // is left out.
+    // The pictures' folder, made where it is missing (a picture that cannot be written is left out).
     const QString iconFile =
         QDir(folder).filePath(QString::number(WebState().ClientNumber) + QStringLiteral(".jpg"));
     EnsureFolderFor(iconFile);
