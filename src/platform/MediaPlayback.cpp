@@ -272,13 +272,14 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
     }
     case media_wire::TToProgram::Silent: {
         const uint8_t why = r.U8();
-        if (!r.Whole() || m_state != TState::Loaded ||
-            (why != uint8_t(media_wire::TSilence::NoOutput) && why != uint8_t(media_wire::TSilence::Refused)))
+        static constexpr TProblem kSilences[] = {TProblem::NoSoundOutput, TProblem::SoundRefused,
+                                                 TProblem::SoundUnanswered};
+        if (!r.Whole() || m_state != TState::Loaded || why < uint8_t(media_wire::TSilence::NoOutput) ||
+            why > uint8_t(media_wire::TSilence::Unanswered))
             return false;
         // A word of its own it had (its pictures unread) stands.
         if (m_problem == TProblem::None) {
-            m_problem = why == uint8_t(media_wire::TSilence::NoOutput) ? TProblem::NoSoundOutput
-                                                                       : TProblem::SoundRefused;
+            m_problem = kSilences[why - uint8_t(media_wire::TSilence::NoOutput)];
             Changed();
         }
         return true;

@@ -34,6 +34,7 @@ public:
         PicturesUnread,  // a video whose pictures no decoder reads: only its sound plays
         NoSoundOutput,   // it plays without sound: there is no sound server
         SoundRefused,    // it plays without sound: the sound server did not take it
+        SoundUnanswered, // it plays without sound: the sound server stopped answering
         Ended,           // the media process ended while working on it
         Hung,            // the media process did not answer in time
         Memory,          // the media process took more memory than it may

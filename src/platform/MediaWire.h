@@ -53,6 +53,7 @@ enum class TToProgram : uint8_t {
 enum class TSilence : uint8_t {
     NoOutput = 1,   // the process has no sound server
     Refused,        // the server did not take its stream, or went
+    Unanswered,     // the server stopped answering while it played
 };
 
 // Why the media process cannot play a medium.

@@ -5,7 +5,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -30,6 +32,14 @@ constexpr int kResamplerChannels = 64;
 constexpr int kUnnamedSoundRate = 8000;
 // Sound above this rate (samples a second) is not played.
 constexpr int kMostSoundRate = 8000000;
+// Where a picture's lines and planes start in its buffer, and what follows each plane: at least
+// what FFmpeg's own buffers give a decoder.
+constexpr size_t kPictureAlign = 64;
+
+size_t Aligned(size_t size)
+{
+    return (size + kPictureAlign - 1) / kPictureAlign * kPictureAlign;
+}
 
 int ReadBytes(void* opaque, uint8_t* buffer, int size)
 {
@@ -95,6 +105,7 @@ TMediaDecoder::~TMediaDecoder()
 {
     CloseStreams();
     sws_freeContext(m_scaler);
+    av_buffer_pool_uninit(&m_pictureBuffers);   // freed once the last picture is let go
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     if (m_bytes.fd >= 0)
@@ -187,8 +198,13 @@ bool TMediaDecoder::OpenStreams(media_wire::TFault* fault, int* width, int* heig
     if (tooLarge())
         return false;
     std::vector<AVDictionary*> perStream(m_format->nb_streams, nullptr);
-    for (AVDictionary*& d : perStream) {
-        av_dict_set(&d, "threads", "1", 0);
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        av_dict_set(&perStream[i], "threads", "1", 0);
+        // A video shown at half its size or less is not decoded to learn what its stream
+        // declares: its pictures are the largest part of what a decoder takes.
+        const AVCodecParameters* p = m_format->streams[i]->codecpar;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO && Halved(p->width, p->height))
+            av_dict_set(&perStream[i], "skip_frame", "all", 0);
     }
     const int found = avformat_find_stream_info(m_format, perStream.data());
     for (AVDictionary*& d : perStream)
@@ -248,7 +264,26 @@ bool TMediaDecoder::OpenCodec(int stream, AVCodecContext** out)
         return false;
     }
     context->pkt_timebase = s->time_base;
-    context->thread_count = s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 2 : 1;
+    context->thread_count = 1;
+    if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        m_videoWidth = s->codecpar->width;
+        m_videoHeight = s->codecpar->height;
+        // A picture larger than any player shows is decoded in one thread: each thread holds
+        // pictures of its own, and an 8K picture's are a hundred megabytes.
+        const bool large = int64_t(m_videoWidth) * m_videoHeight >
+                           int64_t(media_wire::kMostPictureWidth) * media_wire::kMostPictureHeight;
+        context->thread_count = large ? 1 : 2;
+        // Decoded smaller where the decoder can, as far as the box is still filled.
+        int lowres = 0;
+        while (lowres < codec->max_lowres && (m_videoWidth >> (lowres + 1)) >= m_boxWidth &&
+               (m_videoHeight >> (lowres + 1)) >= m_boxHeight)
+            ++lowres;
+        context->lowres = lowres;
+        FitToBox(context);
+        context->opaque = this;
+        if (codec->capabilities & AV_CODEC_CAP_DR1)
+            context->get_buffer2 = &TMediaDecoder::PictureBuffer;
+    }
     if (avcodec_open2(context, codec, nullptr) < 0) {
         avcodec_free_context(&context);
         return false;
@@ -263,20 +298,78 @@ int TMediaDecoder::Stopped(void* decoder)
     return stop && stop->load() ? 1 : 0;
 }
 
+int TMediaDecoder::PictureBuffer(AVCodecContext* codec, AVFrame* frame, int flags)
+{
+    auto* self = static_cast<TMediaDecoder*>(codec->opaque);
+    const auto format = AVPixelFormat(frame->format);
+    const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(format);
+    if (!described || (described->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM)) ||
+        frame->width <= 0 || frame->height <= 0)
+        return avcodec_default_get_buffer2(codec, frame, flags);
+    // The size the decoder writes into, its lines aligned as it needs them.
+    int width = frame->width, height = frame->height;
+    int lineAligns[AV_NUM_DATA_POINTERS];
+    avcodec_align_dimensions2(codec, &width, &height, lineAligns);
+    int lines[4];
+    if (av_image_fill_linesizes(lines, format, width) < 0)
+        return AVERROR(EINVAL);
+    ptrdiff_t strides[4];
+    for (int i = 0; i < 4; ++i) {
+        lines[i] = int(Aligned(size_t(lines[i])));
+        strides[i] = lines[i];
+    }
+    size_t planes[4];
+    if (av_image_fill_plane_sizes(planes, format, height, strides) < 0)
+        return AVERROR(EINVAL);
+    size_t size = kPictureAlign;
+    for (const size_t plane : planes)
+        size += plane ? Aligned(plane) + kPictureAlign : 0;
+    // One size at a time: a stream whose pictures change size lets the buffers of the old go.
+    if (!self->m_pictureBuffers || size != self->m_pictureBufferSize) {
+        av_buffer_pool_uninit(&self->m_pictureBuffers);
+        self->m_pictureBuffers = av_buffer_pool_init(size, &av_buffer_alloc);
+        self->m_pictureBufferSize = self->m_pictureBuffers ? size : 0;
+    }
+    AVBufferRef* buffer = self->m_pictureBuffers ? av_buffer_pool_get(self->m_pictureBuffers) : nullptr;
+    if (!buffer)
+        return AVERROR(ENOMEM);
+    frame->buf[0] = buffer;
+    auto at = (reinterpret_cast<uintptr_t>(buffer->data) + kPictureAlign - 1) / kPictureAlign * kPictureAlign;
+    for (int i = 0; i < 4; ++i) {
+        frame->data[i] = planes[i] ? reinterpret_cast<uint8_t*>(at) : nullptr;
+        frame->linesize[i] = planes[i] ? lines[i] : 0;
+        at += planes[i] ? Aligned(planes[i]) + kPictureAlign : 0;
+    }
+    frame->extended_data = frame->data;
+    return 0;
+}
+
+bool TMediaDecoder::Halved(int width, int height) const
+{
+    return width >= 2 * m_boxWidth && height >= 2 * m_boxHeight;
+}
+
+void TMediaDecoder::FitToBox(AVCodecContext* codec) const
+{
+    codec->skip_loop_filter = Halved(m_videoWidth, m_videoHeight) ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+}
+
 int TMediaDecoder::VideoWidth() const
 {
-    return m_video ? m_video->width : 0;
+    return m_video ? (m_video->lowres ? m_videoWidth : m_video->width) : 0;
 }
 
 int TMediaDecoder::VideoHeight() const
 {
-    return m_video ? m_video->height : 0;
+    return m_video ? (m_video->lowres ? m_videoHeight : m_video->height) : 0;
 }
 
 void TMediaDecoder::SetBox(int width, int height)
 {
     m_boxWidth = std::clamp(width, 1, media_wire::kMostPictureWidth);
     m_boxHeight = std::clamp(height, 1, media_wire::kMostPictureHeight);
+    if (m_video)
+        FitToBox(m_video);
 }
 
 bool TMediaDecoder::Step()

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+struct AVBufferPool;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVIOContext;
@@ -90,8 +91,15 @@ private:
     void TakeSound(const AVFrame* frame);
     bool Resampler(const AVFrame* frame);
     int64_t FrameMs(const AVFrame* frame, int stream) const;
+    // Whether a picture of that size is shown at half its size or less, each way.
+    bool Halved(int width, int height) const;
+    // How the video is decoded for the box it is shown in: a picture shown at half its size or
+    // less is decoded without its loop filter (and smaller where its decoder can, at its open).
+    void FitToBox(AVCodecContext* codec) const;
 
     static int Stopped(void* decoder);
+    // A picture's buffer, from the medium's own pool (FFmpeg's own zeroes each new one).
+    static int PictureBuffer(AVCodecContext* codec, AVFrame* frame, int flags);
 
     TMediumBytes m_bytes;
     const std::atomic<bool>* m_stop = nullptr;
@@ -104,6 +112,11 @@ private:
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     SwsContext* m_scaler = nullptr;
+    // The video's picture buffers, of one size, kept from picture to picture and while its
+    // streams are read anew: an 8192 x 8192 picture's are 100 MB.
+    AVBufferPool* m_pictureBuffers = nullptr;
+    size_t m_pictureBufferSize = 0;
+    int m_videoWidth = 0, m_videoHeight = 0;   // as the stream says, whatever size it is decoded at
     SwrContext* m_resampler = nullptr;
     // What the resampler was made for: channels, their order, format, rate; and whether it reads
     // only the first channels (taken by hand).

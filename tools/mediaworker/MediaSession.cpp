@@ -29,6 +29,9 @@ constexpr int64_t kMostSoundAheadMs = 3000;
 // How often the position is sent while playing, and a picture at most.
 constexpr auto kPositionEvery = std::chrono::milliseconds(50);
 constexpr auto kPictureEvery = std::chrono::milliseconds(20);
+// A sound server that has not answered for this long since its stall was found is told: the
+// medium plays on without sound, and is heard again should the server answer.
+constexpr auto kStallTold = std::chrono::seconds(5);
 
 int64_t SoundQueuedMs(const TMediaDecoder& decoder)
 {
@@ -129,6 +132,7 @@ void TMediaSession::Run(TMediumBytes bytes)
     // The server stopped answering: the clock runs on its own until it answers again, and the
     // sound goes on from there.
     bool stalled = false;
+    TClock::time_point stalledSince{};
     int64_t writtenMs = 0;   // where the sound written to the output ends
     int64_t anchorMs = 0;    // the clock without sound: the position at anchorTime
     TClock::time_point anchorTime = TClock::now();
@@ -274,6 +278,8 @@ void TMediaSession::Run(TMediumBytes bytes)
                 stalled = false;
                 output->Flush();   // what it held from before the stall is past
                 restart(position);
+            } else if (TClock::now() - stalledSince >= kStallTold) {
+                tellSilent(media_wire::TSilence::Unanswered);
             }
         }
         int64_t clock = 0;
@@ -313,6 +319,7 @@ void TMediaSession::Run(TMediumBytes bytes)
             }
             if (written == TSoundOutput::TWritten::Unanswered) {
                 stalled = true;
+                stalledSince = TClock::now();
                 restart(position);
                 continue;
             }

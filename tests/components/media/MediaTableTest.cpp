@@ -462,6 +462,27 @@ TEST_F(MediaTableTest, AMediumWhoseServerStallsIsHeardAgainWhenItAnswers)
     EXPECT_GT(loud, 1500) << "heard " << loud << " ms";
 }
 
+// A sound server that stops answering for good while a medium plays: the medium plays on by its
+// own clock to its end, the run's steps go on, and it says so once; it played on in silence with
+// no word.
+TEST_F(MediaTableTest, AMediumWhoseServerStopsAnsweringPlaysOnAndSaysSo)
+{
+    Write("ten-tones.wav", Wave(48000, 2, 10000));
+    bool stopped = false;
+    const TRow row{"ten-tones.wav", TRow::Sound, "", 0};
+    const auto played = PlayAll({row}, 60000, [&](const TPlayed& p) {
+        if (p.started && !stopped && p.element->Position() > 300)
+            stopped = ::kill(pid_t(server.Pid()), SIGSTOP) == 0;
+    });
+    ::kill(pid_t(server.Pid()), SIGCONT);
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0]->failure.toStdString(),
+              "says after playing: \"ten-tones.wav\" plays without sound: the sound output no longer answers.");
+    EXPECT_EQ(played[0]->element->Position(), 10000);
+    played[0]->component->SetLink(nullptr);
+}
+
 // A stream the server takes and does not read for a while (it mixes only 32 streams that hold
 // sound at once; here its sink is suspended) waits its turn and is heard in full: such streams
 // were given up after 2 s, and their media played on in silence with no word.

@@ -54,6 +54,9 @@ const char* const kNotPlayed[][3] = {
     {"„%1“ wird ohne Ton abgespielt: Die Tonausgabe hat seinen Ton nicht angenommen.",
      "\"%1\" plays without sound: the sound output did not take its sound.",
      "« %1 » est lu sans son : la sortie audio n'a pas accepté son flux sonore."},
+    {"„%1“ wird ohne Ton abgespielt: Die Tonausgabe antwortet nicht mehr.",
+     "\"%1\" plays without sound: the sound output no longer answers.",
+     "« %1 » est lu sans son : la sortie audio ne répond plus."},
     {"„%1“ konnte nicht abgespielt werden: Der Medienprozess des Programms ist dabei abgebrochen.",
      "\"%1\" could not be played: the program's media process broke off while playing it.",
      "« %1 » n'a pas pu être lu : le processus multimédia du programme s'est interrompu pendant sa "
