@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -17,11 +18,14 @@ bool HasDrivePrefix(const QString& s)
     return s.size() >= 2 && s.at(1) == u':' && s.at(0).unicode() < 128 && s.at(0).isLetter();
 }
 
-// Whether nobody but the user and root may add names to folder.
+// Whether nobody but the user and root may add names to folder (one all may write, as /tmp, is
+// told by its mode alone, before any group is looked into).
 bool OwnFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const bool own = fd >= 0 && OthersWhoMayChange(fd, folder, true).isEmpty();
+    struct stat info {};
+    const bool own = fd >= 0 && ::fstat(fd, &info) == 0 && !(info.st_mode & S_IWOTH)
+                     && OthersWhoMayChange(fd, folder, true).isEmpty();
     if (fd >= 0)
         ::close(fd);
     return own;
