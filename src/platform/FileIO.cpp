@@ -510,7 +510,8 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
         return file->folder >= 0;
     };
     // A name that ends as a folder's does is never taken for a file in the folder above.
-    if (const QString end = fileName.section(u'/', -1); end.isEmpty() || end == u"." || end == u"..")
+    if (const QStringView end = QStringView(fileName).mid(fileName.lastIndexOf(u'/') + 1);
+        end.isEmpty() || end == u"." || end == u"..")
         return failed(EISDIR, Lang3Q("\"%1\" nennt einen Ordner, keine Datei", "\"%1\" names a folder, not a file",
                                      "\"%1\" désigne un dossier, pas un fichier")
                                   .arg(QDir::toNativeSeparators(fileName)));
