@@ -22,6 +22,11 @@
 // files and only their owner remove them (01777 under the temporary folder, as /tmp), where the
 // writer takes the file's own lock as well.
 //
+// ReadMissingBesideNames/N: a settings file that does not exist yet read (made, one key asked) in
+// a folder anybody may make files in (01777, as /tmp) beside N empty files of another user
+// (nobody's, where the bench runs as root); N = 0, 20 000: the time a read takes must not grow
+// with N.
+//
 // WriteTurn: the settings file's write turn taken and given back alone (its lock file made,
 // judged, locked and removed); only where the turn is the file's own (platform/WriteTurn.h).
 // WriteTurnInStickyFolder: the same in such a folder.
@@ -41,7 +46,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <type_traits>
@@ -243,6 +250,31 @@ void BM_SettingsWriteAtCloseInStickyFolder(benchmark::State& state)
 
 BENCHMARK(BM_SettingsWriteAtClose)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsWriteAtCloseInStickyFolder)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMissingBesideNames(benchmark::State& state)
+{
+    ResetContext();
+    QTemporaryDir dir;
+    if (!MakeFolder(dir, true)) {
+        state.SkipWithError("no folder");
+        return;
+    }
+    for (int n = 0; n < state.range(0); ++n) {
+        const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("x%1").arg(n))).constData(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            state.SkipWithError("no names");
+            return;
+        }
+        (void)::fchown(fd, 65534, 65534);
+        ::close(fd);
+    }
+    const QString path = dir.filePath(QStringLiteral("neu.ini"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TIniFile(path).ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0));
+}
+
+BENCHMARK(BM_ReadMissingBesideNames)->Arg(0)->Arg(20000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 #if __has_include("platform/WriteTurn.h")
 void WriteTurn(benchmark::State& state, bool sticky)

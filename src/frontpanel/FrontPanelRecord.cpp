@@ -69,7 +69,7 @@ bool& EstKeepWindow()
 
 QString StateFileName(const QString& projectFile)
 {
-    return ResolvePath(ComponentStateFileName(projectFile));
+    return ResolvePath(ComponentStateFileName(projectFile), QString(), TCaseMatch::OwnFolders);
 }
 
 // --- Window state ---------------------------------------------------------------------------------
@@ -301,7 +301,7 @@ void TFrontplatte::ReadWindowOptions(TIniFile& ini, bool keepWindow)
 
 TIniFile::TSave TFrontplatte::SaveEstFile(const QString& fileName)
 {
-    TIniFile ini(ResolvePath(fileName));
+    TIniFile ini(fileName);
     for (const QString& section : ini.ReadSections())
         ini.EraseSection(section);
     ini.WriteString(kSection, QStringLiteral("Project"), UpperFileTitle(ProjectFileName()));
@@ -345,7 +345,7 @@ void TFrontplatte::LoadSettingsFile()
 
 void TFrontplatte::LoadEstFile(const QString& fileName)
 {
-    TIniFile ini(ResolvePath(fileName));
+    TIniFile ini(fileName);
     if (ini.ReadString(kSection, QStringLiteral("Project"), QStringLiteral("ERROR"))
         == QStringLiteral("ERROR")) {
         MessageBoxText(Lang3Q("Diese Datei enthält keine gültigen Einstellungen!",

@@ -256,22 +256,28 @@ bool FillAndRename(int fd, int at, const QByteArray& temporary, const QByteArray
 // permissions; a new one gets those of the umask, which the kernel shows on the file it makes.
 // The file is the owner's only until it is filled.
 bool WriteWholeFileNotThroughLinks(int at, const QByteArray& target, const QByteArray& bytes,
-                                   QString* error)
+                                   QString* error, const TReadFile* read = nullptr)
 {
     const auto fail = [&](const QString& reason) {
         if (error)
             *error = reason;
         return false;
     };
-    // The old file, looked at and its list read through one open of it.
-    const int found = ::openat(at, target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    struct stat old {};
-    const bool exists = found >= 0 && ::fstat(found, &old) == 0;
-    const std::optional<QByteArray> list =
-        exists && S_ISREG(old.st_mode) ? TAccess::ListOfFound(found, at, target.constData()) : std::nullopt;
-    const int unread = errno;
-    if (found >= 0)
-        ::close(found);
+    // The old file as read, else looked at and its list read through one open of it.
+    TReadFile looked;
+    bool exists = read != nullptr;
+    if (!read) {
+        const int found = ::openat(at, target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        exists = found >= 0 && ::fstat(found, &looked.status) == 0;
+        if (exists && S_ISREG(looked.status.st_mode)) {
+            looked.list = TAccess::ListOfFound(found, at, target.constData());
+            looked.listError = errno;
+        }
+        if (found >= 0)
+            ::close(found);
+        read = &looked;
+    }
+    const struct stat& old = read->status;
     if (exists && S_ISLNK(old.st_mode))
         return fail(SymbolicLinkText());
     QByteArray temporary;
@@ -296,9 +302,9 @@ bool WriteWholeFileNotThroughLinks(int at, const QByteArray& target, const QByte
             return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
         },
         [&](int handle, QString* reason) {
-            errno = unread;
+            errno = read->listError;
             if (exists && S_ISREG(old.st_mode))
-                return KeepOwnerAndMode(handle, old, list, target, reason);
+                return KeepOwnerAndMode(handle, old, read->list, target, reason);
             ::fchmod(handle, newMode);
             return true;
         },
@@ -404,14 +410,21 @@ QByteArray NameWithin(const QByteArray& name, qsizetype room)
     return name.left(room - 17) + '~' + QByteArray::number(hash, 16).rightJustified(16, '0');
 }
 
-bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error)
+bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error,
+                       const TReadFile* read)
 {
     struct stat old {};
-    if (::geteuid() == 0 || !file.Look(&old) || !S_ISREG(old.st_mode) || old.st_uid == ::geteuid())
-        return WriteWholeFileNotThroughLinks(file.folder, file.name, bytes, error);
+    const uid_t me = ::geteuid();
+    if (read)
+        old = read->status;
+    if (me == 0 || (!read && !file.Look(&old)) || !S_ISREG(old.st_mode) || old.st_uid == me)
+        return WriteWholeFileNotThroughLinks(file.folder, file.name, bytes, error, read);
     const auto fail = [&](int cause) {
         if (error)
-            *error = SystemErrorText(cause);
+            *error = cause == ESTALE ? Lang3Q("die Datei wurde inzwischen durch eine andere ersetzt",
+                                              "the file was replaced by another meanwhile",
+                                              "le fichier a été remplacé entre-temps par un autre")
+                                     : SystemErrorText(cause);
         return false;
     };
     const int fd = ::openat(file.folder, file.name.constData(),
@@ -423,8 +436,10 @@ bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* 
         return cause == 0 || fail(cause);
     };
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-        return done(errno ? errno : EINVAL);
+    if (::fstat(fd, &opened) != 0)
+        return done(errno);
+    if (opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
+        return done(ESTALE);
     if (bytes.size() > opened.st_size) {
         const int cause = ::posix_fallocate(fd, 0, bytes.size());
         if (cause != 0)
@@ -494,6 +509,12 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
         let(RootFolder());
         return file->folder >= 0;
     };
+    // A name that ends as a folder's does is never taken for a file in the folder above.
+    if (const QStringView end = QStringView(fileName).mid(fileName.lastIndexOf(u'/') + 1);
+        end.isEmpty() || end == u"." || end == u"..")
+        return failed(EISDIR, Lang3Q("\"%1\" nennt einen Ordner, keine Datei", "\"%1\" names a folder, not a file",
+                                     "\"%1\" désigne un dossier, pas un fichier")
+                                  .arg(QDir::toNativeSeparators(fileName)));
     QByteArray walked; // the open folder's path as walked, for messages
     // The names still to walk, the next one last.
     QByteArrayList rest = QFile::encodeName(file->path).split('/');
@@ -879,9 +900,15 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
                           fileName, refuseLinks, maxBytes, out, error);
 }
 
-bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error)
+bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error,
+                   TReadFile* found)
 {
-    return ReadOpenedFile(TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse,
-                                            TRealPath::NotAsked, file.folder),
-                          file.path, true, maxBytes, out, error);
+    const TOpenedFile opened = TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse,
+                                                 TRealPath::NotAsked, file.folder);
+    if (found && opened.IsOpen()) {
+        found->status = opened.Status();
+        found->list = TAccess::ListOfOpen(opened.Handle());
+        found->listError = errno;
+    }
+    return ReadOpenedFile(opened, file.path, true, maxBytes, out, error);
 }

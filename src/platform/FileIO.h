@@ -12,11 +12,13 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+#include <sys/stat.h>
 
 class QFile;
 class QFileDevice;
 class QImage;
-struct stat;
 class TOpenedFile;
 
 // Writes all of data to file. A short write (the disk filled up in the middle) is tried once
@@ -79,11 +81,22 @@ QString AbsoluteName(const QString& fileName);
 // (the same in every process): a name that leaves room beside it for a mark of the program's.
 QByteArray NameWithin(const QByteArray& name, qsizetype room);
 
+// What a read of a file in its folder found (ReadWholeFile): its status and its access control
+// list (nothing, with listError, where that could not be read).
+struct TReadFile {
+    struct stat status {};
+    std::optional<QByteArray> list;
+    int listError = 0;
+};
+
 // Replaces the settings file (never followed where it is a link) by bytes as WriteWholeFile does.
 // A file of another user's that this process may not give back to him (it is not root) is
 // written in place instead, so that it stays his: room for the new bytes first, so that a full
-// disk leaves it as it was, then the bytes, then the rest cut off.
-bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error);
+// disk leaves it as it was, then the bytes, then the rest cut off; only where what is opened is
+// the file judged. read: the file as just read (its owner, mode and list are kept), else it is
+// looked at anew.
+bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error,
+                       const TReadFile* read = nullptr);
 
 // Removes what writes of fileName through a temporary file beside it (TLinkPolicy::Refuse,
 // copies) left there when they ended before their rename (killed, power lost): files of this
@@ -132,8 +145,10 @@ QString CannotWriteText(const QString& fileName, const QString& reason = QString
 // one put there while the file is opened.
 bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out,
                    QString* error = nullptr, TLinkPolicy links = TLinkPolicy::Follow);
-// The same for a file in its open folder, never through a link.
-bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error);
+// The same for a file in its open folder, never through a link; found: what was read, for its
+// write.
+bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error,
+                   TReadFile* found = nullptr);
 
 // What stands under a name, judged as a read with the same links policy judges it: with
 // TLinkPolicy::Refuse a link is something else, never the file it leads to.

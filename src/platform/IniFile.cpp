@@ -596,7 +596,7 @@ struct TIniFile::Data {
     TIniSections sections;
     bool modified = false;
     bool unreadable = false; // the file exists but could not be read: never overwrite it
-    QString unreadWhy; // why it was not read, where that is a link
+    QString unreadWhy; // why it was not read
     bool inMemory = false;   // no file behind it
     TLinkPolicy links = TLinkPolicy::Follow;
     QString lastError;
@@ -1081,6 +1081,26 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
 // let go of every lock well within it.
 constexpr int kLetGoMs = 200;
 
+// TIniFile::WriteFile in the folder the file was found in once.
+TIniFile::TSave WriteIn(const TInFolder& file, int waitMs, QString* reason, const TIniFile::TMerge& merge)
+{
+    const TWriteTurn turn(file, waitMs);
+    if (!turn.Held()) {
+        *reason = turn.FailureText();
+        return turn.Busy() ? TIniFile::TSave::Waiting : TIniFile::TSave::Failed;
+    }
+    QByteArray current;
+    TReadFile found;
+    const bool read = ReadWholeFile(file, TIniFile::kMaxIniFileSize, &current, reason, &found);
+    const std::optional<QByteArray> bytes = merge(current, read || (!file.Look(&found.status) && errno == ENOENT));
+    if (!bytes)
+        return TIniFile::TSave::Failed;
+    // The file written keeps the owner, mode and list of the one read and merged.
+    if (!(read && current == *bytes) && !WriteKeepingOwner(file, *bytes, reason, read ? &found : nullptr))
+        return TIniFile::TSave::Failed;
+    return TIniFile::TSave::Written;
+}
+
 } // namespace
 
 // The writes of this process whose turn another writer of the file held, by file, their changes
@@ -1107,9 +1127,8 @@ struct TWaitingWrites {
                 // them, so that such a write costs what it adds, not what waits.
                 TFile& file = it->second;
                 const TIniChanges added = d.Changes();
-                const TLinkPolicy links = Stricter(file.links, d.links);
-                const TOutcome outcome =
-                    WriteChanges(d.fileName, links, 0, {file.changes.get(), &added}, reason);
+                file.Tighten(d.links);
+                const TOutcome outcome = WriteChanges(it->first, file, {file.changes.get(), &added}, reason);
                 const QMutexLocker lists(&g_waitingLock);
                 if (outcome == TOutcome::Written) {
                     m_files.erase(it);
@@ -1120,7 +1139,6 @@ struct TWaitingWrites {
                 file.busy = outcome == TOutcome::Waiting;
                 if (file.busy) {
                     file.changes->Fold(added);
-                    file.links = links;
                     PlanRetry();
                 } else {
                     // The turn came, and the file cannot be written: told by the caller, whose
@@ -1131,17 +1149,20 @@ struct TWaitingWrites {
             }
         }
         QByteArray written;
-        const TOutcome outcome = TIniFile::WriteFile(
-            d.fileName, d.links, TIniFile::kTurnWaitMs, reason,
-            [&](const QByteArray& current, bool mergeable) -> std::optional<QByteArray> {
-                // Only the keys this object changed are written: when another writer changed
-                // the file since it was read (the history written at each open, another
-                // program), the changes go into the file as it is now. A file gone since reads
-                // as empty; one that cannot be read now gets this object's whole text, as
-                // before.
-                written = d.ApplyTo(current, mergeable);
-                return written;
-            });
+        const auto merge = [&](const QByteArray& current, bool mergeable) -> std::optional<QByteArray> {
+            // Only the keys this object changed are written: when another writer changed the
+            // file since it was read (the history written at each open, another program), the
+            // changes go into the file as it is now. A file gone since reads as empty; one that
+            // cannot be read now gets this object's whole text, as before.
+            written = d.ApplyTo(current, mergeable);
+            return written;
+        };
+        // A write left waiting is tried again in the folder found now, whatever stands under
+        // its name then.
+        auto found = std::make_unique<TInFolder>();
+        const TOutcome outcome = OpenInFolder(d.fileName, d.links, found.get(), reason, true)
+                                     ? WriteIn(*found, TIniFile::kTurnWaitMs, reason, merge)
+                                     : TOutcome::Failed;
         if (outcome == TOutcome::Written) {
             d.ForgetChanges(true);
             RememberParsed(d.fileName, written, d.sections);
@@ -1156,7 +1177,9 @@ struct TWaitingWrites {
             const QMutexLocker lists(&g_waitingLock);
             const auto [it, added] = m_files.try_emplace(d.fileName);
             it->second.changes->Fold(d.Changes());
-            it->second.links = added ? d.links : Stricter(it->second.links, d.links);
+            it->second.Tighten(d.links);
+            if (added)
+                it->second.found = std::move(found);
             it->second.reason = *reason;
             it->second.busy = true;
             PlanRetry();
@@ -1253,24 +1276,37 @@ private:
         std::shared_ptr<TIniChanges> changes = std::make_shared<TIniChanges>();
         // A file written anywhere without following a link is written so by all.
         TLinkPolicy links = TLinkPolicy::Follow;
+        // Where it was found, by links: every try goes there.
+        std::unique_ptr<TInFolder> found;
+        // Writes of it follow links no further than other allows from now on; by a stricter
+        // rule it is found anew.
+        void Tighten(TLinkPolicy other)
+        {
+            if (other == TLinkPolicy::Refuse && links != other) {
+                links = other;
+                found.reset();
+            }
+        }
         QString reason;
         bool busy = true;  // the turn was held; else the write failed for reason
         bool told = false; // that failure was told
     };
     using TFiles = std::map<QString, TFile>;
 
-    static TLinkPolicy Stricter(TLinkPolicy a, TLinkPolicy b)
-    {
-        return a == TLinkPolicy::Refuse ? a : b;
-    }
-
-    // Writes changes (each set after the ones before) into the file as it is then; one that
-    // cannot be read is not written over with the changes alone.
-    static TOutcome WriteChanges(const QString& fileName, TLinkPolicy links, int waitMs,
+    // Writes changes (each set after the ones before) into the file as it is then, without
+    // waiting for its turn; one that cannot be read is not written over with the changes alone.
+    static TOutcome WriteChanges(const QString& fileName, TFile& file,
                                  std::initializer_list<const TIniChanges*> changes,
                                  QString* reason)
     {
-        return TIniFile::WriteFile(fileName, links, waitMs, reason,
+        if (!file.found) {
+            file.found = std::make_unique<TInFolder>();
+            if (!OpenInFolder(fileName, file.links, file.found.get(), reason, true)) {
+                file.found.reset();
+                return TOutcome::Failed;
+            }
+        }
+        return WriteIn(*file.found, 0, reason,
                            [&](const QByteArray& current, bool mergeable) {
                                std::optional<QByteArray> bytes;
                                if (!mergeable)
@@ -1292,7 +1328,7 @@ private:
     {
         TFile& file = it->second;
         QString reason;
-        const TOutcome outcome = WriteChanges(it->first, file.links, 0, {file.changes.get()}, &reason);
+        const TOutcome outcome = WriteChanges(it->first, file, {file.changes.get()}, &reason);
         const QMutexLocker lists(&g_waitingLock);
         if (outcome == TOutcome::Written) {
             m_files.erase(it);
@@ -1366,27 +1402,14 @@ TIniFile::TSave TIniFile::WriteFile(const QString& fileName, TLinkPolicy links, 
     TInFolder file;
     if (!OpenInFolder(fileName, links, &file, reason, true))
         return TSave::Failed;
-    const TWriteTurn turn(file, waitMs);
-    if (!turn.Held()) {
-        *reason = turn.FailureText();
-        return turn.Busy() ? TSave::Waiting : TSave::Failed;
-    }
-    QByteArray current;
-    struct stat seen {};
-    const bool read = ReadWholeFile(file, TIniFile::kMaxIniFileSize, &current, reason);
-    const std::optional<QByteArray> bytes = merge(current, read || (!file.Look(&seen) && errno == ENOENT));
-    if (!bytes)
-        return TSave::Failed;
-    if (!(read && current == *bytes) && !WriteKeepingOwner(file, *bytes, reason))
-        return TSave::Failed;
-    return TSave::Written;
+    return WriteIn(file, waitMs, reason, merge);
 }
 
 TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     : d(std::make_unique<Data>())
 {
     d->links = links;
-    d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName);
+    d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName, QString(), TCaseMatch::OwnFolders);
     if (d->fileName.isEmpty())
         return;
     TInFolder file;
@@ -1405,8 +1428,7 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     if (file.folder >= 0 && file.Look(&seen)) {
         if (!ReadWholeFile(file, kMaxIniFileSize, &bytes, &d->lastError)) {
             d->unreadable = true;
-            if (S_ISLNK(seen.st_mode))
-                d->unreadWhy = SymbolicLinkText();
+            d->unreadWhy = S_ISLNK(seen.st_mode) ? SymbolicLinkText() : QString(d->lastError).replace(u'\n', u' ');
             return;
         }
         d->SetBase(bytes);
@@ -1609,9 +1631,7 @@ TIniFile::TSave TIniFile::UpdateFile()
     if (d->fileName.isEmpty())
         return fail(QString());
     if (d->unreadable)
-        return fail(!d->unreadWhy.isEmpty() ? d->unreadWhy
-                                   : Lang3Q("sie war nicht lesbar", "it could not be read",
-                                            "il n'était pas lisible"));
+        return fail(d->unreadWhy);
     QString reason;
     const TSave outcome = TWaitingWrites::Get().Write(*d, &reason);
     if (outcome == TSave::Failed)

@@ -2,10 +2,15 @@
 
 #include "platform/FileIO.h"
 #include "platform/Context.h"
+#include "platform/JudgedFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,14 +19,29 @@ bool HasDrivePrefix(const QString& s)
     return s.size() >= 2 && s.at(1) == u':' && s.at(0).unicode() < 128 && s.at(0).isLetter();
 }
 
+// Whether nobody but the user and root may add names to folder (one all may write, as /tmp, is
+// told by its mode alone, before any group is looked into).
+bool OwnFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    const bool own = fd >= 0 && ::fstat(fd, &info) == 0 && !(info.st_mode & S_IWOTH)
+                     && OthersWhoMayChange(fd, folder, true).isEmpty();
+    if (fd >= 0)
+        ::close(fd);
+    return own;
+}
+
 // The entry of folder whose name equals name without regard to case; name itself when it
 // exists as written or when nothing matches.
-QString MatchComponent(const QString& folder, const QString& name)
+QString MatchComponent(const QString& folder, const QString& name, TCaseMatch match)
 {
     const QString exact = folder.isEmpty() ? name : folder + name;
     if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
         return name;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (match == TCaseMatch::OwnFolders && !OwnFolder(dir.path()))
+        return name;
     const QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     const QString key = FileNameKey(name);
@@ -39,7 +59,7 @@ QString FileNameKey(const QString& name)
     return name.toCaseFolded();
 }
 
-QString ResolvePath(const QString& stored, const QString& baseFolder)
+QString ResolvePath(const QString& stored, const QString& baseFolder, TCaseMatch match)
 {
     QString path = stored;
     path.replace(u'\\', u'/');
@@ -74,7 +94,7 @@ QString ResolvePath(const QString& stored, const QString& baseFolder)
         const QString& part = parts.at(i);
         QString name = part;
         if (exists && part != u"." && part != u"..") {
-            name = MatchComponent(result, part);
+            name = MatchComponent(result, part, match);
             exists = QFileInfo(result.isEmpty() ? name : result + name).isDir();
         } else if (exists) {
             exists = QFileInfo(result.isEmpty() ? name : result + name).isDir();

@@ -1598,6 +1598,34 @@ TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
     EXPECT_LE(beside, 2 * alone) << "alone: " << alone << ", beside the names: " << beside;
 }
 
+// A name written in another case is matched only in a folder nobody but the writer and root may
+// add names to: in a folder of all or a group's, a file or folder of that name in another case may
+// be anybody's and is not read (nor the folder listed for it); in the writer's own it is.
+TEST_F(IniFileTest, ANameInAnotherCaseIsMatchedOnlyWhereNobodyElseAddsNames)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    struct TCase {
+        mode_t mode;
+        const char* stored;
+        const char* asked;
+        int read;
+    };
+    for (const TCase& c : {TCase{01777, "NEU.INI", "neu.ini", 0}, TCase{01777, "SUB/NEU.INI", "sub/neu.ini", 0},
+                           TCase{02775, "NEU.INI", "neu.ini", 0}, TCase{0755, "SUB/NEU.INI", "sub/neu.ini", 7}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << ' ' << c.stored);
+        const QString folder = SharedFolder(QStringLiteral("f%1%2").arg(c.mode, 0, 8).arg(strlen(c.stored)), c.mode);
+        const QString stored = folder + u'/' + QLatin1String(c.stored);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(stored).absolutePath()));
+        QFile file(stored);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[S]\r\nk=7\r\n");
+        file.close();
+        ASSERT_EQ(::chown(QFile::encodeName(stored).constData(), 64003, kGroup), 0);
+        EXPECT_EQ(TIniFile(folder + u'/' + QLatin1String(c.asked)).ReadInteger("S", "k", 0), c.read);
+    }
+}
+
 // One who may write the file in place but not its folder can never replace it: he opens no lock
 // file, and what he locks holds none of the owner's writes.
 TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
@@ -1643,6 +1671,36 @@ TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheFileItsOwners)
     EXPECT_EQ(after.st_uid, uid_t(64001));
     EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
     EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
+}
+
+// One who writes another's file in place writes only the very file he read: a file renamed over it
+// by a member of the folder's group meanwhile is left as it is.
+TEST_F(IniFileTest, AWriteInPlaceGoesOnlyIntoTheFileRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString file = SharedFile(QStringLiteral("group"), 02775);
+    const QString other = QFileInfo(file).absolutePath() + QStringLiteral("/other.ini");
+    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
+    ASSERT_EQ(MakeAsUser(64001, other, 0664), 0);
+    EXPECT_EQ(AsUser(64003, true,
+                     [&] {
+                         Ctx().CurrentLanguage = 1;
+                         TInFolder found;
+                         QString why;
+                         QByteArray bytes;
+                         TReadFile read;
+                         if (!OpenInFolder(file, TLinkPolicy::Refuse, &found, &why)
+                             || !ReadWholeFile(found, 1000, &bytes, &why, &read)
+                             || ::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) != 0)
+                             return 2;
+                         if (WriteKeepingOwner(found, "[S]\r\nk=9\r\n", &why, &read))
+                             return 1;
+                         return why.contains("replaced") ? 0 : 3;
+                     }),
+              0)
+        << "1: written, 2: not set up, 3: another reason";
+    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", -1), 0);
 }
 
 // A file whose name leaves no room for its lock file's whole name is written, in a turn of its
@@ -3013,6 +3071,30 @@ TEST_F(IniFileTest, TheEndWritesBehindAHolderWhoseNameGoesBeforeHisTurn)
     EXPECT_EQ(TIniFile(file).ReadInteger("A", "k", 0), 2);
 }
 
+// A write left waiting for its turn is tried again in the folder its file was found in: a folder
+// put under that name meanwhile gets nothing.
+TEST_F(IniFileTest, AWaitingWriteGoesIntoTheFolderItFoundFirst)
+{
+    Put("proj/QUORIN.INI", "[A]\r\nk=1\r\n");
+    const QString file = Path("proj/QUORIN.INI");
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    TIniFile ini(file);
+    ini.WriteInteger("A", "k", 2);
+    {
+        const pid_t holder = TurnTakenBy(file, [] { ::raise(SIGSTOP); });
+        ASSERT_GT(holder, 0);
+        const auto stop = Stopped(holder);
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+        ASSERT_EQ(::rename(QFile::encodeName(Path("proj")).constData(),
+                           QFile::encodeName(Path("proj.old")).constData()),
+                  0);
+        ASSERT_TRUE(QDir().mkpath(Path("proj")));
+    }
+    EXPECT_TRUE(TIniFile::WriteWaiting(100));
+    EXPECT_EQ(Get("proj.old/QUORIN.INI"), QByteArray("[A]\r\nk=2\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
 // Erasing most sections of a file, among them both of one name, leaves the others as they
 // were and in their order; a section written again after it was erased goes to the end.
 TEST_F(IniFileTest, ErasingManySectionsKeepsTheOthersInTheirPlaces)
@@ -3227,6 +3309,8 @@ TEST_F(IniFileTest, FilesThatCannotBeReadWhole)
         {QStringLiteral("/dev/zero"), "keine gewöhnliche Datei"},
         {Path("folder.ini"), "keine gewöhnliche Datei"},
         {Path("huge.ini"), "zu groß"},
+        {Path("neu.ini/"), "nennt einen Ordner"},
+        {Path("folder.ini/."), "nennt einen Ordner"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -3238,10 +3322,12 @@ TEST_F(IniFileTest, FilesThatCannotBeReadWhole)
                 << ini.LastError().toStdString();
             ini.WriteString("S", "K", "neu");
             EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Failed);
+            EXPECT_TRUE(ini.LastError().contains(QString::fromUtf8(c.why))) << ini.LastError().toStdString();
         }
         EXPECT_EQ(QFileInfo(c.name).size(), sizeBefore);
     }
     EXPECT_EQ(messages.Requests().size(), std::size(cases));
+    EXPECT_FALSE(QFileInfo::exists(Path("neu.ini")));
 }
 
 TEST_F(IniFileTest, AFileChangedBetweenTwoObjectsIsReadAgain)
