@@ -8,6 +8,11 @@
 // ElementPaint/format: the element painted into a picture of its size. ProjectorShow/format:
 // the projector's index moved to the other of two pictures and the picture shown.
 // PanelIcon: the front panel given its icon file. Times per operation; none may grow.
+// WindowDecode/kind: a large picture that the project names or holds, from the asking until the
+// window has taken it (0 the front panel's icon from an 8192 x 4096 arithmetic-coded progressive
+// JPEG, 1 a switch's record holding two pictures of 4096 x 4096 at 8 bits a pixel), read anew
+// each time. Its CPU time is the window thread's: what the window cannot do meanwhile; the
+// wait for the decode in another thread is not counted there.
 // StoreArrival/N: the store full with about N kept pictures (of equal size, together its
 // bound), one more file asked for, decoded (a picture made once, shared) and kept, the one
 // asked for longest ago going: the cost of an arrival and an eviction; it must not grow with N.
@@ -19,6 +24,7 @@
 // The machines this runs on are shared: read the medians, and note the load average.
 
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/elements/controls/Schalter.h"
 #include "frontpanel/elements/decor/Decor.h"
 #include "frontpanel/elements/media/Projektor.h"
 #include "platform/Filer.h"
@@ -32,11 +38,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -47,6 +55,7 @@ struct TFiles {
     QTemporaryDir dir;
     QString pictures[3][2];  // by format, two of each
     QString icon;
+    QString heavyIcon;
     TFiles()
     {
         const auto write = [this](const QString& name, const QByteArray& bytes) {
@@ -64,6 +73,8 @@ struct TFiles {
         }
         icon = write(QStringLiteral("panel.ico"),
                      PictureBytes("ico", {{16, 16}, {32, 32}, {48, 48}, {256, 256}}, qRgb(200, 40, 40)));
+        heavyIcon = write(QStringLiteral("heavy.jpg"),
+                          JpegOfScans({8192, 4096}, {0x11, 0x11, 0x11, 0x11}, true, true, PhotoScans(4)));
     }
 };
 
@@ -148,6 +159,46 @@ void BM_PanelIcon(benchmark::State& state)
 
 BENCHMARK(BM_PanelIcon)->Unit(benchmark::kMillisecond);
 
+// A switch's record with its own pictures, of 8 bits a pixel.
+QByteArray SwitchRecord(QSize size)
+{
+    QImage picture(size, QImage::Format_Indexed8);
+    picture.setColorCount(2);
+    picture.setColor(0, qRgb(20, 40, 60));
+    picture.setColor(1, qRgb(200, 180, 160));
+    for (int y = 0; y < size.height(); ++y)
+        std::fill_n(picture.scanLine(y), size.width(), uchar((y / 64) % 2));
+    TSchalter stored;
+    stored.Darstellung = dsBenutzerBild;
+    stored.BildEin = stored.BildAus = picture;
+    return BytesOf([&stored](TWriter& writer) { stored.WriteElementData(writer); });
+}
+
+void BM_WindowDecode(benchmark::State& state)
+{
+    const bool icon = state.range(0) == 0;
+    TFrontplatte panel;
+    TSchalter element;
+    const QByteArray record = icon ? QByteArray() : SwitchRecord({4096, 4096});
+    bool taken = true;
+    for (auto _ : state) {
+        if (icon)
+            panel.SetIcon(Files().heavyIcon);
+        else
+            ReadBytes(record, [&element](TReader& reader) { element.ReadElementData(reader, 44); });
+        PictureStore().WaitForDecodes();
+        QCoreApplication::sendPostedEvents();
+        taken = taken && (icon ? !panel.windowIcon().availableSizes().isEmpty() : element.BildAus.width() == 4096);
+        state.PauseTiming();
+        PictureStore().ForgetAll();
+        state.ResumeTiming();
+    }
+    if (!taken)
+        state.SkipWithError("the picture was not taken");
+}
+
+BENCHMARK(BM_WindowDecode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_StoreArrival(benchmark::State& state)
 {
     const int kept = int(state.range(0));
@@ -155,7 +206,7 @@ void BM_StoreArrival(benchmark::State& state)
     QImage picture(side, side, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     TPictureStore& store = PictureStore();
-    store.SetDecoder([picture](const QString&, QString*) { return picture; });
+    store.SetDecoder([picture](const TPictureSource&, QString*) { return QList<QImage>{picture}; });
     // What came is handed over as the event loop does, every event at once: handing over only
     // the store's leaves the thread's list of posted events growing.
     const auto handOver = [&store] {

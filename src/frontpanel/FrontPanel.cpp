@@ -18,6 +18,7 @@
 #include "platform/NotShownNotice.h"
 #include "platform/Paths.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "platform/ScreenFit.h"
 #include "ui/ColorPicker.h"
 #include "ui/ScrollBoxEx.h"
@@ -864,7 +865,7 @@ void TFrontplatte::TakeHintSwitch()
     m_showHints = HintBtn->isChecked();
 }
 
-void TFrontplatte::SetIcon(const QString& file, QString* why)
+void TFrontplatte::SetIcon(const QString& file, bool chosen)
 {
     QString path = file;
     if (!path.isEmpty()) {
@@ -876,19 +877,36 @@ void TFrontplatte::SetIcon(const QString& file, QString* why)
         else
             path = ResolvePath(path);
     }
+    if (chosen)
+        PictureStore().Forget(path);  // chosen anew: read again (it may have changed)
+    m_iconFile = path;
+    m_iconAsked = path;
+    ShowIcon(chosen ? file : QString());
+}
+
+void TFrontplatte::ShowIcon(const QString& chosenName)
+{
+    const QString path = m_iconAsked;
     if (!path.isEmpty()) {
-        // Each size an icon file brings, so that title bar and task bar take their own.
-        QString notTaken;
-        const QIcon icon = ReadIconFile(path, &notTaken);
-        if (!icon.isNull()) {
-            setWindowIcon(icon);
+        // Decoded away from the window, each size an icon file brings, so that title bar and
+        // task bar take their own; the icon shown so far stays until it comes.
+        const TFilePicture found = PictureStore().Find(TPictureSource(path, TPictureUse::Icon), this,
+                                                       [this, path, chosenName] {
+                                                           if (m_iconAsked == path)
+                                                               ShowIcon(chosenName);
+                                                       });
+        if (found.State == TPictureState::Coming)
+            return;
+        if (found.State == TPictureState::Shown) {
+            setWindowIcon(found.Icon);
             m_iconFile = path;
             return;
         }
-        if (why) {
-            *why = notTaken;
+        // Where the icon was just chosen, told in a box of its own, with the name as given.
+        if (!chosenName.isEmpty()) {
+            MessageDlg(PictureNotShownText(QDir::toNativeSeparators(chosenName), found.Why), mtWarning, mbOK);
         } else {
-            const QString text = PictureNotShownText(QDir::toNativeSeparators(path), notTaken);
+            const QString text = PictureNotShownText(QDir::toNativeSeparators(path), found.Why);
             TellNotShownOnce(text, text);
         }
     }

@@ -194,7 +194,9 @@ public:
     // Takes the icon file as the window's icon (an empty name: the program's); one that is not
     // taken leaves the program's icon, and *why says why (platform/Picture.h), or without why a
     // box once (platform/NotShownNotice.h).
-    void SetIcon(const QString& file, QString* why = nullptr);
+    // The window's icon from the file, shown once decoded; `chosen` in the settings: read anew,
+    // and a file not taken is told in a box.
+    void SetIcon(const QString& file, bool chosen = false);
     void ApplyLanguage();
     // The web-server link (a later addition): start, stop, publish mode.
     void StartWebServer();
@@ -261,6 +263,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void ShowIcon(const QString& chosenName);
     // Minimised by its own button while it is its owner's tool window: hidden, owner kept.
     void MinimiseIntoOwner();
     // The commands' actions, and the buttons that trigger them (a button is enabled as its
@@ -362,6 +365,7 @@ private:
     QString m_title;
     QRect m_savedBounds;
     QString m_iconFile;
+    QString m_iconAsked;  // the icon file asked for last, shown when it comes
     QString m_helpFile;
     TFrontPanelOptions m_options;
     int32_t m_toolbarMode = 0;

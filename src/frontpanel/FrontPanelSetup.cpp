@@ -140,9 +140,8 @@ void TFrontplatte::EditProperties()
     // The root page carries the title as its name (the settings sections use it).
     m_rootDesign->ElementName = m_title;
     FPState().RootDesignName = m_title;
-    QString iconNotTaken;
     if (iconFile.Changed())
-        SetIcon(iconFile.Value, &iconNotTaken);
+        SetIcon(iconFile.Value, true);
     setWindowTitle(m_title);
     SaveDefaultWindowOptions(ProjectFileName());
     SetRunMode(m_runMode);
@@ -152,7 +151,4 @@ void TFrontplatte::EditProperties()
         m_rootDesign->ApplyStartValue();
     publishMode.TakeInto(m_publishMode);
     SetPublishMode(m_publishMode);
-    // Told where the icon was just chosen.
-    if (!iconNotTaken.isEmpty())
-        MessageDlg(PictureNotShownText(QDir::toNativeSeparators(iconFile.Value), iconNotTaken), mtWarning, mbOK);
 }

@@ -490,19 +490,27 @@ QImage ReadPictureFile(const QString& name, TPictureUse use, QString* why)
     return first;
 }
 
-QIcon ReadIconFile(const QString& name, QString* why)
+QList<QImage> ReadIconPictures(const QString& name, QString* why)
 {
     QString fault;
-    QIcon icon;
-    DecodeFile(name, TPictureUse::Icon, [&icon](QImage& picture) {
+    QList<QImage> pictures;
+    DecodeFile(name, TPictureUse::Icon, [&pictures](QImage& picture) {
         // A GIF's later pictures are its screen again each: none after one larger than an icon.
         const bool last = picture.width() > kMaxIconSide || picture.height() > kMaxIconSide;
-        // Handed over, so that the pixmap takes the picture's memory instead of a copy of it.
-        icon.addPixmap(QPixmap::fromImage(std::move(picture)));
+        pictures.push_back(std::move(picture));
         return last;
     }, &fault);
     if (why)
         *why = fault;
+    return pictures;
+}
+
+QIcon ReadIconFile(const QString& name, QString* why)
+{
+    QIcon icon;
+    for (QImage& picture : ReadIconPictures(name, why))
+        // Handed over, so that the pixmap takes the picture's memory instead of a copy of it.
+        icon.addPixmap(QPixmap::fromImage(std::move(picture)));
     return icon;
 }
 

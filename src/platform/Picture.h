@@ -30,6 +30,7 @@
 #include <QByteArrayView>
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 enum class TPictureFormat { None, Bmp, Gif, Jpeg, Ico };
@@ -66,6 +67,8 @@ QImage ReadPictureFile(const QString& name, TPictureUse use = TPictureUse::Shown
 // JPEG, a GIF's up to one larger than kMaxIconSide; a null icon (and *why) as ReadPictureFile
 // gives a null picture.
 QIcon ReadIconFile(const QString& name, QString* why = nullptr);
+// The same icon's pictures, to be made an icon where pixmaps may be made.
+QList<QImage> ReadIconPictures(const QString& name, QString* why = nullptr);
 
 // "The picture "<name>" is not shown: <why>." in the current language, the name quoted as the
 // language quotes it („…“, « … »).

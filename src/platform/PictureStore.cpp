@@ -18,22 +18,38 @@ namespace {
 
 TPictureStore* g_pictureStore = nullptr;
 
-QImage DecodeShownPicture(const QString& file, QString* why)
+qint64 BytesOf(const QPixmap& p)
 {
-    return ReadPictureFile(file, TPictureUse::Shown, why);
+    return qint64(p.width()) * p.height() * std::max(p.depth(), 8) / 8;
 }
 
-qint64 KeptBytesOf(const TFilePicture& picture)
+// Where a source's picture is kept: a file's by its name, an icon's by the name marked (no name
+// holds a NUL), bytes by their size and hash (Find compares the bytes themselves).
+QString KeyOf(const TPictureSource& source)
 {
-    const QPixmap& p = picture.Picture;
-    return qint64(p.width()) * p.height() * std::max(p.depth(), 8) / 8;
+    if (!source.Bytes.isEmpty())
+        return QStringLiteral("%1b%2:%3")
+            .arg(QChar(u'\0'))
+            .arg(source.Bytes.size())
+            .arg(qHash(source.Bytes, QHashSeed::globalSeed()));
+    return source.Use == TPictureUse::Icon ? QStringLiteral("%1i%2").arg(QChar(u'\0'), source.File) : source.File;
 }
 
 } // namespace
 
+QList<QImage> DecodePictureSource(const TPictureSource& source, QString* why)
+{
+    if (source.Use == TPictureUse::Icon && source.Bytes.isEmpty())
+        return ReadIconPictures(source.File, why);
+    const QImage picture = source.Bytes.isEmpty() ? ReadPictureFile(source.File, source.Use, why)
+                                                  : DecodePicture(source.Bytes, source.Use, why);
+    return picture.isNull() ? QList<QImage>() : QList<QImage>{picture};
+}
+
 // A decode waiting for a thread.
 struct TDecodeJob {
-    QString file;
+    QString key;
+    TPictureSource source;
     uint64_t decode = 0;
     TPictureStore::TDecoder decoder;
 };
@@ -43,15 +59,16 @@ struct TPictureStore::TThreads {
     std::condition_variable work;   // a job queued, or the store gone
     std::condition_variable ended;  // a decode ended or was given up
     std::deque<TDecodeJob> queue;
-    std::unordered_set<uint64_t> running;  // the decodes of the threads serving
+    std::unordered_set<uint64_t> running;  // the decodes of the threads serving, not let go
     QObject* receiver = nullptr;           // the store's; null once the store is gone
     TPictureStore* store = nullptr;
-    int serving = 0;
+    int serving = 0;  // and letGo: kThreads together, once the threads began
     int letGo = 0;
 };
 
 // A thread of the store's: takes a job, decodes, hands the result to the store while it exists.
-// Let go at its deadline, it ends when its decode does, or serves again if a place is free.
+// Let go at its deadline, it hands its result over all the same when its decode ends, and serves
+// again.
 void TPictureStore::Serve(std::shared_ptr<TThreads> t)
 {
     std::unique_lock<std::mutex> held(t->lock);
@@ -64,32 +81,34 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         t->running.insert(job.decode);
         TPictureStore* store = t->store;
         QMetaObject::invokeMethod(
-            t->receiver, [store, file = job.file, decode = job.decode] { store->Started(file, decode); },
+            t->receiver, [store, key = job.key, decode = job.decode] { store->Started(key, decode); },
             Qt::QueuedConnection);
         held.unlock();
         QString why;
-        QImage picture = job.decoder(job.file, &why);
+        QList<QImage> pictures = job.decoder(job.source, &why);
         // Brought here to the format a pixmap keeps, so that the window only wraps it.
-        if (!picture.isNull())
-            picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                        : QImage::Format_RGB32);
+        for (QImage& picture : pictures)
+            if (!picture.isNull())
+                picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
         held.lock();
-        if (t->running.erase(job.decode) > 0) {
-            if (t->receiver)
-                QMetaObject::invokeMethod(
-                    t->receiver,
-                    [store, file = std::move(job.file), decode = job.decode, picture = std::move(picture),
-                     why = std::move(why)]() mutable { store->Arrived(file, decode, std::move(picture), why); },
-                    Qt::QueuedConnection);
-        } else {
+        const bool letGo = t->running.erase(job.decode) == 0;
+        if (letGo) {
             --t->letGo;
-            if (!t->receiver || t->serving >= kThreads) {
-                t->ended.notify_all();
-                return;
-            }
             ++t->serving;
         }
         t->ended.notify_all();
+        if (!t->receiver)
+            return;
+        QMetaObject::invokeMethod(
+            t->receiver,
+            [store, key = std::move(job.key), decode = job.decode, pictures = std::move(pictures),
+             why = std::move(why), letGo]() mutable {
+                store->Arrived(key, decode, std::move(pictures), why);
+                if (letGo)
+                    store->ServesAgain();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -101,7 +120,7 @@ void TPictureStore::Spawn(const std::shared_ptr<TThreads>& t)
 
 TPictureStore::TPictureStore()
     : m_threads(std::make_shared<TThreads>())
-    , m_decoder(DecodeShownPicture)
+    , m_decoder(DecodePictureSource)
 {
     m_threads->receiver = &m_receiver;
     m_threads->store = this;
@@ -125,16 +144,24 @@ TPictureStore::TThreadCount TPictureStore::Threads() const
     return {m_threads->serving, m_threads->letGo};
 }
 
-TFilePicture TPictureStore::Find(const QString& file, QObject* context, std::function<void()> ready)
+TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context, std::function<void()> ready)
 {
-    TEntry& entry = m_entries[file];
+    const QString key = KeyOf(source);
+    // Other bytes of the same hash: the picture kept goes.
+    if (const auto other = m_entries.find(key); other != m_entries.end() && other->source.Bytes != source.Bytes &&
+                                                other->result.State != TPictureState::Coming)
+        Erase(other);
+    TEntry& entry = m_entries[key];
     if (entry.kept)
         m_used.splice(m_used.end(), m_used, entry.used);
+    if (entry.decode == 0)
+        entry.source = source;
     if (entry.decode == 0 || entry.noThread)
-        Begin(file, entry);
+        Begin(key, entry);
     const bool waits = std::any_of(entry.waiting.begin(), entry.waiting.end(),
                                    [context](const TWaiting& w) { return w.context == context; });
-    if (entry.result.State == TPictureState::Coming && ready && !waits)
+    const bool comes = entry.result.State == TPictureState::Coming || entry.noThread || entry.givenUp;
+    if (comes && ready && !waits)
         entry.waiting.push_back({context, std::move(ready)});
     return entry.result;
 }
@@ -142,9 +169,11 @@ TFilePicture TPictureStore::Find(const QString& file, QObject* context, std::fun
 void TPictureStore::Forget(const QString& file)
 {
     // One still coming is being read now, and others wait for it.
-    const auto it = m_entries.find(file);
-    if (it != m_entries.end() && it->result.State != TPictureState::Coming)
-        Erase(it);
+    for (const TPictureUse use : {TPictureUse::Shown, TPictureUse::Icon}) {
+        const auto it = m_entries.find(KeyOf(TPictureSource(file, use)));
+        if (it != m_entries.end() && it->result.State != TPictureState::Coming)
+            Erase(it);
+    }
 }
 
 void TPictureStore::ForgetAll()
@@ -157,7 +186,7 @@ void TPictureStore::ForgetAll()
 void TPictureStore::Erase(QHash<QString, TEntry>::iterator it)
 {
     if (it->kept) {
-        m_keptBytes -= KeptBytesOf(it->result);
+        m_keptBytes -= it->bytes;
         m_used.erase(it->used);
     }
     m_entries.erase(it);
@@ -187,11 +216,12 @@ TFilePicture NoThreadLeft(int letGo, int deadlineMs)
 
 } // namespace
 
-void TPictureStore::Begin(const QString& file, TEntry& entry)
+void TPictureStore::Begin(const QString& key, TEntry& entry)
 {
     const uint64_t decode = ++m_lastDecode;
     entry.decode = decode;
     entry.noThread = false;
+    entry.givenUp = false;
     entry.result = TFilePicture();
     const std::lock_guard<std::mutex> held(m_threads->lock);
     if (m_decodes == 0)  // the threads begin with the first decode
@@ -204,7 +234,7 @@ void TPictureStore::Begin(const QString& file, TEntry& entry)
         return;
     }
     ++m_decodes;
-    m_threads->queue.push_back({file, decode, m_decoder});
+    m_threads->queue.push_back({key, entry.source, decode, m_decoder});
     m_threads->work.notify_one();
 }
 
@@ -238,6 +268,7 @@ void TPictureStore::CheckDeadlines()
 
 void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
 {
+    // The thread is let go: it still decodes, so no other takes its place.
     std::deque<TDecodeJob> unserved;
     int letGo = 0;
     {
@@ -246,57 +277,80 @@ void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
             return;  // ended meanwhile: its result is on its way
         --m_threads->serving;
         letGo = ++m_threads->letGo;
-        if (letGo <= kMostLetGo)
-            Spawn(m_threads);
-        else if (m_threads->serving == 0)
+        if (m_threads->serving == 0)
             unserved.swap(m_threads->queue);
         m_threads->ended.notify_all();
     }
     const auto it = m_entries.find(file);
-    if (it != m_entries.end() && it->decode == decode && it->result.State == TPictureState::Coming)
-        Answer(*it, NotShownFor(Lang3Q("es zu lesen dauert länger als %1 Sekunden",
-                                       "reading it takes longer than %1 seconds",
-                                       "sa lecture prend plus de %1 secondes")
-                                    .arg(m_deadlineMs / 1000)));
+    if (it != m_entries.end() && it->decode == decode && it->result.State == TPictureState::Coming) {
+        it->givenUp = true;
+        Answer(*it,
+               NotShownFor(Lang3Q("es zu lesen dauert länger als %1 Sekunden", "reading it takes longer than %1 seconds",
+                                  "sa lecture prend plus de %1 secondes")
+                               .arg(m_deadlineMs / 1000)),
+               true);
+    }
     for (const TDecodeJob& job : unserved) {
-        const auto waiting = m_entries.find(job.file);
+        const auto waiting = m_entries.find(job.key);
         if (waiting == m_entries.end() || waiting->decode != job.decode ||
             waiting->result.State != TPictureState::Coming)
             continue;
         waiting->noThread = true;
-        Answer(*waiting, NoThreadLeft(letGo, m_deadlineMs));
+        Answer(*waiting, NoThreadLeft(letGo, m_deadlineMs), true);
     }
 }
 
-void TPictureStore::Arrived(const QString& file, uint64_t decode, QImage picture, const QString& why)
+void TPictureStore::ServesAgain()
+{
+    // The pictures refused for want of a thread are decoded now; whoever asked is called then.
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+        if (it->noThread)
+            Begin(it.key(), *it);
+}
+
+void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why)
 {
     m_started.erase(std::remove_if(m_started.begin(), m_started.end(),
                                    [decode](const TStarted& s) { return s.decode == decode; }),
                     m_started.end());
     const auto it = m_entries.find(file);
-    // Forgotten meanwhile, or given up at its deadline.
-    if (it == m_entries.end() || it->decode != decode || it->result.State != TPictureState::Coming)
+    // Forgotten or asked for anew meanwhile; one given up at its deadline is taken after all.
+    if (it == m_entries.end() || it->decode != decode ||
+        (it->result.State != TPictureState::Coming && !it->givenUp))
         return;
+    it->givenUp = false;
     TFilePicture result;
-    if (picture.isNull() || picture.height() <= 0) {
+    if (pictures.isEmpty() || pictures.front().isNull() || pictures.front().height() <= 0) {
         result = NotShownFor(why);
     } else {
         result.State = TPictureState::Shown;
-        result.Picture = QPixmap::fromImage(std::move(picture));
+        it->bytes = 0;
+        for (QImage& picture : pictures) {
+            QPixmap pixmap = QPixmap::fromImage(std::move(picture));
+            it->bytes += BytesOf(pixmap);
+            if (it->source.Use == TPictureUse::Icon)
+                result.Icon.addPixmap(pixmap);
+            if (result.Picture.isNull())
+                result.Picture = pixmap;
+        }
         it->kept = true;
         it->used = m_used.insert(m_used.end(), file);
-        m_keptBytes += KeptBytesOf(result);
+        m_keptBytes += it->bytes;
     }
     Answer(*it, std::move(result));
     KeepWithinBounds();
 }
 
-void TPictureStore::Answer(TEntry& entry, TFilePicture result)
+void TPictureStore::Answer(TEntry& entry, TFilePicture result, bool provisional)
 {
     entry.result = std::move(result);
     // A callback may ask again or forget: it runs on what was waiting, taken out first.
     std::vector<TWaiting> waiting = std::move(entry.waiting);
     entry.waiting.clear();
+    if (provisional)
+        for (const TWaiting& w : waiting)
+            if (w.context)
+                entry.waiting.push_back(w);
     for (TWaiting& w : waiting)
         if (w.context)
             w.ready();
@@ -321,7 +375,7 @@ void TPictureStore::SetDecoder(TDecoder decoder, int deadlineMs)
 {
     WaitForDecodes();
     ForgetAll();
-    m_decoder = decoder ? std::move(decoder) : TDecoder(DecodeShownPicture);
+    m_decoder = decoder ? std::move(decoder) : TDecoder(DecodePictureSource);
     m_deadlineMs = deadlineMs;
 }
 

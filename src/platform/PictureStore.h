@@ -3,16 +3,22 @@
 // decodes them). An element that shows a file's picture asks here: it gets the picture at once
 // when it is there, else it is called back when it comes. So neither the window nor a run waits
 // for a decode, and a projector stepping through its list while a run steps decodes each file
-// once. A decode still running kDeadlineMs after it began is given up: the picture is not shown
-// and says why, and its thread is let go (it ends when the decode does) while a fresh one takes
-// its place, so a file that hangs its decoder holds no later picture. At most kMostLetGo threads
-// are let go at once; past that, a thread whose decode hangs is not replaced, and once none is
-// left a picture asked for is not shown, saying why, until a hung decode ends. What is kept is
-// bounded: beyond kKeptBytes the pictures asked for longest ago go, and are decoded again when
-// asked for. In the GUI thread only; the store going waits for no decode.
+// once. Besides a file's picture it decodes an icon file's pictures (each size) and the bytes of
+// a picture a project holds: every picture the program shows from a project is decoded here.
+// A decode still running kDeadlineMs after it began is given up: the picture is not shown and
+// says why, and its thread is let go. A thread let go still decodes, so it counts against the
+// kThreads decodes at once: once every thread is let go, a picture asked for is not shown,
+// saying why. When a let-go decode ends its thread serves again, the picture it decoded is shown
+// after all, and the pictures refused for want of a thread are decoded: whoever asked for them
+// is called again. What is kept is bounded: beyond kKeptBytes the pictures asked for longest ago
+// go, and are decoded again when asked for. In the GUI thread only; the store going waits for
+// no decode.
 
+#include <QByteArray>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QObject>
 #include <QPointer>
@@ -20,10 +26,13 @@
 #include <QString>
 #include <QTimer>
 
+#include "platform/Picture.h"
+
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 enum class TPictureState { Coming, Shown, NotShown };
@@ -31,19 +40,35 @@ enum class TPictureState { Coming, Shown, NotShown };
 struct TFilePicture {
     TPictureState State = TPictureState::Coming;
     QPixmap Picture;  // when Shown: converted once, shared by whoever shows it
-    QString Why;     // when NotShown
+    QIcon Icon;       // when Shown and asked for as an icon: each size the file brings
+    QString Why;      // when NotShown
 };
+
+// What is decoded: a file's picture, an icon file's pictures, or the bytes of a picture.
+struct TPictureSource {
+    TPictureSource() = default;
+    explicit TPictureSource(QString file, TPictureUse use = TPictureUse::Shown, QByteArray bytes = {})
+        : File(std::move(file)), Use(use), Bytes(std::move(bytes))
+    {
+    }
+    QString File;
+    TPictureUse Use = TPictureUse::Shown;  // Icon: each size, as ReadIconFile
+    QByteArray Bytes;                      // when not empty, these are decoded, not File
+};
+
+// The pictures of the source: one, or an icon's sizes; none, and *why, when not shown.
+QList<QImage> DecodePictureSource(const TPictureSource& source, QString* why);
 
 class TPictureStore {
 public:
     static constexpr int kDeadlineMs = 20000;
     static constexpr qint64 kKeptBytes = qint64(512) * 1024 * 1024;
-    // Two decode at a time: a list of large pictures does not take every core from the run.
+    // Two decode at a time, those let go included: a list of large pictures does not take every
+    // core from the run.
     static constexpr int kThreads = 2;
-    static constexpr int kMostLetGo = 4;
 
-    // How a file is decoded, in a thread of the store's: ReadPictureFile for what is shown.
-    using TDecoder = std::function<QImage(const QString& file, QString* why)>;
+    // How a source is decoded, in a thread of the store's: DecodePictureSource.
+    using TDecoder = std::function<QList<QImage>(const TPictureSource& source, QString* why)>;
 
     TPictureStore();
     ~TPictureStore();
@@ -53,9 +78,14 @@ public:
     // The file's picture as far as it is decoded. Coming: its decode runs (begun now when it was
     // not), and `ready` is called once it is there, unless `context` is gone by then; one call
     // a context, however often it asks meanwhile (the first `ready` given).
-    TFilePicture Find(const QString& file, QObject* context, std::function<void()> ready);
-    // The file is decoded anew when next asked for (it may have changed); one still coming is
-    // left to come.
+    // A picture not shown for want of time or of a thread calls `ready` again once it is there.
+    TFilePicture Find(const TPictureSource& source, QObject* context, std::function<void()> ready);
+    TFilePicture Find(const QString& file, QObject* context, std::function<void()> ready)
+    {
+        return Find(TPictureSource(file), context, std::move(ready));
+    }
+    // The file (picture and icon) is decoded anew when next asked for (it may have changed); one
+    // still coming is left to come.
     void Forget(const QString& file);
     // Every file is (a project is made new or read).
     void ForgetAll();
@@ -81,22 +111,28 @@ private:
         std::function<void()> ready;
     };
     struct TEntry {
+        TPictureSource source;
         TFilePicture result;
-        std::vector<TWaiting> waiting;
+        std::vector<TWaiting> waiting;  // called when it comes; still after a provisional answer
         uint64_t decode = 0;    // which decode answers it
-        bool noThread = false;  // not shown for want of a thread: asked again, decoded again
+        bool noThread = false;  // not shown for want of a thread: decoded once one serves again
+        bool givenUp = false;   // not shown at its deadline: shown if its decode ends after all
+        qint64 bytes = 0;       // when kept
         bool kept = false;      // Shown, with its place in m_used
         std::list<QString>::iterator used;
     };
 
     static void Serve(std::shared_ptr<TThreads> t);
     static void Spawn(const std::shared_ptr<TThreads>& t);
-    void Begin(const QString& file, TEntry& entry);
+    void Begin(const QString& key, TEntry& entry);
+    void ServesAgain();
     void Started(const QString& file, uint64_t decode);
     void CheckDeadlines();
     void PastDeadline(const QString& file, uint64_t decode);
-    void Arrived(const QString& file, uint64_t decode, QImage picture, const QString& why);
-    void Answer(TEntry& entry, TFilePicture result);
+    void Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why);
+    // Calls those waiting; a provisional answer (not shown for want of time or of a thread)
+    // keeps them waiting for the picture.
+    void Answer(TEntry& entry, TFilePicture result, bool provisional = false);
     void KeepWithinBounds();
     void Erase(QHash<QString, TEntry>::iterator it);
 

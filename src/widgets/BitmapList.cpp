@@ -3,6 +3,7 @@
 #include "platform/Filer.h"
 #include "platform/NotShownNotice.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "widgets/Bitmaps.h"
 #include "widgets/BmpFile.h"
 #include "widgets/ComponentStream.h"
@@ -86,13 +87,7 @@ void TWLXBitmapListItem::LoadFromSource()
         case 4: {
             const QString file =
                 NumberedFile(fixed ? fixedFolder : PrefixFolder(list->FilePrefix, false), list->FileName, Ident);
-            QString why;
-            m_bitmap = ReadPictureFile(file, TPictureUse::Shown, &why);
-            // A picture file that is not shown says which and why, once.
-            if (m_bitmap.isNull()) {
-                const QString text = PictureNotShownText(QDir::toNativeSeparators(file), why);
-                TellNotShownOnce(text, text);
-            }
+            TakeFilePicture(file);
             break;
         }
         default:
@@ -102,6 +97,26 @@ void TWLXBitmapListItem::LoadFromSource()
         // A picture that cannot be found stays empty.
     }
     EndUpdate(false);
+}
+
+bool TWLXBitmapListItem::TakeFilePicture(const QString& file)
+{
+    // Decoded away from the window: until it comes the item is empty, and when it comes the
+    // item changes, so that the controls showing it repaint.
+    const TFilePicture found = PictureStore().Find(file, &m_asking, [this, file] {
+        if (m_bitmap.isNull() && TakeFilePicture(file))
+            Change();
+    });
+    if (found.State == TPictureState::Shown) {
+        m_bitmap = found.Picture.toImage();
+        return true;
+    }
+    // A picture file that is not shown says which and why, once.
+    if (found.State == TPictureState::NotShown) {
+        const QString text = PictureNotShownText(QDir::toNativeSeparators(file), found.Why);
+        TellNotShownOnce(text, text);
+    }
+    return false;
 }
 
 uint8_t TWLXBitmapListItem::GetHeaderFlags() const

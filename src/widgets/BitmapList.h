@@ -2,12 +2,15 @@
 // The bitmap list: an image list whose items are single pictures, selected by the list index
 // alone. Its pictures come from the form stream, or are loaded when first asked for at run
 // time from a container file, the program's bitmap resources or single files (Source 1, 2, 4;
-// 3 only probes a library file).
+// 3 only probes a library file). A single file is decoded away from the window (the picture
+// store): the item is empty until its picture comes, then changes.
 //
 // Item data: the item header with bit 3 set when a picture follows and the save format in bits
 // 4..7, then the picture's bitmap file image as item data.
 
 #include "widgets/ImageList.h"
+
+#include <QObject>
 
 #include <functional>
 
@@ -30,7 +33,10 @@ public:
 
 private:
     void LoadFromSource();
+    // The picture file's picture, from the picture store: whether it is there.
+    bool TakeFilePicture(const QString& file);
     QImage m_bitmap;
+    QObject m_asking;  // a picture asked for comes to the item while it exists
 };
 
 class TWLXBitmapList : public TWLXCustomImageList {

@@ -3,6 +3,7 @@
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -47,12 +48,62 @@ TPageDocument::TPageDocument(TResolve resolve, QObject* parent)
     documentLayout()->registerHandler(QTextFormat::ImageObject, this);
 }
 
+namespace {
+
+// What stands for a picture that is not there: a null picture makes Qt read the name of an
+// <img> itself, so a clear dot.
+QImage NoPagePicture()
+{
+    QImage dot(1, 1, QImage::Format_ARGB32);
+    dot.fill(Qt::transparent);
+    return dot;
+}
+
+} // namespace
+
 QVariant TPageDocument::Answer(int type, const QUrl& name)
 {
     const std::pair<int, QUrl> key(type, name);
     if (const auto known = m_answers.constFind(key); known != m_answers.cend())
         return *known;
-    return *m_answers.insert(key, LoadLocalPageResource(type, m_resolve(name)));
+    const QUrl url = m_resolve(name);
+    if (type != QTextDocument::ImageResource || !url.isLocalFile())
+        return *m_answers.insert(key, LoadLocalPageResource(type, url));
+    // A local picture is decoded away from the window (the picture store; read anew for each page
+    // shown). Qt asks at once: until the picture comes a clear dot stands in, and the page is
+    // laid out again when it is there.
+    const QString file = url.toLocalFile();
+    m_files.insert(file);
+    const TFilePicture found = PictureStore().Find(file, this, [this] { TakeComingPictures(); });
+    if (found.State == TPictureState::Coming)
+        m_coming.insert(key, file);
+    return *m_answers.insert(key, found.State == TPictureState::Shown ? found.Picture.toImage() : NoPagePicture());
+}
+
+void TPageDocument::Forget()
+{
+    m_answers.clear();
+    m_coming.clear();
+    for (const QString& file : std::as_const(m_files))
+        PictureStore().Forget(file);
+    m_files.clear();
+}
+
+void TPageDocument::TakeComingPictures()
+{
+    bool came = false;
+    for (auto it = m_coming.begin(); it != m_coming.end();) {
+        const TFilePicture found = PictureStore().Find(it.value(), this, [this] { TakeComingPictures(); });
+        if (found.State == TPictureState::Coming) {
+            ++it;
+            continue;
+        }
+        m_answers.insert(it.key(), found.State == TPictureState::Shown ? found.Picture.toImage() : NoPagePicture());
+        it = m_coming.erase(it);
+        came = true;
+    }
+    if (came)
+        markContentsDirty(0, characterCount());
 }
 
 QVariant TPageDocument::loadResource(int type, const QUrl& name)
@@ -241,13 +292,10 @@ QVariant LoadLocalPageResource(int type, const QUrl& url)
     // when they are regular files (a device would be read without end).
     const bool local = url.isLocalFile();
     if (type == QTextDocument::ImageResource) {
-        QImage picture = local ? ReadPictureFile(url.toLocalFile()) : QImage();
-        if (picture.isNull()) {
-            // A null picture makes Qt read the name of an <img> itself: a clear dot stands in.
-            picture = QImage(1, 1, QImage::Format_ARGB32);
-            picture.fill(Qt::transparent);
-        }
-        return picture;
+        if (!local)
+            return NoPagePicture();
+        const TFilePicture found = PictureStore().Find(url.toLocalFile(), nullptr, {});
+        return found.State == TPictureState::Shown ? found.Picture.toImage() : NoPagePicture();
     }
     QByteArray bytes;
     if (!local || !ReadWholeFile(url.toLocalFile(), kMaxPageBytes, &bytes))

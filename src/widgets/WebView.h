@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
+#include <QSet>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -40,8 +41,8 @@ public:
 
     // The answer to the name asked for as that kind of resource (a QTextDocument::ResourceType).
     QVariant Answer(int type, const QUrl& name);
-    // Forgets the answers given, for the next page.
-    void Forget() { m_answers.clear(); }
+    // Forgets the answers given, for the next page; its pictures are read anew.
+    void Forget();
     // The answers given since, by the kind and the name asked for.
     const QHash<std::pair<int, QUrl>, QVariant>& Answers() const { return m_answers; }
 
@@ -56,8 +57,12 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
+    // The pictures that came since they were answered: answered anew, the page laid out again.
+    void TakeComingPictures();
     TResolve m_resolve;
     QHash<std::pair<int, QUrl>, QVariant> m_answers;
+    QHash<std::pair<int, QUrl>, QString> m_coming;  // answered with a clear dot until it comes
+    QSet<QString> m_files;                           // the local pictures answered
 };
 
 class TWebView : public QTextBrowser {
@@ -102,6 +107,7 @@ bool IsHtmlPageName(const QString& fileName);
 
 // A local file that a local page names (`type` a QTextDocument::ResourceType), or the page
 // itself, as a text view takes it: the maker's page view and the help window read their pages'
-// files through this alone. Pictures come from the picture home; a picture that cannot be read
-// is a clear dot, and anything else that leads to no regular file is no bytes.
+// files through this alone. Pictures come from the picture store as far as they are decoded
+// (the page's document is called back when one comes); a picture that is not there is a clear
+// dot, and anything else that leads to no regular file is no bytes.
 QVariant LoadLocalPageResource(int type, const QUrl& url);

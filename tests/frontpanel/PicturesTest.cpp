@@ -22,8 +22,11 @@
 #include "platform/Picture.h"
 #include "platform/PictureStore.h"
 #include "ui/PropertySheet.h"
+#include "widgets/BitmapList.h"
 #include "widgets/PlainText.h"
+#include "widgets/WebView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -89,12 +92,12 @@ struct THeldDecodes {
     THeldDecodes()
     {
         QThread* const windowThread = QThread::currentThread();
-        PictureStore().SetDecoder([this, windowThread](const QString& file, QString* why) {
+        PictureStore().SetDecoder([this, windowThread](const TPictureSource& source, QString* why) {
             if (QThread::currentThread() == windowThread)
                 ++inWindow;
             if (gate.tryAcquire(1, 10000))
                 gate.release();
-            return ReadPictureFile(file, TPictureUse::Shown, why);
+            return DecodePictureSource(source, why);
         });
     }
     ~THeldDecodes()
@@ -138,6 +141,7 @@ TEST_F(PicturesTest, EachPlaceShowsThePicturesItTakesByTheirContent)
         {"front-panel icon",
          [this](const QString& file) {
              window->SetIcon(file);
+             PictureStore().WaitForDecodes();
              return window->IconFile() == file ? window->windowIcon().pixmap(kSize).toImage() : QImage();
          }},
     };
@@ -175,6 +179,7 @@ TEST_F(PicturesTest, TheWindowsIconBringsEachSizeOfItsIconFile)
     const QList<QSize> sizes = {{16, 16}, {32, 32}};
     const QString file = Write(QStringLiteral("panel.ico"), PictureBytes("ico", sizes, kColour));
     window->SetIcon(file);
+    PictureStore().WaitForDecodes();
     EXPECT_EQ(window->IconFile(), file);
     const auto widths = [](const QList<QSize>& list) {
         QList<int> w;
@@ -320,10 +325,12 @@ QByteArray StoredSwitch(bool onDamaged, bool offDamaged)
     return bytes;
 }
 
+// Read, and its stored pictures decoded.
 void ReadSwitch(TSchalter& read, const QByteArray& bytes)
 {
     read.ElementName = QStringLiteral("S1");
     ReadBytes(bytes, [&read](TReader& reader) { read.ReadElementData(reader, 44); });
+    PictureStore().WaitForDecodes();
 }
 
 // A switch's own pictures are stored in the project; one its bytes do not give is told as a
@@ -573,6 +580,59 @@ TEST_F(PicturesTest, APictureElementsPictureAndTheListsPreviewAreDecodedAwayFrom
     }
     EXPECT_EQ(missing.size(), QSize(77, 55));
     EXPECT_NE(missing.NotShownWord(), QString());
+}
+
+// The window's icon, a switch's stored pictures, a bitmap list's picture file and a page's local
+// picture are decoded away from the window too: each shows at once what is there, and takes the
+// picture when it comes (the list tells its controls, the page is laid out again).
+TEST_F(PicturesTest, TheIconStoredPicturesListAndPagePicturesAreDecodedAwayFromTheWindow)
+{
+    Ctx().CurrentLanguage = 1;
+    const QSize large(200, 100);
+    const QString icon = Write(QStringLiteral("panel.ico"), PictureBytes("ico", {{16, 16}, {32, 32}}, kColour));
+    Write(QStringLiteral("pic7.bmp"), PictureBytes("bmp", {large}, kColour));
+    const QByteArray stored = StoredSwitch(false, false);
+    THeldDecodes held;
+
+    const qint64 iconBefore = window->windowIcon().cacheKey();
+    window->SetIcon(icon);
+    TSchalter element;
+    element.ElementName = QStringLiteral("S1");
+    ReadBytes(stored, [&element](TReader& reader) { element.ReadElementData(reader, 44); });
+    TWLXBitmapList list;
+    list.Source = 4;
+    list.FilePrefix = TWLXPathPrefix::ppFixed;
+    list.FileName = dir.filePath(QStringLiteral("pic.x"));
+    list.AddItem();
+    list.Items(0)->Ident = 7;
+    int changes = 0;
+    list.OnChange = [&changes](void*) { ++changes; };
+    QImage listed;
+    list.GetBitmap(0, 0, &listed);
+    TPageDocument page([this](const QUrl& name) { return QUrl::fromLocalFile(dir.filePath(name.path())); }, nullptr);
+    page.setHtml(QStringLiteral("<p>a</p><img src=\"pic7.bmp\">"));
+    const qreal pageHeight = page.documentLayout()->documentSize().height();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window->windowIcon().cacheKey(), iconBefore);
+    EXPECT_EQ(window->IconFile(), icon);  // saved as named while it comes
+    EXPECT_TRUE(element.BildEin.isNull() && element.BildAus.isNull());
+    EXPECT_EQ(element.NotShownWord().toStdString(),
+              "Reading the stored picture for ON of S1 …\nReading the stored picture for OFF of S1 …");
+    EXPECT_EQ(BytesOf([&element](TWriter& writer) { element.WriteElementData(writer); }), stored);
+    EXPECT_TRUE(listed.isNull());
+    EXPECT_LT(pageHeight, large.height());
+
+    held.Release();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(held.inWindow, 0);
+    EXPECT_EQ(window->windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+    EXPECT_TRUE(ShowsThePicture(element.BildEin) && ShowsThePicture(element.BildAus));
+    EXPECT_EQ(element.NotShownWord(), QString());
+    EXPECT_EQ(changes, 1);
+    list.GetBitmap(0, 0, &listed);
+    EXPECT_EQ(listed.size(), large);
+    EXPECT_GT(page.documentLayout()->documentSize().height(), large.height());
 }
 
 // The reason a picture is not shown is fitted into the element once: painted again, it is not

@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/Context.h"
+#include "platform/PictureStore.h"
 #include "ui/HelpWindow.h"
 #include "widgets/WebView.h"
 
@@ -99,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     shownPage.clear();
     view->Navigate(page);
     const bool shown = shownPage.toLocalFile() == page;
+    // Its pictures are decoded away from the window: the page is drawn again once they came.
+    view->grab();
+    PictureStore().WaitForDecodes();
     view->grab();
     {
         const QSize size = view->viewport()->size();
@@ -124,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!help->ShowPage(QUrl::fromLocalFile(page)))
         std::abort();  // a page written cannot be shown
     help->Browser->reload();
+    help->grab();
+    PictureStore().WaitForDecodes();
     help->grab();
     // The help window shows nothing of a page it cannot read.
     Mark(*help->Browser, !help->Browser->document()->isEmpty(), helpPages, helpSheets,

@@ -1,6 +1,7 @@
 // The picture store's threads: a decode that hangs past its deadline is given up and its thread
-// let go, so later pictures still come; how many are let go is bounded; the store goes without
-// waiting for a hung decode, and the decode ending later touches nothing of it.
+// let go; a thread let go still counts against the decodes at once; when its decode ends the
+// picture is shown after all and what was refused for want of a thread comes; the store goes
+// without waiting for a hung decode, and the decode ending later touches nothing of it.
 
 #include "platform/PictureStore.h"
 
@@ -20,6 +21,7 @@ namespace {
 struct TGate {
     QSemaphore open;
     std::atomic<int> inside{0};
+    std::atomic<int> mostInside{0};  // decodes at once
     QSemaphore gone;  // released when the last copy of the decoder goes
 };
 
@@ -36,17 +38,20 @@ TPictureStore::TDecoder GatedDecoder(const std::shared_ptr<TGate>& gate)
 {
     auto holder = std::make_shared<TGateHolder>();
     holder->gate = gate;
-    return [holder](const QString& file, QString*) {
-        if (file.startsWith(QLatin1String("hang"))) {
-            ++holder->gate->inside;
-            // Bounded, so that a store that waits shows as a failure, not as a test that hangs.
-            if (holder->gate->open.tryAcquire(1, 10000))
-                holder->gate->open.release();
-            --holder->gate->inside;
+    return [holder](const TPictureSource& source, QString*) {
+        TGate& gate = *holder->gate;
+        const int inside = ++gate.inside;
+        for (int most = gate.mostInside; inside > most && !gate.mostInside.compare_exchange_weak(most, inside);) {
         }
+        if (source.File.startsWith(QLatin1String("hang"))) {
+            // Bounded, so that a store that waits shows as a failure, not as a test that hangs.
+            if (gate.open.tryAcquire(1, 10000))
+                gate.open.release();
+        }
+        --gate.inside;
         QImage picture(4, 3, QImage::Format_RGB32);
         picture.fill(Qt::green);
-        return picture;
+        return QList<QImage>{picture};
     };
 }
 
@@ -70,44 +75,54 @@ TFilePicture Settled(TPictureStore& store, const QString& file)
 
 } // namespace
 
-TEST(PictureStoreTest, HungDecodesHoldNoLaterPictureAndAreLetGoBounded)
+TEST(PictureStoreTest, HungDecodesAreGivenUpBoundedAndShownWhenTheyEnd)
 {
     auto gate = std::make_shared<TGate>();
     TPictureStore store;
     // Every decode is past its deadline once its start is handled: only the hung ones are still
     // running then, as the others end before the events are handled (WaitForDecodes).
     store.SetDecoder(GatedDecoder(gate), 0);
+    QObject context;
+    int called = 0;
+    const auto ready = [&called] { ++called; };
 
-    // Two hang, holding both threads: a later picture still comes, decoded by a fresh thread.
-    for (const char* file : {"hang1", "hang2"})
-        EXPECT_EQ(Settled(store, QString::fromLatin1(file)).State, TPictureState::NotShown) << file;
-    EXPECT_EQ(store.Threads().LetGo, 2);
-    ASSERT_EQ(store.Threads().Serving, TPictureStore::kThreads);
+    // One hangs: given up, its thread let go, and the other thread still decodes.
+    EXPECT_EQ(store.Find(QStringLiteral("hang1"), &context, ready).State, TPictureState::Coming);
+    HandleEventsUntil([&called] { return called == 1; });
+    EXPECT_EQ(store.Find(QStringLiteral("hang1"), nullptr, {}).State, TPictureState::NotShown);
+    EXPECT_EQ(store.Threads().LetGo, 1);
+    EXPECT_EQ(store.Threads().Serving, 1);
     store.Find(QStringLiteral("later1"), nullptr, {});
     store.WaitForDecodes();
     EXPECT_EQ(store.Find(QStringLiteral("later1"), nullptr, {}).State, TPictureState::Shown);
 
-    // Past the bound no thread replaces a hung one: with none left, a picture asked for is not
-    // shown and says why, and no decode begins.
-    for (const char* file : {"hang3", "hang4", "hang5", "hang6"})
-        EXPECT_EQ(Settled(store, QString::fromLatin1(file)).State, TPictureState::NotShown) << file;
-    EXPECT_EQ(store.Threads().LetGo, 6);
+    // A second hangs: a thread let go still decodes, so no other takes its place, and with none
+    // left a picture asked for is not shown, says why, and no decode begins.
+    EXPECT_EQ(Settled(store, QStringLiteral("hang2")).State, TPictureState::NotShown);
+    EXPECT_EQ(store.Threads().LetGo, 2);
     EXPECT_EQ(store.Threads().Serving, 0);
     const int decodes = store.Decodes();
-    const TFilePicture none = store.Find(QStringLiteral("later2"), nullptr, {});
+    const TFilePicture none = store.Find(QStringLiteral("later2"), &context, ready);
     EXPECT_EQ(none.State, TPictureState::NotShown);
-    EXPECT_TRUE(none.Why.contains(QLatin1String("6"))) << none.Why.toStdString();
+    EXPECT_TRUE(none.Why.contains(QLatin1String("2"))) << none.Why.toStdString();
     EXPECT_EQ(store.Decodes(), decodes);
+    EXPECT_EQ(gate->mostInside, TPictureStore::kThreads);
 
-    // The hung decodes end: two threads serve again, the others end, and the picture not shown
-    // for want of a thread is decoded when asked again.
+    // The hung decodes end: both threads serve again, the pictures given up are shown after all,
+    // and the one refused for want of a thread is decoded without being asked again; whoever
+    // asked is called.
+    called = 0;
     gate->open.release();
-    HandleEventsUntil([&store] { return store.Threads().LetGo == 0; });
+    HandleEventsUntil([&] {
+        return store.Threads().LetGo == 0 && called == 2 &&
+               store.Find(QStringLiteral("later2"), nullptr, {}).State == TPictureState::Shown;
+    });
     EXPECT_EQ(store.Threads().LetGo, 0);
     EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
-    store.Find(QStringLiteral("later2"), nullptr, {});
-    store.WaitForDecodes();
-    EXPECT_EQ(store.Find(QStringLiteral("later2"), nullptr, {}).State, TPictureState::Shown);
+    for (const char* file : {"hang1", "hang2", "later2"})
+        EXPECT_EQ(store.Find(QString::fromLatin1(file), nullptr, {}).State, TPictureState::Shown) << file;
+    EXPECT_EQ(called, 2);  // hang1 and later2 were asked for with the context
+    EXPECT_EQ(gate->mostInside, TPictureStore::kThreads);
 }
 
 TEST(PictureStoreTest, TheStoreGoesWithoutWaitingForAHungDecode)
@@ -138,7 +153,7 @@ TEST(PictureStoreTest, KeepsWithinItsBoundThePicturesAskedForLast)
     // away the one asked for longest ago, which is decoded again when asked for.
     QImage picture(8192, 6400, QImage::Format_RGB32);
     TPictureStore store;
-    store.SetDecoder([picture](const QString&, QString*) { return picture; });
+    store.SetDecoder([picture](const TPictureSource&, QString*) { return QList<QImage>{picture}; });
     const auto kept = [&store](const char* file) {
         const int decodes = store.Decodes();
         const TPictureState state = store.Find(QString::fromLatin1(file), nullptr, {}).State;

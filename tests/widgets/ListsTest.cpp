@@ -6,6 +6,7 @@
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "widgets/BmpFile.h"
 #include "widgets/ComponentStream.h"
 #include "widgets/Compression.h"
@@ -162,11 +163,14 @@ TEST(ListsTest, BitmapListLoadsPicturesByItsSource)
         list.OnChange = [&](void*) { ++changes; };
         QImage picture;
         list.GetBitmap(0, 0, &picture);
+        // A single file is decoded away from the window: the list changes when it comes.
+        PictureStore().WaitForDecodes();
+        list.GetBitmap(0, 0, &picture);
         EXPECT_EQ(picture.size(), c.size) << int(c.source);
         if (!picture.isNull()) {
             EXPECT_EQ(picture.pixel(0, 0), c.pixel) << int(c.source);
         }
-        EXPECT_EQ(changes, 0) << int(c.source);
+        EXPECT_EQ(changes, c.source == 4 ? 1 : 0) << int(c.source);
     }
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(loaded, 0);
@@ -190,8 +194,10 @@ TEST(ListsTest, ABitmapListsPictureFileThatIsNotShownIsToldOnce)
     list.AddItem();
     list.Items(0)->Ident = 13;
     QImage picture;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         list.GetBitmap(0, 0, &picture);
+        PictureStore().WaitForDecodes();
+    }
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(picture.isNull());

@@ -37,6 +37,13 @@ QString StoredPictureNotShownWord(const QString& element, bool on, const QString
         .arg(on ? QStringLiteral("ON") : QStringLiteral("OFF"), element, why);
 }
 
+QString StoredPictureComingWord(const QString& element, bool on)
+{
+    return Lang3Q("Das gespeicherte Bild für %1 von %2 wird gelesen …", "Reading the stored picture for %1 of %2 …",
+                  "Lecture de l'image enregistrée pour %1 de %2 …")
+        .arg(on ? QStringLiteral("ON") : QStringLiteral("OFF"), element);
+}
+
 QString LoneStoredPictureWord(const QString& element)
 {
     return Lang3Q("Der Schalter „%1“ wurde von einer älteren Version mit nur einem seiner zwei Bilder "

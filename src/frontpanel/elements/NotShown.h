@@ -22,6 +22,9 @@ QString PictureComingWord(const QString& file);
 // a picture the project itself holds (a switch's own).
 QString StoredPictureNotShownWord(const QString& element, bool on, const QString& why);
 
+// "Reading the stored picture for ON (OFF) of <element> …" in the current language.
+QString StoredPictureComingWord(const QString& element, bool on);
+
 // That a switch's record from an older version held one of its two pictures, which is shown
 // for OFF, in the current language.
 QString LoneStoredPictureWord(const QString& element);

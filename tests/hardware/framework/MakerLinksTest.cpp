@@ -8,6 +8,7 @@
 #include "hardware/framework/device/HerstellerDlg.h"
 #include "platform/IniFile.h"
 #include "platform/ModalDialogs.h"
+#include "platform/PictureStore.h"
 #include "widgets/WebView.h"
 
 #include <QFile>
@@ -205,7 +206,10 @@ TEST(WebViewTest, OnlyALocalPageReadsLocalFilesAndOnlyRegularOnes)
     view.Navigate(page);
     // What a page names and cannot have is answered all the same (with a clear dot, no bytes):
     // Qt would read an unanswered name itself.
+    // A picture is decoded away from the window: asked again once it came.
     const auto shown = [&view](int type, const QString& name) {
+        view.loadResource(type, QUrl::fromLocalFile(name));
+        PictureStore().WaitForDecodes();
         const QVariant resource = view.loadResource(type, QUrl::fromLocalFile(name));
         return type == QTextDocument::ImageResource ? QVariant(resource.value<QImage>().size())
                                                     : QVariant(resource.toByteArray());

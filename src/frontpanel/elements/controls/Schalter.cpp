@@ -18,6 +18,7 @@
 #include "platform/Filer.h"
 #include "platform/IniFile.h"
 #include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "ui/Hotkey.h"
 
 #include <QBuffer>
@@ -83,31 +84,26 @@ bool PictureFollows(TReader& reader)
     return reader.PeekBytes(2) == QByteArrayLiteral("BM");
 }
 
-// A BMP file image: its file header gives the whole size; of the header alone, an empty
-// picture. *why says why it is not shown, and *kept then holds its bytes to be written back.
-// Where no "BM" follows, nothing is read: this program once wrote nothing for a picture not
-// given, and what follows belongs to the next record. A stream that ends here is cut short.
-QImage ReadBmp(TReader& reader, QString* why, QByteArray* kept)
+// A BMP file image's bytes: its file header gives the whole size; of the header alone, an empty
+// picture (no bytes). Where no "BM" follows, nothing is read: this program once wrote nothing
+// for a picture not given, and what follows belongs to the next record. A stream that ends here
+// is cut short.
+QByteArray ReadBmp(TReader& reader)
 {
-    why->clear();
-    kept->clear();
     const QByteArray head = reader.PeekBytes(2);
     if (head.size() < 2)
         throw EFilerError::streamReadError();
     if (head != QByteArrayLiteral("BM"))
-        return QImage();
+        return QByteArray();
     QByteArray bytes = reader.ReadBytes(kBmpFileHeader);
     const uint32_t size = uint32_t(uint8_t(bytes[2])) | uint32_t(uint8_t(bytes[3])) << 8
         | uint32_t(uint8_t(bytes[4])) << 16 | uint32_t(uint8_t(bytes[5])) << 24;
     if (size < kBmpFileHeader || size > uint32_t(reader.BytesLeft()) + kBmpFileHeader)
         throw EFilerError::streamReadError();
     if (size == kBmpFileHeader)
-        return QImage();
+        return QByteArray();
     bytes += reader.ReadBytes(qint64(size) - kBmpFileHeader);
-    QImage picture = DecodePicture(bytes, TPictureUse::Shown, why);
-    if (picture.isNull())
-        *kept = bytes;
-    return picture;
+    return bytes;
 }
 
 } // namespace
@@ -449,16 +445,44 @@ void TSchalter::SayStoredPicturesNotShown(bool told)
     }
     if (Darstellung != dsBenutzerBild || !BildEin.isNull())
         m_lonePicture = false;
-    // A stored picture that is not shown says so, as a picture file does.
-    QStringList word;
+    // A stored picture that is not shown says so, as a picture file does; one still coming says
+    // that, and the box waits until every picture is there.
+    QStringList word, coming;
     const QString name = ElementName.isEmpty() ? Hint : ElementName;
     if (m_lonePicture)
         word << LoneStoredPictureWord(name);
-    for (const auto& [on, why] : {std::pair(true, m_whyOn), std::pair(false, m_whyOff)})
+    for (const auto& [on, why] : {std::pair(true, m_whyOn), std::pair(false, m_whyOff)}) {
+        const QByteArray& stored = on ? m_storedOn : m_storedOff;
         if (!why.isEmpty())
             word << StoredPictureNotShownWord(name, on, why);
+        else if (!stored.isEmpty())
+            coming << StoredPictureComingWord(name, on);
+    }
     const QString said = word.join(u'\n');
-    SetNotShown(said, told ? said : QString());
+    SetNotShown((word + coming).join(u'\n'), told && coming.isEmpty() ? said : QString());
+}
+
+void TSchalter::TakeStoredPictures()
+{
+    // Decoded away from the window; each is taken when it comes if it is still the one read.
+    for (const bool on : {true, false}) {
+        const QByteArray stored = on ? m_storedOn : m_storedOff;
+        QImage& picture = on ? BildEin : BildAus;
+        if (stored.isEmpty() || !picture.isNull() || Darstellung != dsBenutzerBild)
+            continue;
+        const TFilePicture found =
+            PictureStore().Find(TPictureSource(QString(), TPictureUse::Shown, stored), this, [this, stored, on] {
+                if ((on ? m_storedOn : m_storedOff) == stored) {
+                    TakeStoredPictures();
+                    SayStoredPicturesNotShown(true);
+                    update();
+                }
+            });
+        QString& why = on ? m_whyOn : m_whyOff;
+        why = found.State == TPictureState::NotShown ? found.Why : QString();
+        if (found.State == TPictureState::Shown)
+            picture = found.Picture.toImage();
+    }
 }
 
 // --- Stream ---------------------------------------------------------------------------------
@@ -547,17 +571,16 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
         SetFarbe(Farbe);
         if (Darstellung == dsBenutzerBild) {
             const bool first = PictureFollows(reader);
-            BildEin = ReadBmp(reader, &m_whyOn, &m_storedOn);
+            m_storedOn = ReadBmp(reader);
             const bool second = PictureFollows(reader);
-            BildAus = ReadBmp(reader, &m_whyOff, &m_storedOff);
+            m_storedOff = ReadBmp(reader);
             // An older save wrote nothing for a picture not given, so which of the two its one
             // picture is cannot be told: it is taken as OFF's, as the switch starts off.
             m_lonePicture = first && !second;
-            if (m_lonePicture) {
-                std::swap(BildEin, BildAus);
-                std::swap(m_whyOn, m_whyOff);
+            if (m_lonePicture)
                 std::swap(m_storedOn, m_storedOff);
-            }
+            BildEin = BildAus = QImage();
+            TakeStoredPictures();
             ApplyPictureTransparency();
         } else if (Darstellung == dsPlastik) {
             Lampe->SetLedPlasticColor(reader.ReadRawInt32());

@@ -111,8 +111,11 @@ protected:
 private:
     bool Scalable() const;
     void ApplyPictureTransparency();
+    // The stored pictures read last: decoded by the picture store, taken when they come.
+    void TakeStoredPictures();
     QString m_whyOn, m_whyOff;  // why the stored pictures read last are not shown
-    QByteArray m_storedOn, m_storedOff;  // their bytes, written back while not given anew
+    // Their bytes while coming or not shown, written back while not given anew.
+    QByteArray m_storedOn, m_storedOff;
     bool m_lonePicture = false;  // read from an older record holding one picture: OFF's
     bool m_on = false;
     bool m_pulse = false;       // a published-page click holds a push button

@@ -14,6 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/NotShownNotice.h"
+#include "platform/PictureStore.h"
 #include "ui/Hotkey.h"
 
 #include <QCoreApplication>
@@ -347,6 +348,7 @@ TEST_F(SwitchElementTest, StreamRoundTripOfEveryLook)
 
         auto b = NewSwitch();
         EXPECT_EQ(ReadBytes(bytes, [&](TReader& r) { b->ReadElementData(r, 44); }), 0);
+        PictureStore().WaitForDecodes();  // the stored pictures are decoded away from the window
         EXPECT_EQ(b->Darstellung, look);
         EXPECT_EQ(b->Typ, Wippe2);
         EXPECT_EQ(b->Farbe, blau);
@@ -423,6 +425,7 @@ TEST_F(SwitchElementTest, UserPicturesNotGivenAreStoredEmpty)
                       after = r.ReadBytes(5);
                   }),
                   0);
+        PictureStore().WaitForDecodes();
         EXPECT_EQ(after, QByteArray("after"));
         const bool lone = c.olderSave && c.on.isNull() != c.off.isNull();
         EXPECT_EQ(b->BildEin.size(), (lone ? QImage() : c.on).size());
