@@ -1299,6 +1299,11 @@ private:
                                  std::initializer_list<const TIniChanges*> changes,
                                  QString* reason)
     {
+        // A folder removed since (a project moved or deleted) keeps nothing to go into: the file
+        // is found anew, as a first write finds it.
+        struct stat folder {};
+        if (file.found && ::fstat(file.found->folder, &folder) == 0 && folder.st_nlink == 0)
+            file.found.reset();
         if (!file.found) {
             file.found = std::make_unique<TInFolder>();
             if (!OpenInFolder(fileName, file.links, file.found.get(), reason, true)) {

@@ -3071,28 +3071,46 @@ TEST_F(IniFileTest, TheEndWritesBehindAHolderWhoseNameGoesBeforeHisTurn)
     EXPECT_EQ(TIniFile(file).ReadInteger("A", "k", 0), 2);
 }
 
-// A write left waiting for its turn is tried again in the folder its file was found in: a folder
-// put under that name meanwhile gets nothing.
+// A write left waiting goes into the folder it found first: one renamed meanwhile takes it, not
+// a folder put under the old name. A folder removed meanwhile (a project moved or deleted) keeps
+// nothing: the write and every later one of the name find the file anew, as a first write does.
 TEST_F(IniFileTest, AWaitingWriteGoesIntoTheFolderItFoundFirst)
 {
-    Put("proj/QUORIN.INI", "[A]\r\nk=1\r\n");
-    const QString file = Path("proj/QUORIN.INI");
-    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
-    TIniFile ini(file);
-    ini.WriteInteger("A", "k", 2);
-    {
-        const pid_t holder = TurnTakenBy(file, [] { ::raise(SIGSTOP); });
-        ASSERT_GT(holder, 0);
-        const auto stop = Stopped(holder);
-        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
-        ASSERT_EQ(::rename(QFile::encodeName(Path("proj")).constData(),
-                           QFile::encodeName(Path("proj.old")).constData()),
-                  0);
-        ASSERT_TRUE(QDir().mkpath(Path("proj")));
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "renamed");
+        QDir(Path("proj")).removeRecursively();
+        QDir(Path("proj.old")).removeRecursively();
+        Put("proj/QUORIN.INI", "[A]\r\nk=1\r\n");
+        const QString file = Path("proj/QUORIN.INI");
+        const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+        TIniFile ini(file);
+        ini.WriteInteger("A", "k", 2);
+        {
+            const pid_t holder = TurnTakenBy(file, [] { ::raise(SIGSTOP); });
+            ASSERT_GT(holder, 0);
+            const auto stop = Stopped(holder);
+            ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+            if (removed) {
+                ASSERT_TRUE(QDir(Path("proj")).removeRecursively());
+            } else {
+                ASSERT_EQ(::rename(QFile::encodeName(Path("proj")).constData(),
+                                   QFile::encodeName(Path("proj.old")).constData()),
+                          0);
+            }
+            ASSERT_TRUE(QDir().mkpath(Path("proj")));
+        }
+        EXPECT_TRUE(TIniFile::WriteWaiting(100));
+        if (removed) {
+            EXPECT_EQ(Get("proj/QUORIN.INI"), QByteArray("[A]\r\nk=2\r\n"));
+            TIniFile later(file);
+            later.WriteInteger("A", "k", 3);
+            EXPECT_EQ(later.UpdateFile(), TIniFile::TSave::Written) << qPrintable(later.LastError());
+            EXPECT_EQ(Get("proj/QUORIN.INI"), QByteArray("[A]\r\nk=3\r\n"));
+        } else {
+            EXPECT_EQ(Get("proj.old/QUORIN.INI"), QByteArray("[A]\r\nk=2\r\n"));
+            EXPECT_FALSE(QFileInfo::exists(file));
+        }
     }
-    EXPECT_TRUE(TIniFile::WriteWaiting(100));
-    EXPECT_EQ(Get("proj.old/QUORIN.INI"), QByteArray("[A]\r\nk=2\r\n"));
-    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 // Erasing most sections of a file, among them both of one name, leaves the others as they
