@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -122,46 +121,11 @@ bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteA
 // Writes the contents of a new file; false with the reason (empty: the file's own error).
 using TFill = std::function<bool(QFileDevice&, QString*)>;
 
-// Writes through a temporary file beside fileName that replaces it only when fill wrote
-// everything and the data reached the disk.
-bool WriteThroughSaveFile(const QString& fileName, QString* error,
-                          const TFill& fill)
+TFill BytesFill(const QByteArray& bytes)
 {
-    QSaveFile file(fileName);
-    const auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason.isEmpty() ? file.errorString() : reason;
-        file.cancelWriting();
-        return false;
+    return [&bytes](QFileDevice& file, QString* reason) {
+        return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
     };
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(FailureText(file, errno));
-    // The file the name stands for (a link's target is the one replaced).
-    struct stat old {};
-    const QByteArray name = QFile::encodeName(fileName);
-    QString reason;
-    if (::stat(name.constData(), &old) == 0 && S_ISREG(old.st_mode)
-        && !KeepOwnerAndMode(file.handle(), old, TAccess::ListOf(name), name, &reason))
-        return fail(reason);
-    if (!fill(file, &reason))
-        return fail(reason);
-    // commit() closes the file without telling whether the buffered rest could be written:
-    // flush it first and look at the outcome.
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        // A flush that stops short names no cause; the next one, for the rest, does.
-        errno = 0;
-        file.flush();
-        return fail(FailureText(file, errno));
-    }
-    errno = 0;
-    if (!file.commit()) {
-        const int cause = errno;
-        if (error)
-            *error = FailureText(file, cause);
-        return false;
-    }
-    return true;
 }
 
 // The name of a temporary file beside target, ".<name>.tavrinol-tmp-<pid>-<random>": hidden,
@@ -255,7 +219,7 @@ bool FillAndRename(int fd, int at, const QByteArray& temporary, const QByteArray
 // AT_FDCWD) and renames it onto the name (see FillAndRename). The file keeps its owner and
 // permissions; a new one gets those of the umask, which the kernel shows on the file it makes.
 // The file is the owner's only until it is filled.
-bool WriteWholeFileNotThroughLinks(int at, const QByteArray& target, const QByteArray& bytes,
+bool WriteWholeFileNotThroughLinks(int at, const QByteArray& target, const TFill& fill,
                                    QString* error, const TReadFile* read = nullptr)
 {
     const auto fail = [&](const QString& reason) {
@@ -297,10 +261,7 @@ bool WriteWholeFileNotThroughLinks(int at, const QByteArray& target, const QByte
     }
     const mode_t newMode = made.st_mode & 0666;
     return FillAndRename(
-        fd, at, temporary, target,
-        [&](QFileDevice& file, QString* reason) {
-            return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
-        },
+        fd, at, temporary, target, fill,
         [&](int handle, QString* reason) {
             errno = read->listError;
             if (exists && S_ISREG(old.st_mode))
@@ -418,7 +379,7 @@ bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* 
     if (read)
         old = read->status;
     if (me == 0 || (!read && !file.Look(&old)) || !S_ISREG(old.st_mode) || old.st_uid == me)
-        return WriteWholeFileNotThroughLinks(file.folder, file.name, bytes, error, read);
+        return WriteWholeFileNotThroughLinks(file.folder, file.name, BytesFill(bytes), error, read);
     const auto fail = [&](int cause) {
         if (error)
             *error = cause == ESTALE ? Lang3Q("die Datei wurde inzwischen durch eine andere ersetzt",
@@ -629,15 +590,32 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
     return failed(EISDIR);
 }
 
+namespace {
+
+// Replaces the file the name stands for, reached by the walk: a link under the name or on its way
+// is followed only where nobody but this user (and root) could have made it, and the file is
+// replaced in the folder found, keeping its owner and permissions.
+bool WriteFollowingOwnLinks(const QString& fileName, QString* error, const TFill& fill)
+{
+    TInFolder file;
+    QString why;
+    if (!OpenInFolder(fileName, TLinkPolicy::Follow, &file, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return WriteWholeFileNotThroughLinks(file.folder, file.name, fill, error);
+}
+
+} // namespace
+
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,
                     TLinkPolicy links)
 {
     if (links == TLinkPolicy::Refuse)
         return WriteWholeFileNotThroughLinks(AT_FDCWD, QFile::encodeName(AbsoluteName(fileName)),
-                                             bytes, error);
-    return WriteThroughSaveFile(fileName, error, [&](QFileDevice& file, QString* reason) {
-        return WriteAllBytes(file, bytes.constData(), bytes.size(), reason);
-    });
+                                             BytesFill(bytes), error);
+    return WriteFollowingOwnLinks(fileName, error, BytesFill(bytes));
 }
 
 namespace {
@@ -680,7 +658,7 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
         return false;
     }
     if (permissions == TCopyPermissions::Target)
-        return WriteThroughSaveFile(target, error, CopyFrom(in, source));
+        return WriteFollowingOwnLinks(target, error, CopyFrom(in, source));
     return CopyWithSourcePermissions(in, source, target, error);
 }
 

@@ -571,4 +571,18 @@ TEST_F(GrfFileTest, AWriteThroughAnotherUsersLinkMakesNoFolderThere)
     EXPECT_FALSE(e->SaveGRF(link.Through(QStringLiteral("Kurven/a.GRF")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("theirs"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(link.Mine() + QStringLiteral("/Kurven")));
+    // Nor does the stranger's link under the file's own name lead the save into a file of
+    // this user's.
+    const QString secret = link.Mine() + QStringLiteral("/secret");
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("key") == 3);
+    file.close();
+    const QByteArray named = QFile::encodeName(link.Path(QStringLiteral("tmp/a.GRF")));
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), named.constData()), 0);
+    ASSERT_EQ(::lchown(named.constData(), 65534, 65534), 0);
+    error.clear();
+    EXPECT_FALSE(e->SaveGRF(link.Path(QStringLiteral("tmp/a.GRF")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("a.GRF"))) << error.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("key"));
 }
