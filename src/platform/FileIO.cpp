@@ -696,12 +696,27 @@ bool WriteImageFile(const QString& fileName, const QImage& image, const char* fo
 
 bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error)
 {
-    QFile file(fileName);
-    // Unbuffered, so that nothing of a failed write is tried again when the file closes.
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    // Reached by the walk, as a whole file is written: a link is followed only where nobody but
+    // this user (and root) could have made it.
+    TInFolder found;
+    QString why;
+    if (!OpenInFolder(fileName, TLinkPolicy::Follow, &found, &why)) {
         if (error)
-            *error = FailureText(file, errno);
+            *error = why;
+        return false;
+    }
+    const int fd = ::openat(found.folder, found.name.constData(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                            0666);
+    QFile file;
+    // Unbuffered, so that nothing of a failed write is tried again when the file closes.
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                             QFileDevice::AutoCloseHandle)) {
+        const int cause = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error)
+            *error = SystemErrorText(cause);
         return false;
     }
     const qint64 before = file.size();

@@ -1,4 +1,5 @@
 #include "common/RefusedCalls.h"
+#include "common/StrangersLink.h"
 #include "platform/AccessList.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
@@ -37,6 +38,31 @@ TEST(FileIOTest, AFileThatCannotBeOpenedIsToldInTheProgramsLanguage)
         EXPECT_EQ(error.toStdString(), (missing + QStringLiteral(": ") + said).toStdString());
     }
     Ctx().CurrentLanguage = 0;
+}
+
+// Records are appended to the file a name stands for only where nobody but this user could have
+// put a link there: another user's link in a folder all may write leads nothing into a file of
+// this user's.
+TEST(FileIOTest, AnAppendGoesThroughNoOtherUsersLink)
+{
+    TStrangersLink link;
+    if (!link.Made())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QString secret = link.Mine() + QStringLiteral("/secret");
+    ASSERT_TRUE(WriteWholeFile(secret, "key"));
+    const QByteArray named = QFile::encodeName(link.Path(QStringLiteral("tmp/log.txt")));
+    ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), named.constData()), 0);
+    ASSERT_EQ(::lchown(named.constData(), 65534, 65534), 0);
+    QString error;
+    EXPECT_FALSE(AppendToFile(link.Path(QStringLiteral("tmp/log.txt")), "line\n", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("log.txt"))) << error.toStdString();
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("key"));
+    // Into a file of one's own, in one's own folder, records go as ever.
+    EXPECT_TRUE(AppendToFile(secret, "line\n", &error)) << error.toStdString();
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), QByteArray("keyline\n"));
 }
 
 // A file whose access control list lets a named user write it and its owning group only read
