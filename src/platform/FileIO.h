@@ -36,8 +36,8 @@ enum class TLinkPolicy {
 // Replaces fileName by bytes. False with *error (the cause, in the current language where the
 // system gives one) when the file could not be written completely; the old file then stays.
 // The file keeps its permissions, and its owner and group as far as this process may give
-// them (root, or the owner giving a group of his): a save by another user does not take it
-// from its owner. With TLinkPolicy::Refuse a link there is refused, and one put there
+// them (root, or the owner giving a group of his); a save by another user who may not give it
+// back leaves it his. With TLinkPolicy::Refuse a link there is refused, and one put there
 // meanwhile is replaced itself, never its target; a new file gets the umask's permissions. With
 // TLinkPolicy::Follow a link is followed only as OpenInFolder follows one.
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,

@@ -12,7 +12,9 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -113,15 +115,20 @@ TEST(PictureStoreTest, HungDecodesAreGivenUpBoundedAndShownWhenTheyEnd)
     // asked is called.
     called = 0;
     gate->open.release();
-    HandleEventsUntil([&] {
-        return store.Threads().LetGo == 0 && called == 2 &&
-               store.Find(QStringLiteral("later2"), nullptr, {}).State == TPictureState::Shown;
-    });
+    static constexpr const char* kEnded[] = {"hang1", "hang2", "later2"};
+    const auto shown = [&store] {
+        return std::all_of(std::begin(kEnded), std::end(kEnded), [&store](const char* file) {
+            return store.Find(QString::fromLatin1(file), nullptr, {}).State == TPictureState::Shown;
+        });
+    };
+    // Each thread serves again before its picture is handed over, and a decode begun again may
+    // itself pass the deadline of 0 and be told once more before it comes: wait for all.
+    HandleEventsUntil([&] { return store.Threads().LetGo == 0 && called >= 2 && shown(); });
     EXPECT_EQ(store.Threads().LetGo, 0);
     EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
-    for (const char* file : {"hang1", "hang2", "later2"})
+    for (const char* file : kEnded)
         EXPECT_EQ(store.Find(QString::fromLatin1(file), nullptr, {}).State, TPictureState::Shown) << file;
-    EXPECT_EQ(called, 2);  // hang1 and later2 were asked for with the context
+    EXPECT_GE(called, 2);  // hang1 and later2 were asked for with the context
     EXPECT_EQ(gate->mostInside, TPictureStore::kThreads);
 }
 
