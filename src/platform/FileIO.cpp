@@ -708,15 +708,19 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
     const int fd = ::openat(found.folder, found.name.constData(),
                             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                             0666);
+    // Records go into a regular file only: a FIFO or a device under the name (ENXIO: a FIFO
+    // nobody reads) gets nothing.
+    struct stat st {};
+    const int cause = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENXIO;
     QFile file;
     // Unbuffered, so that nothing of a failed write is tried again when the file closes.
-    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                             QFileDevice::AutoCloseHandle)) {
-        const int cause = errno;
+    if (cause != 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                                 QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
         if (error)
-            *error = SystemErrorText(cause);
+            *error = cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(fileName))
+                                    : SystemErrorText(cause != 0 ? cause : errno);
         return false;
     }
     const qint64 before = file.size();

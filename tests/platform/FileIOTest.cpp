@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -59,6 +60,11 @@ TEST(FileIOTest, AnAppendGoesThroughNoOtherUsersLink)
     QFile file(secret);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("key"));
+    // Nor does a FIFO under the name hold the append or get a record.
+    const QString fifo = link.Mine() + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(AppendToFile(fifo, "line\n", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("fifo"))) << error.toStdString();
     // Into a file of one's own, in one's own folder, records go as ever.
     EXPECT_TRUE(AppendToFile(secret, "line\n", &error)) << error.toStdString();
     file.seek(0);
