@@ -325,12 +325,18 @@ int TMediaDecoder::PictureBuffer(AVCodecContext* codec, AVFrame* frame, int flag
     for (const size_t plane : planes)
         size += plane ? Aligned(plane) + kPictureAlign : 0;
     // One size at a time: a stream whose pictures change size lets the buffers of the old go.
-    if (!self->m_pictureBuffers || size != self->m_pictureBufferSize) {
-        av_buffer_pool_uninit(&self->m_pictureBuffers);
-        self->m_pictureBuffers = av_buffer_pool_init(size, &av_buffer_alloc);
-        self->m_pictureBufferSize = self->m_pictureBuffers ? size : 0;
+    // Several of the decoder's threads may ask at once.
+    AVBufferRef* buffer = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(self->m_pictureBuffersLock);
+        if (!self->m_pictureBuffers || size != self->m_pictureBufferSize) {
+            av_buffer_pool_uninit(&self->m_pictureBuffers);
+            self->m_pictureBuffers = av_buffer_pool_init(size, &av_buffer_alloc);
+            self->m_pictureBufferSize = self->m_pictureBuffers ? size : 0;
+        }
+        if (self->m_pictureBuffers)
+            buffer = av_buffer_pool_get(self->m_pictureBuffers);
     }
-    AVBufferRef* buffer = self->m_pictureBuffers ? av_buffer_pool_get(self->m_pictureBuffers) : nullptr;
     if (!buffer)
         return AVERROR(ENOMEM);
     frame->buf[0] = buffer;

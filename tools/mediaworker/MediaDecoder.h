@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,7 @@ private:
     // streams are read anew: an 8192 x 8192 picture's are 100 MB.
     AVBufferPool* m_pictureBuffers = nullptr;
     size_t m_pictureBufferSize = 0;
+    std::mutex m_pictureBuffersLock;   // the two above, asked from the decoder's threads
     int m_videoWidth = 0, m_videoHeight = 0;   // as the stream says, whatever size it is decoded at
     SwrContext* m_resampler = nullptr;
     // What the resampler was made for: channels, their order, format, rate; and whether it reads
