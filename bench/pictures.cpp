@@ -12,7 +12,7 @@
 // window has taken it (0 the front panel's icon from an 8192 x 4096 arithmetic-coded progressive
 // JPEG, 1 a switch's record holding two pictures of 4096 x 4096 at 8 bits a pixel) or that the
 // program has beside it (2 the about box's title picture TITEL.BMP, a BMP of 4096 x 2048 at 24
-// bits, 3 a compiled program's icon ICON.ICO, the JPEG of 0), read anew each time. Its CPU time is the window thread's: what the window cannot do meanwhile; the
+// bits, 3 a compiled program's icon ICON.ICO, the same BMP), read anew each time. Its CPU time is the window thread's: what the window cannot do meanwhile; the
 // wait for the decode in another thread is not counted there.
 // StoreArrival/N: the store full with about N kept pictures (of equal size, together its
 // bound), one more file asked for, decoded (a picture made once, shared) and kept, the one
@@ -80,8 +80,8 @@ struct TFiles {
                      PictureBytes("ico", {{16, 16}, {32, 32}, {48, 48}, {256, 256}}, qRgb(200, 40, 40)));
         heavyIcon = write(QStringLiteral("heavy.jpg"),
                           JpegOfScans({8192, 4096}, {0x11, 0x11, 0x11, 0x11}, true, true, PhotoScans(4)));
-        write(QStringLiteral("TITEL.BMP"), Encoded(Scene(QSize(4096, 2048)), "BMP"));
-        QFile::copy(heavyIcon, dir.filePath(QStringLiteral("ICON.ICO")));
+        const QString title = write(QStringLiteral("TITEL.BMP"), Encoded(Scene(QSize(4096, 2048)), "BMP"));
+        QFile::copy(title, dir.filePath(QStringLiteral("ICON.ICO")));
         programFolder = dir.path() + u'/';
     }
 };
@@ -202,8 +202,8 @@ void BM_WindowDecode(benchmark::State& state)
             ShowProgramIcon();
         PictureStore().WaitForDecodes();
         QCoreApplication::sendPostedEvents();
-        // The icons, far more work than a photo, are refused by the store's thread: what counts
-        // is the window's time either way.
+        // The panel's icon, far more work than a photo, is refused by the store's thread: what
+        // counts is the window's time either way.
         taken = taken && (kind != 1 || element.BildAus.width() == 4096) &&
                 (kind != 2 || box->Titel->pixmap().size() == QSize(270, 150));
         state.PauseTiming();
