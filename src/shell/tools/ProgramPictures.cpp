@@ -11,10 +11,22 @@ TPictureSource TitlePictureSource()
     return source;
 }
 
-void ShowProgramIcon()
+namespace {
+
+void TakeProgramIcon(const QString& file)
 {
-    const TFilePicture found = PictureStore().Find(
-        TPictureSource(ProgramPath(QStringLiteral("ICON.ICO")), TPictureUse::Icon), qApp, [] { ShowProgramIcon(); });
+    const TFilePicture found =
+        PictureStore().Find(TPictureSource(file, TPictureUse::Icon), qApp, [file] { TakeProgramIcon(file); });
     if (found.State == TPictureState::Shown)
         QApplication::setWindowIcon(found.Icon);
+}
+
+} // namespace
+
+void ShowProgramIcon()
+{
+    // The file as it stands now, not as an earlier start in this process found it.
+    const QString file = ProgramPath(QStringLiteral("ICON.ICO"));
+    PictureStore().Forget(file);
+    TakeProgramIcon(file);
 }
