@@ -10,8 +10,9 @@
 // PanelIcon: the front panel given its icon file. Times per operation; none may grow.
 // WindowDecode/kind: a large picture that the project names or holds, from the asking until the
 // window has taken it (0 the front panel's icon from an 8192 x 4096 arithmetic-coded progressive
-// JPEG, 1 a switch's record holding two pictures of 4096 x 4096 at 8 bits a pixel), read anew
-// each time. Its CPU time is the window thread's: what the window cannot do meanwhile; the
+// JPEG, 1 a switch's record holding two pictures of 4096 x 4096 at 8 bits a pixel) or that the
+// program has beside it (2 the about box's title picture TITEL.BMP, a BMP of 4096 x 2048 at 24
+// bits, 3 a compiled program's icon ICON.ICO, the same BMP), read anew each time. Its CPU time is the window thread's: what the window cannot do meanwhile; the
 // wait for the decode in another thread is not counted there.
 // StoreArrival/N: the store full with about N kept pictures (of equal size, together its
 // bound), one more file asked for, decoded (a picture made once, shared) and kept, the one
@@ -28,7 +29,10 @@
 #include "frontpanel/elements/decor/Decor.h"
 #include "frontpanel/elements/media/Projektor.h"
 #include "platform/Filer.h"
+#include "platform/Context.h"
 #include "platform/PictureStore.h"
+#include "shell/tools/InfoDlg.h"
+#include "shell/tools/ProgramPictures.h"
 
 #include "../tests/common/PictureFiles.h"
 #include "../tests/common/StreamBytes.h"
@@ -56,6 +60,7 @@ struct TFiles {
     QString pictures[3][2];  // by format, two of each
     QString icon;
     QString heavyIcon;
+    QString programFolder;  // TITEL.BMP and ICON.ICO
     TFiles()
     {
         const auto write = [this](const QString& name, const QByteArray& bytes) {
@@ -75,6 +80,9 @@ struct TFiles {
                      PictureBytes("ico", {{16, 16}, {32, 32}, {48, 48}, {256, 256}}, qRgb(200, 40, 40)));
         heavyIcon = write(QStringLiteral("heavy.jpg"),
                           JpegOfScans({8192, 4096}, {0x11, 0x11, 0x11, 0x11}, true, true, PhotoScans(4)));
+        const QString title = write(QStringLiteral("TITEL.BMP"), Encoded(Scene(QSize(4096, 2048)), "BMP"));
+        QFile::copy(title, dir.filePath(QStringLiteral("ICON.ICO")));
+        programFolder = dir.path() + u'/';
     }
 };
 
@@ -176,21 +184,28 @@ QByteArray SwitchRecord(QSize size)
 
 void BM_WindowDecode(benchmark::State& state)
 {
-    const bool icon = state.range(0) == 0;
+    const int kind = int(state.range(0));
+    Ctx().ProgramFolder = Files().programFolder;
     TFrontplatte panel;
     TSchalter element;
-    const QByteArray record = icon ? QByteArray() : SwitchRecord({4096, 4096});
+    const QByteArray record = kind == 1 ? SwitchRecord({4096, 4096}) : QByteArray();
     bool taken = true;
     for (auto _ : state) {
-        if (icon)
+        std::unique_ptr<TInfoDlg> box;
+        if (kind == 0)
             panel.SetIcon(Files().heavyIcon);
-        else
+        else if (kind == 1)
             ReadBytes(record, [&element](TReader& reader) { element.ReadElementData(reader, 44); });
+        else if (kind == 2)
+            box = std::make_unique<TInfoDlg>();
+        else
+            ShowProgramIcon();
         PictureStore().WaitForDecodes();
         QCoreApplication::sendPostedEvents();
-        // The icon, far more work than a photo, is refused by the store's thread: what counts is
-        // the window's time either way.
-        taken = taken && (icon || element.BildAus.width() == 4096);
+        // The panel's icon, far more work than a photo, is refused by the store's thread: what
+        // counts is the window's time either way.
+        taken = taken && (kind != 1 || element.BildAus.width() == 4096) &&
+                (kind != 2 || box->Titel->pixmap().size() == QSize(270, 150));
         state.PauseTiming();
         PictureStore().ForgetAll();
         state.ResumeTiming();
@@ -199,7 +214,7 @@ void BM_WindowDecode(benchmark::State& state)
         state.SkipWithError("the picture was not taken");
 }
 
-BENCHMARK(BM_WindowDecode)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WindowDecode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StoreArrival(benchmark::State& state)
 {

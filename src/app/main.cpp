@@ -9,10 +9,13 @@
 #include "platform/Fonts.h"
 #include "platform/MediaBackend.h"
 #include "platform/MediaProcess.h"
+#include "platform/PictureStore.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -63,5 +66,11 @@ int main(int argc, char** argv)
     EndLaunchedWebServers();
     // So does the media process.
     TMediaProcess::EndRunning();
+    // A picture still being decoded after the end's wait would run on into what the end tears
+    // down (the application, the program's statics): the process then ends as it stands.
+    if (!EndPictureDecodes()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }

@@ -1015,6 +1015,14 @@ void TFrontplatte::resizeEvent(QResizeEvent* event)
     m_activeDesign->TransparencyPending = true;
 }
 
+bool TFrontplatte::event(QEvent* event)
+{
+    // Without an icon of its own the window shows the program's, also one that comes later.
+    if (event->type() == QEvent::ApplicationWindowIconChange && m_iconFile.isEmpty())
+        setWindowIcon(QApplication::windowIcon());
+    return QWidget::event(event);
+}
+
 void TFrontplatte::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -23,27 +24,47 @@ qint64 BytesOf(const QPixmap& p)
     return qint64(p.width()) * p.height() * std::max(p.depth(), 8) / 8;
 }
 
-// Where a source's picture is kept: a file's by its name, an icon's by the name marked (no name
-// holds a NUL), bytes by their size and hash (Find compares the bytes themselves).
-QString KeyOf(const TPictureSource& source)
-{
-    if (!source.Bytes.isEmpty())
-        return QStringLiteral("%1b%2:%3")
-            .arg(QChar(u'\0'))
-            .arg(source.Bytes.size())
-            .arg(qHash(source.Bytes, QHashSeed::globalSeed()));
-    return source.Use == TPictureUse::Icon ? QStringLiteral("%1i%2").arg(QChar(u'\0'), source.File) : source.File;
-}
-
 } // namespace
+
+// Where a source's picture is kept: a file's by its name, an icon's by the name marked (no name
+// holds a NUL), a size brought to by a mark of its own. Bytes by their size and hash, and among
+// other bytes of that size and hash by their place in a row of keys numbered on: the bytes
+// themselves decide, the first entry of the same bytes or the first free key.
+QString TPictureStore::KeyOf(const TPictureSource& source) const
+{
+    QString key;
+    if (!source.Bytes.isEmpty())
+        key = QStringLiteral("%1b%2:%3")
+                  .arg(QChar(u'\0'))
+                  .arg(source.Bytes.size())
+                  .arg(m_bytesHash ? m_bytesHash(source.Bytes) : qHash(source.Bytes, QHashSeed::globalSeed()));
+    else
+        key = source.Use == TPictureUse::Icon ? QStringLiteral("%1i%2").arg(QChar(u'\0'), source.File) : source.File;
+    if (source.Size.isValid())
+        key += QStringLiteral("%1s%2x%3").arg(QChar(u'\0')).arg(source.Size.width()).arg(source.Size.height());
+    if (source.Bytes.isEmpty())
+        return key;
+    for (int n = 0;; ++n) {
+        const QString numbered = n == 0 ? key : QStringLiteral("%1#%2").arg(key).arg(n);
+        const auto it = m_entries.constFind(numbered);
+        // The same data shared is the same bytes without comparing them.
+        if (it == m_entries.cend() || it->source.Bytes.constData() == source.Bytes.constData() ||
+            it->source.Bytes == source.Bytes)
+            return numbered;
+    }
+}
 
 QList<QImage> DecodePictureSource(const TPictureSource& source, QString* why)
 {
     if (source.Use == TPictureUse::Icon && source.Bytes.isEmpty())
         return ReadIconPictures(source.File, why);
-    const QImage picture = source.Bytes.isEmpty() ? ReadPictureFile(source.File, source.Use, why)
-                                                  : DecodePicture(source.Bytes, source.Use, why);
-    return picture.isNull() ? QList<QImage>() : QList<QImage>{picture};
+    QImage picture = source.Bytes.isEmpty() ? ReadPictureFile(source.File, source.Use, why)
+                                            : DecodePicture(source.Bytes, source.Use, why);
+    if (picture.isNull())
+        return {};
+    if (source.Size.isValid() && picture.size() != source.Size)
+        picture = picture.scaled(source.Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {picture};
 }
 
 // A decode waiting for a thread.
@@ -64,11 +85,29 @@ struct TPictureStore::TThreads {
     TPictureStore* store = nullptr;
     int serving = 0;  // and letGo: kThreads together, once the threads began
     int letGo = 0;
+    int decoding = 0;  // threads holding a job, until everything of it is let go
 };
+
+namespace {
+
+// The job's pictures, brought to the format a pixmap keeps, so that the window only wraps them.
+// Its decoder and source are let go here.
+QList<QImage> Decoded(TDecodeJob job, QString* why)
+{
+    QList<QImage> pictures = job.decoder(job.source, why);
+    for (QImage& picture : pictures)
+        if (!picture.isNull())
+            picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return pictures;
+}
+
+} // namespace
 
 // A thread of the store's: takes a job, decodes, hands the result to the store while it exists.
 // Let go at its deadline, it hands its result over all the same when its decode ends, and serves
-// again.
+// again. Once the store has ended, everything of the job is let go before the end hears of it:
+// from then on the thread touches only what it shares with the store, so nothing the end tears
+// down.
 void TPictureStore::Serve(std::shared_ptr<TThreads> t)
 {
     std::unique_lock<std::mutex> held(t->lock);
@@ -79,36 +118,38 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         TDecodeJob job = std::move(t->queue.front());
         t->queue.pop_front();
         t->running.insert(job.decode);
+        ++t->decoding;
         TPictureStore* store = t->store;
+        QString key = std::move(job.key);
+        const uint64_t decode = job.decode;
         QMetaObject::invokeMethod(
-            t->receiver, [store, key = job.key, decode = job.decode] { store->Started(key, decode); },
-            Qt::QueuedConnection);
+            t->receiver, [store, key, decode] { store->Started(key, decode); }, Qt::QueuedConnection);
         held.unlock();
         QString why;
-        QList<QImage> pictures = job.decoder(job.source, &why);
-        // Brought here to the format a pixmap keeps, so that the window only wraps it.
-        for (QImage& picture : pictures)
-            if (!picture.isNull())
-                picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                            : QImage::Format_RGB32);
+        QList<QImage> pictures = Decoded(std::move(job), &why);
         held.lock();
-        const bool letGo = t->running.erase(job.decode) == 0;
+        const bool letGo = t->running.erase(decode) == 0;
         if (letGo) {
             --t->letGo;
             ++t->serving;
         }
+        if (t->receiver) {
+            QMetaObject::invokeMethod(
+                t->receiver,
+                [store, key = std::move(key), decode, pictures = std::move(pictures), why = std::move(why),
+                 letGo]() mutable {
+                    store->Arrived(key, decode, std::move(pictures), why);
+                    if (letGo)
+                        store->ServesAgain();
+                },
+                Qt::QueuedConnection);
+        } else {
+            pictures.clear();
+            why.clear();
+            key.clear();
+        }
+        --t->decoding;
         t->ended.notify_all();
-        if (!t->receiver)
-            return;
-        QMetaObject::invokeMethod(
-            t->receiver,
-            [store, key = std::move(job.key), decode = job.decode, pictures = std::move(pictures),
-             why = std::move(why), letGo]() mutable {
-                store->Arrived(key, decode, std::move(pictures), why);
-                if (letGo)
-                    store->ServesAgain();
-            },
-            Qt::QueuedConnection);
     }
 }
 
@@ -130,12 +171,19 @@ TPictureStore::TPictureStore()
 
 TPictureStore::~TPictureStore()
 {
-    // No thread is waited for (a decode may hang): each ends on its own, and none hands
-    // anything to the store from now on.
-    const std::lock_guard<std::mutex> held(m_threads->lock);
+    // A decode that hangs is not waited for beyond the end's wait: its thread ends on its own
+    // and hands nothing to the store.
+    EndDecodes(m_endWaitMs);
+}
+
+bool TPictureStore::EndDecodes(int waitMs)
+{
+    std::unique_lock<std::mutex> held(m_threads->lock);
     m_threads->receiver = nullptr;
     m_threads->queue.clear();
     m_threads->work.notify_all();
+    return m_threads->ended.wait_for(held, std::chrono::milliseconds(waitMs),
+                                     [this] { return m_threads->decoding == 0; });
 }
 
 TPictureStore::TThreadCount TPictureStore::Threads() const
@@ -147,10 +195,6 @@ TPictureStore::TThreadCount TPictureStore::Threads() const
 TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context, std::function<void()> ready)
 {
     const QString key = KeyOf(source);
-    // Other bytes of the same hash: the picture kept goes.
-    if (const auto other = m_entries.find(key); other != m_entries.end() && other->source.Bytes != source.Bytes &&
-                                                other->result.State != TPictureState::Coming)
-        Erase(other);
     TEntry& entry = m_entries[key];
     if (entry.kept)
         m_used.splice(m_used.end(), m_used, entry.used);
@@ -362,21 +406,33 @@ void TPictureStore::KeepWithinBounds()
         Erase(m_entries.find(m_used.front()));
 }
 
+void TPictureStore::HandOver()
+{
+    QCoreApplication::sendPostedEvents(&m_receiver);
+}
+
 void TPictureStore::WaitForDecodes()
 {
     {
         std::unique_lock<std::mutex> held(m_threads->lock);
         m_threads->ended.wait(held, [this] { return m_threads->queue.empty() && m_threads->running.empty(); });
     }
-    QCoreApplication::sendPostedEvents(&m_receiver);
+    HandOver();
 }
 
-void TPictureStore::SetDecoder(TDecoder decoder, int deadlineMs)
+void TPictureStore::SetDecoder(TDecoder decoder, int deadlineMs, int endWaitMs)
 {
     WaitForDecodes();
     ForgetAll();
     m_decoder = decoder ? std::move(decoder) : TDecoder(DecodePictureSource);
     m_deadlineMs = deadlineMs;
+    m_endWaitMs = endWaitMs;
+}
+
+void TPictureStore::SetBytesHash(TBytesHash hash)
+{
+    ForgetAll();
+    m_bytesHash = std::move(hash);
 }
 
 TPictureStore& PictureStore()
@@ -389,4 +445,9 @@ TPictureStore& PictureStore()
         });
     }
     return *g_pictureStore;
+}
+
+bool EndPictureDecodes()
+{
+    return !g_pictureStore || g_pictureStore->EndDecodes(TPictureStore::kEndWaitMs);
 }

@@ -11,8 +11,10 @@
 // saying why. When a let-go decode ends its thread serves again, the picture it decoded is shown
 // after all, and the pictures refused for want of a thread are decoded: whoever asked for them
 // is called again. What is kept is bounded: beyond kKeptBytes the pictures asked for longest ago
-// go, and are decoded again when asked for. In the GUI thread only; the store going waits for
-// no decode.
+// go, and are decoded again when asked for. In the GUI thread only. A decode thread touches
+// only what it shares with the store and what its decode owns; the program's end waits a moment
+// for the decodes still running and says whether one still runs (it must then end the process
+// without tearing down what that decode may touch).
 
 #include <QByteArray>
 #include <QHash>
@@ -22,6 +24,7 @@
 #include <QPixmap>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QTimer>
@@ -54,6 +57,7 @@ struct TPictureSource {
     QString File;
     TPictureUse Use = TPictureUse::Shown;  // Icon: each size, as ReadIconFile
     QByteArray Bytes;                      // when not empty, these are decoded, not File
+    QSize Size;  // when valid: the picture is brought to this size (its proportions not kept)
 };
 
 // The pictures of the source: one, or an icon's sizes; none, and *why, when not shown.
@@ -66,6 +70,8 @@ public:
     // Two decode at a time, those let go included: a list of large pictures does not take every
     // core from the run.
     static constexpr int kThreads = 2;
+    // How long the end waits for the decodes still running.
+    static constexpr int kEndWaitMs = 2000;
 
     // How a source is decoded, in a thread of the store's: DecodePictureSource.
     using TDecoder = std::function<QList<QImage>(const TPictureSource& source, QString* why)>;
@@ -90,9 +96,16 @@ public:
     // Every file is (a project is made new or read).
     void ForgetAll();
 
+    // Hands over the decodes that ended: their pictures are kept and whoever waits is called,
+    // now (where a window shows before the event loop runs).
+    void HandOver();
     // Waits for every decode begun but those given up at their deadline, and hands over what
     // came (tests, fuzzing).
     void WaitForDecodes();
+    // The end: no decode begins or is handed over from now on, and those running (let go ones
+    // too) are waited for up to waitMs. False when one still runs then. The store going does so
+    // with the end's wait.
+    bool EndDecodes(int waitMs);
     // How many decodes began so far.
     int Decodes() const { return m_decodes; }
     // Threads taking decodes, and threads let go whose decode has not ended yet (tests).
@@ -101,8 +114,12 @@ public:
         int LetGo = 0;
     };
     TThreadCount Threads() const;
-    // Another decoder and deadline (tests); empty: the usual one. Forgets what was kept.
-    void SetDecoder(TDecoder decoder, int deadlineMs = kDeadlineMs);
+    // Another decoder, deadline and end's wait (tests); empty: the usual one. Forgets what was
+    // kept.
+    void SetDecoder(TDecoder decoder, int deadlineMs = kDeadlineMs, int endWaitMs = kEndWaitMs);
+    // Another hash of a picture's bytes (tests); empty: the usual one. Forgets what was kept.
+    using TBytesHash = std::function<size_t(const QByteArray& bytes)>;
+    void SetBytesHash(TBytesHash hash);
 
 private:
     struct TThreads;  // what the threads share with the store; outlives it while one runs
@@ -123,6 +140,7 @@ private:
     };
 
     static void Serve(std::shared_ptr<TThreads> t);
+    QString KeyOf(const TPictureSource& source) const;
     static void Spawn(const std::shared_ptr<TThreads>& t);
     void Begin(const QString& key, TEntry& entry);
     void ServesAgain();
@@ -153,10 +171,15 @@ private:
     std::list<QString> m_used;
     qint64 m_keptBytes = 0;
     TDecoder m_decoder;
+    TBytesHash m_bytesHash;
     int m_deadlineMs = kDeadlineMs;
+    int m_endWaitMs = kEndWaitMs;
     uint64_t m_lastDecode = 0;
     int m_decodes = 0;
 };
 
 // The program's store, made on first use and freed while the application still exists.
 TPictureStore& PictureStore();
+// The program's end, while the application still exists: the store's decodes are ended (see
+// EndDecodes, with the end's wait); false when one still runs.
+bool EndPictureDecodes();

@@ -6,6 +6,7 @@
 #include "WindowParts.h"
 #include "WindowTestSupport.h"
 
+#include "common/HeldDecodes.h"
 #include "common/PictureFiles.h"
 #include "common/ShownCharacters.h"
 #include "common/StreamBytes.h"
@@ -83,35 +84,6 @@ QPushButton* OkButtonOf(QDialog& dialog)
     ADD_FAILURE() << "no OK button";
     return nullptr;
 }
-
-// The store's decodes held until released (a window that waited for one would wait ten
-// seconds), counting those run in the window's thread.
-struct THeldDecodes {
-    QSemaphore gate;
-    std::atomic<int> inWindow{0};
-    THeldDecodes()
-    {
-        QThread* const windowThread = QThread::currentThread();
-        PictureStore().SetDecoder([this, windowThread](const TPictureSource& source, QString* why) {
-            if (QThread::currentThread() == windowThread)
-                ++inWindow;
-            if (gate.tryAcquire(1, 10000))
-                gate.release();
-            return DecodePictureSource(source, why);
-        });
-    }
-    ~THeldDecodes()
-    {
-        gate.release();
-        PictureStore().SetDecoder({});
-    }
-    // Lets them end and hands over what came.
-    void Release()
-    {
-        gate.release();
-        PictureStore().WaitForDecodes();
-    }
-};
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The picture store's threads: a decode that hangs past its deadline is given up and its thread
 // let go; a thread let go still counts against the decodes at once; when its decode ends the
-// picture is shown after all and what was refused for want of a thread comes; the store goes
-// without waiting for a hung decode, and the decode ending later touches nothing of it.
+// picture is shown after all and what was refused for want of a thread comes; the end waits a
+// while for the decodes still running and no longer for a hung one; bytes of one hash are told
+// apart.
 
 #include "platform/PictureStore.h"
 
@@ -14,8 +15,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -132,26 +135,83 @@ TEST(PictureStoreTest, HungDecodesAreGivenUpBoundedAndShownWhenTheyEnd)
     EXPECT_EQ(gate->mostInside, TPictureStore::kThreads);
 }
 
-TEST(PictureStoreTest, TheStoreGoesWithoutWaitingForAHungDecode)
+// The end (the store going, or the program's end before it) waits for a decode still running, let
+// go at its deadline or not, so that nothing the decode touches is torn down under it; one that
+// hangs past the end's wait is left and said so, and when it ends touches nothing of the store.
+TEST(PictureStoreTest, TheEndWaitsForADecodeStillRunningAndLeavesAHungOneSaidSo)
 {
-    auto gate = std::make_shared<TGate>();
-    {
+    struct TTornDown {
+        int written = 0;
+    };
+    const struct {
+        const char* what;
+        int deadlineMs;
+        int letGo;
+    } cases[] = {{"serving", TPictureStore::kDeadlineMs, 0}, {"let go at its deadline", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // What the decode writes to is torn down as soon as the store has gone, as the program's
+        // end tears down what the decoder reaches (the sanitizer stops at a write after that).
+        auto tornDown = std::make_unique<TTornDown>();
+        auto inside = std::make_shared<std::atomic<bool>>(false);
         auto store = std::make_unique<TPictureStore>();
-        store->SetDecoder(GatedDecoder(gate));
-        bool told = false;
-        QObject context;
-        store->Find(QStringLiteral("hang"), &context, [&told] { told = true; });
-        HandleEventsUntil([&gate] { return gate->inside > 0; });
+        store->SetDecoder(
+            [target = tornDown.get(), inside](const TPictureSource&, QString*) {
+                *inside = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a slow decode
+                target->written = 1;
+                return QList<QImage>{QImage(2, 2, QImage::Format_RGB32)};
+            },
+            c.deadlineMs, 20000);
+        store->Find(QStringLiteral("slow"), nullptr, {});
+        HandleEventsUntil([&] { return *inside && store->Threads().LetGo == c.letGo; });
+        EXPECT_EQ(store->Threads().LetGo, c.letGo);
         store.reset();
-        // Gone while the decode still runs.
-        EXPECT_EQ(gate->inside, 1);
-        EXPECT_FALSE(told);
+        EXPECT_EQ(tornDown->written, 1);
+        tornDown.reset();
     }
+
+    auto gate = std::make_shared<TGate>();
+    auto store = std::make_unique<TPictureStore>();
+    store->SetDecoder(GatedDecoder(gate), TPictureStore::kDeadlineMs, 0);
+    bool told = false;
+    QObject context;
+    store->Find(QStringLiteral("hang"), &context, [&told] { told = true; });
+    HandleEventsUntil([&gate] { return gate->inside > 0; });
+    EXPECT_FALSE(store->EndDecodes(50));
+    store.reset();
+    EXPECT_EQ(gate->inside, 1);
+    EXPECT_FALSE(told);
     // The decode ends after the store went: its thread hands nothing to it (the sanitizer would
     // stop at a use of the freed store) and lets the decoder go.
     gate->open.release();
     ASSERT_TRUE(gate->gone.tryAcquire(1, 10000));
     QCoreApplication::processEvents();
+}
+
+// Bytes of one size and hash are told apart by the bytes themselves, also while the first of
+// them still comes: each gets its own picture, and each is kept.
+TEST(PictureStoreTest, BytesOfOneSizeAndHashAreToldApartByTheBytes)
+{
+    TPictureStore store;
+    store.SetBytesHash([](const QByteArray&) { return size_t(7); });
+    // Each picture as wide as its bytes' first letter says: a 1, b 2, c 3.
+    store.SetDecoder([](const TPictureSource& source, QString*) {
+        return QList<QImage>{QImage(1 + source.Bytes.at(0) - 'a', 1, QImage::Format_RGB32)};
+    });
+    const auto bytes = [](const char* text) { return TPictureSource(QString(), TPictureUse::Shown, QByteArray(text)); };
+    EXPECT_EQ(store.Find(bytes("a1"), nullptr, {}).State, TPictureState::Coming);
+    EXPECT_EQ(store.Find(bytes("b1"), nullptr, {}).State, TPictureState::Coming);  // a1 still comes
+    store.WaitForDecodes();
+    store.Find(bytes("c1"), nullptr, {});
+    store.WaitForDecodes();
+    EXPECT_EQ(store.Decodes(), 3);
+    for (const char* text : {"a1", "b1", "c1", "b1", "a1"}) {
+        const TFilePicture found = store.Find(bytes(text), nullptr, {});
+        EXPECT_EQ(found.State, TPictureState::Shown) << text;
+        EXPECT_EQ(found.Picture.width(), 1 + text[0] - 'a') << text;
+    }
+    EXPECT_EQ(store.Decodes(), 3);
 }
 
 TEST(PictureStoreTest, KeepsWithinItsBoundThePicturesAskedForLast)

@@ -26,6 +26,7 @@
 #include "shell/mainwindow/commands/PaletteCommands.h"
 #include "shell/mainwindow/commands/WindowParts.h"
 #include "shell/tools/InfoDlg.h"
+#include "shell/tools/ProgramPictures.h"
 #include "core/model/ClassRegistry.h"
 #include "core/model/Translator.h"
 #include "frontpanel/Design.h"
@@ -39,7 +40,7 @@
 #include "platform/ApplicationTitle.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "platform/Picture.h"
+#include "platform/PictureStore.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ScreenFit.h"
 #include "platform/Progress.h"
@@ -200,9 +201,12 @@ void TForm1::FormCreate()
 
     Ctx().RuntimeMode = IsCompiledProgramName(Options.ExecutableName);
     if (Ctx().RuntimeMode) {
-        // The compiled program's own icon, from its own folder, whatever folder it is started in.
-        if (const QIcon read = ReadIconFile(ProgramPath(QStringLiteral("ICON.ICO"))); !read.isNull())
-            QApplication::setWindowIcon(read);
+        // The compiled program's own icon, from its own folder, whatever folder it is started in,
+        // shown when it has come.
+        ShowProgramIcon();
+    } else if (!IsHeadlessSession()) {
+        // Decoded while the rest is made, so that the splash shows it.
+        PictureStore().Find(TitlePictureSource(), nullptr, {});
     }
 
     HardwareLinks = std::make_unique<TIniFile>(ProgramPath(QStringLiteral("Settings\\HardwareLinks.ini")));
@@ -349,6 +353,7 @@ void TForm1::FormCreate()
     // The about box stands as the splash until the first show (not for a compiled program,
     // nor where nobody would see it).
     if (!Ctx().RuntimeMode && !IsHeadlessSession()) {
+        PictureStore().HandOver();  // the title picture, when it has come meanwhile
         m_splash = new TInfoDlg(this);
         m_splash->ArrangeAsSplash();
         m_splash->show();

@@ -2,8 +2,8 @@
 
 #include "platform/CodeGate.h"
 #include "platform/Context.h"
-#include "platform/Paths.h"
-#include "platform/Picture.h"
+#include "platform/PictureStore.h"
+#include "shell/tools/ProgramPictures.h"
 #include "ui/WidgetHelpers.h"
 #include "widgets/PlainText.h"
 
@@ -29,12 +29,8 @@ constexpr int kAboutShift = 108;
 
 } // namespace
 
-QImage TitlePicture()
+QImage PaintedTitlePicture()
 {
-    const QImage stored = ReadPictureFile(ProgramPath(QStringLiteral("TITEL.BMP")));
-    if (!stored.isNull())
-        return stored.scaled(kImageWidth, kImageHeight, Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
     QImage image(kImageWidth, kImageHeight, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -80,7 +76,7 @@ TInfoDlg::TInfoDlg(QWidget* parent)
     Titel = Named(new TPlainLabel(P_Image), "Titel");
     Titel->setGeometry(P_Image->contentsRect());
     Titel->setScaledContents(true);
-    Titel->setPixmap(QPixmap::fromImage(TitlePicture()));
+    ShowTitle();
     L_Adresse = Named(new TPlainLabel(this), "L_Adresse");
     L_Adresse->setAlignment(Qt::AlignHCenter);
     L_Adresse->move(0, 280);
@@ -93,6 +89,16 @@ TInfoDlg::TInfoDlg(QWidget* parent)
     OKBtn->resize(75, 25);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
+}
+
+void TInfoDlg::ShowTitle()
+{
+    // "TITEL.BMP" when it has come (the frame stays empty until then), else the one painted here.
+    const TFilePicture found = PictureStore().Find(TitlePictureSource(), this, [this] { ShowTitle(); });
+    if (found.State == TPictureState::Shown)
+        Titel->setPixmap(found.Picture);
+    else if (found.State == TPictureState::NotShown)
+        Titel->setPixmap(QPixmap::fromImage(PaintedTitlePicture()));
 }
 
 void TInfoDlg::FormCreate()

@@ -1,7 +1,7 @@
 #pragma once
 // The about box, also the start-up splash: the title picture, the publisher's lines, a link to
 // the home page and an OK button. The picture is "TITEL.BMP" beside the program when there is
-// one, else the program's own title painted here.
+// one, shown when it has been decoded, else the program's own title painted here.
 
 #include <QDialog>
 #include <QImage>
@@ -13,8 +13,8 @@ class QFrame;
 // The project's home page (the about box's link).
 extern const char* const kHomePage;
 
-// The title picture (270 x 150).
-QImage TitlePicture();
+// The program's own title painted (270 x 150).
+QImage PaintedTitlePicture();
 
 class TInfoDlg : public QDialog {
 public:
@@ -38,6 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowTitle();
     bool m_shown = false;
 };
 

@@ -13,6 +13,7 @@
 #include "frontpanel/WindowParts.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/MessageBox.h"
+#include "platform/PictureStore.h"
 #include "shell/tools/PartsList.h"
 #include "widgets/BrowseEdit.h"
 
@@ -283,11 +284,13 @@ TEST_F(MainWindowStartup, CompiledProgramTakesItsIconFromItsOwnFolder)
     ASSERT_TRUE(red.save(startedIn.filePath(QStringLiteral("ICON.ICO")), "ICO"));
     QApplication::setWindowIcon(QIcon());
     Make({}, program);
+    PictureStore().WaitForDecodes();  // the icon comes when decoded
     EXPECT_TRUE(QApplication::windowIcon().isNull());
     form.reset();
     // In its own folder: its icon.
     ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("ICON.ICO")), "ICO"));
     Make({}, program);
+    PictureStore().WaitForDecodes();
     ASSERT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_EQ(QApplication::windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
 }

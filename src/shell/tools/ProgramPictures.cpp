@@ -1,0 +1,32 @@
+#include "shell/tools/ProgramPictures.h"
+
+#include "platform/Paths.h"
+
+#include <QApplication>
+
+TPictureSource TitlePictureSource()
+{
+    TPictureSource source(ProgramPath(QStringLiteral("TITEL.BMP")));
+    source.Size = QSize(270, 150);
+    return source;
+}
+
+namespace {
+
+void TakeProgramIcon(const QString& file)
+{
+    const TFilePicture found =
+        PictureStore().Find(TPictureSource(file, TPictureUse::Icon), qApp, [file] { TakeProgramIcon(file); });
+    if (found.State == TPictureState::Shown)
+        QApplication::setWindowIcon(found.Icon);
+}
+
+} // namespace
+
+void ShowProgramIcon()
+{
+    // The file as it stands now, not as an earlier start in this process found it.
+    const QString file = ProgramPath(QStringLiteral("ICON.ICO"));
+    PictureStore().Forget(file);
+    TakeProgramIcon(file);
+}
