@@ -629,13 +629,13 @@ pid_t LockerAsUser(uid_t uid, bool inGroup, const QByteArray& path)
         true);
 }
 
-// What a write of k=1 in [S] of file by user uid (of kGroup) does: 0 written, 1 failed, 3 left
-// waiting.
-int WriteAsUser(uid_t uid, const QString& file)
+// What a write of k=value in [S] of file by user uid (of kGroup) does: 0 written, 1 failed, 3
+// left waiting.
+int WriteAsUser(uid_t uid, const QString& file, int value = 1)
 {
     return AsUser(uid, true, [&] {
         TIniFile ini(file);
-        ini.WriteInteger("S", "k", 1);
+        ini.WriteInteger("S", "k", value);
         const TIniFile::TSave saved = ini.UpdateFile();
         ini.DiscardChanges(); // not tried again by the object's end
         return saved == TIniFile::TSave::Written ? 0 : saved == TIniFile::TSave::Failed ? 1 : 3;
@@ -1646,31 +1646,26 @@ TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
 
 // A user whom the file's access control list lets write it, and the folder's group the folder,
 // takes turns with the owner's writers and writes the file in place: the file stays its
-// owner's, who writes it again after him.
+// owner's, who writes it again after him, also where the named user made the lock file.
 TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheFileItsOwners)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFile(QStringLiteral("listed"), 02775);
-    ASSERT_TRUE(MakeListedFile(file, 6));
-    // The owner's writer makes the lock file before him.
-    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
-    EXPECT_EQ(AsUser(64003, true,
-                     [&] {
-                         TIniFile ini(file);
-                         ini.WriteInteger("S", "k", 2);
-                         const TIniFile::TSave saved = ini.UpdateFile();
-                         ini.DiscardChanges();
-                         return saved == TIniFile::TSave::Written ? 0 : saved == TIniFile::TSave::Failed ? 1 : 3;
-                     }),
-              0)
-        << "1: failed, 3: left waiting";
-    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 2);
-    struct stat after {};
-    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
-    EXPECT_EQ(after.st_uid, uid_t(64001));
-    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
-    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
+    for (const bool ownerFirst : {true, false}) {
+        SCOPED_TRACE(ownerFirst ? "the owner's writer made the lock file" : "the named user made it");
+        const QString file = SharedFile(QLatin1String(ownerFirst ? "listed" : "listed-first"), 02775);
+        ASSERT_TRUE(MakeListedFile(file, 6));
+        if (ownerFirst) {
+            EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+        }
+        EXPECT_EQ(WriteAsUser(64003, file, 2), 0) << "1: failed, 3: left waiting";
+        EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 2);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, uid_t(64001));
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+        EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
+    }
 }
 
 // One who writes another's file in place writes only the very file he read: a file renamed over it
