@@ -460,6 +460,7 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
     file->path = AbsoluteName(fileName);
     file->name = QFile::encodeName(QFileInfo(file->path).fileName());
     file->error = 0;
+    file->linked = false;
     const auto failed = [&](int cause, const QString& text = QString()) {
         let(-1);
         file->error = cause;
@@ -578,6 +579,7 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
             return failed(cause);
         if (++followed > 40)
             return failed(ELOOP);
+        file->linked = file->linked || last;
         QByteArrayList more = QByteArray(target, got).split('/');
         std::reverse(more.begin(), more.end());
         rest += more;

@@ -3067,12 +3067,14 @@ TEST_F(IniFileTest, TheEndWritesBehindAHolderWhoseNameGoesBeforeHisTurn)
 }
 
 // A write left waiting goes into the folder it found first: one renamed meanwhile takes it, not
-// a folder put under the old name. A folder removed meanwhile (a project moved or deleted) keeps
-// nothing: the write and every later one of the name find the file anew, as a first write does.
+// a folder put under the old name, also where a write of the file that refuses links comes
+// meanwhile. A folder removed meanwhile (a project moved or deleted) keeps nothing: the write
+// and every later one of the name find the file anew, as a first write does.
 TEST_F(IniFileTest, AWaitingWriteGoesIntoTheFolderItFoundFirst)
 {
-    for (const bool removed : {false, true}) {
-        SCOPED_TRACE(removed ? "removed" : "renamed");
+    enum TMeanwhile { Renamed, Tightened, Removed };
+    for (const TMeanwhile meanwhile : {Renamed, Tightened, Removed}) {
+        SCOPED_TRACE(meanwhile == Removed ? "removed" : meanwhile == Renamed ? "renamed" : "renamed, then a stricter write");
         QDir(Path("proj")).removeRecursively();
         QDir(Path("proj.old")).removeRecursively();
         Put("proj/QUORIN.INI", "[A]\r\nk=1\r\n");
@@ -3085,7 +3087,7 @@ TEST_F(IniFileTest, AWaitingWriteGoesIntoTheFolderItFoundFirst)
             ASSERT_GT(holder, 0);
             const auto stop = Stopped(holder);
             ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
-            if (removed) {
+            if (meanwhile == Removed) {
                 ASSERT_TRUE(QDir(Path("proj")).removeRecursively());
             } else {
                 ASSERT_EQ(::rename(QFile::encodeName(Path("proj")).constData(),
@@ -3093,16 +3095,22 @@ TEST_F(IniFileTest, AWaitingWriteGoesIntoTheFolderItFoundFirst)
                           0);
             }
             ASSERT_TRUE(QDir().mkpath(Path("proj")));
+            if (meanwhile == Tightened) {
+                TIniFile stricter(file, TLinkPolicy::Refuse);
+                stricter.WriteInteger("A", "s", 1);
+                EXPECT_EQ(stricter.UpdateFile(), TIniFile::TSave::Waiting);
+            }
         }
         EXPECT_TRUE(TIniFile::WriteWaiting(100));
-        if (removed) {
+        if (meanwhile == Removed) {
             EXPECT_EQ(Get("proj/QUORIN.INI"), QByteArray("[A]\r\nk=2\r\n"));
             TIniFile later(file);
             later.WriteInteger("A", "k", 3);
             EXPECT_EQ(later.UpdateFile(), TIniFile::TSave::Written) << qPrintable(later.LastError());
             EXPECT_EQ(Get("proj/QUORIN.INI"), QByteArray("[A]\r\nk=3\r\n"));
         } else {
-            EXPECT_EQ(Get("proj.old/QUORIN.INI"), QByteArray("[A]\r\nk=2\r\n"));
+            EXPECT_EQ(Get("proj.old/QUORIN.INI"),
+                      QByteArray(meanwhile == Tightened ? "[A]\r\nk=2\r\ns=1\r\n" : "[A]\r\nk=2\r\n"));
             EXPECT_FALSE(QFileInfo::exists(file));
         }
     }
