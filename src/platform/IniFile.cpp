@@ -1417,7 +1417,7 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     : d(std::make_unique<Data>())
 {
     d->links = links;
-    d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName, QString(), TCaseMatch::OwnFolders);
+    d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName);
     if (d->fileName.isEmpty())
         return;
     TInFolder file;
