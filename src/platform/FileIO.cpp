@@ -636,15 +636,22 @@ bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& 
             *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + SystemErrorText(errno);
         return false;
     }
-    const QByteArray name = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    // Made and named in the folder the walk reached; a link under the target's name is replaced.
+    TInFolder file;
+    QString why;
+    if (!OpenInFolder(target, TLinkPolicy::Refuse, &file, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
     QByteArray temporary;
-    const int fd = CreateTemporaryBeside(AT_FDCWD, name, &temporary, st.st_mode & 0755);
+    const int fd = CreateTemporaryBeside(file.folder, file.name, &temporary, st.st_mode & 0755);
     if (fd < 0) {
         if (error)
             *error = SystemErrorText(errno);
         return false;
     }
-    return FillAndRename(fd, AT_FDCWD, temporary, name, CopyFrom(in, source, progress), {}, error);
+    return FillAndRename(fd, file.folder, temporary, file.name, CopyFrom(in, source, progress), {}, error);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,11 +120,14 @@ bool EnsureFolderFor(const QString& filePath, QString* error)
     if (OpenInFolder(filePath, TLinkPolicy::Refuse, &file, &why, true))
         return true;
     if (error) {
-        *error = file.error == 0 ? why
-                                 : Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden.",
-                                          "The folder \"%1\" cannot be created.",
-                                          "Impossible de créer le dossier \"%1\".")
-                                       .arg(QDir::toNativeSeparators(QFileInfo(filePath).absolutePath()));
+        // The walk's refusals say what they refuse; a folder that could not be reached or made
+        // is named.
+        *error = file.error == 0 || file.error == EISDIR
+                     ? why
+                     : Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden.",
+                              "The folder \"%1\" cannot be created.",
+                              "Impossible de créer le dossier \"%1\".")
+                           .arg(QDir::toNativeSeparators(QFileInfo(filePath).absolutePath()));
     }
     return false;
 }
