@@ -26,6 +26,8 @@
 // a folder anybody may make files in (01777, as /tmp) beside N empty files of another user
 // (nobody's, where the bench runs as root); N = 0, 20 000: the time a read takes must not grow
 // with N.
+// ResolveDataFileBesideNames/N: the same for a data file a project names (ResolvePath of a
+// missing "data.txt" there).
 //
 // WriteTurn: the settings file's write turn taken and given back alone (its lock file made,
 // judged, locked and removed); only where the turn is the file's own (platform/WriteTurn.h).
@@ -35,6 +37,7 @@
 
 #include "platform/Context.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #if __has_include("platform/WriteTurn.h")
 #include "platform/WriteTurn.h"
 #endif
@@ -251,7 +254,10 @@ void BM_SettingsWriteAtCloseInStickyFolder(benchmark::State& state)
 BENCHMARK(BM_SettingsWriteAtClose)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsWriteAtCloseInStickyFolder)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-void BM_ReadMissingBesideNames(benchmark::State& state)
+// Times what(path) for the missing file name in a folder of all (as /tmp) beside range(0)
+// empty files of another user's.
+template <typename What>
+void BesideNames(benchmark::State& state, const QString& name, What what)
 {
     ResetContext();
     QTemporaryDir dir;
@@ -269,12 +275,28 @@ void BM_ReadMissingBesideNames(benchmark::State& state)
         (void)::fchown(fd, 65534, 65534);
         ::close(fd);
     }
-    const QString path = dir.filePath(QStringLiteral("neu.ini"));
+    const QString path = dir.filePath(name);
     for (auto _ : state)
-        benchmark::DoNotOptimize(TIniFile(path).ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0));
+        benchmark::DoNotOptimize(what(path));
+}
+
+void BM_ReadMissingBesideNames(benchmark::State& state)
+{
+    BesideNames(state, QStringLiteral("neu.ini"), [](const QString& path) {
+        return TIniFile(path).ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0);
+    });
 }
 
 BENCHMARK(BM_ReadMissingBesideNames)->Arg(0)->Arg(20000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// The resolve of a data file a project names, missing there (a sampler's target, a picture), as
+// each use of such a name makes it.
+void BM_ResolveDataFileBesideNames(benchmark::State& state)
+{
+    BesideNames(state, QStringLiteral("data.txt"), [](const QString& path) { return ResolvePath(path); });
+}
+
+BENCHMARK(BM_ResolveDataFileBesideNames)->Arg(0)->Arg(20000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 #if __has_include("platform/WriteTurn.h")
 void WriteTurn(benchmark::State& state, bool sticky)

@@ -69,7 +69,7 @@ bool& EstKeepWindow()
 
 QString StateFileName(const QString& projectFile)
 {
-    return ResolvePath(ComponentStateFileName(projectFile), QString(), TCaseMatch::OwnFolders);
+    return ResolvePath(ComponentStateFileName(projectFile));
 }
 
 // --- Window state ---------------------------------------------------------------------------------

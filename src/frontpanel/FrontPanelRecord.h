@@ -54,7 +54,7 @@ struct TPanelPrintSettings {
 Extended PrintScaleForZoom(int32_t zoom);
 
 // The component state file of a project (ComponentStateFileName), with '/' separators and
-// the path resolved as the file system spells it (TCaseMatch::OwnFolders).
+// the path resolved as the file system spells it (ResolvePath).
 QString StateFileName(const QString& projectFile);
 
 // The front panel's colour: the pages' background (DesignPanelColor) and the window's.

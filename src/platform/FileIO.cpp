@@ -460,6 +460,7 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
     file->path = AbsoluteName(fileName);
     file->name = QFile::encodeName(QFileInfo(file->path).fileName());
     file->error = 0;
+    file->linked = false;
     const auto failed = [&](int cause, const QString& text = QString()) {
         let(-1);
         file->error = cause;
@@ -578,6 +579,7 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
             return failed(cause);
         if (++followed > 40)
             return failed(ELOOP);
+        file->linked = file->linked || last;
         QByteArrayList more = QByteArray(target, got).split('/');
         std::reverse(more.begin(), more.end());
         rest += more;
@@ -634,15 +636,22 @@ bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& 
             *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + SystemErrorText(errno);
         return false;
     }
-    const QByteArray name = QFile::encodeName(QFileInfo(target).absoluteFilePath());
+    // Made and named in the folder the walk reached; a link under the target's name is replaced.
+    TInFolder file;
+    QString why;
+    if (!OpenInFolder(target, TLinkPolicy::Refuse, &file, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
     QByteArray temporary;
-    const int fd = CreateTemporaryBeside(AT_FDCWD, name, &temporary, st.st_mode & 0755);
+    const int fd = CreateTemporaryBeside(file.folder, file.name, &temporary, st.st_mode & 0755);
     if (fd < 0) {
         if (error)
             *error = SystemErrorText(errno);
         return false;
     }
-    return FillAndRename(fd, AT_FDCWD, temporary, name, CopyFrom(in, source, progress), {}, error);
+    return FillAndRename(fd, file.folder, temporary, file.name, CopyFrom(in, source, progress), {}, error);
 }
 
 } // namespace

@@ -60,6 +60,7 @@ struct TInFolder {
     QByteArray name;  // the file's name in it
     QString path;     // the file as found, for messages (where the folder was not reached: as given)
     int error = 0;    // why the folder was not reached (errno; 0 where a link was refused)
+    bool linked = false; // the file's own name was a link, followed (TLinkPolicy::Follow)
 };
 
 // Opens the folder of fileName by walking its path from the root one name at a time, never by the

@@ -1278,14 +1278,13 @@ private:
         TLinkPolicy links = TLinkPolicy::Follow;
         // Where it was found, by links: every try goes there.
         std::unique_ptr<TInFolder> found;
-        // Writes of it follow links no further than other allows from now on; by a stricter
-        // rule it is found anew.
+        // Writes of it follow links no further than other allows from now on. The folder kept
+        // stays (both rules walk the folders alike): what the stricter rule judges is only a
+        // link under the file's own name, which the first walk followed (WriteChanges).
         void Tighten(TLinkPolicy other)
         {
-            if (other == TLinkPolicy::Refuse && links != other) {
+            if (other == TLinkPolicy::Refuse)
                 links = other;
-                found.reset();
-            }
         }
         QString reason;
         bool busy = true;  // the turn was held; else the write failed for reason
@@ -1304,6 +1303,10 @@ private:
         struct stat folder {};
         if (file.found && ::fstat(file.found->folder, &folder) == 0 && folder.st_nlink == 0)
             file.found.reset();
+        if (file.found && file.found->linked && file.links == TLinkPolicy::Refuse) {
+            *reason = SymbolicLinkText();
+            return TOutcome::Failed;
+        }
         if (!file.found) {
             file.found = std::make_unique<TInFolder>();
             if (!OpenInFolder(fileName, file.links, file.found.get(), reason, true)) {
@@ -1414,7 +1417,7 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     : d(std::make_unique<Data>())
 {
     d->links = links;
-    d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName, QString(), TCaseMatch::OwnFolders);
+    d->fileName = fileName.isEmpty() ? QString() : ResolvePath(fileName);
     if (d->fileName.isEmpty())
         return;
     TInFolder file;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,13 +36,13 @@ bool OwnFolder(const QString& folder)
 
 // The entry of folder whose name equals name without regard to case; name itself when it
 // exists as written or when nothing matches.
-QString MatchComponent(const QString& folder, const QString& name, TCaseMatch match)
+QString MatchComponent(const QString& folder, const QString& name)
 {
     const QString exact = folder.isEmpty() ? name : folder + name;
     if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
         return name;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    if (match == TCaseMatch::OwnFolders && !OwnFolder(dir.path()))
+    if (!OwnFolder(dir.path()))
         return name;
     const QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -59,7 +61,7 @@ QString FileNameKey(const QString& name)
     return name.toCaseFolded();
 }
 
-QString ResolvePath(const QString& stored, const QString& baseFolder, TCaseMatch match)
+QString ResolvePath(const QString& stored, const QString& baseFolder)
 {
     QString path = stored;
     path.replace(u'\\', u'/');
@@ -94,7 +96,7 @@ QString ResolvePath(const QString& stored, const QString& baseFolder, TCaseMatch
         const QString& part = parts.at(i);
         QString name = part;
         if (exists && part != u"." && part != u"..") {
-            name = MatchComponent(result, part, match);
+            name = MatchComponent(result, part);
             exists = QFileInfo(result.isEmpty() ? name : result + name).isDir();
         } else if (exists) {
             exists = QFileInfo(result.isEmpty() ? name : result + name).isDir();
@@ -118,11 +120,14 @@ bool EnsureFolderFor(const QString& filePath, QString* error)
     if (OpenInFolder(filePath, TLinkPolicy::Refuse, &file, &why, true))
         return true;
     if (error) {
-        *error = file.error == 0 ? why
-                                 : Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden.",
-                                          "The folder \"%1\" cannot be created.",
-                                          "Impossible de créer le dossier \"%1\".")
-                                       .arg(QDir::toNativeSeparators(QFileInfo(filePath).absolutePath()));
+        // The walk's refusals say what they refuse; a folder that could not be reached or made
+        // is named.
+        *error = file.error == 0 || file.error == EISDIR
+                     ? why
+                     : Lang3Q("Der Ordner \"%1\" kann nicht angelegt werden.",
+                              "The folder \"%1\" cannot be created.",
+                              "Impossible de créer le dossier \"%1\".")
+                           .arg(QDir::toNativeSeparators(QFileInfo(filePath).absolutePath()));
     }
     return false;
 }

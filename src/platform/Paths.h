@@ -4,22 +4,15 @@
 
 #include <QString>
 
-// In which folders a name is matched without regard to case.
-enum class TCaseMatch {
-    Anywhere,
-    // Only in folders nobody but the user and root may add names to: in another (/tmp, a group's
-    // folder) a name in another case may be anybody's file, and listing what others put there
-    // would cost what they put. There only the name as written counts.
-    OwnFolders,
-};
-
 // "\" becomes "/", a drive prefix ("C:") is dropped, a relative name is taken under baseFolder
-// (the current folder when baseFolder is empty), and every component is matched without regard
-// to case (FileNameKey) against what exists on disk (an exact match first, else the first match
-// in name order). Components that do not exist are kept as written, so the result can name a
-// file that is about to be created. A trailing separator is kept.
-QString ResolvePath(const QString& stored, const QString& baseFolder = QString(),
-                    TCaseMatch match = TCaseMatch::Anywhere);
+// (the current folder when baseFolder is empty), and every component is matched against what
+// exists on disk: as written first, else without regard to case (FileNameKey; the first match in
+// name order), but only in a folder nobody but the user and root may add names to. In another
+// (/tmp, a group's folder) a name in another case may be anybody's file, and listing what others
+// put there would cost what they put: there only the name as written counts. Components that do
+// not exist are kept as written, so the result can name a file that is about to be created. A
+// trailing separator is kept.
+QString ResolvePath(const QString& stored, const QString& baseFolder = QString());
 
 // The form in which the resolver compares names: Unicode case folding, so that "ſprache.ini"
 // and "SPRACHE.INI" both are "sprache.ini". Two names of one key are one file to it.

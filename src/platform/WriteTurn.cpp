@@ -62,7 +62,7 @@ QString ClosedLockText(const QString& lock, uid_t owner)
                   "le fichier de verrou \"%1\" est fermé à cet utilisateur : il a été créé avant "
                   "que les droits du fichier lui permettent de l'écrire, et s'ouvre aux rédacteurs "
                   "du fichier dès que son propriétaire (%2) écrit de nouveau le fichier")
-        .arg(lock, QString::number(owner));
+        .arg(lock, UserName(owner));
 }
 
 QString StrangerText(const QString& lock)
@@ -307,15 +307,29 @@ struct TWriters {
                || std::any_of(named.begin(), named.end(),
                               [](const TAccess::TEntry& e) { return e.tag == TAccess::kGroup; });
     }
-    // The access control list of a lock file of group gid: the file's own, with only the named
-    // users and groups it lets write, and those let read and write, the others as LockMode; none
-    // where it names no writer, so that a lock file takes nothing from its folder's default list.
-    QByteArray LockList(gid_t gid) const
+    // Whether the file (there) has an owner who may write it and is not uid: a lock file of
+    // uid's then names him, so that another writer's lock file never shuts him out.
+    bool OwnerBeside(uid_t uid) const
     {
-        if (named.empty())
+        return S_ISREG(target.st_mode) && uid != target.st_uid && (access.Owner() & TAccess::kWrite);
+    }
+    // Whether the named entry (tag, id) of a lock file of uid's is one of the file's writers.
+    bool Names(uid_t uid, quint16 tag, quint32 id) const
+    {
+        return NamedWrites(tag, id) || (tag == TAccess::kUser && id == target.st_uid && OwnerBeside(uid));
+    }
+    // The access control list of a lock file of user uid and group gid: the file's own, with only
+    // the named users and groups it lets write, and the file's owner where the lock file is
+    // another's, those let read and write, the others as LockMode; none where it names nobody,
+    // so that a lock file takes nothing from its folder's default list.
+    QByteArray LockList(uid_t uid, gid_t gid) const
+    {
+        std::vector<TAccess::TEntry> entries = named;
+        if (OwnerBeside(uid))
+            entries.push_back({TAccess::kUser, 6, target.st_uid});
+        if (entries.empty())
             return QByteArray();
         const mode_t mode = LockMode(gid);
-        std::vector<TAccess::TEntry> entries = named;
         for (TAccess::TEntry& entry : entries)
             entry.permissions = 6;
         entries.push_back({TAccess::kOwner, 6, quint32(-1)});
@@ -334,7 +348,7 @@ struct TWriters {
         const TAccess its(lock, lockList);
         for (const TAccess::TEntry& entry : its.Entries()) {
             if ((entry.tag == TAccess::kUser || entry.tag == TAccess::kGroup)
-                && (its.Effective(entry) & 6) && !NamedWrites(entry.tag, entry.id))
+                && (its.Effective(entry) & 6) && !Names(lock.st_uid, entry.tag, entry.id))
                 return false;
         }
         const mode_t readable = access.Mode() & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
@@ -346,13 +360,15 @@ struct TWriters {
 
 // Fits the lock file fd (now, with the access control list has: nothing where it could not be
 // read) to the file's writers: the permissions and list that open it to them alone (LockList),
-// also where its folder's default list gave it more. True when changed.
+// also where its folder's default list gave it more; where the file system keeps no lists, the
+// permissions alone. True when changed.
 bool Fit(int fd, const TWriters& writers, const struct stat& now,
          const std::optional<QByteArray>& has)
 {
-    const QByteArray want = writers.LockList(now.st_gid);
-    if (!want.isEmpty())
-        return has != want && ::fsetxattr(fd, "system.posix_acl_access", want.constData(), size_t(want.size()), 0) == 0;
+    const QByteArray want = writers.LockList(now.st_uid, now.st_gid);
+    if (!want.isEmpty()
+        && (has == want || ::fsetxattr(fd, "system.posix_acl_access", want.constData(), size_t(want.size()), 0) == 0))
+        return has != want;
     bool changed = false;
     if (!has || !has->isEmpty())
         changed = ::fremovexattr(fd, "system.posix_acl_access") == 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -69,6 +70,24 @@ TEST(FileIOTest, AnAppendGoesThroughNoOtherUsersLink)
     EXPECT_TRUE(AppendToFile(secret, "line\n", &error)) << error.toStdString();
     file.seek(0);
     EXPECT_EQ(file.readAll(), QByteArray("keyline\n"));
+}
+
+// A copy with its source's permissions makes its temporary file and its name in the folder the
+// walk reached: another user's link on the way leads neither into a folder of the user's.
+TEST(FileIOTest, ACopyGoesThroughNoOtherUsersLink)
+{
+    TStrangersLink link;
+    if (!link.Made())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QString source = link.Path(QStringLiteral("source.bin"));
+    ASSERT_TRUE(WriteWholeFile(source, "bytes"));
+    QString error;
+    EXPECT_FALSE(CopyWholeFile(source, link.Through(QStringLiteral("copy.bin")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("theirs"))) << error.toStdString();
+    EXPECT_EQ(QDir(link.Mine()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    // Into one's own folder a copy goes as ever.
+    EXPECT_TRUE(CopyWholeFile(source, link.Mine() + QStringLiteral("/copy.bin"), &error)) << error.toStdString();
 }
 
 // A file whose access control list lets a named user write it and its owning group only read

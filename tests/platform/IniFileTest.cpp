@@ -629,13 +629,13 @@ pid_t LockerAsUser(uid_t uid, bool inGroup, const QByteArray& path)
         true);
 }
 
-// What a write of k=1 in [S] of file by user uid (of kGroup) does: 0 written, 1 failed, 3 left
-// waiting.
-int WriteAsUser(uid_t uid, const QString& file)
+// What a write of k=value in [S] of file by user uid (of kGroup) does: 0 written, 1 failed, 3
+// left waiting.
+int WriteAsUser(uid_t uid, const QString& file, int value = 1)
 {
     return AsUser(uid, true, [&] {
         TIniFile ini(file);
-        ini.WriteInteger("S", "k", 1);
+        ini.WriteInteger("S", "k", value);
         const TIniFile::TSave saved = ini.UpdateFile();
         ini.DiscardChanges(); // not tried again by the object's end
         return saved == TIniFile::TSave::Written ? 0 : saved == TIniFile::TSave::Failed ? 1 : 3;
@@ -1646,31 +1646,26 @@ TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
 
 // A user whom the file's access control list lets write it, and the folder's group the folder,
 // takes turns with the owner's writers and writes the file in place: the file stays its
-// owner's, who writes it again after him.
+// owner's, who writes it again after him, also where the named user made the lock file.
 TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheFileItsOwners)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFile(QStringLiteral("listed"), 02775);
-    ASSERT_TRUE(MakeListedFile(file, 6));
-    // The owner's writer makes the lock file before him.
-    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
-    EXPECT_EQ(AsUser(64003, true,
-                     [&] {
-                         TIniFile ini(file);
-                         ini.WriteInteger("S", "k", 2);
-                         const TIniFile::TSave saved = ini.UpdateFile();
-                         ini.DiscardChanges();
-                         return saved == TIniFile::TSave::Written ? 0 : saved == TIniFile::TSave::Failed ? 1 : 3;
-                     }),
-              0)
-        << "1: failed, 3: left waiting";
-    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 2);
-    struct stat after {};
-    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
-    EXPECT_EQ(after.st_uid, uid_t(64001));
-    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
-    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
+    for (const bool ownerFirst : {true, false}) {
+        SCOPED_TRACE(ownerFirst ? "the owner's writer made the lock file" : "the named user made it");
+        const QString file = SharedFile(QLatin1String(ownerFirst ? "listed" : "listed-first"), 02775);
+        ASSERT_TRUE(MakeListedFile(file, 6));
+        if (ownerFirst) {
+            EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+        }
+        EXPECT_EQ(WriteAsUser(64003, file, 2), 0) << "1: failed, 3: left waiting";
+        EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 2);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_EQ(after.st_uid, uid_t(64001));
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+        EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
+    }
 }
 
 // One who writes another's file in place writes only the very file he read: a file renamed over it
@@ -3072,12 +3067,14 @@ TEST_F(IniFileTest, TheEndWritesBehindAHolderWhoseNameGoesBeforeHisTurn)
 }
 
 // A write left waiting goes into the folder it found first: one renamed meanwhile takes it, not
-// a folder put under the old name. A folder removed meanwhile (a project moved or deleted) keeps
-// nothing: the write and every later one of the name find the file anew, as a first write does.
+// a folder put under the old name, also where a write of the file that refuses links comes
+// meanwhile. A folder removed meanwhile (a project moved or deleted) keeps nothing: the write
+// and every later one of the name find the file anew, as a first write does.
 TEST_F(IniFileTest, AWaitingWriteGoesIntoTheFolderItFoundFirst)
 {
-    for (const bool removed : {false, true}) {
-        SCOPED_TRACE(removed ? "removed" : "renamed");
+    enum TMeanwhile { Renamed, Tightened, Removed };
+    for (const TMeanwhile meanwhile : {Renamed, Tightened, Removed}) {
+        SCOPED_TRACE(meanwhile == Removed ? "removed" : meanwhile == Renamed ? "renamed" : "renamed, then a stricter write");
         QDir(Path("proj")).removeRecursively();
         QDir(Path("proj.old")).removeRecursively();
         Put("proj/QUORIN.INI", "[A]\r\nk=1\r\n");
@@ -3090,7 +3087,7 @@ TEST_F(IniFileTest, AWaitingWriteGoesIntoTheFolderItFoundFirst)
             ASSERT_GT(holder, 0);
             const auto stop = Stopped(holder);
             ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
-            if (removed) {
+            if (meanwhile == Removed) {
                 ASSERT_TRUE(QDir(Path("proj")).removeRecursively());
             } else {
                 ASSERT_EQ(::rename(QFile::encodeName(Path("proj")).constData(),
@@ -3098,16 +3095,22 @@ TEST_F(IniFileTest, AWaitingWriteGoesIntoTheFolderItFoundFirst)
                           0);
             }
             ASSERT_TRUE(QDir().mkpath(Path("proj")));
+            if (meanwhile == Tightened) {
+                TIniFile stricter(file, TLinkPolicy::Refuse);
+                stricter.WriteInteger("A", "s", 1);
+                EXPECT_EQ(stricter.UpdateFile(), TIniFile::TSave::Waiting);
+            }
         }
         EXPECT_TRUE(TIniFile::WriteWaiting(100));
-        if (removed) {
+        if (meanwhile == Removed) {
             EXPECT_EQ(Get("proj/QUORIN.INI"), QByteArray("[A]\r\nk=2\r\n"));
             TIniFile later(file);
             later.WriteInteger("A", "k", 3);
             EXPECT_EQ(later.UpdateFile(), TIniFile::TSave::Written) << qPrintable(later.LastError());
             EXPECT_EQ(Get("proj/QUORIN.INI"), QByteArray("[A]\r\nk=3\r\n"));
         } else {
-            EXPECT_EQ(Get("proj.old/QUORIN.INI"), QByteArray("[A]\r\nk=2\r\n"));
+            EXPECT_EQ(Get("proj.old/QUORIN.INI"),
+                      QByteArray(meanwhile == Tightened ? "[A]\r\nk=2\r\ns=1\r\n" : "[A]\r\nk=2\r\n"));
             EXPECT_FALSE(QFileInfo::exists(file));
         }
     }

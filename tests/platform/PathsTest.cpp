@@ -99,6 +99,11 @@ TEST_F(PathsTest, EnsureFolderForCreatesTheFolderOrSaysWhyNot)
     Ctx().CurrentLanguage = 1;
     EXPECT_FALSE(EnsureFolderFor(root + "settings/quorin.ini/x/file.ini", &error));
     EXPECT_EQ(error, "The folder \"" + root + "settings/quorin.ini/x\" cannot be created.");
+    // A name that names a folder is no file to make a folder for, whether the folder is there.
+    for (const char* name : {"pic/", "a/b/c/"}) {
+        EXPECT_FALSE(EnsureFolderFor(root + name, &error));
+        EXPECT_EQ(error.toStdString(), ("\"" + root + name + "\" names a folder, not a file").toStdString());
+    }
 }
 
 // Missing folders are made one by one in the folder walked to, so a link on the way leads the

@@ -21,6 +21,8 @@
 
 #include <climits>
 
+#include <sys/stat.h>
+
 // Readable failure messages.
 namespace {
 
@@ -526,8 +528,10 @@ TEST_F(FormatsTest, FindDataFilePrefersTheProgramsDataFolder)
     const QString program = tmp.path() + "/prog/";
     const QString project = tmp.path() + "/proj/";
     const QString elsewhere = tmp.path() + "/other/";
-    for (const QString& dir : {program + "DATA", project, elsewhere})
+    const QString shared = tmp.path() + "/shared/"; // a folder of all, as /tmp
+    for (const QString& dir : {program + "DATA", project, elsewhere, shared})
         ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
     auto touch = [](const QString& path) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -536,6 +540,7 @@ TEST_F(FormatsTest, FindDataFilePrefersTheProgramsDataFolder)
     touch(project + "both.csv");
     touch(program + "DATA/Both.CSV");
     touch(elsewhere + "own.csv");
+    touch(shared + "DATA.TXT"); // anybody's, as far as the name tells
     QDir().mkpath(project + "folder.csv"); // a folder is not a data file
     Ctx().ProgramFolder = program;
     Ctx().ProjectFolder = project;
@@ -546,6 +551,9 @@ TEST_F(FormatsTest, FindDataFilePrefersTheProgramsDataFolder)
         {"C:\\Messung\\both.csv", program + "DATA/Both.CSV"},
         {elsewhere + "both.csv", program + "DATA/Both.CSV"},
         {elsewhere + "own.csv", elsewhere + "own.csv"},
+        {elsewhere + "OWN.CSV", elsewhere + "own.csv"},
+        // Another case is matched only where nobody but the user and root adds names.
+        {shared + "data.txt", program + "DATA/data.txt"},
         {"C:\\Messung\\missing.csv", program + "DATA/missing.csv"},
         {"folder.csv", program + "DATA/folder.csv"},
         {"", ""},

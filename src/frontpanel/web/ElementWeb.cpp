@@ -55,8 +55,7 @@ bool TFP_Element::SaveSnapshot()
         return false;
     QImage picture;
     PaintToBitmap(picture);
-    // Whole or not at all: the server never hands a browser half a picture.
-    return EnsureFolderFor(file) && WriteImageFile(file, picture, "JPG");
+    return SaveWebPicture(file, picture);
 }
 
 QString TFP_Element::WebActionQuery(int32_t action) const

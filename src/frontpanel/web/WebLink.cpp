@@ -394,10 +394,11 @@ void TWebLink::AfterName()
     const QString folder = WebTempFolder();
     if (folder.isEmpty())
         return;
-    // The pictures' folder, made where it is missing (a picture that cannot be written is left out).
+    // The pictures' folder, made where it is missing; where it cannot be, nothing goes there.
     const QString iconFile =
         QDir(folder).filePath(QString::number(WebState().ClientNumber) + QStringLiteral(".jpg"));
-    EnsureFolderFor(iconFile);
+    if (!EnsureFolderFor(iconFile))
+        return;
     // The front panel's picture: its own icon, else the program's.
     QIcon icon = m_panel->windowIcon();
     if (icon.isNull())
@@ -411,7 +412,7 @@ void TWebLink::AfterName()
             QPainter painter(&picture);
             icon.paint(&painter, picture.rect());
         }
-        WriteImageFile(iconFile, picture, "JPG");
+        SaveWebPicture(iconFile, picture);
     }
     m_helpFile.Publish(folder);
 }

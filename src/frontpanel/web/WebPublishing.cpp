@@ -3,6 +3,8 @@
 #include "frontpanel/web/WebPublishing.h"
 
 #include "core/model/Translator.h"
+#include "platform/FileIO.h"
+#include "platform/Paths.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -109,6 +111,11 @@ QString WebPictureFile(const QString& webName)
     if (folder.isEmpty())
         return QString();
     return QDir(folder).filePath(WebPictureName(webName) + QStringLiteral(".jpg"));
+}
+
+bool SaveWebPicture(const QString& file, const QImage& picture)
+{
+    return EnsureFolderFor(file) && WriteImageFile(file, picture, "JPG");
 }
 
 QString WebFormStart()

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -54,6 +56,10 @@ QString HtmlText(const QString& text);
 QString WebPictureName(const QString& webName);
 // The picture's file: <data folder>/TempFiles/<picture name>.jpg.
 QString WebPictureFile(const QString& webName);
+// Saves picture as JPEG into file (one of the pictures' folder), the folder made where it is
+// missing, whole or not at all: the server never hands a browser half a picture. False where
+// it was not saved (the picture is then left out).
+bool SaveWebPicture(const QString& file, const QImage& picture);
 // The picture's address on the published page: /TempFiles/<percent-encoded name>.jpg.
 QString WebPictureUrl(const QString& webName);
 class QWidget;
