@@ -17,10 +17,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using sound_wire::TKind;
-using sound_wire::TOpened;
-using sound_wire::TWritten;
-
 namespace {
 
 // How long the server may take to answer: one that hangs, or of which only the socket is left,
@@ -206,8 +202,8 @@ public:
     TRelayedStream& operator=(const TRelayedStream&) = delete;
     // Whether the server took the stream within 10 s.
     bool Open();
-    TWritten Write(const int16_t* samples, size_t frames);
-    TWritten Answering();
+    sound_wire::TWritten Write(const int16_t* samples, size_t frames);
+    sound_wire::TWritten Answering();
     int64_t LatencyMs();
     void Flush();
     void Drain();
@@ -281,7 +277,7 @@ bool TRelayedStream::Good() const
     return pa_context_get_state(m_context) == PA_CONTEXT_READY && pa_stream_get_state(m_stream) == PA_STREAM_READY;
 }
 
-TWritten TRelayedStream::Write(const int16_t* samples, size_t frames)
+sound_wire::TWritten TRelayedStream::Write(const int16_t* samples, size_t frames)
 {
     const auto room = [this] {
         const size_t size = pa_stream_writable_size(m_stream);
@@ -289,18 +285,18 @@ TWritten TRelayedStream::Write(const int16_t* samples, size_t frames)
     };
     if (!m_waker.Until(m_loop, [&] { return !Good() || room() > 0; }, kRelayTurnMost)) {
         if (Answers())
-            return TWritten::NotYet;
+            return sound_wire::TWritten::NotYet;
         const TRelayLocked locked(m_loop);
-        return Good() ? TWritten::Unanswered : TWritten::Gone;
+        return Good() ? sound_wire::TWritten::Unanswered : sound_wire::TWritten::Gone;
     }
     const TRelayLocked locked(m_loop);
     if (!Good())
-        return TWritten::Gone;
+        return sound_wire::TWritten::Gone;
     // All at once, though the server may have asked for less: it holds more than it asks for,
     // and a medium that waits its turn keeps its sound whole.
     if (pa_stream_write(m_stream, samples, frames * sound_wire::kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
-        return TWritten::Gone;
-    return TWritten::All;
+        return sound_wire::TWritten::Gone;
+    return sound_wire::TWritten::All;
 }
 
 int64_t TRelayedStream::LatencyMs()
@@ -341,21 +337,21 @@ bool TRelayedStream::Answers()
     });
 }
 
-TWritten TRelayedStream::Answering()
+sound_wire::TWritten TRelayedStream::Answering()
 {
     const TRelayLocked locked(m_loop);
     if (!Good())
-        return TWritten::Gone;
+        return sound_wire::TWritten::Gone;
     if (!m_asking)
         m_asking = pa_stream_update_timing_info(m_stream, &TRelayWaker::OnDone, &m_waker);
     if (!m_asking)
-        return TWritten::Gone;
+        return sound_wire::TWritten::Gone;
     const pa_operation_state_t state = pa_operation_get_state(m_asking);
     if (state == PA_OPERATION_RUNNING)
-        return TWritten::NotYet;
+        return sound_wire::TWritten::NotYet;
     pa_operation_unref(m_asking);
     m_asking = nullptr;
-    return state == PA_OPERATION_DONE ? TWritten::All : TWritten::NotYet;
+    return state == PA_OPERATION_DONE ? sound_wire::TWritten::All : sound_wire::TWritten::NotYet;
 }
 
 void TRelayedStream::Flush()
@@ -391,33 +387,33 @@ void Serve(TSoundRelay::TConnection& connection, int socket, TRelayWaker& waker)
         if (!Whole(socket, &ask, sizeof ask, true))
             return;
         int64_t answer = 0;
-        const auto kind = TKind(ask.kind);
-        if (kind == TKind::Open) {
+        const auto kind = sound_wire::TKind(ask.kind);
+        if (kind == sound_wire::TKind::Open) {
             if (opened)
                 return;
             opened = true;
             if (!connection.Connect()) {
-                answer = int64_t(TOpened::NoOutput);
+                answer = int64_t(sound_wire::TOpened::NoOutput);
             } else {
                 stream = std::make_unique<TRelayedStream>(connection.loop, connection.context, waker);
                 if (!stream->Open())
                     stream.reset();
-                answer = int64_t(stream ? TOpened::Playing : TOpened::Refused);
+                answer = int64_t(stream ? sound_wire::TOpened::Playing : sound_wire::TOpened::Refused);
             }
         } else if (!stream) {
             return;   // no stream, or a kind no medium asks
-        } else if (kind == TKind::Write) {
+        } else if (kind == sound_wire::TKind::Write) {
             if (ask.frames == 0 || ask.frames > sound_wire::kMostFrames ||
                 !Whole(socket, samples.data(), ask.frames * sound_wire::kFrameBytes, true))
                 return;
             answer = int64_t(stream->Write(samples.data(), ask.frames));
-        } else if (kind == TKind::Answering) {
+        } else if (kind == sound_wire::TKind::Answering) {
             answer = int64_t(stream->Answering());
-        } else if (kind == TKind::Latency) {
+        } else if (kind == sound_wire::TKind::Latency) {
             answer = stream->LatencyMs();
-        } else if (kind == TKind::Flush) {
+        } else if (kind == sound_wire::TKind::Flush) {
             stream->Flush();
-        } else if (kind == TKind::Drain) {
+        } else if (kind == sound_wire::TKind::Drain) {
             stream->Drain();
         } else {
             return;
