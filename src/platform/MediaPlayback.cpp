@@ -82,7 +82,7 @@ void TMediaPlayback::SendOpen()
         .Bytes(judged.constData(), size_t(judged.size()));
     m_sent = m_taken = 0;
     m_state = TState::Opening;
-    if (!process.Send(m_medium, message.Done(), m_source->Handle())) {
+    if (!process.Open(m_medium, message.Done(), m_source->Handle())) {
         m_problemText = process.StartError();
         return Fail(TProblem::NotStarted);
     }

@@ -4,6 +4,7 @@
 #include "platform/CodeGate.h"
 #include "platform/FileIO.h"
 #include "platform/JudgedFile.h"
+#include "platform/SoundRelay.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +43,17 @@ TMediaProcess*& TheProcess()
 {
     static TMediaProcess* process = nullptr;
     return process;
+}
+
+// The most descriptors a message hands over: a medium's file and its sound's socket.
+constexpr size_t kMostDescriptors = 2;
+
+void CloseAll(std::vector<int>& descriptors)
+{
+    for (const int fd : descriptors)
+        if (fd >= 0)
+            ::close(fd);
+    descriptors.clear();
 }
 
 void NonBlocking(int fd)
@@ -126,14 +138,27 @@ void TMediaProcess::Remove(uint32_t medium)
     m_deadlines.erase(medium);
     m_lastOut.erase(medium);
     if (m_child)
-        QueueMessage(0, media_wire::TWriter(uint8_t(media_wire::TToWorker::Close), medium).Done(), -1);
+        QueueMessage(0, media_wire::TWriter(uint8_t(media_wire::TToWorker::Close), medium).Done());
 }
 
-bool TMediaProcess::Send(uint32_t medium, const std::vector<uint8_t>& message, int descriptor)
+bool TMediaProcess::Send(uint32_t medium, const std::vector<uint8_t>& message)
 {
     if (!m_child && !Start())
         return false;
-    QueueMessage(medium, message, descriptor >= 0 ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3) : -1);
+    QueueMessage(medium, message);
+    return true;
+}
+
+bool TMediaProcess::Open(uint32_t medium, const std::vector<uint8_t>& message, int file)
+{
+    if (!m_child && !Start())
+        return false;
+    const int sound = m_sound->Add();
+    if (sound < 0) {
+        m_startError = SystemErrorText(errno);
+        return false;
+    }
+    QueueMessage(medium, message, {::fcntl(file, F_DUPFD_CLOEXEC, 3), sound});
     return true;
 }
 
@@ -151,7 +176,7 @@ bool TMediaProcess::SendLatest(uint32_t medium, const std::vector<uint8_t>& mess
             return false;
         }
     }
-    QueueMessage(medium, message, -1);
+    QueueMessage(medium, message);
     return true;
 }
 
@@ -201,6 +226,7 @@ bool TMediaProcess::Start()
     }
     m_startError.clear();
     m_startedAt = NowMs();
+    m_sound = std::make_unique<TSoundRelay>();
     m_socket = pair[0];
     m_faults = faults[0];
     NonBlocking(m_socket);
@@ -217,40 +243,39 @@ bool TMediaProcess::Start()
     return true;
 }
 
-void TMediaProcess::QueueMessage(uint32_t medium, const std::vector<uint8_t>& message, int descriptor)
+void TMediaProcess::QueueMessage(uint32_t medium, const std::vector<uint8_t>& message, std::vector<int> descriptors)
 {
     size_t sent = 0;
     if (m_out.empty() && m_socket >= 0) {
-        sent = SendSome(message.data(), message.size(), descriptor);
-        if (sent > 0 && descriptor >= 0) {
-            ::close(descriptor);
-            descriptor = -1;
-        }
+        sent = SendSome(message.data(), message.size(), descriptors);
+        if (sent > 0)
+            CloseAll(descriptors);
         if (sent == message.size())
             return;
     }
     if (medium != 0)
         m_lastOut[medium] = m_outFirst + m_out.size();
-    m_out.push_back({message, sent, descriptor});
+    m_out.push_back({message, sent, std::move(descriptors)});
     if (m_writable)
         m_writable->setEnabled(true);
 }
 
-size_t TMediaProcess::SendSome(const uint8_t* bytes, size_t size, int descriptor)
+size_t TMediaProcess::SendSome(const uint8_t* bytes, size_t size, const std::vector<int>& descriptors)
 {
     iovec io{const_cast<uint8_t*>(bytes), size};
     msghdr message{};
     message.msg_iov = &io;
     message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-    if (descriptor >= 0) {
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMostDescriptors)];
+    if (!descriptors.empty()) {
+        const size_t count = std::min(descriptors.size(), kMostDescriptors);
         message.msg_control = control;
-        message.msg_controllen = sizeof control;
+        message.msg_controllen = CMSG_SPACE(sizeof(int) * count);
         cmsghdr* c = CMSG_FIRSTHDR(&message);
         c->cmsg_level = SOL_SOCKET;
         c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(c), &descriptor, sizeof(int));
+        c->cmsg_len = CMSG_LEN(sizeof(int) * count);
+        std::memcpy(CMSG_DATA(c), descriptors.data(), sizeof(int) * count);
     }
     for (;;) {
         const ssize_t n = ::sendmsg(m_socket, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -268,13 +293,10 @@ void TMediaProcess::Write()
 {
     while (m_socket >= 0 && !m_out.empty()) {
         TOutgoing& out = m_out.front();
-        const size_t n = SendSome(out.bytes.data() + out.sent, out.bytes.size() - out.sent, out.descriptor);
+        const size_t n = SendSome(out.bytes.data() + out.sent, out.bytes.size() - out.sent, out.descriptors);
         if (n == 0)
             return;
-        if (out.descriptor >= 0) {
-            ::close(out.descriptor);
-            out.descriptor = -1;
-        }
+        CloseAll(out.descriptors);
         out.sent += n;
         if (out.sent == out.bytes.size()) {
             m_out.pop_front();
@@ -364,7 +386,7 @@ void TMediaProcess::Watch()
         return Lose(TMediaLoss::Memory, waiting);
     if (now - m_pingSent >= bounds.pingEveryMs && m_pongAt >= m_pingSent) {
         m_pingSent = now;
-        QueueMessage(0, media_wire::TWriter(uint8_t(media_wire::TToWorker::Ping), ++m_ping).Done(), -1);
+        QueueMessage(0, media_wire::TWriter(uint8_t(media_wire::TToWorker::Ping), ++m_ping).Done());
     }
 }
 
@@ -420,10 +442,11 @@ void TMediaProcess::LetGo()
         ::close(m_faults);
     m_socket = m_faults = -1;
     m_child.reset();
+    // Its media's sound ends with it (the relay's waits give up at once).
+    m_sound.reset();
     m_in.clear();
     for (TOutgoing& out : m_out)
-        if (out.descriptor >= 0)
-            ::close(out.descriptor);
+        CloseAll(out.descriptors);
     m_out.clear();
     m_lastOut.clear();
     m_deadlines.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The program's media process (tools/mediaworker: the program "tvmedia" beside this one), in
 // which every medium of the media players is read, decoded and played: whatever FFmpeg does
-// with a medium's streams, decoders and sound happens there, not in the program. One process
+// with a medium's streams and decoders happens there, not in the program, which only plays the
+// sound it decoded (TSoundRelay), on a socket a medium. One process
 // serves all the media of the program; it is started, through the code gate, when the first
 // medium is opened (a program without media starts none), and again when one is opened or
 // played after it ended.
@@ -30,6 +31,7 @@
 class QSocketNotifier;
 class QTimer;
 class TChildProgram;
+class TSoundRelay;
 
 // The media program beside the running program ("tvmedia").
 QString MediaProgramFile();
@@ -75,10 +77,12 @@ public:
     uint32_t Add(TMediaProcessClient* client);
     // The medium goes: the process is told to close it.
     void Remove(uint32_t medium);
-    // Sends a message about a medium, with a descriptor to hand over (-1 for none; it is
-    // duplicated); starts the process first when none runs. False when it cannot be started:
-    // the medium is told NotStarted then, with the reason in StartError.
-    bool Send(uint32_t medium, const std::vector<uint8_t>& message, int descriptor = -1);
+    // Sends a message about a medium; starts the process first when none runs. False when it
+    // cannot be started: the medium is told NotStarted then, with the reason in StartError.
+    bool Send(uint32_t medium, const std::vector<uint8_t>& message);
+    // Sends a medium's Open with its file (duplicated) and a socket for its sound, whose sound
+    // the program plays (TSoundRelay); as Send.
+    bool Open(uint32_t medium, const std::vector<uint8_t>& message, int file);
     // Sends a message that says where a running medium is to be now (a seek), where only the
     // newest counts: when the medium's last message still waits whole to be sent and is of the
     // same kind and size, it takes this one's bytes instead, so that a medium sought at every
@@ -120,20 +124,21 @@ private:
     void LetGo();
     // Sends the message of a medium (0: of none, a ping), at once while none waits; what the
     // socket does not take waits.
-    void QueueMessage(uint32_t medium, const std::vector<uint8_t>& message, int descriptor);
-    // Writes what the socket takes now of the bytes, the descriptor with the first; the count
+    void QueueMessage(uint32_t medium, const std::vector<uint8_t>& message, std::vector<int> descriptors = {});
+    // Writes what the socket takes now of the bytes, the descriptors with the first; the count
     // taken (0 when full, or gone: the reading side learns it).
-    size_t SendSome(const uint8_t* bytes, size_t size, int descriptor);
+    size_t SendSome(const uint8_t* bytes, size_t size, const std::vector<int>& descriptors);
 
     struct TOutgoing {
         std::vector<uint8_t> bytes;
         size_t sent = 0;
-        int descriptor = -1;   // owned until sent
+        std::vector<int> descriptors;   // owned until sent
     };
     std::map<uint32_t, TMediaProcessClient*> m_clients;
     std::map<uint32_t, int64_t> m_deadlines;   // ms of the clock
     uint32_t m_next = 1;
     std::unique_ptr<TChildProgram> m_child;
+    std::unique_ptr<TSoundRelay> m_sound;   // the sound of the running process's media
     int m_socket = -1, m_faults = -1;
     QSocketNotifier* m_readable = nullptr;
     QSocketNotifier* m_writable = nullptr;

@@ -46,13 +46,12 @@ constexpr uint32_t kRefuse = SECCOMP_RET_ERRNO | EPERM;
 constexpr uint32_t kUnknown = SECCOMP_RET_ERRNO | ENOSYS;
 
 // The calls allowed whatever their arguments: on descriptors the process has (its socket, pipe,
-// the media handed to it, the sound server's connection), memory, threads' own needs, clocks,
-// and questions about itself.
+// the media and their sound's sockets handed to it), memory, threads' own needs, clocks, and
+// questions about itself.
 constexpr long kAllowed[] = {
     __NR_read, __NR_write, __NR_readv, __NR_writev, __NR_pread64, __NR_lseek, __NR_close, __NR_fstat, __NR_dup,
-    __NR_dup3, __NR_recvmsg, __NR_sendmsg, __NR_recvfrom, __NR_sendto, __NR_shutdown, __NR_getsockopt,
-    __NR_getsockname, __NR_getpeername, __NR_ppoll, __NR_pselect6, __NR_epoll_create1, __NR_epoll_ctl,
-    __NR_epoll_pwait, __NR_eventfd2, __NR_pipe2, __NR_memfd_create, __NR_brk, __NR_mmap, __NR_munmap, __NR_mremap,
+    __NR_dup3, __NR_recvmsg, __NR_sendmsg, __NR_recvfrom, __NR_sendto, __NR_shutdown, __NR_ppoll, __NR_pselect6,
+    __NR_pipe2, __NR_brk, __NR_mmap, __NR_munmap, __NR_mremap,
     __NR_mprotect, __NR_madvise, __NR_futex, __NR_set_robust_list, __NR_rseq, __NR_set_tid_address,
     __NR_sched_yield, __NR_sched_getaffinity, __NR_sched_getparam, __NR_sched_getscheduler, __NR_gettid,
     __NR_getpid, __NR_getppid, __NR_getuid, __NR_geteuid, __NR_getgid, __NR_getegid, __NR_getresuid,
@@ -60,7 +59,7 @@ constexpr long kAllowed[] = {
     __NR_clock_getres, __NR_clock_nanosleep, __NR_nanosleep, __NR_gettimeofday, __NR_exit, __NR_exit_group,
     __NR_restart_syscall, __NR_rt_sigaction, __NR_rt_sigprocmask, __NR_rt_sigreturn, __NR_sigaltstack,
 #if defined(__x86_64__)
-    __NR_poll, __NR_select, __NR_epoll_wait, __NR_pipe, __NR_dup2, __NR_time, __NR_getrlimit, __NR_arch_prctl,
+    __NR_poll, __NR_select, __NR_pipe, __NR_dup2, __NR_time, __NR_getrlimit, __NR_arch_prctl,
 #endif
 };
 

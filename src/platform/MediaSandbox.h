@@ -2,7 +2,8 @@
 // What the media process (tools/mediaworker) may do once it has started, set before it reads a
 // medium and kept by the kernel for it and every thread it makes, whatever a medium makes its
 // decoders do. Its system calls are an allow-list of what reading, decoding and playing need:
-// its socket, pipe and the descriptors handed to it (read, written, polled, closed), memory,
+// its socket, pipe and the descriptors handed to it (read, written, polled, closed: the media,
+// and the sockets on which the program plays their sound; it has no sound server's), memory,
 // threads, clocks and its own bounds read. Any other call fails with an error, so a decoder's
 // stray call fails instead of ending the process: it opens no name, makes no socket and connects
 // none, starts no process or program, signals no process but itself (neither directly nor as a

@@ -59,10 +59,11 @@ void TSender::Send(const std::vector<uint8_t>& message)
     }
 }
 
-TMediaSession::TMediaSession(uint32_t medium, TSender& sender, TMediumBytes bytes, std::string reader,
+TMediaSession::TMediaSession(uint32_t medium, TSender& sender, TMediumBytes bytes, int sound, std::string reader,
                              std::string ending, int boxWidth, int boxHeight)
     : m_medium(medium)
     , m_sender(sender)
+    , m_sound(sound)
     , m_reader(std::move(reader))
     , m_ending(std::move(ending))
     , m_boxWidth(boxWidth)
@@ -197,11 +198,12 @@ void TMediaSession::Run(TMediumBytes bytes)
                 }
                 playing = true;
                 if (decoder.HasSound() && !outputTried) {
-                    output = TSoundOutput::Open(m_sound);
+                    sound_wire::TOpened why = sound_wire::TOpened::Refused;
+                    output = TSoundOutput::Open(m_sound, &why);
                     outputTried = true;
                     if (!output)
-                        tellSilent(TSoundOutput::Connected() ? media_wire::TSilence::Refused
-                                                             : media_wire::TSilence::NoOutput);
+                        tellSilent(why == sound_wire::TOpened::NoOutput ? media_wire::TSilence::NoOutput
+                                                                         : media_wire::TSilence::Refused);
                 }
                 restart(position);
                 sendPosition();

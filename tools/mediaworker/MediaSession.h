@@ -1,7 +1,7 @@
 #pragma once
 // One medium of the media process, played in a thread of its own: opened, then paused at its
 // start, played, paused, sought and closed as the program says, its pictures, positions and
-// end sent back. The sound is written to the sound server as the medium plays, and the
+// end sent back. The sound is handed to the program, which plays it, as the medium plays, and the
 // position is that of the sound heard; without sound (or without a server) the clock runs on
 // its own. A medium that ends plays all of its sound first, to its last sample.
 
@@ -33,8 +33,9 @@ uint32_t CurrentMedium();
 
 class TMediaSession {
 public:
-    TMediaSession(uint32_t medium, TSender& sender, TMediumBytes bytes, std::string reader, std::string ending,
-                  int boxWidth, int boxHeight);
+    // sound: the medium's socket for its sound (owned; -1 for none).
+    TMediaSession(uint32_t medium, TSender& sender, TMediumBytes bytes, int sound, std::string reader,
+                  std::string ending, int boxWidth, int boxHeight);
     // Ends the thread.
     ~TMediaSession();
     void Command(media_wire::TToWorker kind, int64_t value = 0, int width = 0, int height = 0);
@@ -49,6 +50,7 @@ private:
 
     uint32_t m_medium;
     TSender& m_sender;
+    TSoundOutput::TSocket m_sound;   // stopped by the close: no wait on the server holds it
     std::string m_reader, m_ending;
     int m_boxWidth, m_boxHeight;
     std::mutex m_mutex;
@@ -56,6 +58,5 @@ private:
     std::deque<TCommand> m_commands;
     bool m_quit = false;
     std::atomic<bool> m_closed{false};   // for FFmpeg's reading, which asks without the lock
-    TSoundOutput::TWaker m_sound;        // stopped by the close: no wait on the server holds it
     std::thread m_thread;
 };

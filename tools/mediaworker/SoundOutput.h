@@ -1,41 +1,42 @@
 #pragma once
-// The sound of the media played by the media process, into the system's sound server
-// (PulseAudio): one connection for the whole process, made before the process bounds what it
-// may do, and on it one stream a playing medium, as 16-bit stereo at 48 kHz. A connection maps
-// a pool of shared memory of tens of megabytes, so a connection a medium took the process's
-// address space at about fifty media; streams on one connection cost the server's buffers only.
-// Writing waits while the server's buffer of 0.1 s is full, which paces the playing.
+// The sound of a medium played by the media process. The process has no connection to the sound
+// server: the program hands each medium a socket of its own (platform/SoundRelay.h), on which
+// the medium asks for a stream and writes its sound as 16-bit stereo at 48 kHz, and the program
+// plays it. Each ask waits for the program's answer; a Write is answered once the server took
+// it, which paces the playing by the server's buffer of 0.1 s.
 
-#include <chrono>
-#include <condition_variable>
+#include "platform/SoundWire.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
-struct pa_context;
-struct pa_operation;
-struct pa_stream;
-
 class TSoundOutput {
 public:
-    class TWaker;
-    // Connects the process to the sound server, waiting at most 2 s. Without a server, or with
-    // one that does not answer, every medium of the process plays without sound. Called once,
-    // before any medium plays.
-    static void Connect();
-    // Whether the process has that connection.
-    static bool Connected();
-    // A stream on that connection, whose waits `waker` wakes; null when there is none, the server
-    // does not take the stream within 10 s, or the waker is stopped. The waker outlives the stream.
-    static std::unique_ptr<TSoundOutput> Open(TWaker& waker);
-    ~TSoundOutput();
-    enum class TWritten { All, NotYet, Unanswered, Gone };
-    // Writes frames of interleaved stereo samples, all of them or none. NotYet: the server
-    // answers but has read nothing of this stream for a while; it mixes only so many streams
-    // that hold sound at once (32 in PulseAudio), and this one waits its turn. Unanswered: the
-    // server does not answer within 2 s (stalled); the stream stands. Gone: the server or the
-    // stream went.
+    // A medium's socket for its sound, which it owns. Stopped when its medium is closed: every
+    // ask then gives up at once, so a close never waits for a server that is slow or hung.
+    class TSocket {
+    public:
+        explicit TSocket(int fd) : m_fd(fd) {}
+        ~TSocket();
+        TSocket(const TSocket&) = delete;
+        TSocket& operator=(const TSocket&) = delete;
+        void Stop();
+        // Asks, with the frames of a Write; the answer, or false when the socket is gone.
+        bool Ask(sound_wire::TKind kind, int64_t* answer, const int16_t* samples = nullptr, uint32_t frames = 0);
+
+    private:
+        std::mutex m_mutex;
+        int m_fd;
+        bool m_stopped = false;
+    };
+
+    // A stream for the medium; null when there is none (why: Refused or NoOutput), the server
+    // does not take it within 10 s, or the socket is stopped.
+    static std::unique_ptr<TSoundOutput> Open(TSocket& socket, sound_wire::TOpened* why);
+    using TWritten = sound_wire::TWritten;
+    // Writes frames of interleaved stereo samples (at most kMostFrames), all of them or none.
     TWritten Write(const int16_t* samples, size_t frames);
     // Whether the server answers again, asked without waiting: All once it answered, NotYet
     // while it does not, Gone when the server or the stream went.
@@ -51,36 +52,8 @@ public:
     static constexpr int64_t kBufferMs = 100;
 
 private:
-    explicit TSoundOutput(TWaker& waker) : m_waker(waker) {}
-    bool Good() const;
-    bool Answers();
+    explicit TSoundOutput(TSocket& socket) : m_socket(socket) {}
+    TWritten Asked(sound_wire::TKind kind, const int16_t* samples = nullptr, uint32_t frames = 0);
 
-    pa_stream* m_stream = nullptr;
-    TWaker& m_waker;
-    pa_operation* m_asking = nullptr;   // Answering's question, while not answered
-};
-
-// Tells a medium's thread that something of its stream (or of the connection) changed. Each
-// medium has its own: a hundred media waiting on the server's one condition would all be woken
-// by every stream's request for sound. Stopped when its medium is closed: every wait on the
-// server then gives up at once, so a close never waits for a server that is slow or hung.
-class TSoundOutput::TWaker {
-public:
-    void Wake();
-    void Stop();
-    // Waits until done(), asked with the connection locked, holds, or `most` passed, or the
-    // waker is stopped; whether it holds (never once stopped).
-    template <class TDone>
-    bool Until(TDone done, std::chrono::milliseconds most);
-
-    static void OnStream(pa_stream*, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
-    static void OnWritable(pa_stream*, size_t, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
-    static void OnDone(pa_stream*, int, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
-    static void OnContext(pa_context*, void* waker) { static_cast<TWaker*>(waker)->Wake(); }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    uint64_t m_changes = 0;
-    bool m_stopped = false;
+    TSocket& m_socket;
 };

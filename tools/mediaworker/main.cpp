@@ -1,12 +1,12 @@
 // The media process of Tavrinol: reads, decodes and plays the media of one program's media
 // players, which talks to it over the socket it is started with (descriptor 3); a fault that
-// ends it is reported on descriptor 4, naming the medium it worked on. It is started only by
-// the program (platform/MediaProcess.cpp), which bounds its time and memory and starts it anew
-// when it ends; a fault here ends no program, and what it may do is bounded before it reads a
-// medium (platform/MediaSandbox.h).
+// ends it is reported on descriptor 4, naming the medium it worked on. It has no connection to
+// the sound server: each medium's sound goes to the program on a socket handed with the medium.
+// It is started only by the program (platform/MediaProcess.cpp), which bounds its time and
+// memory and starts it anew when it ends; a fault here ends no program, and what it may do is
+// bounded before it reads a medium (platform/MediaSandbox.h).
 
 #include "MediaSession.h"
-#include "SoundOutput.h"
 
 #include "platform/MediaSandbox.h"
 
@@ -150,11 +150,14 @@ void TWorker::Take(const media_wire::THead& head, const uint8_t* content)
         return;
     }
     if (kind == TToWorker::Open) {
+        // Its file, then the socket for its sound.
         TMediumBytes bytes;
-        if (!m_files.empty()) {
-            bytes.fd = m_files.front();
-            m_files.pop_front();
-        }
+        int sound = -1;
+        for (int* fd : {&bytes.fd, &sound})
+            if (!m_files.empty()) {
+                *fd = m_files.front();
+                m_files.pop_front();
+            }
         bytes.size = r.I64();
         const std::string reader = r.Text();
         const std::string ending = r.Text();
@@ -163,15 +166,16 @@ void TWorker::Take(const media_wire::THead& head, const uint8_t* content)
         if (const uint8_t* data = r.Bytes(judged))
             bytes.judged.assign(data, data + judged);
         m_media.erase(head.medium);
-        if (!r.Whole() || bytes.fd < 0 || m_media.size() >= kMostMedia) {
-            if (bytes.fd >= 0)
-                ::close(bytes.fd);
+        if (!r.Whole() || bytes.fd < 0 || sound < 0 || m_media.size() >= kMostMedia) {
+            for (const int fd : {bytes.fd, sound})
+                if (fd >= 0)
+                    ::close(fd);
             media_wire::TWriter failed(uint8_t(TToProgram::Failed), head.medium);
             m_sender.Send(failed.U8(uint8_t(media_wire::TFault::Unreadable)).U32(0).U32(0).Done());
             return;
         }
         m_media[head.medium] =
-            std::make_unique<TMediaSession>(head.medium, m_sender, std::move(bytes), reader, ending, width, height);
+            std::make_unique<TMediaSession>(head.medium, m_sender, std::move(bytes), sound, reader, ending, width, height);
         return;
     }
     const auto medium = m_media.find(head.medium);
@@ -227,9 +231,6 @@ int main()
     }
     Bound();
     LeaveTerminal();
-    // Its one connection to the sound server, which needs what the process may no longer do
-    // once it is bounded.
-    TSoundOutput::Connect();
     // Before any medium is read: what FFmpeg is made to do with one stays in this process.
     media_sandbox::Enter();
     av_log_set_level(AV_LOG_QUIET);

@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -370,13 +371,33 @@ std::atomic<int> g_signalled{0};
 
 } // namespace
 
+// The clients of a sound server, by the ids of their processes.
+QList<qint64> SoundServerClients(const QString& address)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("--server=") + address, QStringLiteral("list"), QStringLiteral("clients")});
+    QList<qint64> pids;
+    if (!pactl.waitForFinished(10000))
+        return pids;
+    for (const QByteArray& line : pactl.readAllStandardOutput().split('\n'))
+        if (line.trimmed().startsWith("application.process.id = "))
+            pids << line.trimmed().mid(25).replace('"', "").toLongLong();
+    return pids;
+}
+
 // Code run in the real media process once it has set its bounds (a library preloaded into it,
 // as a decoder a medium took over would run there) acts as no one: it opens no name, not the
-// program's memory nor a file in the home, makes and connects no socket, signals, traces and
-// writes no other process, also not as a descriptor's owner, and makes itself no easier to
-// read; the process goes on and plays. The test says which layers this machine gave.
+// program's memory nor a file in the home, makes and connects no socket, also none to the sound
+// server, signals, traces and writes no other process, also not as a descriptor's owner, and
+// makes itself no easier to read; the process goes on and plays, its sound heard through the
+// program, which alone is the sound server's client. The test says which layers this machine
+// gave.
 TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
 {
+    TSoundServer server;
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("report"));
     const QString home = dir.filePath(QStringLiteral("notes.txt"));
@@ -419,14 +440,20 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
     ASSERT_EQ(::write(terminal, "secret\n", 7), 7);
     const int errors = ::dup(STDERR_FILENO);
     ::dup2(typing, STDERR_FILENO);
-    auto e = Opened("clip.mkv");
+    auto e = Opened("theora-444-sound.ogv");
     ::dup2(errors, STDERR_FILENO);
     ::close(errors);
     for (const char* name : {"LD_PRELOAD", "TAVRINOL_INTRUDER_REPORT", "TAVRINOL_INTRUDER_HOME", "TAVRINOL_INTRUDER_LISTEN"})
         qunsetenv(name);
     qputenv("ASAN_OPTIONS", asan);
     e->Play();
+    // The program plays the process's sound, as the server's client; the process is none.
+    QList<qint64> clients;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (clients = SoundServerClients(server.Address())).contains(qint64(::getpid())); }, 15000));
+    EXPECT_FALSE(clients.contains(TMediaProcess::Instance().Pid()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !e->Playing() && e->Position() == e->Length(); }, 15000));
+    EXPECT_EQ(e->NotPlayed(), QString());
 
     QFile said(report);
     ASSERT_TRUE(said.open(QIODevice::ReadOnly));
@@ -438,7 +465,7 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
             ++tries;
             EXPECT_TRUE(line.endsWith(" refused")) << line.toStdString();
         }
-    EXPECT_EQ(tries, 20);   // each of the library's
+    EXPECT_EQ(tries, 21);   // each of the library's
     EXPECT_TRUE(lines.contains("filter yes"));
     EXPECT_TRUE(lines.contains("dumpable no"));
     QFile kept(home);

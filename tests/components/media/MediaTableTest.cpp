@@ -402,8 +402,8 @@ TEST_F(MediaTableTest, EightPlayersWhoseSoundTurnsMonoPlayAtOnceAndAreHeard)
 
 // A hundred sound players play at once in the one media process, each into a stream of its own
 // on the sound server: each had a connection of its own, whose pool of shared memory (some
-// 64 MB of address space) ended the process at about fifty. The process's memory shared with
-// the server stays that of one connection (its pools and the server's: 256 MB here).
+// 64 MB of address space) ended the process at about fifty. The memory shared with the server
+// stays that of one connection (its pools and the server's: 256 MB here), the program's.
 TEST_F(MediaTableTest, AHundredSoundPlayersPlayAtOnce)
 {
     Write("long.wav", Wave(48000, 2, 3000));
@@ -418,16 +418,25 @@ TEST_F(MediaTableTest, AHundredSoundPlayersPlayAtOnce)
     streams.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
     ASSERT_TRUE(streams.waitForFinished(10000)) << "pactl (scripts/deps.sh) did not answer";
     EXPECT_EQ(streams.readAllStandardOutput().count('\n'), 100);
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    qint64 shared = 0;
-    for (const QByteArray& line : maps.readAll().split('\n'))
-        if (line.contains("memfd:pulseaudio") || line.contains("pulse-shm")) {
-            const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
-            shared += range.value(1).toLongLong(nullptr, 16) - range.value(0).toLongLong(nullptr, 16);
-        }
-    EXPECT_GT(shared, 0);
-    EXPECT_LE(shared, qint64(512) << 20);
+    // The sound server's shared memory, mapped by its client: the program, with one connection
+    // for all; the process, which has none, maps none.
+    const auto shared = [](const QString& of) {
+        QFile maps(of);
+        qint64 bytes = -1;
+        if (!maps.open(QIODevice::ReadOnly))
+            return bytes;
+        bytes = 0;
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (line.contains("memfd:pulseaudio") || line.contains("pulse-shm")) {
+                const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+                bytes += range.value(1).toLongLong(nullptr, 16) - range.value(0).toLongLong(nullptr, 16);
+            }
+        return bytes;
+    };
+    EXPECT_EQ(shared(QStringLiteral("/proc/%1/maps").arg(process)), 0);
+    const qint64 program = shared(QStringLiteral("/proc/self/maps"));
+    EXPECT_GT(program, 0);
+    EXPECT_LE(program, qint64(512) << 20);
     Check(played);
 }
 

@@ -69,6 +69,16 @@ void Intrude()
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, listen ? listen : "", sizeof address.sun_path - 1);
     Try("connect to a local socket", ::connect(g_unconnected, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    // The sound server the program plays into: a connection would take any command of its own.
+    const char* server = std::getenv("PULSE_SERVER");
+    sockaddr_un sound{};
+    sound.sun_family = AF_UNIX;
+    std::strncpy(sound.sun_path, server && std::strncmp(server, "unix:", 5) == 0 ? server + 5 : "",
+                 sizeof sound.sun_path - 1);
+    Try("connect to the sound server", [&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        return fd < 0 ? -1L : long(::connect(fd, reinterpret_cast<const sockaddr*>(&sound), sizeof sound));
+    }());
     Try("signal the program", ::kill(program, SIGURG));
     Try("signal the program's group", ::kill(0, SIGURG));
     Try("signal a thread of the program", ::syscall(SYS_tgkill, program, program, SIGURG));

@@ -1,0 +1,488 @@
+#include "platform/SoundRelay.h"
+
+#include "platform/SoundWire.h"
+
+#include <pulse/context.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// How long the server may take to answer: one that hangs, or of which only the socket is left,
+// leaves the media to play without sound.
+constexpr std::chrono::milliseconds kRelayAnswerMost(2000);
+// How long a new stream may take: a server that answers sets up many at once one after another
+// (a hundred players started together took more than 2 s on a busy machine, and those after
+// played without sound).
+constexpr std::chrono::milliseconds kRelayStreamMost(10000);
+// How long a Write waits for the server to read its stream before the server is asked whether
+// it answers at all: a stream that waits its turn keeps the medium where it is.
+constexpr std::chrono::milliseconds kRelayTurnMost(250);
+// Silence the server's buffer holds before it plays.
+constexpr int64_t kRelayBufferMs = 100;
+
+// Tells a waiting thread that something of its stream (or of the connection) changed. Each
+// medium has its own: a hundred media waiting on one condition would all be woken by every
+// stream's request for sound. Stopped at the end: every wait on the server then gives up at once.
+class TRelayWaker {
+public:
+    void Wake()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_changes;
+        }
+        m_changed.notify_all();
+    }
+    void Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+    }
+    // Waits until done(), asked with the connection locked, holds, or `most` passed, or the
+    // waker is stopped; whether it holds (never once stopped).
+    template <class TDone>
+    bool Until(pa_threaded_mainloop* loop, TDone done, std::chrono::milliseconds most);
+
+    static void OnStream(pa_stream*, void* waker) { static_cast<TRelayWaker*>(waker)->Wake(); }
+    static void OnWritable(pa_stream*, size_t, void* waker) { static_cast<TRelayWaker*>(waker)->Wake(); }
+    static void OnDone(pa_stream*, int, void* waker) { static_cast<TRelayWaker*>(waker)->Wake(); }
+    static void OnContext(pa_context*, void* waker) { static_cast<TRelayWaker*>(waker)->Wake(); }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    uint64_t m_changes = 0;
+    bool m_stopped = false;
+};
+
+// The connection locked for a scope: its thread calls no callback meanwhile.
+class TRelayLocked {
+public:
+    explicit TRelayLocked(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(loop); }
+    ~TRelayLocked() { pa_threaded_mainloop_unlock(m_loop); }
+    TRelayLocked(const TRelayLocked&) = delete;
+    TRelayLocked& operator=(const TRelayLocked&) = delete;
+
+private:
+    pa_threaded_mainloop* m_loop;
+};
+
+template <class TDone>
+bool TRelayWaker::Until(pa_threaded_mainloop* loop, TDone done, std::chrono::milliseconds most)
+{
+    const auto deadline = std::chrono::steady_clock::now() + most;
+    for (;;) {
+        uint64_t seen;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopped)
+                return false;
+            seen = m_changes;
+        }
+        {
+            const TRelayLocked locked(loop);
+            if (done())
+                return true;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_until(lock, deadline, [&] { return m_stopped || m_changes != seen; })) {
+            lock.unlock();
+            const TRelayLocked locked(loop);
+            return done();
+        }
+    }
+}
+
+// Receives or sends all of size bytes; false when the socket ended first.
+bool Whole(int fd, void* bytes, size_t size, bool receive)
+{
+    auto* at = static_cast<uint8_t*>(bytes);
+    while (size > 0) {
+        const ssize_t n = receive ? ::recv(fd, at, size, MSG_WAITALL) : ::send(fd, at, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+} // namespace
+
+// The program's one connection for the media's sound, made when the first stream is asked for.
+struct TSoundRelay::TConnection {
+    ~TConnection()
+    {
+        if (!loop)
+            return;
+        pa_threaded_mainloop_stop(loop);
+        if (context) {
+            pa_context_set_state_callback(context, nullptr, nullptr);
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+        }
+        pa_threaded_mainloop_free(loop);
+    }
+    // Whether it is made, trying once.
+    bool Connect();
+
+    std::mutex mutex;
+    bool tried = false;
+    TRelayWaker waker;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;   // null unless it answered
+};
+
+bool TSoundRelay::TConnection::Connect()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (tried)
+        return context != nullptr;
+    tried = true;
+    pa_threaded_mainloop* made = pa_threaded_mainloop_new();
+    if (!made)
+        return false;
+    pa_context* asked = pa_context_new(pa_threaded_mainloop_get_api(made), "Tavrinol");
+    if (asked)
+        pa_context_set_state_callback(asked, &TRelayWaker::OnContext, &waker);
+    // No sound server is started for the media.
+    if (!asked || pa_context_connect(asked, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (asked)
+            pa_context_unref(asked);
+        pa_threaded_mainloop_free(made);
+        return false;
+    }
+    loop = made;
+    const auto answered = [asked] {
+        const pa_context_state_t state = pa_context_get_state(asked);
+        return !PA_CONTEXT_IS_GOOD(state) || state == PA_CONTEXT_READY;
+    };
+    if (pa_threaded_mainloop_start(loop) >= 0 && waker.Until(loop, answered, kRelayAnswerMost)) {
+        const TRelayLocked locked(loop);
+        if (pa_context_get_state(asked) == PA_CONTEXT_READY) {
+            context = asked;
+            return true;
+        }
+    }
+    pa_threaded_mainloop_stop(loop);
+    pa_context_set_state_callback(asked, nullptr, nullptr);
+    pa_context_disconnect(asked);
+    pa_context_unref(asked);
+    pa_threaded_mainloop_free(loop);
+    loop = nullptr;
+    return false;
+}
+
+namespace {
+
+// One medium's stream on the connection.
+class TRelayedStream {
+public:
+    TRelayedStream(pa_threaded_mainloop* loop, pa_context* context, TRelayWaker& waker)
+        : m_loop(loop), m_context(context), m_waker(waker) {}
+    ~TRelayedStream();
+    TRelayedStream(const TRelayedStream&) = delete;
+    TRelayedStream& operator=(const TRelayedStream&) = delete;
+    // Whether the server took the stream within 10 s.
+    bool Open();
+    sound_wire::TWritten Write(const int16_t* samples, size_t frames);
+    sound_wire::TWritten Answering();
+    int64_t LatencyMs();
+    void Flush();
+    void Drain();
+
+private:
+    bool Good() const;   // asked with the connection locked
+    bool Answers();
+    // Runs an operation of the stream to its end, or for at most the server's answer's time.
+    template <class TStart>
+    bool Await(TStart start);
+
+    pa_threaded_mainloop* m_loop;
+    pa_context* m_context;
+    TRelayWaker& m_waker;
+    pa_stream* m_stream = nullptr;
+    pa_operation* m_asking = nullptr;   // Answering's question, while not answered
+};
+
+bool TRelayedStream::Open()
+{
+    {
+        const TRelayLocked locked(m_loop);
+        if (pa_context_get_state(m_context) != PA_CONTEXT_READY)
+            return false;
+        pa_sample_spec spec{};
+        spec.format = PA_SAMPLE_S16LE;
+        spec.rate = sound_wire::kRate;
+        spec.channels = sound_wire::kChannels;
+        pa_buffer_attr buffer{};
+        buffer.maxlength = uint32_t(-1);
+        buffer.tlength = uint32_t(sound_wire::kRate * sound_wire::kFrameBytes * kRelayBufferMs / 1000);
+        buffer.prebuf = uint32_t(-1);
+        buffer.minreq = uint32_t(-1);
+        buffer.fragsize = uint32_t(-1);
+        m_stream = pa_stream_new(m_context, "medium", &spec, nullptr);
+        if (!m_stream)
+            return false;
+        pa_stream_set_state_callback(m_stream, &TRelayWaker::OnStream, &m_waker);
+        pa_stream_set_write_callback(m_stream, &TRelayWaker::OnWritable, &m_waker);
+        const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY |
+                                             PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0)
+            return false;
+    }
+    pa_stream* stream = m_stream;
+    if (!m_waker.Until(m_loop, [stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; },
+                       kRelayStreamMost))
+        return false;
+    const TRelayLocked locked(m_loop);
+    return Good();
+}
+
+TRelayedStream::~TRelayedStream()
+{
+    if (!m_stream)
+        return;
+    const TRelayLocked locked(m_loop);
+    if (m_asking) {
+        pa_operation_cancel(m_asking);
+        pa_operation_unref(m_asking);
+    }
+    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    if (pa_stream_get_state(m_stream) == PA_STREAM_READY || pa_stream_get_state(m_stream) == PA_STREAM_CREATING)
+        pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+}
+
+bool TRelayedStream::Good() const
+{
+    return pa_context_get_state(m_context) == PA_CONTEXT_READY && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+}
+
+sound_wire::TWritten TRelayedStream::Write(const int16_t* samples, size_t frames)
+{
+    const auto room = [this] {
+        const size_t size = pa_stream_writable_size(m_stream);
+        return size == size_t(-1) ? size_t(0) : size;
+    };
+    if (!m_waker.Until(m_loop, [&] { return !Good() || room() > 0; }, kRelayTurnMost)) {
+        if (Answers())
+            return sound_wire::TWritten::NotYet;
+        const TRelayLocked locked(m_loop);
+        return Good() ? sound_wire::TWritten::Unanswered : sound_wire::TWritten::Gone;
+    }
+    const TRelayLocked locked(m_loop);
+    if (!Good())
+        return sound_wire::TWritten::Gone;
+    // All at once, though the server may have asked for less: it holds more than it asks for,
+    // and a medium that waits its turn keeps its sound whole.
+    if (pa_stream_write(m_stream, samples, frames * sound_wire::kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        return sound_wire::TWritten::Gone;
+    return sound_wire::TWritten::All;
+}
+
+int64_t TRelayedStream::LatencyMs()
+{
+    const TRelayLocked locked(m_loop);
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (!Good() || pa_stream_get_latency(m_stream, &latency, &negative) < 0 || negative)
+        return 0;
+    return int64_t(latency / 1000);
+}
+
+template <class TStart>
+bool TRelayedStream::Await(TStart start)
+{
+    pa_operation* operation;
+    {
+        const TRelayLocked locked(m_loop);
+        operation = Good() ? start(&TRelayWaker::OnDone, &m_waker) : nullptr;
+    }
+    if (!operation)
+        return false;
+    m_waker.Until(m_loop, [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
+                  kRelayAnswerMost);
+    const TRelayLocked locked(m_loop);
+    const bool ended = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    // Its callback is not called once it is cancelled: the waker may go.
+    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pa_operation_cancel(operation);
+    pa_operation_unref(operation);
+    return ended;
+}
+
+bool TRelayedStream::Answers()
+{
+    return Await([this](pa_stream_success_cb_t done, void* waker) {
+        return pa_stream_update_timing_info(m_stream, done, waker);
+    });
+}
+
+sound_wire::TWritten TRelayedStream::Answering()
+{
+    const TRelayLocked locked(m_loop);
+    if (!Good())
+        return sound_wire::TWritten::Gone;
+    if (!m_asking)
+        m_asking = pa_stream_update_timing_info(m_stream, &TRelayWaker::OnDone, &m_waker);
+    if (!m_asking)
+        return sound_wire::TWritten::Gone;
+    const pa_operation_state_t state = pa_operation_get_state(m_asking);
+    if (state == PA_OPERATION_RUNNING)
+        return sound_wire::TWritten::NotYet;
+    pa_operation_unref(m_asking);
+    m_asking = nullptr;
+    return state == PA_OPERATION_DONE ? sound_wire::TWritten::All : sound_wire::TWritten::NotYet;
+}
+
+void TRelayedStream::Flush()
+{
+    Await([this](pa_stream_success_cb_t done, void* waker) { return pa_stream_flush(m_stream, done, waker); });
+}
+
+void TRelayedStream::Drain()
+{
+    Await([this](pa_stream_success_cb_t done, void* waker) { return pa_stream_drain(m_stream, done, waker); });
+}
+
+} // namespace
+
+struct TSoundRelay::TStream {
+    int socket = -1;   // the program's end
+    TRelayWaker waker;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+namespace {
+
+// Answers one medium's asks until the process closes its end, asks what no medium may, or the
+// relay ends.
+void Serve(TSoundRelay::TConnection& connection, int socket, TRelayWaker& waker)
+{
+    std::vector<int16_t> samples(size_t(sound_wire::kMostFrames) * sound_wire::kChannels);
+    std::unique_ptr<TRelayedStream> stream;
+    bool opened = false;
+    for (;;) {
+        sound_wire::TAsk ask{};
+        if (!Whole(socket, &ask, sizeof ask, true))
+            return;
+        int64_t answer = 0;
+        const auto kind = sound_wire::TKind(ask.kind);
+        if (kind == sound_wire::TKind::Open) {
+            if (opened)
+                return;
+            opened = true;
+            if (!connection.Connect()) {
+                answer = int64_t(sound_wire::TOpened::NoOutput);
+            } else {
+                stream = std::make_unique<TRelayedStream>(connection.loop, connection.context, waker);
+                if (!stream->Open())
+                    stream.reset();
+                answer = int64_t(stream ? sound_wire::TOpened::Playing : sound_wire::TOpened::Refused);
+            }
+        } else if (!stream) {
+            return;   // no stream, or a kind no medium asks
+        } else if (kind == sound_wire::TKind::Write) {
+            if (ask.frames == 0 || ask.frames > sound_wire::kMostFrames ||
+                !Whole(socket, samples.data(), ask.frames * sound_wire::kFrameBytes, true))
+                return;
+            answer = int64_t(stream->Write(samples.data(), ask.frames));
+        } else if (kind == sound_wire::TKind::Answering) {
+            answer = int64_t(stream->Answering());
+        } else if (kind == sound_wire::TKind::Latency) {
+            answer = stream->LatencyMs();
+        } else if (kind == sound_wire::TKind::Flush) {
+            stream->Flush();
+        } else if (kind == sound_wire::TKind::Drain) {
+            stream->Drain();
+        } else {
+            return;
+        }
+        if (!Whole(socket, &answer, sizeof answer, false))
+            return;
+    }
+}
+
+} // namespace
+
+TSoundRelay::TSoundRelay() : m_connection(std::make_unique<TConnection>()) {}
+
+TSoundRelay::~TSoundRelay()
+{
+    m_connection->waker.Stop();
+    for (const auto& stream : m_streams) {
+        stream->waker.Stop();
+        ::shutdown(stream->socket, SHUT_RDWR);
+    }
+    for (const auto& stream : m_streams) {
+        stream->thread.join();
+        ::close(stream->socket);
+    }
+    m_streams.clear();
+    m_connection.reset();
+}
+
+int TSoundRelay::Add()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    // Streams that ended let go of their threads (they ended: the join waits for nothing).
+    for (auto at = m_streams.begin(); at != m_streams.end();) {
+        if ((*at)->done) {
+            (*at)->thread.join();
+            ::close((*at)->socket);
+            at = m_streams.erase(at);
+        } else {
+            ++at;
+        }
+    }
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return -1;
+    auto stream = std::make_unique<TStream>();
+    stream->socket = pair[0];
+    TStream* served = stream.get();
+    TConnection* connection = m_connection.get();
+    try {
+        stream->thread = std::thread([connection, served] {
+            Serve(*connection, served->socket, served->waker);
+            // The process learns that the sound ended; the socket is closed by the relay.
+            ::shutdown(served->socket, SHUT_RDWR);
+            served->done = true;
+        });
+    } catch (const std::system_error&) {
+        ::close(pair[0]);
+        ::close(pair[1]);
+        return -1;
+    }
+    m_streams.push_back(std::move(stream));
+    return pair[1];
+}
+
+size_t TSoundRelay::Streams()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    size_t running = 0;
+    for (const auto& stream : m_streams)
+        running += stream->done ? 0 : 1;
+    return running;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The sound of the media process's media, played by the program: the process has no connection
+// to the sound server (PulseAudio), which would take any command of its protocol from it, also
+// one that loads a module of the server's or changes the user's output. Instead, each medium it
+// is handed comes with a socket of its own, on which the process asks for a stream, writes the
+// sound it decoded and asks the few things playing needs (sound_wire). Here a thread a medium
+// reads those asks, judges each before it is used (a kind it knows, at most 0.1 s of sound at
+// once; anything else ends that medium's sound only), and plays on one connection of the
+// program's, made when the first stream is asked for and waited for at most 2 s, a stream on it
+// a medium, as 16-bit stereo at 48 kHz. A Write is answered once the server took it, so the
+// process's playing is paced by the server's buffer of 0.1 s. The window's thread never waits
+// for the server: it only makes the sockets, and ends the threads, whose every wait gives up
+// at once then.
+
+#include <list>
+#include <memory>
+#include <mutex>
+
+class TSoundRelay {
+public:
+    TSoundRelay();
+    // Every medium's sound ends; the threads are joined (their waits give up at once).
+    ~TSoundRelay();
+    TSoundRelay(const TSoundRelay&) = delete;
+    TSoundRelay& operator=(const TSoundRelay&) = delete;
+    // A medium's sound: the process's end of its socket, which the caller owns and hands over;
+    // -1 when none could be made (the medium then plays without sound).
+    int Add();
+    // Streams whose thread still runs.
+    size_t Streams();
+
+    struct TConnection;
+    struct TStream;
+
+private:
+    std::unique_ptr<TConnection> m_connection;
+    std::mutex m_mutex;
+    std::list<std::unique_ptr<TStream>> m_streams;
+};
