@@ -237,6 +237,7 @@ struct TWriters {
 
     bool group = false;  // the owning group may replace the file
     bool others = false; // everybody may
+    bool owner = false;  // the file's owner may
 
     bool MayGroup() const { return group; }
     bool MayOthers() const { return others; }
@@ -270,6 +271,7 @@ struct TWriters {
         };
         others = (access.Others() & TAccess::kWrite) && anyone;
         group = (access.OwningGroup() & TAccess::kWrite) && anyone;
+        owner = (access.Owner() & TAccess::kWrite) && userLets(target.st_uid);
         named.clear();
         for (const TAccess::TEntry& entry : access.NamedWriters()) {
             if (entry.tag == TAccess::kUser ? userLets(entry.id) : anyone)
@@ -307,11 +309,11 @@ struct TWriters {
                || std::any_of(named.begin(), named.end(),
                               [](const TAccess::TEntry& e) { return e.tag == TAccess::kGroup; });
     }
-    // Whether the file (there) has an owner who may write it and is not uid: a lock file of
+    // Whether the file (there) has an owner who may replace it and is not uid: a lock file of
     // uid's then names him, so that another writer's lock file never shuts him out.
     bool OwnerBeside(uid_t uid) const
     {
-        return S_ISREG(target.st_mode) && uid != target.st_uid && (access.Owner() & TAccess::kWrite);
+        return S_ISREG(target.st_mode) && uid != target.st_uid && owner;
     }
     // Whether the named entry (tag, id) of a lock file of uid's is one of the file's writers.
     bool Names(uid_t uid, quint16 tag, quint32 id) const

@@ -1666,6 +1666,21 @@ TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheFileItsOwners)
         EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
         EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
     }
+    // In the named user's own folder the owner may not replace the file: the lock file the named
+    // user makes stays closed to him, who could only hold it.
+    const QString folder = SharedFolder(QStringLiteral("named-users"), 0777);
+    const QString file = folder + QStringLiteral("/QUORIN.INI");
+    ASSERT_TRUE(MakeListedFile(file, 6));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64003, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_EQ(WriteAsUser(64003, file, 2), 0) << "1: failed, 3: left waiting";
+    EXPECT_NE(AsUser(64001, true,
+                     [&] {
+                         const int fd = ::open(LockOf(file).constData(), O_RDONLY | O_CLOEXEC);
+                         return fd >= 0 ? ::close(fd) : 1;
+                     }),
+              0)
+        << "the owner may open, and hold, the named user's lock file";
 }
 
 // One who writes another's file in place writes only the very file he read: a file renamed over it
