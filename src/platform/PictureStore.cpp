@@ -44,14 +44,25 @@ QString TPictureStore::KeyOf(const TPictureSource& source) const
         key += QStringLiteral("%1s%2x%3").arg(QChar(u'\0')).arg(source.Size.width()).arg(source.Size.height());
     if (source.Bytes.isEmpty())
         return key;
-    for (int n = 0;; ++n) {
-        const QString numbered = n == 0 ? key : QStringLiteral("%1#%2").arg(key).arg(n);
-        const auto it = m_entries.constFind(numbered);
+    // Bytes of one size and hash share a row of keys (key, key#1, ...), and the bytes decide
+    // which is theirs; a key let go leaves a gap the next new bytes of the row fill.
+    const auto numbered = [&key](int n) { return n == 0 ? key : QStringLiteral("%1#%2").arg(key).arg(n); };
+    const int row = m_rowLengths.value(key, 1);
+    int free = -1;
+    for (int n = 0; n < row; ++n) {
+        const auto it = m_entries.constFind(numbered(n));
+        if (it == m_entries.cend()) {
+            free = free < 0 ? n : free;
+            continue;
+        }
         // The same data shared is the same bytes without comparing them.
-        if (it == m_entries.cend() || it->source.Bytes.constData() == source.Bytes.constData() ||
-            it->source.Bytes == source.Bytes)
-            return numbered;
+        if (it->source.Bytes.constData() == source.Bytes.constData() || it->source.Bytes == source.Bytes)
+            return numbered(n);
     }
+    if (free >= 0)
+        return numbered(free);
+    m_rowLengths[key] = row + 1;
+    return numbered(row);
 }
 
 QList<QImage> DecodePictureSource(const TPictureSource& source, QString* why)
@@ -222,18 +233,20 @@ void TPictureStore::Forget(const QString& file)
 
 void TPictureStore::ForgetAll()
 {
-    m_entries.clear();
-    m_used.clear();
-    m_keptBytes = 0;
+    // Those still coming are left to come, as Forget leaves them: others wait for them.
+    for (auto it = m_entries.begin(); it != m_entries.end();)
+        it = it->result.State == TPictureState::Coming ? std::next(it) : Erase(it);
+    if (m_entries.isEmpty())
+        m_rowLengths.clear();
 }
 
-void TPictureStore::Erase(QHash<QString, TEntry>::iterator it)
+QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Erase(QHash<QString, TEntry>::iterator it)
 {
     if (it->kept) {
         m_keptBytes -= it->bytes;
         m_used.erase(it->used);
     }
-    m_entries.erase(it);
+    return m_entries.erase(it);
 }
 
 namespace {

@@ -93,7 +93,7 @@ public:
     // The file (picture and icon) is decoded anew when next asked for (it may have changed); one
     // still coming is left to come.
     void Forget(const QString& file);
-    // Every file is (a project is made new or read).
+    // Every file is (a project is made new or read); those still coming are left to come.
     void ForgetAll();
 
     // Hands over the decodes that ended: their pictures are kept and whoever waits is called,
@@ -152,7 +152,7 @@ private:
     // keeps them waiting for the picture.
     void Answer(TEntry& entry, TFilePicture result, bool provisional = false);
     void KeepWithinBounds();
-    void Erase(QHash<QString, TEntry>::iterator it);
+    QHash<QString, TEntry>::iterator Erase(QHash<QString, TEntry>::iterator it);
 
     std::shared_ptr<TThreads> m_threads;
     QObject m_receiver;  // where the decodes' results arrive, in the GUI thread
@@ -172,6 +172,8 @@ private:
     qint64 m_keptBytes = 0;
     TDecoder m_decoder;
     TBytesHash m_bytesHash;
+    // How many keys a row of bytes of one size and hash has, where more than one (KeyOf).
+    mutable QHash<QString, int> m_rowLengths;
     int m_deadlineMs = kDeadlineMs;
     int m_endWaitMs = kEndWaitMs;
     uint64_t m_lastDecode = 0;

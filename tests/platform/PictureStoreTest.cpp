@@ -214,6 +214,36 @@ TEST(PictureStoreTest, BytesOfOneSizeAndHashAreToldApartByTheBytes)
     EXPECT_EQ(store.Decodes(), 3);
 }
 
+// A project read forgets every picture but those still coming: whoever waits for one is called
+// when it comes (the program's icon, asked for before the first project is read), and bytes of
+// one hash keep their own key beside the gap the others left.
+TEST(PictureStoreTest, APictureStillComingOutlivesForgettingAll)
+{
+    TPictureStore store;
+    store.SetBytesHash([](const QByteArray&) { return size_t(7); });
+    QSemaphore gate;
+    store.SetDecoder([&gate](const TPictureSource& source, QString*) {
+        if (source.Bytes.startsWith('b') && gate.tryAcquire(1, 10000))
+            gate.release();
+        return QList<QImage>{QImage(1 + source.Bytes.at(0) - 'a', 1, QImage::Format_RGB32)};
+    });
+    const auto bytes = [](const char* text) { return TPictureSource(QString(), TPictureUse::Shown, QByteArray(text)); };
+    store.Find(bytes("a1"), nullptr, {});
+    store.WaitForDecodes();
+    QObject asker;
+    int called = 0;
+    EXPECT_EQ(store.Find(bytes("b1"), &asker, [&called] { ++called; }).State, TPictureState::Coming);
+    store.ForgetAll();
+    EXPECT_EQ(store.Find(bytes("b1"), nullptr, {}).State, TPictureState::Coming);
+    gate.release();
+    store.WaitForDecodes();
+    EXPECT_EQ(called, 1);
+    const TFilePicture found = store.Find(bytes("b1"), nullptr, {});
+    EXPECT_EQ(found.State, TPictureState::Shown);
+    EXPECT_EQ(found.Picture.width(), 2);
+    EXPECT_EQ(store.Decodes(), 2);  // b1 once, though a1's key was free
+}
+
 TEST(PictureStoreTest, KeepsWithinItsBoundThePicturesAskedForLast)
 {
     // Three pictures of 200 MiB (one image, shared): two fit the bound, the third arriving sends

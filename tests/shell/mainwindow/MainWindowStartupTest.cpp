@@ -1,6 +1,7 @@
 // Start-up of the main window: defaults without settings files, settings read from them, the
 // order of the program-wide services, the first show in editor and compiled-program mode.
 #include "MainWindowTestSupport.h"
+#include "common/HeldDecodes.h"
 
 #include "core/board/Platine.h"
 #include "core/editing/BoardEditor.h"
@@ -293,6 +294,35 @@ TEST_F(MainWindowStartup, CompiledProgramTakesItsIconFromItsOwnFolder)
     PictureStore().WaitForDecodes();
     ASSERT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_EQ(QApplication::windowIcon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+}
+
+// A compiled program's icon still being decoded when its first show reads the project (a large
+// ICON.ICO, a slow disk) comes all the same, to the program and its front panel.
+TEST_F(MainWindowStartup, CompiledProgramsIconComingWhileItsProjectIsReadComes)
+{
+    WriteFile(QStringLiteral("Settings/SPEED.INI"), "[Speed]\r\nFast=0\r\n");
+    {
+        TForm1& writer = Make();
+        writer.Projects()->CompiledCopy = true;
+        ASSERT_TRUE(writer.Projects()->SaveProject(dir.path() + QStringLiteral("/comp.mod")));
+        form.reset();
+    }
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("ICON.ICO")), "ICO"));
+    QApplication::setWindowIcon(QIcon());
+    const auto restore = qScopeGuard([] { QApplication::setWindowIcon(QIcon()); });
+    TFrontplatte panel;
+    {
+        THeldDecodes held;
+        TForm1& f = Make({}, QStringLiteral("/opt/anlage/Messplatz"));
+        f.ShowAtStart();
+        QCoreApplication::processEvents();  // the first show: comp.mod is read, the run starts
+        held.Release();
+        f.Simulation()->StopSimulation();
+    }
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_FALSE(panel.windowIcon().isNull());
 }
 
 // A compiled program shows only its front panel; its main window never shows.
