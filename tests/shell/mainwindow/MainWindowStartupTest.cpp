@@ -42,7 +42,19 @@
 
 namespace {
 
-using MainWindowStartup = MainWindowFixture;
+class MainWindowStartup : public MainWindowFixture {
+protected:
+    // A compiled program's project beside it ("comp.mod"), saved by an editor made for it that
+    // is gone again.
+    void SaveCompiledProject()
+    {
+        WriteFile(QStringLiteral("Settings/SPEED.INI"), "[Speed]\r\nFast=0\r\n");
+        TForm1& writer = Make();
+        writer.Projects()->CompiledCopy = true;
+        ASSERT_TRUE(writer.Projects()->SaveProject(dir.path() + QStringLiteral("/comp.mod")));
+        form.reset();
+    }
+};
 
 } // namespace
 
@@ -300,13 +312,7 @@ TEST_F(MainWindowStartup, CompiledProgramTakesItsIconFromItsOwnFolder)
 // ICON.ICO, a slow disk) comes all the same, to the program and its front panel.
 TEST_F(MainWindowStartup, CompiledProgramsIconComingWhileItsProjectIsReadComes)
 {
-    WriteFile(QStringLiteral("Settings/SPEED.INI"), "[Speed]\r\nFast=0\r\n");
-    {
-        TForm1& writer = Make();
-        writer.Projects()->CompiledCopy = true;
-        ASSERT_TRUE(writer.Projects()->SaveProject(dir.path() + QStringLiteral("/comp.mod")));
-        form.reset();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveCompiledProject());
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("ICON.ICO")), "ICO"));
@@ -328,13 +334,7 @@ TEST_F(MainWindowStartup, CompiledProgramsIconComingWhileItsProjectIsReadComes)
 // A compiled program shows only its front panel; its main window never shows.
 TEST_F(MainWindowStartup, CompiledProgramShowsOnlyItsFrontPanel)
 {
-    WriteFile(QStringLiteral("Settings/SPEED.INI"), "[Speed]\r\nFast=0\r\n");
-    {
-        TForm1& writer = Make();
-        writer.Projects()->CompiledCopy = true;
-        ASSERT_TRUE(writer.Projects()->SaveProject(dir.path() + QStringLiteral("/comp.mod")));
-        form.reset();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveCompiledProject());
     TFrontplatte panel;
     TForm1& f = Make({}, QStringLiteral("/opt/anlage/Messplatz"));
     f.ShowAtStart();
