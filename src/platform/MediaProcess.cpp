@@ -137,6 +137,8 @@ void TMediaProcess::Remove(uint32_t medium)
         return;
     m_deadlines.erase(medium);
     m_lastOut.erase(medium);
+    if (m_sound)
+        m_sound->End(medium);
     if (m_child)
         QueueMessage(0, media_wire::TWriter(uint8_t(media_wire::TToWorker::Close), medium).Done());
 }
@@ -153,7 +155,7 @@ bool TMediaProcess::Open(uint32_t medium, const std::vector<uint8_t>& message, i
 {
     if (!m_child && !Start())
         return false;
-    const int sound = m_sound->Add();
+    const int sound = m_sound->Add(medium);
     if (sound < 0) {
         m_startError = SystemErrorText(errno);
         return false;

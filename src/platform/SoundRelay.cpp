@@ -108,20 +108,37 @@ bool TRelayWaker::Until(pa_threaded_mainloop* loop, TDone done, std::chrono::mil
     }
 }
 
-// Receives or sends all of size bytes; false when the socket ended first.
-bool Whole(int fd, void* bytes, size_t size, bool receive)
+// Receives all of size bytes; false when the socket ended first, or when what came carried
+// descriptors (no medium hands any over: they are dropped unread, and the stream ends).
+bool Receive(int fd, void* bytes, size_t size)
 {
     auto* at = static_cast<uint8_t*>(bytes);
     while (size > 0) {
-        const ssize_t n = receive ? ::recv(fd, at, size, MSG_WAITALL) : ::send(fd, at, size, MSG_NOSIGNAL);
+        iovec io{at, size};
+        msghdr message{};
+        message.msg_iov = &io;
+        message.msg_iovlen = 1;
+        const ssize_t n = ::recvmsg(fd, &message, MSG_WAITALL | MSG_CMSG_CLOEXEC);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0 || (message.msg_flags & MSG_CTRUNC))
             return false;
         at += n;
         size -= size_t(n);
     }
     return true;
+}
+
+// Sends an answer without waiting: the process asks one thing at a time and reads each answer,
+// so there is always room for it; one that does not read its answers ends its stream, and the
+// relay never stands still with the process's sends queued.
+bool Answer(int fd, int64_t answer)
+{
+    ssize_t n;
+    do
+        n = ::send(fd, &answer, sizeof answer, MSG_DONTWAIT | MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    return n == ssize_t(sizeof answer);
 }
 
 } // namespace
@@ -367,10 +384,21 @@ void TRelayedStream::Drain()
 } // namespace
 
 struct TSoundRelay::TStream {
-    int socket = -1;   // the program's end
+    uint32_t medium = 0;
+    std::mutex lock;   // socket, which the stream's thread closes as it ends
+    int socket = -1;   // the program's end; -1 once closed
     TRelayWaker waker;
     std::atomic<bool> done{false};
     std::thread thread;
+
+    // Ends the stream whatever the process does: its waits give up, its socket ends.
+    void End()
+    {
+        waker.Stop();
+        const std::lock_guard<std::mutex> held(lock);
+        if (socket >= 0)
+            ::shutdown(socket, SHUT_RDWR);
+    }
 };
 
 namespace {
@@ -384,7 +412,7 @@ void Serve(TSoundRelay::TConnection& connection, int socket, TRelayWaker& waker)
     bool opened = false;
     for (;;) {
         sound_wire::TAsk ask{};
-        if (!Whole(socket, &ask, sizeof ask, true))
+        if (!Receive(socket, &ask, sizeof ask))
             return;
         int64_t answer = 0;
         const auto kind = sound_wire::TKind(ask.kind);
@@ -404,7 +432,7 @@ void Serve(TSoundRelay::TConnection& connection, int socket, TRelayWaker& waker)
             return;   // no stream, or a kind no medium asks
         } else if (kind == sound_wire::TKind::Write) {
             if (ask.frames == 0 || ask.frames > sound_wire::kMostFrames ||
-                !Whole(socket, samples.data(), ask.frames * sound_wire::kFrameBytes, true))
+                !Receive(socket, samples.data(), ask.frames * sound_wire::kFrameBytes))
                 return;
             answer = int64_t(stream->Write(samples.data(), ask.frames));
         } else if (kind == sound_wire::TKind::Answering) {
@@ -418,7 +446,7 @@ void Serve(TSoundRelay::TConnection& connection, int socket, TRelayWaker& waker)
         } else {
             return;
         }
-        if (!Whole(socket, &answer, sizeof answer, false))
+        if (!Answer(socket, answer))
             return;
     }
 }
@@ -430,43 +458,51 @@ TSoundRelay::TSoundRelay() : m_connection(std::make_unique<TConnection>()) {}
 TSoundRelay::~TSoundRelay()
 {
     m_connection->waker.Stop();
-    for (const auto& stream : m_streams) {
-        stream->waker.Stop();
-        ::shutdown(stream->socket, SHUT_RDWR);
-    }
-    for (const auto& stream : m_streams) {
+    for (const auto& stream : m_streams)
+        stream->End();
+    for (const auto& stream : m_streams)
         stream->thread.join();
-        ::close(stream->socket);
-    }
     m_streams.clear();
     m_connection.reset();
 }
 
-int TSoundRelay::Add()
+void TSoundRelay::LetEndedGo(uint32_t medium)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    // Streams that ended let go of their threads (they ended: the join waits for nothing).
+    for (const auto& stream : m_streams)
+        if (stream->medium == medium)
+            stream->End();
+    // Those that ended: the join waits for nothing.
     for (auto at = m_streams.begin(); at != m_streams.end();) {
         if ((*at)->done) {
             (*at)->thread.join();
-            ::close((*at)->socket);
             at = m_streams.erase(at);
         } else {
             ++at;
         }
     }
+}
+
+int TSoundRelay::Add(uint32_t medium)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    LetEndedGo(medium);
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return -1;
     auto stream = std::make_unique<TStream>();
+    stream->medium = medium;
     stream->socket = pair[0];
     TStream* served = stream.get();
     TConnection* connection = m_connection.get();
     try {
         stream->thread = std::thread([connection, served] {
             Serve(*connection, served->socket, served->waker);
-            // The process learns that the sound ended; the socket is closed by the relay.
-            ::shutdown(served->socket, SHUT_RDWR);
+            // The process learns that the sound ended, and what it sent and was not read goes.
+            {
+                const std::lock_guard<std::mutex> held(served->lock);
+                ::close(served->socket);
+                served->socket = -1;
+            }
             served->done = true;
         });
     } catch (const std::system_error&) {
@@ -476,6 +512,12 @@ int TSoundRelay::Add()
     }
     m_streams.push_back(std::move(stream));
     return pair[1];
+}
+
+void TSoundRelay::End(uint32_t medium)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    LetEndedGo(medium);
 }
 
 size_t TSoundRelay::Streams()

@@ -12,6 +12,7 @@
 // for the server: it only makes the sockets, and ends the threads, whose every wait gives up
 // at once then.
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -24,8 +25,12 @@ public:
     TSoundRelay(const TSoundRelay&) = delete;
     TSoundRelay& operator=(const TSoundRelay&) = delete;
     // A medium's sound: the process's end of its socket, which the caller owns and hands over;
-    // -1 when none could be made (the medium then plays without sound).
-    int Add();
+    // -1 when none could be made (the medium then plays without sound). A sound the medium had
+    // ends.
+    int Add(uint32_t medium);
+    // The medium's sound ends (the medium was closed), whatever the process does with its end:
+    // the program keeps nothing of a medium that is gone.
+    void End(uint32_t medium);
     // Streams whose thread still runs.
     size_t Streams();
 
@@ -33,6 +38,10 @@ public:
     struct TStream;
 
 private:
+    // Ends the medium's sound and lets the threads of the streams that ended go (with m_mutex
+    // held).
+    void LetEndedGo(uint32_t medium);
+
     std::unique_ptr<TConnection> m_connection;
     std::mutex m_mutex;
     std::list<std::unique_ptr<TStream>> m_streams;

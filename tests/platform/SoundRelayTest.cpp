@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,14 +61,14 @@ TEST(SoundRelayTest, WhatAMediumAsksIsJudgedAndAWrongAskEndsItsSoundOnly)
         {"a second stream", {{uint32_t(sound_wire::TKind::Open), 0, true}, {uint32_t(sound_wire::TKind::Open), 0, false}}},
     };
     TSoundRelay relay;
-    const int other = relay.Add();
+    const int other = relay.Add(1);
     ASSERT_GE(other, 0);
     int64_t answer = -1;
     ASSERT_TRUE(Ask(other, uint32_t(sound_wire::TKind::Open), 0, &answer));
     EXPECT_EQ(answer, int64_t(sound_wire::TOpened::Playing));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const int fd = relay.Add();
+        const int fd = relay.Add(2);
         ASSERT_GE(fd, 0);
         for (const TStep& step : c.steps)
             EXPECT_EQ(Ask(fd, step.kind, step.frames, &answer), step.answered) << step.kind;
@@ -78,11 +82,74 @@ TEST(SoundRelayTest, WhatAMediumAsksIsJudgedAndAWrongAskEndsItsSoundOnly)
     qunsetenv("PULSE_SERVER");
 }
 
+// Nothing of a medium's sound stays in the program by what the process does with its end: a
+// medium closed while the process keeps its socket, a process that hands descriptors over
+// (which would stay in flight, counted against the user, while nobody reads them), or one that
+// never reads its answers (which would make the relay stand still) ends that sound.
+TEST(SoundRelayTest, AMediumsSoundLeavesNothingBehindWhateverTheProcessDoes)
+{
+    TSoundServer server;
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
+    TSoundRelay relay;
+    int64_t answer = -1;
+    const auto ended = [&relay] { return QTest::qWaitFor([&relay] { return relay.Streams() == 0; }, 10000); };
+    {
+        SCOPED_TRACE("closed while the process keeps its socket");
+        const int fd = relay.Add(7);
+        ASSERT_TRUE(Ask(fd, uint32_t(sound_wire::TKind::Open), 0, &answer));
+        relay.End(7);
+        EXPECT_TRUE(ended());
+        ::close(fd);
+    }
+    {
+        SCOPED_TRACE("a descriptor handed over");
+        const int fd = relay.Add(8);
+        int pipe[2];
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
+        sound_wire::TAsk ask{uint32_t(sound_wire::TKind::Open), 0};
+        iovec io{&ask, sizeof ask};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message{};
+        message.msg_iov = &io;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        cmsghdr* c = CMSG_FIRSTHDR(&message);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &pipe[1], sizeof(int));
+        ASSERT_EQ(::sendmsg(fd, &message, MSG_NOSIGNAL), ssize_t(sizeof ask));
+        ::close(pipe[1]);
+        EXPECT_TRUE(ended());
+        // The write end handed over is gone with the stream: the pipe reads its end.
+        char byte = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ::read(pipe[0], &byte, 1) == 0; }, 10000));
+        ::close(pipe[0]);
+        ::close(fd);
+    }
+    {
+        SCOPED_TRACE("answers never read");
+        const int fd = relay.Add(9);
+        ASSERT_TRUE(Ask(fd, uint32_t(sound_wire::TKind::Open), 0, &answer));
+        const sound_wire::TAsk latency{uint32_t(sound_wire::TKind::Latency), 0};
+        // Asks until the relay ends the socket (or the sends stand for 10 s).
+        pollfd writable{fd, POLLOUT, 0};
+        while (::send(fd, &latency, sizeof latency, MSG_NOSIGNAL | MSG_DONTWAIT) > 0
+               || (errno == EAGAIN && ::poll(&writable, 1, 10000) > 0 && !(writable.revents & (POLLERR | POLLHUP)))) {
+        }
+        EXPECT_TRUE(ended());
+        ::close(fd);
+    }
+    qunsetenv("PULSE_SERVER");
+}
+
 TEST(SoundRelayTest, WithoutASoundServerAStreamIsAnsweredAsNoOutput)
 {
     qputenv("PULSE_SERVER", "unix:/nonexistent");
     TSoundRelay relay;
-    const int fd = relay.Add();
+    const int fd = relay.Add(1);
     ASSERT_GE(fd, 0);
     int64_t answer = -1;
     ASSERT_TRUE(Ask(fd, uint32_t(sound_wire::TKind::Open), 0, &answer));
