@@ -377,11 +377,13 @@ void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> 
         return;
     it->givenUp = false;
     TFilePicture result;
+    // What is kept counts against the bound, the bytes a picture was decoded from too, whether
+    // it is shown or not.
+    it->bytes = it->source.Bytes.size();
     if (pictures.isEmpty() || pictures.front().isNull() || pictures.front().height() <= 0) {
         result = NotShownFor(why);
     } else {
         result.State = TPictureState::Shown;
-        it->bytes = 0;
         for (QImage& picture : pictures) {
             QPixmap pixmap = QPixmap::fromImage(std::move(picture));
             it->bytes += BytesOf(pixmap);
@@ -390,10 +392,10 @@ void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> 
             if (result.Picture.isNull())
                 result.Picture = pixmap;
         }
-        it->kept = true;
-        it->used = m_used.insert(m_used.end(), file);
-        m_keptBytes += it->bytes;
     }
+    it->kept = true;
+    it->used = m_used.insert(m_used.end(), file);
+    m_keptBytes += it->bytes;
     Answer(*it, std::move(result));
     KeepWithinBounds();
 }

@@ -134,8 +134,8 @@ private:
         uint64_t decode = 0;    // which decode answers it
         bool noThread = false;  // not shown for want of a thread: decoded once one serves again
         bool givenUp = false;   // not shown at its deadline: shown if its decode ends after all
-        qint64 bytes = 0;       // when kept
-        bool kept = false;      // Shown, with its place in m_used
+        qint64 bytes = 0;       // when kept: its pictures' and the bytes they were decoded from
+        bool kept = false;      // answered for good, with its place in m_used
         std::list<QString>::iterator used;
     };
 

@@ -244,6 +244,31 @@ TEST(PictureStoreTest, APictureStillComingOutlivesForgettingAll)
     EXPECT_EQ(store.Decodes(), 2);  // b1 once, though a1's key was free
 }
 
+// Bytes a picture could not be decoded from are kept as what was (the answer for them), and
+// count against the bound as pictures do: a project's stored pictures replaced again and again
+// hold no more than the bound.
+TEST(PictureStoreTest, BytesNotShownCountAgainstTheBound)
+{
+    TPictureStore store;
+    store.SetBytesHash([](const QByteArray&) { return size_t(1); });  // not read whole each time
+    store.SetDecoder([](const TPictureSource&, QString* why) {
+        *why = QStringLiteral("not a picture");
+        return QList<QImage>{};
+    });
+    const auto decoded = [&store](char fill) {
+        const int decodes = store.Decodes();
+        const QByteArray bytes(qsizetype(180) * 1024 * 1024, fill);
+        store.Find(TPictureSource(QString(), TPictureUse::Shown, bytes), nullptr, {});
+        store.WaitForDecodes();
+        return store.Decodes() > decodes;
+    };
+    EXPECT_TRUE(decoded('a'));
+    EXPECT_FALSE(decoded('a'));  // its answer kept
+    EXPECT_TRUE(decoded('b'));
+    EXPECT_TRUE(decoded('c'));   // beyond the bound: a goes
+    EXPECT_TRUE(decoded('a'));
+}
+
 TEST(PictureStoreTest, KeepsWithinItsBoundThePicturesAskedForLast)
 {
     // Three pictures of 200 MiB (one image, shared): two fit the bound, the third arriving sends
