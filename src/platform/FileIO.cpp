@@ -594,10 +594,10 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
 
 namespace {
 
-// Reaches the folder of fileName by the walk (a link under the name or on its way is followed
-// only where nobody but this user and root could have made it) and saves there with save.
-bool SaveFollowingOwnLinks(const QString& fileName, QString* error,
-                           const std::function<bool(const TInFolder&)>& save)
+// Replaces the file the name stands for, reached by the walk: a link under the name or on its way
+// is followed only where nobody but this user (and root) could have made it, and the file is
+// replaced in the folder found, keeping its owner and permissions.
+bool WriteFollowingOwnLinks(const QString& fileName, QString* error, const TFill& fill)
 {
     TInFolder file;
     QString why;
@@ -606,7 +606,7 @@ bool SaveFollowingOwnLinks(const QString& fileName, QString* error,
             *error = why;
         return false;
     }
-    return save(file);
+    return WriteWholeFileNotThroughLinks(file.folder, file.name, fill, error);
 }
 
 } // namespace
@@ -617,9 +617,7 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* e
     if (links == TLinkPolicy::Refuse)
         return WriteWholeFileNotThroughLinks(AT_FDCWD, QFile::encodeName(AbsoluteName(fileName)),
                                              BytesFill(bytes), error);
-    return SaveFollowingOwnLinks(fileName, error, [&](const TInFolder& file) {
-        return WriteKeepingOwner(file, bytes, error);
-    });
+    return WriteFollowingOwnLinks(fileName, error, BytesFill(bytes));
 }
 
 namespace {
@@ -668,12 +666,8 @@ bool CopyWholeFile(const QString& source, const QString& target, QString* error,
             *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno);
         return false;
     }
-    // A copy streams into a new file: one of another user's becomes the copier's, as a copy
-    // failing halfway must leave the old file whole.
     if (permissions == TCopyPermissions::Target)
-        return SaveFollowingOwnLinks(target, error, [&](const TInFolder& file) {
-            return WriteWholeFileNotThroughLinks(file.folder, file.name, CopyFrom(in, source), error);
-        });
+        return WriteFollowingOwnLinks(target, error, CopyFrom(in, source));
     return CopyWithSourcePermissions(in, source, target, error);
 }
 

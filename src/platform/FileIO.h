@@ -2,8 +2,7 @@
 // Reading and writing whole files safely.
 //
 // Writing goes through a temporary file beside the target that replaces it only when every
-// byte reached the disk, so a full disk or a size limit leaves the old file as it was. A file of
-// another user's that this process may not give back is written in place instead, room first.
+// byte reached the disk, so a full disk or a size limit leaves the old file as it was.
 // Appending adds a whole record or nothing: a write that fails cuts the file back.
 // Reading takes regular files only (a device or a pipe could block or never end) and refuses
 // a file larger than the caller's limit before reading it.
@@ -37,11 +36,10 @@ enum class TLinkPolicy {
 // Replaces fileName by bytes. False with *error (the cause, in the current language where the
 // system gives one) when the file could not be written completely; the old file then stays.
 // The file keeps its permissions, and its owner and group as far as this process may give
-// them (root, or the owner giving a group of his). With TLinkPolicy::Refuse a link there is
-// refused, and one put there meanwhile is replaced itself, never its target; a new file gets the
-// umask's permissions. With TLinkPolicy::Follow a link is followed only as OpenInFolder follows
-// one, and the file found is written as WriteKeepingOwner writes it: a file of another user's
-// stays his.
+// them (root, or the owner giving a group of his); a save by another user who may not give it
+// back leaves it his. With TLinkPolicy::Refuse a link there is refused, and one put there
+// meanwhile is replaced itself, never its target; a new file gets the umask's permissions. With
+// TLinkPolicy::Follow a link is followed only as OpenInFolder follows one.
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
                     TLinkPolicy links = TLinkPolicy::Follow);
 
@@ -93,11 +91,11 @@ struct TReadFile {
     int listError = 0;
 };
 
-// Replaces the file in its folder (never followed where it is a link) by bytes through a
-// temporary file, keeping its owner and permissions as WriteWholeFile says. A file of another
-// user's that this process may not give back to him (it is not root) is written in place
-// instead, so that it stays his: room for the new bytes first, so that a full disk leaves it as
-// it was, then the bytes, then the rest cut off; only where what is opened is the file judged. read: the file as just read (its owner, mode and list are kept), else it is
+// Replaces the settings file (never followed where it is a link) by bytes as WriteWholeFile does.
+// A file of another user's that this process may not give back to him (it is not root) is
+// written in place instead, so that it stays his: room for the new bytes first, so that a full
+// disk leaves it as it was, then the bytes, then the rest cut off; only where what is opened is
+// the file judged. read: the file as just read (its owner, mode and list are kept), else it is
 // looked at anew.
 bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error,
                        const TReadFile* read = nullptr);
@@ -113,9 +111,8 @@ enum class TCopyPermissions {
     Source, // the source's, without set-ID bits and less the umask (as any new file): a copy
             // to hand on, and a private file stays private. The copy is made with them and
             // renamed onto target, replacing a link there rather than its target.
-    Target, // those of the file replaced, else the umask's (a document saved from a working
-            // file, a working file filled from a document); the copy is a new file, so one of
-            // another user's that this process may not give back becomes its own
+    Target, // as WriteWholeFile: those of the file replaced, else the umask's (a document saved
+            // from a working file, a working file filled from a document)
 };
 
 // Replaces target by a copy of source, read in pieces; whole or not at all, as WriteWholeFile.

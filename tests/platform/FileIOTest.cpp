@@ -12,8 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -149,72 +147,6 @@ TEST(FileIOTest, ASaveKeepsTheAccessListOrFails)
         ASSERT_TRUE(read.open(QIODevice::ReadOnly));
         EXPECT_EQ(read.readAll(), c.written ? "new\n" : "old\n");
         EXPECT_EQ(TAccess::ListOf(name).value_or("unread"), list);
-    }
-}
-
-// Runs body as user uid, of his own group and kFolderGroup, with umask 002 (as people set up a shared
-// folder): its exit code, -1 where it did not exit.
-constexpr gid_t kFolderGroup = 64000;
-int SaveAsUser(uid_t uid, const std::function<bool()>& body)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const gid_t groups[] = {kFolderGroup};
-        ::umask(002);
-        ::_exit(::setgroups(1, groups) == 0 && ::setgid(gid_t(uid)) == 0 && ::setuid(uid) == 0
-                    ? (body() ? 0 : 1)
-                    : 2);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
-               ? WEXITSTATUS(status)
-               : -1;
-}
-
-// A member of a group folder whom the file's group bits or a named entry of its list let write
-// another member's file saves it: the file stays its owner's, with its list, so that he may
-// still save it himself, and holds the bytes saved.
-TEST(FileIOTest, ASaveByAnotherWhoMayWriteTheFileLeavesItItsOwners)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as other users needs root";
-    constexpr uid_t kOwner = 64001, kOther = 64002;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("Gruppe")));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ASSERT_EQ(::mkdir(folder.constData(), 0), 0);
-    ASSERT_EQ(::chown(folder.constData(), 0, kFolderGroup), 0);
-    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
-    // The owner alone and the other user by name may write; the group only reads.
-    const QByteArray named = TAccess::Stored({{TAccess::kOwner, 6, quint32(-1)},
-                                              {TAccess::kUser, 6, kOther},
-                                              {TAccess::kOwningGroup, 4, quint32(-1)},
-                                              {TAccess::kMask, 6, quint32(-1)},
-                                              {TAccess::kOthers, 4, quint32(-1)}});
-    for (const bool byName : {false, true}) {
-        SCOPED_TRACE(byName ? "a named entry" : "the group bits");
-        const QString file = QFile::decodeName(folder) + (byName ? "/named.prj" : "/group.prj");
-        const QByteArray name = QFile::encodeName(file);
-        ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "owner's\n"); }), 0);
-        if (byName && ::setxattr(name.constData(), "system.posix_acl_access", named.constData(),
-                                 size_t(named.size()), 0) != 0) {
-            ASSERT_EQ(errno, EOPNOTSUPP);
-            GTEST_SKIP() << "the file system keeps no access control lists";
-        }
-        const std::optional<QByteArray> list = TAccess::ListOf(name);
-        ASSERT_EQ(SaveAsUser(kOther, [&] { return WriteWholeFile(file, "saved by another\n"); }), 0);
-        struct stat st {};
-        ASSERT_EQ(::stat(name.constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, kOwner);
-        EXPECT_EQ(st.st_gid, kFolderGroup);
-        EXPECT_EQ(TAccess::ListOf(name), list);
-        QFile read(file);
-        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-        EXPECT_EQ(read.readAll(), "saved by another\n");
-        EXPECT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "owner's again\n"); }), 0);
-        ASSERT_EQ(::stat(name.constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, kOwner);
     }
 }
 
