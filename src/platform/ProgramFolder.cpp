@@ -1,6 +1,7 @@
 #include "platform/ProgramFolder.h"
 
 #include "platform/Context.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +37,7 @@ QString DetermineProgramFolder(const QString& executableDir)
     QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (user.isEmpty())
         user = QDir::homePath() + QStringLiteral("/.local/share/tavrinol");
-    QDir().mkpath(user);
+    EnsureFolderFor(QDir(user).filePath(QStringLiteral("-")));
     return WithSlash(QDir::cleanPath(user));
 }
 

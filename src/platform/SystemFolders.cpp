@@ -1,5 +1,7 @@
 #include "platform/SystemFolders.h"
 
+#include "platform/Paths.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -17,7 +19,7 @@ QString ConfigFolder()
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                  QStringLiteral("/tavrinol");
-    QDir().mkpath(folder);
+    EnsureFolderFor(QDir(folder).filePath(QStringLiteral("-")));
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;

@@ -3,11 +3,14 @@
 #include "platform/NameInFolder.h"
 #include "platform/Paths.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SystemFolders.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -145,6 +148,11 @@ TEST_F(PathsTest, EnsureFolderForMakesFoldersOnlyWhereNoOtherUsersLinkLeads)
             EXPECT_TRUE(error.contains(named)) << error.toStdString();
         }
     }
+    // Nor is the program's settings folder made through it.
+    SetSystemFolderRoot(link.Through(QStringLiteral("einstellungen")));
+    const auto restore = qScopeGuard([] { SetSystemFolderRoot(QString()); });
+    SystemFolder();
+    EXPECT_FALSE(QFileInfo::exists(link.Path(QStringLiteral("mine/einstellungen"))));
 }
 
 TEST_F(PathsTest, ProgramFolderIsTheExecutablesFolderWhenWritable)

@@ -73,8 +73,9 @@ namespace FileWrites {
 
 QString DataFolder()
 {
+    // Made by the walk, as every folder of a file written (a writer that cannot make it says so).
     const QString folder = ProgramPath(QStringLiteral("Data/"));
-    QDir().mkpath(folder);
+    EnsureFolderFor(folder + u'-');
     return folder;
 }
 

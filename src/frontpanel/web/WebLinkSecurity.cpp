@@ -1,5 +1,7 @@
 #include "frontpanel/web/WebLinkSecurity.h"
 
+#include "platform/Paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -82,7 +84,7 @@ TWebSecretFault LoadOrCreateWebLinkSecret(const QString& fileName, QByteArray* s
 {
     secret->clear();
     const QString folder = QFileInfo(fileName).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!EnsureFolderFor(fileName)) {
         if (reason)
             *reason = folder;
         return TWebSecretFault::CannotCreate;
