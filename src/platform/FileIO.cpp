@@ -75,14 +75,47 @@ bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* re
 
 namespace {
 
+// The list old (stored bytes; empty: the mode alone) of the file seen as status, with its owner
+// named as a user who may do what he did as its owner: for a new file that stays its writer's.
+// The writer's own named entry becomes his owner's entry; everyone else keeps what he could do:
+// the entries the mask reaches are cut to it, as the mask grows by the owner's permissions.
+QByteArray NamingTheOwner(const struct stat& status, const QByteArray& old, uid_t writer)
+{
+    const TAccess access(status, old);
+    quint16 writers = access.Owner();
+    for (const TAccess::TEntry& entry : access.Entries()) {
+        if (entry.tag == TAccess::kUser && entry.id == writer)
+            writers = access.Effective(entry);
+    }
+    std::vector<TAccess::TEntry> entries;
+    quint16 mask = access.Owner();
+    for (TAccess::TEntry entry : access.Entries()) {
+        if (entry.tag == TAccess::kMask
+            || (entry.tag == TAccess::kUser && (entry.id == status.st_uid || entry.id == writer)))
+            continue;
+        if (entry.tag == TAccess::kOwner)
+            entry.permissions = writers;
+        if (entry.tag == TAccess::kUser || entry.tag == TAccess::kGroup || entry.tag == TAccess::kOwningGroup) {
+            entry.permissions = access.Effective(entry);
+            mask |= entry.permissions;
+        }
+        entries.push_back(entry);
+    }
+    entries.push_back({TAccess::kUser, access.Owner(), quint32(status.st_uid)});
+    entries.push_back({TAccess::kMask, mask, quint32(-1)});
+    return TAccess::Stored(std::move(entries));
+}
+
 // Gives the new file behind fd the owner and group of the file it replaces (old, with the
 // access control list list, as read just now: nothing, with errno, where it could not be read;
 // name shown), as far as this process may (root: both; the owner: a group of his), so that a
 // save by another user (root) does not take the file from its owner; and then the old file's
 // permissions, which a change of owner may have cut, with its list, so that whoever it let
-// write or read the file still may. False with the reason where the permissions or the list
-// cannot be read or given: the old file's group bits hold its list's mask, which without the
-// list would let the owning group do what the list let only named users do.
+// write or read the file still may. A file that stays its writer's names the old owner in its
+// list with what he could do, so he may still write his file, and is not written where no list
+// can be kept. False with the reason where the permissions or the list cannot be read or given:
+// the old file's group bits hold its list's mask, which without the list would let the owning
+// group do what the list let only named users do.
 bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteArray>& list,
                       const QByteArray& name, QString* reason)
 {
@@ -98,10 +131,9 @@ bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteA
     if (::fstat(fd, &now) != 0)
         return fail(errno);
     const bool other = now.st_uid != old.st_uid || now.st_gid != old.st_gid;
-    if (other && ::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid
-        && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
-        // Neither owner nor group may be given: the file stays the writer's.
-    }
+    const bool owned = now.st_uid == old.st_uid || (other && ::fchown(fd, old.st_uid, old.st_gid) == 0);
+    if (!owned && now.st_gid != old.st_gid)
+        ::fchown(fd, uid_t(-1), old.st_gid); // the group at least, where the writer is in it
     // Where no mode may be changed (FAT gives all files one), the new file may keep its own as
     // long as it lets nobody do more than the old one did.
     if ((other || (now.st_mode & 07777) != (old.st_mode & 0777))
@@ -110,11 +142,21 @@ bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteA
         if (::fstat(fd, &now) != 0 || (now.st_mode & 0777 & ~old.st_mode) != 0)
             return fail(cause);
     }
-    if (!list->isEmpty()
-        && ::fsetxattr(fd, "system.posix_acl_access", list->constData(), size_t(list->size()), 0)
-               != 0)
+    const QByteArray kept = owned ? *list : NamingTheOwner(old, *list, now.st_uid);
+    if (kept.isEmpty()
+        || ::fsetxattr(fd, "system.posix_acl_access", kept.constData(), size_t(kept.size()), 0) == 0)
+        return true;
+    if (owned || (errno != EOPNOTSUPP && errno != ENOTSUP))
         return fail(errno);
-    return true;
+    *reason = Lang3Q("\"%1\" gehört %2; gespeichert würde die Datei Ihre, und dieses Dateisystem "
+                     "führt keine Zugriffsliste, die %2 seine Rechte daran ließe",
+                     "\"%1\" belongs to %2; saved, the file would become yours, and this file "
+                     "system keeps no access control list that would leave %2 his rights to it",
+                     "\"%1\" appartient à %2 ; enregistré, le fichier deviendrait le vôtre, et ce "
+                     "système de fichiers ne tient pas de liste de contrôle d'accès qui laisserait "
+                     "ses droits à %2")
+                  .arg(QDir::toNativeSeparators(QFile::decodeName(name)), UserName(old.st_uid));
+    return false;
 }
 
 
@@ -209,8 +251,18 @@ bool FillAndRename(int fd, int at, const QByteArray& temporary, const QByteArray
     if (finish && !finish(fd, &reason))
         return fail(reason);
     // Renamed while still open, so that its lock holds until it has its name.
-    if (::renameat(at, temporary.constData(), at, target.constData()) != 0)
-        return fail(SystemErrorText(errno));
+    if (::renameat(at, temporary.constData(), at, target.constData()) != 0) {
+        const int cause = errno;
+        struct stat there {};
+        // In a sticky folder only the file's owner (and the folder's) may replace it.
+        if (cause == EPERM && ::fstatat(at, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && there.st_uid != ::geteuid())
+            return fail(Lang3Q("sie gehört %1, und in diesem Ordner darf nur er sie ersetzen",
+                               "it belongs to %1, and in this folder only he may replace it",
+                               "il appartient à %1, et dans ce dossier lui seul peut le remplacer")
+                            .arg(UserName(there.st_uid)));
+        return fail(SystemErrorText(cause));
+    }
     file.close();
     return true;
 }
@@ -374,47 +426,7 @@ QByteArray NameWithin(const QByteArray& name, qsizetype room)
 bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error,
                        const TReadFile* read)
 {
-    struct stat old {};
-    const uid_t me = ::geteuid();
-    if (read)
-        old = read->status;
-    if (me == 0 || (!read && !file.Look(&old)) || !S_ISREG(old.st_mode) || old.st_uid == me)
-        return WriteWholeFileNotThroughLinks(file.folder, file.name, BytesFill(bytes), error, read);
-    const auto fail = [&](int cause) {
-        if (error)
-            *error = cause == ESTALE ? Lang3Q("die Datei wurde inzwischen durch eine andere ersetzt",
-                                              "the file was replaced by another meanwhile",
-                                              "le fichier a été remplacé entre-temps par un autre")
-                                     : SystemErrorText(cause);
-        return false;
-    };
-    const int fd = ::openat(file.folder, file.name.constData(),
-                            O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    const auto done = [&](int cause) {
-        ::close(fd);
-        return cause == 0 || fail(cause);
-    };
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0)
-        return done(errno);
-    if (opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)
-        return done(ESTALE);
-    if (bytes.size() > opened.st_size) {
-        const int cause = ::posix_fallocate(fd, 0, bytes.size());
-        if (cause != 0)
-            return done(cause);
-    }
-    for (qsizetype at = 0; at < bytes.size();) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), at);
-        if (n < 0 && errno != EINTR)
-            return done(errno);
-        at += std::max<ssize_t>(n, 0);
-    }
-    if (::ftruncate(fd, bytes.size()) != 0 || ::fsync(fd) != 0)
-        return done(errno);
-    return done(0);
+    return WriteWholeFileNotThroughLinks(file.folder, file.name, BytesFill(bytes), error, read);
 }
 
 TInFolder::~TInFolder()
@@ -714,13 +726,30 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
             *error = why;
         return false;
     }
-    const int fd = ::openat(found.folder, found.name.constData(),
-                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                            0666);
+    // Opened as it stands, else made anew: a file under the name is looked at before anything
+    // goes into it, whatever the kernel's rule for files of others in shared folders.
+    constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        fd = ::openat(found.folder, found.name.constData(), kAppend);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::openat(found.folder, found.name.constData(), kAppend | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     // Records go into a regular file only: a FIFO or a device under the name (ENXIO: a FIFO
-    // nobody reads) gets nothing.
+    // nobody reads) gets nothing. In a sticky folder others may write, a file of another user's
+    // under the name (not the folder owner's) may have been put there for this one to fill.
     struct stat st {};
-    const int cause = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENXIO;
+    struct stat folder {};
+    const int cause = fd < 0                        ? errno
+                      : ::fstat(fd, &st) != 0       ? errno
+                      : !S_ISREG(st.st_mode)        ? ENXIO
+                      : ::fstat(found.folder, &folder) != 0 ? errno
+                      : (folder.st_mode & S_ISVTX) && (folder.st_mode & 022) && st.st_uid != ::geteuid()
+                              && st.st_uid != folder.st_uid
+                          ? EPERM
+                          : 0;
     QFile file;
     // Unbuffered, so that nothing of a failed write is tried again when the file closes.
     if (cause != 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
@@ -729,7 +758,15 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
             ::close(fd);
         if (error)
             *error = cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(fileName))
-                                    : SystemErrorText(cause != 0 ? cause : errno);
+                     : cause == EPERM && fd >= 0
+                         ? Lang3Q("\"%1\" gehört %2: In einem Ordner, in dem auch andere Namen anlegen, "
+                                  "wird an die Datei eines anderen nichts angehängt",
+                                  "\"%1\" belongs to %2: in a folder where others too add names, "
+                                  "nothing is appended to another user's file",
+                                  "\"%1\" appartient à %2 : dans un dossier où d'autres aussi "
+                                  "créent des noms, rien n'est ajouté au fichier d'un autre")
+                               .arg(QDir::toNativeSeparators(fileName), UserName(st.st_uid))
+                         : SystemErrorText(cause != 0 ? cause : errno);
         return false;
     }
     const qint64 before = file.size();

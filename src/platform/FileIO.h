@@ -37,7 +37,8 @@ enum class TLinkPolicy {
 // system gives one) when the file could not be written completely; the old file then stays.
 // The file keeps its permissions, and its owner and group as far as this process may give
 // them (root, or the owner giving a group of his); a save by another user who may not give it
-// back leaves it his. With TLinkPolicy::Refuse a link there is refused, and one put there
+// back makes it his, with the old owner named in its access control list with what he could do
+// (refused where the file system keeps no list). With TLinkPolicy::Refuse a link there is refused, and one put there
 // meanwhile is replaced itself, never its target; a new file gets the umask's permissions. With
 // TLinkPolicy::Follow a link is followed only as OpenInFolder follows one.
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
@@ -91,12 +92,10 @@ struct TReadFile {
     int listError = 0;
 };
 
-// Replaces the settings file (never followed where it is a link) by bytes as WriteWholeFile does.
-// A file of another user's that this process may not give back to him (it is not root) is
-// written in place instead, so that it stays his: room for the new bytes first, so that a full
-// disk leaves it as it was, then the bytes, then the rest cut off; only where what is opened is
-// the file judged. read: the file as just read (its owner, mode and list are kept), else it is
-// looked at anew.
+// Replaces the settings file (never followed where it is a link) by bytes as WriteWholeFile does:
+// the new file keeps the owner, mode and list of read (the file as just read), else of the file
+// looked at anew. A file of another user's that this process may not give back to him (it is not
+// root) becomes the writer's with its old owner named in its list, rights as before.
 bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error,
                        const TReadFile* read = nullptr);
 

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -326,7 +327,11 @@ struct TWriters {
     // so that a lock file takes nothing from its folder's default list.
     QByteArray LockList(uid_t uid, gid_t gid) const
     {
-        std::vector<TAccess::TEntry> entries = named;
+        // An entry naming the lock file's own owner would give him nothing.
+        std::vector<TAccess::TEntry> entries;
+        std::copy_if(named.begin(), named.end(), std::back_inserter(entries), [uid](const TAccess::TEntry& e) {
+            return e.tag != TAccess::kUser || e.id != uid;
+        });
         if (OwnerBeside(uid))
             entries.push_back({TAccess::kUser, 6, target.st_uid});
         if (entries.empty())
@@ -350,6 +355,7 @@ struct TWriters {
         const TAccess its(lock, lockList);
         for (const TAccess::TEntry& entry : its.Entries()) {
             if ((entry.tag == TAccess::kUser || entry.tag == TAccess::kGroup)
+                && !(entry.tag == TAccess::kUser && entry.id == lock.st_uid)
                 && (its.Effective(entry) & 6) && !Names(lock.st_uid, entry.tag, entry.id))
                 return false;
         }

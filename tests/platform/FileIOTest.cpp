@@ -8,10 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -66,6 +69,18 @@ TEST(FileIOTest, AnAppendGoesThroughNoOtherUsersLink)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(AppendToFile(fifo, "line\n", &error));
     EXPECT_TRUE(error.contains(QStringLiteral("fifo"))) << error.toStdString();
+    // Nor into a file another user put under the name, there for this one to fill, however the
+    // kernel judges such files; a new file there is made and filled.
+    const QString planted = link.Path(QStringLiteral("tmp/planted.txt"));
+    ASSERT_TRUE(WriteWholeFile(planted, ""));
+    ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0666), 0);
+    Ctx().CurrentLanguage = 1;
+    EXPECT_FALSE(AppendToFile(planted, "line\n", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("belongs to"))) << error.toStdString();
+    EXPECT_EQ(QFileInfo(planted).size(), 0);
+    Ctx().CurrentLanguage = 0;
+    EXPECT_TRUE(AppendToFile(link.Path(QStringLiteral("tmp/new.txt")), "line\n", &error)) << error.toStdString();
     // Into a file of one's own, in one's own folder, records go as ever.
     EXPECT_TRUE(AppendToFile(secret, "line\n", &error)) << error.toStdString();
     file.seek(0);
@@ -148,6 +163,136 @@ TEST(FileIOTest, ASaveKeepsTheAccessListOrFails)
         EXPECT_EQ(read.readAll(), c.written ? "new\n" : "old\n");
         EXPECT_EQ(TAccess::ListOf(name).value_or("unread"), list);
     }
+}
+
+// Runs body as user uid, of his own group and kFolderGroup, with umask 002 (as people set up a shared
+// folder): its exit code, -1 where it did not exit.
+constexpr gid_t kFolderGroup = 64000;
+int SaveAsUser(uid_t uid, const std::function<bool()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {kFolderGroup};
+        ::umask(002);
+        ::_exit(::setgroups(1, groups) == 0 && ::setgid(gid_t(uid)) == 0 && ::setuid(uid) == 0
+                    ? (body() ? 0 : 1)
+                    : 2);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+               ? WEXITSTATUS(status)
+               : -1;
+}
+
+// What the file lets each of users do, members of its owning group all (its owner's entry, a
+// named one's, else the owning group's), then the owning group and others: the mask applied, as
+// the system judges.
+std::vector<quint16> RightsOf(const QByteArray& name, std::initializer_list<uid_t> users)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(name.constData(), &st), 0);
+    const TAccess access(st, TAccess::ListOf(name));
+    std::vector<quint16> rights;
+    for (const uid_t uid : users) {
+        quint16 got = access.OwningGroup();
+        for (const TAccess::TEntry& entry : access.Entries()) {
+            if ((entry.tag == TAccess::kOwner && st.st_uid == uid) || (entry.tag == TAccess::kUser && entry.id == uid)) {
+                got = access.Effective(entry);
+                break;
+            }
+        }
+        rights.push_back(got);
+    }
+    rights.push_back(access.OwningGroup());
+    rights.push_back(access.Others());
+    return rights;
+}
+
+// A member of a group folder whom the file's group bits or a named entry of its list let write
+// another member's file saves it whole: the new file is his, with the old owner named in its
+// list with what he could do, so he still may save it and takes it back; nobody else may do more
+// or less than before. Where the file system keeps no list, the save is refused naming the owner.
+TEST(FileIOTest, ASaveByAnotherWhoMayWriteTheFileLeavesItsOwnerHisRights)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr uid_t kOwner = 64001, kOther = 64002;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("Gruppe")));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(folder.constData(), 0), 0);
+    ASSERT_EQ(::chown(folder.constData(), 0, kFolderGroup), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    using E = TAccess::TEntry;
+    constexpr quint32 kNone = quint32(-1);
+    struct TCase {
+        const char* what;
+        std::vector<E> list; // empty: the mode 0664 alone
+    };
+    for (const TCase& c :
+         {TCase{"the group bits", {}},
+          TCase{"a named entry", {E{TAccess::kOwner, 6, kNone}, E{TAccess::kUser, 6, kOther},
+                                  E{TAccess::kOwningGroup, 4, kNone}, E{TAccess::kMask, 6, kNone},
+                                  E{TAccess::kOthers, 4, kNone}}},
+          // The owner's rwx widens the mask: the owning group's rwx entry is cut to what it let.
+          TCase{"a narrow mask", {E{TAccess::kOwner, 7, kNone}, E{TAccess::kUser, 6, kOther},
+                                  E{TAccess::kOwningGroup, 7, kNone}, E{TAccess::kMask, 6, kNone},
+                                  E{TAccess::kOthers, 0, kNone}}}}) {
+        SCOPED_TRACE(c.what);
+        const QString file = QFile::decodeName(folder) + u'/' + QLatin1String(c.what) + QStringLiteral(".prj");
+        const QByteArray name = QFile::encodeName(file);
+        ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "owner's\n"); }), 0);
+        if (!c.list.empty()) {
+            const QByteArray list = TAccess::Stored(c.list);
+            if (::setxattr(name.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0) != 0) {
+                ASSERT_EQ(errno, EOPNOTSUPP);
+                GTEST_SKIP() << "the file system keeps no access control lists";
+            }
+        }
+        const std::vector<quint16> before = RightsOf(name, {kOwner, kOther});
+        ASSERT_EQ(SaveAsUser(kOther, [&] { return WriteWholeFile(file, "saved by another\n"); }), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOther);
+        EXPECT_EQ(st.st_gid, kFolderGroup);
+        EXPECT_EQ(RightsOf(name, {kOwner, kOther}), before);
+        QFile read(file);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), "saved by another\n");
+        EXPECT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "owner's again\n"); }), 0);
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOwner);
+        EXPECT_EQ(RightsOf(name, {kOwner, kOther}), before);
+    }
+    const QString file = QFile::decodeName(folder) + QStringLiteral("/no list.prj");
+    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "owner's\n"); }), 0);
+    EXPECT_EQ(SaveAsUser(kOther,
+                         [&] {
+                             Ctx().CurrentLanguage = 1;
+                             QString error;
+                             return RefuseCalls({{SYS_fsetxattr, EOPNOTSUPP}}) && !WriteWholeFile(file, "lost\n", &error)
+                                 && error.contains(QStringLiteral("belongs to")) && error.contains(QStringLiteral("no access control list"));
+                         }),
+              0)
+        << "written, or not told why";
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), "owner's\n");
+    // In a sticky folder only the owner may replace his file: the save says so.
+    const QByteArray sticky = QFile::encodeName(dir.filePath(QStringLiteral("tmp")));
+    ASSERT_EQ(::mkdir(sticky.constData(), 0), 0);
+    ASSERT_EQ(::chmod(sticky.constData(), 01777), 0);
+    const QString his = QFile::decodeName(sticky) + QStringLiteral("/his.prj");
+    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(his, "owner's\n") && ::chmod(QFile::encodeName(his).constData(), 0666) == 0; }), 0);
+    EXPECT_EQ(SaveAsUser(kOther,
+                         [&] {
+                             Ctx().CurrentLanguage = 1;
+                             QString error;
+                             return !WriteWholeFile(his, "lost\n", &error) && error.contains(QStringLiteral("only he may replace"));
+                         }),
+              0)
+        << "written, or not told why";
 }
 
 } // namespace

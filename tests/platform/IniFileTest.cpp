@@ -1,6 +1,7 @@
 #include "common/FullDisk.h"
 #include "common/RefusedCalls.h"
 #include "common/StoppedTurnHolder.h"
+#include "platform/AccessList.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
@@ -1645,9 +1646,9 @@ TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
 }
 
 // A user whom the file's access control list lets write it, and the folder's group the folder,
-// takes turns with the owner's writers and writes the file in place: the file stays its
-// owner's, who writes it again after him, also where the named user made the lock file.
-TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheFileItsOwners)
+// takes turns with the owner's writers: the file he writes names its owner in its list, who
+// writes it again after him and has it back, also where the named user made the lock file.
+TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheOwnerHisFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
@@ -1660,11 +1661,18 @@ TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheFileItsOwners)
         }
         EXPECT_EQ(WriteAsUser(64003, file, 2), 0) << "1: failed, 3: left waiting";
         EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 2);
+        struct stat his {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &his), 0);
+        const TAccess access(his, TAccess::ListOf(QFile::encodeName(file)));
+        EXPECT_EQ(his.st_uid, uid_t(64003));
+        EXPECT_TRUE(std::any_of(access.Entries().begin(), access.Entries().end(), [&](const TAccess::TEntry& e) {
+            return e.tag == TAccess::kUser && e.id == 64001 && access.Effective(e) == 6;
+        })) << "the owner is not named with what he could do";
+        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
+        EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
         EXPECT_EQ(after.st_uid, uid_t(64001));
-        EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
-        EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
     }
     // In the named user's own folder the owner may not replace the file: the lock file the named
     // user makes stays closed to him, who could only hold it.
@@ -1681,36 +1689,6 @@ TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheFileItsOwners)
                      }),
               0)
         << "the owner may open, and hold, the named user's lock file";
-}
-
-// One who writes another's file in place writes only the very file he read: a file renamed over it
-// by a member of the folder's group meanwhile is left as it is.
-TEST_F(IniFileTest, AWriteInPlaceGoesOnlyIntoTheFileRead)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as other users needs root";
-    const QString file = SharedFile(QStringLiteral("group"), 02775);
-    const QString other = QFileInfo(file).absolutePath() + QStringLiteral("/other.ini");
-    ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
-    ASSERT_EQ(MakeAsUser(64001, other, 0664), 0);
-    EXPECT_EQ(AsUser(64003, true,
-                     [&] {
-                         Ctx().CurrentLanguage = 1;
-                         TInFolder found;
-                         QString why;
-                         QByteArray bytes;
-                         TReadFile read;
-                         if (!OpenInFolder(file, TLinkPolicy::Refuse, &found, &why)
-                             || !ReadWholeFile(found, 1000, &bytes, &why, &read)
-                             || ::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) != 0)
-                             return 2;
-                         if (WriteKeepingOwner(found, "[S]\r\nk=9\r\n", &why, &read))
-                             return 1;
-                         return why.contains("replaced") ? 0 : 3;
-                     }),
-              0)
-        << "1: written, 2: not set up, 3: another reason";
-    EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", -1), 0);
 }
 
 // A file whose name leaves no room for its lock file's whole name is written, in a turn of its
