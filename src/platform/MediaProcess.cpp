@@ -204,25 +204,26 @@ int64_t TMediaProcess::StartWaitMs() const
 bool TMediaProcess::Start()
 {
     const TJudgedFile program = TJudgedFile::Open(MediaProgramFile(), TJudgeRule::Installed);
-    int pair[2];
-    int faults[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    int pair[2] = {-1, -1}, faults[2] = {-1, -1}, pings[2] = {-1, -1};
+    const auto closeAll = [&](int side) {
+        for (const int* fds : {pair, faults, pings})
+            if (fds[side] >= 0)
+                ::close(fds[side]);
+    };
+    // The pings on a socket of their own, a packet each: their answers wait behind no medium's
+    // messages.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0 || ::pipe2(faults, O_CLOEXEC) != 0 ||
+        ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pings) != 0) {
         m_startError = SystemErrorText(errno);
-        return false;
-    }
-    if (::pipe2(faults, O_CLOEXEC) != 0) {
-        m_startError = SystemErrorText(errno);
-        ::close(pair[0]);
-        ::close(pair[1]);
+        closeAll(0);
+        closeAll(1);
         return false;
     }
     QString error;
-    m_child = StartChildProgram(program, {}, &error, {pair[1], faults[1]});
-    ::close(pair[1]);
-    ::close(faults[1]);
+    m_child = StartChildProgram(program, {}, &error, {pair[1], faults[1], pings[1]});
+    closeAll(1);
     if (!m_child) {
-        ::close(pair[0]);
-        ::close(faults[0]);
+        closeAll(0);
         m_startError = error;
         return false;
     }
@@ -231,8 +232,10 @@ bool TMediaProcess::Start()
     m_sound = std::make_unique<TSoundRelay>();
     m_socket = pair[0];
     m_faults = faults[0];
+    m_pings = pings[0];
     NonBlocking(m_socket);
     NonBlocking(m_faults);
+    NonBlocking(m_pings);
     m_readable = new QSocketNotifier(qintptr(m_socket), QSocketNotifier::Read, this);
     connect(m_readable, &QSocketNotifier::activated, this, [this] { Read(); });
     m_writable = new QSocketNotifier(qintptr(m_socket), QSocketNotifier::Write, this);
@@ -348,11 +351,6 @@ bool TMediaProcess::TakeMessages(size_t& left)
         at += 4 + head.length;
         --left;
         const auto kind = media_wire::TToProgram(head.kind);
-        if (kind == media_wire::TToProgram::Pong) {
-            if (head.medium == m_ping)
-                m_pongAt = NowMs();
-            continue;
-        }
         const auto client = m_clients.find(head.medium);
         if (client == m_clients.end())
             continue;   // a medium closed meanwhile
@@ -376,6 +374,18 @@ void TMediaProcess::Watch()
     std::vector<uint32_t> waiting;
     for (const auto& [medium, deadline] : m_deadlines)
         waiting.push_back(medium);
+    // The answer to the ping, read before it is judged (at most one waits: one ping is asked at
+    // a time); a packet that is no answer ends the process.
+    uint8_t pong[media_wire::kHeaderSize + 1];
+    const ssize_t got = ::recv(m_pings, pong, sizeof pong, MSG_DONTWAIT);
+    if (got > 0) {
+        media_wire::THead head;
+        if (got != ssize_t(media_wire::kHeaderSize) || !media_wire::ReadHead(pong, media_wire::kHeaderSize - 4, &head) ||
+            media_wire::TToProgram(head.kind) != media_wire::TToProgram::Pong)
+            return Lose(TMediaLoss::BadAnswer, {});
+        if (head.medium == m_ping)
+            m_pongAt = now;
+    }
     if (m_pongAt < m_pingSent && now - m_pingSent > bounds.answerMs)
         return Lose(TMediaLoss::Hung, waiting);
     std::vector<uint32_t> late;
@@ -388,7 +398,10 @@ void TMediaProcess::Watch()
         return Lose(TMediaLoss::Memory, waiting);
     if (now - m_pingSent >= bounds.pingEveryMs && m_pongAt >= m_pingSent) {
         m_pingSent = now;
-        QueueMessage(0, media_wire::TWriter(uint8_t(media_wire::TToWorker::Ping), ++m_ping).Done());
+        media_wire::TWriter ping(uint8_t(media_wire::TToWorker::Ping), ++m_ping);
+        const std::vector<uint8_t>& message = ping.Done();
+        // Unsent (the process gone), it is not answered.
+        [[maybe_unused]] const ssize_t sent = ::send(m_pings, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     }
 }
 
@@ -442,7 +455,9 @@ void TMediaProcess::LetGo()
         ::close(m_socket);
     if (m_faults >= 0)
         ::close(m_faults);
-    m_socket = m_faults = -1;
+    if (m_pings >= 0)
+        ::close(m_pings);
+    m_socket = m_faults = m_pings = -1;
     m_child.reset();
     // Its media's sound ends with it (the relay's waits give up at once).
     m_sound.reset();

@@ -10,10 +10,12 @@
 // The window never waits for it: its messages are read as they come, by the window's event
 // loop, without blocking, and written as the socket takes them. It is bounded: it must answer a
 // ping, open or seek a medium and report a playing medium's position within set times, and its
-// memory must stay below a bound; otherwise it is ended, at once. Ended (or ended by a fault
-// of its own), each medium it worked on is told why, where the process says which medium the
-// fault came from or the bound names it, else every medium waiting for it; the others are told
-// only that they must be opened anew.
+// memory must stay below a bound; otherwise it is ended, at once (the pings and their answers
+// go on a socket of their own, so that a process whose media's messages wait for the window to
+// read them is not taken for a hung one). Ended (or ended by a fault of its own), each medium it
+// worked on is told why, where the process says which medium the fault came from or the bound
+// names it, else every medium waiting for it; the others are told only that they must be opened
+// anew.
 // Everything it sends is judged by the medium it is about (TMediaProcessClient), as a
 // stranger's; one that reads it as wrong ends the process.
 
@@ -122,8 +124,8 @@ private:
     void Lose(TMediaLoss why, const std::vector<uint32_t>& atFault);
     // Lets go of the ended process: its notifiers, descriptors, messages and deadlines.
     void LetGo();
-    // Sends the message of a medium (0: of none, a ping), at once while none waits; what the
-    // socket does not take waits.
+    // Sends the message of a medium (0: of none), at once while none waits; what the socket does
+    // not take waits.
     void QueueMessage(uint32_t medium, const std::vector<uint8_t>& message, std::vector<int> descriptors = {});
     // Writes what the socket takes now of the bytes, the descriptors with the first; the count
     // taken (0 when full, or gone: the reading side learns it).
@@ -139,7 +141,7 @@ private:
     uint32_t m_next = 1;
     std::unique_ptr<TChildProgram> m_child;
     std::unique_ptr<TSoundRelay> m_sound;   // the sound of the running process's media
-    int m_socket = -1, m_faults = -1;
+    int m_socket = -1, m_faults = -1, m_pings = -1;
     QSocketNotifier* m_readable = nullptr;
     QSocketNotifier* m_writable = nullptr;
     QTimer* m_watch = nullptr;

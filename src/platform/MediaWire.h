@@ -35,7 +35,7 @@ enum class TToWorker : uint8_t {
     Seek,       // to a position in ms
     Resize,     // the picture box
     Close,
-    Ping,       // the medium is the ping's number
+    Ping,       // the medium is the ping's number; alone on a socket of the pings, a packet each
 };
 
 // From the media process to the program.
@@ -45,7 +45,7 @@ enum class TToProgram : uint8_t {
     Position,     // where it plays, whether it plays, and the count of commands taken
     Picture,      // a picture and its position, 4 bytes a pixel (B, G, R, 255)
     Ended,        // played to its end; the count of commands taken
-    Pong,
+    Pong,         // the ping's answer, on the pings' socket
     Silent,       // it plays without sound, and why (TSilence); sent once a medium
 };
 

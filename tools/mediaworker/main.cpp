@@ -1,7 +1,9 @@
 // The media process of Tavrinol: reads, decodes and plays the media of one program's media
 // players, which talks to it over the socket it is started with (descriptor 3); a fault that
-// ends it is reported on descriptor 4, naming the medium it worked on. It has no connection to
-// the sound server: each medium's sound goes to the program on a socket handed with the medium.
+// ends it is reported on descriptor 4, naming the medium it worked on; the program's pings come
+// on a socket of their own (descriptor 5), answered there by the main loop: no medium's message
+// waiting to be sent stands before the answer. It has no connection to the sound server: each
+// medium's sound goes to the program on a socket handed with the medium.
 // It is started only by the program (platform/MediaProcess.cpp), which bounds its time and
 // memory and starts it anew when it ends; a fault here ends no program, and what it may do is
 // bounded before it reads a medium (platform/MediaSandbox.h).
@@ -24,6 +26,7 @@ extern "C" {
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -37,6 +40,7 @@ namespace {
 
 constexpr int kSocket = 3;
 constexpr int kFaults = 4;
+constexpr int kPings = 5;
 // The most media one process plays at once.
 constexpr size_t kMostMedia = 256;
 // The address space the process may take (not where the address sanitizer reserves its own).
@@ -93,6 +97,7 @@ public:
 
 private:
     void Take(const media_wire::THead& head, const uint8_t* content);
+    void AnswerPing();
 
     TSender m_sender;
     std::map<uint32_t, std::unique_ptr<TMediaSession>> m_media;
@@ -103,6 +108,13 @@ int TWorker::Run()
 {
     std::vector<uint8_t> buffer;
     for (;;) {
+        pollfd ready[2] = {{kSocket, POLLIN, 0}, {kPings, POLLIN, 0}};
+        if (::poll(ready, 2, -1) < 0)
+            continue;
+        if (ready[1].revents != 0)
+            AnswerPing();
+        if (ready[0].revents == 0)
+            continue;
         uint8_t chunk[65536];
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 16)];
         iovec io{chunk, sizeof chunk};
@@ -140,15 +152,27 @@ int TWorker::Run()
     }
 }
 
+// One ping (a packet of a head alone) answered by its number; without waiting, as only one is
+// asked at a time.
+void TWorker::AnswerPing()
+{
+    uint8_t ping[media_wire::kHeaderSize + 1];
+    const ssize_t got = ::recv(kPings, ping, sizeof ping, MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
+        ::_exit(0);   // the program is gone
+    media_wire::THead head;
+    if (got != ssize_t(media_wire::kHeaderSize) || !media_wire::ReadHead(ping, media_wire::kHeaderSize - 4, &head) ||
+        TToWorker(head.kind) != TToWorker::Ping)
+        return;
+    media_wire::TWriter pong(uint8_t(TToProgram::Pong), head.medium);
+    const std::vector<uint8_t>& answer = pong.Done();
+    [[maybe_unused]] const ssize_t sent = ::send(kPings, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
 void TWorker::Take(const media_wire::THead& head, const uint8_t* content)
 {
     media_wire::TReader r(content, head.length + 4 - media_wire::kHeaderSize);
     const auto kind = TToWorker(head.kind);
-    if (kind == TToWorker::Ping) {
-        media_wire::TWriter pong(uint8_t(TToProgram::Pong), head.medium);
-        m_sender.Send(pong.Done());
-        return;
-    }
     if (kind == TToWorker::Open) {
         // Its file, then the socket for its sound.
         TMediumBytes bytes;
@@ -225,7 +249,7 @@ void LeaveTerminal()
 
 int main()
 {
-    if (!IsSocket(kSocket)) {
+    if (!IsSocket(kSocket) || !IsSocket(kPings)) {
         std::fputs("tvmedia plays the media of Tavrinol's media players; Tavrinol starts it.\n", stderr);
         return 2;
     }

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -505,6 +506,50 @@ TEST_F(MediaProcessTest, SeeksAtEveryStepDoNotPutOffTheHungJudgement)
         QTest::qWait(10);
     }
     EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("did not answer in time"))) << steps << " steps";
+    EXPECT_EQ(TMediaProcess::Instance().Pid(), 0);
+}
+
+// The window reads none of the process's messages for longer than a ping's answer may take,
+// while a medium's picture of 300 KB, more than the socket holds, is sent: the medium's send
+// waits. The process still answers its pings in time and is not taken for a hung one; read
+// again, the picture comes. A process that never answers a ping (a stand-in, given all the time
+// to open its medium) is still told hung.
+TEST_F(MediaProcessTest, PingsAreAnsweredWhileTheMediasMessagesWaitUnread)
+{
+    Ctx().CurrentLanguage = 1;
+    std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
+    e->resize(400, 320);   // around the video's 320 x 240
+    e->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/sorenson.mov");
+    e->OpenMedia();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e->Loaded() && !e->Frame().isNull(); }, 20000));
+    MediaProcessBounds().answerMs = 300;
+    MediaProcessBounds().pingEveryMs = MediaProcessBounds().watchEveryMs = 50;
+    TMediaProcess& process = TMediaProcess::Instance();
+    const qint64 pid = process.Pid();
+    QSocketNotifier* reading = nullptr;
+    for (QSocketNotifier* n : process.findChildren<QSocketNotifier*>())
+        if (n->type() == QSocketNotifier::Read)
+            reading = n;
+    ASSERT_TRUE(reading);
+    reading->setEnabled(false);
+    e->SetPosition(0);
+    QElapsedTimer held;
+    held.start();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return process.Pid() != pid; }, 2000)) << "judged hung after " << held.elapsed() << " ms";
+    reading->setEnabled(true);
+    ASSERT_EQ(process.Pid(), pid);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e->Position() == 0; }, 10000)) << e->Position();
+    EXPECT_EQ(e->Frame().size(), QSize(320, 240));
+    EXPECT_EQ(e->NotPlayed(), QString());
+    e.reset();
+    TMediaProcess::EndRunning();
+
+    QTemporaryDir dir;
+    StandIn(dir, "#!/bin/sh\nexec sleep 60\n");
+    MediaProcessBounds().openMs = 120000;
+    auto opening = Opening();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opening->NotPlayed().isEmpty(); }, 10000));
+    EXPECT_TRUE(opening->NotPlayed().contains(QStringLiteral("did not answer in time"))) << opening->NotPlayed().toStdString();
     EXPECT_EQ(TMediaProcess::Instance().Pid(), 0);
 }
 
