@@ -1,7 +1,5 @@
 #include "frontpanel/web/WebLinkSecurity.h"
 
-#include "platform/Paths.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,7 +82,7 @@ TWebSecretFault LoadOrCreateWebLinkSecret(const QString& fileName, QByteArray* s
 {
     secret->clear();
     const QString folder = QFileInfo(fileName).absolutePath();
-    if (!EnsureFolderFor(fileName)) {
+    if (!QDir().mkpath(folder)) {
         if (reason)
             *reason = folder;
         return TWebSecretFault::CannotCreate;
