@@ -152,12 +152,16 @@ TEST(PictureStoreTest, TheEndWaitsForADecodeStillRunningAndLeavesAHungOneSaidSo)
         SCOPED_TRACE(c.what);
         // What the decode writes to is torn down as soon as the store has gone, as the program's
         // end tears down what the decoder reaches (the sanitizer stops at a write after that).
+        // The decode runs on until its thread was let go or not, as the case says, and a while
+        // after: however slow the machine, it still runs when the store goes.
         auto tornDown = std::make_unique<TTornDown>();
         auto inside = std::make_shared<std::atomic<bool>>(false);
+        auto onwards = std::make_shared<QSemaphore>();
         auto store = std::make_unique<TPictureStore>();
         store->SetDecoder(
-            [target = tornDown.get(), inside](const TPictureSource&, QString*) {
+            [target = tornDown.get(), inside, onwards](const TPictureSource&, QString*) {
                 *inside = true;
+                onwards->tryAcquire(1, 10000);
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a slow decode
                 target->written = 1;
                 return QList<QImage>{QImage(2, 2, QImage::Format_RGB32)};
@@ -166,6 +170,7 @@ TEST(PictureStoreTest, TheEndWaitsForADecodeStillRunningAndLeavesAHungOneSaidSo)
         store->Find(QStringLiteral("slow"), nullptr, {});
         HandleEventsUntil([&] { return *inside && store->Threads().LetGo == c.letGo; });
         EXPECT_EQ(store->Threads().LetGo, c.letGo);
+        onwards->release();
         store.reset();
         EXPECT_EQ(tornDown->written, 1);
         tornDown.reset();
