@@ -223,21 +223,32 @@ TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context,
 
 void TPictureStore::Forget(const QString& file)
 {
-    // One still coming is being read now, and others wait for it.
-    for (const TPictureUse use : {TPictureUse::Shown, TPictureUse::Icon}) {
-        const auto it = m_entries.find(KeyOf(TPictureSource(file, use)));
-        if (it != m_entries.end() && it->result.State != TPictureState::Coming)
-            Erase(it);
-    }
+    for (const TPictureUse use : {TPictureUse::Shown, TPictureUse::Icon})
+        if (const auto it = m_entries.find(KeyOf(TPictureSource(file, use))); it != m_entries.end())
+            Forget(it);
 }
 
 void TPictureStore::ForgetAll()
 {
-    // Those still coming are left to come, as Forget leaves them: others wait for them.
     for (auto it = m_entries.begin(); it != m_entries.end();)
-        it = it->result.State == TPictureState::Coming ? std::next(it) : Erase(it);
+        it = Forget(it);
     if (m_entries.isEmpty())
         m_rowLengths.clear();
+}
+
+QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Forget(QHash<QString, TEntry>::iterator it)
+{
+    if (it->result.State != TPictureState::Coming)
+        return Erase(it);
+    // One still coming is left to come: others wait for it. Where its read has begun it may have
+    // read the file before it changed, so it is read anew when it ends (bytes do not change).
+    if (!it->source.Bytes.isEmpty())
+        return std::next(it);
+    const std::lock_guard<std::mutex> held(m_threads->lock);
+    const uint64_t decode = it->decode;
+    it->again = std::none_of(m_threads->queue.begin(), m_threads->queue.end(),
+                             [decode](const TDecodeJob& job) { return job.decode == decode; });
+    return std::next(it);
 }
 
 QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Erase(QHash<QString, TEntry>::iterator it)
@@ -279,6 +290,7 @@ void TPictureStore::Begin(const QString& key, TEntry& entry)
     entry.decode = decode;
     entry.noThread = false;
     entry.givenUp = false;
+    entry.again = false;
     entry.result = TFilePicture();
     const std::lock_guard<std::mutex> held(m_threads->lock);
     if (m_decodes == 0)  // the threads begin with the first decode
@@ -375,6 +387,15 @@ void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> 
     if (it == m_entries.end() || it->decode != decode ||
         (it->result.State != TPictureState::Coming && !it->givenUp))
         return;
+    if (it->again) {
+        // Forgotten while it was read: read anew, those waiting still wait (told when no thread
+        // takes it).
+        m_readAnew = true;
+        Begin(file, *it);
+        if (it->noThread)
+            Answer(*it, it->result, true);
+        return;
+    }
     it->givenUp = false;
     TFilePicture result;
     // What is kept counts against the bound, the bytes a picture was decoded from too, whether
@@ -428,11 +449,15 @@ void TPictureStore::HandOver()
 
 void TPictureStore::WaitForDecodes()
 {
-    {
-        std::unique_lock<std::mutex> held(m_threads->lock);
-        m_threads->ended.wait(held, [this] { return m_threads->queue.empty() && m_threads->running.empty(); });
-    }
-    HandOver();
+    // A picture forgotten while it was read is read anew when handed over: waited for too.
+    do {
+        {
+            std::unique_lock<std::mutex> held(m_threads->lock);
+            m_threads->ended.wait(held, [this] { return m_threads->queue.empty() && m_threads->running.empty(); });
+        }
+        m_readAnew = false;
+        HandOver();
+    } while (m_readAnew);
 }
 
 void TPictureStore::SetDecoder(TDecoder decoder, int deadlineMs, int endWaitMs)

@@ -91,16 +91,18 @@ public:
         return Find(TPictureSource(file), context, std::move(ready));
     }
     // The file (picture and icon) is decoded anew when next asked for (it may have changed); one
-    // still coming is left to come.
+    // still coming is left to come, and is read anew when its read had begun: whoever waits gets
+    // the file as it stands now.
     void Forget(const QString& file);
-    // Every file is (a project is made new or read); those still coming are left to come.
+    // Every file is (a project is made new or read); those still coming are left to come, as
+    // Forget leaves them.
     void ForgetAll();
 
     // Hands over the decodes that ended: their pictures are kept and whoever waits is called,
     // now (where a window shows before the event loop runs).
     void HandOver();
     // Waits for every decode begun but those given up at their deadline, and hands over what
-    // came (tests, fuzzing).
+    // came, also what is read anew as it came (tests, fuzzing).
     void WaitForDecodes();
     // The end: no decode begins or is handed over from now on, and those running (let go ones
     // too) are waited for up to waitMs. False when one still runs then. The store going does so
@@ -134,6 +136,7 @@ private:
         uint64_t decode = 0;    // which decode answers it
         bool noThread = false;  // not shown for want of a thread: decoded once one serves again
         bool givenUp = false;   // not shown at its deadline: shown if its decode ends after all
+        bool again = false;     // forgotten after its read began: read anew when it ends
         qint64 bytes = 0;       // when kept: its pictures' and the bytes they were decoded from
         bool kept = false;      // answered for good, with its place in m_used
         std::list<QString>::iterator used;
@@ -153,6 +156,8 @@ private:
     void Answer(TEntry& entry, TFilePicture result, bool provisional = false);
     void KeepWithinBounds();
     QHash<QString, TEntry>::iterator Erase(QHash<QString, TEntry>::iterator it);
+    // Forgets the entry: gone when answered, else read anew once its read that began ends.
+    QHash<QString, TEntry>::iterator Forget(QHash<QString, TEntry>::iterator it);
 
     std::shared_ptr<TThreads> m_threads;
     QObject m_receiver;  // where the decodes' results arrive, in the GUI thread
@@ -178,6 +183,7 @@ private:
     int m_endWaitMs = kEndWaitMs;
     uint64_t m_lastDecode = 0;
     int m_decodes = 0;
+    bool m_readAnew = false;  // a hand over began reading a forgotten picture anew (WaitForDecodes)
 };
 
 // The program's store, made on first use and freed while the application still exists.

@@ -74,9 +74,9 @@ QVariant TPageDocument::Answer(int type, const QUrl& name)
     // laid out again when it is there.
     const QString file = url.toLocalFile();
     m_files.insert(file);
-    const TFilePicture found = PictureStore().Find(file, this, [this] { TakeComingPictures(); });
+    const TFilePicture found = PictureStore().Find(file, this, [this, file] { TakeComingPicture(file); });
     if (found.State == TPictureState::Coming)
-        m_coming.insert(key, file);
+        m_coming[file].append(key);
     return *m_answers.insert(key, found.State == TPictureState::Shown ? found.Picture.toImage() : NoPagePicture());
 }
 
@@ -89,21 +89,29 @@ void TPageDocument::Forget()
     m_files.clear();
 }
 
-void TPageDocument::TakeComingPictures()
+void TPageDocument::TakeComingPicture(const QString& file)
 {
-    bool came = false;
-    for (auto it = m_coming.begin(); it != m_coming.end();) {
-        const TFilePicture found = PictureStore().Find(it.value(), this, [this] { TakeComingPictures(); });
-        if (found.State == TPictureState::Coming) {
-            ++it;
-            continue;
-        }
-        m_answers.insert(it.key(), found.State == TPictureState::Shown ? found.Picture.toImage() : NoPagePicture());
-        it = m_coming.erase(it);
-        came = true;
-    }
-    if (came)
-        markContentsDirty(0, characterCount());
+    // Each picture calls for itself: a page of many pictures is not gone through for each.
+    const auto coming = m_coming.find(file);
+    if (coming == m_coming.end())
+        return;
+    const TFilePicture found = PictureStore().Find(file, this, [this, file] { TakeComingPicture(file); });
+    if (found.State == TPictureState::Coming)
+        return;
+    const QVariant answer = found.State == TPictureState::Shown ? found.Picture.toImage() : NoPagePicture();
+    for (const auto& key : std::as_const(*coming))
+        m_answers.insert(key, answer);
+    m_coming.erase(coming);
+    if (m_layoutDue)
+        return;
+    m_layoutDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_layoutDue = false;
+            markContentsDirty(0, characterCount());
+        },
+        Qt::QueuedConnection);
 }
 
 QVariant TPageDocument::loadResource(int type, const QUrl& name)

@@ -57,11 +57,14 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
-    // The pictures that came since they were answered: answered anew, the page laid out again.
-    void TakeComingPictures();
+    // The file's picture came: what was answered with it is answered anew, and the page laid out
+    // again, once for the pictures that come together.
+    void TakeComingPicture(const QString& file);
     TResolve m_resolve;
     QHash<std::pair<int, QUrl>, QVariant> m_answers;
-    QHash<std::pair<int, QUrl>, QString> m_coming;  // answered with a clear dot until it comes
+    // What was answered with a clear dot until the file's picture comes.
+    QHash<QString, QList<std::pair<int, QUrl>>> m_coming;
+    bool m_layoutDue = false;
     QSet<QString> m_files;                           // the local pictures answered
 };
 

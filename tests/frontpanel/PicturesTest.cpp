@@ -607,6 +607,34 @@ TEST_F(PicturesTest, TheIconStoredPicturesListAndPagePicturesAreDecodedAwayFromT
     EXPECT_GT(page.documentLayout()->documentSize().height(), large.height());
 }
 
+// A page of many pictures that come together is laid out again once for them, not once for each
+// (a page of 2000 pictures held the window for a minute), and each shows.
+TEST_F(PicturesTest, APagesPicturesThatComeTogetherLayItOutOnce)
+{
+    const QByteArray bytes = PictureBytes("bmp", {QSize(30, 40)}, kColour);
+    QString html;
+    for (int i = 0; i < 20; ++i) {
+        Write(QStringLiteral("many%1.bmp").arg(i), bytes);
+        html += QStringLiteral("<img src=\"many%1.bmp\">").arg(i);
+    }
+    THeldDecodes held;
+    TPageDocument page([this](const QUrl& name) { return QUrl::fromLocalFile(dir.filePath(name.path())); }, nullptr);
+    page.setHtml(html);
+    page.documentLayout()->documentSize();
+    int layouts = 0;
+    QObject::connect(page.documentLayout(), &QAbstractTextDocumentLayout::update, &page, [&layouts] { ++layouts; });
+    held.Release();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(page.documentLayout()->documentSize().height() > 40, true);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(page.Answers().value({QTextDocument::ImageResource, QUrl(QStringLiteral("many%1.bmp").arg(i))})
+                      .value<QImage>()
+                      .size(),
+                  QSize(30, 40))
+            << i;
+}
+
 // The reason a picture is not shown is fitted into the element once: painted again, it is not
 // fitted anew until its word, the element's font or its size changes, and then it shows what a
 // new element of that word, font and size shows.

@@ -152,12 +152,16 @@ TEST(PictureStoreTest, TheEndWaitsForADecodeStillRunningAndLeavesAHungOneSaidSo)
         SCOPED_TRACE(c.what);
         // What the decode writes to is torn down as soon as the store has gone, as the program's
         // end tears down what the decoder reaches (the sanitizer stops at a write after that).
+        // The decode runs on until its thread was let go or not, as the case says, and a while
+        // after: however slow the machine, it still runs when the store goes.
         auto tornDown = std::make_unique<TTornDown>();
         auto inside = std::make_shared<std::atomic<bool>>(false);
+        auto onwards = std::make_shared<QSemaphore>();
         auto store = std::make_unique<TPictureStore>();
         store->SetDecoder(
-            [target = tornDown.get(), inside](const TPictureSource&, QString*) {
+            [target = tornDown.get(), inside, onwards](const TPictureSource&, QString*) {
                 *inside = true;
+                onwards->tryAcquire(1, 10000);
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a slow decode
                 target->written = 1;
                 return QList<QImage>{QImage(2, 2, QImage::Format_RGB32)};
@@ -166,6 +170,7 @@ TEST(PictureStoreTest, TheEndWaitsForADecodeStillRunningAndLeavesAHungOneSaidSo)
         store->Find(QStringLiteral("slow"), nullptr, {});
         HandleEventsUntil([&] { return *inside && store->Threads().LetGo == c.letGo; });
         EXPECT_EQ(store->Threads().LetGo, c.letGo);
+        onwards->release();
         store.reset();
         EXPECT_EQ(tornDown->written, 1);
         tornDown.reset();
@@ -242,6 +247,59 @@ TEST(PictureStoreTest, APictureStillComingOutlivesForgettingAll)
     EXPECT_EQ(found.State, TPictureState::Shown);
     EXPECT_EQ(found.Picture.width(), 2);
     EXPECT_EQ(store.Decodes(), 2);  // b1 once, though a1's key was free
+}
+
+// A file forgotten while its picture is being read (chosen anew, a project read) may have
+// changed after it was read: it is read anew, and whoever waits, asked before the forgetting or
+// after, gets the picture of the file as it stands then. One forgotten before its read began is
+// read once.
+TEST(PictureStoreTest, APictureForgottenWhileBeingReadIsReadAnew)
+{
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "forgetting all" : "forgetting the file");
+        TPictureStore store;
+        std::atomic<int> stands{1};  // the file's content, as wide as its picture
+        QSemaphore reading, gate;
+        store.SetDecoder([&](const TPictureSource&, QString*) {
+            const int read = stands;
+            reading.release();
+            if (gate.tryAcquire(1, 10000))
+                gate.release();
+            return QList<QImage>{QImage(read, 1, QImage::Format_RGB32)};
+        });
+        QObject before, after;
+        int calledBefore = 0, calledAfter = 0;
+        store.Find(QStringLiteral("f"), &before, [&calledBefore] { ++calledBefore; });
+        ASSERT_TRUE(reading.tryAcquire(1, 10000));
+        stands = 2;
+        all ? store.ForgetAll() : store.Forget(QStringLiteral("f"));
+        EXPECT_EQ(store.Find(QStringLiteral("f"), &after, [&calledAfter] { ++calledAfter; }).State,
+                  TPictureState::Coming);
+        gate.release();
+        const TFilePicture found = Settled(store, QStringLiteral("f"));
+        EXPECT_EQ(found.State, TPictureState::Shown);
+        EXPECT_EQ(found.Picture.width(), 2);
+        EXPECT_EQ(calledBefore, 1);
+        EXPECT_EQ(calledAfter, 1);
+        EXPECT_EQ(store.Decodes(), 2);
+
+        // Forgotten while it waits for a thread (both read slow pictures): its read has not
+        // begun, so it is read once.
+        std::atomic<int> reads{0};
+        store.SetDecoder([&reads](const TPictureSource& source, QString*) {
+            if (source.File == QLatin1String("waits"))
+                ++reads;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return QList<QImage>{QImage(3, 1, QImage::Format_RGB32)};
+        });
+        for (const char* file : {"slow1", "slow2", "waits"})
+            store.Find(QString::fromLatin1(file), nullptr, {});
+        all ? store.ForgetAll() : store.Forget(QStringLiteral("waits"));
+        EXPECT_EQ(Settled(store, QStringLiteral("waits")).State, TPictureState::Shown);
+        store.WaitForDecodes();
+        EXPECT_EQ(reads, 1);
+    }
 }
 
 // Bytes a picture could not be decoded from are kept as what was (the answer for them), and
