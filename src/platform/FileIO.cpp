@@ -75,32 +75,77 @@ bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* re
 
 namespace {
 
+// What this process may do to the file seen as access, as the system judges it: its named
+// entry, else what the entries of its groups give together, else what the others may.
+quint16 OwnRights(const TAccess& access)
+{
+    const uid_t me = ::geteuid();
+    for (const TAccess::TEntry& entry : access.Entries()) {
+        if (entry.tag == TAccess::kUser && entry.id == me)
+            return access.Effective(entry);
+    }
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    groups.push_back(::getegid());
+    bool matched = false;
+    quint16 rights = 0;
+    for (const TAccess::TEntry& entry : access.Entries()) {
+        const gid_t group = entry.tag == TAccess::kOwningGroup ? access.Status().st_gid : gid_t(entry.id);
+        if ((entry.tag == TAccess::kOwningGroup || entry.tag == TAccess::kGroup)
+            && std::find(groups.begin(), groups.end(), group) != groups.end()) {
+            matched = true;
+            rights |= access.Effective(entry);
+        }
+    }
+    return matched ? rights : access.Others();
+}
+
 // The list old (stored bytes; empty: the mode alone) of the file seen as status, with its owner
-// named as a user who may do what he did as its owner: for a new file that stays its writer's.
-// The writer's own named entry becomes his owner's entry; everyone else keeps what he could do:
-// the entries the mask reaches are cut to it, as the mask grows by the owner's permissions.
-QByteArray NamingTheOwner(const struct stat& status, const QByteArray& old, uid_t writer)
+// named as a user who may do what he did as its owner: for a new file that stays its writer's
+// (this process), whose own entry, as owner, gives what he could do before. Everyone else keeps
+// what he could do: the entries the mask reaches are cut to it, as the mask grows by the owner's
+// permissions. Where the new file has another group than the old one (group), the old owning
+// group is named, and the new one gets what its named entry gave, else no more than the others
+// and every group could do.
+QByteArray NamingTheOwner(const struct stat& status, const QByteArray& old, gid_t group)
 {
     const TAccess access(status, old);
-    quint16 writers = access.Owner();
-    for (const TAccess::TEntry& entry : access.Entries()) {
-        if (entry.tag == TAccess::kUser && entry.id == writer)
-            writers = access.Effective(entry);
-    }
+    const uid_t writer = ::geteuid();
+    const bool grouped = group == status.st_gid;
     std::vector<TAccess::TEntry> entries;
     quint16 mask = access.Owner();
+    quint16 newGroup = access.Others();
+    std::optional<quint16> named;
     for (TAccess::TEntry entry : access.Entries()) {
         if (entry.tag == TAccess::kMask
             || (entry.tag == TAccess::kUser && (entry.id == status.st_uid || entry.id == writer)))
             continue;
         if (entry.tag == TAccess::kOwner)
-            entry.permissions = writers;
+            entry.permissions = OwnRights(access);
         if (entry.tag == TAccess::kUser || entry.tag == TAccess::kGroup || entry.tag == TAccess::kOwningGroup) {
             entry.permissions = access.Effective(entry);
             mask |= entry.permissions;
         }
+        if (!grouped && entry.tag == TAccess::kGroup && entry.id == group) {
+            named = entry.permissions;
+            continue;
+        }
+        if (!grouped && (entry.tag == TAccess::kGroup || entry.tag == TAccess::kOwningGroup)) {
+            newGroup &= entry.permissions;
+            if (entry.tag == TAccess::kOwningGroup)
+                entry = {TAccess::kGroup, entry.permissions, quint32(status.st_gid)};
+            const auto same = std::find_if(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
+                return e.tag == TAccess::kGroup && e.id == entry.id;
+            });
+            if (same != entries.end()) {
+                same->permissions |= entry.permissions;
+                continue;
+            }
+        }
         entries.push_back(entry);
     }
+    if (!grouped)
+        entries.push_back({TAccess::kOwningGroup, named.value_or(newGroup), quint32(-1)});
     entries.push_back({TAccess::kUser, access.Owner(), quint32(status.st_uid)});
     entries.push_back({TAccess::kMask, mask, quint32(-1)});
     return TAccess::Stored(std::move(entries));
@@ -111,9 +156,9 @@ QByteArray NamingTheOwner(const struct stat& status, const QByteArray& old, uid_
 // name shown), as far as this process may (root: both; the owner: a group of his), so that a
 // save by another user (root) does not take the file from its owner; and then the old file's
 // permissions, which a change of owner may have cut, with its list, so that whoever it let
-// write or read the file still may. A file that stays its writer's names the old owner in its
-// list with what he could do, so he may still write his file, and is not written where no list
-// can be kept. False with the reason where the permissions or the list cannot be read or given:
+// write or read the file still may; a file without a list keeps none its folder's default list
+// gave the new one. A file that stays its writer's names the old owner in its list with what he
+// could do, so he may still write his file, and is not written where no list can be kept. False with the reason where the permissions or the list cannot be read or given:
 // the old file's group bits hold its list's mask, which without the list would let the owning
 // group do what the list let only named users do.
 bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteArray>& list,
@@ -131,9 +176,13 @@ bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteA
     if (::fstat(fd, &now) != 0)
         return fail(errno);
     const bool other = now.st_uid != old.st_uid || now.st_gid != old.st_gid;
-    const bool owned = now.st_uid == old.st_uid || (other && ::fchown(fd, old.st_uid, old.st_gid) == 0);
-    if (!owned && now.st_gid != old.st_gid)
-        ::fchown(fd, uid_t(-1), old.st_gid); // the group at least, where the writer is in it
+    const bool owned = now.st_uid == old.st_uid || ::fchown(fd, old.st_uid, old.st_gid) == 0;
+    // The group at least, where the writer is in it (the owner too, whose new file may have
+    // another group: the folder's, or his first).
+    const gid_t group = now.st_gid == old.st_gid || (owned && now.st_uid != old.st_uid)
+                                || ::fchown(fd, uid_t(-1), old.st_gid) == 0
+                            ? old.st_gid
+                            : now.st_gid;
     // Where no mode may be changed (FAT gives all files one), the new file may keep its own as
     // long as it lets nobody do more than the old one did.
     if ((other || (now.st_mode & 07777) != (old.st_mode & 0777))
@@ -142,9 +191,12 @@ bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteA
         if (::fstat(fd, &now) != 0 || (now.st_mode & 0777 & ~old.st_mode) != 0)
             return fail(cause);
     }
-    const QByteArray kept = owned ? *list : NamingTheOwner(old, *list, now.st_uid);
-    if (kept.isEmpty()
-        || ::fsetxattr(fd, "system.posix_acl_access", kept.constData(), size_t(kept.size()), 0) == 0)
+    const QByteArray kept = owned ? *list : NamingTheOwner(old, *list, group);
+    // A file without a list gets none from its folder's default list either.
+    if (kept.isEmpty())
+        return ::fremovexattr(fd, "system.posix_acl_access") == 0 || errno == ENODATA
+               || errno == EOPNOTSUPP || errno == ENOTSUP || fail(errno);
+    if (::fsetxattr(fd, "system.posix_acl_access", kept.constData(), size_t(kept.size()), 0) == 0)
         return true;
     if (owned || (errno != EOPNOTSUPP && errno != ENOTSUP))
         return fail(errno);
@@ -254,9 +306,14 @@ bool FillAndRename(int fd, int at, const QByteArray& temporary, const QByteArray
     if (::renameat(at, temporary.constData(), at, target.constData()) != 0) {
         const int cause = errno;
         struct stat there {};
-        // In a sticky folder only the file's owner (and the folder's) may replace it.
+        struct stat folder {};
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray folderName = slash < 0 ? QByteArray(".") : target.left(std::max<qsizetype>(slash, 1));
+        // In a sticky folder only the file's owner (and the folder's) may replace it; elsewhere
+        // (a file made immutable) the system's cause is told.
         if (cause == EPERM && ::fstatat(at, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && there.st_uid != ::geteuid())
+            && there.st_uid != ::geteuid() && ::fstatat(at, folderName.constData(), &folder, 0) == 0
+            && (folder.st_mode & S_ISVTX))
             return fail(Lang3Q("sie gehört %1, und in diesem Ordner darf nur er sie ersetzen",
                                "it belongs to %1, and in this folder only he may replace it",
                                "il appartient à %1, et dans ce dossier lui seul peut le remplacer")

@@ -13,8 +13,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <linux/fs.h>
+#include <optional>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -165,16 +169,16 @@ TEST(FileIOTest, ASaveKeepsTheAccessListOrFails)
     }
 }
 
-// Runs body as user uid, of his own group and kFolderGroup, with umask 002 (as people set up a shared
-// folder): its exit code, -1 where it did not exit.
+// Runs body as user uid, of his own group, kFolderGroup and also, with umask 002 (as people set up
+// a shared folder): its exit code, -1 where it did not exit.
 constexpr gid_t kFolderGroup = 64000;
-int SaveAsUser(uid_t uid, const std::function<bool()>& body)
+int SaveAsUser(uid_t uid, const std::function<bool()>& body, gid_t also = kFolderGroup)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        const gid_t groups[] = {kFolderGroup};
+        const gid_t groups[] = {kFolderGroup, also};
         ::umask(002);
-        ::_exit(::setgroups(1, groups) == 0 && ::setgid(gid_t(uid)) == 0 && ::setuid(uid) == 0
+        ::_exit(::setgroups(2, groups) == 0 && ::setgid(gid_t(uid)) == 0 && ::setuid(uid) == 0
                     ? (body() ? 0 : 1)
                     : 2);
     }
@@ -208,6 +212,25 @@ std::vector<quint16> RightsOf(const QByteArray& name, std::initializer_list<uid_
     return rights;
 }
 
+// What the file lets a member of each of groups alone do who is named nowhere: his group's
+// entries together, else what the others may.
+std::vector<quint16> GroupRightsOf(const QByteArray& name, std::initializer_list<gid_t> groups)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(name.constData(), &st), 0);
+    const TAccess access(st, TAccess::ListOf(name));
+    std::vector<quint16> rights;
+    for (const gid_t gid : groups) {
+        std::optional<quint16> got;
+        for (const TAccess::TEntry& entry : access.Entries()) {
+            if ((entry.tag == TAccess::kOwningGroup && st.st_gid == gid) || (entry.tag == TAccess::kGroup && entry.id == gid))
+                got = got.value_or(0) | access.Effective(entry);
+        }
+        rights.push_back(got.value_or(access.Others()));
+    }
+    return rights;
+}
+
 // A member of a group folder whom the file's group bits or a named entry of its list let write
 // another member's file saves it whole: the new file is his, with the old owner named in its
 // list with what he could do, so he still may save it and takes it back; nobody else may do more
@@ -235,6 +258,9 @@ TEST(FileIOTest, ASaveByAnotherWhoMayWriteTheFileLeavesItsOwnerHisRights)
           TCase{"a named entry", {E{TAccess::kOwner, 6, kNone}, E{TAccess::kUser, 6, kOther},
                                   E{TAccess::kOwningGroup, 4, kNone}, E{TAccess::kMask, 6, kNone},
                                   E{TAccess::kOthers, 4, kNone}}},
+          // The saver, who wrote through the group, gets no execute right as the new owner.
+          TCase{"the owner's execute bit", {E{TAccess::kOwner, 7, kNone}, E{TAccess::kOwningGroup, 6, kNone},
+                                            E{TAccess::kOthers, 4, kNone}}},
           // The owner's rwx widens the mask: the owning group's rwx entry is cut to what it let.
           TCase{"a narrow mask", {E{TAccess::kOwner, 7, kNone}, E{TAccess::kUser, 6, kOther},
                                   E{TAccess::kOwningGroup, 7, kNone}, E{TAccess::kMask, 6, kNone},
@@ -293,6 +319,97 @@ TEST(FileIOTest, ASaveByAnotherWhoMayWriteTheFileLeavesItsOwnerHisRights)
                          }),
               0)
         << "written, or not told why";
+    // Elsewhere a file nobody may replace (made immutable) is told by the system's cause.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+        && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0) {
+        EXPECT_EQ(SaveAsUser(kOther,
+                             [&] {
+                                 Ctx().CurrentLanguage = 1;
+                                 QString error;
+                                 return !WriteWholeFile(file, "lost\n", &error) && !error.contains(QStringLiteral("only he"));
+                             }),
+                  0)
+            << "written, or told as another's in a folder that is not sticky";
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// A save lets no group do more or less than the file let it: the owner's own file of another
+// group of his keeps it in a folder that gives new files its own; a file another saves who is
+// not in its group names its old group; and a file without a list gets none from the folder's
+// default list.
+TEST(FileIOTest, ASaveGivesNoGroupWhatTheFileDidNot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr uid_t kOwner = 64001, kOther = 64002;
+    constexpr gid_t kHisOther = 64006;
+    constexpr quint32 kNone = quint32(-1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const auto folder = [&](const char* leaf, uid_t uid, gid_t gid, mode_t mode) {
+        const QByteArray made = QFile::encodeName(dir.filePath(QLatin1String(leaf)));
+        EXPECT_EQ(::mkdir(made.constData(), 0), 0);
+        EXPECT_EQ(::chown(made.constData(), uid, gid), 0);
+        EXPECT_EQ(::chmod(made.constData(), mode), 0);
+        return QFile::decodeName(made);
+    };
+    const auto setList = [](const QByteArray& name, const std::vector<TAccess::TEntry>& entries, bool defaults = false) {
+        const QByteArray list = TAccess::Stored(entries);
+        return ::setxattr(name.constData(), defaults ? "system.posix_acl_default" : "system.posix_acl_access",
+                          list.constData(), size_t(list.size()), 0) == 0;
+    };
+    const std::initializer_list<gid_t> groups = {kFolderGroup, gid_t(kOwner), gid_t(kOther), kHisOther};
+
+    const QString group = folder("Gruppe", 0, kFolderGroup, 02775);
+    const QString his = group + QStringLiteral("/his.prj");
+    const QByteArray hisName = QFile::encodeName(his);
+    ASSERT_EQ(SaveAsUser(kOwner, [&] {
+        return WriteWholeFile(his, "owner's\n") && ::chown(hisName.constData(), uid_t(-1), kHisOther) == 0
+            && ::chmod(hisName.constData(), 0640) == 0;
+    }, kHisOther), 0);
+    const std::vector<quint16> before = GroupRightsOf(hisName, groups);
+    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(his, "owner's again\n"); }, kHisOther), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(hisName.constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, kHisOther);
+    EXPECT_EQ(GroupRightsOf(hisName, groups), before);
+
+    // The owner's folder, which names the other user; the file is of the owner's own group.
+    const QString mine = folder("Meins", kOwner, gid_t(kOwner), 0755);
+    if (!setList(QFile::encodeName(mine), {{TAccess::kOwner, 7, kNone}, {TAccess::kUser, 7, kOther},
+                                           {TAccess::kOwningGroup, 5, kNone}, {TAccess::kMask, 7, kNone},
+                                           {TAccess::kOthers, 5, kNone}}))
+        GTEST_SKIP() << "the file system keeps no access control lists";
+    const QString shared = mine + QStringLiteral("/shared.prj");
+    const QByteArray sharedName = QFile::encodeName(shared);
+    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's\n"); }), 0);
+    ASSERT_TRUE(setList(sharedName, {{TAccess::kOwner, 6, kNone}, {TAccess::kUser, 6, kOther},
+                                     {TAccess::kOwningGroup, 4, kNone}, {TAccess::kMask, 6, kNone},
+                                     {TAccess::kOthers, 0, kNone}}));
+    const std::vector<quint16> sharedBefore = GroupRightsOf(sharedName, groups);
+    ASSERT_EQ(SaveAsUser(kOther, [&] { return WriteWholeFile(shared, "saved by another\n"); }), 0);
+    ASSERT_EQ(::stat(sharedName.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, kOther);
+    EXPECT_EQ(GroupRightsOf(sharedName, groups), sharedBefore) << "given to the saver's group";
+    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's again\n"); }), 0);
+    EXPECT_EQ(GroupRightsOf(sharedName, groups), sharedBefore) << "taken back";
+
+    // A folder whose default list names a user, and a file made before it had one.
+    const QString given = folder("Vorgabe", kOwner, gid_t(kOwner), 0755);
+    const QString plain = given + QStringLiteral("/plain.prj");
+    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(plain, "owner's\n"); }), 0);
+    ASSERT_TRUE(setList(QFile::encodeName(given), {{TAccess::kOwner, 7, kNone}, {TAccess::kUser, 6, 64005},
+                                                   {TAccess::kOwningGroup, 5, kNone}, {TAccess::kMask, 7, kNone},
+                                                   {TAccess::kOthers, 5, kNone}}, true));
+    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(plain, "owner's again\n"); }), 0);
+    EXPECT_EQ(TAccess::ListOf(QFile::encodeName(plain)), QByteArray());
 }
 
 } // namespace
