@@ -23,7 +23,6 @@ extern "C" {
 #include <deque>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -170,14 +169,6 @@ void TWorker::AnswerPing()
     [[maybe_unused]] const ssize_t sent = ::send(kPings, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
-// Ends a medium on a thread of its own: its thread may wait in a send of a picture the program
-// has not read yet, and the loop goes on answering the pings meanwhile.
-void EndMedium(std::unique_ptr<TMediaSession> session)
-{
-    if (session)
-        std::thread([ended = std::move(session)]() mutable { ended.reset(); }).detach();
-}
-
 void TWorker::Take(const media_wire::THead& head, const uint8_t* content)
 {
     media_wire::TReader r(content, head.length + 4 - media_wire::kHeaderSize);
@@ -198,10 +189,7 @@ void TWorker::Take(const media_wire::THead& head, const uint8_t* content)
         const uint32_t judged = r.U32();
         if (const uint8_t* data = r.Bytes(judged))
             bytes.judged.assign(data, data + judged);
-        if (const auto open = m_media.find(head.medium); open != m_media.end()) {
-            EndMedium(std::move(open->second));
-            m_media.erase(open);
-        }
+        m_media.erase(head.medium);
         if (!r.Whole() || bytes.fd < 0 || sound < 0 || m_media.size() >= kMostMedia) {
             for (const int fd : {bytes.fd, sound})
                 if (fd >= 0)
@@ -219,7 +207,6 @@ void TWorker::Take(const media_wire::THead& head, const uint8_t* content)
         return;
     switch (kind) {
     case TToWorker::Close:
-        EndMedium(std::move(medium->second));
         m_media.erase(medium);
         break;
     case TToWorker::Seek:

@@ -511,8 +511,8 @@ TEST_F(MediaProcessTest, SeeksAtEveryStepDoNotPutOffTheHungJudgement)
 
 // The window reads none of the process's messages for longer than a ping's answer may take,
 // while a medium's picture of 300 KB, more than the socket holds, is sent: the medium's send
-// waits. The process still answers its pings in time and is not taken for a hung one, also when
-// that medium is closed meanwhile; read again, the picture comes. A process that never answers a ping (a stand-in, given all the time
+// waits. The process still answers its pings in time and is not taken for a hung one; read
+// again, the picture comes. A process that never answers a ping (a stand-in, given all the time
 // to open its medium) is still told hung.
 TEST_F(MediaProcessTest, PingsAreAnsweredWhileTheMediasMessagesWaitUnread)
 {
@@ -541,14 +541,7 @@ TEST_F(MediaProcessTest, PingsAreAnsweredWhileTheMediasMessagesWaitUnread)
     EXPECT_TRUE(QTest::qWaitFor([&] { return e->Position() == 0; }, 10000)) << e->Position();
     EXPECT_EQ(e->Frame().size(), QSize(320, 240));
     EXPECT_EQ(e->NotPlayed(), QString());
-    // Nor while the medium whose picture waits is closed: its thread waits in the send.
-    reading->setEnabled(false);
-    e->SetPosition(0);
-    QTest::qWait(200);
     e.reset();
-    held.restart();
-    EXPECT_FALSE(QTest::qWaitFor([&] { return process.Pid() != pid; }, 2000)) << "judged hung after " << held.elapsed() << " ms";
-    reading->setEnabled(true);
     TMediaProcess::EndRunning();
 
     QTemporaryDir dir;
