@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,7 @@
 #include <cstring>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -340,13 +342,18 @@ TEST_F(AudioTest, SoundWithoutOutputDeviceIsReportedOnce)
     EXPECT_TRUE(messages.Requests()[0].text.startsWith("Es ist kein Gerät zur Tonausgabe"));
 }
 
-// The copies of sounds the players hold (the names Qt is given lead there), each as it reads now.
+// The copies of sounds the players hold (the names Qt is given lead there), each once as it reads
+// now: Qt's loader opens a copy by its name for a while, a second descriptor of the same copy.
 QList<QByteArray> SoundCopies()
 {
     QList<QByteArray> copies;
+    QSet<quint64> seen;
     for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
         const QString path = QStringLiteral("/proc/self/fd/") + fd;
-        if (QFile::symLinkTarget(path).contains(QStringLiteral("memfd:tavrinol-sound"))) {
+        struct stat copyOf {};
+        if (QFile::symLinkTarget(path).contains(QStringLiteral("memfd:tavrinol-sound"))
+            && ::stat(QFile::encodeName(path).constData(), &copyOf) == 0 && !seen.contains(quint64(copyOf.st_ino))) {
+            seen.insert(quint64(copyOf.st_ino));
             QFile copy(path);
             copies << (copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray("unreadable"));
         }
