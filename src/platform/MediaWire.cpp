@@ -68,7 +68,7 @@ TWriter& TWriter::Bytes(const void* data, size_t size)
     return *this;
 }
 
-const std::vector<uint8_t>& TWriter::Done()
+std::vector<uint8_t>& TWriter::Done()
 {
     const uint64_t length = m_bytes.size() - 4;
     for (int i = 0; i < 4; ++i)

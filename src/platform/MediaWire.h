@@ -93,7 +93,7 @@ public:
     TWriter& Text(const std::string& v);   // a length byte and up to 255 bytes
     TWriter& Bytes(const void* data, size_t size);
     // The whole message, its length filled in.
-    const std::vector<uint8_t>& Done();
+    std::vector<uint8_t>& Done();
 
 private:
     std::vector<uint8_t> m_bytes;

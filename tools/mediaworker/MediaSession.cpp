@@ -3,11 +3,9 @@
 #include "SoundOutput.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <memory>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 using media_wire::TToProgram;
@@ -45,20 +43,6 @@ uint32_t CurrentMedium()
     return t_medium;
 }
 
-void TSender::Send(const std::vector<uint8_t>& message)
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    size_t done = 0;
-    while (done < message.size()) {
-        const ssize_t n = ::send(m_fd, message.data() + done, message.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;   // the program is gone; the process ends when it reads that
-        done += size_t(n);
-    }
-}
-
 TMediaSession::TMediaSession(uint32_t medium, TSender& sender, TMediumBytes bytes, int sound, std::string reader,
                              std::string ending, int boxWidth, int boxHeight)
     : m_medium(medium)
@@ -79,6 +63,7 @@ TMediaSession::~TMediaSession()
     // decoding, whatever the sound server does.
     m_closed = true;
     m_sound.Stop();
+    m_sender.Shut(m_channel);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
@@ -99,7 +84,7 @@ void TMediaSession::Command(TToWorker kind, int64_t value, int width, int height
 void TMediaSession::Run(TMediumBytes bytes)
 {
     t_medium = m_medium;
-    const auto send = [this](TWriter& message) { m_sender.Send(message.Done()); };
+    const auto send = [this](TWriter& message) { m_sender.Send(m_channel, std::move(message.Done())); };
     TMediaDecoder decoder;
     decoder.SetBox(m_boxWidth, m_boxHeight);
     decoder.StopWhen(&m_closed);

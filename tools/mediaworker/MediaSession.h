@@ -6,6 +6,7 @@
 // its own. A medium that ends plays all of its sound first, to its last sample.
 
 #include "MediaDecoder.h"
+#include "Sender.h"
 #include "SoundOutput.h"
 
 #include <atomic>
@@ -16,17 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// Sends whole messages to the program, from any thread.
-class TSender {
-public:
-    explicit TSender(int fd) : m_fd(fd) {}
-    void Send(const std::vector<uint8_t>& message);
-
-private:
-    std::mutex m_mutex;
-    int m_fd;
-};
 
 // The medium the current thread works on, for the report of a fault that ends the process.
 uint32_t CurrentMedium();
@@ -50,6 +40,7 @@ private:
 
     uint32_t m_medium;
     TSender& m_sender;
+    TSender::TChannel m_channel;
     TSoundOutput::TSocket m_sound;   // stopped by the close: no wait on the server holds it
     std::string m_reader, m_ending;
     int m_boxWidth, m_boxHeight;

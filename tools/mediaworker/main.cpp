@@ -195,7 +195,7 @@ void TWorker::Take(const media_wire::THead& head, const uint8_t* content)
                 if (fd >= 0)
                     ::close(fd);
             media_wire::TWriter failed(uint8_t(TToProgram::Failed), head.medium);
-            m_sender.Send(failed.U8(uint8_t(media_wire::TFault::Unreadable)).U32(0).U32(0).Done());
+            m_sender.Post(std::move(failed.U8(uint8_t(media_wire::TFault::Unreadable)).U32(0).U32(0).Done()));
             return;
         }
         m_media[head.medium] =

@@ -60,9 +60,12 @@ protected:
         qunsetenv("PULSE_SERVER");
         MediaFixture::TearDown();
     }
-    std::unique_ptr<TMediPlayer> Opened(const char* fixture)
+    // size: the element's, when given.
+    std::unique_ptr<TMediPlayer> Opened(const char* fixture, QSize size = {})
     {
         std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
+        if (size.isValid())
+            e->resize(size);
         e->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/") + QLatin1StringView(fixture);
         e->OpenMedia();
         EXPECT_TRUE(QTest::qWaitFor([&] { return e->Loaded() && !e->Frame().isNull(); }, 20000)) << fixture;
@@ -78,6 +81,17 @@ protected:
         script.close();
         ::chmod(QFile::encodeName(program).constData(), 0755);
         SetMediaProgramForTesting(program);
+    }
+    // The notifier by which the window reads the process's messages, turned off: the window
+    // reads none until it is on again.
+    static QSocketNotifier* StopReading(TMediaProcess& process)
+    {
+        for (QSocketNotifier* n : process.findChildren<QSocketNotifier*>())
+            if (n->type() == QSocketNotifier::Read) {
+                n->setEnabled(false);
+                return n;
+            }
+        return nullptr;
     }
     // An element that opens clip.mkv.
     static std::unique_ptr<TMediPlayer> Opening()
@@ -517,21 +531,13 @@ TEST_F(MediaProcessTest, SeeksAtEveryStepDoNotPutOffTheHungJudgement)
 TEST_F(MediaProcessTest, PingsAreAnsweredWhileTheMediasMessagesWaitUnread)
 {
     Ctx().CurrentLanguage = 1;
-    std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
-    e->resize(400, 320);   // around the video's 320 x 240
-    e->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/sorenson.mov");
-    e->OpenMedia();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return e->Loaded() && !e->Frame().isNull(); }, 20000));
+    auto e = Opened("sorenson.mov", QSize(400, 320));   // around the video's 320 x 240
     MediaProcessBounds().answerMs = 300;
     MediaProcessBounds().pingEveryMs = MediaProcessBounds().watchEveryMs = 50;
     TMediaProcess& process = TMediaProcess::Instance();
     const qint64 pid = process.Pid();
-    QSocketNotifier* reading = nullptr;
-    for (QSocketNotifier* n : process.findChildren<QSocketNotifier*>())
-        if (n->type() == QSocketNotifier::Read)
-            reading = n;
+    QSocketNotifier* reading = StopReading(process);
     ASSERT_TRUE(reading);
-    reading->setEnabled(false);
     e->SetPosition(0);
     QElapsedTimer held;
     held.start();
@@ -599,4 +605,30 @@ TEST_F(MediaProcessTest, AFloodOfFaultRecordsIsReadOnlyAsFarAsABoundedFew)
     TMediaProcess& process = TMediaProcess::Instance();
     ASSERT_TRUE(QTest::qWaitFor([&] { return process.FaultRecordsRead() > 0; }, 10000));
     EXPECT_LE(process.FaultRecordsRead(), 64u);
+}
+
+// A medium whose picture waits unread is closed while the window reads nothing, and the window
+// then stands (reads nothing, watches nothing) longer than a ping's answer may take: closing it
+// holds the process's main loop, which answers the pings, neither while the window watches nor
+// after it stood. The process is not taken for hung, and the medium beside it plays on.
+TEST_F(MediaProcessTest, AMediumClosedWhileTheWindowReadsNothingHoldsNoPingsAnswer)
+{
+    MediaProcessBounds().answerMs = 500;
+    MediaProcessBounds().pingEveryMs = MediaProcessBounds().watchEveryMs = 50;
+    auto e = Opened("sorenson.mov", QSize(400, 320));   // pictures of 300 KB, more than the socket holds
+    auto other = Opened("clip.mkv");
+    TMediaProcess& process = TMediaProcess::Instance();
+    const qint64 pid = process.Pid();
+    QSocketNotifier* reading = StopReading(process);
+    ASSERT_TRUE(reading);
+    e->SetPosition(0);
+    QTest::qWait(200);
+    e.reset();
+    QTest::qWait(1500);   // pings go out and are judged
+    ASSERT_EQ(process.Pid(), pid);
+    ::usleep(1000 * 1000);
+    reading->setEnabled(true);
+    QTest::qWait(1000);
+    EXPECT_EQ(process.Pid(), pid);
+    EXPECT_EQ(other->NotPlayed(), QString());
 }
