@@ -160,7 +160,16 @@ bool TMediaProcess::Open(uint32_t medium, const std::vector<uint8_t>& message, i
         m_startError = SystemErrorText(errno);
         return false;
     }
-    QueueMessage(medium, message, {::fcntl(file, F_DUPFD_CLOEXEC, 3), sound});
+    // A copy the program could not make (out of descriptors) is not queued: its message would
+    // never go, and every later one would wait behind it.
+    const int copy = ::fcntl(file, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0) {
+        m_startError = SystemErrorText(errno);
+        ::close(sound);
+        m_sound->End(medium);
+        return false;
+    }
+    QueueMessage(medium, message, {copy, sound});
     return true;
 }
 

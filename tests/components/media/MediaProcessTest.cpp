@@ -632,3 +632,21 @@ TEST_F(MediaProcessTest, AMediumClosedWhileTheWindowReadsNothingHoldsNoPingsAnsw
     EXPECT_EQ(process.Pid(), pid);
     EXPECT_EQ(other->NotPlayed(), QString());
 }
+
+// A medium's file the program cannot hand over (its copy fails, as when the program is out of
+// descriptors) fails that open at once and holds no message behind it: the next medium opens
+// in the same process.
+TEST_F(MediaProcessTest, AFileThatCannotBeHandedOverFailsItsOpenAlone)
+{
+    MediaProcessBounds().openMs = 3000;
+    auto first = Opened("clip.mkv");
+    TMediaProcess& process = TMediaProcess::Instance();
+    const qint64 pid = process.Pid();
+    media_wire::TWriter open(uint8_t(media_wire::TToWorker::Open), 0xFFFF0000u);
+    EXPECT_FALSE(process.Open(0xFFFF0000u, open.Done(), -1));
+    EXPECT_NE(process.StartError(), QString());
+    auto next = Opened("sorenson.mov");
+    QTest::qWait(3500);
+    EXPECT_EQ(process.Pid(), pid);
+    EXPECT_EQ(next->NotPlayed(), QString());
+}
