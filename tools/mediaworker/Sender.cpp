@@ -15,7 +15,7 @@ TSender::TSender(int fd) : m_fd(fd)
 void TSender::Send(TChannel& channel, std::vector<uint8_t> message)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_room.wait(lock, [&] { return channel.m_shut || !channel.m_waiting; });
+    channel.m_room.wait(lock, [&] { return channel.m_shut || !channel.m_waiting; });
     if (channel.m_shut)
         return;
     channel.m_waiting = true;
@@ -37,7 +37,7 @@ void TSender::Shut(TChannel& channel)
         channel.m_shut = true;
         std::erase_if(m_queue, [&](const TWaiting& w) { return w.channel == &channel; });
     }
-    m_room.notify_all();
+    channel.m_room.notify_one();
 }
 
 void TSender::Run()
@@ -51,7 +51,7 @@ void TSender::Run()
             message = std::move(first.message);
             if (first.channel) {
                 first.channel->m_waiting = false;
-                m_room.notify_all();
+                first.channel->m_room.notify_one();
             }
             m_queue.pop_front();
         }

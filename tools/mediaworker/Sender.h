@@ -18,6 +18,7 @@ public:
         friend class TSender;
         bool m_shut = false;
         bool m_waiting = false;
+        std::condition_variable m_room;   // where its thread waits: woken alone when its message is taken
     };
 
     explicit TSender(int fd);
@@ -42,7 +43,7 @@ private:
 
     const int m_fd;
     std::mutex m_mutex;
-    std::condition_variable m_work, m_room;
+    std::condition_variable m_work;
     std::deque<TWaiting> m_queue;
     std::thread m_thread;
 };
