@@ -10,9 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QHash>
-#include <QMultiHash>
 #include <QMutex>
 #include <QSet>
 #include <QThread>
@@ -167,15 +165,29 @@ struct TIniSection {
         }
         return at;
     }
-    // Puts a new key's line at EndOfKeys(): only blank lines move.
-    void AddKey(TIniLine line)
+    // Puts a line of a new key, of no value yet, at EndOfKeys() and gives its place: only blank
+    // lines move.
+    size_t AddKey(const QString& key)
     {
         const size_t at = EndOfKeys();
         if (Indexed()) {
-            keyAt.insert(TName{line.key}, at);
+            keyAt.insert(TName{key}, at);
             endOfKeys = at + 1;
         }
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+        TIniLine& line = *lines.emplace(lines.begin() + static_cast<std::ptrdiff_t>(at));
+        line.isKey = true;
+        line.key = key;
+        return at;
+    }
+    // Takes away the lines of keys for which goes(line) holds; true when any went.
+    template <typename Goes>
+    bool EraseKeys(Goes&& goes)
+    {
+        Work(qint64(lines.size()));
+        if (std::erase_if(lines, [&](const TIniLine& line) { return line.isKey && goes(line); }) == 0)
+            return false;
+        LinesWent();
+        return true;
     }
     // Lines went: the index is built again when next needed.
     void LinesWent()
@@ -219,32 +231,37 @@ struct TIniSections {
         for (const TIniSection& s : list)
             Work(qint64(s.lines.size()) + 1);
     }
-    TIniSections& operator=(const TIniSections& other)
-    {
-        if (this != &other)
-            *this = TIniSections(other);
-        return *this;
-    }
+    TIniSections& operator=(const TIniSections& other) { return *this = TIniSections(other); }
     TIniSections(TIniSections&&) = default;
     TIniSections& operator=(TIniSections&&) = default;
 
     TIniSection& Add(TIniSection section)
     {
-        const size_t at = list.size();
-        section.nextSame = kNone;
-        TPlaces& places_ = places[TName{section.name}];
-        if (places_.first == kNone)
-            places_.first = at;
-        else
-            list[places_.last].nextSame = at;
-        places_.last = at;
         list.push_back(std::move(section));
+        Chain(places[TName{list.back().name}], list.size() - 1);
         return list.back();
+    }
+    // A section of the name, its header as it stands in the file, put after the others.
+    TIniSection& Add(const QString& name, const QString& header)
+    {
+        TIniSection s;
+        s.hasHeader = true;
+        s.name = name;
+        s.header = header;
+        return Add(std::move(s));
     }
     const TIniSection* Find(const QString& name) const
     {
         const auto it = places.constFind(TName{name});
         return it == places.cend() ? nullptr : &list[it->first];
+    }
+    // Calls with(section) for each section of the name, in their order.
+    template <typename With>
+    void EachOfName(const TName& name, With&& with)
+    {
+        const auto it = places.constFind(name);
+        for (size_t at = it == places.cend() ? kNone : it->first; at != kNone; at = list[at].nextSame)
+            with(list[at]);
     }
     // Takes the sections of the name away (each told to taken first); false when there was none.
     template <typename Taken>
@@ -273,16 +290,10 @@ struct TIniSections {
             TIniSection& s = list[at];
             const size_t next = s.nextSame;
             if (std::none_of(s.lines.begin(), s.lines.end(),
-                             [](const TIniLine& line) { return line.isKey; })) {
+                             [](const TIniLine& line) { return line.isKey; }))
                 TakeAway(s);
-            } else {
-                s.nextSame = kNone;
-                if (kept.first == kNone)
-                    kept.first = at;
-                else
-                    list[kept.last].nextSame = at;
-                kept.last = at;
-            }
+            else
+                Chain(kept, at);
             at = next;
         }
         if (kept.first == kNone)
@@ -307,6 +318,18 @@ struct TIniSections {
         for (size_t at = 1; at < kept.size(); ++at)
             Add(std::move(kept[at]));
         list[0] = std::move(kept[0]);
+    }
+
+private:
+    // Puts the section at place at last of those of one name (where).
+    void Chain(TPlaces& where, size_t at)
+    {
+        list[at].nextSame = kNone;
+        if (where.first == kNone)
+            where.first = at;
+        else
+            list[where.last].nextSame = at;
+        where.last = at;
     }
 };
 
@@ -351,6 +374,9 @@ struct TIniChanges {
         bool takeAny = false;
         bool put = false;
         QString value; // put: its stored form
+
+        bool Goes() const { return takeAny || !taken.isEmpty(); }
+        bool Goes(const QString& held) const { return takeAny || taken.contains(held); }
     };
     std::vector<TKey> keys;
     QHash<TSectionKey, size_t> keyAt;
@@ -361,23 +387,11 @@ struct TIniChanges {
     QHash<TName, std::vector<size_t>> sectionKeys;
     QSet<TName> pushedSections;
 
-    // Changes are moved: a write behind waiting ones that copied them all would cost by what
-    // waits, not by what it adds. A copy costs by what it holds, and is counted so.
+    // Changes are moved, never copied: a write behind waiting ones that copied them all would
+    // cost by what waits, not by what it adds.
     TIniChanges() = default;
     TIniChanges(TIniChanges&&) = default;
     TIniChanges& operator=(TIniChanges&&) = default;
-    TIniChanges(const TIniChanges& other)
-        : keys(other.keys), keyAt(other.keyAt), erased(other.erased), pushes(other.pushes),
-          pushed(other.pushed), sectionKeys(other.sectionKeys), pushedSections(other.pushedSections)
-    {
-        Work(qint64(keys.size() + pushes.size() + erased.size()));
-    }
-    TIniChanges& operator=(const TIniChanges& other)
-    {
-        if (this != &other)
-            *this = TIniChanges(other);
-        return *this;
-    }
 
     TKey& At(const QString& section, const QString& key)
     {
@@ -522,45 +536,25 @@ QString Encode(const QString& value)
 bool ParseInteger(const QString& text, int* out)
 {
     QString s = text.trimmed();
-    bool negative = false;
-    if (s.startsWith(u'-') || s.startsWith(u'+')) {
-        negative = s.startsWith(u'-');
+    const bool negative = s.startsWith(u'-');
+    if (negative || s.startsWith(u'+'))
         s.remove(0, 1);
-    }
-    bool ok = false;
-    qint64 v = 0;
-    if (s.startsWith(u'$') || s.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
-        const QString digits = s.mid(s.startsWith(u'$') ? 1 : 2);
-        if (digits.isEmpty() || digits.size() > 8)
-            return false;
-        for (QChar c : digits) {
-            const char16_t u = c.unicode();
-            const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')
-                || (u >= u'A' && u <= u'F');
-            if (!hex)
-                return false;
-        }
-        v = static_cast<qint64>(digits.toUInt(&ok, 16));
-        if (!ok)
-            return false;
-        uint32_t bits = static_cast<uint32_t>(v);
-        if (negative)
-            bits = 0u - bits;
-        *out = static_cast<int32_t>(bits);
+    const bool hex = s.startsWith(u'$') || s.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive);
+    const QString digits = hex ? s.mid(s.startsWith(u'$') ? 1 : 2) : s;
+    const auto digit = [hex](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (hex && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')));
+    };
+    if (digits.isEmpty() || (hex && digits.size() > 8) || !std::all_of(digits.begin(), digits.end(), digit))
+        return false;
+    if (hex) {
+        const uint32_t bits = digits.toUInt(nullptr, 16);
+        *out = static_cast<int32_t>(negative ? 0u - bits : bits);
         return true;
     }
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    v = s.toLongLong(&ok);
-    if (!ok)
-        return false;
-    if (negative)
-        v = -v;
-    if (v < INT32_MIN || v > INT32_MAX)
+    bool ok = false;
+    const qint64 v = (negative ? -1 : 1) * digits.toLongLong(&ok);
+    if (!ok || v < INT32_MIN || v > INT32_MAX)
         return false;
     *out = static_cast<int>(v);
     return true;
@@ -574,17 +568,9 @@ QString FormatFloat(double value, QChar separator)
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     QString s = QString::number(value, 'g', 15);
-    const qsizetype e = s.indexOf(u'e');
-    if (e >= 0) {
-        QString mantissa = s.left(e);
-        QString exponent = s.mid(e + 1);
-        bool negativeExp = exponent.startsWith(u'-');
-        if (exponent.startsWith(u'-') || exponent.startsWith(u'+'))
-            exponent.remove(0, 1);
-        while (exponent.size() > 1 && exponent.startsWith(u'0'))
-            exponent.remove(0, 1);
-        s = mantissa + u'E' + (negativeExp ? QStringLiteral("-") : QString()) + exponent;
-    }
+    // Qt writes the exponent with its sign and two digits at least ("1e+20", "1.5e-07").
+    if (const qsizetype e = s.indexOf(u'e'); e >= 0)
+        s = s.left(e) + u'E' + QString::number(s.mid(e + 1).toInt());
     s.replace(u'.', separator);
     return s;
 }
@@ -595,8 +581,8 @@ struct TIniFile::Data {
     QString fileName;
     TIniSections sections;
     bool modified = false;
-    bool unreadable = false; // the file exists but could not be read: never overwrite it
-    QString unreadWhy; // why it was not read
+    // Why the file, which exists, could not be read: it is never overwritten.
+    std::optional<QString> unreadable;
     bool inMemory = false;   // no file behind it
     TLinkPolicy links = TLinkPolicy::Follow;
     QString lastError;
@@ -630,9 +616,7 @@ struct TIniFile::Data {
     }
     bool IsBase(const QByteArray& bytes) const
     {
-        if (bytes.size() != baseSize)
-            return false;
-        return bytes.isEmpty() || qHash(bytes) == baseHash;
+        return bytes.size() == baseSize && (bytes.isEmpty() || qHash(bytes) == baseHash);
     }
 
     const TIniSection* Find(const QString& section) const { return sections.Find(section); }
@@ -640,15 +624,33 @@ struct TIniFile::Data {
     {
         return const_cast<TIniSection*>(std::as_const(*this).Find(section));
     }
-    static const TIniLine* FindKey(const TIniSection& s, const QString& key)
-    {
-        const size_t at = s.Place(key);
-        return at == kNone ? nullptr : &s.lines[at];
-    }
     const TIniLine* FindKey(const QString& section, const QString& key) const
     {
         const TIniSection* s = Find(section);
-        return s ? FindKey(*s, key) : nullptr;
+        const size_t at = s ? s->Place(key) : kNone;
+        return at == kNone ? nullptr : &s->lines[at];
+    }
+    // The value of key as read (unquoted), after the waiting writes; none where it is missing.
+    std::optional<QString> Value(const QString& section, const QString& key)
+    {
+        PullKey(section, key);
+        const TIniLine* line = FindKey(section, key);
+        return line ? std::make_optional(Unquote(line->value)) : std::nullopt;
+    }
+    // What text(line) gives of each key of section, of its first line (the one Value finds).
+    template <typename Text>
+    QStringList EachKey(const QString& section, Text&& text)
+    {
+        PullSection(section);
+        QStringList list;
+        if (const TIniSection* s = Find(section)) {
+            TFirstOfEachName seen;
+            for (const TIniLine& line : s->lines) {
+                if (line.isKey && seen.IsFirst(line.key))
+                    list.append(text(line));
+            }
+        }
+        return list;
     }
 
     // Sets key to its stored form; true when that changed the file's text. Own: a change of
@@ -661,31 +663,17 @@ struct TIniFile::Data {
         if (k.isEmpty())
             return false;
         TIniSection* s = Find(section);
-        if (!s) {
-            TIniSection added;
-            added.hasHeader = true;
-            added.name = section.trimmed();
-            added.header = u'[' + added.name + u']';
-            s = &sections.Add(std::move(added));
-        }
-        if (const size_t at = s->Place(k); at != kNone) {
-            TIniLine& line = s->lines[at];
-            if (line.value == stored)
-                return false;
-            line.value = stored;
-            line.raw = line.key + u'=' + stored;
-            Mark(section, line, kind);
-            return true;
-        }
-        // New keys go after the section's last non-blank line, before the blank lines that
-        // separate it from the next section.
-        TIniLine line;
-        line.isKey = true;
-        line.key = k;
+        if (!s)
+            s = &sections.Add(section.trimmed(), u'[' + section.trimmed() + u']');
+        size_t at = s->Place(k);
+        if (at == kNone)
+            at = s->AddKey(k);
+        else if (s->lines[at].value == stored)
+            return false;
+        TIniLine& line = s->lines[at];
         line.value = stored;
-        line.raw = k + u'=' + stored;
+        line.raw = line.key + u'=' + stored;
         Mark(section, line, kind);
-        s->AddKey(std::move(line));
         return true;
     }
     void Mark(const QString& section, TIniLine& line, TPut kind)
@@ -736,20 +724,12 @@ struct TIniFile::Data {
     bool Delete(const QString& section, const QString& key)
     {
         TIniSection* s = Find(section);
-        if (!s)
-            return false;
-        const auto before = s->lines.size();
-        Work(qint64(before));
-        std::erase_if(s->lines, [&](const TIniLine& line) {
-            if (!line.isKey || !SameName(line.key, key))
+        return s && s->EraseKeys([&](const TIniLine& line) {
+            if (!SameName(line.key, key))
                 return false;
             NoteTaken(s->name, line);
             return true;
         });
-        if (s->lines.size() == before)
-            return false;
-        s->LinesWent();
-        return true;
     }
     // Puts value at the head of the list prefix1 .. prefix<count> of section unless it holds
     // it already; true when the list changed.
@@ -762,7 +742,7 @@ struct TIniFile::Data {
             const TIniLine* line = FindKey(push.section, push.prefix + QString::number(i));
             list << (line ? Unquote(line->value) : QString());
         }
-        if (list.contains(push.value, Qt::CaseInsensitive))
+        if (push.count < 1 || list.contains(push.value, Qt::CaseInsensitive))
             return false;
         list.prepend(push.value);
         for (int i = 1; i <= push.count; ++i)
@@ -794,28 +774,33 @@ struct TIniFile::Data {
             ++n;
         return Put(push.section, push.prefix + QString::number(n), Encode(push.value), kind);
     }
+    // A push of this object's own, which its write makes again on the file's list.
+    void PushOwn(const TListPush& push)
+    {
+        PullSection(push.section);
+        if (!Push(push, TPut::List))
+            return;
+        listPushes.push_back(push);
+        modified = true;
+    }
     // Puts this object's changes into the file's bytes as they are now and gives the bytes to
-    // write. Bytes that could not be read (not mergeable) give way to this object's whole text.
+    // write, as each write of a Windows INI file lands on the file as it is at that moment: a
+    // key taken away goes only while it holds the value this object had read (another writer's
+    // newer one stays), an erased section only when none of its keys is left, and a list gets
+    // this object's names at its head in front of what the file's list holds now. Bytes that
+    // could not be read (not mergeable) give way to this object's whole text.
     QByteArray ApplyTo(const QByteArray& current, bool mergeable)
     {
         // An object made behind waiting writes holds of them only what it read.
-        if (mergeable && (waiting || !IsBase(current)))
-            MergeInto(FromCp1252(current));
+        if (mergeable && (waiting || !IsBase(current))) {
+            Data disk;
+            disk.Parse(FromCp1252(current));
+            disk.Apply(Changes());
+            sections = std::move(disk.sections);
+            touched = std::move(disk.touched);
+            touchedNames = std::move(disk.touchedNames);
+        }
         return Bytes();
-    }
-    // Takes the file's present text and applies this object's changes to it, as each write of
-    // a Windows INI file lands on the file as it is at that moment: a key taken away goes only
-    // while it holds the value this object had read (another writer's newer one stays), an
-    // erased section only when none of its keys is left, and a list gets this object's names
-    // at its head in front of what the file's list holds now.
-    void MergeInto(const QString& diskText)
-    {
-        Data disk;
-        disk.Parse(diskText);
-        disk.Apply(Changes());
-        sections = std::move(disk.sections);
-        touched = std::move(disk.touched);
-        touchedNames = std::move(disk.touchedNames);
     }
     // What this object changed: the lines it put a value into that it marked (Touch) in the
     // file's order, not found by looking at every line.
@@ -847,24 +832,16 @@ struct TIniFile::Data {
         // only the sections it concerns are looked at.
         QHash<TName, QHash<TName, const TIniChanges::TKey*>> taken;
         for (const TIniChanges::TKey& k : changes.keys) {
-            if (k.takeAny || !k.taken.isEmpty())
+            if (k.Goes())
                 taken[TName{k.section}].insert(TName{k.key}, &k);
         }
         for (auto keys = taken.cbegin(); keys != taken.cend(); ++keys) {
-            const auto places = sections.places.constFind(keys.key());
-            if (places == sections.places.cend())
-                continue;
-            for (size_t at = places->first; at != kNone; at = sections.list[at].nextSame) {
-                TIniSection& s = sections.list[at];
-                Work(qint64(s.lines.size()));
-                if (std::erase_if(s.lines, [&](const TIniLine& line) {
-                        if (!line.isKey)
-                            return false;
-                        const TIniChanges::TKey* k = keys->value(TName{line.key});
-                        return k && (k->takeAny || k->taken.contains(line.value));
-                    }) != 0)
-                    s.LinesWent();
-            }
+            sections.EachOfName(keys.key(), [&](TIniSection& s) {
+                s.EraseKeys([&](const TIniLine& line) {
+                    const TIniChanges::TKey* k = keys->value(TName{line.key});
+                    return k && k->Goes(line.value);
+                });
+            });
         }
         for (const TName& section : changes.erased)
             sections.EraseIfEmpty(section.text);
@@ -927,18 +904,16 @@ struct TIniFile::Data {
         if (!waiting || pulledAll)
             return;
         const QMutexLocker locker(&g_waitingLock);
-        for (const TIniChanges::TKey& k : waiting->keys) {
-            if (!pulledSections.contains(TName{k.section}))
-                PullSectionHeld(k.section);
-        }
-        for (const TName& section : waiting->erased) {
-            if (!pulledSections.contains(section))
-                PullSectionHeld(section.text);
-        }
-        for (const TName& section : waiting->pushedSections) {
-            if (!pulledSections.contains(section))
-                PullSectionHeld(section.text);
-        }
+        const auto pull = [this](const QString& section) {
+            if (!pulledSections.contains(TName{section}))
+                PullSectionHeld(section);
+        };
+        for (const TIniChanges::TKey& k : waiting->keys)
+            pull(k.section);
+        for (const TName& section : waiting->erased)
+            pull(section.text);
+        for (const TName& section : waiting->pushedSections)
+            pull(section.text);
         pulledAll = true;
     }
     // The waiting changes of section not taken yet, put into what this object holds as a write
@@ -972,23 +947,14 @@ struct TIniFile::Data {
     void PullChange(const TIniChanges::TKey& k, bool taking)
     {
         Work();
-        if (!taking) {
-            if (k.put)
-                Put(k.section, k.key, k.value, TPut::AsRead);
-            return;
-        }
-        if (!k.takeAny && k.taken.isEmpty())
-            return;
-        const auto places = sections.places.constFind(TName{k.section});
-        for (size_t at = places == sections.places.cend() ? kNone : places->first; at != kNone;
-             at = sections.list[at].nextSame) {
-            TIniSection& s = sections.list[at];
-            Work(qint64(s.lines.size()));
-            if (std::erase_if(s.lines, [&](const TIniLine& line) {
-                    return line.isKey && SameName(line.key, k.key)
-                           && (k.takeAny || k.taken.contains(line.value));
-                }) != 0)
-                s.LinesWent();
+        if (taking && k.Goes()) {
+            sections.EachOfName(TName{k.section}, [&](TIniSection& s) {
+                s.EraseKeys([&](const TIniLine& line) {
+                    return SameName(line.key, k.key) && k.Goes(line.value);
+                });
+            });
+        } else if (!taking && k.put) {
+            Put(k.section, k.key, k.value, TPut::AsRead);
         }
     }
 
@@ -1001,22 +967,17 @@ struct TIniFile::Data {
         // Lines end with LF or CR LF; the final line break ends the last line.
         for (qsizetype start = 0, next = 0; start < text.size(); start = next) {
             qsizetype end = text.indexOf(u'\n', start);
-            next = end < 0 ? text.size() : end + 1;
             if (end < 0)
                 end = text.size();
+            next = end + 1;
             if (end > start && text.at(end - 1) == u'\r')
                 --end;
             const QString raw = text.sliced(start, end - start);
             QString name;
-            if (ParseHeader(raw, &name)) {
-                TIniSection s;
-                s.hasHeader = true;
-                s.name = name;
-                s.header = raw;
-                last = &sections.Add(std::move(s));
-            } else {
+            if (ParseHeader(raw, &name))
+                last = &sections.Add(name, raw);
+            else
                 last->lines.push_back(ParseLine(raw));
-            }
             Work();
         }
     }
@@ -1105,7 +1066,7 @@ TIniFile::TSave WriteIn(const TInFolder& file, int waitMs, QString* reason, cons
 
 // The writes of this process whose turn another writer of the file held, by file, their changes
 // folded into one (TIniChanges) and put into the file as it is when the turn comes. Reads of
-// such a file here see them (Show); each later write of the file goes behind them and is tried
+// such a file here see them (Hold); each later write of the file goes behind them and is tried
 // with them; the event loop tries those whose turn was held every kRetryMs and tells once of
 // one that then fails; the program's end tries what is left (WriteAll).
 struct TWaitingWrites {
@@ -1427,16 +1388,14 @@ TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)
     // whose folder cannot be seen reads as empty, as a missing one.
     if (!OpenInFolder(d->fileName, links, &file, &why) && file.error != ENOENT && file.error != ENOTDIR
         && file.error != EACCES) {
-        d->unreadable = true;
-        d->unreadWhy = why;
+        d->unreadable = why;
         d->lastError = why;
         return;
     }
     QByteArray bytes; // a missing file reads as empty
     if (file.folder >= 0 && file.Look(&seen)) {
         if (!ReadWholeFile(file, kMaxIniFileSize, &bytes, &d->lastError)) {
-            d->unreadable = true;
-            d->unreadWhy = S_ISLNK(seen.st_mode) ? SymbolicLinkText() : QString(d->lastError).replace(u'\n', u' ');
+            d->unreadable = S_ISLNK(seen.st_mode) ? SymbolicLinkText() : QString(d->lastError).replace(u'\n', u' ');
             return;
         }
         d->SetBase(bytes);
@@ -1480,9 +1439,7 @@ QString TIniFile::FileName() const
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
-    d->PullKey(section, key);
-    const TIniLine* line = d->FindKey(section, key);
-    return line ? Unquote(line->value) : def;
+    return d->Value(section, key).value_or(def);
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
@@ -1494,12 +1451,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
 {
-    d->PullKey(section, key);
-    const TIniLine* line = d->FindKey(section, key);
+    const std::optional<QString> text = d->Value(section, key);
     int value = 0;
-    if (line && ParseInteger(Unquote(line->value), &value))
-        return value;
-    return def;
+    return text && ParseInteger(*text, &value) ? value : def;
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -1519,12 +1473,7 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 double TIniFile::ReadFloat(const QString& section, const QString& key, double def) const
 {
-    d->PullKey(section, key);
-    const TIniLine* line = d->FindKey(section, key);
-    if (!line)
-        return def;
-    QString text = Unquote(line->value).trimmed();
-    text.replace(u',', u'.');
+    const QString text = d->Value(section, key).value_or(QString()).trimmed().replace(u',', u'.');
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok ? value : def;
@@ -1543,8 +1492,7 @@ bool TIniFile::SectionExists(const QString& section) const
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const
 {
-    d->PullKey(section, key);
-    return d->FindKey(section, key) != nullptr;
+    return d->Value(section, key).has_value();
 }
 
 QStringList TIniFile::ReadSections() const
@@ -1561,31 +1509,12 @@ QStringList TIniFile::ReadSections() const
 
 QStringList TIniFile::ReadSection(const QString& section) const
 {
-    d->PullSection(section);
-    QStringList keys;
-    if (const TIniSection* s = d->Find(section)) {
-        TFirstOfEachName seen;
-        for (const TIniLine& line : s->lines) {
-            if (line.isKey && seen.IsFirst(line.key))
-                keys.append(line.key);
-        }
-    }
-    return keys;
+    return d->EachKey(section, [](const TIniLine& line) { return line.key; });
 }
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const
 {
-    d->PullSection(section);
-    QStringList result;
-    if (const TIniSection* s = d->Find(section)) {
-        // The first line of each key holds its value, as ReadString finds it.
-        TFirstOfEachName seen;
-        for (const TIniLine& line : s->lines) {
-            if (line.isKey && seen.IsFirst(line.key))
-                result.append(line.key + u'=' + Unquote(line.value));
-        }
-    }
-    return result;
+    return d->EachKey(section, [](const TIniLine& line) { return line.key + u'=' + Unquote(line.value); });
 }
 
 void TIniFile::EraseSection(const QString& section)
@@ -1600,30 +1529,19 @@ void TIniFile::EraseSection(const QString& section)
 void TIniFile::DeleteKey(const QString& section, const QString& key)
 {
     d->PullKey(section, key);
-    if (!d->Delete(section, key))
-        return;
-    d->modified = true;
+    if (d->Delete(section, key))
+        d->modified = true;
 }
 
 void TIniFile::PushToList(const QString& section, const QString& keyPrefix, int count,
                           const QString& value)
 {
-    d->PullSection(section);
-    const TListPush push{TListPush::TKind::Head, section, keyPrefix, count, value};
-    if (count < 1 || !d->Push(push, Data::TPut::List))
-        return;
-    d->listPushes.push_back(push);
-    d->modified = true;
+    d->PushOwn({TListPush::TKind::Head, section, keyPrefix, count, value});
 }
 
 void TIniFile::AddToList(const QString& section, const QString& keyPrefix, const QString& value)
 {
-    d->PullSection(section);
-    const TListPush push{TListPush::TKind::Added, section, keyPrefix, 0, value};
-    if (!d->Push(push, Data::TPut::List))
-        return;
-    d->listPushes.push_back(push);
-    d->modified = true;
+    d->PushOwn({TListPush::TKind::Added, section, keyPrefix, 0, value});
 }
 
 TIniFile::TSave TIniFile::UpdateFile()
@@ -1639,7 +1557,7 @@ TIniFile::TSave TIniFile::UpdateFile()
     if (d->fileName.isEmpty())
         return fail(QString());
     if (d->unreadable)
-        return fail(d->unreadWhy);
+        return fail(*d->unreadable);
     QString reason;
     const TSave outcome = TWaitingWrites::Get().Write(*d, &reason);
     if (outcome == TSave::Failed)

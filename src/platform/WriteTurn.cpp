@@ -100,10 +100,28 @@ QString OnlyTheOwnerText()
 
 enum class TTry { Held, Busy, Failed, Again };
 
+// No turn, for the cause text (in the user's language) gives.
+TTry Failed(QString* why, const QString& text)
+{
+    *why = text;
+    return TTry::Failed;
+}
+
 // A writer in his turn holds, beside the turn's lock (of his open file description, whose holder
 // the system does not name), a lock of his process on one byte far beyond it, so that one who
 // waits may ask the system which process holds the turn (TWriteTurn::HolderMoving).
 constexpr off_t kHolderByte = std::numeric_limits<off_t>::max() - 1;
+
+// A write lock of len bytes from start.
+struct flock WriteLock(off_t start, off_t len)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = len;
+    return lock;
+}
 
 // Takes a write lock of fd's open file description on the file up to kHolderByte (a lock taken
 // on the whole file, as some other program may, keeps it out as well), as every writer takes
@@ -113,10 +131,7 @@ constexpr off_t kHolderByte = std::numeric_limits<off_t>::max() - 1;
 // there was one. Any other failure is no turn: Failed, with the cause in why.
 TTry LockWhole(int fd, QString* why)
 {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    whole.l_len = kHolderByte;
+    struct flock whole = WriteLock(0, kHolderByte);
     int locked = 0;
     do
         locked = ::fcntl(fd, F_OFD_SETLK, &whole);
@@ -130,8 +145,7 @@ TTry LockWhole(int fd, QString* why)
     }
     if (cause == ENOLCK || cause == EOPNOTSUPP || cause == ENOSYS || cause == EINVAL)
         return TTry::Held;
-    *why = SystemErrorText(cause);
-    return TTry::Failed;
+    return Failed(why, SystemErrorText(cause));
 }
 
 // Names this process as the holder of the turn fd is locked for (kHolderByte), and marks the lock
@@ -139,11 +153,7 @@ TTry LockWhole(int fd, QString* why)
 // waits knows no holder and goes by the turn's mark alone.
 void TakenBy(int fd)
 {
-    struct flock holder {};
-    holder.l_type = F_WRLCK;
-    holder.l_whence = SEEK_SET;
-    holder.l_start = kHolderByte;
-    holder.l_len = 1;
+    struct flock holder = WriteLock(kHolderByte, 1);
     (void)::fcntl(fd, F_SETLK, &holder);
     (void)::futimens(fd, nullptr);
 }
@@ -156,11 +166,7 @@ pid_t HolderOf(int at, const QByteArray& name)
     if (fd < 0)
         return 0;
     struct stat opened {};
-    struct flock holder {};
-    holder.l_type = F_WRLCK;
-    holder.l_whence = SEEK_SET;
-    holder.l_start = kHolderByte;
-    holder.l_len = 1;
+    struct flock holder = WriteLock(kHolderByte, 1);
     const bool asked = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)
                        && ::fcntl(fd, F_GETLK, &holder) == 0;
     ::close(fd);
@@ -240,8 +246,6 @@ struct TWriters {
     bool others = false; // everybody may
     bool owner = false;  // the file's owner may
 
-    bool MayGroup() const { return group; }
-    bool MayOthers() const { return others; }
     // Of those the file lets write, only those whom the folder (seen as folder) lets write and
     // search may replace it: one who may write the file in place alone is no writer. Who is in
     // which group is not known here, so a group the folder lets in may hold any user, and the
@@ -291,8 +295,8 @@ struct TWriters {
     // the file.
     mode_t LockMode(gid_t gid) const
     {
-        return S_IRUSR | S_IWUSR | (MayGroup() && gid == target.st_gid ? S_IRGRP | S_IWGRP : 0)
-               | (MayOthers() ? S_IROTH | S_IWOTH : 0);
+        return S_IRUSR | S_IWUSR | (group && gid == target.st_gid ? S_IRGRP | S_IWGRP : 0)
+               | (others ? S_IROTH | S_IWOTH : 0);
     }
     bool NamedWrites(quint16 tag, quint32 id) const
     {
@@ -304,7 +308,7 @@ struct TWriters {
     // and anybody where the owning group may.
     bool MayBeWriter(uid_t uid) const
     {
-        return uid == self || uid == 0 || MayOthers() || MayGroup()
+        return uid == self || uid == 0 || others || group
                || (uid == target.st_uid && (access.Owner() & TAccess::kWrite))
                || NamedWrites(TAccess::kUser, uid)
                || std::any_of(named.begin(), named.end(),
@@ -391,7 +395,7 @@ bool Fit(int fd, const TWriters& writers, const struct stat& now,
 void Dress(int fd, const TWriters& writers)
 {
     const uid_t owner = writers.LockOwner();
-    const gid_t group = writers.MayGroup() ? writers.target.st_gid : gid_t(-1);
+    const gid_t group = writers.group ? writers.target.st_gid : gid_t(-1);
     if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
         (void)::fchown(fd, uid_t(-1), group);
     struct stat made {};
@@ -457,14 +461,10 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
                  int* held, QString* why)
 {
     const int at = file.folder;
-    const auto failed = [&](int cause) {
-        *why = SystemErrorText(cause);
-        return TTry::Failed;
-    };
+    const auto failed = [&](int cause) { return Failed(why, SystemErrorText(cause)); };
     // A lock file whose access control list cannot be read may be open to anybody.
     const auto unread = [&](int cause) {
-        *why = TAccess::UnreadText(file.Beside(lock), cause);
-        return TTry::Failed;
+        return Failed(why, TAccess::UnreadText(file.Beside(lock), cause));
     };
     // What nobody may use as the lock file goes when this writer may take it away; a writer's
     // one (mayHold) only once nobody holds it.
@@ -481,13 +481,11 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
         case TRemoved::Failed:
             return TTry::Failed;
         case TRemoved::InTheWay:
-            *why = InTheWayText(file.Beside(lock));
-            return TTry::Failed;
+            return Failed(why, InTheWayText(file.Beside(lock)));
         case TRemoved::Stays:
             break;
         }
-        *why = StrangerText(file.Beside(lock));
-        return TTry::Failed;
+        return Failed(why, StrangerText(file.Beside(lock)));
     };
     int fd = ::openat(at, lock.constData(), kOpenLock);
     if (fd < 0 && errno == ENOENT) {
@@ -535,18 +533,22 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
         return TTry::Busy;
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0) {
+    QByteArray list;
+    // Looks at the open lock file as it is now, its status and its list; on a failure it is
+    // closed, and the failure given.
+    const auto look = [&]() -> std::optional<TTry> {
+        const bool seen = ::fstat(fd, &opened) == 0;
+        const std::optional<QByteArray> read = seen ? TAccess::ListOfOpen(fd) : std::nullopt;
+        if (read) {
+            list = *read;
+            return std::nullopt;
+        }
         const int cause = errno;
         ::close(fd);
-        return failed(cause);
-    }
-    std::optional<QByteArray> read = TAccess::ListOfOpen(fd);
-    if (!read) {
-        const int cause = errno;
-        ::close(fd);
-        return unread(cause);
-    }
-    QByteArray list = *read;
+        return seen ? unread(cause) : failed(cause);
+    };
+    if (const std::optional<TTry> failure = look())
+        return *failure;
     // A lock file is never written: one that holds anything is none, but a file another who may
     // write the folder moved here, which is neither opened to others nor given away.
     const bool own = opened.st_uid == writers.self && S_ISREG(opened.st_mode)
@@ -565,7 +567,7 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
     // their permissions, their access control list.
     if (own) {
         const uid_t owner = writers.LockOwner() != opened.st_uid ? writers.LockOwner() : uid_t(-1);
-        const gid_t group = writers.MayGroup() && opened.st_gid != writers.target.st_gid
+        const gid_t group = writers.group && opened.st_gid != writers.target.st_gid
                                 ? writers.target.st_gid
                                 : gid_t(-1);
         const bool changed =
@@ -573,18 +575,8 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
         if (changed && group != gid_t(-1))
             opened.st_gid = group;
         if (Fit(fd, writers, opened, list) || changed) {
-            if (::fstat(fd, &opened) != 0) {
-                const int cause = errno;
-                ::close(fd);
-                return failed(cause);
-            }
-            read = TAccess::ListOfOpen(fd);
-            if (!read) {
-                const int cause = errno;
-                ::close(fd);
-                return unread(cause);
-            }
-            list = *read;
+            if (const std::optional<TTry> failure = look())
+                return *failure;
         }
     }
     // Where it could be fitted (not on a file system that gives all files one mode), it goes.
@@ -733,16 +725,12 @@ TTry TryOwnersTurn(const TInFolder& file, const QByteArray& first, uid_t owner,
     std::vector<TOwnersLock> locks = OwnersLocks(at, first, owner, &unread, &free, &other);
     TTry outcome = TTry::Held;
     if (unread.unread) {
-        *why = TAccess::UnreadText(file.Beside(unread.name), unread.unread);
-        outcome = TTry::Failed;
+        outcome = Failed(why, TAccess::UnreadText(file.Beside(unread.name), unread.unread));
     } else if (locks.empty() && free < 0) {
-        *why = NamesTakenText(file.Beside(first), other);
-        outcome = TTry::Failed;
+        outcome = Failed(why, NamesTakenText(file.Beside(first), other));
     } else if (locks.empty()) {
         const int cause = MakeOwnersLock(at, LockNameAt(first, free), owner);
-        outcome = cause == 0 || cause == EEXIST ? TTry::Again : TTry::Failed;
-        if (outcome == TTry::Failed)
-            *why = SystemErrorText(cause);
+        outcome = cause == 0 || cause == EEXIST ? TTry::Again : Failed(why, SystemErrorText(cause));
     }
     for (const TOwnersLock& taken : locks) {
         if (outcome == TTry::Held)
@@ -768,10 +756,7 @@ TTry TryOwnersTurn(const TInFolder& file, const QByteArray& first, uid_t owner,
 // One try for the turn of the file written, by one who may write it.
 TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* held, QString* why)
 {
-    const auto failed = [&](int cause) {
-        *why = SystemErrorText(cause);
-        return TTry::Failed;
-    };
+    const auto failed = [&](int cause) { return Failed(why, SystemErrorText(cause)); };
     const int at = file.folder;
     struct stat folderSeen {};
     if (::fstat(at, &folderSeen) != 0)
@@ -790,10 +775,8 @@ TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* he
     const bool found = target >= 0;
     if (found && ::fstat(target, &writers.target) != 0)
         return failed(errno);
-    if (found && S_ISLNK(writers.target.st_mode)) {
-        *why = SymbolicLinkText();
-        return TTry::Failed;
-    }
+    if (found && S_ISLNK(writers.target.st_mode))
+        return Failed(why, SymbolicLinkText());
     // Whoever may not write the file takes no turn on it.
     if (::faccessat(at, found ? file.name.constData() : ".", W_OK, AT_EACCESS) != 0)
         return found && errno == ENOENT ? TTry::Again : failed(errno);
@@ -809,10 +792,8 @@ TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* he
                 ::close(made);
             return TTry::Again;
         }
-        if (writers.self != writers.target.st_uid && writers.self != 0) {
-            *why = OnlyTheOwnerText();
-            return TTry::Failed;
-        }
+        if (writers.self != writers.target.st_uid && writers.self != 0)
+            return Failed(why, OnlyTheOwnerText());
         return TryOwnersTurn(file, lock, writers.target.st_uid, held, why);
     }
     if (!found)
@@ -821,17 +802,14 @@ TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* he
     writers.access = TAccess(writers.target, found ? TAccess::ListOfFound(target, at, file.name.constData())
                                                    : folderList());
     // Who else may write the file is not known: no lock file is made or opened to anybody.
-    if (writers.access.Unread()) {
-        *why = TAccess::UnreadText(found ? file.path : file.Beside({}), writers.access.UnreadCause());
-        return TTry::Failed;
-    }
+    if (writers.access.Unread())
+        return Failed(why, TAccess::UnreadText(found ? file.path : file.Beside({}),
+                                               writers.access.UnreadCause()));
     const bool shared = ((writers.access.OwningGroup() | writers.access.Others()) & TAccess::kWrite)
                         || !writers.access.NamedWriters().empty();
     const TAccess folderAccess = found && shared ? TAccess(folderSeen, folderList()) : writers.access;
-    if (folderAccess.Unread()) {
-        *why = TAccess::UnreadText(file.Beside({}), folderAccess.UnreadCause());
-        return TTry::Failed;
-    }
+    if (folderAccess.Unread())
+        return Failed(why, TAccess::UnreadText(file.Beside({}), folderAccess.UnreadCause()));
     writers.KeepReplacers(folderAccess);
     int fd = -1;
     const TTry outcome = TryLockFile(file, lock, writers, &fd, why);
@@ -857,6 +835,13 @@ std::vector<QByteArray> TurnFilesOf(const TInFolder& file)
         files.push_back(each.name);
     }
     return files;
+}
+
+// The same for fileName, whose folder it opens in file; none where that could not be opened.
+std::vector<QByteArray> TurnFilesOf(const QString& fileName, TLinkPolicy links, TInFolder* file)
+{
+    QString why;
+    return OpenInFolder(fileName, links, file, &why) ? TurnFilesOf(*file) : std::vector<QByteArray>();
 }
 
 QByteArray MarkOf(int at, const QByteArray& lock)
@@ -925,19 +910,15 @@ TWriteTurn::~TWriteTurn()
 QString TWriteTurn::LockFileName(const QString& fileName, TLinkPolicy links)
 {
     TInFolder file;
-    QString why;
-    const bool found = OpenInFolder(fileName, links, &file, &why);
-    const std::vector<QByteArray> files = found ? TurnFilesOf(file) : std::vector<QByteArray>();
+    const std::vector<QByteArray> files = TurnFilesOf(fileName, links, &file);
     return file.Beside(files.empty() ? LockNameOf(file.name) : files[0]);
 }
 
 QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
 {
     TInFolder file;
-    QString why;
     QByteArray mark;
-    for (const QByteArray& lock : OpenInFolder(fileName, links, &file, &why) ? TurnFilesOf(file)
-                                                                              : std::vector<QByteArray>())
+    for (const QByteArray& lock : TurnFilesOf(fileName, links, &file))
         mark += MarkOf(file.folder, lock) + '/';
     return mark;
 }
@@ -945,10 +926,7 @@ QByteArray TWriteTurn::HolderMark(const QString& fileName, TLinkPolicy links)
 bool TWriteTurn::HolderMoving(const QString& fileName, TLinkPolicy links)
 {
     TInFolder file;
-    QString why;
-    if (!OpenInFolder(fileName, links, &file, &why))
-        return false;
-    for (const QByteArray& lock : TurnFilesOf(file)) {
+    for (const QByteArray& lock : TurnFilesOf(fileName, links, &file)) {
         if (const pid_t holder = HolderOf(file.folder, lock))
             return Runs(holder);
     }

@@ -282,6 +282,17 @@ TEST_F(IniFileTest, AWriteTakesAwayOnlyWhatItHadReadAndMergesLists)
               "[A]\r\nk=2\r\n[S]\r\nnew=1\r\n[History]\r\nD1=y.prj\r\nD2=x.prj\r\nD3=a.prj\r\n");
 }
 
+// A list of no entries takes no name: the object stays unchanged.
+TEST_F(IniFileTest, AListOfNoEntriesTakesNoName)
+{
+    Put("q.ini", "[History]\r\nD1=a.prj\r\n");
+    for (const int count : {0, -1}) {
+        TIniFile ini(Path("q.ini"));
+        ini.PushToList("History", "D", count, "y.prj");
+        EXPECT_FALSE(ini.Modified()) << count;
+    }
+}
+
 // A key added to a numbered list is chosen by the write in the file as it is then: two objects
 // that read the same list and add to it both keep their names, under two keys; a name the list
 // holds already is not added again.
