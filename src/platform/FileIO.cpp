@@ -239,11 +239,12 @@ QByteArray TemporaryNameBeside(const QByteArray& target)
 }
 
 // A new temporary file beside target (in the open folder at, or AT_FDCWD), made exclusively
-// (never through a link put there) with mode, less the umask as the kernel applies it; -1 with
-// errno when none can be made. It is locked while it is written: a file of this kind that nobody
+// (never through a link put there) with mode, less the umask as the kernel applies it (made: as
+// it is then); -1 with errno when none can be made. It is locked while it is written: a file of this kind that nobody
 // holds is a leftover of a writer that ended before its rename (RemoveLeftoverTemporaries). One
 // that a sweep took between its making and its lock is given up for a new one.
-int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mode_t mode)
+int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mode_t mode,
+                          struct stat* made = nullptr)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *name = TemporaryNameBeside(target);
@@ -266,8 +267,11 @@ int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mo
         struct stat held {};
         struct stat named {};
         if (::fstat(fd, &held) == 0 && ::fstatat(at, name->constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-            && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            if (made)
+                *made = held;
             return fd;
+        }
         ::close(fd); // a sweep removed it before the lock
     }
     errno = EEXIST;
@@ -353,13 +357,12 @@ bool WriteWholeFileNotThroughLinks(int at, const QByteArray& target, const TFill
     if (exists && S_ISLNK(old.st_mode))
         return fail(SymbolicLinkText());
     QByteArray temporary;
-    const int fd = CreateTemporaryBeside(at, target, &temporary, 0666);
     struct stat made {};
+    const int fd = CreateTemporaryBeside(at, target, &temporary, 0666, &made);
     // While it is filled the new file is never more open than it will be once named (the old
     // file's mode; a new file keeps the mode it was made with): where a file system lets no mode
     // be changed (FAT), all its files have that one.
-    if (fd < 0 || ::fstat(fd, &made) != 0
-        || (::fchmod(fd, 0600) != 0 && exists && (made.st_mode & 0777 & ~old.st_mode) != 0)) {
+    if (fd < 0 || (::fchmod(fd, 0600) != 0 && exists && (made.st_mode & 0777 & ~old.st_mode) != 0)) {
         const int cause = errno;
         if (fd >= 0) {
             ::close(fd);
