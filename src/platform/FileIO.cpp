@@ -818,13 +818,14 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
         if (error)
             *error = cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(fileName))
                      : cause == EPERM && fd >= 0
-                         ? Lang3Q("\"%1\" gehört %2: In einem Ordner, in dem auch andere Namen anlegen, "
+                         // Told after the file's name, as the reasons of a save are.
+                         ? Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, "
                                   "wird an die Datei eines anderen nichts angehängt",
-                                  "\"%1\" belongs to %2: in a folder where others too add names, "
+                                  "it belongs to %1: in a folder where others too add names, "
                                   "nothing is appended to another user's file",
-                                  "\"%1\" appartient à %2 : dans un dossier où d'autres aussi "
+                                  "il appartient à %1 : dans un dossier où d'autres aussi "
                                   "créent des noms, rien n'est ajouté au fichier d'un autre")
-                               .arg(QDir::toNativeSeparators(fileName), UserName(st.st_uid))
+                               .arg(UserName(st.st_uid))
                          : SystemErrorText(cause != 0 ? cause : errno);
         return false;
     }
