@@ -75,29 +75,27 @@ bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* re
 
 namespace {
 
-// What this process may do to the file seen as access, as the system judges it: its named
-// entry, else what the entries of its groups give together, else what the others may.
-quint16 OwnRights(const TAccess& access)
+// What the user writer, this process, may do to the file seen as access, as the system judges
+// it: his named entry, else what the entries of his groups give together, else what the others
+// may.
+quint16 OwnRights(const TAccess& access, uid_t writer)
 {
-    const uid_t me = ::geteuid();
     for (const TAccess::TEntry& entry : access.Entries()) {
-        if (entry.tag == TAccess::kUser && entry.id == me)
+        if (entry.tag == TAccess::kUser && entry.id == writer)
             return access.Effective(entry);
     }
     std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
-    groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    if (!groups.empty())
+        groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
     groups.push_back(::getegid());
-    bool matched = false;
-    quint16 rights = 0;
+    std::optional<quint16> rights;
     for (const TAccess::TEntry& entry : access.Entries()) {
         const gid_t group = entry.tag == TAccess::kOwningGroup ? access.Status().st_gid : gid_t(entry.id);
         if ((entry.tag == TAccess::kOwningGroup || entry.tag == TAccess::kGroup)
-            && std::find(groups.begin(), groups.end(), group) != groups.end()) {
-            matched = true;
-            rights |= access.Effective(entry);
-        }
+            && std::find(groups.begin(), groups.end(), group) != groups.end())
+            rights = rights.value_or(0) | access.Effective(entry);
     }
-    return matched ? rights : access.Others();
+    return rights.value_or(access.Others());
 }
 
 // The list old (stored bytes; empty: the mode alone) of the file seen as status, with its owner
@@ -109,44 +107,44 @@ quint16 OwnRights(const TAccess& access)
 // and every group could do.
 QByteArray NamingTheOwner(const struct stat& status, const QByteArray& old, gid_t group)
 {
+    using E = TAccess::TEntry;
     const TAccess access(status, old);
     const uid_t writer = ::geteuid();
-    const bool grouped = group == status.st_gid;
-    std::vector<TAccess::TEntry> entries;
+    const bool regrouped = group != status.st_gid;
+    std::vector<E> entries{{TAccess::kUser, access.Owner(), quint32(status.st_uid)}};
     quint16 mask = access.Owner();
     quint16 newGroup = access.Others();
-    std::optional<quint16> named;
-    for (TAccess::TEntry entry : access.Entries()) {
+    std::optional<quint16> named;    // the new group's own entry
+    std::optional<quint16> oldGroup; // the old owning group's, joined with its named entry
+    for (E entry : access.Entries()) {
         if (entry.tag == TAccess::kMask
             || (entry.tag == TAccess::kUser && (entry.id == status.st_uid || entry.id == writer)))
             continue;
         if (entry.tag == TAccess::kOwner)
-            entry.permissions = OwnRights(access);
-        if (entry.tag == TAccess::kUser || entry.tag == TAccess::kGroup || entry.tag == TAccess::kOwningGroup) {
+            entry.permissions = OwnRights(access, writer);
+        const bool grouped = entry.tag == TAccess::kOwningGroup || entry.tag == TAccess::kGroup;
+        if (grouped || entry.tag == TAccess::kUser) {
             entry.permissions = access.Effective(entry);
             mask |= entry.permissions;
         }
-        if (!grouped && entry.tag == TAccess::kGroup && entry.id == group) {
-            named = entry.permissions;
-            continue;
-        }
-        if (!grouped && (entry.tag == TAccess::kGroup || entry.tag == TAccess::kOwningGroup)) {
+        if (regrouped && grouped) {
+            if (entry.tag == TAccess::kGroup && entry.id == group) {
+                named = entry.permissions;
+                continue;
+            }
             newGroup &= entry.permissions;
-            if (entry.tag == TAccess::kOwningGroup)
-                entry = {TAccess::kGroup, entry.permissions, quint32(status.st_gid)};
-            const auto same = std::find_if(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
-                return e.tag == TAccess::kGroup && e.id == entry.id;
-            });
-            if (same != entries.end()) {
-                same->permissions |= entry.permissions;
+            if (entry.tag == TAccess::kOwningGroup || entry.id == status.st_gid) {
+                oldGroup = oldGroup.value_or(0) | entry.permissions;
                 continue;
             }
         }
         entries.push_back(entry);
     }
-    if (!grouped)
+    if (regrouped) {
         entries.push_back({TAccess::kOwningGroup, named.value_or(newGroup), quint32(-1)});
-    entries.push_back({TAccess::kUser, access.Owner(), quint32(status.st_uid)});
+        if (oldGroup)
+            entries.push_back({TAccess::kGroup, *oldGroup, quint32(status.st_gid)});
+    }
     entries.push_back({TAccess::kMask, mask, quint32(-1)});
     return TAccess::Stored(std::move(entries));
 }
@@ -158,9 +156,10 @@ QByteArray NamingTheOwner(const struct stat& status, const QByteArray& old, gid_
 // permissions, which a change of owner may have cut, with its list, so that whoever it let
 // write or read the file still may; a file without a list keeps none its folder's default list
 // gave the new one. A file that stays its writer's names the old owner in its list with what he
-// could do, so he may still write his file, and is not written where no list can be kept. False with the reason where the permissions or the list cannot be read or given:
-// the old file's group bits hold its list's mask, which without the list would let the owning
-// group do what the list let only named users do.
+// could do, so he may still write his file, and is not written where no list can be kept.
+// False with the reason where the permissions or the list cannot be read or given: the old
+// file's group bits hold its list's mask, which without the list would let the owning group do
+// what the list let only named users do.
 bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteArray>& list,
                       const QByteArray& name, QString* reason)
 {
@@ -176,11 +175,11 @@ bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteA
     if (::fstat(fd, &now) != 0)
         return fail(errno);
     const bool other = now.st_uid != old.st_uid || now.st_gid != old.st_gid;
-    const bool owned = now.st_uid == old.st_uid || ::fchown(fd, old.st_uid, old.st_gid) == 0;
+    const bool given = now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, old.st_gid) == 0;
+    const bool owned = given || now.st_uid == old.st_uid;
     // The group at least, where the writer is in it (the owner too, whose new file may have
     // another group: the folder's, or his first).
-    const gid_t group = now.st_gid == old.st_gid || (owned && now.st_uid != old.st_uid)
-                                || ::fchown(fd, uid_t(-1), old.st_gid) == 0
+    const gid_t group = given || now.st_gid == old.st_gid || ::fchown(fd, uid_t(-1), old.st_gid) == 0
                             ? old.st_gid
                             : now.st_gid;
     // Where no mode may be changed (FAT gives all files one), the new file may keep its own as
@@ -195,10 +194,10 @@ bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteA
     // A file without a list gets none from its folder's default list either.
     if (kept.isEmpty())
         return ::fremovexattr(fd, "system.posix_acl_access") == 0 || errno == ENODATA
-               || errno == EOPNOTSUPP || errno == ENOTSUP || fail(errno);
+               || errno == EOPNOTSUPP || fail(errno);
     if (::fsetxattr(fd, "system.posix_acl_access", kept.constData(), size_t(kept.size()), 0) == 0)
         return true;
-    if (owned || (errno != EOPNOTSUPP && errno != ENOTSUP))
+    if (owned || errno != EOPNOTSUPP)
         return fail(errno);
     *reason = Lang3Q("\"%1\" gehört %2; gespeichert würde die Datei Ihre, und dieses Dateisystem "
                      "führt keine Zugriffsliste, die %2 seine Rechte daran ließe",
@@ -240,11 +239,12 @@ QByteArray TemporaryNameBeside(const QByteArray& target)
 }
 
 // A new temporary file beside target (in the open folder at, or AT_FDCWD), made exclusively
-// (never through a link put there) with mode, less the umask as the kernel applies it; -1 with
-// errno when none can be made. It is locked while it is written: a file of this kind that nobody
+// (never through a link put there) with mode, less the umask as the kernel applies it (made: as
+// it is then); -1 with errno when none can be made. It is locked while it is written: a file of this kind that nobody
 // holds is a leftover of a writer that ended before its rename (RemoveLeftoverTemporaries). One
 // that a sweep took between its making and its lock is given up for a new one.
-int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mode_t mode)
+int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mode_t mode,
+                          struct stat* made = nullptr)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *name = TemporaryNameBeside(target);
@@ -267,8 +267,11 @@ int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mo
         struct stat held {};
         struct stat named {};
         if (::fstat(fd, &held) == 0 && ::fstatat(at, name->constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-            && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            if (made)
+                *made = held;
             return fd;
+        }
         ::close(fd); // a sweep removed it before the lock
     }
     errno = EEXIST;
@@ -354,13 +357,12 @@ bool WriteWholeFileNotThroughLinks(int at, const QByteArray& target, const TFill
     if (exists && S_ISLNK(old.st_mode))
         return fail(SymbolicLinkText());
     QByteArray temporary;
-    const int fd = CreateTemporaryBeside(at, target, &temporary, 0666);
     struct stat made {};
+    const int fd = CreateTemporaryBeside(at, target, &temporary, 0666, &made);
     // While it is filled the new file is never more open than it will be once named (the old
     // file's mode; a new file keeps the mode it was made with): where a file system lets no mode
     // be changed (FAT), all its files have that one.
-    if (fd < 0 || ::fstat(fd, &made) != 0
-        || (::fchmod(fd, 0600) != 0 && exists && (made.st_mode & 0777 & ~old.st_mode) != 0)) {
+    if (fd < 0 || (::fchmod(fd, 0600) != 0 && exists && (made.st_mode & 0777 & ~old.st_mode) != 0)) {
         const int cause = errno;
         if (fd >= 0) {
             ::close(fd);
@@ -816,13 +818,14 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
         if (error)
             *error = cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(fileName))
                      : cause == EPERM && fd >= 0
-                         ? Lang3Q("\"%1\" gehört %2: In einem Ordner, in dem auch andere Namen anlegen, "
+                         // Told after the file's name, as the reasons of a save are.
+                         ? Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, "
                                   "wird an die Datei eines anderen nichts angehängt",
-                                  "\"%1\" belongs to %2: in a folder where others too add names, "
+                                  "it belongs to %1: in a folder where others too add names, "
                                   "nothing is appended to another user's file",
-                                  "\"%1\" appartient à %2 : dans un dossier où d'autres aussi "
+                                  "il appartient à %1 : dans un dossier où d'autres aussi "
                                   "créent des noms, rien n'est ajouté au fichier d'un autre")
-                               .arg(QDir::toNativeSeparators(fileName), UserName(st.st_uid))
+                               .arg(UserName(st.st_uid))
                          : SystemErrorText(cause != 0 ? cause : errno);
         return false;
     }

@@ -38,9 +38,10 @@ enum class TLinkPolicy {
 // The file keeps its permissions, and its owner and group as far as this process may give
 // them (root, or the owner giving a group of his); a save by another user who may not give it
 // back makes it his, with the old owner named in its access control list with what he could do
-// (refused where the file system keeps no list). With TLinkPolicy::Refuse a link there is refused, and one put there
-// meanwhile is replaced itself, never its target; a new file gets the umask's permissions. With
-// TLinkPolicy::Follow a link is followed only as OpenInFolder follows one.
+// (refused where the file system keeps no list). With TLinkPolicy::Refuse a link there is
+// refused, and one put there meanwhile is replaced itself, never its target; a new file gets the
+// umask's permissions. With TLinkPolicy::Follow a link is followed only as OpenInFolder follows
+// one.
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
                     TLinkPolicy links = TLinkPolicy::Follow);
 

@@ -188,19 +188,26 @@ int SaveAsUser(uid_t uid, const std::function<bool()>& body, gid_t also = kFolde
                : -1;
 }
 
+// The file name as the system judges it now: its status and access control list.
+TAccess AccessOf(const QByteArray& name)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(name.constData(), &st), 0);
+    return TAccess(st, TAccess::ListOf(name));
+}
+
 // What the file lets each of users do, members of its owning group all (its owner's entry, a
 // named one's, else the owning group's), then the owning group and others: the mask applied, as
 // the system judges.
 std::vector<quint16> RightsOf(const QByteArray& name, std::initializer_list<uid_t> users)
 {
-    struct stat st {};
-    EXPECT_EQ(::stat(name.constData(), &st), 0);
-    const TAccess access(st, TAccess::ListOf(name));
+    const TAccess access = AccessOf(name);
     std::vector<quint16> rights;
     for (const uid_t uid : users) {
         quint16 got = access.OwningGroup();
         for (const TAccess::TEntry& entry : access.Entries()) {
-            if ((entry.tag == TAccess::kOwner && st.st_uid == uid) || (entry.tag == TAccess::kUser && entry.id == uid)) {
+            if ((entry.tag == TAccess::kOwner && access.Status().st_uid == uid)
+                || (entry.tag == TAccess::kUser && entry.id == uid)) {
                 got = access.Effective(entry);
                 break;
             }
@@ -216,14 +223,13 @@ std::vector<quint16> RightsOf(const QByteArray& name, std::initializer_list<uid_
 // entries together, else what the others may.
 std::vector<quint16> GroupRightsOf(const QByteArray& name, std::initializer_list<gid_t> groups)
 {
-    struct stat st {};
-    EXPECT_EQ(::stat(name.constData(), &st), 0);
-    const TAccess access(st, TAccess::ListOf(name));
+    const TAccess access = AccessOf(name);
     std::vector<quint16> rights;
     for (const gid_t gid : groups) {
         std::optional<quint16> got;
         for (const TAccess::TEntry& entry : access.Entries()) {
-            if ((entry.tag == TAccess::kOwningGroup && st.st_gid == gid) || (entry.tag == TAccess::kGroup && entry.id == gid))
+            if ((entry.tag == TAccess::kOwningGroup && access.Status().st_gid == gid)
+                || (entry.tag == TAccess::kGroup && entry.id == gid))
                 got = got.value_or(0) | access.Effective(entry);
         }
         rights.push_back(got.value_or(access.Others()));
@@ -387,19 +393,30 @@ TEST(FileIOTest, ASaveGivesNoGroupWhatTheFileDidNot)
                                            {TAccess::kOwningGroup, 5, kNone}, {TAccess::kMask, 7, kNone},
                                            {TAccess::kOthers, 5, kNone}}))
         GTEST_SKIP() << "the file system keeps no access control lists";
-    const QString shared = mine + QStringLiteral("/shared.prj");
-    const QByteArray sharedName = QFile::encodeName(shared);
-    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's\n"); }), 0);
-    ASSERT_TRUE(setList(sharedName, {{TAccess::kOwner, 6, kNone}, {TAccess::kUser, 6, kOther},
-                                     {TAccess::kOwningGroup, 4, kNone}, {TAccess::kMask, 6, kNone},
-                                     {TAccess::kOthers, 0, kNone}}));
-    const std::vector<quint16> sharedBefore = GroupRightsOf(sharedName, groups);
-    ASSERT_EQ(SaveAsUser(kOther, [&] { return WriteWholeFile(shared, "saved by another\n"); }), 0);
-    ASSERT_EQ(::stat(sharedName.constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, kOther);
-    EXPECT_EQ(GroupRightsOf(sharedName, groups), sharedBefore) << "given to the saver's group";
-    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's again\n"); }), 0);
-    EXPECT_EQ(GroupRightsOf(sharedName, groups), sharedBefore) << "taken back";
+    // Its list names no group, or the saver's group (which the new file's owning group takes) and
+    // the file's own (whose entry joins the owning group's).
+    for (const auto& [leaf, named] :
+         {std::pair{"shared.prj", std::vector<TAccess::TEntry>{}},
+          std::pair{"named groups.prj", std::vector<TAccess::TEntry>{{TAccess::kGroup, 6, kFolderGroup},
+                                                                     {TAccess::kGroup, 6, quint32(kOwner)},
+                                                                     {TAccess::kGroup, 4, quint32(kOther)}}}}) {
+        SCOPED_TRACE(leaf);
+        const QString shared = mine + u'/' + QLatin1String(leaf);
+        const QByteArray sharedName = QFile::encodeName(shared);
+        ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's\n"); }), 0);
+        std::vector<TAccess::TEntry> list{{TAccess::kOwner, 6, kNone}, {TAccess::kUser, 6, kOther},
+                                          {TAccess::kOwningGroup, 4, kNone}, {TAccess::kMask, 6, kNone},
+                                          {TAccess::kOthers, 0, kNone}};
+        list.insert(list.end(), named.begin(), named.end());
+        ASSERT_TRUE(setList(sharedName, list));
+        const std::vector<quint16> sharedBefore = GroupRightsOf(sharedName, groups);
+        ASSERT_EQ(SaveAsUser(kOther, [&] { return WriteWholeFile(shared, "saved by another\n"); }), 0);
+        ASSERT_EQ(::stat(sharedName.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOther);
+        EXPECT_EQ(GroupRightsOf(sharedName, groups), sharedBefore) << "given to the saver's group";
+        ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's again\n"); }), 0);
+        EXPECT_EQ(GroupRightsOf(sharedName, groups), sharedBefore) << "taken back";
+    }
 
     // A folder whose default list names a user, and a file made before it had one.
     const QString given = folder("Vorgabe", kOwner, gid_t(kOwner), 0755);
