@@ -912,8 +912,9 @@ struct TIniFile::Data {
             pull(k.section);
         for (const TName& section : waiting->erased)
             pull(section.text);
-        for (const TName& section : waiting->pushedSections)
-            pull(section.text);
+        // The lists' sections in the order of their pushes, as the write makes them in the file.
+        for (const TListPush& push : waiting->pushes)
+            pull(push.section);
         pulledAll = true;
     }
     // The waiting changes of section not taken yet, put into what this object holds as a write

@@ -2791,6 +2791,27 @@ TEST_F(IniFileTest, WaitingWritesEndAsTheSameWritesMadeInTurn)
     EXPECT_EQ(TIniFile(Path("held.ini")).ReadInteger("A", "k", 0), 9);
 }
 
+// A reader behind waiting writes lists the sections their lists go into in the order the write
+// gives them in the file, whatever order a set of their names would give.
+TEST_F(IniFileTest, AReaderListsTheSectionsOfWaitingListsInTheFilesOrder)
+{
+    const auto end = qScopeGuard([] { TIniFile::DropWaiting(); });
+    Put("lists.ini", "[A]\r\nk=1\r\n");
+    QStringList read;
+    {
+        const TStoppedTurnHolder holder(Path("lists.ini"));
+        ASSERT_TRUE(holder.Held());
+        TIniFile ini(Path("lists.ini"));
+        for (int n = 1; n <= 16; ++n)
+            ini.PushToList(QStringLiteral("N%1").arg(n), "D", 2, "x");
+        ASSERT_EQ(ini.UpdateFile(), TIniFile::TSave::Waiting);
+        read = TIniFile(Path("lists.ini")).ReadSections();
+    }
+    ASSERT_TRUE(TIniFile::WriteWaiting());
+    EXPECT_EQ(read, TIniFile(Path("lists.ini")).ReadSections());
+    EXPECT_EQ(read.size(), 17);
+}
+
 // Writes that wait for a held turn cost what they add, not what waits already, and a new reader
 // of the file what it reads (the file and what waits): with 1 000 and with 10 000 keys waiting,
 // in one section and in a section each. Counted in lines and keys looked at, not timed.
