@@ -286,16 +286,18 @@ TEST(PictureStoreTest, APictureForgottenWhileBeingReadIsReadAnew)
         // Forgotten while it waits for a thread (both read slow pictures): its read has not
         // begun, so it is read once.
         std::atomic<int> reads{0};
-        store.SetDecoder([&reads](const TPictureSource& source, QString*) {
+        QSemaphore slow;
+        store.SetDecoder([&reads, &slow](const TPictureSource& source, QString*) {
             if (source.File == QLatin1String("waits"))
                 ++reads;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            else if (slow.tryAcquire(1, 10000))
+                slow.release();
             return QList<QImage>{QImage(3, 1, QImage::Format_RGB32)};
         });
         for (const char* file : {"slow1", "slow2", "waits"})
             store.Find(QString::fromLatin1(file), nullptr, {});
         all ? store.ForgetAll() : store.Forget(QStringLiteral("waits"));
+        slow.release();
         EXPECT_EQ(Settled(store, QStringLiteral("waits")).State, TPictureState::Shown);
         store.WaitForDecodes();
         EXPECT_EQ(reads, 1);

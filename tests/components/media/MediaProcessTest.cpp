@@ -613,7 +613,7 @@ TEST_F(MediaProcessTest, AFloodOfFaultRecordsIsReadOnlyAsFarAsABoundedFew)
 // after it stood. The process is not taken for hung, and the medium beside it plays on.
 TEST_F(MediaProcessTest, AMediumClosedWhileTheWindowReadsNothingHoldsNoPingsAnswer)
 {
-    MediaProcessBounds().answerMs = 500;
+    MediaProcessBounds().answerMs = 300;
     MediaProcessBounds().pingEveryMs = MediaProcessBounds().watchEveryMs = 50;
     auto e = Opened("sorenson.mov", QSize(400, 320));   // pictures of 300 KB, more than the socket holds
     auto other = Opened("clip.mkv");
@@ -624,11 +624,11 @@ TEST_F(MediaProcessTest, AMediumClosedWhileTheWindowReadsNothingHoldsNoPingsAnsw
     e->SetPosition(0);
     QTest::qWait(200);
     e.reset();
-    QTest::qWait(1500);   // pings go out and are judged
+    QTest::qWait(1000);   // pings go out and are judged
     ASSERT_EQ(process.Pid(), pid);
-    ::usleep(1000 * 1000);
+    ::usleep(600 * 1000);
     reading->setEnabled(true);
-    QTest::qWait(1000);
+    QTest::qWait(500);
     EXPECT_EQ(process.Pid(), pid);
     EXPECT_EQ(other->NotPlayed(), QString());
 }
@@ -645,8 +645,9 @@ TEST_F(MediaProcessTest, AFileThatCannotBeHandedOverFailsItsOpenAlone)
     media_wire::TWriter open(uint8_t(media_wire::TToWorker::Open), 0xFFFF0000u);
     EXPECT_FALSE(process.Open(0xFFFF0000u, open.Done(), -1));
     EXPECT_NE(process.StartError(), QString());
+    // Behind a message that never went, the next medium would load only in a process started
+    // anew once the first open's deadline passed.
     auto next = Opened("sorenson.mov");
-    QTest::qWait(3500);
     EXPECT_EQ(process.Pid(), pid);
     EXPECT_EQ(next->NotPlayed(), QString());
 }
