@@ -136,7 +136,12 @@ void TWebLink::Start()
         const QString file = WebLinkSecretFile(DataFolder());
         QString reason;
         int cause = 0;
-        const TWebSecretFault fault = LoadOrCreateWebLinkSecret(file, &m_secret, &reason, &cause);
+        // The folder (in the user's data folder, which the environment may put in /tmp) is made
+        // by the walk, never through another user's link; the server program, which has no
+        // walk, finds it made.
+        const TWebSecretFault fault = EnsureFolderFor(file, &reason)
+                                          ? LoadOrCreateWebLinkSecret(file, &m_secret, &reason, &cause)
+                                          : TWebSecretFault::CannotCreate;
         if (cause != 0)
             reason = SystemErrorText(cause);
         if (fault != TWebSecretFault::None) {

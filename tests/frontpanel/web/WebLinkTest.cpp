@@ -7,6 +7,7 @@
 
 #include "core/model/FormatVersion.h"
 #include "common/FullDisk.h"
+#include "common/StrangersLink.h"
 #include "frontpanel/web/WebLinkSecurity.h"
 #include "platform/FileIO.h"
 #include "platform/MessageBox.h"
@@ -639,5 +640,25 @@ TEST_F(WebLinkTest, AKeyFileThatCannotBeWrittenSaysWhy)
     const QString told = messages.Requests()[0].text;
     EXPECT_TRUE(told.contains(SystemErrorText(ENOSPC))) << told.toStdString();
     EXPECT_FALSE(QFileInfo::exists(WebLinkSecretFile(disk.Path(QString()))));
+    EXPECT_EQ(fake.peer, nullptr);
+}
+
+// A link folder reached through another user's link (the user's data folder in /tmp) makes no
+// folder where it leads, and says so.
+TEST_F(WebLinkTest, TheKeysFolderIsMadeThroughNoOtherUsersLink)
+{
+    TStrangersLink link;
+    if (!link.Made())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    Ctx().CurrentLanguage = 1;
+    TScopedMessageResponder messages;
+    WebLinkConfig().DataFolder = link.Through(QStringLiteral("web"));
+    WebLinkConfig().Port = fake.Port();
+    window->StartWebServer();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    const QString told = messages.Requests()[0].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("is a symbolic link of"))) << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(link.Path(QStringLiteral("mine/web"))));
     EXPECT_EQ(fake.peer, nullptr);
 }
