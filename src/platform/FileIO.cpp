@@ -240,9 +240,10 @@ QByteArray TemporaryNameBeside(const QByteArray& target)
 
 // A new temporary file beside target (in the open folder at, or AT_FDCWD), made exclusively
 // (never through a link put there) with mode, less the umask as the kernel applies it (made: as
-// it is then); -1 with errno when none can be made. It is locked while it is written: a file of this kind that nobody
-// holds is a leftover of a writer that ended before its rename (RemoveLeftoverTemporaries). One
-// that a sweep took between its making and its lock is given up for a new one.
+// it is then); -1 with errno when none can be made. It is locked while it is written: a file of
+// this kind that nobody holds is a leftover of a writer that ended before its rename
+// (RemoveLeftoverTemporaries). One that a sweep took between its making and its lock is given
+// up for a new one.
 int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mode_t mode,
                           struct stat* made = nullptr)
 {
