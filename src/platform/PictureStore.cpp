@@ -225,29 +225,37 @@ void TPictureStore::Forget(const QString& file)
 {
     for (const TPictureUse use : {TPictureUse::Shown, TPictureUse::Icon})
         if (const auto it = m_entries.find(KeyOf(TPictureSource(file, use))); it != m_entries.end())
-            Forget(it);
+            Forget(it, QueuedDecodes());
 }
 
 void TPictureStore::ForgetAll()
 {
+    // The queue looked at once, not once a picture still coming.
+    const QSet<uint64_t> queued = QueuedDecodes();
     for (auto it = m_entries.begin(); it != m_entries.end();)
-        it = Forget(it);
+        it = Forget(it, queued);
     if (m_entries.isEmpty())
         m_rowLengths.clear();
 }
 
-QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Forget(QHash<QString, TEntry>::iterator it)
+QSet<uint64_t> TPictureStore::QueuedDecodes() const
+{
+    QSet<uint64_t> queued;
+    const std::lock_guard<std::mutex> held(m_threads->lock);
+    for (const TDecodeJob& job : m_threads->queue)
+        queued.insert(job.decode);
+    return queued;
+}
+
+QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Forget(QHash<QString, TEntry>::iterator it,
+                                                                       const QSet<uint64_t>& queued)
 {
     if (it->result.State != TPictureState::Coming)
         return Erase(it);
     // One still coming is left to come: others wait for it. Where its read has begun it may have
     // read the file before it changed, so it is read anew when it ends (bytes do not change).
-    if (!it->source.Bytes.isEmpty())
-        return std::next(it);
-    const std::lock_guard<std::mutex> held(m_threads->lock);
-    const uint64_t decode = it->decode;
-    it->again = std::none_of(m_threads->queue.begin(), m_threads->queue.end(),
-                             [decode](const TDecodeJob& job) { return job.decode == decode; });
+    if (it->source.Bytes.isEmpty())
+        it->again = !queued.contains(it->decode);
     return std::next(it);
 }
 

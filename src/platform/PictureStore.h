@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QDeadlineTimer>
 #include <QString>
@@ -156,8 +157,10 @@ private:
     void Answer(TEntry& entry, TFilePicture result, bool provisional = false);
     void KeepWithinBounds();
     QHash<QString, TEntry>::iterator Erase(QHash<QString, TEntry>::iterator it);
-    // Forgets the entry: gone when answered, else read anew once its read that began ends.
-    QHash<QString, TEntry>::iterator Forget(QHash<QString, TEntry>::iterator it);
+    // Forgets the entry: gone when answered, else read anew once its read that began ends (one
+    // not among the decodes queued, which have not begun).
+    QHash<QString, TEntry>::iterator Forget(QHash<QString, TEntry>::iterator it, const QSet<uint64_t>& queued);
+    QSet<uint64_t> QueuedDecodes() const;
 
     std::shared_ptr<TThreads> m_threads;
     QObject m_receiver;  // where the decodes' results arrive, in the GUI thread
