@@ -400,12 +400,16 @@ void TSchalter::Paint(TCanvas& canvas)
     const QRect inner(f, f, width() - 2 * f, height() - 2 * f);
     QPainter* painter = canvas.Painter();
     if (painter && (Darstellung == dsBild || Darstellung == dsBenutzerBild)) {
-        const QImage picture = ShownPicture();
+        const QImage& picture = m_on ? BildEin : BildAus;
         if (!picture.isNull()) {
-            if (Darstellung == dsBenutzerBild || Scalable())
-                painter->drawImage(inner, picture);
+            const QRect at = Darstellung == dsBenutzerBild || Scalable() ? inner : QRect(QPoint(f, f), picture.size());
+            const bool keyed = BilderTransparent || (Darstellung == dsBild && IsTransparentTyp(Typ));
+            // A picture of colour numbers leaves its key colour out as it is drawn.
+            if (keyed && !IsPictureOfNumbers(picture))
+                painter->drawImage(at, KeyedOut(picture));
             else
-                painter->drawImage(QPoint(f, f), picture);
+                (m_on ? m_drawingOn : m_drawingOff)
+                    .Draw(*painter, at, picture, keyed ? std::optional<QRgb>(picture.pixel(0, 0)) : std::nullopt);
         } else if (Darstellung == dsBenutzerBild) {
             PaintNotShown(*this, canvas);
         }
@@ -481,7 +485,7 @@ void TSchalter::TakeStoredPictures()
         QString& why = on ? m_whyOn : m_whyOff;
         why = found.State == TPictureState::NotShown ? found.Why : QString();
         if (found.State == TPictureState::Shown)
-            picture = found.Picture.toImage();
+            picture = found.Picture;
     }
 }
 

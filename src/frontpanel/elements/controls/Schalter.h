@@ -8,6 +8,7 @@
 // user's, or a plastic lamp.
 
 #include "frontpanel/FP_Element.h"
+#include "platform/PictureDrawing.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -116,6 +117,7 @@ private:
     QString m_whyOn, m_whyOff;  // why the stored pictures read last are not shown
     // Their bytes while coming or not shown, written back while not given anew.
     QByteArray m_storedOn, m_storedOff;
+    TPictureDrawing m_drawingOn, m_drawingOff;
     bool m_lonePicture = false;  // read from an older record holding one picture: OFF's
     bool m_on = false;
     bool m_pulse = false;       // a published-page click holds a push button
