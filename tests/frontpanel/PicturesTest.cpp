@@ -818,3 +818,46 @@ TEST_F(PicturesTest, APictureOfFewBitsIsKeptAsDecodedAndPaintedAsAt32Bits)
         EXPECT_EQ(painted, expected);
     }
 }
+
+// A switch's stored pictures are written back as the bytes they were stored as while they are not
+// given anew, whatever their depth: a record of two pictures of 320 x 240 at 8 or 1 bits a pixel
+// read and written again is the same record, its pictures kept as decoded meanwhile. A picture
+// turned in the dialog is written anew, at its own depth.
+TEST_F(PicturesTest, AStoredPictureIsWrittenBackAsItWasStored)
+{
+    for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
+        SCOPED_TRACE(format == QImage::Format_Mono ? "1 bit" : "8 bits");
+        TSchalter stored;
+        stored.Darstellung = dsBenutzerBild;
+        stored.BildEin = FewBitsPicture(format, QSize(320, 240));
+        stored.BildAus = stored.BildEin.mirrored(true, false);
+        QByteArray bytes = BytesOf([&stored](TWriter& writer) { stored.WriteElementData(writer); });
+        // The reserved words of each file header marked, as another maker's writer may leave
+        // them: no writer here makes such a file.
+        const qsizetype on = bytes.indexOf("BM");
+        const qsizetype off = on + qFromLittleEndian<quint32>(bytes.constData() + on + 2);
+        ASSERT_EQ(bytes.mid(off, 2), "BM");
+        for (const qsizetype at : {on, off})
+            bytes.replace(at + 6, 4, "TvTv");
+        TScopedMessageResponder boxes;
+        TSchalter read;
+        ReadSwitch(read, bytes);
+        EXPECT_EQ(read.BildEin.format(), format);
+        EXPECT_EQ(read.BildAus.format(), format);
+        EXPECT_EQ(BytesOf([&read](TWriter& writer) { read.WriteElementData(writer); }), bytes);
+
+        TScopedDialogResponder dialogs;
+        dialogs.Answer([](QDialog& dialog) {
+            static_cast<TSchalterDlg&>(dialog).BitBtn6->click();  // turned clockwise
+            return int(mrOk);
+        });
+        read.EditProperties();
+        const QByteArray turned = BytesOf([&read](TWriter& writer) { read.WriteElementData(writer); });
+        EXPECT_NE(turned, bytes);
+        TSchalter again;
+        ReadSwitch(again, turned);
+        EXPECT_EQ(again.BildEin.size(), QSize(240, 320));
+        EXPECT_EQ(again.BildEin.format(), format);
+        EXPECT_TRUE(boxes.Requests().empty());
+    }
+}
