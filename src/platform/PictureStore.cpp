@@ -24,8 +24,6 @@ namespace {
 
 TPictureStore* g_pictureStore = nullptr;
 
-} // namespace
-
 TFileIdentity FileIdentity(const QString& file)
 {
     TFileIdentity identity;
@@ -38,6 +36,8 @@ TFileIdentity FileIdentity(const QString& file)
     }
     return identity;
 }
+
+} // namespace
 
 // Where a source's picture is kept: a file's by its name, an icon's by the name marked (no name
 // holds a NUL), a size brought to by a mark of its own. Bytes by their size and hash, and among

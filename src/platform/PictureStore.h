@@ -54,9 +54,9 @@ enum class TPictureState { Coming, Shown, NotShown };
 
 struct TFilePicture {
     TPictureState State = TPictureState::Coming;
-    QImage Picture;  // when Shown, not as an icon: as kept (see above), shared by whoever shows it
-    QIcon Icon;      // when Shown and asked for as an icon: each size the file brings
-    QString Why;      // when NotShown
+    QImage Picture;         // when Shown, not as an icon: as kept (see above), shared
+    QIcon Icon;             // when Shown and asked for as an icon: each size the file brings
+    QString Why;            // when NotShown
     bool ReadAnew = false;  // the file changed and is being read anew: `ready` is called then
 };
 
@@ -89,7 +89,6 @@ struct TFileIdentity {
                changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
     }
 };
-TFileIdentity FileIdentity(const QString& file);
 
 class TPictureStore {
 public:
