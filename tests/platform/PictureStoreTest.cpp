@@ -114,6 +114,8 @@ TEST(PictureStoreTest, ReadsPastTheirDeadlineHoldUpNoPictureAfterThemInBoundedTh
         EXPECT_EQ(Settled(store, hung(n)).State, TPictureState::NotShown) << n;
     EXPECT_EQ(store.Threads().LetGo, TPictureStore::kMaxThreads);
     EXPECT_EQ(store.Threads().Serving, 0);
+    // A read is given up once its start is told, which may come before its decoder runs.
+    HandleEventsUntil([&gate] { return gate->inside == TPictureStore::kMaxThreads; });
     EXPECT_EQ(gate->mostInside, TPictureStore::kMaxThreads);
     const int decodes = store.Decodes();
     QObject context;
