@@ -1,12 +1,14 @@
 // What the pictures a project names cost where they show: the picture element read from its
 // stored record (which reads its picture file) and painted, the projector showing the next
 // picture of its list, and the front panel taking its icon. Pictures of 1024 x 768 as BMP
-// (24 bits) and JPEG, of 320 x 240 as GIF, and an icon file of 16, 32, 48 and 256 pixels.
+// (24 bits, and of 1 and 8 bits a pixel) and JPEG, of 320 x 240 as GIF, and an icon file of 16,
+// 32, 48 and 256 pixels.
 //
 // ElementOpen/format: the element's record read, its picture with it (0 BMP, 1 JPEG, 2 GIF):
 // the window's part; the decode runs away from it, once, and the picture is then kept.
-// ElementPaint/format: the element painted into a picture of its size. ProjectorShow/format:
-// the projector's index moved to the other of two pictures and the picture shown.
+// ElementPaint/format: the element painted into a picture of its size (0 to 2 as above, 3 a BMP
+// of 1 bit a pixel, 4 one of 8 bits). ProjectorShow/format: the projector's index moved to the
+// other of two pictures and the picture shown.
 // PanelIcon: the front panel given its icon file. Times per operation; none may grow.
 // WindowDecode/kind: a large picture that the project names or holds, from the asking until the
 // window has taken it (0 the front panel's icon from an 8192 x 4096 arithmetic-coded progressive
@@ -15,8 +17,9 @@
 // bits, 3 a compiled program's icon ICON.ICO, the same BMP), read anew each time. Its CPU time is the window thread's: what the window cannot do meanwhile; the
 // wait for the decode in another thread is not counted there.
 // StoreArrival/N: the store full with about N kept pictures (of equal size, together its
-// bound), one more file asked for, decoded (a picture made once, shared) and kept, the one
-// asked for longest ago going: the cost of an arrival and an eviction; it must not grow with N.
+// bound), one more file asked for, decoded (a picture made, its memory not written) and kept,
+// the one asked for longest ago going: the cost of an arrival and an eviction; it must not grow
+// with N.
 //
 // Run (Release build):
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRINOL_TESTS=OFF -DTAVRINOL_BENCH=ON
@@ -52,12 +55,18 @@
 #include <cmath>
 #include <memory>
 
+// The projector's picture is a widget of its own (its header, where this source builds against
+// a version that has it).
+#if __has_include("frontpanel/elements/media/PictureView.h")
+#include "frontpanel/elements/media/PictureView.h"
+#endif
+
 namespace {
 
 // The picture files, written once.
 struct TFiles {
     QTemporaryDir dir;
-    QString pictures[3][2];  // by format, two of each
+    QString pictures[5][2];  // by format, two of each
     QString icon;
     QString heavyIcon;
     QString programFolder;  // TITEL.BMP and ICON.ICO
@@ -75,6 +84,10 @@ struct TFiles {
             pictures[0][k] = write(QStringLiteral("picture%1.bmp").arg(n), Encoded(scene, "BMP"));
             pictures[1][k] = write(QStringLiteral("picture%1.jpg").arg(n), Encoded(scene, "JPEG"));
             pictures[2][k] = write(QStringLiteral("picture%1.gif").arg(n), GifBytes(QSize(320, 240), qRgb(20, 90, 160)));
+            pictures[3][k] = write(QStringLiteral("mono%1.bmp").arg(n),
+                                   Encoded(scene.convertToFormat(QImage::Format_Mono), "BMP"));
+            pictures[4][k] = write(QStringLiteral("paletted%1.bmp").arg(n),
+                                   Encoded(scene.convertToFormat(QImage::Format_Indexed8), "BMP"));
         }
         icon = write(QStringLiteral("panel.ico"),
                      PictureBytes("ico", {{16, 16}, {32, 32}, {48, 48}, {256, 256}}, qRgb(200, 40, 40)));
@@ -130,7 +143,7 @@ void BM_ElementPaint(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ElementPaint)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElementPaint)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectorShow(benchmark::State& state)
 {
@@ -220,10 +233,12 @@ void BM_StoreArrival(benchmark::State& state)
 {
     const int kept = int(state.range(0));
     const int side = int(std::ceil(std::sqrt(double(TPictureStore::kKeptBytes) / kept / 4)));
-    QImage picture(side, side, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
     TPictureStore& store = PictureStore();
-    store.SetDecoder([picture](const TPictureSource&, QString*) { return QList<QImage>{picture}; });
+    // Each picture its own (a picture shared is held elsewhere, and would stay), its memory
+    // never written.
+    store.SetDecoder([side](const TPictureSource&, QString*) {
+        return QList<QImage>{QImage(side, side, QImage::Format_RGB32)};
+    });
     // What came is handed over as the event loop does, every event at once: handing over only
     // the store's leaves the thread's list of posted events growing.
     const auto handOver = [&store] {

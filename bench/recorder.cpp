@@ -55,6 +55,7 @@
 #include "platform/ModalDialogs.h"
 
 #include "common/BenchMain.h"
+#include "common/ProcessStatus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -160,18 +161,6 @@ void BM_PaintMillionPoints(benchmark::State& state)
 }
 
 BENCHMARK(BM_PaintMillionPoints)->Repetitions(5)->Unit(benchmark::kMillisecond);
-
-// The resident memory of the process in kB: now ("VmRSS") or its peak ("VmHWM").
-int64_t StatusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ':';
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stoll(line.substr(prefix.size()));
-    return -1;
-}
 
 // Sets the peak to the resident memory of now, after the heap gave back what is free: memory
 // reused from an earlier read would not show.

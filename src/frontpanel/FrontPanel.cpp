@@ -877,8 +877,6 @@ void TFrontplatte::SetIcon(const QString& file, bool chosen)
         else
             path = ResolvePath(path);
     }
-    if (chosen)
-        PictureStore().Forget(path);  // chosen anew: read again (it may have changed)
     m_iconFile = path;
     m_iconAsked = path;
     ShowIcon(chosen ? file : QString());

@@ -4,6 +4,9 @@
 #include "platform/Picture.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,13 +18,23 @@
 #include <unordered_set>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace {
 
 TPictureStore* g_pictureStore = nullptr;
 
-qint64 BytesOf(const QPixmap& p)
+TFileIdentity FileIdentity(const QString& file)
 {
-    return qint64(p.width()) * p.height() * std::max(p.depth(), 8) / 8;
+    TFileIdentity identity;
+    struct stat status {};
+    if (!file.isEmpty() && ::stat(QFile::encodeName(file).constData(), &status) == 0) {
+        identity.device = status.st_dev;
+        identity.inode = status.st_ino;
+        identity.size = status.st_size;
+        identity.changed = status.st_ctim;
+    }
+    return identity;
 }
 
 } // namespace
@@ -94,20 +107,21 @@ struct TPictureStore::TThreads {
     std::unordered_set<uint64_t> running;  // the decodes of the threads serving, not let go
     QObject* receiver = nullptr;           // the store's; null once the store is gone
     TPictureStore* store = nullptr;
-    int serving = 0;  // and letGo: kThreads together, once the threads began
+    int serving = 0;  // kThreads once the threads began, unless kMaxThreads are reached
     int letGo = 0;
     int decoding = 0;  // threads holding a job, until everything of it is let go
 };
 
 namespace {
 
-// The job's pictures, brought to the format a pixmap keeps, so that the window only wraps them.
-// Its decoder and source are let go here.
+// The job's pictures as they are kept: those of colour numbers or grey levels (1 or 8 bits a
+// pixel) as decoded, the others at 32 bits, premultiplied where they have alpha, so that they are
+// drawn as they are. Its decoder and source are let go here.
 QList<QImage> Decoded(TDecodeJob job, QString* why)
 {
     QList<QImage> pictures = job.decoder(job.source, why);
     for (QImage& picture : pictures)
-        if (!picture.isNull())
+        if (!picture.isNull() && picture.depth() > 8)
             picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return pictures;
 }
@@ -116,9 +130,9 @@ QList<QImage> Decoded(TDecodeJob job, QString* why)
 
 // A thread of the store's: takes a job, decodes, hands the result to the store while it exists.
 // Let go at its deadline, it hands its result over all the same when its decode ends, and serves
-// again. Once the store has ended, everything of the job is let go before the end hears of it:
-// from then on the thread touches only what it shares with the store, so nothing the end tears
-// down.
+// again where another has not taken its place meanwhile; else it ends. Once the store has ended,
+// everything of the job is let go before the end hears of it: from then on the thread touches
+// only what it shares with the store, so nothing the end tears down.
 void TPictureStore::Serve(std::shared_ptr<TThreads> t)
 {
     std::unique_lock<std::mutex> held(t->lock);
@@ -136,20 +150,29 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         QMetaObject::invokeMethod(
             t->receiver, [store, key, decode] { store->Started(key, decode); }, Qt::QueuedConnection);
         held.unlock();
+        // The file as it stands before it is read: changed after this, it is read again when
+        // next asked for.
+        const TFileIdentity identity = job.source.Bytes.isEmpty() ? FileIdentity(job.source.File) : TFileIdentity();
         QString why;
         QList<QImage> pictures = Decoded(std::move(job), &why);
         held.lock();
         const bool letGo = t->running.erase(decode) == 0;
+        bool ends = false;
         if (letGo) {
             --t->letGo;
-            ++t->serving;
+            if (t->serving < kThreads)
+                ++t->serving;
+            else
+                ends = true;  // another took its place
         }
         if (t->receiver) {
             QMetaObject::invokeMethod(
                 t->receiver,
-                [store, key = std::move(key), decode, pictures = std::move(pictures), why = std::move(why),
+                [store, key = std::move(key), decode, pictures = std::move(pictures), why = std::move(why), identity,
                  letGo]() mutable {
-                    store->Arrived(key, decode, std::move(pictures), why);
+                    if (letGo)
+                        store->LetGoEnded(decode);
+                    store->Arrived(key, decode, std::move(pictures), why, identity);
                     if (letGo)
                         store->ServesAgain();
                 },
@@ -161,6 +184,8 @@ void TPictureStore::Serve(std::shared_ptr<TThreads> t)
         }
         --t->decoding;
         t->ended.notify_all();
+        if (ends)
+            return;
     }
 }
 
@@ -211,52 +236,26 @@ TFilePicture TPictureStore::Find(const TPictureSource& source, QObject* context,
         m_used.splice(m_used.end(), m_used, entry.used);
     if (entry.decode == 0)
         entry.source = source;
-    if (entry.decode == 0 || entry.noThread)
+    // A file read before is looked at once: changed, it is read anew.
+    if (entry.decode == 0 || entry.noThread ||
+        (!entry.reading && entry.source.Bytes.isEmpty() && !(FileIdentity(entry.source.File) == entry.identity)))
         Begin(key, entry);
     const bool waits = std::any_of(entry.waiting.begin(), entry.waiting.end(),
                                    [context](const TWaiting& w) { return w.context == context; });
-    const bool comes = entry.result.State == TPictureState::Coming || entry.noThread || entry.givenUp;
-    if (comes && ready && !waits)
+    if ((entry.reading || entry.noThread) && ready && !waits)
         entry.waiting.push_back({context, std::move(ready)});
-    return entry.result;
-}
-
-void TPictureStore::Forget(const QString& file)
-{
-    for (const TPictureUse use : {TPictureUse::Shown, TPictureUse::Icon})
-        if (const auto it = m_entries.find(KeyOf(TPictureSource(file, use))); it != m_entries.end())
-            Forget(it, QueuedDecodes());
+    TFilePicture found = entry.result;
+    found.ReadAnew = entry.reading && entry.kept;
+    return found;
 }
 
 void TPictureStore::ForgetAll()
 {
-    // The queue looked at once, not once a picture still coming.
-    const QSet<uint64_t> queued = QueuedDecodes();
+    // One being read is left to come: others wait for it.
     for (auto it = m_entries.begin(); it != m_entries.end();)
-        it = Forget(it, queued);
+        it = it->reading ? std::next(it) : Erase(it);
     if (m_entries.isEmpty())
         m_rowLengths.clear();
-}
-
-QSet<uint64_t> TPictureStore::QueuedDecodes() const
-{
-    QSet<uint64_t> queued;
-    const std::lock_guard<std::mutex> held(m_threads->lock);
-    for (const TDecodeJob& job : m_threads->queue)
-        queued.insert(job.decode);
-    return queued;
-}
-
-QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Forget(QHash<QString, TEntry>::iterator it,
-                                                                       const QSet<uint64_t>& queued)
-{
-    if (it->result.State != TPictureState::Coming)
-        return Erase(it);
-    // One still coming is left to come: others wait for it. Where its read has begun it may have
-    // read the file before it changed, so it is read anew when it ends (bytes do not change).
-    if (it->source.Bytes.isEmpty())
-        it->again = !queued.contains(it->decode);
-    return std::next(it);
 }
 
 QHash<QString, TPictureStore::TEntry>::iterator TPictureStore::Erase(QHash<QString, TEntry>::iterator it)
@@ -278,19 +277,24 @@ TFilePicture NotShownFor(QString why)
     return picture;
 }
 
-TFilePicture NoThreadLeft(int letGo, int deadlineMs)
-{
-    return NotShownFor(Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen; kein weiteres wird "
-                              "gelesen, bis eines davon fertig ist",
-                              "%1 pictures have been read for more than %2 seconds; no other is read until one "
-                              "of them ends",
-                              "%1 images sont en lecture depuis plus de %2 secondes ; aucune autre n'est lue "
-                              "avant que l'une d'elles ne soit finie")
-                           .arg(letGo)
-                           .arg(deadlineMs / 1000));
-}
-
 } // namespace
+
+TFilePicture TPictureStore::NoThreadLeft() const
+{
+    QStringList waiting;
+    for (const auto& [decode, name] : m_waitingReads)
+        waiting << (name.isEmpty() ? Lang3Q("ein gespeichertes Bild", "a stored picture", "une image enregistrée")
+                                   : Lang3Q("„%1“", "\"%1\"", "« %1 »").arg(name));
+    return NotShownFor(Lang3Q("%1 Bilder werden schon länger als %2 Sekunden gelesen (%3); kein weiteres wird "
+                              "gelesen, bis eines davon fertig ist",
+                              "%1 pictures have been read for more than %2 seconds (%3); no other is read until "
+                              "one of them ends",
+                              "%1 images sont en lecture depuis plus de %2 secondes (%3) ; aucune autre n'est lue "
+                              "avant que l'une d'elles ne soit finie")
+                           .arg(waiting.size())
+                           .arg(m_deadlineMs / 1000)
+                           .arg(waiting.join(QStringLiteral(", "))));
+}
 
 void TPictureStore::Begin(const QString& key, TEntry& entry)
 {
@@ -298,19 +302,20 @@ void TPictureStore::Begin(const QString& key, TEntry& entry)
     entry.decode = decode;
     entry.noThread = false;
     entry.givenUp = false;
-    entry.again = false;
-    entry.result = TFilePicture();
     const std::lock_guard<std::mutex> held(m_threads->lock);
     if (m_decodes == 0)  // the threads begin with the first decode
         for (int i = 0; i < kThreads; ++i)
             Spawn(m_threads);
     if (m_threads->serving == 0) {
-        // Asked again once a thread serves again.
+        // Read once a thread serves again; a picture read before is shown meanwhile.
         entry.noThread = true;
-        entry.result = NoThreadLeft(m_threads->letGo, m_deadlineMs);
+        entry.reading = false;
+        if (entry.result.State != TPictureState::Shown)
+            entry.result = NoThreadLeft();
         return;
     }
     ++m_decodes;
+    entry.reading = true;
     m_threads->queue.push_back({key, entry.source, decode, m_decoder});
     m_threads->work.notify_one();
 }
@@ -345,21 +350,25 @@ void TPictureStore::CheckDeadlines()
 
 void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
 {
-    // The thread is let go: it still decodes, so no other takes its place.
+    // The thread is let go, still reading; another takes its place while there are fewer than
+    // kMaxThreads, so that the pictures after it are read.
     std::deque<TDecodeJob> unserved;
-    int letGo = 0;
     {
         const std::lock_guard<std::mutex> held(m_threads->lock);
         if (m_threads->running.erase(decode) == 0)
             return;  // ended meanwhile: its result is on its way
         --m_threads->serving;
-        letGo = ++m_threads->letGo;
-        if (m_threads->serving == 0)
+        ++m_threads->letGo;
+        if (m_threads->serving + m_threads->letGo < kMaxThreads)
+            Spawn(m_threads);
+        else if (m_threads->serving == 0)
             unserved.swap(m_threads->queue);
         m_threads->ended.notify_all();
     }
     const auto it = m_entries.find(file);
-    if (it != m_entries.end() && it->decode == decode && it->result.State == TPictureState::Coming) {
+    m_waitingReads.emplace_back(decode, it != m_entries.end() ? it->source.File : QString());
+    // A picture read before stays shown.
+    if (it != m_entries.end() && it->decode == decode && it->reading && it->result.State != TPictureState::Shown) {
         it->givenUp = true;
         Answer(*it,
                NotShownFor(Lang3Q("es zu lesen dauert länger als %1 Sekunden", "reading it takes longer than %1 seconds",
@@ -369,12 +378,20 @@ void TPictureStore::PastDeadline(const QString& file, uint64_t decode)
     }
     for (const TDecodeJob& job : unserved) {
         const auto waiting = m_entries.find(job.key);
-        if (waiting == m_entries.end() || waiting->decode != job.decode ||
-            waiting->result.State != TPictureState::Coming)
+        if (waiting == m_entries.end() || waiting->decode != job.decode)
             continue;
+        waiting->reading = false;
         waiting->noThread = true;
-        Answer(*waiting, NoThreadLeft(letGo, m_deadlineMs), true);
+        if (waiting->result.State != TPictureState::Shown)
+            Answer(*waiting, NoThreadLeft(), true);
     }
+}
+
+void TPictureStore::LetGoEnded(uint64_t decode)
+{
+    m_waitingReads.erase(std::remove_if(m_waitingReads.begin(), m_waitingReads.end(),
+                                        [decode](const auto& read) { return read.first == decode; }),
+                         m_waitingReads.end());
 }
 
 void TPictureStore::ServesAgain()
@@ -385,46 +402,47 @@ void TPictureStore::ServesAgain()
             Begin(it.key(), *it);
 }
 
-void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why)
+void TPictureStore::Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why,
+                            const TFileIdentity& identity)
 {
     m_started.erase(std::remove_if(m_started.begin(), m_started.end(),
                                    [decode](const TStarted& s) { return s.decode == decode; }),
                     m_started.end());
     const auto it = m_entries.find(file);
-    // Forgotten or asked for anew meanwhile; one given up at its deadline is taken after all.
-    if (it == m_entries.end() || it->decode != decode ||
-        (it->result.State != TPictureState::Coming && !it->givenUp))
+    // Forgotten or read anew meanwhile; one given up at its deadline is taken after all.
+    if (it == m_entries.end() || it->decode != decode || !it->reading)
         return;
-    if (it->again) {
-        // Forgotten while it was read: read anew, those waiting still wait (told when no thread
-        // takes it).
-        m_readAnew = true;
-        Begin(file, *it);
-        if (it->noThread)
-            Answer(*it, it->result, true);
-        return;
-    }
+    it->reading = false;
     it->givenUp = false;
+    it->identity = identity;
     TFilePicture result;
     // What is kept counts against the bound, the bytes a picture was decoded from too, whether
     // it is shown or not.
-    it->bytes = it->source.Bytes.size();
+    qint64 bytes = it->source.Bytes.size();
     if (pictures.isEmpty() || pictures.front().isNull() || pictures.front().height() <= 0) {
         result = NotShownFor(why);
     } else {
         result.State = TPictureState::Shown;
         for (QImage& picture : pictures) {
-            QPixmap pixmap = QPixmap::fromImage(std::move(picture));
-            it->bytes += BytesOf(pixmap);
-            if (it->source.Use == TPictureUse::Icon)
-                result.Icon.addPixmap(pixmap);
-            if (result.Picture.isNull())
-                result.Picture = pixmap;
+            if (it->source.Use == TPictureUse::Icon) {
+                // An icon's sizes are pixmaps of 32 bits.
+                bytes += qint64(picture.width()) * picture.height() * 4;
+                result.Icon.addPixmap(QPixmap::fromImage(std::move(picture)));
+            } else if (result.Picture.isNull()) {
+                bytes += picture.sizeInBytes();
+                result.Picture = std::move(picture);
+            }
         }
     }
-    it->kept = true;
-    it->used = m_used.insert(m_used.end(), file);
-    m_keptBytes += it->bytes;
+    if (it->kept) {
+        m_keptBytes -= it->bytes;
+        m_used.splice(m_used.end(), m_used, it->used);
+    } else {
+        it->kept = true;
+        it->used = m_used.insert(m_used.end(), file);
+    }
+    it->bytes = bytes;
+    m_keptBytes += bytes;
     Answer(*it, std::move(result));
     KeepWithinBounds();
 }
@@ -444,10 +462,26 @@ void TPictureStore::Answer(TEntry& entry, TFilePicture result, bool provisional)
             w.ready();
 }
 
+namespace {
+
+// Whether someone besides the store holds the picture: it would stay if the store let it go.
+bool HeldElsewhere(const TFilePicture& kept)
+{
+    return (!kept.Picture.isNull() && !kept.Picture.isDetached()) || (!kept.Icon.isNull() && !kept.Icon.isDetached());
+}
+
+} // namespace
+
 void TPictureStore::KeepWithinBounds()
 {
-    while (m_keptBytes > kKeptBytes && !m_used.empty())
-        Erase(m_entries.find(m_used.front()));
+    // The pictures asked for longest ago go first. One that an element still shows stays,
+    // counted, and so does one being read anew, which whoever shows it waits for.
+    for (auto used = m_used.begin(); m_keptBytes > kKeptBytes && used != m_used.end();) {
+        const auto it = m_entries.find(*used);
+        ++used;
+        if (!it->reading && !HeldElsewhere(it->result))
+            Erase(it);
+    }
 }
 
 void TPictureStore::HandOver()
@@ -457,15 +491,18 @@ void TPictureStore::HandOver()
 
 void TPictureStore::WaitForDecodes()
 {
-    // A picture forgotten while it was read is read anew when handed over: waited for too.
-    do {
+    // What is handed over may read a changed file anew: waited for too.
+    const auto quiet = [this] { return m_threads->queue.empty() && m_threads->running.empty(); };
+    for (;;) {
         {
             std::unique_lock<std::mutex> held(m_threads->lock);
-            m_threads->ended.wait(held, [this] { return m_threads->queue.empty() && m_threads->running.empty(); });
+            m_threads->ended.wait(held, quiet);
         }
-        m_readAnew = false;
         HandOver();
-    } while (m_readAnew);
+        const std::lock_guard<std::mutex> held(m_threads->lock);
+        if (quiet())
+            return;
+    }
 }
 
 void TPictureStore::SetDecoder(TDecoder decoder, int deadlineMs, int endWaitMs)

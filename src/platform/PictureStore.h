@@ -5,26 +5,34 @@
 // for a decode, and a projector stepping through its list while a run steps decodes each file
 // once. Besides a file's picture it decodes an icon file's pictures (each size) and the bytes of
 // a picture a project holds: every picture the program shows from a project is decoded here.
+// A file's picture is kept with the identity of the file it was read from (device, inode, size,
+// change time, as the decode found them before reading), and each ask looks at the file once
+// (one stat): a file changed since is read anew, away from the window, and whoever asks is shown
+// the picture read before until the new one comes, and is called then. An unchanged file is not
+// read again.
+// A picture of 1 or 8 bits a pixel (colour numbers, grey levels) is kept as it was decoded, and
+// is converted only where it is drawn (platform/PictureDrawing.h); others are kept at 32 bits.
 // A decode still running kDeadlineMs after it began is given up: the picture is not shown and
-// says why, and its thread is let go. A thread let go still decodes, so it counts against the
-// kThreads decodes at once: once every thread is let go, a picture asked for is not shown,
-// saying why. When a let-go decode ends its thread serves again, the picture it decoded is shown
-// after all, and the pictures refused for want of a thread are decoded: whoever asked for them
-// is called again. What is kept is bounded: beyond kKeptBytes the pictures asked for longest ago
-// go, and are decoded again when asked for. In the GUI thread only. A decode thread touches
-// only what it shares with the store and what its decode owns; the program's end waits a moment
-// for the decodes still running and says whether one still runs (it must then end the process
-// without tearing down what that decode may touch).
+// says why, and its thread is let go; another takes its place, so a read that never returns (a
+// network file system that hangs) holds up no picture after it. A thread let go still decodes,
+// and the threads are bounded (kMaxThreads): once every one of them waits in such a read, a
+// picture asked for is not shown, saying which files wait. When a let-go decode ends the picture
+// it decoded is shown after all, and the pictures refused for want of a thread are decoded:
+// whoever asked for them is called again. What is kept is bounded: beyond kKeptBytes the
+// pictures asked for longest ago go, and are decoded again when asked for; a picture that an
+// element still holds counts against the bound as long as it stays, and does not go (going, it
+// would free nothing). In the GUI thread only. A decode thread touches only what it shares with
+// the store and what its decode owns; the program's end waits a moment for the decodes still
+// running and says whether one still runs (it must then end the process without tearing down
+// what that decode may touch).
 
 #include <QByteArray>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QSize>
 #include <QDeadlineTimer>
 #include <QString>
@@ -32,7 +40,10 @@
 
 #include "platform/Picture.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <list>
 #include <memory>
@@ -43,9 +54,10 @@ enum class TPictureState { Coming, Shown, NotShown };
 
 struct TFilePicture {
     TPictureState State = TPictureState::Coming;
-    QPixmap Picture;  // when Shown: converted once, shared by whoever shows it
-    QIcon Icon;       // when Shown and asked for as an icon: each size the file brings
-    QString Why;      // when NotShown
+    QImage Picture;         // when Shown, not as an icon: as kept (see above), shared
+    QIcon Icon;             // when Shown and asked for as an icon: each size the file brings
+    QString Why;            // when NotShown
+    bool ReadAnew = false;  // the file changed and is being read anew: `ready` is called then
 };
 
 // What is decoded: a file's picture, an icon file's pictures, or the bytes of a picture.
@@ -64,13 +76,30 @@ struct TPictureSource {
 // The pictures of the source: one, or an icon's sizes; none, and *why, when not shown.
 QList<QImage> DecodePictureSource(const TPictureSource& source, QString* why);
 
+// What a file is as one stat finds it: the same file unchanged has the same identity. A name
+// that leads to no file has the identity of none.
+struct TFileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec changed{};
+    bool operator==(const TFileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
 class TPictureStore {
 public:
     static constexpr int kDeadlineMs = 20000;
     static constexpr qint64 kKeptBytes = qint64(512) * 1024 * 1024;
-    // Two decode at a time, those let go included: a list of large pictures does not take every
-    // core from the run.
+    // Two decode at a time, those let go not counted: a list of large pictures does not take
+    // every core from the run.
     static constexpr int kThreads = 2;
+    // The threads at most, those let go included: so many reads that never return (each a file
+    // of its own) leave none to decode.
+    static constexpr int kMaxThreads = 8;
     // How long the end waits for the decodes still running.
     static constexpr int kEndWaitMs = 2000;
 
@@ -84,19 +113,17 @@ public:
 
     // The file's picture as far as it is decoded. Coming: its decode runs (begun now when it was
     // not), and `ready` is called once it is there, unless `context` is gone by then; one call
-    // a context, however often it asks meanwhile (the first `ready` given).
-    // A picture not shown for want of time or of a thread calls `ready` again once it is there.
+    // a context, however often it asks meanwhile (the first `ready` given). A file changed since
+    // its picture was read is read anew: the picture read before is answered, and `ready` is
+    // called when the new one is there. A picture not shown for want of time or of a thread
+    // calls `ready` again once it is there.
     TFilePicture Find(const TPictureSource& source, QObject* context, std::function<void()> ready);
     TFilePicture Find(const QString& file, QObject* context, std::function<void()> ready)
     {
         return Find(TPictureSource(file), context, std::move(ready));
     }
-    // The file (picture and icon) is decoded anew when next asked for (it may have changed); one
-    // still coming is left to come, and is read anew when its read had begun: whoever waits gets
-    // the file as it stands now.
-    void Forget(const QString& file);
-    // Every file is (a project is made new or read); those still coming are left to come, as
-    // Forget leaves them.
+    // Forgets every picture kept (a project is made new or read); those being read are left to
+    // come, so that whoever waits for them is called.
     void ForgetAll();
 
     // Hands over the decodes that ended: their pictures are kept and whoever waits is called,
@@ -111,7 +138,7 @@ public:
     bool EndDecodes(int waitMs);
     // How many decodes began so far.
     int Decodes() const { return m_decodes; }
-    // Threads taking decodes, and threads let go whose decode has not ended yet (tests).
+    // Threads taking decodes, and threads let go whose decode has not ended yet.
     struct TThreadCount {
         int Serving = 0;
         int LetGo = 0;
@@ -132,14 +159,15 @@ private:
     };
     struct TEntry {
         TPictureSource source;
-        TFilePicture result;
+        TFilePicture result;  // Coming until the first decode ends; then what the last one gave
+        TFileIdentity identity;  // of the file, as the decode that gave the result found it
         std::vector<TWaiting> waiting;  // called when it comes; still after a provisional answer
         uint64_t decode = 0;    // which decode answers it
-        bool noThread = false;  // not shown for want of a thread: decoded once one serves again
+        bool reading = false;   // that decode is queued or runs
+        bool noThread = false;  // not read for want of a thread: read once one serves again
         bool givenUp = false;   // not shown at its deadline: shown if its decode ends after all
-        bool again = false;     // forgotten after its read began: read anew when it ends
         qint64 bytes = 0;       // when kept: its pictures' and the bytes they were decoded from
-        bool kept = false;      // answered for good, with its place in m_used
+        bool kept = false;      // answered, with its place in m_used
         std::list<QString>::iterator used;
     };
 
@@ -151,16 +179,17 @@ private:
     void Started(const QString& file, uint64_t decode);
     void CheckDeadlines();
     void PastDeadline(const QString& file, uint64_t decode);
-    void Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why);
+    void Arrived(const QString& file, uint64_t decode, QList<QImage> pictures, const QString& why,
+                 const TFileIdentity& identity);
+    // A let-go decode ended: its file waits no more.
+    void LetGoEnded(uint64_t decode);
     // Calls those waiting; a provisional answer (not shown for want of time or of a thread)
     // keeps them waiting for the picture.
     void Answer(TEntry& entry, TFilePicture result, bool provisional = false);
     void KeepWithinBounds();
     QHash<QString, TEntry>::iterator Erase(QHash<QString, TEntry>::iterator it);
-    // Forgets the entry: gone when answered, else read anew once its read that began ends (one
-    // not among the decodes queued, which have not begun).
-    QHash<QString, TEntry>::iterator Forget(QHash<QString, TEntry>::iterator it, const QSet<uint64_t>& queued);
-    QSet<uint64_t> QueuedDecodes() const;
+    // Why a picture is not read for want of a thread: the files whose reads wait.
+    TFilePicture NoThreadLeft() const;
 
     std::shared_ptr<TThreads> m_threads;
     QObject m_receiver;  // where the decodes' results arrive, in the GUI thread
@@ -172,6 +201,8 @@ private:
         QDeadlineTimer due;
     };
     std::vector<TStarted> m_started;
+    // The reads let go at their deadline that have not ended: their decodes and what they read.
+    std::vector<std::pair<uint64_t, QString>> m_waitingReads;
     QTimer m_deadline;
     QHash<QString, TEntry> m_entries;
     // The files whose pictures are kept, asked for longest ago first, and their bytes together:
@@ -186,7 +217,6 @@ private:
     int m_endWaitMs = kEndWaitMs;
     uint64_t m_lastDecode = 0;
     int m_decodes = 0;
-    bool m_readAnew = false;  // a hand over began reading a forgotten picture anew (WaitForDecodes)
 };
 
 // The program's store, made on first use and freed while the application still exists.

@@ -108,7 +108,9 @@ bool TWLXBitmapListItem::TakeFilePicture(const QString& file)
             Change();
     });
     if (found.State == TPictureState::Shown) {
-        m_bitmap = found.Picture.toImage();
+        // At 32 bits, as the list's pictures are made and saved.
+        m_bitmap = found.Picture.convertToFormat(found.Picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                                  : QImage::Format_RGB32);
         return true;
     }
     // A picture file that is not shown says which and why, once.

@@ -69,24 +69,19 @@ QVariant TPageDocument::Answer(int type, const QUrl& name)
     const QUrl url = m_resolve(name);
     if (type != QTextDocument::ImageResource || !url.isLocalFile())
         return *m_answers.insert(key, LoadLocalPageResource(type, url));
-    // A local picture is decoded away from the window (the picture store; read anew for each page
-    // shown). Qt asks at once: until the picture comes a clear dot stands in, and the page is
-    // laid out again when it is there.
+    // A local picture is decoded away from the window (the picture store; read anew where the
+    // file changed). Qt asks at once: until the picture comes a clear dot stands in (or the
+    // picture the file gave before), and the page is laid out again when it is there.
     const QString file = url.toLocalFile();
-    m_files.insert(file);
     const TFilePicture found = PictureStore().Find(file, this, [this, file] { TakeComingPicture(file); });
-    if (found.State == TPictureState::Coming)
-        m_coming[file].append(key);
-    return *m_answers.insert(key, found.State == TPictureState::Shown ? found.Picture.toImage() : NoPagePicture());
+    m_coming[file].append(key);
+    return *m_answers.insert(key, found.State == TPictureState::Shown ? found.Picture : NoPagePicture());
 }
 
 void TPageDocument::Forget()
 {
     m_answers.clear();
     m_coming.clear();
-    for (const QString& file : std::as_const(m_files))
-        PictureStore().Forget(file);
-    m_files.clear();
 }
 
 void TPageDocument::TakeComingPicture(const QString& file)
@@ -98,7 +93,7 @@ void TPageDocument::TakeComingPicture(const QString& file)
     const TFilePicture found = PictureStore().Find(file, this, [this, file] { TakeComingPicture(file); });
     if (found.State == TPictureState::Coming)
         return;
-    const QVariant answer = found.State == TPictureState::Shown ? found.Picture.toImage() : NoPagePicture();
+    const QVariant answer = found.State == TPictureState::Shown ? found.Picture : NoPagePicture();
     for (const auto& key : std::as_const(*coming))
         m_answers.insert(key, answer);
     m_coming.erase(coming);
@@ -303,7 +298,7 @@ QVariant LoadLocalPageResource(int type, const QUrl& url)
         if (!local)
             return NoPagePicture();
         const TFilePicture found = PictureStore().Find(url.toLocalFile(), nullptr, {});
-        return found.State == TPictureState::Shown ? found.Picture.toImage() : NoPagePicture();
+        return found.State == TPictureState::Shown ? found.Picture : NoPagePicture();
     }
     QByteArray bytes;
     if (!local || !ReadWholeFile(url.toLocalFile(), kMaxPageBytes, &bytes))

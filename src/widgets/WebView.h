@@ -7,7 +7,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHash>
-#include <QSet>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -41,7 +40,8 @@ public:
 
     // The answer to the name asked for as that kind of resource (a QTextDocument::ResourceType).
     QVariant Answer(int type, const QUrl& name);
-    // Forgets the answers given, for the next page; its pictures are read anew.
+    // Forgets the answers given, for the next page; its pictures are asked for anew (read anew
+    // where their files changed).
     void Forget();
     // The answers given since, by the kind and the name asked for.
     const QHash<std::pair<int, QUrl>, QVariant>& Answers() const { return m_answers; }
@@ -62,10 +62,10 @@ private:
     void TakeComingPicture(const QString& file);
     TResolve m_resolve;
     QHash<std::pair<int, QUrl>, QVariant> m_answers;
-    // What was answered with a clear dot until the file's picture comes.
+    // What was answered with a file's picture (or a clear dot until it comes), answered anew when
+    // the store calls: the picture came, or the file changed and was read anew.
     QHash<QString, QList<std::pair<int, QUrl>>> m_coming;
     bool m_layoutDue = false;
-    QSet<QString> m_files;                           // the local pictures answered
 };
 
 class TWebView : public QTextBrowser {

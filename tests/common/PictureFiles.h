@@ -13,19 +13,28 @@
 
 #include <utility>
 
-// A picture of one colour in a format Qt writes ("bmp", "jpeg", "png", "ico" ...); an icon
-// file holds one picture per size (Qt writes icon files of one picture: their directories and
-// pictures are joined).
+// The picture in a format Qt writes ("bmp", "jpeg", "png", "ico" ...), at its depth where the
+// format has it; empty when Qt does not write it.
+inline QByteArray PictureBytesOf(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, format).write(picture))
+        return {};
+    return bytes;
+}
+
+// A picture of one colour in a format Qt writes; an icon file holds one picture per size (Qt
+// writes icon files of one picture: their directories and pictures are joined).
 inline QByteArray PictureBytes(const char* format, const QList<QSize>& sizes, QRgb colour)
 {
     QList<QByteArray> files;
     for (const QSize& size : sizes) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!QImageWriter(&buffer, format).write(image))
+        const QByteArray bytes = PictureBytesOf(image, format);
+        if (bytes.isEmpty())
             return {};
         files << bytes;
     }

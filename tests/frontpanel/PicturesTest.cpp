@@ -15,6 +15,7 @@
 #include "frontpanel/elements/controls/SchalterDlg.h"
 #include "frontpanel/elements/NotShown.h"
 #include "frontpanel/elements/decor/Decor.h"
+#include "frontpanel/elements/media/PictureView.h"
 #include "frontpanel/elements/media/Projektor.h"
 #include "frontpanel/elements/media/ProjektorDlg.h"
 #include "platform/MessageBox.h"
@@ -108,7 +109,7 @@ TEST_F(PicturesTest, EachPlaceShowsThePicturesItTakesByTheirContent)
              projector.SetPictureIndex(1);
              QCoreApplication::processEvents();
              PictureStore().WaitForDecodes();
-             return projector.Image->isHidden() ? QImage() : projector.Image->pixmap().toImage();
+             return projector.Image->isHidden() ? QImage() : projector.Image->Picture();
          }},
         {"front-panel icon",
          [this](const QString& file) {
@@ -500,7 +501,7 @@ TEST_F(PicturesTest, AProjectorsPicturesAreDecodedAwayFromTheWindowOnceWhileARun
         QCoreApplication::processEvents();
         EXPECT_FALSE(p->Image->isHidden());
         EXPECT_EQ(p->width(), 192);  // both are twice as wide as high
-        EXPECT_EQ(p->Image->pixmap().size(), step % 2 == 0 ? QSize(8192, 4096) : QSize(200, 100));
+        EXPECT_EQ(p->Image->Picture().size(), step % 2 == 0 ? QSize(8192, 4096) : QSize(200, 100));
     }
     EXPECT_EQ(PictureStore().Decodes() - before, 2);
 }
@@ -540,7 +541,7 @@ TEST_F(PicturesTest, APictureElementsPictureAndTheListsPreviewAreDecodedAwayFrom
     EXPECT_EQ(PictureStore().Decodes() - before, 2);  // the list's and the switch's file is the elements' one
 
     held.Release();
-    EXPECT_EQ(list.Image1->pixmap().size(), QSize(200, 100));
+    EXPECT_EQ(list.Image1->Picture().size(), QSize(200, 100));
     EXPECT_EQ(switchDialog.BildAus.size(), QSize(200, 100));
     EXPECT_FALSE(switchDialog.Image2->pixmap().isNull());
     EXPECT_TRUE(ok->isEnabled());
@@ -682,5 +683,181 @@ TEST_F(PicturesTest, TheReasonIsFittedOnceUntilItsWordFontOrSizeChanges)
         EXPECT_EQ(shown.font, fresh.font);
         EXPECT_EQ(shown.flags, fresh.flags);
         EXPECT_EQ(shown.used, fresh.used);
+    }
+}
+
+// A picture file changed on disk (a camera writing one name each second) is shown as it is now
+// by each place that shows it, when the place asks again: the file is looked at, read anew away
+// from the window only once it changed, and until the new picture is there the one read before
+// stays shown.
+TEST_F(PicturesTest, EachPlaceShowsItsFileAsItIsNowReadAgainOnlyOnceItChanged)
+{
+    const QString file = dir.filePath(QStringLiteral("camera.bmp"));
+    const auto take = [this, &file](QRgb colour, int width) {
+        const QString written = Write(QStringLiteral("camera.new"), PictureBytes("bmp", {QSize(width, 10)}, colour));
+        ASSERT_EQ(::rename(QFile::encodeName(written).constData(), QFile::encodeName(file).constData()), 0);
+    };
+    TProjektor projector;
+    projector.Pictures = {file, Write(QStringLiteral("other.bmp"), PictureBytes("bmp", {QSize(8, 8)}, kColour))};
+    TLogo logo;
+    logo.BildDatei = file;
+    TProjektor_Dlg list;
+    TSchalter element;
+    TSchalterDlg switchDialog(element);
+    TScopedMessageResponder boxes;
+    TScopedDialogResponder dialogs;
+    // How each place asks for the file again, and what it shows of it.
+    const struct {
+        const char* place;
+        std::function<void()> ask;
+        std::function<QImage()> shown;
+    } places[] = {
+        {"projector, its index changed",
+         [&] {
+             projector.SetPictureIndex(2);
+             projector.SetPictureIndex(1);
+             QCoreApplication::processEvents();
+         },
+         [&] { return projector.Image->isHidden() ? QImage() : projector.Image->Picture(); }},
+        {"picture element, its dialog",
+         [&] {
+             dialogs.AnswerResult(mrOk);  // the file it names kept
+             logo.EditProperties();
+         },
+         [&] { return logo.Picture; }},
+        {"projector's list, the preview", [&] { list.AddPicture(file); }, [&] { return list.Image1->Picture(); }},
+        {"switch dialog, ON's picture", [&] { switchDialog.LoadUserPicture(true, file); },
+         [&] { return switchDialog.BildEin; }},
+    };
+    const auto showsEverywhere = [&places](QRgb colour, int width) {
+        for (const auto& p : places) {
+            SCOPED_TRACE(p.place);
+            const QImage shown = p.shown();
+            EXPECT_EQ(shown.width(), width);
+            EXPECT_EQ(shown.isNull() ? 0 : shown.pixel(0, 0), colour);
+        }
+    };
+    THeldDecodes held;
+    take(kColour, 12);
+    for (const auto& p : places)
+        p.ask();
+    held.Release();
+    showsEverywhere(kColour, 12);
+    EXPECT_EQ(projector.width(), 115);  // 12 x 10 at 96 high
+    const int decodes = PictureStore().Decodes();
+    for (const auto& p : places)
+        p.ask();
+    EXPECT_EQ(PictureStore().Decodes(), decodes);
+
+    const QRgb changed = qRgb(20, 160, 90);
+    take(changed, 18);
+    held.gate.acquire();  // the new picture held until the places have asked
+    for (const auto& p : places)
+        p.ask();
+    showsEverywhere(kColour, 12);
+    EXPECT_EQ(projector.NotShownWord(), QString());
+    EXPECT_EQ(PictureStore().Decodes(), decodes + 1);
+    held.Release();
+    QCoreApplication::processEvents();
+    showsEverywhere(changed, 18);
+    EXPECT_EQ(projector.width(), 173);  // 18 x 10 at 96 high
+    EXPECT_EQ(held.inWindow, 0);
+    EXPECT_TRUE(boxes.Requests().empty());
+}
+
+namespace {
+
+// A picture of 1 or 8 bits a pixel, its colours changing from pixel to pixel.
+QImage FewBitsPicture(QImage::Format format, QSize size = QSize(40, 20))
+{
+    QImage picture(size, format);
+    const int colours = format == QImage::Format_Mono ? 2 : 16;
+    picture.setColorCount(colours);
+    for (int i = 0; i < colours; ++i)
+        picture.setColor(i, qRgb(i * 15, 200 - i * 9, 40 + i * 5));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, uint((x / 3 + y) % colours));
+    return picture;
+}
+
+} // namespace
+
+// A picture of 1 or 8 bits a pixel (a monochrome or paletted BMP, a grey JPEG) is kept as it was
+// decoded, by the picture store and the picture element that shows it (one picture, shared, not
+// one at 32 bits beside it), and the element paints it as it paints that picture at 32 bits.
+TEST_F(PicturesTest, APictureOfFewBitsIsKeptAsDecodedAndPaintedAsAt32Bits)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QImage::Format kept;
+    } cases[] = {
+        {"mono.bmp", PictureBytesOf(FewBitsPicture(QImage::Format_Mono), "bmp"), QImage::Format_Mono},
+        {"paletted.bmp", PictureBytesOf(FewBitsPicture(QImage::Format_Indexed8), "bmp"), QImage::Format_Indexed8},
+        {"grey.jpg",
+         PictureBytesOf(FewBitsPicture(QImage::Format_Indexed8).convertToFormat(QImage::Format_Grayscale8), "jpeg"),
+         QImage::Format_Grayscale8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Write(QString::fromLatin1(c.name), c.bytes);
+        TLogo logo;
+        logo.BildDatei = file;
+        logo.LoadPicture();
+        PictureStore().WaitForDecodes();
+        EXPECT_EQ(logo.Picture.format(), c.kept);
+        EXPECT_EQ(logo.Picture.cacheKey(), PictureStore().Find(file, nullptr, {}).Picture.cacheKey());
+        TLogo wide;
+        wide.Picture = logo.Picture.convertToFormat(QImage::Format_RGB32);
+        for (TLogo* element : {&logo, &wide})
+            element->resize(97, 61);
+        QImage painted, expected;
+        logo.PaintToBitmap(painted);
+        wide.PaintToBitmap(expected);
+        EXPECT_EQ(painted, expected);
+    }
+}
+
+// A switch's stored pictures are written back as the bytes they were stored as while they are not
+// given anew, whatever their depth: a record of two pictures of 320 x 240 at 8 or 1 bits a pixel
+// read and written again is the same record, its pictures kept as decoded meanwhile. A picture
+// turned in the dialog is written anew, at its own depth.
+TEST_F(PicturesTest, AStoredPictureIsWrittenBackAsItWasStored)
+{
+    for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Mono}) {
+        SCOPED_TRACE(format == QImage::Format_Mono ? "1 bit" : "8 bits");
+        TSchalter stored;
+        stored.Darstellung = dsBenutzerBild;
+        stored.BildEin = FewBitsPicture(format, QSize(320, 240));
+        stored.BildAus = stored.BildEin.mirrored(true, false);
+        QByteArray bytes = BytesOf([&stored](TWriter& writer) { stored.WriteElementData(writer); });
+        // The reserved words of each file header marked, as another maker's writer may leave
+        // them: no writer here makes such a file.
+        const qsizetype on = bytes.indexOf("BM");
+        const qsizetype off = on + qFromLittleEndian<quint32>(bytes.constData() + on + 2);
+        ASSERT_EQ(bytes.mid(off, 2), "BM");
+        for (const qsizetype at : {on, off})
+            bytes.replace(at + 6, 4, "TvTv");
+        TScopedMessageResponder boxes;
+        TSchalter read;
+        ReadSwitch(read, bytes);
+        EXPECT_EQ(read.BildEin.format(), format);
+        EXPECT_EQ(read.BildAus.format(), format);
+        EXPECT_EQ(BytesOf([&read](TWriter& writer) { read.WriteElementData(writer); }), bytes);
+
+        TScopedDialogResponder dialogs;
+        dialogs.Answer([](QDialog& dialog) {
+            static_cast<TSchalterDlg&>(dialog).BitBtn6->click();  // turned clockwise
+            return int(mrOk);
+        });
+        read.EditProperties();
+        const QByteArray turned = BytesOf([&read](TWriter& writer) { read.WriteElementData(writer); });
+        EXPECT_NE(turned, bytes);
+        TSchalter again;
+        ReadSwitch(again, turned);
+        EXPECT_EQ(again.BildEin.size(), QSize(240, 320));
+        EXPECT_EQ(again.BildEin.format(), format);
+        EXPECT_TRUE(boxes.Requests().empty());
     }
 }

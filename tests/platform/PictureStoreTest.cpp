@@ -1,16 +1,19 @@
-// The picture store's threads: a decode that hangs past its deadline is given up and its thread
-// let go; a thread let go still counts against the decodes at once; when its decode ends the
-// picture is shown after all and what was refused for want of a thread comes; the end waits a
-// while for the decodes still running and no longer for a hung one; bytes of one hash are told
-// apart.
+// The picture store: a decode that hangs past its deadline is given up and its thread let go and
+// replaced, within a bound of threads; when its decode ends the picture is shown after all and
+// what was refused for want of a thread comes; the end waits a while for the decodes still
+// running and no longer for a hung one; bytes of one hash are told apart; a changed file is read
+// anew, an unchanged one not; what is kept stays within its bound, counting what others hold.
 
+#include "platform/Context.h"
 #include "platform/PictureStore.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -19,6 +22,8 @@
 #include <iterator>
 #include <memory>
 #include <thread>
+
+#include <cstdio>
 
 namespace {
 
@@ -80,59 +85,63 @@ TFilePicture Settled(TPictureStore& store, const QString& file)
 
 } // namespace
 
-TEST(PictureStoreTest, HungDecodesAreGivenUpBoundedAndShownWhenTheyEnd)
+// A read still running at its deadline is given up, its thread let go, and another thread takes
+// its place: reads that never return (a network file system that hangs) hold up no picture after
+// them, also of a project opened afterwards. The threads are bounded: once every one of them
+// waits in such a read, a picture asked for is not shown, no decode begins, and the reason names
+// the files that wait. When they end, the pictures given up are shown after all, the one refused
+// comes without being asked again, and whoever asked is called.
+TEST(PictureStoreTest, ReadsPastTheirDeadlineHoldUpNoPictureAfterThemInBoundedThreads)
 {
+    ResetContext();  // German
     auto gate = std::make_shared<TGate>();
     TPictureStore store;
     // Every decode is past its deadline once its start is handled: only the hung ones are still
     // running then, as the others end before the events are handled (WaitForDecodes).
     store.SetDecoder(GatedDecoder(gate), 0);
+    const auto hung = [](int n) { return QStringLiteral("hang%1").arg(n); };
+
+    for (int n : {1, 2})
+        EXPECT_EQ(Settled(store, hung(n)).State, TPictureState::NotShown) << n;
+    EXPECT_EQ(store.Threads().LetGo, 2);
+    EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
+    store.ForgetAll();  // another project
+    store.Find(QStringLiteral("local"), nullptr, {});
+    store.WaitForDecodes();
+    EXPECT_EQ(store.Find(QStringLiteral("local"), nullptr, {}).State, TPictureState::Shown);
+
+    for (int n = 3; n <= TPictureStore::kMaxThreads; ++n)
+        EXPECT_EQ(Settled(store, hung(n)).State, TPictureState::NotShown) << n;
+    EXPECT_EQ(store.Threads().LetGo, TPictureStore::kMaxThreads);
+    EXPECT_EQ(store.Threads().Serving, 0);
+    // A read is given up once its start is told, which may come before its decoder runs.
+    HandleEventsUntil([&gate] { return gate->inside == TPictureStore::kMaxThreads; });
+    EXPECT_EQ(gate->mostInside, TPictureStore::kMaxThreads);
+    const int decodes = store.Decodes();
     QObject context;
     int called = 0;
-    const auto ready = [&called] { ++called; };
-
-    // One hangs: given up, its thread let go, and the other thread still decodes.
-    EXPECT_EQ(store.Find(QStringLiteral("hang1"), &context, ready).State, TPictureState::Coming);
-    HandleEventsUntil([&called] { return called == 1; });
-    EXPECT_EQ(store.Find(QStringLiteral("hang1"), nullptr, {}).State, TPictureState::NotShown);
-    EXPECT_EQ(store.Threads().LetGo, 1);
-    EXPECT_EQ(store.Threads().Serving, 1);
-    store.Find(QStringLiteral("later1"), nullptr, {});
-    store.WaitForDecodes();
-    EXPECT_EQ(store.Find(QStringLiteral("later1"), nullptr, {}).State, TPictureState::Shown);
-
-    // A second hangs: a thread let go still decodes, so no other takes its place, and with none
-    // left a picture asked for is not shown, says why, and no decode begins.
-    EXPECT_EQ(Settled(store, QStringLiteral("hang2")).State, TPictureState::NotShown);
-    EXPECT_EQ(store.Threads().LetGo, 2);
-    EXPECT_EQ(store.Threads().Serving, 0);
-    const int decodes = store.Decodes();
-    const TFilePicture none = store.Find(QStringLiteral("later2"), &context, ready);
+    const TFilePicture none = store.Find(QStringLiteral("later"), &context, [&called] { ++called; });
     EXPECT_EQ(none.State, TPictureState::NotShown);
-    EXPECT_TRUE(none.Why.contains(QLatin1String("2"))) << none.Why.toStdString();
+    EXPECT_TRUE(none.Why.startsWith(QStringLiteral("%1 Bilder").arg(TPictureStore::kMaxThreads))) << none.Why.toStdString();
+    for (int n = 1; n <= TPictureStore::kMaxThreads; ++n)
+        EXPECT_TRUE(none.Why.contains(QStringLiteral("„%1“").arg(hung(n)))) << n;
     EXPECT_EQ(store.Decodes(), decodes);
-    EXPECT_EQ(gate->mostInside, TPictureStore::kThreads);
 
-    // The hung decodes end: both threads serve again, the pictures given up are shown after all,
-    // and the one refused for want of a thread is decoded without being asked again; whoever
-    // asked is called.
-    called = 0;
     gate->open.release();
-    static constexpr const char* kEnded[] = {"hang1", "hang2", "later2"};
-    const auto shown = [&store] {
-        return std::all_of(std::begin(kEnded), std::end(kEnded), [&store](const char* file) {
-            return store.Find(QString::fromLatin1(file), nullptr, {}).State == TPictureState::Shown;
-        });
+    const auto shown = [&] {
+        for (int n = 1; n <= TPictureStore::kMaxThreads; ++n)
+            if (store.Find(hung(n), nullptr, {}).State != TPictureState::Shown)
+                return false;
+        return store.Find(QStringLiteral("later"), nullptr, {}).State == TPictureState::Shown;
     };
-    // Each thread serves again before its picture is handed over, and a decode begun again may
-    // itself pass the deadline of 0 and be told once more before it comes: wait for all.
-    HandleEventsUntil([&] { return store.Threads().LetGo == 0 && called >= 2 && shown(); });
+    // A decode begun again may itself pass the deadline of 0 and be told once more before it
+    // comes: wait for all.
+    HandleEventsUntil([&] { return store.Threads().LetGo == 0 && called >= 1 && shown(); });
+    EXPECT_TRUE(shown());
+    EXPECT_GE(called, 1);
     EXPECT_EQ(store.Threads().LetGo, 0);
     EXPECT_EQ(store.Threads().Serving, TPictureStore::kThreads);
-    for (const char* file : kEnded)
-        EXPECT_EQ(store.Find(QString::fromLatin1(file), nullptr, {}).State, TPictureState::Shown) << file;
-    EXPECT_GE(called, 2);  // hang1 and later2 were asked for with the context
-    EXPECT_EQ(gate->mostInside, TPictureStore::kThreads);
+    EXPECT_EQ(gate->mostInside, TPictureStore::kMaxThreads);
 }
 
 // The end (the store going, or the program's end before it) waits for a decode still running, let
@@ -249,58 +258,67 @@ TEST(PictureStoreTest, APictureStillComingOutlivesForgettingAll)
     EXPECT_EQ(store.Decodes(), 2);  // b1 once, though a1's key was free
 }
 
-// A file forgotten while its picture is being read (chosen anew, a project read) may have
-// changed after it was read: it is read anew, and whoever waits, asked before the forgetting or
-// after, gets the picture of the file as it stands then. One forgotten before its read began is
-// read once.
-TEST(PictureStoreTest, APictureForgottenWhileBeingReadIsReadAnew)
+// A file's picture is kept with the file's identity, and the file is looked at at each ask: one
+// changed on disk, replaced under its name or written anew in place, is read anew away from the
+// window, the picture read before answered until the new one comes and whoever asked called
+// then; one changed while it was read is read anew at the next ask; an unchanged one is not read
+// again.
+TEST(PictureStoreTest, AChangedFileIsReadAnewAndAnUnchangedOneNotAgain)
 {
-    for (const bool all : {false, true}) {
-        SCOPED_TRACE(all ? "forgetting all" : "forgetting the file");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("camera.bmp"));
+    const auto write = [&file](int width, bool inPlace) {
+        QImage picture(width, 2, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const QString to = inPlace ? file : file + QStringLiteral(".new");
+        ASSERT_TRUE(picture.save(to, "BMP"));
+        if (!inPlace) {
+            ASSERT_EQ(::rename(QFile::encodeName(to).constData(), QFile::encodeName(file).constData()), 0);
+        }
+    };
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "written anew in place" : "replaced under its name");
         TPictureStore store;
-        std::atomic<int> stands{1};  // the file's content, as wide as its picture
-        QSemaphore reading, gate;
-        store.SetDecoder([&](const TPictureSource&, QString*) {
-            const int read = stands;
-            reading.release();
-            if (gate.tryAcquire(1, 10000))
-                gate.release();
-            return QList<QImage>{QImage(read, 1, QImage::Format_RGB32)};
+        QSemaphore passes;  // decodes let through
+        std::atomic<int> changeWhileRead{0};  // the width the file takes while it is read
+        store.SetDecoder([&](const TPictureSource& source, QString* why) {
+            passes.tryAcquire(1, 10000);
+            QList<QImage> pictures = DecodePictureSource(source, why);
+            if (const int width = changeWhileRead.exchange(0); width > 0)
+                write(width, inPlace);
+            return pictures;
         });
-        QObject before, after;
-        int calledBefore = 0, calledAfter = 0;
-        store.Find(QStringLiteral("f"), &before, [&calledBefore] { ++calledBefore; });
-        ASSERT_TRUE(reading.tryAcquire(1, 10000));
-        stands = 2;
-        all ? store.ForgetAll() : store.Forget(QStringLiteral("f"));
-        EXPECT_EQ(store.Find(QStringLiteral("f"), &after, [&calledAfter] { ++calledAfter; }).State,
-                  TPictureState::Coming);
-        gate.release();
-        const TFilePicture found = Settled(store, QStringLiteral("f"));
-        EXPECT_EQ(found.State, TPictureState::Shown);
-        EXPECT_EQ(found.Picture.width(), 2);
-        EXPECT_EQ(calledBefore, 1);
-        EXPECT_EQ(calledAfter, 1);
+        const auto width = [&store, &file] { return store.Find(file, nullptr, {}).Picture.width(); };
+        write(10, inPlace);
+        passes.release();
+        store.Find(file, nullptr, {});
+        store.WaitForDecodes();
+        for (int ask = 0; ask < 3; ++ask)
+            EXPECT_EQ(width(), 10);
+        EXPECT_EQ(store.Decodes(), 1);
+
+        write(20, inPlace);
+        QObject asker;
+        int called = 0;
+        const TFilePicture before = store.Find(file, &asker, [&called] { ++called; });
+        EXPECT_EQ(before.State, TPictureState::Shown);
+        EXPECT_EQ(before.Picture.width(), 10);
+        EXPECT_EQ(width(), 10);
+        passes.release();
+        store.WaitForDecodes();
+        EXPECT_EQ(called, 1);
+        EXPECT_EQ(width(), 20);
         EXPECT_EQ(store.Decodes(), 2);
 
-        // Forgotten while it waits for a thread (both read slow pictures): its read has not
-        // begun, so it is read once.
-        std::atomic<int> reads{0};
-        QSemaphore slow;
-        store.SetDecoder([&reads, &slow](const TPictureSource& source, QString*) {
-            if (source.File == QLatin1String("waits"))
-                ++reads;
-            else if (slow.tryAcquire(1, 10000))
-                slow.release();
-            return QList<QImage>{QImage(3, 1, QImage::Format_RGB32)};
-        });
-        for (const char* file : {"slow1", "slow2", "waits"})
-            store.Find(QString::fromLatin1(file), nullptr, {});
-        all ? store.ForgetAll() : store.Forget(QStringLiteral("waits"));
-        slow.release();
-        EXPECT_EQ(Settled(store, QStringLiteral("waits")).State, TPictureState::Shown);
+        write(30, inPlace);
+        changeWhileRead = 40;
+        passes.release(2);
+        EXPECT_EQ(width(), 20);
         store.WaitForDecodes();
-        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(width(), 30);  // as it was read
+        store.WaitForDecodes();
+        EXPECT_EQ(width(), 40);
+        EXPECT_EQ(store.Decodes(), 4);
     }
 }
 
@@ -329,13 +347,18 @@ TEST(PictureStoreTest, BytesNotShownCountAgainstTheBound)
     EXPECT_TRUE(decoded('a'));
 }
 
+// What is kept stays within the bound, the pictures asked for longest ago going first; a picture
+// that someone still holds (an element shows it) counts and stays, since going would free
+// nothing, and the one after it goes.
 TEST(PictureStoreTest, KeepsWithinItsBoundThePicturesAskedForLast)
 {
-    // Three pictures of 200 MiB (one image, shared): two fit the bound, the third arriving sends
-    // away the one asked for longest ago, which is decoded again when asked for.
-    QImage picture(8192, 6400, QImage::Format_RGB32);
+    // Three pictures of 200 MiB (each its own, its memory never written): two fit the bound, the
+    // third arriving sends away the one asked for longest ago, which is decoded again when asked
+    // for.
     TPictureStore store;
-    store.SetDecoder([picture](const TPictureSource&, QString*) { return QList<QImage>{picture}; });
+    store.SetDecoder([](const TPictureSource&, QString*) {
+        return QList<QImage>{QImage(8192, 6400, QImage::Format_RGB32)};
+    });
     const auto kept = [&store](const char* file) {
         const int decodes = store.Decodes();
         const TPictureState state = store.Find(QString::fromLatin1(file), nullptr, {}).State;
@@ -354,4 +377,12 @@ TEST(PictureStoreTest, KeepsWithinItsBoundThePicturesAskedForLast)
     EXPECT_FALSE(kept("a"));
     store.ForgetAll();
     EXPECT_FALSE(kept("b"));
+
+    // b shown elsewhere: a arriving sends away c, though b was asked for longer ago.
+    const QImage shown = store.Find(QStringLiteral("b"), nullptr, {}).Picture;
+    EXPECT_FALSE(kept("c"));
+    EXPECT_FALSE(kept("a"));  // c goes, b stays
+    EXPECT_TRUE(kept("b"));
+    EXPECT_FALSE(kept("c"));
+    EXPECT_TRUE(kept("b"));
 }

@@ -8,14 +8,16 @@ QImage Turned(const QImage& source, bool left)
     const int w = source.width();
     const int h = source.height();
     QImage result(h, w, source.format());
-    if (source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono
-        || source.format() == QImage::Format_MonoLSB)
+    // Colour numbers are turned as numbers; grey levels and colours as colours.
+    const bool numbered = source.format() == QImage::Format_Indexed8 || source.format() == QImage::Format_Mono
+        || source.format() == QImage::Format_MonoLSB;
+    if (numbered)
         result.setColorTable(source.colorTable());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int nx = left ? y : h - 1 - y;
             const int ny = left ? w - 1 - x : x;
-            if (source.depth() <= 8)
+            if (numbered)
                 result.setPixel(nx, ny, uint(source.pixelIndex(x, y)));
             else
                 result.setPixel(nx, ny, source.pixel(x, y));

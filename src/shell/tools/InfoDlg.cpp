@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QPixmap>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -96,7 +97,7 @@ void TInfoDlg::ShowTitle()
     // "TITEL.BMP" when it has come (the frame stays empty until then), else the one painted here.
     const TFilePicture found = PictureStore().Find(TitlePictureSource(), this, [this] { ShowTitle(); });
     if (found.State == TPictureState::Shown)
-        Titel->setPixmap(found.Picture);
+        Titel->setPixmap(QPixmap::fromImage(found.Picture));
     else if (found.State == TPictureState::NotShown)
         Titel->setPixmap(QPixmap::fromImage(PaintedTitlePicture()));
 }

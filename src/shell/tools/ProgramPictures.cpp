@@ -25,8 +25,7 @@ void TakeProgramIcon(const QString& file)
 
 void ShowProgramIcon()
 {
-    // The file as it stands now, not as an earlier start in this process found it.
-    const QString file = ProgramPath(QStringLiteral("ICON.ICO"));
-    PictureStore().Forget(file);
-    TakeProgramIcon(file);
+    // The file as it stands now, not as an earlier start in this process found it: the store
+    // reads it anew when it has changed.
+    TakeProgramIcon(ProgramPath(QStringLiteral("ICON.ICO")));
 }

@@ -5,6 +5,7 @@
 
 #include "components/media/Projector.h"
 #include "frontpanel/ElementTestSupport.h"
+#include "frontpanel/elements/media/PictureView.h"
 #include "frontpanel/elements/media/Projektor.h"
 #include "frontpanel/elements/media/ProjektorDlg.h"
 #include "platform/ModalDialogs.h"
@@ -221,7 +222,7 @@ TEST_F(ProjectorTest, EmptyListDialogSaysSoAndCancelKeepsTheList)
         const QString pipe = dir.filePath(QStringLiteral("preview.bmp"));
         EXPECT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         dlg.AddPicture(pipe);
-        EXPECT_TRUE(dlg.Image1->pixmap().isNull());
+        EXPECT_TRUE(dlg.Image1->Picture().isNull());
         return 2;
     });
     EXPECT_EQ(p->EditProperties(), 2);

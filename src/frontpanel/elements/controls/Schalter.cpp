@@ -58,12 +58,14 @@ QImage KeyedOut(const QImage& picture)
 // The size of a BMP file's own header; a file image of no more is an empty picture.
 constexpr uint32_t kBmpFileHeader = 14;
 
-// A picture not given is written as the bytes it was read from when they are kept (a stored
-// picture that is not shown), else as an empty picture.
-void WriteBmp(TWriter& writer, const QImage& picture, const QByteArray& kept)
+// A picture is written as the bytes it was read from where they are kept and it is not given
+// anew: not shown (null), or the very picture they gave (`keptPicture`, its cache key), so that
+// a stored picture goes back as it came, whatever its depth. Else a picture not given is written
+// as an empty one, and one given as a BMP of its own depth.
+void WriteBmp(TWriter& writer, const QImage& picture, const QByteArray& kept, qint64 keptPicture)
 {
     QByteArray bytes;
-    if (picture.isNull() && !kept.isEmpty()) {
+    if (!kept.isEmpty() && (picture.isNull() || picture.cacheKey() == keptPicture)) {
         bytes = kept;
     } else if (picture.isNull()) {
         // "BM", the whole size, two reserved words, where the pixels would start.
@@ -400,12 +402,16 @@ void TSchalter::Paint(TCanvas& canvas)
     const QRect inner(f, f, width() - 2 * f, height() - 2 * f);
     QPainter* painter = canvas.Painter();
     if (painter && (Darstellung == dsBild || Darstellung == dsBenutzerBild)) {
-        const QImage picture = ShownPicture();
+        const QImage& picture = m_on ? BildEin : BildAus;
         if (!picture.isNull()) {
-            if (Darstellung == dsBenutzerBild || Scalable())
-                painter->drawImage(inner, picture);
+            const QRect at = Darstellung == dsBenutzerBild || Scalable() ? inner : QRect(QPoint(f, f), picture.size());
+            const bool keyed = BilderTransparent || (Darstellung == dsBild && IsTransparentTyp(Typ));
+            // A picture of colour numbers leaves its key colour out as it is drawn.
+            if (keyed && !IsPictureOfNumbers(picture))
+                painter->drawImage(at, KeyedOut(picture));
             else
-                painter->drawImage(QPoint(f, f), picture);
+                (m_on ? m_drawingOn : m_drawingOff)
+                    .Draw(*painter, at, picture, keyed ? std::optional<QRgb>(picture.pixel(0, 0)) : std::nullopt);
         } else if (Darstellung == dsBenutzerBild) {
             PaintNotShown(*this, canvas);
         }
@@ -435,14 +441,18 @@ void TSchalter::EditFrameAndBackground()
 
 void TSchalter::SayStoredPicturesNotShown(bool told)
 {
-    if (Darstellung != dsBenutzerBild || !BildEin.isNull()) {
+    // A stored picture given anew, or of another look, holds no more.
+    const auto replaced = [this](const QImage& picture, qint64 stored) {
+        return Darstellung != dsBenutzerBild || (!picture.isNull() && picture.cacheKey() != stored);
+    };
+    if (Darstellung != dsBenutzerBild || !BildEin.isNull())
         m_whyOn.clear();
-        m_storedOn.clear();
-    }
-    if (Darstellung != dsBenutzerBild || !BildAus.isNull()) {
+    if (Darstellung != dsBenutzerBild || !BildAus.isNull())
         m_whyOff.clear();
+    if (replaced(BildEin, m_storedOnPicture))
+        m_storedOn.clear();
+    if (replaced(BildAus, m_storedOffPicture))
         m_storedOff.clear();
-    }
     if (Darstellung != dsBenutzerBild || !BildEin.isNull())
         m_lonePicture = false;
     // A stored picture that is not shown says so, as a picture file does; one still coming says
@@ -455,7 +465,7 @@ void TSchalter::SayStoredPicturesNotShown(bool told)
         const QByteArray& stored = on ? m_storedOn : m_storedOff;
         if (!why.isEmpty())
             word << StoredPictureNotShownWord(name, on, why);
-        else if (!stored.isEmpty())
+        else if (!stored.isEmpty() && (on ? BildEin : BildAus).isNull())
             coming << StoredPictureComingWord(name, on);
     }
     const QString said = word.join(u'\n');
@@ -480,8 +490,10 @@ void TSchalter::TakeStoredPictures()
             });
         QString& why = on ? m_whyOn : m_whyOff;
         why = found.State == TPictureState::NotShown ? found.Why : QString();
-        if (found.State == TPictureState::Shown)
-            picture = found.Picture.toImage();
+        if (found.State == TPictureState::Shown) {
+            picture = found.Picture;
+            (on ? m_storedOnPicture : m_storedOffPicture) = picture.cacheKey();
+        }
     }
 }
 
@@ -513,8 +525,8 @@ void TSchalter::WriteElementData(TWriter& writer)
     if (Darstellung == dsBenutzerBild) {
         // Such a record is written as it was read, until ON's picture is given.
         if (!m_lonePicture)
-            WriteBmp(writer, BildEin, m_storedOn);
-        WriteBmp(writer, BildAus, m_storedOff);
+            WriteBmp(writer, BildEin, m_storedOn, m_storedOnPicture);
+        WriteBmp(writer, BildAus, m_storedOff, m_storedOffPicture);
     } else if (Darstellung == dsPlastik) {
         writer.WriteRawInt32(Lampe->LedPlasticColor());
         writer.WriteRawByte(Lampe->LedClass());
@@ -531,6 +543,7 @@ void TSchalter::ReadElementData(TReader& reader, uint8_t version)
     m_whyOff.clear();
     m_storedOn.clear();
     m_storedOff.clear();
+    m_storedOnPicture = m_storedOffPicture = 0;
     m_lonePicture = false;
     // The state is taken back to off first, so that every face is in its off order.
     SetEingeschaltet(false);

@@ -8,6 +8,7 @@
 // user's, or a plastic lamp.
 
 #include "frontpanel/FP_Element.h"
+#include "platform/PictureDrawing.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -114,8 +115,11 @@ private:
     // The stored pictures read last: decoded by the picture store, taken when they come.
     void TakeStoredPictures();
     QString m_whyOn, m_whyOff;  // why the stored pictures read last are not shown
-    // Their bytes while coming or not shown, written back while not given anew.
+    // Their bytes, written back while their picture is not given anew: coming, not shown, or
+    // shown as they gave it (whose cache key is kept).
     QByteArray m_storedOn, m_storedOff;
+    qint64 m_storedOnPicture = 0, m_storedOffPicture = 0;
+    TPictureDrawing m_drawingOn, m_drawingOff;
     bool m_lonePicture = false;  // read from an older record holding one picture: OFF's
     bool m_on = false;
     bool m_pulse = false;       // a published-page click holds a push button

@@ -627,8 +627,6 @@ void TSchalterDlg::TurnUserPictures(bool clockwise)
 
 void TSchalterDlg::LoadUserPicture(bool on, const QString& fileName)
 {
-    // Chosen anew: read again (it may have changed).
-    PictureStore().Forget(fileName);
     (on ? m_comingOn : m_comingOff) = fileName;
     TakeComingPictures();
 }
@@ -641,13 +639,14 @@ void TSchalterDlg::TakeComingPictures()
             continue;
         const QString file = coming;
         const TFilePicture found = PictureStore().Find(file, this, [this] { TakeComingPictures(); });
-        if (found.State == TPictureState::Coming)
+        // A file changed since it was read waits for its new picture too.
+        if (found.State == TPictureState::Coming || found.ReadAnew)
             continue;
         coming.clear();
         if (found.State == TPictureState::NotShown)
             MessageDlg(PictureNotShownText(QDir::toNativeSeparators(file), found.Why), mtError, mbOK);
         else
-            (on ? BildEin : BildAus) = found.Picture.toImage();
+            (on ? BildEin : BildAus) = found.Picture;
     }
     m_ok->setEnabled(m_comingOn.isEmpty() && m_comingOff.isEmpty());
     RefreshUserPreview();

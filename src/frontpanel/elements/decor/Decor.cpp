@@ -400,7 +400,7 @@ void TLogo::TakePicture(bool chosen, TFit fit)
         SetNotShown(PictureComingWord(BildDatei), QString());
     } else {
         if (found.State == TPictureState::Shown)
-            Picture = found.Picture.toImage();
+            Picture = found.Picture;
         SetPictureNotShown(*this, BildDatei, BildDatei.isEmpty() ? QString() : found.Why, chosen);
     }
     if (Picture.isNull() && !m_coming) {
@@ -430,7 +430,7 @@ void TLogo::Paint(TCanvas& canvas)
 {
     TFP_Element::Paint(canvas);
     const int f = FrameWidth();
-    canvas.Painter()->drawImage(QRect(f, f, width() - 2 * f, height() - 2 * f), Picture);
+    m_drawing.Draw(*canvas.Painter(), QRect(f, f, width() - 2 * f, height() - 2 * f), Picture);
     if (userEdit || m_coming)
         PaintNotShown(*this, canvas);
 }
@@ -448,8 +448,6 @@ int TLogo::EditProperties()
     const int result = RunDialog(dlg, *this);
     if (result == 1) {
         BildDatei = file;
-        // Chosen anew: the file is read again (it may have changed).
-        PictureStore().Forget(FindDataFile(file));
         TakePicture(true, oneToOne ? TFit::Picture : TFit::Placeholder);
     }
     return result;

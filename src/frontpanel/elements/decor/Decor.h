@@ -4,6 +4,7 @@
 // are left out of the published page.
 
 #include "frontpanel/FP_Element.h"
+#include "platform/PictureDrawing.h"
 
 #include <QImage>
 
@@ -83,7 +84,7 @@ public:
     explicit TLogo(QWidget* owner = nullptr);
 
     QString BildDatei;
-    QImage Picture;
+    QImage Picture;  // as the picture store keeps it: of 1 or 8 bits a pixel too
 
     // Looks the file up among the data files and shows its picture, decoded away from the window
     // (platform/PictureStore.h); until it is there the element says that it is coming. A file
@@ -106,6 +107,7 @@ private:
     // Takes the picture as far as it is decoded, again when it comes.
     void TakePicture(bool chosen, TFit fit);
     bool m_coming = false;  // the picture is being decoded
+    TPictureDrawing m_drawing;
 };
 
 class TFlaeche : public TFP_Element {

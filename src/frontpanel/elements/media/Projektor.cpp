@@ -2,6 +2,7 @@
 
 #include "frontpanel/elements/NotShown.h"
 #include "frontpanel/elements/media/DottedFrame.h"
+#include "frontpanel/elements/media/PictureView.h"
 #include "frontpanel/elements/media/ProjektorDlg.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
@@ -10,12 +11,9 @@
 #include "platform/PictureStore.h"
 #include "platform/MessageBox.h"
 #include "ui/Formats.h"
-#include "widgets/PlainText.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 
 #include <algorithm>
 
@@ -27,12 +25,14 @@ TProjektor::TProjektor(QWidget* owner)
     resize(128, 96);
     setMinimumSize(16, 16);
     Hint = Lang3Q("Projektor", "Projector", "Projecteur");
-    Image = new TPlainLabel(this);
-    Image->setScaledContents(true);
+    Image = new TPictureView(this);
     Image->setGeometry(rect());
     // Mouse actions reach the element (selection, double-click).
     Image->setAttribute(Qt::WA_TransparentForMouseEvents);
     Image->hide();
+    m_show.setSingleShot(true);
+    m_show.setInterval(0);
+    QObject::connect(&m_show, &QTimer::timeout, this, [this] { ShowPicture(); });
 }
 
 TProjektor::~TProjektor() = default;
@@ -48,17 +48,14 @@ void TProjektor::SetPictureIndex(int i)
             return;
     }
     m_pictureIndex = i;
-    // The file is read after the step, once for all changes until then.
-    if (m_showPending)
-        return;
-    m_showPending = true;
-    QMetaObject::invokeMethod(
-        this, [this] { if (m_showPending) ShowPicture(); }, Qt::QueuedConnection);
+    // The picture is taken after the step, once for all changes until then.
+    if (!m_show.isActive())
+        m_show.start();
 }
 
 void TProjektor::ShowPicture()
 {
-    m_showPending = false;
+    m_show.stop();
     const int i = m_pictureIndex;
     if (i <= 0 || i > int(Pictures.size())) {
         Image->hide();
@@ -66,8 +63,9 @@ void TProjektor::ShowPicture()
         return;
     }
     const QString file = FindDataFile(Pictures[i - 1]);
-    // Decoded away from the window and kept: stepping through the list decodes each file once.
-    // When it comes, it is shown if it is still the one asked for.
+    // Decoded away from the window and kept: stepping through the list decodes each file once,
+    // and again only once it has changed (the picture read before shows until then). When it
+    // comes, it is shown if it is still the one asked for.
     const TFilePicture found = PictureStore().Find(file, this, [this, file] {
         const int shown = m_pictureIndex;
         if (shown > 0 && shown <= int(Pictures.size()) && FindDataFile(Pictures[shown - 1]) == file)
@@ -85,10 +83,10 @@ void TProjektor::ShowPicture()
         update();
         return;
     }
-    const QPixmap& picture = found.Picture;
+    const QImage& picture = found.Picture;
     SetNotShown(QString(), QString());
-    if (Image->pixmap().cacheKey() != picture.cacheKey())
-        Image->setPixmap(picture);
+    if (Image->Picture().cacheKey() != picture.cacheKey())
+        Image->ShowPicture(picture);
     resize(int(RoundHalfEven(double(picture.width()) / picture.height() * height())), height());
     Image->setGeometry(rect());
     Image->show();
@@ -149,9 +147,7 @@ int TProjektor::EditProperties()
         LaufzeitEinstellbar = dlg.cb_Editierbar->isChecked();
         Pictures = dlg.Pictures;
     }
-    // The picture shown is loaded anew (its list or its file may have changed).
-    for (const QString& file : Pictures)
-        PictureStore().Forget(FindDataFile(file));
+    // The picture shown is taken anew (its list or its file may have changed).
     m_pictureIndex = std::min(m_pictureIndex, int(Pictures.size()));
     ShowPicture();
     update();

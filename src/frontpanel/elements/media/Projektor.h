@@ -7,8 +7,9 @@
 #include "frontpanel/FP_Element.h"
 
 #include <QStringList>
+#include <QTimer>
 
-class QLabel;
+class TPictureView;
 
 class TProjektor : public TFP_Element {
 public:
@@ -18,7 +19,7 @@ public:
     ~TProjektor() override;
 
     QStringList Pictures;          // full file names in projector order
-    QLabel* Image = nullptr;       // fills the element; hidden while no picture shows
+    TPictureView* Image = nullptr;  // fills the element; hidden while no picture shows
 
     int PictureIndex() const { return m_pictureIndex; }
     // i-th picture (from 1) of the list; 0 or less: none. Above the list's length: the last.
@@ -41,5 +42,5 @@ private:
     void ShowPicture();
 
     int m_pictureIndex = 0;
-    bool m_showPending = false;
+    QTimer m_show;  // takes the picture of the index once the step is over
 };

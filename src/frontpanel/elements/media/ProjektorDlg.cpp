@@ -1,5 +1,6 @@
 #include "frontpanel/elements/media/ProjektorDlg.h"
 
+#include "frontpanel/elements/media/PictureView.h"
 #include "frontpanel/elements/media/Projektor.h"
 
 #include "platform/Context.h"
@@ -74,8 +75,7 @@ TProjektor_Dlg::TProjektor_Dlg(QWidget* parent)
     auto* right = new QVBoxLayout;
     auto* preview = new QGroupBox(Lang3Q("Vorschau", "Preview", "Vue préliminaire"), this);
     auto* previewLayout = new QVBoxLayout(preview);
-    Image1 = new TPlainLabel(preview);
-    Image1->setScaledContents(true);
+    Image1 = new TPictureView(preview);
     Image1->setWordWrap(true);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setMinimumSize(120, 90);
@@ -171,7 +171,7 @@ void TProjektor_Dlg::Preview(int index)
 void TProjektor_Dlg::ShowPreview()
 {
     if (m_previewed.isEmpty()) {
-        Image1->clear();
+        Image1->Clear();
         return;
     }
     // Decoded away from the window; shown when it comes if it is still the one previewed.
@@ -181,18 +181,16 @@ void TProjektor_Dlg::ShowPreview()
             ShowPreview();
     });
     if (found.State == TPictureState::Coming)
-        Image1->setText(PictureComingWord(file));
+        Image1->ShowText(PictureComingWord(file));
     else if (found.State == TPictureState::NotShown)
         // Where the picture would be: which file is not shown and why.
-        Image1->setText(PictureNotShownWord(file, found.Why));
+        Image1->ShowText(PictureNotShownWord(file, found.Why));
     else
-        Image1->setPixmap(found.Picture);
+        Image1->ShowPicture(found.Picture);
 }
 
 void TProjektor_Dlg::AddPicture(const QString& file)
 {
-    // Chosen anew: read again (it may have changed).
-    PictureStore().Forget(file);
     Pictures << file;
     ShowList();
     Select(int(Pictures.size()) - 1);

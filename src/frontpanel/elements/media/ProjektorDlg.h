@@ -8,10 +8,10 @@
 
 class QCheckBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class TPictureView;
 
 class TProjektor_Dlg : public QDialog {
 public:
@@ -25,7 +25,7 @@ public:
     QPushButton* DelBtn = nullptr;
     QPushButton* UpBtn = nullptr;
     QPushButton* DownBtn = nullptr;
-    QLabel* Image1 = nullptr;
+    TPictureView* Image1 = nullptr;
     QLineEdit* HintEdit = nullptr;
     QCheckBox* cb_Editierbar = nullptr;
     QPushButton* OKBtn = nullptr;

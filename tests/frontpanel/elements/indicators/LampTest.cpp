@@ -336,6 +336,12 @@ TEST_F(LampTest, PictureTurns)
     RotateBitmapRight(ti);
     EXPECT_EQ(ti.format(), QImage::Format_Indexed8);
     EXPECT_EQ(ti.pixel(33, 0), indexed.pixel(0, 0));
+    // A picture of grey levels (a grey JPEG, kept so) keeps its levels.
+    const QImage grey = p.convertToFormat(QImage::Format_Grayscale8);
+    QImage tg = grey;
+    RotateBitmapRight(tg);
+    RotateBitmapLeft(tg);
+    EXPECT_EQ(tg, grey);
 }
 
 // --- Lamp element ---------------------------------------------------------------------------
