@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
@@ -87,3 +88,10 @@ private:
     int m_unreadCause = 0;
     quint16 m_mask = 7;
 };
+
+// The whole of what get(buffer, size) reads of an extended attribute, or of the list of a file's
+// attribute names: a short one at once, a longer one (ERANGE) with room for the longest a file
+// system keeps. Only "no such attribute" and "no attributes here" are none (empty); any other
+// failure (an I/O error, no memory, no /proc for a file opened as a path) is no answer: nothing,
+// with errno.
+std::optional<QByteArray> WholeAttribute(const std::function<ssize_t(char*, size_t)>& get);
