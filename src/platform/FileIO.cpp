@@ -458,33 +458,46 @@ bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& target)
 
 void RemoveLeftoverTemporaries(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray target = QFile::encodeName(info.fileName());
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
+    TInFolder file;
+    QString why;
+    if (!OpenInFolder(fileName, TLinkPolicy::Refuse, &file, &why))
         return;
-    const int dirFd = ::dirfd(dir);
+    const int listed = ::openat(file.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
-        if (!IsTemporaryNameOf(QByteArray(entry->d_name), target))
+        if (!IsTemporaryNameOf(QByteArray(entry->d_name), file.name))
             continue;
         // Only a regular file of this user that no writer holds (empty ones too: a writer
         // locks its file before it uses it, and gives up one taken before that); the name is
         // removed only while it still stands for the file looked at.
         const int fd =
-            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            ::openat(file.folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat held {};
         struct stat named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
             && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && ::fstatat(file.folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
             && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            ::unlinkat(dirFd, entry->d_name, 0);
+            ::unlinkat(file.folder, entry->d_name, 0);
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+bool RemoveFile(const QString& fileName, QString* error)
+{
+    TInFolder file;
+    QString why;
+    if (OpenInFolder(fileName, TLinkPolicy::Refuse, &file, &why) && ::unlinkat(file.folder, file.name.constData(), 0) == 0)
+        return true;
+    return Fails(error, file.folder < 0 ? why : SystemErrorText(errno));
 }
 
 QString AbsoluteName(const QString& fileName)

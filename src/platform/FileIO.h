@@ -111,6 +111,10 @@ bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* 
 // the file until it is done (".<name>.tavrinol-new-<pid>-<random>").
 void RemoveLeftoverTemporaries(const QString& fileName);
 
+// Removes the file fileName names (a link there itself), reached by the walk (OpenInFolder) so
+// that no folder on its path swapped for another user's link leads elsewhere; false with *error.
+bool RemoveFile(const QString& fileName, QString* error = nullptr);
+
 // Whose permissions a copy gets.
 enum class TCopyPermissions {
     Source, // the source's, without set-ID bits and less the umask (as any new file): a copy

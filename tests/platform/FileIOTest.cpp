@@ -481,6 +481,47 @@ TEST(FileIOTest, NoOtherUserOpensWhatAWriteMakesBesideTheFile)
     EXPECT_EQ(counts[1], 0) << "new names the other user opened";
 }
 
+// No write goes through another user's link in place of a folder on its path: a copy, the
+// backup's write (which refuses a link under its own name), a removal and the sweep of a
+// write's leftovers make, change and take nothing in the user's folder the link leads to.
+TEST(FileIOTest, NoWriteGoesThroughAnotherUsersFolderLink)
+{
+    TStrangersLink link;
+    if (!link.Made())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QString source = link.Path(QStringLiteral("source.bin"));
+    const QString mine = link.Mine();
+    ASSERT_TRUE(WriteWholeFile(source, "bytes"));
+    ASSERT_TRUE(WriteWholeFile(mine + QStringLiteral("/Backup.prj"), "mine"));
+    ASSERT_TRUE(WriteWholeFile(mine + QStringLiteral("/.Backup.prj.tavrinol-tmp-12-3k"), "leftover"));
+    const auto entries = [&] {
+        return QDir(mine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+    const QString backup = link.Through(QStringLiteral("Backup.prj"));
+    QString error;
+    for (const auto& [what, write] :
+         {std::pair<const char*, std::function<bool()>>{"a copy", [&] { return CopyWholeFile(source, link.Through(QStringLiteral("copy.bin")), &error); }},
+          {"the backup", [&] { return WriteWholeFile(backup, "backup", &error, TLinkPolicy::Refuse); }},
+          {"a removal", [&] { return RemoveFile(backup, &error); }}}) {
+        SCOPED_TRACE(what);
+        error.clear();
+        EXPECT_FALSE(write());
+        EXPECT_TRUE(error.contains(QStringLiteral("theirs"))) << error.toStdString();
+        EXPECT_EQ(entries(), before);
+    }
+    RemoveLeftoverTemporaries(backup);
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(Content(mine + QStringLiteral("/Backup.prj")), "mine");
+    // In one's own folder they go as ever.
+    EXPECT_TRUE(WriteWholeFile(mine + QStringLiteral("/Backup.prj"), "backup", &error, TLinkPolicy::Refuse))
+        << error.toStdString();
+    RemoveLeftoverTemporaries(mine + QStringLiteral("/Backup.prj"));
+    EXPECT_TRUE(CopyWholeFile(source, mine + QStringLiteral("/copy.bin"), &error)) << error.toStdString();
+    EXPECT_TRUE(RemoveFile(mine + QStringLiteral("/copy.bin"), &error)) << error.toStdString();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Backup.prj")});
+}
+
 // The names beside the file and the content each holds ("old", "new" or other).
 QStringList ContentsBeside(const QString& file, const QByteArray& old, const QByteArray& now)
 {
