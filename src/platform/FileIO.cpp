@@ -352,10 +352,9 @@ bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct sta
     // From the first old byte overwritten until the file is synced, the new content is kept.
     const auto damaged = [&](int cause) {
         temporary.name.clear();
-        *reason = SystemErrorText(cause) + QStringLiteral("; ")
-                  + Lang3Q("ihr neuer Inhalt steht ganz in \"%1\"", "its new content stands whole in \"%1\"",
-                           "son nouveau contenu se trouve en entier dans \"%1\"")
-                        .arg(file.Beside(kept));
+        *reason = Lang3Q("%1; ihr neuer Inhalt steht ganz in \"%2\"", "%1; its new content stands whole in \"%2\"",
+                         "%1 ; son nouveau contenu se trouve en entier dans \"%2\"")
+                      .arg(SystemErrorText(cause), file.Beside(kept));
         return false;
     };
     if (size > before && !CopyRange(temporary.fd, fd, before, size)) {
