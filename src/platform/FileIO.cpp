@@ -86,15 +86,21 @@ namespace {
 
 // Whether a save carries the attribute name over to the new file (TAttributes); the others (a
 // security label) are the system's to give.
-bool Carried(const QByteArray& name)
+bool Carried(const char* name)
 {
-    return name == "system.posix_acl_access" || name.startsWith("user.");
+    return std::strcmp(name, "system.posix_acl_access") == 0 || std::strncmp(name, "user.", 5) == 0;
 }
 
-// The names of the open file fd's attributes, each ended by a NUL.
+// The names of the open file fd's attributes, each ended by a NUL (most files have none, and
+// take no more than one call); nothing, with errno, where they could not be read.
 std::optional<QByteArray> AttributeNames(int fd)
 {
-    return WholeAttribute([fd](char* names, size_t size) { return ::flistxattr(fd, names, size); });
+    char names[256];
+    const ssize_t size = ::flistxattr(fd, names, sizeof names);
+    if (size >= 0 || errno == EOPNOTSUPP)
+        return QByteArray(names, std::max<ssize_t>(size, 0));
+    return errno == ERANGE ? WholeAttribute([fd](char* all, size_t room) { return ::flistxattr(fd, all, room); })
+                           : std::nullopt;
 }
 
 // The carried attributes of the file open (for reading) as fd; nothing where they could not be
@@ -105,11 +111,11 @@ std::optional<TAttributes> CarriedOf(int fd)
     if (!names)
         return std::nullopt;
     TAttributes carried;
-    for (const QByteArray& name : names->split('\0')) {
+    for (const char* name = names->constData(); name < names->constEnd(); name += std::strlen(name) + 1) {
         if (!Carried(name))
             continue;
-        const std::optional<QByteArray> value = WholeAttribute(
-            [&](char* bytes, size_t size) { return ::fgetxattr(fd, name.constData(), bytes, size); });
+        const std::optional<QByteArray> value =
+            WholeAttribute([&](char* bytes, size_t size) { return ::fgetxattr(fd, name, bytes, size); });
         if (!value)
             return std::nullopt;
         carried.emplace_back(name, *value);
@@ -236,13 +242,13 @@ bool Carry(const TTemporary& made, const struct stat& old, const std::optional<T
     const std::optional<QByteArray> names = AttributeNames(fd);
     if (!names)
         return false;
-    const auto has = [&](const QByteArray& name) {
+    const auto has = [&](const char* name) {
         return std::any_of(carried->begin(), carried->end(), [&](const auto& kept) { return kept.first == name; });
     };
     bool changed = owners || !carried->empty();
-    for (const QByteArray& name : names->split('\0')) {
+    for (const char* name = names->constData(); name < names->constEnd(); name += std::strlen(name) + 1) {
         if (Carried(name) && !has(name)) {
-            if (::fremovexattr(fd, name.constData()) != 0)
+            if (::fremovexattr(fd, name) != 0)
                 return false;
             changed = true;
         }
