@@ -82,12 +82,10 @@ std::optional<QByteArray> TAccess::ListOfFound(int path, int folder, const char*
     return list;
 }
 
-std::optional<QByteArray> TAccess::ListOf(const QByteArray& path, bool follow)
+std::optional<QByteArray> TAccess::ListOf(const QByteArray& path)
 {
-    const auto get = follow ? ::getxattr : ::lgetxattr;
-    return WholeAttribute([&](char* list, size_t size) {
-        return get(path.constData(), "system.posix_acl_access", list, size);
-    });
+    return WholeAttribute(
+        [&](char* list, size_t size) { return ::getxattr(path.constData(), "system.posix_acl_access", list, size); });
 }
 
 QString TAccess::UnreadText(const QString& name, int cause)

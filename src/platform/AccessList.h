@@ -49,9 +49,8 @@ public:
     // (name "." for the folder itself); without /proc read through an opening of name for
     // reading, where that is still the file found.
     static std::optional<QByteArray> ListOfFound(int path, int folder, const char* name);
-    // The access list of the file path names (a link followed, or where follow is false the
-    // link itself), as ListOfOpen.
-    static std::optional<QByteArray> ListOf(const QByteArray& path, bool follow = true);
+    // The access list of the file path names (a link followed), as ListOfOpen.
+    static std::optional<QByteArray> ListOf(const QByteArray& path);
     // Why the list of the file shown as name could not be read (cause: its errno), in the
     // current language.
     static QString UnreadText(const QString& name, int cause);

@@ -458,9 +458,12 @@ TEST(FileIOTest, NoOtherUserOpensWhatAWriteMakesBesideTheFile)
             }
         }
     }
+    ASSERT_GT(watcher, 0);
+    ::close(report[1]); // a watcher that ended is read as such
     const auto ended = qScopeGuard([&] {
         ::kill(watcher, SIGKILL);
         ::waitpid(watcher, nullptr, 0);
+        ::close(report[0]);
     });
     char ready = 0;
     ASSERT_EQ(::read(report[0], &ready, 1), 1);
