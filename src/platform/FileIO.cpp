@@ -373,17 +373,23 @@ bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct sta
     return true;
 }
 
-// Looks at what stands under the file's name through one opening (read, with its carried
-// attributes, where this user may read it): read->status holds no regular file where none
-// stands there. False with the reason where a link stands there or nothing can be looked at.
+// The file under its name in its open folder, opened once for reading (never through a link;
+// nothing is open where it is no regular file); found: its status and carried attributes.
+TOpenedFile OpenLooked(const TInFolder& file, TReadFile* found)
+{
+    TOpenedFile opened =
+        TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse, TRealPath::NotAsked, file.folder);
+    if (found)
+        *found = {opened.Status(), opened.IsOpen() ? CarriedOf(opened.Handle()) : std::nullopt};
+    return opened;
+}
+
+// Looks at what stands under the file's name (OpenLooked): read->status holds no regular file
+// where none stands there. False with the reason where a link stands there or nothing can be
+// looked at.
 bool Look(const TInFolder& file, TReadFile* read, QString* reason)
 {
-    const TOpenedFile opened =
-        TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse, TRealPath::NotAsked, file.folder);
-    read->status = opened.Status();
-    if (opened.IsOpen())
-        read->carried = CarriedOf(opened.Handle());
-    const int cause = opened.Error();
+    const int cause = OpenLooked(file, read).Error();
     if (cause == 0 || cause == ENOENT || S_ISREG(read->status.st_mode))
         return true;
     *reason = cause == ELOOP ? SymbolicLinkText() : SystemErrorText(cause);
@@ -978,11 +984,5 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
 bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error,
                    TReadFile* found)
 {
-    const TOpenedFile opened = TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse,
-                                                 TRealPath::NotAsked, file.folder);
-    if (found && opened.IsOpen()) {
-        found->status = opened.Status();
-        found->carried = CarriedOf(opened.Handle());
-    }
-    return ReadOpenedFile(opened, file.path, true, maxBytes, out, error);
+    return ReadOpenedFile(OpenLooked(file, found), file.path, true, maxBytes, out, error);
 }
