@@ -35,13 +35,7 @@ TAccess::TAccess(const struct stat& info, const std::optional<QByteArray>& read,
                  {kOthers, quint16(info.st_mode & 7), quint32(-1)}};
 }
 
-namespace {
-
-// The whole list get(buffer, size) reads: a short one at once, a longer one (ERANGE) with room
-// for the longest a file system keeps. Only "no such list" and "no lists here" are none; any
-// other failure (an I/O error, no memory, no /proc for a file opened as a path) is no answer.
-template <typename Get>
-std::optional<QByteArray> WholeAccessList(Get&& get)
+std::optional<QByteArray> WholeAttribute(const std::function<ssize_t(char*, size_t)>& get)
 {
     QByteArray list(4 + 8 * 16, Qt::Uninitialized);
     ssize_t size = get(list.data(), size_t(list.size()));
@@ -55,12 +49,10 @@ std::optional<QByteArray> WholeAccessList(Get&& get)
     return list;
 }
 
-} // namespace
-
 std::optional<QByteArray> TAccess::ListOfOpen(int fd, bool defaultList)
 {
     const char* name = defaultList ? "system.posix_acl_default" : "system.posix_acl_access";
-    return WholeAccessList([&](char* list, size_t size) {
+    return WholeAttribute([&](char* list, size_t size) {
         const ssize_t got = ::fgetxattr(fd, name, list, size);
         if (got >= 0 || errno != EBADF)
             return got;
@@ -90,12 +82,10 @@ std::optional<QByteArray> TAccess::ListOfFound(int path, int folder, const char*
     return list;
 }
 
-std::optional<QByteArray> TAccess::ListOf(const QByteArray& path, bool follow)
+std::optional<QByteArray> TAccess::ListOf(const QByteArray& path)
 {
-    const auto get = follow ? ::getxattr : ::lgetxattr;
-    return WholeAccessList([&](char* list, size_t size) {
-        return get(path.constData(), "system.posix_acl_access", list, size);
-    });
+    return WholeAttribute(
+        [&](char* list, size_t size) { return ::getxattr(path.constData(), "system.posix_acl_access", list, size); });
 }
 
 QString TAccess::UnreadText(const QString& name, int cause)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
@@ -48,9 +49,8 @@ public:
     // (name "." for the folder itself); without /proc read through an opening of name for
     // reading, where that is still the file found.
     static std::optional<QByteArray> ListOfFound(int path, int folder, const char* name);
-    // The access list of the file path names (a link followed, or where follow is false the
-    // link itself), as ListOfOpen.
-    static std::optional<QByteArray> ListOf(const QByteArray& path, bool follow = true);
+    // The access list of the file path names (a link followed), as ListOfOpen.
+    static std::optional<QByteArray> ListOf(const QByteArray& path);
     // Why the list of the file shown as name could not be read (cause: its errno), in the
     // current language.
     static QString UnreadText(const QString& name, int cause);
@@ -87,3 +87,10 @@ private:
     int m_unreadCause = 0;
     quint16 m_mask = 7;
 };
+
+// The whole of what get(buffer, size) reads of an extended attribute, or of the list of a file's
+// attribute names: a short one at once, a longer one (ERANGE) with room for the longest a file
+// system keeps. Only "no such attribute" and "no attributes here" are none (empty); any other
+// failure (an I/O error, no memory, no /proc for a file opened as a path) is no answer: nothing,
+// with errno.
+std::optional<QByteArray> WholeAttribute(const std::function<ssize_t(char*, size_t)>& get);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +36,14 @@ namespace {
 QString FailureText(const QFileDevice& file, int cause)
 {
     return cause != 0 ? SystemErrorText(cause) : file.errorString();
+}
+
+// Gives reason where the caller asks for it (error); false.
+bool Fails(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
 }
 
 } // namespace
@@ -75,141 +84,44 @@ bool WriteAllBytes(QFileDevice& file, const char* data, qint64 size, QString* re
 
 namespace {
 
-// What the user writer, this process, may do to the file seen as access, as the system judges
-// it: his named entry, else what the entries of his groups give together, else what the others
-// may.
-quint16 OwnRights(const TAccess& access, uid_t writer)
+// Whether a save carries the attribute name over to the new file (TAttributes); the others (a
+// security label) are the system's to give.
+bool Carried(const char* name)
 {
-    for (const TAccess::TEntry& entry : access.Entries()) {
-        if (entry.tag == TAccess::kUser && entry.id == writer)
-            return access.Effective(entry);
-    }
-    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
-    if (!groups.empty())
-        groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
-    groups.push_back(::getegid());
-    std::optional<quint16> rights;
-    for (const TAccess::TEntry& entry : access.Entries()) {
-        const gid_t group = entry.tag == TAccess::kOwningGroup ? access.Status().st_gid : gid_t(entry.id);
-        if ((entry.tag == TAccess::kOwningGroup || entry.tag == TAccess::kGroup)
-            && std::find(groups.begin(), groups.end(), group) != groups.end())
-            rights = rights.value_or(0) | access.Effective(entry);
-    }
-    return rights.value_or(access.Others());
+    return std::strcmp(name, "system.posix_acl_access") == 0 || std::strncmp(name, "user.", 5) == 0;
 }
 
-// The list old (stored bytes; empty: the mode alone) of the file seen as status, with its owner
-// named as a user who may do what he did as its owner: for a new file that stays its writer's
-// (this process), whose own entry, as owner, gives what he could do before. Everyone else keeps
-// what he could do: the entries the mask reaches are cut to it, as the mask grows by the owner's
-// permissions. Where the new file has another group than the old one (group), the old owning
-// group is named, and the new one gets what its named entry gave, else no more than the others
-// and every group could do.
-QByteArray NamingTheOwner(const struct stat& status, const QByteArray& old, gid_t group)
+// The names of the open file fd's attributes, each ended by a NUL (most files have none, and
+// take no more than one call); nothing, with errno, where they could not be read.
+std::optional<QByteArray> AttributeNames(int fd)
 {
-    using E = TAccess::TEntry;
-    const TAccess access(status, old);
-    const uid_t writer = ::geteuid();
-    const bool regrouped = group != status.st_gid;
-    std::vector<E> entries{{TAccess::kUser, access.Owner(), quint32(status.st_uid)}};
-    quint16 mask = access.Owner();
-    quint16 newGroup = access.Others();
-    std::optional<quint16> named;    // the new group's own entry
-    std::optional<quint16> oldGroup; // the old owning group's, joined with its named entry
-    for (E entry : access.Entries()) {
-        if (entry.tag == TAccess::kMask
-            || (entry.tag == TAccess::kUser && (entry.id == status.st_uid || entry.id == writer)))
+    char names[256];
+    const ssize_t size = ::flistxattr(fd, names, sizeof names);
+    if (size >= 0 || errno == EOPNOTSUPP)
+        return QByteArray(names, std::max<ssize_t>(size, 0));
+    return errno == ERANGE ? WholeAttribute([fd](char* all, size_t room) { return ::flistxattr(fd, all, room); })
+                           : std::nullopt;
+}
+
+// The carried attributes of the file open (for reading) as fd; nothing where they could not be
+// read whole.
+std::optional<TAttributes> CarriedOf(int fd)
+{
+    const std::optional<QByteArray> names = AttributeNames(fd);
+    if (!names)
+        return std::nullopt;
+    TAttributes carried;
+    for (const char* name = names->constData(); name < names->constEnd(); name += std::strlen(name) + 1) {
+        if (!Carried(name))
             continue;
-        if (entry.tag == TAccess::kOwner)
-            entry.permissions = OwnRights(access, writer);
-        const bool grouped = entry.tag == TAccess::kOwningGroup || entry.tag == TAccess::kGroup;
-        if (grouped || entry.tag == TAccess::kUser) {
-            entry.permissions = access.Effective(entry);
-            mask |= entry.permissions;
-        }
-        if (regrouped && grouped) {
-            if (entry.tag == TAccess::kGroup && entry.id == group) {
-                named = entry.permissions;
-                continue;
-            }
-            newGroup &= entry.permissions;
-            if (entry.tag == TAccess::kOwningGroup || entry.id == status.st_gid) {
-                oldGroup = oldGroup.value_or(0) | entry.permissions;
-                continue;
-            }
-        }
-        entries.push_back(entry);
+        const std::optional<QByteArray> value =
+            WholeAttribute([&](char* bytes, size_t size) { return ::fgetxattr(fd, name, bytes, size); });
+        if (!value)
+            return std::nullopt;
+        carried.emplace_back(name, *value);
     }
-    if (regrouped) {
-        entries.push_back({TAccess::kOwningGroup, named.value_or(newGroup), quint32(-1)});
-        if (oldGroup)
-            entries.push_back({TAccess::kGroup, *oldGroup, quint32(status.st_gid)});
-    }
-    entries.push_back({TAccess::kMask, mask, quint32(-1)});
-    return TAccess::Stored(std::move(entries));
+    return carried;
 }
-
-// Gives the new file behind fd the owner and group of the file it replaces (old, with the
-// access control list list, as read just now: nothing, with errno, where it could not be read;
-// name shown), as far as this process may (root: both; the owner: a group of his), so that a
-// save by another user (root) does not take the file from its owner; and then the old file's
-// permissions, which a change of owner may have cut, with its list, so that whoever it let
-// write or read the file still may; a file without a list keeps none its folder's default list
-// gave the new one. A file that stays its writer's names the old owner in its list with what he
-// could do, so he may still write his file, and is not written where no list can be kept.
-// False with the reason where the permissions or the list cannot be read or given: the old
-// file's group bits hold its list's mask, which without the list would let the owning group do
-// what the list let only named users do.
-bool KeepOwnerAndMode(int fd, const struct stat& old, const std::optional<QByteArray>& list,
-                      const QByteArray& name, QString* reason)
-{
-    const auto fail = [&](int cause) {
-        *reason = SystemErrorText(cause);
-        return false;
-    };
-    if (!list) {
-        *reason = TAccess::UnreadText(QFile::decodeName(name), errno);
-        return false;
-    }
-    struct stat now {};
-    if (::fstat(fd, &now) != 0)
-        return fail(errno);
-    const bool other = now.st_uid != old.st_uid || now.st_gid != old.st_gid;
-    const bool given = now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, old.st_gid) == 0;
-    const bool owned = given || now.st_uid == old.st_uid;
-    // The group at least, where the writer is in it (the owner too, whose new file may have
-    // another group: the folder's, or his first).
-    const gid_t group = given || now.st_gid == old.st_gid || ::fchown(fd, uid_t(-1), old.st_gid) == 0
-                            ? old.st_gid
-                            : now.st_gid;
-    // Where no mode may be changed (FAT gives all files one), the new file may keep its own as
-    // long as it lets nobody do more than the old one did.
-    if ((other || (now.st_mode & 07777) != (old.st_mode & 0777))
-        && ::fchmod(fd, old.st_mode & 0777) != 0) {
-        const int cause = errno;
-        if (::fstat(fd, &now) != 0 || (now.st_mode & 0777 & ~old.st_mode) != 0)
-            return fail(cause);
-    }
-    const QByteArray kept = owned ? *list : NamingTheOwner(old, *list, group);
-    // A file without a list gets none from its folder's default list either.
-    if (kept.isEmpty())
-        return ::fremovexattr(fd, "system.posix_acl_access") == 0 || errno == ENODATA
-               || errno == EOPNOTSUPP || fail(errno);
-    if (::fsetxattr(fd, "system.posix_acl_access", kept.constData(), size_t(kept.size()), 0) == 0)
-        return true;
-    if (owned || errno != EOPNOTSUPP)
-        return fail(errno);
-    *reason = Lang3Q("\"%1\" gehört %2; gespeichert würde die Datei Ihre, und dieses Dateisystem "
-                     "führt keine Zugriffsliste, die %2 seine Rechte daran ließe",
-                     "\"%1\" belongs to %2; saved, the file would become yours, and this file "
-                     "system keeps no access control list that would leave %2 his rights to it",
-                     "\"%1\" appartient à %2 ; enregistré, le fichier deviendrait le vôtre, et ce "
-                     "système de fichiers ne tient pas de liste de contrôle d'accès qui laisserait "
-                     "ses droits à %2")
-                  .arg(QDir::toNativeSeparators(QFile::decodeName(name)), UserName(old.st_uid));
-    return false;
-}
-
 
 // Writes the contents of a new file; false with the reason (empty: the file's own error).
 using TFill = std::function<bool(QFileDevice&, QString*)>;
@@ -221,167 +133,291 @@ TFill BytesFill(const QByteArray& bytes)
     };
 }
 
-// The name of a temporary file beside target, ".<name>.tavrinol-tmp-<pid>-<random>": hidden,
-// and marked as this program's and this process's, so that no file a person named is ever
-// taken for one.
+// The names of the files a write makes beside the file's, ".<name><mark><pid>-<random>": hidden,
+// and marked as this program's and this process's, so that no file a person named is ever taken
+// for one. A temporary file that a write left may be swept away (RemoveLeftoverTemporaries); the
+// new content a write in place keeps beside the file until it is done never is.
 const char kTemporaryMark[] = ".tavrinol-tmp-";
+const char kKeptMark[] = ".tavrinol-new-";
+static_assert(sizeof kTemporaryMark == sizeof kKeptMark);
 
-// The room a file name beside leaves for the target's name in its own: ".", the mark, a process
-// number of at most 10 digits, "-" and 13 digits.
+// The room such a name leaves for the file's name in it: ".", the mark, a process number of at
+// most 10 digits, "-" and 13 digits.
 constexpr qsizetype kTemporaryRoom = NAME_MAX - 1 - qsizetype(sizeof kTemporaryMark - 1) - 24;
 
-QByteArray TemporaryNameBeside(const QByteArray& target)
+QByteArray NameBeside(const QByteArray& name, const char* mark)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + '.' + NameWithin(target.mid(slash + 1), kTemporaryRoom) + kTemporaryMark
-        + QByteArray::number(qint64(::getpid())) + '-'
-        + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return '.' + NameWithin(name, kTemporaryRoom) + mark + QByteArray::number(qint64(::getpid())) + '-'
+           + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
-// A new temporary file beside target (in the open folder at, or AT_FDCWD), made exclusively
-// (never through a link put there) with mode, less the umask as the kernel applies it (made: as
-// it is then); -1 with errno when none can be made. It is locked while it is written: a file of
+// A new temporary file beside the file target in the open folder at, made exclusively (never
+// through a link put there) with mode less the umask as the kernel applies it (status: as it was
+// made); fd is -1, with errno, where none can be made. It is locked while it lives: a file of
 // this kind that nobody holds is a leftover of a writer that ended before its rename
-// (RemoveLeftoverTemporaries). One that a sweep took between its making and its lock is given
-// up for a new one.
-int CreateTemporaryBeside(int at, const QByteArray& target, QByteArray* name, mode_t mode,
-                          struct stat* made = nullptr)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = TemporaryNameBeside(target);
-        const int fd = ::openat(at, name->constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0) {
-            if (errno == EEXIST)
+// (RemoveLeftoverTemporaries), and one that a sweep took between its making and its lock is
+// given up for another. Its name goes with it unless it was given another (Rename).
+struct TTemporary {
+    TTemporary(int folder, const QByteArray& target, mode_t mode)
+        : at(folder)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name = NameBeside(target, kTemporaryMark);
+            fd = ::openat(at, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd < 0 && errno != EEXIST)
+                break;
+            if (fd < 0)
                 continue;
-            return -1;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int saved = errno;
+            const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            const int cause = errno;
+            if (locked && ::fstat(fd, &status) == 0 && status.st_nlink > 0)
+                return;
             ::close(fd);
-            if (saved == EWOULDBLOCK)
-                continue; // a sweep holds it and removes it
-            ::unlinkat(at, name->constData(), 0);
-            errno = saved;
-            return -1;
+            fd = -1;
+            if (!locked && cause != EWOULDBLOCK) {
+                ::unlinkat(at, name.constData(), 0);
+                errno = cause;
+                break;
+            }
+            errno = EEXIST; // a sweep holds it, or took it before the lock: another one
         }
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd, &held) == 0 && ::fstatat(at, name->constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-            && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            if (made)
-                *made = held;
-            return fd;
-        }
-        ::close(fd); // a sweep removed it before the lock
+        name.clear();
     }
-    errno = EEXIST;
+    ~TTemporary()
+    {
+        if (!name.isEmpty())
+            ::unlinkat(at, name.constData(), 0);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    TTemporary(const TTemporary&) = delete;
+    TTemporary& operator=(const TTemporary&) = delete;
+
+    // Renamed while still open, so that its lock holds until it has its new name; false with
+    // errno.
+    bool Rename(const QByteArray& to)
+    {
+        if (::renameat(at, name.constData(), at, to.constData()) != 0)
+            return false;
+        name.clear();
+        return true;
+    }
+
+    int at;
+    QByteArray name;
+    int fd = -1;
+    struct stat status {};
+};
+
+// Fills the new file fd and makes its bytes reach the disk; false with the reason.
+bool Filled(int fd, const TFill& fill, QString* reason)
+{
+    QFile file;
+    file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    if (!fill(file, reason)) {
+        if (reason->isEmpty())
+            *reason = file.errorString();
+        return false;
+    }
+    errno = 0;
+    if (file.flush() && ::fsync(fd) == 0)
+        return true;
+    const int cause = errno;
+    *reason = file.error() != QFileDevice::NoError ? FailureText(file, cause) : SystemErrorText(cause);
+    return false;
+}
+
+// Gives the filled temporary file what the file it is to replace (old, with carried) has beside
+// its bytes: owner, group, mode (set-ID and sticky bits too) and carried attributes, none it has
+// not (a default list of the folder's goes). True only where the temporary file then shows
+// exactly those: chmod drops the set-group-ID bit silently for one outside the file's group,
+// some file systems refuse lists, one who is not the owner (nor root) cannot give it.
+bool Carry(const TTemporary& made, const struct stat& old, const std::optional<TAttributes>& carried)
+{
+    const int fd = made.fd;
+    const bool owners = made.status.st_uid != old.st_uid || made.status.st_gid != old.st_gid;
+    if (!carried
+        || (owners && ::fchown(fd, made.status.st_uid == old.st_uid ? uid_t(-1) : old.st_uid, old.st_gid) != 0))
+        return false;
+    const std::optional<QByteArray> names = AttributeNames(fd);
+    if (!names)
+        return false;
+    const auto has = [&](const char* name) {
+        return std::any_of(carried->begin(), carried->end(), [&](const auto& kept) { return kept.first == name; });
+    };
+    bool changed = owners || !carried->empty();
+    for (const char* name = names->constData(); name < names->constEnd(); name += std::strlen(name) + 1) {
+        if (Carried(name) && !has(name)) {
+            if (::fremovexattr(fd, name) != 0)
+                return false;
+            changed = true;
+        }
+    }
+    for (const auto& [name, value] : *carried) {
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    const mode_t mode = old.st_mode & 07777;
+    struct stat now {};
+    const auto list = std::find_if(carried->begin(), carried->end(),
+                                   [](const auto& kept) { return kept.first == "system.posix_acl_access"; });
+    return ((!changed && (made.status.st_mode & 07777) == mode) || ::fchmod(fd, mode) == 0)
+           && ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid
+           && (now.st_mode & 07777) == mode && (list == carried->end() || TAccess::ListOfOpen(fd) == list->second);
+}
+
+// Opens the file in its folder to write into it as it stands (flags: O_APPEND, O_CREAT | O_EXCL
+// ...), never through a link, judged as opened: a regular file only (a FIFO or a device gets
+// nothing), and in a sticky folder others may write only a file of this user's or of the folder's
+// owner (another user's there may have been put there for this one to fill, whatever the kernel's
+// rule for such files says). -1 with errno and *reason otherwise, which names the file's owner
+// where the system lets this user not write another's file; seen: the file opened.
+int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString* reason)
+{
+    const int fd = ::openat(file.folder, file.name.constData(),
+                            O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0666);
+    struct stat folder {};
+    const int cause = fd < 0 ? errno
+                      : ::fstat(fd, seen) != 0 || ::fstat(file.folder, &folder) != 0 ? errno
+                      : !S_ISREG(seen->st_mode) ? ENXIO
+                      : 0;
+    const bool others = cause == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & 022)
+                        && seen->st_uid != ::geteuid() && seen->st_uid != folder.st_uid;
+    if (cause == 0 && !others)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    const bool refused = cause == EACCES && file.Look(seen) && seen->st_uid != ::geteuid();
+    *reason = others ? Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, "
+                              "wird in die Datei eines anderen nichts geschrieben",
+                              "it belongs to %1: in a folder where others too add names, "
+                              "nothing is written into another user's file",
+                              "il appartient à %1 : dans un dossier où d'autres aussi créent des "
+                              "noms, rien n'est écrit dans le fichier d'un autre")
+                           .arg(UserName(seen->st_uid))
+              : refused ? Lang3Q("sie gehört %1, und Sie dürfen sie nicht schreiben",
+                                 "it belongs to %1, and you may not write it",
+                                 "il appartient à %1, et vous n'avez pas le droit de l'écrire")
+                              .arg(UserName(seen->st_uid))
+              : cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(file.path))
+                               : SystemErrorText(cause);
+    errno = others ? EPERM : cause;
     return -1;
 }
 
-// Fills the temporary file fd beside target, lets finish give it its owner and permissions,
-// and renames it onto target: the rename replaces whatever entry stands there, a link
-// included, and never writes into another file. The temporary file goes on failure.
-bool FillAndRename(int fd, int at, const QByteArray& temporary, const QByteArray& target,
-                   const TFill& fill, const std::function<bool(int, QString*)>& finish,
-                   QString* error)
+// Copies the bytes from up to to of the open file in into out, at the same places; false with
+// errno.
+bool CopyRange(int in, int out, loff_t from, loff_t to)
 {
-    QFile file;
-    file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-    const auto fail = [&](const QString& reason) {
-        file.close();
-        ::unlinkat(at, temporary.constData(), 0);
-        if (error)
-            *error = reason;
-        return false;
-    };
-    QString reason;
-    if (!fill(file, &reason))
-        return fail(reason.isEmpty() ? file.errorString() : reason);
-    errno = 0;
-    if (!file.flush() || ::fsync(fd) != 0) {
-        const int cause = errno;
-        return fail(file.error() != QFileDevice::NoError ? FailureText(file, cause)
-                                                         : SystemErrorText(cause));
+    for (loff_t read = from, written = from; written < to;) {
+        const ssize_t n = ::copy_file_range(in, &read, out, &written, size_t(to - written), 0);
+        if (n <= 0)
+            return (errno = n == 0 ? EIO : errno), false;
     }
-    if (finish && !finish(fd, &reason))
-        return fail(reason);
-    // Renamed while still open, so that its lock holds until it has its name.
-    if (::renameat(at, temporary.constData(), at, target.constData()) != 0) {
-        const int cause = errno;
-        struct stat there {};
-        struct stat folder {};
-        const qsizetype slash = target.lastIndexOf('/');
-        const QByteArray folderName = slash < 0 ? QByteArray(".") : target.left(std::max<qsizetype>(slash, 1));
-        // In a sticky folder only the file's owner (and the folder's) may replace it; elsewhere
-        // (a file made immutable) the system's cause is told.
-        if (cause == EPERM && ::fstatat(at, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && there.st_uid != ::geteuid() && ::fstatat(at, folderName.constData(), &folder, 0) == 0
-            && (folder.st_mode & S_ISVTX))
-            return fail(Lang3Q("sie gehört %1, und in diesem Ordner darf nur er sie ersetzen",
-                               "it belongs to %1, and in this folder only he may replace it",
-                               "il appartient à %1, et dans ce dossier lui seul peut le remplacer")
-                            .arg(UserName(there.st_uid)));
-        return fail(SystemErrorText(cause));
-    }
-    file.close();
     return true;
 }
 
-// Writes through an exclusively created temporary file beside target (in the open folder at, or
-// AT_FDCWD) and renames it onto the name (see FillAndRename). The file keeps its owner and
-// permissions; a new one gets those of the umask, which the kernel shows on the file it makes.
-// The file is the owner's only until it is filled.
-bool WriteWholeFileNotThroughLinks(int at, const QByteArray& target, const TFill& fill,
-                                   QString* error, const TReadFile* read = nullptr)
+// Writes the bytes of the filled temporary file into the file as it stands (old: as it was
+// looked at), which so keeps its owner, group, mode, lists, attributes and inode. Only the very
+// file looked at, with no other name (a hard link put under the name would carry the write to
+// another file). Room is made before an old byte is overwritten (reserved, and the part beyond
+// the old end written first, cut back where it fails), so a full disk changes nothing. From then
+// until the file is whole and synced the temporary file's whole new content stands beside it
+// under a name no sweep takes, which the reason names where the write fails there: however it
+// ends, the old content or the new one is there to be found.
+bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct stat& old, QString* reason)
 {
-    const auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
+    struct stat seen {};
+    const int fd = OpenToWriteInto(file, 0, &seen, reason);
+    if (fd < 0)
+        return false;
+    const auto closed = qScopeGuard([fd] { ::close(fd); });
+    if (seen.st_dev != old.st_dev || seen.st_ino != old.st_ino) {
+        *reason = Lang3Q("sie wurde während des Speicherns ersetzt", "it was replaced while it was being saved",
+                         "il a été remplacé pendant l'enregistrement");
+        return false;
+    }
+    if (seen.st_nlink != 1) {
+        *reason = Lang3Q("sie hat noch einen anderen Namen (eine harte Verknüpfung)",
+                         "it has another name as well (a hard link)", "il a aussi un autre nom (un lien physique)");
+        return false;
+    }
+    const off_t size = ::lseek(temporary.fd, 0, SEEK_END);
+    const off_t before = seen.st_size;
+    const auto failed = [&](int cause) {
+        *reason = SystemErrorText(cause);
         return false;
     };
-    // The old file as read, else looked at and its list read through one open of it.
-    TReadFile looked;
-    bool exists = read != nullptr;
-    if (!read) {
-        const int found = ::openat(at, target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        exists = found >= 0 && ::fstat(found, &looked.status) == 0;
-        if (exists && S_ISREG(looked.status.st_mode)) {
-            looked.list = TAccess::ListOfFound(found, at, target.constData());
-            looked.listError = errno;
-        }
-        if (found >= 0)
-            ::close(found);
-        read = &looked;
-    }
-    const struct stat& old = read->status;
-    if (exists && S_ISLNK(old.st_mode))
-        return fail(SymbolicLinkText());
-    QByteArray temporary;
-    struct stat made {};
-    const int fd = CreateTemporaryBeside(at, target, &temporary, 0666, &made);
-    // While it is filled the new file is never more open than it will be once named (the old
-    // file's mode; a new file keeps the mode it was made with): where a file system lets no mode
-    // be changed (FAT), all its files have that one.
-    if (fd < 0 || (::fchmod(fd, 0600) != 0 && exists && (made.st_mode & 0777 & ~old.st_mode) != 0)) {
+    if (size < 0 || (size > before && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, before, size - before) != 0
+                     && (errno == ENOSPC || errno == EDQUOT)))
+        return failed(errno);
+    const QByteArray kept = NameBeside(file.name, kKeptMark);
+    if (!temporary.Rename(kept))
+        return failed(errno);
+    temporary.name = kept; // taken away once the file is whole
+    // From the first old byte overwritten until the file is synced, the new content is kept.
+    const auto damaged = [&](int cause) {
+        temporary.name.clear();
+        *reason = Lang3Q("%1; ihr neuer Inhalt steht ganz in \"%2\"", "%1; its new content stands whole in \"%2\"",
+                         "%1 ; son nouveau contenu se trouve en entier dans \"%2\"")
+                      .arg(SystemErrorText(cause), file.Beside(kept));
+        return false;
+    };
+    if (size > before && !CopyRange(temporary.fd, fd, before, size)) {
         const int cause = errno;
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlinkat(at, temporary.constData(), 0);
-        }
-        return fail(SystemErrorText(cause));
+        return ::ftruncate(fd, before) == 0 ? failed(cause) : damaged(cause);
     }
-    const mode_t newMode = made.st_mode & 0666;
-    return FillAndRename(
-        fd, at, temporary, target, fill,
-        [&](int handle, QString* reason) {
-            errno = read->listError;
-            if (exists && S_ISREG(old.st_mode))
-                return KeepOwnerAndMode(handle, old, read->list, target, reason);
-            ::fchmod(handle, newMode);
-            return true;
-        },
-        error);
+    if (!CopyRange(temporary.fd, fd, 0, std::min(size, before)) || (size < before && ::ftruncate(fd, size) != 0)
+        || ::fsync(fd) != 0)
+        return damaged(errno);
+    return true;
+}
+
+// The file under its name in its open folder, opened once for reading (never through a link;
+// nothing is open where it is no regular file); found: its status and carried attributes.
+TOpenedFile OpenLooked(const TInFolder& file, TReadFile* found)
+{
+    TOpenedFile opened =
+        TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse, TRealPath::NotAsked, file.folder);
+    if (found)
+        *found = {opened.Status(), opened.IsOpen() ? CarriedOf(opened.Handle()) : std::nullopt};
+    return opened;
+}
+
+// Looks at what stands under the file's name (OpenLooked): read->status holds no regular file
+// where none stands there. False with the reason where a link stands there or nothing can be
+// looked at.
+bool Look(const TInFolder& file, TReadFile* read, QString* reason)
+{
+    const int cause = OpenLooked(file, read).Error();
+    if (cause == 0 || cause == ENOENT || S_ISREG(read->status.st_mode))
+        return true;
+    *reason = cause == ELOOP ? SymbolicLinkText() : SystemErrorText(cause);
+    return false;
+}
+
+// Replaces the file under its name in the open folder by what fill writes, whole or not at all
+// (read: the file as just read, else it is looked at here), so that it changes its bytes and
+// nothing else: by a new file that carries exactly what it has beside them (Carry), else written
+// in place (WriteInPlace). A new file is made as any other; with mode, a new file with those
+// permissions replaces whatever stands there (a copy with its source's).
+bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadFile* read = nullptr,
+          std::optional<mode_t> mode = std::nullopt)
+{
+    QString reason;
+    TReadFile looked;
+    if (!read && !mode && !Look(file, &looked, &reason))
+        return Fails(error, reason);
+    read = read ? read : &looked;
+    const bool exists = S_ISREG(read->status.st_mode);
+    // Never more open than the file it becomes, from its first moment: where one stands there,
+    // its writer's alone until it has all that file has.
+    TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 : 0666));
+    const bool saved = temporary.fd >= 0 && Filled(temporary.fd, fill, &reason)
+                       && (exists && !Carry(temporary, read->status, read->carried)
+                               ? WriteInPlace(temporary, file, read->status, &reason)
+                               : temporary.Rename(file.name));
+    return saved || Fails(error, reason.isEmpty() ? SystemErrorText(errno) : reason);
 }
 
 // Fills a file with what remains to be read of in (named source in a reason), telling progress
@@ -411,7 +447,7 @@ TFill CopyFrom(QFile& in, const QString& source, const TCopyProgress& progress =
     };
 }
 
-// Whether name is one TemporaryNameBeside gives for target: "." target kTemporaryMark, the
+// Whether name is one NameBeside gives for target with kTemporaryMark: "." target, the mark, the
 // process number, "-" and a 64-bit number in base 36.
 bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& target)
 {
@@ -433,33 +469,46 @@ bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& target)
 
 void RemoveLeftoverTemporaries(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray target = QFile::encodeName(info.fileName());
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
+    TInFolder file;
+    QString why;
+    if (!OpenInFolder(fileName, TLinkPolicy::Refuse, &file, &why))
         return;
-    const int dirFd = ::dirfd(dir);
+    const int listed = ::openat(file.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
-        if (!IsTemporaryNameOf(QByteArray(entry->d_name), target))
+        if (!IsTemporaryNameOf(QByteArray(entry->d_name), file.name))
             continue;
         // Only a regular file of this user that no writer holds (empty ones too: a writer
         // locks its file before it uses it, and gives up one taken before that); the name is
         // removed only while it still stands for the file looked at.
         const int fd =
-            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            ::openat(file.folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat held {};
         struct stat named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
             && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && ::fstatat(file.folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
             && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            ::unlinkat(dirFd, entry->d_name, 0);
+            ::unlinkat(file.folder, entry->d_name, 0);
         ::close(fd);
     }
     ::closedir(dir);
+}
+
+bool RemoveFile(const QString& fileName, QString* error)
+{
+    TInFolder file;
+    QString why;
+    if (OpenInFolder(fileName, TLinkPolicy::Refuse, &file, &why) && ::unlinkat(file.folder, file.name.constData(), 0) == 0)
+        return true;
+    return Fails(error, file.folder < 0 ? why : SystemErrorText(errno));
 }
 
 QString AbsoluteName(const QString& fileName)
@@ -486,7 +535,7 @@ QByteArray NameWithin(const QByteArray& name, qsizetype room)
 bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error,
                        const TReadFile* read)
 {
-    return WriteWholeFileNotThroughLinks(file.folder, file.name, BytesFill(bytes), error, read);
+    return Save(file, BytesFill(bytes), error, read);
 }
 
 TInFolder::~TInFolder()
@@ -666,19 +715,30 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
 
 namespace {
 
-// Replaces the file the name stands for, reached by the walk: a link under the name or on its way
-// is followed only where nobody but this user (and root) could have made it, and the file is
-// replaced in the folder found, keeping its owner and permissions.
-bool WriteFollowingOwnLinks(const QString& fileName, QString* error, const TFill& fill)
+// Saves into the file the name stands for (see Save), reached by the walk with links.
+bool SaveWalked(const QString& fileName, TLinkPolicy links, QString* error, const TFill& fill,
+                std::optional<mode_t> mode = std::nullopt)
 {
     TInFolder file;
     QString why;
-    if (!OpenInFolder(fileName, TLinkPolicy::Follow, &file, &why)) {
-        if (error)
-            *error = why;
-        return false;
-    }
-    return WriteWholeFileNotThroughLinks(file.folder, file.name, fill, error);
+    if (OpenInFolder(fileName, links, &file, &why))
+        return Save(file, fill, error, nullptr, mode);
+    return Fails(error, why);
+}
+
+// Replaces target by a copy of what remains to be read of the open in, made with the source's
+// permissions (TCopyPermissions::Source), in the folder the walk reached: a link under the
+// target's name is replaced. It is never readable by more than the source while it is filled;
+// no other user may write it, whatever the source allowed (a program copied from a group-writable
+// build is then fit to be started).
+bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& target,
+                               QString* error, const TCopyProgress& progress = {})
+{
+    struct stat st {};
+    if (::fstat(in.handle(), &st) == 0)
+        return SaveWalked(target, TLinkPolicy::Refuse, error, CopyFrom(in, source, progress), st.st_mode & 0755);
+    return Fails(error,
+                 QDir::toNativeSeparators(source) + QStringLiteral(": ") + SystemErrorText(errno));
 }
 
 } // namespace
@@ -686,60 +746,19 @@ bool WriteFollowingOwnLinks(const QString& fileName, QString* error, const TFill
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error,
                     TLinkPolicy links)
 {
-    if (links == TLinkPolicy::Refuse)
-        return WriteWholeFileNotThroughLinks(AT_FDCWD, QFile::encodeName(AbsoluteName(fileName)),
-                                             BytesFill(bytes), error);
-    return WriteFollowingOwnLinks(fileName, error, BytesFill(bytes));
+    return SaveWalked(fileName, links, error, BytesFill(bytes));
 }
-
-namespace {
-
-// Replaces target by a copy of what remains to be read of the open in, made with the source's
-// permissions (TCopyPermissions::Source).
-bool CopyWithSourcePermissions(QFile& in, const QString& source, const QString& target,
-                               QString* error, const TCopyProgress& progress = {})
-{
-    // The copy is made with the source's permissions, so it is never readable by more than the
-    // source while it is filled; no other user may write it, whatever the source allowed (a
-    // program copied from a group-writable build is then fit to be started).
-    struct stat st {};
-    if (::fstat(in.handle(), &st) != 0) {
-        if (error)
-            *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + SystemErrorText(errno);
-        return false;
-    }
-    // Made and named in the folder the walk reached; a link under the target's name is replaced.
-    TInFolder file;
-    QString why;
-    if (!OpenInFolder(target, TLinkPolicy::Refuse, &file, &why)) {
-        if (error)
-            *error = why;
-        return false;
-    }
-    QByteArray temporary;
-    const int fd = CreateTemporaryBeside(file.folder, file.name, &temporary, st.st_mode & 0755);
-    if (fd < 0) {
-        if (error)
-            *error = SystemErrorText(errno);
-        return false;
-    }
-    return FillAndRename(fd, file.folder, temporary, file.name, CopyFrom(in, source, progress), {}, error);
-}
-
-} // namespace
 
 bool CopyWholeFile(const QString& source, const QString& target, QString* error,
                    TCopyPermissions permissions)
 {
     QFile in(source);
     errno = 0;
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno);
-        return false;
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return Fails(error,
+                     QDir::toNativeSeparators(source) + QStringLiteral(": ") + FailureText(in, errno));
     if (permissions == TCopyPermissions::Target)
-        return WriteFollowingOwnLinks(target, error, CopyFrom(in, source));
+        return SaveWalked(target, TLinkPolicy::Follow, error, CopyFrom(in, source));
     return CopyWithSourcePermissions(in, source, target, error);
 }
 
@@ -748,12 +767,9 @@ bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* e
 {
     QFile in;
     if (!source.IsOpen() || !in.open(source.Handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
-        || !in.seek(0)) {
-        if (error)
-            *error = QDir::toNativeSeparators(source.RealPath()) + QStringLiteral(": ")
-                     + (source.IsOpen() ? in.errorString() : SystemErrorText(EBADF));
-        return false;
-    }
+        || !in.seek(0))
+        return Fails(error, QDir::toNativeSeparators(source.RealPath()) + QStringLiteral(": ")
+                                + (source.IsOpen() ? in.errorString() : SystemErrorText(EBADF)));
     return CopyWithSourcePermissions(in, source.RealPath(), target, error, progress);
 }
 
@@ -765,12 +781,9 @@ bool WriteImageFile(const QString& fileName, const QImage& image, const char* fo
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format);
-        if (image.isNull() || !writer.write(image)) {
-            if (error)
-                *error = image.isNull() ? Lang3Q("kein Bild", "no picture", "pas d'image")
-                                        : writer.errorString();
-            return false;
-        }
+        if (image.isNull() || !writer.write(image))
+            return Fails(error, image.isNull() ? Lang3Q("kein Bild", "no picture", "pas d'image")
+                                               : writer.errorString());
     }
     return WriteWholeFile(fileName, bytes, error);
 }
@@ -780,64 +793,33 @@ bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* err
     // Reached by the walk, as a whole file is written: a link is followed only where nobody but
     // this user (and root) could have made it.
     TInFolder found;
-    QString why;
-    if (!OpenInFolder(fileName, TLinkPolicy::Follow, &found, &why)) {
-        if (error)
-            *error = why;
-        return false;
-    }
+    QString reason;
+    if (!OpenInFolder(fileName, TLinkPolicy::Follow, &found, &reason))
+        return Fails(error, reason);
     // Opened as it stands, else made anew: a file under the name is looked at before anything
-    // goes into it, whatever the kernel's rule for files of others in shared folders.
-    constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // goes into it.
     int fd = -1;
+    struct stat seen {};
     for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-        fd = ::openat(found.folder, found.name.constData(), kAppend);
+        fd = OpenToWriteInto(found, O_APPEND, &seen, &reason);
         if (fd < 0 && errno == ENOENT)
-            fd = ::openat(found.folder, found.name.constData(), kAppend | O_CREAT | O_EXCL, 0666);
+            fd = OpenToWriteInto(found, O_APPEND | O_CREAT | O_EXCL, &seen, &reason);
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    // Records go into a regular file only: a FIFO or a device under the name (ENXIO: a FIFO
-    // nobody reads) gets nothing. In a sticky folder others may write, a file of another user's
-    // under the name (not the folder owner's) may have been put there for this one to fill.
-    struct stat st {};
-    struct stat folder {};
-    const int cause = fd < 0                        ? errno
-                      : ::fstat(fd, &st) != 0       ? errno
-                      : !S_ISREG(st.st_mode)        ? ENXIO
-                      : ::fstat(found.folder, &folder) != 0 ? errno
-                      : (folder.st_mode & S_ISVTX) && (folder.st_mode & 022) && st.st_uid != ::geteuid()
-                              && st.st_uid != folder.st_uid
-                          ? EPERM
-                          : 0;
     QFile file;
     // Unbuffered, so that nothing of a failed write is tried again when the file closes.
-    if (cause != 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                                 QFileDevice::AutoCloseHandle)) {
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                             QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
-        if (error)
-            *error = cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(fileName))
-                     : cause == EPERM && fd >= 0
-                         // Told after the file's name, as the reasons of a save are.
-                         ? Lang3Q("sie gehört %1: In einem Ordner, in dem auch andere Namen anlegen, "
-                                  "wird an die Datei eines anderen nichts angehängt",
-                                  "it belongs to %1: in a folder where others too add names, "
-                                  "nothing is appended to another user's file",
-                                  "il appartient à %1 : dans un dossier où d'autres aussi "
-                                  "créent des noms, rien n'est ajouté au fichier d'un autre")
-                               .arg(UserName(st.st_uid))
-                         : SystemErrorText(cause != 0 ? cause : errno);
-        return false;
+        return Fails(error, fd < 0 ? reason : file.errorString());
     }
     const qint64 before = file.size();
-    QString reason;
     if (WriteAllBytes(file, bytes.constData(), bytes.size(), &reason))
         return true;
     file.resize(before);
-    if (error)
-        *error = reason;
-    return false;
+    return Fails(error, reason);
 }
 
 QString CannotWriteText(const QString& fileName, const QString& reason)
@@ -927,34 +909,29 @@ bool ReadOpenedFile(const TOpenedFile& opened, const QString& fileName, bool ref
                     qint64 maxBytes, QByteArray* out, QString* error)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
-    const auto fail = [&](const QString& text) {
-        if (error)
-            *error = text;
-        return false;
-    };
     const auto unreadable = [&](const QString& reason) {
-        return fail(Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
-                           "The file \"%1\" cannot be read.",
-                           "Impossible de lire le fichier \"%1\".")
-                        .arg(shown) +
-                    u'\n' + reason);
+        return Fails(error, Lang3Q("Die Datei \"%1\" kann nicht gelesen werden.",
+                                   "The file \"%1\" cannot be read.",
+                                   "Impossible de lire le fichier \"%1\".")
+                                    .arg(shown)
+                                + u'\n' + reason);
     };
     const auto tooLarge = [&] {
-        return fail(Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
-                           "The file \"%1\" is too large (more than %2 bytes).",
-                           "Le fichier \"%1\" est trop volumineux (plus de %2 octets).")
-                        .arg(shown)
-                        .arg(maxBytes));
+        return Fails(error, Lang3Q("Die Datei \"%1\" ist zu groß (mehr als %2 Bytes).",
+                                   "The file \"%1\" is too large (more than %2 bytes).",
+                                   "Le fichier \"%1\" est trop volumineux (plus de %2 octets).")
+                                .arg(shown)
+                                .arg(maxBytes));
     };
     if (!opened.IsOpen()) {
         switch (opened.Error()) {
         case 0:
-            return fail(NotRegularFileText(shown));
+            return Fails(error, NotRegularFileText(shown));
         case ENOENT:
         case ENOTDIR:
-            return fail(Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
-                               "Le fichier \"%1\" n'existe pas.")
-                            .arg(shown));
+            return Fails(error, Lang3Q("Die Datei \"%1\" existiert nicht.", "The file \"%1\" does not exist.",
+                                       "Le fichier \"%1\" n'existe pas.")
+                                    .arg(shown));
         case ELOOP:
             if (refuseLinks)
                 return unreadable(SymbolicLinkText());
@@ -1007,12 +984,5 @@ bool ReadWholeFile(const QString& fileName, qint64 maxBytes, QByteArray* out, QS
 bool ReadWholeFile(const TInFolder& file, qint64 maxBytes, QByteArray* out, QString* error,
                    TReadFile* found)
 {
-    const TOpenedFile opened = TOpenedFile::Open(QFile::decodeName(file.name), TNameLinks::Refuse,
-                                                 TRealPath::NotAsked, file.folder);
-    if (found && opened.IsOpen()) {
-        found->status = opened.Status();
-        found->list = TAccess::ListOfOpen(opened.Handle());
-        found->listError = errno;
-    }
-    return ReadOpenedFile(opened, file.path, true, maxBytes, out, error);
+    return ReadOpenedFile(OpenLooked(file, found), file.path, true, maxBytes, out, error);
 }

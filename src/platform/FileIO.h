@@ -1,8 +1,9 @@
 #pragma once
 // Reading and writing whole files safely.
 //
-// Writing goes through a temporary file beside the target that replaces it only when every
-// byte reached the disk, so a full disk or a size limit leaves the old file as it was.
+// Writing goes through a temporary file beside the target that replaces it, or whose bytes are
+// written into it, only when every byte reached the disk, so a full disk or a size limit leaves the
+// old file as it was.
 // Appending adds a whole record or nothing: a write that fails cuts the file back.
 // Reading takes regular files only (a device or a pipe could block or never end) and refuses
 // a file larger than the caller's limit before reading it.
@@ -13,6 +14,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -33,15 +36,15 @@ enum class TLinkPolicy {
             // write to, whose link could point at any file of ours
 };
 
-// Replaces fileName by bytes. False with *error (the cause, in the current language where the
-// system gives one) when the file could not be written completely; the old file then stays.
-// The file keeps its permissions, and its owner and group as far as this process may give
-// them (root, or the owner giving a group of his); a save by another user who may not give it
-// back makes it his, with the old owner named in its access control list with what he could do
-// (refused where the file system keeps no list). With TLinkPolicy::Refuse a link there is
-// refused, and one put there meanwhile is replaced itself, never its target; a new file gets the
-// umask's permissions. With TLinkPolicy::Follow a link is followed only as OpenInFolder follows
-// one.
+// Replaces fileName by bytes, whole or not at all: false with *error (the cause, in the current
+// language where the system gives one) when it could not be written completely; the old file then
+// stays. A save changes the file's bytes and nothing else: the file is replaced by a new one only
+// where that carries exactly its owner, group, mode and attributes (access control list, user.*),
+// else written in place where this user may write it (a kill or a full disk then loses neither
+// the old content nor the new one), else refused naming its owner. The name is reached by the
+// walk (OpenInFolder) with links; with TLinkPolicy::Refuse a link under the name is refused, and
+// one put there meanwhile is replaced itself, never its target. A new file is made as any other
+// (the umask's permissions, or the folder's default list).
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr,
                     TLinkPolicy links = TLinkPolicy::Follow);
 
@@ -85,26 +88,32 @@ QString AbsoluteName(const QString& fileName);
 // (the same in every process): a name that leaves room beside it for a mark of the program's.
 QByteArray NameWithin(const QByteArray& name, qsizetype room);
 
-// What a read of a file in its folder found (ReadWholeFile): its status and its access control
-// list (nothing, with listError, where that could not be read).
+// The attributes a save carries from a file to the new one that replaces it, name and value: its
+// access control list and the user's own (user.*).
+using TAttributes = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// What a read of a file in its folder found (ReadWholeFile): its status and its carried attributes
+// (nothing where they could not be read).
 struct TReadFile {
     struct stat status {};
-    std::optional<QByteArray> list;
-    int listError = 0;
+    std::optional<TAttributes> carried;
 };
 
-// Replaces the settings file (never followed where it is a link) by bytes as WriteWholeFile does:
-// the new file keeps the owner, mode and list of read (the file as just read), else of the file
-// looked at anew. A file of another user's that this process may not give back to him (it is not
-// root) becomes the writer's with its old owner named in its list, rights as before.
+// Replaces the settings file (never followed where it is a link) by bytes as WriteWholeFile does;
+// read: the file as just read, else it is looked at anew.
 bool WriteKeepingOwner(const TInFolder& file, const QByteArray& bytes, QString* error,
                        const TReadFile* read = nullptr);
 
-// Removes what writes of fileName through a temporary file beside it (TLinkPolicy::Refuse,
-// copies) left there when they ended before their rename (killed, power lost): files of this
-// user that no writer holds, under the temporary names only this program gives
-// (".<name>.tavrinol-tmp-<pid>-<random>"). Every other file beside it stays, whatever its name.
+// Removes what writes of fileName through a temporary file beside it left there when they ended
+// before their rename (killed, power lost): files of this user that no writer holds, under the
+// temporary names only this program gives (".<name>.tavrinol-tmp-<pid>-<random>"). Every other
+// file beside it stays, whatever its name, also the whole new content a write in place keeps beside
+// the file until it is done (".<name>.tavrinol-new-<pid>-<random>").
 void RemoveLeftoverTemporaries(const QString& fileName);
+
+// Removes the file fileName names (a link there itself), reached by the walk (OpenInFolder) so
+// that no folder on its path swapped for another user's link leads elsewhere; false with *error.
+bool RemoveFile(const QString& fileName, QString* error = nullptr);
 
 // Whose permissions a copy gets.
 enum class TCopyPermissions {
@@ -132,8 +141,9 @@ bool CopyOpenedFile(const TOpenedFile& source, const QString& target, QString* e
 bool WriteImageFile(const QString& fileName, const QImage& image, const char* format,
                     QString* error = nullptr);
 
-// Appends bytes to fileName (created when missing). When not all of them can be written the
-// file is cut back to its former length, so no half record stays; false with *error then.
+// Appends bytes to fileName (created when missing), reached by the walk and written into as
+// WriteWholeFile writes in place. When not all of them can be written the file is cut back to its
+// former length, so no half record stays; false with *error then.
 bool AppendToFile(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
 
 // "The file "<name>" cannot be written." in the current language, with the reason in

@@ -1,7 +1,8 @@
 #pragma once
 // Makes system calls of this process fail with a chosen errno from now on (a seccomp filter),
-// for tests of how a caller meets a failure the system rarely gives: call in a child process of
-// its own (the filter stays with the process and its threads made after it).
+// for tests of how a caller meets a failure the system rarely gives, or kills the process at a
+// call, for tests of what a kill at that point leaves: call in a child process of its own (the
+// filter stays with the process and its threads made after it).
 
 #include <QtGlobal>
 
@@ -15,9 +16,11 @@
 
 struct TRefusedCall {
     long call;  // SYS_...
-    int error;  // the errno it fails with
-    // Where given, only a call with this second argument (fcntl's command, say) fails.
-    std::optional<quint32> second = std::nullopt;
+    int error;  // the errno it fails with; 0: the process is killed (SIGSYS) at the call
+    // Where given, only a call whose argument at position (from 0; the second by default, such as
+    // fcntl's command) has this value in its lower half fails.
+    std::optional<quint32> argument = std::nullopt;
+    unsigned position = 1;
 };
 
 // False where the filter could not be set.
@@ -26,16 +29,17 @@ inline bool RefuseCalls(const std::vector<TRefusedCall>& refused)
     std::vector<sock_filter> filter;
     for (const TRefusedCall& r : refused) {
         filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-        if (r.second) {
+        if (r.argument) {
             filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(r.call), 0, 3));
             // The argument's lower half (little-endian).
-            filter.push_back(
-                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + sizeof(quint64)));
-            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, *r.second, 0, 1));
+            filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                                      quint32(offsetof(seccomp_data, args) + r.position * sizeof(quint64))));
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, *r.argument, 0, 1));
         } else {
             filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(r.call), 0, 1));
         }
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | quint32(r.error)));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, r.error == 0 ? SECCOMP_RET_KILL_PROCESS
+                                                                : SECCOMP_RET_ERRNO | quint32(r.error)));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};

@@ -1,23 +1,30 @@
+#include "common/FullDisk.h"
 #include "common/RefusedCalls.h"
 #include "common/StrangersLink.h"
 #include "platform/AccessList.h"
 #include "platform/Context.h"
 #include "platform/FileIO.h"
+#include "platform/IniFile.h"
+#include "platform/JudgedFile.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <linux/fs.h>
 #include <optional>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -91,227 +98,200 @@ TEST(FileIOTest, AnAppendGoesThroughNoOtherUsersLink)
     EXPECT_EQ(file.readAll(), QByteArray("keyline\n"));
 }
 
-// A copy with its source's permissions makes its temporary file and its name in the folder the
-// walk reached: another user's link on the way leads neither into a folder of the user's.
-TEST(FileIOTest, ACopyGoesThroughNoOtherUsersLink)
-{
-    TStrangersLink link;
-    if (!link.Made())
-        GTEST_SKIP() << "giving a link to another user needs root";
-    const QString source = link.Path(QStringLiteral("source.bin"));
-    ASSERT_TRUE(WriteWholeFile(source, "bytes"));
-    QString error;
-    EXPECT_FALSE(CopyWholeFile(source, link.Through(QStringLiteral("copy.bin")), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("theirs"))) << error.toStdString();
-    EXPECT_EQ(QDir(link.Mine()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList());
-    // Into one's own folder a copy goes as ever.
-    EXPECT_TRUE(CopyWholeFile(source, link.Mine() + QStringLiteral("/copy.bin"), &error)) << error.toStdString();
-}
-
-// A file whose access control list lets a named user write it and its owning group only read
-// it (the group bits hold the list's mask, rw-) keeps both through a save, or the save fails and
-// the file stays as it was: where the list cannot be read or given, the new file would give the
-// owning group the mask's write access and the named user none.
-TEST(FileIOTest, ASaveKeepsTheAccessListOrFails)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("settings.ini"));
-    const QByteArray name = QFile::encodeName(file);
-    const QByteArray list = TAccess::Stored({{TAccess::kOwner, 6, quint32(-1)},
-                                             {TAccess::kUser, 6, 64011},
-                                             {TAccess::kOwningGroup, 4, quint32(-1)},
-                                             {TAccess::kMask, 6, quint32(-1)},
-                                             {TAccess::kOthers, 0, quint32(-1)}});
-    struct TCase {
-        TLinkPolicy links;
-        TRefusedCall refused;
-        bool written;
-        const char* named; // in the reason where it fails
-    };
-    for (const TCase& c : {TCase{TLinkPolicy::Refuse, {SYS_getxattr, EIO}, false, "access control list"},
-                           TCase{TLinkPolicy::Follow, {SYS_getxattr, ENOMEM}, false, "access control list"},
-                           TCase{TLinkPolicy::Refuse, {SYS_fsetxattr, ENOSPC}, false, ""},
-                           TCase{TLinkPolicy::Follow, {SYS_fsetxattr, ENOSPC}, false, ""},
-                           TCase{TLinkPolicy::Refuse, {SYS_fchmod, EIO}, false, ""},
-                           TCase{TLinkPolicy::Refuse, {SYS_getpid, EIO}, true, ""}}) {
-        SCOPED_TRACE(std::to_string(c.refused.call) + " " + std::strerror(c.refused.error)
-                     + (c.links == TLinkPolicy::Refuse ? " refusing links" : " following links"));
-        ASSERT_TRUE(WriteWholeFile(file, "old\n"));
-        // The list gives the file the mode 0660, which a new file is given as well.
-        if (::setxattr(name.constData(), "system.posix_acl_access", list.constData(),
-                       size_t(list.size()), 0) != 0) {
-            ASSERT_EQ(errno, EOPNOTSUPP);
-            GTEST_SKIP() << "the file system keeps no access control lists";
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            Ctx().CurrentLanguage = 1;
-            if (!RefuseCalls({c.refused}))
-                ::_exit(2);
-            QString error;
-            const bool written = WriteWholeFile(file, "new\n", &error, c.links);
-            if (written != c.written)
-                ::_exit(1);
-            ::_exit(written || (error.contains(QLatin1String(c.named))
-                                && error.contains(SystemErrorText(c.refused.error)))
-                        ? 0
-                        : 3);
-        }
-        int status = -1;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_EQ(status, 0) << "256: written otherwise, 512: no filter, 768: the cause not named";
-        QFile read(file);
-        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-        EXPECT_EQ(read.readAll(), c.written ? "new\n" : "old\n");
-        EXPECT_EQ(TAccess::ListOf(name).value_or("unread"), list);
-    }
-}
-
-// Runs body as user uid, of his own group, kFolderGroup and also, with umask 002 (as people set up
-// a shared folder): its exit code, -1 where it did not exit.
-constexpr gid_t kFolderGroup = 64000;
-int SaveAsUser(uid_t uid, const std::function<bool()>& body, gid_t also = kFolderGroup)
+// body run in a process of its own: its exit code, -1 where it did not exit.
+int ExitOf(const std::function<int()>& body)
 {
     const pid_t child = ::fork();
-    if (child == 0) {
-        const gid_t groups[] = {kFolderGroup, also};
-        ::umask(002);
-        ::_exit(::setgroups(2, groups) == 0 && ::setgid(gid_t(uid)) == 0 && ::setuid(uid) == 0
-                    ? (body() ? 0 : 1)
-                    : 2);
-    }
+    if (child == 0)
+        ::_exit(body());
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
-               ? WEXITSTATUS(status)
-               : -1;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The file name as the system judges it now: its status and access control list.
-TAccess AccessOf(const QByteArray& name)
+// body run as user uid, of his own group and of groups, with umask 002 (as people set up a shared
+// folder): 0 where it returned true, 1 false, 2 where the user could not be taken on.
+constexpr gid_t kFolderGroup = 64000;
+int SaveAsUser(uid_t uid, const std::function<bool()>& body, std::initializer_list<gid_t> groups = {kFolderGroup})
+{
+    return ExitOf([&] {
+        ::umask(002);
+        return ::setgroups(groups.size(), groups.begin()) == 0 && ::setgid(gid_t(uid)) == 0 && ::setuid(uid) == 0
+                   ? (body() ? 0 : 1)
+                   : 2;
+    });
+}
+
+// A group's folder in dir, which is opened to other users, as people share one: 2775, of
+// kFolderGroup.
+QString GroupFolder(const QTemporaryDir& dir)
+{
+    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("Gruppe")));
+    EXPECT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    EXPECT_EQ(::mkdir(folder.constData(), 0), 0);
+    EXPECT_EQ(::chown(folder.constData(), 0, kFolderGroup), 0);
+    EXPECT_EQ(::chmod(folder.constData(), 02775), 0);
+    return QFile::decodeName(folder);
+}
+
+// body run in a process whose calls refused fail: 0 where it returned true, 1 false, 2 where the
+// calls could not be refused.
+int Refused(const std::vector<TRefusedCall>& refused, const std::function<bool()>& body)
+{
+    return ExitOf([&] { return !RefuseCalls(refused) ? 2 : body() ? 0 : 1; });
+}
+
+QByteArray Content(const QString& file)
+{
+    QFile read(file);
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("(unread)");
+}
+
+ino_t InodeOf(const QString& file)
 {
     struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A file as a save leaves it but for its bytes: owner, group, mode (set-ID and sticky bits too),
+// access control list and a user attribute of its own.
+struct TKept {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    QByteArray list;
+    QByteArray note;
+    bool operator==(const TKept&) const = default;
+};
+
+void PrintTo(const TKept& kept, std::ostream* out)
+{
+    *out << kept.uid << ':' << kept.gid << ' ' << std::oct << kept.mode << std::dec << " list "
+         << kept.list.toHex().toStdString() << " note " << kept.note.toStdString();
+}
+
+TKept KeptOf(const QString& file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    struct stat st {};
     EXPECT_EQ(::stat(name.constData(), &st), 0);
-    return TAccess(st, TAccess::ListOf(name));
+    QByteArray note(64, '\0');
+    const ssize_t n = ::getxattr(name.constData(), "user.note", note.data(), size_t(note.size()));
+    return {st.st_uid, st.st_gid, st.st_mode & 07777, TAccess::ListOf(name).value_or("unread"),
+            note.left(std::max<ssize_t>(n, 0))};
 }
 
-// What the file lets each of users do, members of its owning group all (its owner's entry, a
-// named one's, else the owning group's), then the owning group and others: the mask applied, as
-// the system judges.
-std::vector<quint16> RightsOf(const QByteArray& name, std::initializer_list<uid_t> users)
+bool SetList(const QString& file, const std::vector<TAccess::TEntry>& entries, bool defaults = false)
 {
-    const TAccess access = AccessOf(name);
-    std::vector<quint16> rights;
-    for (const uid_t uid : users) {
-        quint16 got = access.OwningGroup();
-        for (const TAccess::TEntry& entry : access.Entries()) {
-            if ((entry.tag == TAccess::kOwner && access.Status().st_uid == uid)
-                || (entry.tag == TAccess::kUser && entry.id == uid)) {
-                got = access.Effective(entry);
-                break;
-            }
-        }
-        rights.push_back(got);
-    }
-    rights.push_back(access.OwningGroup());
-    rights.push_back(access.Others());
-    return rights;
+    const QByteArray list = TAccess::Stored(entries);
+    return ::setxattr(QFile::encodeName(file).constData(),
+                      defaults ? "system.posix_acl_default" : "system.posix_acl_access", list.constData(),
+                      size_t(list.size()), 0)
+           == 0;
 }
 
-// What the file lets a member of each of groups alone do who is named nowhere: his group's
-// entries together, else what the others may.
-std::vector<quint16> GroupRightsOf(const QByteArray& name, std::initializer_list<gid_t> groups)
+// A save whose file's attributes cannot be read or given to a new file (an I/O error, a file
+// system that refuses lists or their removal) writes the file in place: it keeps its list, its
+// inode and all else, and holds the new bytes. Where they can, the file is replaced.
+TEST(FileIOTest, ASaveThatCannotCarryTheFilesAttributesWritesItInPlace)
 {
-    const TAccess access = AccessOf(name);
-    std::vector<quint16> rights;
-    for (const gid_t gid : groups) {
-        std::optional<quint16> got;
-        for (const TAccess::TEntry& entry : access.Entries()) {
-            if ((entry.tag == TAccess::kOwningGroup && access.Status().st_gid == gid)
-                || (entry.tag == TAccess::kGroup && entry.id == gid))
-                got = got.value_or(0) | access.Effective(entry);
-        }
-        rights.push_back(got.value_or(access.Others()));
+    constexpr quint32 kNone = quint32(-1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<TAccess::TEntry> named = {{TAccess::kOwner, 6, kNone}, {TAccess::kUser, 6, 64011},
+                                                {TAccess::kOwningGroup, 4, kNone}, {TAccess::kMask, 6, kNone},
+                                                {TAccess::kOthers, 0, kNone}};
+    // A folder whose default list names a user gives a new file a list the old one has not.
+    const QString given = dir.filePath(QStringLiteral("given"));
+    ASSERT_TRUE(QDir().mkpath(given));
+    if (!SetList(given, {{TAccess::kOwner, 7, kNone}, {TAccess::kUser, 6, 64005}, {TAccess::kOwningGroup, 5, kNone},
+                         {TAccess::kMask, 7, kNone}, {TAccess::kOthers, 5, kNone}}, true))
+        GTEST_SKIP() << "the file system keeps no access control lists";
+    struct TCase {
+        bool listed; // the file has a list, else it lies in the folder with a default list
+        TLinkPolicy links;
+        TRefusedCall refused;
+        bool inPlace;
+    };
+    for (const TCase& c : {TCase{true, TLinkPolicy::Refuse, {SYS_flistxattr, EIO}, true},
+                           TCase{true, TLinkPolicy::Follow, {SYS_fgetxattr, ENOMEM}, true},
+                           TCase{true, TLinkPolicy::Refuse, {SYS_fsetxattr, ENOSPC}, true},
+                           TCase{true, TLinkPolicy::Follow, {SYS_fsetxattr, EOPNOTSUPP}, true},
+                           TCase{true, TLinkPolicy::Refuse, {SYS_fchmod, EIO}, true},
+                           TCase{true, TLinkPolicy::Follow, {SYS_getpid, EIO}, false},
+                           TCase{false, TLinkPolicy::Follow, {SYS_fremovexattr, EPERM}, true},
+                           TCase{false, TLinkPolicy::Refuse, {SYS_getpid, EIO}, false}}) {
+        SCOPED_TRACE(std::to_string(c.refused.call) + " " + std::strerror(c.refused.error)
+                     + (c.listed ? " with a list" : " in a folder with a default list"));
+        const QString file = c.listed ? dir.filePath(QStringLiteral("settings.ini")) : given + QStringLiteral("/plain.ini");
+        ASSERT_TRUE(WriteWholeFile(file, "old\n"));
+        // The one in the folder has none (it took one from the folder when it was made).
+        ASSERT_TRUE(c.listed ? SetList(file, named)
+                             : ::removexattr(QFile::encodeName(file).constData(), "system.posix_acl_access") == 0);
+        const TKept before = KeptOf(file);
+        const ino_t inode = InodeOf(file);
+        QString error;
+        EXPECT_EQ(Refused({c.refused}, [&] { return WriteWholeFile(file, "new\n", &error, c.links); }), 0);
+        EXPECT_EQ(Content(file), "new\n");
+        EXPECT_EQ(KeptOf(file), before);
+        EXPECT_EQ(InodeOf(file) == inode, c.inPlace);
+        EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a copy left";
     }
-    return rights;
 }
 
 // A member of a group folder whom the file's group bits or a named entry of its list let write
-// another member's file saves it whole: the new file is his, with the old owner named in its
-// list with what he could do, so he still may save it and takes it back; nobody else may do more
-// or less than before. Where the file system keeps no list, the save is refused naming the owner.
-TEST(FileIOTest, ASaveByAnotherWhoMayWriteTheFileLeavesItsOwnerHisRights)
+// another member's file saves its bytes and nothing else, also on a file system that refuses
+// list changes or keeps no lists: the file stays its owner's, with its group, mode, list and
+// inode. One who wrote it through the group may write it no more once he left the group.
+TEST(FileIOTest, AnotherWhoMayWriteTheFileSavesOnlyItsBytes)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
+    constexpr quint32 kNone = quint32(-1);
     constexpr uid_t kOwner = 64001, kOther = 64002;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("Gruppe")));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    ASSERT_EQ(::mkdir(folder.constData(), 0), 0);
-    ASSERT_EQ(::chown(folder.constData(), 0, kFolderGroup), 0);
-    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    const QByteArray folder = QFile::encodeName(GroupFolder(dir));
     using E = TAccess::TEntry;
-    constexpr quint32 kNone = quint32(-1);
+    const std::vector<TRefusedCall> noLists = {
+        {SYS_flistxattr, EOPNOTSUPP}, {SYS_fsetxattr, EOPNOTSUPP}, {SYS_fremovexattr, EOPNOTSUPP}};
     struct TCase {
         const char* what;
         std::vector<E> list; // empty: the mode 0664 alone
+        std::vector<TRefusedCall> refused;
     };
     for (const TCase& c :
-         {TCase{"the group bits", {}},
+         {TCase{"the group bits", {}, {}},
           TCase{"a named entry", {E{TAccess::kOwner, 6, kNone}, E{TAccess::kUser, 6, kOther},
                                   E{TAccess::kOwningGroup, 4, kNone}, E{TAccess::kMask, 6, kNone},
-                                  E{TAccess::kOthers, 4, kNone}}},
-          // The saver, who wrote through the group, gets no execute right as the new owner.
+                                  E{TAccess::kOthers, 4, kNone}}, {}},
           TCase{"the owner's execute bit", {E{TAccess::kOwner, 7, kNone}, E{TAccess::kOwningGroup, 6, kNone},
-                                            E{TAccess::kOthers, 4, kNone}}},
-          // The owner's rwx widens the mask: the owning group's rwx entry is cut to what it let.
-          TCase{"a narrow mask", {E{TAccess::kOwner, 7, kNone}, E{TAccess::kUser, 6, kOther},
-                                  E{TAccess::kOwningGroup, 7, kNone}, E{TAccess::kMask, 6, kNone},
-                                  E{TAccess::kOthers, 0, kNone}}}}) {
+                                            E{TAccess::kOthers, 4, kNone}}, {}},
+          TCase{"a file system that refuses list changes", {}, {{SYS_fsetxattr, EPERM}, {SYS_fremovexattr, EPERM}}},
+          TCase{"a file system without lists", {}, noLists}}) {
         SCOPED_TRACE(c.what);
         const QString file = QFile::decodeName(folder) + u'/' + QLatin1String(c.what) + QStringLiteral(".prj");
-        const QByteArray name = QFile::encodeName(file);
         ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "owner's\n"); }), 0);
-        if (!c.list.empty()) {
-            const QByteArray list = TAccess::Stored(c.list);
-            if (::setxattr(name.constData(), "system.posix_acl_access", list.constData(), size_t(list.size()), 0) != 0) {
-                ASSERT_EQ(errno, EOPNOTSUPP);
-                GTEST_SKIP() << "the file system keeps no access control lists";
-            }
-        }
-        const std::vector<quint16> before = RightsOf(name, {kOwner, kOther});
-        ASSERT_EQ(SaveAsUser(kOther, [&] { return WriteWholeFile(file, "saved by another\n"); }), 0);
-        struct stat st {};
-        ASSERT_EQ(::stat(name.constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, kOther);
-        EXPECT_EQ(st.st_gid, kFolderGroup);
-        EXPECT_EQ(RightsOf(name, {kOwner, kOther}), before);
-        QFile read(file);
-        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-        EXPECT_EQ(read.readAll(), "saved by another\n");
+        if (!c.list.empty() && !SetList(file, c.list))
+            GTEST_SKIP() << "the file system keeps no access control lists";
+        const TKept before = KeptOf(file);
+        const ino_t inode = InodeOf(file);
+        EXPECT_EQ(SaveAsUser(kOther, [&] {
+                      return RefuseCalls(c.refused) && WriteWholeFile(file, "saved by another\n");
+                  }), 0);
+        EXPECT_EQ(KeptOf(file), before);
+        EXPECT_EQ(InodeOf(file), inode);
+        EXPECT_EQ(Content(file), "saved by another\n");
         EXPECT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "owner's again\n"); }), 0);
-        ASSERT_EQ(::stat(name.constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, kOwner);
-        EXPECT_EQ(RightsOf(name, {kOwner, kOther}), before);
+        EXPECT_EQ(KeptOf(file), before);
+        if (c.list.empty()) {
+            EXPECT_EQ(SaveAsUser(kOther, [&] { return ::open(QFile::encodeName(file).constData(), O_WRONLY) < 0; },
+                                 {gid_t(kOther)}),
+                      0)
+                << "he may write it after he left the group";
+        }
     }
-    const QString file = QFile::decodeName(folder) + QStringLiteral("/no list.prj");
-    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "owner's\n"); }), 0);
-    EXPECT_EQ(SaveAsUser(kOther,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             QString error;
-                             return RefuseCalls({{SYS_fsetxattr, EOPNOTSUPP}}) && !WriteWholeFile(file, "lost\n", &error)
-                                 && error.contains(QStringLiteral("belongs to")) && error.contains(QStringLiteral("no access control list"));
-                         }),
-              0)
-        << "written, or not told why";
-    QFile read(file);
-    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-    EXPECT_EQ(read.readAll(), "owner's\n");
-    // In a sticky folder only the owner may replace his file: the save says so.
+    // In a sticky folder others may write, another's file is not written into, whatever the
+    // kernel says: the save tells whose it is.
     const QByteArray sticky = QFile::encodeName(dir.filePath(QStringLiteral("tmp")));
     ASSERT_EQ(::mkdir(sticky.constData(), 0), 0);
     ASSERT_EQ(::chmod(sticky.constData(), 01777), 0);
@@ -321,11 +301,14 @@ TEST(FileIOTest, ASaveByAnotherWhoMayWriteTheFileLeavesItsOwnerHisRights)
                          [&] {
                              Ctx().CurrentLanguage = 1;
                              QString error;
-                             return !WriteWholeFile(his, "lost\n", &error) && error.contains(QStringLiteral("only he may replace"));
+                             return !WriteWholeFile(his, "lost\n", &error) && error.contains(QStringLiteral("belongs to"))
+                                    && error.contains(QStringLiteral("nothing is written into another user's file"));
                          }),
               0)
         << "written, or not told why";
-    // Elsewhere a file nobody may replace (made immutable) is told by the system's cause.
+    EXPECT_EQ(Content(his), "owner's\n");
+    // Elsewhere a file nobody may write (made immutable) is told by the system's cause.
+    const QString file = QFile::decodeName(folder) + QStringLiteral("/the group bits.prj");
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
     int flags = 0;
     if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
@@ -334,10 +317,11 @@ TEST(FileIOTest, ASaveByAnotherWhoMayWriteTheFileLeavesItsOwnerHisRights)
                              [&] {
                                  Ctx().CurrentLanguage = 1;
                                  QString error;
-                                 return !WriteWholeFile(file, "lost\n", &error) && !error.contains(QStringLiteral("only he"));
+                                 return !WriteWholeFile(file, "lost\n", &error)
+                                        && error.contains(SystemErrorText(EPERM));
                              }),
                   0)
-            << "written, or told as another's in a folder that is not sticky";
+            << "written, or not told the system's cause";
         flags &= ~FS_IMMUTABLE_FL;
         ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
     }
@@ -345,88 +329,298 @@ TEST(FileIOTest, ASaveByAnotherWhoMayWriteTheFileLeavesItsOwnerHisRights)
         ::close(fd);
 }
 
-// A save lets no group do more or less than the file let it: the owner's own file of another
-// group of his keeps it in a folder that gives new files its own; a file another saves who is
-// not in its group names its old group; and a file without a list gets none from the folder's
-// default list.
-TEST(FileIOTest, ASaveGivesNoGroupWhatTheFileDidNot)
+// What another user put under the name in a group folder is not saved into: his own file moved
+// over the owner's (a rename he may make there) is refused naming him, and a second name of the
+// file (a hard link, which would carry a write in place to another file) is refused.
+TEST(FileIOTest, WhatAnotherPutUnderTheNameIsNotSavedInto)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
     constexpr uid_t kOwner = 64001, kOther = 64002;
-    constexpr gid_t kHisOther = 64006;
-    constexpr quint32 kNone = quint32(-1);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    const auto folder = [&](const char* leaf, uid_t uid, gid_t gid, mode_t mode) {
-        const QByteArray made = QFile::encodeName(dir.filePath(QLatin1String(leaf)));
-        EXPECT_EQ(::mkdir(made.constData(), 0), 0);
-        EXPECT_EQ(::chown(made.constData(), uid, gid), 0);
-        EXPECT_EQ(::chmod(made.constData(), mode), 0);
-        return QFile::decodeName(made);
-    };
-    const auto setList = [](const QByteArray& name, const std::vector<TAccess::TEntry>& entries, bool defaults = false) {
-        const QByteArray list = TAccess::Stored(entries);
-        return ::setxattr(name.constData(), defaults ? "system.posix_acl_default" : "system.posix_acl_access",
-                          list.constData(), size_t(list.size()), 0) == 0;
-    };
-    const std::initializer_list<gid_t> groups = {kFolderGroup, gid_t(kOwner), gid_t(kOther), kHisOther};
+    const QString folder = GroupFolder(dir);
+    const QString project = folder + QStringLiteral("/Messung.prj");
+    const QString his = folder + QStringLiteral("/his.prj");
+    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(project, "owner's\n"); }), 0);
+    ASSERT_EQ(SaveAsUser(kOther, [&] {
+                  return WriteWholeFile(his, "his\n") && ::chmod(QFile::encodeName(his).constData(), 0600) == 0
+                         && ::rename(QFile::encodeName(his).constData(), QFile::encodeName(project).constData()) == 0;
+              }), 0);
+    EXPECT_EQ(SaveAsUser(kOwner,
+                         [&] {
+                             Ctx().CurrentLanguage = 1;
+                             QString error;
+                             return !WriteWholeFile(project, "owner's secret\n", &error)
+                                    && error.contains(QStringLiteral("belongs to ") + UserName(kOther));
+                         }),
+              0)
+        << "saved into the other's file, or not told whose it is";
+    EXPECT_EQ(Content(project), "his\n");
+    EXPECT_EQ(KeptOf(project).uid, kOther);
 
-    const QString group = folder("Gruppe", 0, kFolderGroup, 02775);
-    const QString his = group + QStringLiteral("/his.prj");
-    const QByteArray hisName = QFile::encodeName(his);
-    ASSERT_EQ(SaveAsUser(kOwner, [&] {
-        return WriteWholeFile(his, "owner's\n") && ::chown(hisName.constData(), uid_t(-1), kHisOther) == 0
-            && ::chmod(hisName.constData(), 0640) == 0;
-    }, kHisOther), 0);
-    const std::vector<quint16> before = GroupRightsOf(hisName, groups);
-    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(his, "owner's again\n"); }, kHisOther), 0);
-    struct stat st {};
-    ASSERT_EQ(::stat(hisName.constData(), &st), 0);
-    EXPECT_EQ(st.st_gid, kHisOther);
-    EXPECT_EQ(GroupRightsOf(hisName, groups), before);
+    const QString shared = folder + QStringLiteral("/shared.prj");
+    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's\n"); }), 0);
+    ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(folder + QStringLiteral("/second.prj")).constData()), 0);
+    EXPECT_EQ(SaveAsUser(kOther,
+                         [&] {
+                             Ctx().CurrentLanguage = 1;
+                             QString error;
+                             return !WriteWholeFile(shared, "saved by another\n", &error)
+                                    && error.contains(QStringLiteral("hard link"));
+                         }),
+              0)
+        << "written through a second name, or not told why";
+    EXPECT_EQ(Content(shared), "owner's\n");
+    EXPECT_EQ(KeptOf(shared).uid, kOwner);
+}
 
-    // The owner's folder, which names the other user; the file is of the owner's own group.
-    const QString mine = folder("Meins", kOwner, gid_t(kOwner), 0755);
-    if (!setList(QFile::encodeName(mine), {{TAccess::kOwner, 7, kNone}, {TAccess::kUser, 7, kOther},
-                                           {TAccess::kOwningGroup, 5, kNone}, {TAccess::kMask, 7, kNone},
-                                           {TAccess::kOthers, 5, kNone}}))
-        GTEST_SKIP() << "the file system keeps no access control lists";
-    // Its list names no group, or the saver's group (which the new file's owning group takes) and
-    // the file's own (whose entry joins the owning group's).
-    for (const auto& [leaf, named] :
-         {std::pair{"shared.prj", std::vector<TAccess::TEntry>{}},
-          std::pair{"named groups.prj", std::vector<TAccess::TEntry>{{TAccess::kGroup, 6, kFolderGroup},
-                                                                     {TAccess::kGroup, 6, quint32(kOwner)},
-                                                                     {TAccess::kGroup, 4, quint32(kOther)}}}}) {
-        SCOPED_TRACE(leaf);
-        const QString shared = mine + u'/' + QLatin1String(leaf);
-        const QByteArray sharedName = QFile::encodeName(shared);
-        ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's\n"); }), 0);
-        std::vector<TAccess::TEntry> list{{TAccess::kOwner, 6, kNone}, {TAccess::kUser, 6, kOther},
-                                          {TAccess::kOwningGroup, 4, kNone}, {TAccess::kMask, 6, kNone},
-                                          {TAccess::kOthers, 0, kNone}};
-        list.insert(list.end(), named.begin(), named.end());
-        ASSERT_TRUE(setList(sharedName, list));
-        const std::vector<quint16> sharedBefore = GroupRightsOf(sharedName, groups);
-        ASSERT_EQ(SaveAsUser(kOther, [&] { return WriteWholeFile(shared, "saved by another\n"); }), 0);
-        ASSERT_EQ(::stat(sharedName.constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, kOther);
-        EXPECT_EQ(GroupRightsOf(sharedName, groups), sharedBefore) << "given to the saver's group";
-        ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's again\n"); }), 0);
-        EXPECT_EQ(GroupRightsOf(sharedName, groups), sharedBefore) << "taken back";
+// The owner's save keeps his file's group, set-ID and sticky bits and user attributes: in a
+// folder that gives new files another group, of a group of his or one he is not in (where
+// chmod would drop the set-group-ID bit, and the file is written in place), the file keeps all
+// of them.
+TEST(FileIOTest, AnOwnersSaveKeepsTheFilesGroupModeAndAttributes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr uid_t kOwner = 64001;
+    constexpr gid_t kHisOther = 64006, kNotHis = 64007;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(GroupFolder(dir));
+    for (const auto& [group, mode] : {std::pair{kFolderGroup, mode_t(02664)}, std::pair{gid_t(kOwner), mode_t(01644)},
+                                      std::pair{kHisOther, mode_t(02640)}, std::pair{kNotHis, mode_t(01640)},
+                                      std::pair{kNotHis, mode_t(0640)}}) {
+        SCOPED_TRACE(std::to_string(group) + " " + std::to_string(mode));
+        const QString file = QFile::decodeName(folder) + QStringLiteral("/file%1-%2.prj").arg(group).arg(mode, 0, 8);
+        const QByteArray name = QFile::encodeName(file);
+        ASSERT_TRUE(WriteWholeFile(file, "old\n"));
+        ASSERT_EQ(::chown(name.constData(), kOwner, group), 0);
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        if (::setxattr(name.constData(), "user.note", "mine", 4, 0) != 0)
+            GTEST_SKIP() << "the file system keeps no user attributes";
+        const TKept before = KeptOf(file);
+        EXPECT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(file, "new\n"); }, {kFolderGroup, kHisOther}), 0);
+        EXPECT_EQ(Content(file), "new\n");
+        EXPECT_EQ(KeptOf(file), before);
     }
+}
 
-    // A folder whose default list names a user, and a file made before it had one.
-    const QString given = folder("Vorgabe", kOwner, gid_t(kOwner), 0755);
-    const QString plain = given + QStringLiteral("/plain.prj");
-    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(plain, "owner's\n"); }), 0);
-    ASSERT_TRUE(setList(QFile::encodeName(given), {{TAccess::kOwner, 7, kNone}, {TAccess::kUser, 6, 64005},
-                                                   {TAccess::kOwningGroup, 5, kNone}, {TAccess::kMask, 7, kNone},
-                                                   {TAccess::kOthers, 5, kNone}}, true));
-    ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(plain, "owner's again\n"); }), 0);
-    EXPECT_EQ(TAccess::ListOf(QFile::encodeName(plain)), QByteArray());
+// Another user who watches the folder and opens each new name in it at once (as any reader of
+// the folder may) gets nothing that a save or a settings write makes beside the owner's private
+// file: what they make is the owner's alone from its first moment.
+TEST(FileIOTest, NoOtherUserOpensWhatAWriteMakesBesideTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    constexpr uid_t kOwner = 64001, kOther = 64002;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(GroupFolder(dir));
+    const QString project = QFile::decodeName(folder) + QStringLiteral("/Messung.prj");
+    const QString settings = QFile::decodeName(folder) + QStringLiteral("/anlage.ini");
+    ASSERT_EQ(SaveAsUser(kOwner, [&] {
+                  return WriteWholeFile(project, "password=0\n") && WriteWholeFile(settings, "[S]\r\nk=0\r\n")
+                         && ::chmod(QFile::encodeName(project).constData(), 0600) == 0
+                         && ::chmod(QFile::encodeName(settings).constData(), 0600) == 0;
+              }), 0);
+    int report[2] = {-1, -1};
+    ASSERT_EQ(::pipe(report), 0);
+    // The watcher, a member of the folder's group: how many new names it saw, and opened.
+    const pid_t watcher = ::fork();
+    if (watcher == 0) {
+        const gid_t groups[] = {kFolderGroup};
+        // It reads without waiting, to open each name as soon as it stands.
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        const int watched = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (::setgroups(1, groups) != 0 || ::setgid(kOther) != 0 || ::setuid(kOther) != 0 || watch < 0
+            || ::inotify_add_watch(watch, folder.constData(), IN_CREATE) < 0 || ::write(report[1], "r", 1) != 1)
+            ::_exit(2);
+        int counts[2] = {0, 0};
+        for (;;) {
+            alignas(inotify_event) char events[4096];
+            const ssize_t got = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->len == 0)
+                    continue;
+                if (std::strcmp(event->name, "end") == 0)
+                    ::_exit(::write(report[1], counts, sizeof counts) == sizeof counts ? 0 : 3);
+                ++counts[0];
+                int fd = ::openat(watched, event->name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0)
+                    fd = ::openat(watched, event->name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    ++counts[1];
+                    ::close(fd);
+                }
+            }
+        }
+    }
+    ASSERT_GT(watcher, 0);
+    ::close(report[1]); // a watcher that ended is read as such
+    const auto ended = qScopeGuard([&] {
+        ::kill(watcher, SIGKILL);
+        ::waitpid(watcher, nullptr, 0);
+        ::close(report[0]);
+    });
+    char ready = 0;
+    ASSERT_EQ(::read(report[0], &ready, 1), 1);
+    EXPECT_EQ(SaveAsUser(kOwner, [&] {
+                  for (int i = 1; i <= 200; ++i) {
+                      TIniFile ini(settings);
+                      ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k"), i);
+                      if (!WriteWholeFile(project, "password=" + QByteArray::number(i) + '\n')
+                          || ini.UpdateFile() != TIniFile::TSave::Written)
+                          return false;
+                  }
+                  return true;
+              }), 0);
+    ::close(::open(folder + "/end", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    int counts[2] = {0, 0};
+    ASSERT_EQ(::read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
+    EXPECT_GE(counts[0], 400) << "the watcher saw fewer new names than writes";
+    EXPECT_EQ(counts[1], 0) << "new names the other user opened";
+}
+
+// No write goes through another user's link in place of a folder on its path: a copy, the
+// backup's write (which refuses a link under its own name), a removal and the sweep of a
+// write's leftovers make, change and take nothing in the user's folder the link leads to.
+TEST(FileIOTest, NoWriteGoesThroughAnotherUsersFolderLink)
+{
+    TStrangersLink link;
+    if (!link.Made())
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const QString source = link.Path(QStringLiteral("source.bin"));
+    const QString mine = link.Mine();
+    ASSERT_TRUE(WriteWholeFile(source, "bytes"));
+    ASSERT_TRUE(WriteWholeFile(mine + QStringLiteral("/Backup.prj"), "mine"));
+    ASSERT_TRUE(WriteWholeFile(mine + QStringLiteral("/.Backup.prj.tavrinol-tmp-12-3k"), "leftover"));
+    const auto entries = [&] {
+        return QDir(mine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+    const QString backup = link.Through(QStringLiteral("Backup.prj"));
+    QString error;
+    for (const auto& [what, write] :
+         {std::pair<const char*, std::function<bool()>>{"a copy", [&] { return CopyWholeFile(source, link.Through(QStringLiteral("copy.bin")), &error); }},
+          {"the backup", [&] { return WriteWholeFile(backup, "backup", &error, TLinkPolicy::Refuse); }},
+          {"a removal", [&] { return RemoveFile(backup, &error); }}}) {
+        SCOPED_TRACE(what);
+        error.clear();
+        EXPECT_FALSE(write());
+        EXPECT_TRUE(error.contains(QStringLiteral("theirs"))) << error.toStdString();
+        EXPECT_EQ(entries(), before);
+    }
+    RemoveLeftoverTemporaries(backup);
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(Content(mine + QStringLiteral("/Backup.prj")), "mine");
+    // In one's own folder they go as ever.
+    EXPECT_TRUE(WriteWholeFile(mine + QStringLiteral("/Backup.prj"), "backup", &error, TLinkPolicy::Refuse))
+        << error.toStdString();
+    RemoveLeftoverTemporaries(mine + QStringLiteral("/Backup.prj"));
+    EXPECT_TRUE(CopyWholeFile(source, mine + QStringLiteral("/copy.bin"), &error)) << error.toStdString();
+    EXPECT_TRUE(RemoveFile(mine + QStringLiteral("/copy.bin"), &error)) << error.toStdString();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Backup.prj")});
+}
+
+// The names beside the file and the content each holds ("old", "new" or other).
+QStringList ContentsBeside(const QString& file, const QByteArray& old, const QByteArray& now)
+{
+    const QDir folder = QFileInfo(file).dir();
+    QStringList found;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QByteArray bytes = Content(folder.filePath(name));
+        found << name + u'=' + (bytes == old ? QStringLiteral("old") : bytes == now ? QStringLiteral("new") : QStringLiteral("other"));
+    }
+    return found;
+}
+
+// A write in place (here: the new file could not be given the file's mode) killed at any point
+// leaves the old content or the new one to be found: in the file, or whole beside it under a
+// name that the sweep of leftovers leaves.
+TEST(FileIOTest, AWriteInPlaceKilledAnywhereLeavesTheOldOrTheNewContent)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Messung.prj"));
+    const QByteArray shorter(3000, 's'), longer(9000, 'l');
+    struct TCase {
+        const char* at;
+        TRefusedCall kill;
+        bool grows;
+    };
+    for (const TCase& c : {TCase{"the room's reservation", {SYS_fallocate, 0}, true},
+                           TCase{"the new content's keeping", {SYS_renameat, 0}, false},
+                           TCase{"the first write", {SYS_copy_file_range, 0}, false},
+                           TCase{"the first write", {SYS_copy_file_range, 0}, true},
+                           // After the part beyond the old end: 3000 bytes from the start.
+                           TCase{"the write from the start", {SYS_copy_file_range, 0, 3000, 4}, true},
+                           TCase{"the cut", {SYS_ftruncate, 0}, false},
+                           TCase{"the kept content's removal", {SYS_unlinkat, 0}, true}}) {
+        SCOPED_TRACE(std::string("killed at ") + c.at + (c.grows ? ", growing" : ", shrinking"));
+        const QByteArray old = c.grows ? shorter : longer, now = c.grows ? longer : shorter;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(dir.filePath(name)));
+        ASSERT_TRUE(WriteWholeFile(file, old));
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(RefuseCalls({{SYS_fchmod, EPERM}, c.kill}) && WriteWholeFile(file, now) ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS) << "not killed there: " << status;
+        RemoveLeftoverTemporaries(file);
+        const QStringList found = ContentsBeside(file, old, now);
+        EXPECT_TRUE(found.contains(QStringLiteral("Messung.prj=old")) || found.contains(QStringLiteral("Messung.prj=new"))
+                    || std::any_of(found.begin(), found.end(), [](const QString& name) { return name.endsWith(u"=new"); }))
+            << found.join(u' ').toStdString();
+    }
+}
+
+// A write in place that fails changes no byte of the file where it has no room (reserved, or the
+// part beyond the old end written first and cut back): a full disk loses nothing. Where it fails
+// once old bytes are overwritten, its reason names where the whole new content stands.
+TEST(FileIOTest, AWriteInPlaceThatFailsChangesNoByteOrNamesTheNewContent)
+{
+    TFullDisk disk;
+    if (!disk.Mount())
+        GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    const QString file = disk.Path(QStringLiteral("Messung.prj"));
+    const QByteArray old(4000, 'o');
+    struct TCase {
+        const char* what;
+        int freePages; // free after the disk is filled
+        QByteArray now;
+        TRefusedCall refused;
+        bool damaged;
+    };
+    for (const TCase& c : {TCase{"room for the new content, not for the file to grow", 4, QByteArray(12000, 'n'), {SYS_getpid, EIO}, false},
+                           TCase{"the same where no room can be reserved", 4, QByteArray(12000, 'n'), {SYS_fallocate, EOPNOTSUPP}, false},
+                           TCase{"no room at all for a shorter file", 0, QByteArray(1000, 'n'), {SYS_getpid, EIO}, false},
+                           // After the part beyond the old end: 4000 bytes from the start.
+                           TCase{"a write that fails halfway", 16, QByteArray(12000, 'n'), {SYS_copy_file_range, EIO, 4000, 4}, true}}) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(disk.Path(QStringLiteral(".filler")));
+        ASSERT_TRUE(WriteWholeFile(file, old));
+        disk.Fill();
+        QFile filler(disk.Path(QStringLiteral(".filler")));
+        ASSERT_TRUE(filler.resize(std::max<qint64>(filler.size() - c.freePages * 4096, 0)));
+        Ctx().CurrentLanguage = 1;
+        EXPECT_EQ(Refused({{SYS_fchmod, EPERM}, c.refused},
+                          [&] {
+                              QString error;
+                              return !WriteWholeFile(file, c.now, &error)
+                                     && error.contains(QStringLiteral("new content stands whole in")) == c.damaged;
+                          }),
+                  0);
+        Ctx().CurrentLanguage = 0;
+        const QStringList found = ContentsBeside(file, old, c.now);
+        EXPECT_EQ(found.contains(QStringLiteral("Messung.prj=old")), !c.damaged) << found.join(u' ').toStdString();
+        EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const QString& name) { return name.endsWith(u"=new"); }),
+                  c.damaged ? 1 : 0)
+            << found.join(u' ').toStdString();
+    }
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <csignal>
@@ -1657,12 +1658,17 @@ TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
 }
 
 // A user whom the file's access control list lets write it, and the folder's group the folder,
-// takes turns with the owner's writers: the file he writes names its owner in its list, who
-// writes it again after him and has it back, also where the named user made the lock file.
+// takes turns with the owner's writers: the file he writes stays its owner's as it was, its list
+// too, and the owner writes it again after him, also where the named user made the lock file.
 TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheOwnerHisFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
+    const auto owned = [](const QString& file) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        return std::tuple(st.st_uid, st.st_mode, st.st_ino, TAccess::ListOf(QFile::encodeName(file)));
+    };
     for (const bool ownerFirst : {true, false}) {
         SCOPED_TRACE(ownerFirst ? "the owner's writer made the lock file" : "the named user made it");
         const QString file = SharedFile(QLatin1String(ownerFirst ? "listed" : "listed-first"), 02775);
@@ -1670,20 +1676,13 @@ TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheOwnerHisFile)
         if (ownerFirst) {
             EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
         }
+        const auto before = owned(file);
         EXPECT_EQ(WriteAsUser(64003, file, 2), 0) << "1: failed, 3: left waiting";
         EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 2);
-        struct stat his {};
-        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &his), 0);
-        const TAccess access(his, TAccess::ListOf(QFile::encodeName(file)));
-        EXPECT_EQ(his.st_uid, uid_t(64003));
-        EXPECT_TRUE(std::any_of(access.Entries().begin(), access.Entries().end(), [&](const TAccess::TEntry& e) {
-            return e.tag == TAccess::kUser && e.id == 64001 && access.Effective(e) == 6;
-        })) << "the owner is not named with what he could do";
+        EXPECT_EQ(owned(file), before);
         EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
         EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
-        struct stat after {};
-        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
-        EXPECT_EQ(after.st_uid, uid_t(64001));
+        EXPECT_EQ(std::get<0>(owned(file)), uid_t(64001));
     }
     // In the named user's own folder the owner may not replace the file: the lock file the named
     // user makes stays closed to him, who could only hold it.

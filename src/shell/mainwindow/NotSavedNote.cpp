@@ -6,7 +6,6 @@
 #include "platform/SystemFolders.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -49,7 +48,7 @@ bool NoteOfARunningProcess(const QFileInfo& note)
 void NoteNotSaved(const QStringList& lines)
 {
     if (lines.isEmpty() || QFileInfo(NoteName()).isSymLink())
-        QFile::remove(NoteName());
+        RemoveFile(NoteName());
     if (lines.isEmpty())
         return;
     QString error;
@@ -70,7 +69,7 @@ void ShowNotSavedNotes()
         QString error;
         if (ReadWholeFile(folder.filePath(name), kMaxNoteBytes, &bytes, &error, TLinkPolicy::Refuse))
             lines << QString::fromUtf8(bytes).trimmed();
-        QFile::remove(folder.filePath(name));
+        RemoveFile(folder.filePath(name));
     }
     lines.removeAll(QString());
     if (lines.isEmpty())

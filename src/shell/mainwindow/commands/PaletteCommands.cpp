@@ -13,6 +13,7 @@
 #include "hardware/framework/device/BtHardware.h"
 #include "hardware/framework/device/HerstellerDlg.h"
 #include "platform/Context.h"
+#include "platform/FileIO.h"
 #include "platform/Filer.h"
 #include "platform/MessageBox.h"
 #include "shell/boardview/BoardView.h"
@@ -419,7 +420,7 @@ void TPaletteCommands::DeleteMacro()
         Lang3Q("Makro löschen", "Delete macro", "Effacer macro"), mbOKCancel, mtConfirmation);
     if (answer != mrOk)
         return;
-    if (!QFile::remove(m_deleteMacro))
+    if (!RemoveFile(m_deleteMacro))
         MessageDlg(Lang3Q("Die Datei konnte nicht gelöscht werden: ",
                           "The file could not be deleted: ",
                           "Le fichier n'a pas pu être effacé : ") +
