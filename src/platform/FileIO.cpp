@@ -632,21 +632,6 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
             walked += '/' + name;
             continue;
         }
-        // Even one's own link may have been moved here by another who may change this folder.
-        if (const QString others = OthersWhoMayChange(file->folder, QFile::decodeName(walked));
-            !others.isEmpty())
-            return failed(0, Lang3Q("\"%1\" ist eine symbolische Verknüpfung in einem Ordner, den "
-                                    "auch andere ändern können (%2); ihr wird nicht gefolgt, da nur "
-                                    "Verknüpfungen, die niemand sonst dorthin stellen konnte, zu einer "
-                                    "Datei führen dürfen",
-                                    "\"%1\" is a symbolic link in a folder others can change as "
-                                    "well (%2); it is not followed, since only links nobody else "
-                                    "could have put there may lead to a file",
-                                    "\"%1\" est un lien symbolique dans un dossier que d'autres "
-                                    "peuvent aussi modifier (%2) ; il n'est pas suivi, car seuls les "
-                                    "liens que personne d'autre n'a pu y placer peuvent mener à un "
-                                    "fichier")
-                                 .arg(link, others));
         if (got <= 0 || size_t(got) >= sizeof target)
             return failed(cause);
         if (++followed > 40)

@@ -28,7 +28,7 @@ bool OwnFolder(const QString& folder)
     const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat info {};
     const bool own = fd >= 0 && ::fstat(fd, &info) == 0 && !(info.st_mode & S_IWOTH)
-                     && OthersWhoMayChange(fd, folder, true).isEmpty();
+                     && OthersWhoMayAdd(fd, folder).isEmpty();
     if (fd >= 0)
         ::close(fd);
     return own;

@@ -1422,10 +1422,10 @@ long CallsOf(const std::function<bool()>& body)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? stops / 2 : -1;
 }
 
-// A link under a settings file's name leads the write to its target only where nobody but the
-// writer (or root) could have put it there: another user's link, in a folder of all or in a
-// group's folder, is refused naming him; the owner's own link in a group's folder, where a member
-// may have moved it, is refused naming the group; the owner's other file stays as it was.
+// A link under a settings file's name leads the write to its target only where it is the writer's
+// own (or root's): another user's link, in a folder of all or in a group's folder, is refused naming
+// him, and the owner's other file stays as it was; his own link is followed, in a group's folder
+// too.
 TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
 {
     if (::geteuid() != 0)
@@ -1441,7 +1441,7 @@ TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
     const QString home = SharedFolder(QStringLiteral("home"), 0700);
     ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
     for (const TCase& c : {TCase{01777, 0, 64010, 64010, false}, TCase{02775, 0, 64003, 64003, false},
-                           TCase{02775, 0, 64002, kGroup, false}, TCase{0755, 64002, 64002, 0, true},
+                           TCase{02775, 0, 64002, 0, true}, TCase{0755, 64002, 64002, 0, true},
                            TCase{0755, 0, 0, 0, true}}) {
         SCOPED_TRACE(testing::Message() << std::oct << c.folder << std::dec << " " << c.linker);
         const QString file = SharedFile(QStringLiteral("f%1-%2").arg(c.folder).arg(c.linker), c.folder);
@@ -1478,8 +1478,7 @@ TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
 
 // A folder on the way to the file is judged as the file's own name is: where a group member put
 // his link in place of the owner's folder in the group's folder, the owner's read and write go
-// nowhere and name him; so does the owner's own link there (a member may have moved it there),
-// naming the group; the owner's own link in his own folder is followed.
+// nowhere and name him; the owner's own link is followed, there and in his own folder.
 TEST_F(IniFileTest, ALinkOnTheWayToTheFileLeadsThereOnlyWhereItIsTheWritersOwn)
 {
     if (::geteuid() != 0)
@@ -1492,11 +1491,11 @@ TEST_F(IniFileTest, ALinkOnTheWayToTheFileLeadsThereOnlyWhereItIsTheWritersOwn)
         uid_t linker;
         quint32 named; // whom the refusal names; 0: followed
     };
-    for (const TCase& c : {TCase{shared, 64003, 64003}, TCase{shared, 64002, kGroup}, TCase{home, 64002, 0}}) {
+    for (const TCase& c : {TCase{shared, 64003, 64003}, TCase{shared, 64002, 0}, TCase{home, 64002, 0}}) {
         const uid_t linker = c.linker;
         SCOPED_TRACE(testing::Message() << c.in.toStdString() << " " << linker);
         const QByteArray project = QFile::encodeName(c.in + QStringLiteral("/projekt%1").arg(linker));
-        const QByteArray kept = QFile::encodeName(home + QStringLiteral("/kept%1-%2").arg(linker).arg(c.named));
+        const QByteArray kept = QFile::encodeName(home + QStringLiteral("/kept%1-%2").arg(linker).arg(c.in == home));
         const QString file = QFile::decodeName(project) + QStringLiteral("/QUORIN.INI");
         ASSERT_EQ(AsUser(64002, true,
                          [&] { return ::mkdir(kept.constData(), 0700) | ::mkdir(project.constData(), 0775); }),
@@ -1531,6 +1530,94 @@ TEST_F(IniFileTest, ALinkOnTheWayToTheFileLeadsThereOnlyWhereItIsTheWritersOwn)
         EXPECT_EQ(keptFile.readAll(),
                   c.named == 0 ? QByteArray("[S]\r\nk=42\r\n") : QByteArray("[S]\r\nk=0\r\n"));
     }
+}
+
+// A link of the writer's own is followed wherever it stands, also in a group's folder whose
+// members may rename it, by a save, a settings write and a record, in place of a folder or of the
+// file: the link followed is the one judged. A member who swaps his own link (to a folder of the
+// owner's) for the owner's again and again while the owner writes through it reaches nothing of
+// the owner's: each write goes where the owner's link leads, or is refused.
+TEST_F(IniFileTest, AWritersOwnLinkIsFollowedWhereverItStands)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString home = SharedFolder(QStringLiteral("home"), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
+    const QString group = SharedFolder(QStringLiteral("group"), 02775);
+    const QString kept = home + QStringLiteral("/kept");
+    const QString other = home + QStringLiteral("/other");
+    // Each name written through a link: in place of the folder, or of the file itself.
+    const QStringList files = {QStringLiteral("Anlage.ini"), QStringLiteral("Messung.prj"), QStringLiteral("BYTES.TXT")};
+    QStringList linked = {QStringLiteral("projekt")};
+    for (const QString& name : files)
+        linked << name;
+    ASSERT_EQ(AsUser(64002, true,
+                     [&] {
+                         int failed = ::mkdir(QFile::encodeName(kept).constData(), 0700)
+                                      | ::mkdir(QFile::encodeName(other).constData(), 0700);
+                         for (const QString& name : linked) {
+                             const QString target = (name == linked[0] ? kept : kept + u'/' + name);
+                             failed |= ::symlink(QFile::encodeName(target).constData(),
+                                                 QFile::encodeName(group + u'/' + name).constData());
+                         }
+                         return failed;
+                     }),
+              0);
+    ASSERT_EQ(AsUser(64003, true,
+                     [&] {
+                         int failed = 0;
+                         for (const QString& name : linked) {
+                             const QString target = (name == linked[0] ? other : other + u'/' + name);
+                             failed |= ::symlink(QFile::encodeName(target).constData(),
+                                                 QFile::encodeName(group + QStringLiteral("/his-") + name).constData());
+                         }
+                         return failed;
+                     }),
+              0);
+    // The owner's writes of round through each link: how many went through.
+    const auto writes = [&](int round) {
+        int written = 0;
+        for (const QString& through : {group + QStringLiteral("/projekt/"), group + u'/'}) {
+            const QString value = QString::number(round);
+            TIniFile ini(through + files[0]);
+            ini.WriteString("S", "k", value);
+            written += ini.UpdateFile() == TIniFile::TSave::Written;
+            ini.DiscardChanges();
+            QString error;
+            written += WriteWholeFile(through + files[1], value.toLatin1(), &error);
+            written += AppendToFile(through + files[2], value.toLatin1() + '\n', &error);
+        }
+        return written;
+    };
+    EXPECT_EQ(AsUser(64002, true, [&] { return writes(0); }), 6) << "not every write followed the owner's link";
+    for (const QString& name : files) {
+        EXPECT_TRUE(QFileInfo::exists(kept + u'/' + name)) << name.toStdString();
+    }
+    // The member exchanges his links with the owner's, over and over, until ended.
+    std::vector<std::pair<QByteArray, QByteArray>> swapped;
+    for (const QString& name : linked)
+        swapped.emplace_back(QFile::encodeName(group + QStringLiteral("/his-") + name), QFile::encodeName(group + u'/' + name));
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        if (!BecomeUser(64003, true))
+            ::_exit(2);
+        for (;;) {
+            for (const auto& [his, owners] : swapped)
+                ::renameat2(AT_FDCWD, his.constData(), AT_FDCWD, owners.constData(), RENAME_EXCHANGE);
+        }
+    }
+    ASSERT_GT(swapper, 0);
+    const auto end = Stopped(swapper);
+    constexpr int kRounds = 60;
+    const int written = AsUser(64002, true, [&] {
+        int written = 0;
+        for (int round = 1; round <= kRounds; ++round)
+            written += writes(round);
+        return std::min(written, 255);
+    });
+    EXPECT_GT(written, 0) << "no write went through while the links were swapped";
+    EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString(), "")
+        << "a write went where the member's link leads";
 }
 
 // The missing folders of a settings file are made one by one in the folder opened above them: a
