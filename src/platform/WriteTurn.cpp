@@ -5,9 +5,6 @@
 #include "platform/JudgedFile.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -15,7 +12,6 @@
 #include <iterator>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <climits>
 #include <limits>
@@ -49,20 +45,19 @@ QString HolderText()
                   "du programme arrêtée ou bloquée)");
 }
 
-// A writer's lock file this user may not open: made before the file's permissions let him write
-// it, it opens to him when its owner fits it to the file's writers at his next turn.
+// A lock file of the file's turn that this user, a writer of the file, may not open, or that is
+// missing where he may not make it: it opens to the file's writers when its owner (or the file's,
+// who makes it) next writes the file.
 QString ClosedLockText(const QString& lock, uid_t owner)
 {
-    return Lang3Q("die Sperrdatei \"%1\" ist diesem Benutzer verschlossen: sie wurde angelegt, "
-                  "bevor die Rechte der Datei ihm das Schreiben erlaubten, und öffnet sich den "
-                  "Schreibern der Datei, sobald ihr Eigentümer (%2) die Datei das nächste Mal "
-                  "schreibt",
-                  "the lock file \"%1\" is closed to this user: it was made before the file's "
-                  "permissions let this user write it, and opens to the file's writers when its "
-                  "owner (%2) next writes the file",
-                  "le fichier de verrou \"%1\" est fermé à cet utilisateur : il a été créé avant "
-                  "que les droits du fichier lui permettent de l'écrire, et s'ouvre aux rédacteurs "
-                  "du fichier dès que son propriétaire (%2) écrit de nouveau le fichier")
+    return Lang3Q("die Sperrdatei \"%1\" steht diesem Benutzer noch nicht offen (oder fehlt, und er "
+                  "darf sie nicht anlegen); sie öffnet sich allen Schreibern der Datei, sobald %2 "
+                  "die Datei das nächste Mal schreibt",
+                  "the lock file \"%1\" is not open to this user yet (or is missing, and he may not "
+                  "make it); it opens to all the file's writers when %2 next writes the file",
+                  "le fichier de verrou \"%1\" n'est pas encore ouvert à cet utilisateur (ou "
+                  "manque, et il ne peut pas le créer) ; il s'ouvre à tous les rédacteurs du fichier "
+                  "dès que %2 écrit de nouveau le fichier")
         .arg(lock, UserName(owner));
 }
 
@@ -89,13 +84,6 @@ QString InTheWayText(const QString& lock)
                   "de verrou (un fichier de verrou est vide) ; on n'y touche pas, et le déplacer "
                   "ou le supprimer permet d'écrire le fichier")
         .arg(lock);
-}
-
-QString OnlyTheOwnerText()
-{
-    return Lang3Q("in diesem Ordner darf nur ihr Eigentümer die Datei ersetzen",
-                  "in this folder only the file's owner may replace it",
-                  "dans ce dossier, seul le propriétaire du fichier peut le remplacer");
 }
 
 enum class TTry { Held, Busy, Failed, Again };
@@ -195,102 +183,38 @@ bool Runs(pid_t pid)
     return state != 'T' && state != 't' && state != 'Z' && state != 'X';
 }
 
-// Makes the lock file name in the open folder at, dressed by dress(fd) before it appears under
-// its name, so that no writer finds one he may not open because its maker was not done with it.
-// Where no unnamed file can be made or named (a file system without them, no /proc), the name is
-// made first, closed to all but its maker until dressed (with the permissions made, which in a
-// folder with the sticky bit are none: no writer takes it for a lock file of the owner's before it
-// is whole). The open lock file, or -1 with errno (EEXIST: another writer made it first; one that
-// could not be dressed is not named, or taken away).
-template <typename Dress>
-int MakeLockFile(int at, const QByteArray& name, Dress&& dress, mode_t made = S_IRUSR | S_IWUSR)
-{
-    const auto fail = [](int fd, int cause) {
-        ::close(fd);
-        errno = cause;
-        return -1;
-    };
-    const int unnamed = ::openat(at, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (unnamed >= 0) {
-        if (!dress(unnamed))
-            return fail(unnamed, errno);
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
-        if (::linkat(AT_FDCWD, self.constData(), at, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-            return unnamed;
-        const int cause = errno;
-        if (cause == EEXIST)
-            return fail(unnamed, cause);
-        ::close(unnamed);
-    }
-    const int fd = ::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, made);
-    if (fd >= 0 && !dress(fd)) {
-        const int cause = errno;
-        ::unlinkat(at, name.constData(), 0);
-        return fail(fd, cause);
-    }
-    return fd;
-}
+// ---- Who takes the turn: whoever may write the file, also one who may write it in place only
+// (his save keeps the file's owner where he may not give a new file back). The lock files open to
+// them alone.
 
-// ---- A folder without the sticky bit: whoever may write the folder may replace the file, and
-// the file's writers take turns on one lock file that opens to them alone.
-
-// Who may write the file: those its permissions let write it (when it is missing, its folder's
-// let make it), judged with its access control list.
+// Who may write the file (where it is missing, its folder), judged with its access control list.
 struct TWriters {
     uid_t self = ::geteuid();
     struct stat target {};
     TAccess access;
-    std::vector<TAccess::TEntry> named; // access.NamedWriters(), sorted
-
-    bool group = false;  // the owning group may replace the file
+    bool group = false;  // the owning group may write the file
     bool others = false; // everybody may
-    bool owner = false;  // the file's owner may
+    // The users and groups the file lets write by name: its list's, and its owner; sorted.
+    std::vector<TAccess::TEntry> named;
 
-    // Of those the file lets write, only those whom the folder (seen as folder) lets write and
-    // search may replace it: one who may write the file in place alone is no writer. Who is in
-    // which group is not known here, so a group the folder lets in may hold any user, and the
-    // folder's named users and owner may be in any group.
-    void KeepReplacers(const TAccess& folder)
+    void Judge(const struct stat& seen, const std::optional<QByteArray>& list)
     {
-        const auto enters = [&](const TAccess::TEntry& e) { return (folder.Effective(e) & 3) == 3; };
-        const auto& entries = folder.Entries();
-        const struct stat& seen = folder.Status();
-        const bool all = (folder.Others() & 3) == 3;
-        const bool anyGroup = all || (folder.OwningGroup() & 3) == 3
-                              || std::any_of(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
-                                     return e.tag == TAccess::kGroup && enters(e);
-                                 });
-        const bool anyone = anyGroup || (seen.st_uid != target.st_uid && (folder.Owner() & 3) == 3)
-                            || std::any_of(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
-                                   return e.tag == TAccess::kUser && e.id != target.st_uid && enters(e);
-                               });
-        // A named user: his own entry on the folder decides, else his being its owner, else
-        // whatever group he may be in.
-        const auto userLets = [&](quint32 id) {
-            const auto his = std::find_if(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
-                return e.tag == TAccess::kUser && e.id == id;
-            });
-            if (his != entries.end())
-                return enters(*his);
-            return id == seen.st_uid ? (folder.Owner() & 3) == 3 : anyGroup;
-        };
-        others = (access.Others() & TAccess::kWrite) && anyone;
-        group = (access.OwningGroup() & TAccess::kWrite) && anyone;
-        owner = (access.Owner() & TAccess::kWrite) && userLets(target.st_uid);
-        named.clear();
-        for (const TAccess::TEntry& entry : access.NamedWriters()) {
-            if (entry.tag == TAccess::kUser ? userLets(entry.id) : anyone)
-                named.push_back(entry);
-        }
+        target = seen;
+        access = TAccess(seen, list);
+        group = access.OwningGroup() & TAccess::kWrite;
+        others = access.Others() & TAccess::kWrite;
+        named = access.NamedWriters();
+        if (S_ISREG(seen.st_mode) && (access.Owner() & TAccess::kWrite))
+            named.push_back({TAccess::kUser, 6, quint32(seen.st_uid)});
         std::sort(named.begin(), named.end());
+        // The owner may be named in the list as well.
+        named.erase(std::unique(named.begin(), named.end(),
+                                [](const TAccess::TEntry& a, const TAccess::TEntry& b) { return !(a < b || b < a); }),
+                    named.end());
     }
-    // Whom a lock file this writer makes or fits is given: root gives it to the file's owner
-    // where he may write the file, so that he may open it after him; -1 where it stays the
-    // writer's.
-    uid_t LockOwner() const
-    {
-        return self == 0 && (access.Owner() & TAccess::kWrite) ? target.st_uid : uid_t(-1);
-    }
+    // Whom a lock file this writer makes or fits is given: root gives it to the file's owner, so
+    // that the owner's writers may open it after him; -1 where it stays the writer's.
+    uid_t LockOwner() const { return self == 0 ? target.st_uid : uid_t(-1); }
     // The permissions a lock file of group gid may have: nobody may open it who may not write
     // the file.
     mode_t LockMode(gid_t gid) const
@@ -298,46 +222,39 @@ struct TWriters {
         return S_IRUSR | S_IWUSR | (group && gid == target.st_gid ? S_IRGRP | S_IWGRP : 0)
                | (others ? S_IROTH | S_IWOTH : 0);
     }
-    bool NamedWrites(quint16 tag, quint32 id) const
+    bool Named(quint16 tag, quint32 id) const
     {
         return std::binary_search(named.begin(), named.end(), TAccess::TEntry{tag, 0, id});
     }
-    // Whether uid (whose name has group gid) may be one who writes the file: its owner, root,
-    // one its list names, anybody where everybody or a named group may (whom a group holds cannot
-    // be told from outside his process: `sg` and a service's added groups are in no database),
-    // and anybody where the owning group may.
+    // Whether the user or group (tag, id), as named in a lock file's list, may write the file.
+    bool Writes(quint16 tag, quint32 id) const
+    {
+        return Named(tag, id) || (tag == TAccess::kGroup && group && id == target.st_gid);
+    }
+    // Whether uid may be one who writes the file: its owner (who may change its permissions),
+    // root, one its list names, anybody where everybody, the owning group or a named group may
+    // (whom a group holds cannot be told from outside his process: `sg` and a service's added
+    // groups are in no database).
     bool MayBeWriter(uid_t uid) const
     {
-        return uid == self || uid == 0 || others || group
-               || (uid == target.st_uid && (access.Owner() & TAccess::kWrite))
-               || NamedWrites(TAccess::kUser, uid)
-               || std::any_of(named.begin(), named.end(),
-                              [](const TAccess::TEntry& e) { return e.tag == TAccess::kGroup; });
+        return uid == self || uid == 0 || uid == target.st_uid || others || group
+               || std::any_of(named.begin(), named.end(), [uid](const TAccess::TEntry& e) {
+                      return e.tag == TAccess::kGroup || e.id == uid;
+                  });
     }
-    // Whether the file (there) has an owner who may replace it and is not uid: a lock file of
-    // uid's then names him, so that another writer's lock file never shuts him out.
-    bool OwnerBeside(uid_t uid) const
-    {
-        return S_ISREG(target.st_mode) && uid != target.st_uid && owner;
-    }
-    // Whether the named entry (tag, id) of a lock file of uid's is one of the file's writers.
-    bool Names(uid_t uid, quint16 tag, quint32 id) const
-    {
-        return NamedWrites(tag, id) || (tag == TAccess::kUser && id == target.st_uid && OwnerBeside(uid));
-    }
-    // The access control list of a lock file of user uid and group gid: the file's own, with only
-    // the named users and groups it lets write, and the file's owner where the lock file is
-    // another's, those let read and write, the others as LockMode; none where it names nobody,
-    // so that a lock file takes nothing from its folder's default list.
+    // The access control list of a lock file of user uid and group gid: every writer of the file
+    // whom its owner's and group's bits leave out (the file's owner where the lock file is
+    // another's, the file's group where it has another), named, let read and write, beside the
+    // others as LockMode; none where it names nobody, so that a lock file takes nothing from its
+    // folder's default list.
     QByteArray LockList(uid_t uid, gid_t gid) const
     {
-        // An entry naming the lock file's own owner would give him nothing.
         std::vector<TAccess::TEntry> entries;
         std::copy_if(named.begin(), named.end(), std::back_inserter(entries), [uid](const TAccess::TEntry& e) {
             return e.tag != TAccess::kUser || e.id != uid;
         });
-        if (OwnerBeside(uid))
-            entries.push_back({TAccess::kUser, 6, target.st_uid});
+        if (group && gid != target.st_gid && !Named(TAccess::kGroup, target.st_gid))
+            entries.push_back({TAccess::kGroup, 6, quint32(target.st_gid)});
         if (entries.empty())
             return QByteArray();
         const mode_t mode = LockMode(gid);
@@ -360,7 +277,7 @@ struct TWriters {
         for (const TAccess::TEntry& entry : its.Entries()) {
             if ((entry.tag == TAccess::kUser || entry.tag == TAccess::kGroup)
                 && !(entry.tag == TAccess::kUser && entry.id == lock.st_uid)
-                && (its.Effective(entry) & 6) && !Names(lock.st_uid, entry.tag, entry.id))
+                && (its.Effective(entry) & 6) && !Writes(entry.tag, entry.id))
                 return false;
         }
         const mode_t readable = access.Mode() & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
@@ -370,56 +287,58 @@ struct TWriters {
     }
 };
 
-// Fits the lock file fd (now, with the access control list has: nothing where it could not be
-// read) to the file's writers: the permissions and list that open it to them alone (LockList),
-// also where its folder's default list gave it more; where the file system keeps no lists, the
-// permissions alone. True when changed.
-bool Fit(int fd, const TWriters& writers, const struct stat& now,
-         const std::optional<QByteArray>& has)
+// Gives the lock file fd (seen as now, with the access control list has: nothing where it could
+// not be read) the owner (root's: the file's owner), group, permissions and list that open it to
+// the file's writers alone (LockList), also where its folder's default list gave it more; where
+// the file system keeps no lists, the permissions alone. True when changed.
+bool Fit(int fd, const TWriters& writers, struct stat now, const std::optional<QByteArray>& has)
 {
+    const uid_t owner = writers.LockOwner() != now.st_uid ? writers.LockOwner() : uid_t(-1);
+    const gid_t group = writers.group && now.st_gid != writers.target.st_gid ? writers.target.st_gid : gid_t(-1);
+    bool changed = (owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) == 0;
+    if (changed) {
+        now.st_uid = owner != uid_t(-1) ? owner : now.st_uid;
+        now.st_gid = group != gid_t(-1) ? group : now.st_gid;
+    }
     const QByteArray want = writers.LockList(now.st_uid, now.st_gid);
     if (!want.isEmpty()
         && (has == want || ::fsetxattr(fd, "system.posix_acl_access", want.constData(), size_t(want.size()), 0) == 0))
-        return has != want;
-    bool changed = false;
+        return changed || has != want;
     if (!has || !has->isEmpty())
-        changed = ::fremovexattr(fd, "system.posix_acl_access") == 0;
+        changed = ::fremovexattr(fd, "system.posix_acl_access") == 0 || changed;
     const mode_t mode = writers.LockMode(now.st_gid);
     if ((now.st_mode & 07777) != mode || changed)
-        changed |= ::fchmod(fd, mode) == 0;
+        changed = ::fchmod(fd, mode) == 0 || changed;
     return changed;
 }
 
-// Gives the lock file fd the owner, group and permissions that open it to the file's writers
-// alone (root makes it the file's owner's, so that the owner may open it after him).
-void Dress(int fd, const TWriters& writers)
+// Makes the lock file name in the open folder at, his who makes it (root's: the file's owner's),
+// open to him alone until it is fitted to the file's writers: one who finds it meanwhile waits a
+// moment as for a lock file not yet open to him. The open lock file, or -1 with errno (EEXIST:
+// another writer made it first).
+int MakeLockFile(int at, const QByteArray& name, const TWriters& writers)
 {
-    const uid_t owner = writers.LockOwner();
-    const gid_t group = writers.group ? writers.target.st_gid : gid_t(-1);
-    if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
-        (void)::fchown(fd, uid_t(-1), group);
+    const int fd = ::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
     struct stat made {};
-    if (::fstat(fd, &made) == 0)
+    if (fd >= 0 && ::fstat(fd, &made) == 0)
         (void)Fit(fd, writers, made, TAccess::ListOfOpen(fd));
+    return fd;
 }
 
 // Write-locks the open lock file fd (opened as it was opened) and finds it still under name: the
-// writer before may have taken it away meanwhile. fd is closed unless held.
-TTry Lock(int fd, const struct stat& opened, int at, const QByteArray& name, int* held, QString* why)
+// writer before may have taken it away meanwhile.
+TTry LockNamed(int fd, const struct stat& opened, int at, const QByteArray& name, QString* why)
 {
-    if (const TTry locked = LockWhole(fd, why); locked != TTry::Held) {
-        ::close(fd);
+    if (const TTry locked = LockWhole(fd, why); locked != TTry::Held)
         return locked;
-    }
     struct stat named {};
-    if (::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, opened)) {
-        ::close(fd);
-        return TTry::Again;
-    }
-    TakenBy(fd);
-    *held = fd;
-    return TTry::Held;
+    return ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, opened)
+               ? TTry::Held
+               : TTry::Again;
 }
+
+// ---- A folder without the sticky bit: whoever may write the folder may take a name there away,
+// and the file's writers take turns on one lock file beside it.
 
 // Stays: this writer may not take it away. InTheWay: it is somebody's, not taken away. Failed:
 // whether a writer holds it could not be asked (why tells the cause).
@@ -466,6 +385,11 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
     const auto unread = [&](int cause) {
         return Failed(why, TAccess::UnreadText(file.Beside(lock), cause));
     };
+    // Not open to this writer (yet), or missing where he may not make it.
+    const auto closed = [&](uid_t owner) {
+        *why = ClosedLockText(file.Beside(lock), owner);
+        return TTry::Busy;
+    };
     // What nobody may use as the lock file goes when this writer may take it away; a writer's
     // one (mayHold) only once nobody holds it.
     const auto stranger = [&](const struct stat& seen, int fd, bool mayHold = true) {
@@ -489,14 +413,13 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
     };
     int fd = ::openat(at, lock.constData(), kOpenLock);
     if (fd < 0 && errno == ENOENT) {
-        fd = MakeLockFile(at, lock, [&](int made) {
-            Dress(made, writers);
-            return true;
-        });
+        fd = MakeLockFile(at, lock, writers);
         if (fd < 0 && errno == EEXIST)
             return TTry::Again;
-        // A folder that takes no new file (not this user's to write, read-only, full) takes
-        // no write either: the write makes its new file beside the old one.
+        // One who may write the file but not add names to its folder finds the lock file made
+        // by the next of its writers who may (its owner, say).
+        if (fd < 0 && errno == EACCES)
+            return closed(writers.target.st_uid);
         if (fd < 0)
             return failed(errno);
     }
@@ -526,11 +449,7 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
         // the folder (root's own file, say), holds nobody, and stands in the way.
         if (named.st_size != 0)
             return stranger(named, -1, false);
-        // One who may not write the folder can never replace the file: no turn to wait for.
-        if (::faccessat(at, ".", W_OK | X_OK, AT_EACCESS) != 0)
-            return failed(errno);
-        *why = ClosedLockText(file.Beside(lock), named.st_uid);
-        return TTry::Busy;
+        return closed(named.st_uid);
     }
     struct stat opened {};
     QByteArray list;
@@ -565,19 +484,9 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
     }
     // A lock file of this user's follows the file's writers: their owner (root's), their group,
     // their permissions, their access control list.
-    if (own) {
-        const uid_t owner = writers.LockOwner() != opened.st_uid ? writers.LockOwner() : uid_t(-1);
-        const gid_t group = writers.group && opened.st_gid != writers.target.st_gid
-                                ? writers.target.st_gid
-                                : gid_t(-1);
-        const bool changed =
-            (owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) == 0;
-        if (changed && group != gid_t(-1))
-            opened.st_gid = group;
-        if (Fit(fd, writers, opened, list) || changed) {
-            if (const std::optional<TTry> failure = look())
-                return *failure;
-        }
+    if (own && Fit(fd, writers, opened, list)) {
+        if (const std::optional<TTry> failure = look())
+            return *failure;
     }
     // Where it could be fitted (not on a file system that gives all files one mode), it goes.
     if (tooOpen && writers.MayUse(opened, list, false)
@@ -589,17 +498,26 @@ TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& 
         return stranger(opened, fd);
     // Only the file's writers may open it (and its readers where a file system gives all files
     // one mode): whoever holds it, also with a read lock, holds the turn.
-    return Lock(fd, opened, at, lock, held, why);
+    const TTry locked = LockNamed(fd, opened, at, lock, why);
+    if (locked != TTry::Held) {
+        ::close(fd);
+        return locked;
+    }
+    TakenBy(fd);
+    *held = fd;
+    return locked;
 }
 
-// ---- A folder with the sticky bit: only the file's owner (and root) may replace it, and only
-// the owner can make a file that is his. His writers take turns on his lock files under a few
+// ---- A folder with the sticky bit: only a name's owner (and root) may take it away there, and
+// only the file's owner can make a file that is his. His lock files are the turn, under a few
 // fixed names (".<name>.tavrinol-turn", then "-2" ... "-4" behind it), each looked at by its name
-// alone: the folder need not be listable, and whatever else stands beside the file costs
-// nothing. What is not his is passed over, each of his is locked, and where none is his one is
-// made at the first free name and all are looked at again. Nobody else may take a lock file of
-// his away and his writers never do, so a later writer's look finds every one an earlier writer
-// holds: two writers never hold their turns at once.
+// alone: the folder need not be listable, and whatever else stands beside the file costs nothing.
+// They open to the file's writers alone, as the one beside the file does elsewhere; what is not
+// the owner's is passed over; every writer locks each of the owner's he finds, and where none
+// is there, the owner's writer (or root's, for him) makes one at the first free name and all are
+// looked at again. Nobody else may take a lock file of his away, and his writers take one away
+// only while they hold it, so a later writer's look finds every one an earlier writer holds:
+// two writers never hold their turns at once.
 
 constexpr int kLockNames = 4;
 
@@ -608,98 +526,73 @@ QByteArray LockNameAt(const QByteArray& first, int at)
     return at == 0 ? first : first + '-' + char('1' + at);
 }
 
-// Whether what st tells of is one of owner's lock files: a regular empty file, his, that opens
-// to nobody else (lock files of earlier versions may carry the execute bit).
+// Whether what st tells of is one of owner's lock files: a regular empty file of his.
 bool IsOwnersLock(const struct stat& st, uid_t owner)
 {
-    return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == owner
-           && (st.st_mode & 07677) == 0600;
+    return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == owner;
 }
 
 struct TOwnersLock {
     int fd = -1;
     QByteArray name; // in the folder
     struct stat seen {};
-    int unread = 0; // the errno of its access control list, which could not be read
+    QByteArray list; // its access control list
 };
 
-// Opens name in the folder at where it is one of owner's lock files, also by the access control
-// list it has none; else fd -1, and missing where nothing has the name.
-TOwnersLock OpenOwnersLock(int at, const QByteArray& name, uid_t owner, bool* missing)
-{
-    TOwnersLock lock;
-    lock.name = name;
-    *missing = false;
-    if (::fstatat(at, name.constData(), &lock.seen, AT_SYMLINK_NOFOLLOW) != 0) {
-        *missing = errno == ENOENT;
-        return lock;
-    }
-    if (!IsOwnersLock(lock.seen, owner))
-        return lock;
-    const int fd = ::openat(at, name.constData(), kOpenLock);
-    struct stat opened {};
-    if (fd < 0 || ::fstat(fd, &opened) != 0 || !SameFile(opened, lock.seen)
-        || !IsOwnersLock(opened, owner)) {
-        if (fd >= 0)
-            ::close(fd);
-        return lock;
-    }
-    // One whose list cannot be read may be his or not: no writer may pass it over.
-    const std::optional<QByteArray> list = TAccess::ListOfOpen(fd);
-    if (list == QByteArray()) {
-        lock.fd = fd;
-        lock.seen = opened;
-        return lock;
-    }
-    lock.unread = list ? 0 : errno;
-    ::close(fd);
-    return lock;
-}
+// What a look at the fixed names found beside the owner's lock files: the first free name, the
+// owner of another's name, one of his that this user may not open (closed), and one whose access
+// control list could not be read (unread, with its errno).
+struct TLook {
+    int free = -1;
+    uid_t other = 0;
+    QByteArray closed;
+    QByteArray unread;
+    int unreadCause = 0;
+};
 
-// Owner's lock files among the fixed names in the folder opened as at, opened (one of more names
-// once); where one cannot be judged, unread tells which.
-std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& first, uid_t owner,
-                                     TOwnersLock* unread, int* free = nullptr,
-                                     uid_t* other = nullptr)
+// owner's lock files among the fixed names in the folder opened as at, opened (one of more
+// names once), with what else the look found.
+std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& first, uid_t owner, TLook* look)
 {
     std::vector<TOwnersLock> found;
     for (int n = 0; n < kLockNames; ++n) {
-        bool missing = false;
-        TOwnersLock lock = OpenOwnersLock(at, LockNameAt(first, n), owner, &missing);
-        if (lock.unread)
-            *unread = lock;
-        if (missing && free && *free < 0)
-            *free = n;
-        else if (lock.fd < 0 && !missing && other)
-            *other = lock.seen.st_uid;
-        if (lock.fd < 0)
+        TOwnersLock lock;
+        lock.name = LockNameAt(first, n);
+        if (::fstatat(at, lock.name.constData(), &lock.seen, AT_SYMLINK_NOFOLLOW) != 0) {
+            look->free = errno == ENOENT && look->free < 0 ? n : look->free;
             continue;
-        if (std::any_of(found.begin(), found.end(),
-                        [&](const TOwnersLock& had) { return SameFile(had.seen, lock.seen); }))
+        }
+        if (!IsOwnersLock(lock.seen, owner)) {
+            look->other = lock.seen.st_uid;
+            continue;
+        }
+        lock.fd = ::openat(at, lock.name.constData(), kOpenLock);
+        if (lock.fd < 0) {
+            if (errno == EACCES)
+                look->closed = lock.name;
+            continue;
+        }
+        struct stat opened {};
+        const bool same = ::fstat(lock.fd, &opened) == 0 && SameFile(opened, lock.seen)
+                          && IsOwnersLock(opened, owner)
+                          && std::none_of(found.begin(), found.end(), [&](const TOwnersLock& had) {
+                                 return SameFile(had.seen, opened);
+                             });
+        const std::optional<QByteArray> list = same ? TAccess::ListOfOpen(lock.fd) : std::nullopt;
+        // One whose list cannot be read may let in anybody: no writer may pass it over.
+        if (same && !list) {
+            look->unread = lock.name;
+            look->unreadCause = errno;
+        }
+        if (!list) {
             ::close(lock.fd);
-        else
-            found.push_back(std::move(lock));
+            continue;
+        }
+        lock.seen = opened;
+        lock.list = *list;
+        found.push_back(std::move(lock));
     }
     return found;
-}
-
-// Makes one of owner's lock files under name in the open folder at: unnamed, his (root gives it
-// to him), closed to everybody else whatever the folder's default list gives, then named. 0, or
-// errno.
-int MakeOwnersLock(int at, const QByteArray& name, uid_t owner)
-{
-    const int fd = MakeLockFile(at, name, [&](int made) {
-        if (::geteuid() != owner && ::fchown(made, owner, gid_t(-1)) != 0)
-            return false;
-        if (::fremovexattr(made, "system.posix_acl_access") != 0 && errno != ENODATA
-            && errno != EOPNOTSUPP)
-            return false;
-        return ::fchmod(made, 0600) == 0;
-    }, 0);
-    const int cause = fd < 0 ? errno : 0;
-    if (fd >= 0)
-        ::close(fd);
-    return cause;
 }
 
 QString NamesTakenText(const QString& lock, uid_t other)
@@ -713,33 +606,44 @@ QString NamesTakenText(const QString& lock, uid_t other)
         .arg(lock, UserName(other));
 }
 
-// One try for the turn of a file in a folder with the sticky bit, by its owner's writer (or
-// root's), owner's lock files held in held.
-TTry TryOwnersTurn(const TInFolder& file, const QByteArray& first, uid_t owner,
+// One try for the turn of a file in a folder with the sticky bit, its owner's lock files held in
+// held.
+TTry TryOwnersTurn(const TInFolder& file, const QByteArray& first, const TWriters& writers,
                    std::vector<int>* held, QString* why)
 {
     const int at = file.folder;
-    TOwnersLock unread;
-    int free = -1;
-    uid_t other = 0;
-    std::vector<TOwnersLock> locks = OwnersLocks(at, first, owner, &unread, &free, &other);
+    const uid_t owner = writers.target.st_uid;
+    // Only the owner's writers (and root's) make his lock files and fit them.
+    const bool his = writers.self == owner || writers.self == 0;
+    TLook look;
+    std::vector<TOwnersLock> locks = OwnersLocks(at, first, owner, &look);
     TTry outcome = TTry::Held;
-    if (unread.unread) {
-        outcome = Failed(why, TAccess::UnreadText(file.Beside(unread.name), unread.unread));
-    } else if (locks.empty() && free < 0) {
-        outcome = Failed(why, NamesTakenText(file.Beside(first), other));
+    if (look.unreadCause) {
+        outcome = Failed(why, TAccess::UnreadText(file.Beside(look.unread), look.unreadCause));
+    } else if (!look.closed.isEmpty() || (locks.empty() && look.free >= 0 && !his)) {
+        *why = ClosedLockText(file.Beside(look.closed.isEmpty() ? first : look.closed), owner);
+        outcome = TTry::Busy;
+    } else if (locks.empty() && look.free < 0) {
+        outcome = Failed(why, NamesTakenText(file.Beside(first), look.other));
     } else if (locks.empty()) {
-        const int cause = MakeOwnersLock(at, LockNameAt(first, free), owner);
+        const int fd = MakeLockFile(at, LockNameAt(first, look.free), writers);
+        const int cause = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
         outcome = cause == 0 || cause == EEXIST ? TTry::Again : Failed(why, SystemErrorText(cause));
     }
     for (const TOwnersLock& taken : locks) {
         if (outcome == TTry::Held)
-            outcome = LockWhole(taken.fd, why);
-        // Taken away meanwhile (by root): looked at again.
-        struct stat now {};
-        if (outcome == TTry::Held
-            && (::fstatat(at, taken.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
-                || !SameFile(now, taken.seen)))
+            outcome = LockNamed(taken.fd, taken.seen, at, taken.name, why);
+    }
+    // Held, the owner's lock files follow the file's writers; one that lets in more than them
+    // is made anew, as one beside the file is elsewhere.
+    for (const TOwnersLock& taken : locks) {
+        if (outcome != TTry::Held || !his)
+            continue;
+        if (writers.MayUse(taken.seen, taken.list, false))
+            (void)Fit(taken.fd, writers, taken.seen, taken.list);
+        else if (::unlinkat(at, taken.name.constData(), 0) == 0)
             outcome = TTry::Again;
     }
     for (const TOwnersLock& taken : locks) {
@@ -761,7 +665,7 @@ TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* he
     struct stat folderSeen {};
     if (::fstat(at, &folderSeen) != 0)
         return failed(errno);
-    TWriters writers;
+    const bool sticky = folderSeen.st_mode & S_ISVTX;
     // The file is looked at and its list read through one open, so both are of one file even
     // where a program saves it by removing and making it anew; one that goes meanwhile is
     // looked at again. A link there is no file.
@@ -773,44 +677,34 @@ TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* he
             ::close(target);
     });
     const bool found = target >= 0;
-    if (found && ::fstat(target, &writers.target) != 0)
+    struct stat seen = folderSeen;
+    if (found && ::fstat(target, &seen) != 0)
         return failed(errno);
-    if (found && S_ISLNK(writers.target.st_mode))
+    if (found && S_ISLNK(seen.st_mode))
         return Failed(why, SymbolicLinkText());
     // Whoever may not write the file takes no turn on it.
     if (::faccessat(at, found ? file.name.constData() : ".", W_OK, AT_EACCESS) != 0)
         return found && errno == ENOENT ? TTry::Again : failed(errno);
-    if (folderSeen.st_mode & S_ISVTX) {
-        // The turn is the file's owner's: a missing file is made (empty) first, so that every
-        // writer who looks at it takes the turn of one owner.
-        if (!found) {
-            const int made = ::openat(at, file.name.constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-            if (made < 0 && errno != EEXIST)
-                return failed(errno);
-            if (made >= 0)
-                ::close(made);
-            return TTry::Again;
-        }
-        if (writers.self != writers.target.st_uid && writers.self != 0)
-            return Failed(why, OnlyTheOwnerText());
-        return TryOwnersTurn(file, lock, writers.target.st_uid, held, why);
+    // In a folder with the sticky bit the turn is the file's owner's: a missing file is made
+    // (empty) first, so that every writer who looks at it takes the turn of one owner.
+    if (sticky && !found) {
+        const int made = ::openat(at, file.name.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (made < 0 && errno != EEXIST)
+            return failed(errno);
+        if (made >= 0)
+            ::close(made);
+        return TTry::Again;
     }
-    if (!found)
-        writers.target = folderSeen;
-    const auto folderList = [&] { return TAccess::ListOfFound(at, at, "."); };
-    writers.access = TAccess(writers.target, found ? TAccess::ListOfFound(target, at, file.name.constData())
-                                                   : folderList());
+    TWriters writers;
+    writers.Judge(seen, found ? TAccess::ListOfFound(target, at, file.name.constData())
+                              : TAccess::ListOfFound(at, at, "."));
     // Who else may write the file is not known: no lock file is made or opened to anybody.
     if (writers.access.Unread())
         return Failed(why, TAccess::UnreadText(found ? file.path : file.Beside({}),
                                                writers.access.UnreadCause()));
-    const bool shared = ((writers.access.OwningGroup() | writers.access.Others()) & TAccess::kWrite)
-                        || !writers.access.NamedWriters().empty();
-    const TAccess folderAccess = found && shared ? TAccess(folderSeen, folderList()) : writers.access;
-    if (folderAccess.Unread())
-        return Failed(why, TAccess::UnreadText(file.Beside({}), folderAccess.UnreadCause()));
-    writers.KeepReplacers(folderAccess);
+    if (sticky)
+        return TryOwnersTurn(file, lock, writers, held, why);
     int fd = -1;
     const TTry outcome = TryLockFile(file, lock, writers, &fd, why);
     if (outcome == TTry::Held)
@@ -829,8 +723,8 @@ std::vector<QByteArray> TurnFilesOf(const TInFolder& file)
         return {lock};
     const uid_t owner = file.Look(&target) ? target.st_uid : ::geteuid();
     std::vector<QByteArray> files;
-    TOwnersLock unread;
-    for (const TOwnersLock& each : OwnersLocks(file.folder, lock, owner, &unread)) {
+    TLook look;
+    for (const TOwnersLock& each : OwnersLocks(file.folder, lock, owner, &look)) {
         ::close(each.fd);
         files.push_back(each.name);
     }

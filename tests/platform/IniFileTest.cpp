@@ -586,11 +586,12 @@ int WriteRefused(const QString& file, const std::vector<TRefusedCall>& refused,
     });
 }
 
-// A writer of file as user uid (of kGroup) that takes its turn and stops (SIGSTOP) holding it.
-pid_t TurnHolderAsUser(uid_t uid, const QString& file)
+// A writer of file as user uid (of kGroup unless not inGroup) that takes its turn and stops
+// (SIGSTOP) holding it.
+pid_t TurnHolderAsUser(uid_t uid, const QString& file, bool inGroup = true)
 {
     return AsUser(
-        uid, true,
+        uid, inGroup,
         [&] {
             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
             if (!turn.Held())
@@ -1047,59 +1048,6 @@ TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
     }
 }
 
-// In a folder where anybody may make files and only their owner take them away, only the
-// file's owner (and root) takes its turn, as only he makes files that are his: another user whom
-// the file's access control list lets write it (named, or a member of a named group) is none of
-// its writers there, and his lock holds no writer back; the folder's owner, whom the system lets
-// replace the file too, takes no turn, and his write fails at once, naming why, also where a
-// named group lets him write.
-TEST_F(IniFileTest, InAFolderOfAllAListMakesNoOtherWriter)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as other users needs root";
-    struct TCase {
-        mode_t mode;
-        uid_t folderOwner;
-        quint32 named; // whom the file's list lets write: 64003 (kUser) or kGroup (kNamedGroup)
-    };
-    for (const auto& [mode, folderOwner, named] :
-         {TCase{01777, 0, kUser}, TCase{03777, 0, kUser}, TCase{01777, 64003, kUser},
-          TCase{01777, 64003, kNamedGroup}}) {
-        const QString name =
-            QStringLiteral("Alle%1-%2-%3").arg(mode, 0, 8).arg(folderOwner).arg(named);
-        SCOPED_TRACE(name.toStdString());
-        const QString file = SharedFile(name, mode);
-        ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                          folderOwner, kGroup),
-                  0);
-        if (!MakeListedFile(file, 6, 0, named))
-            GTEST_SKIP() << "the file system keeps no access control lists";
-        ASSERT_EQ(AsUser(64001, true,
-                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
-                  0);
-        if (folderOwner == 0 || named == kNamedGroup) {
-            const bool member = named == kNamedGroup;
-            const auto end = Stopped(LockerAsUser(member ? 64002 : 64003, member, LockOf(file)));
-            EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
-        }
-        if (folderOwner == 0)
-            continue;
-        // A value the owner's write has not put there already.
-        EXPECT_EQ(AsUser(64003, true,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             TIniFile ini(file);
-                             ini.WriteInteger("S", "k", 2);
-                             const bool failed = ini.UpdateFile() == TIniFile::TSave::Failed
-                                                 && ini.LastError().contains("only the file's owner");
-                             ini.DiscardChanges();
-                             return failed ? 0 : 1;
-                         }),
-                  0)
-            << "the folder's owner's write did not fail at once, naming why";
-    }
-}
-
 // A file's access control list that lets another user write it shows its mask in the group's
 // mode bits; its owning group, whose own entry lets only read, is none of its writers: a member
 // may not open its lock file, so his lock holds no writer back. Also where the list is long
@@ -1368,34 +1316,94 @@ TEST_F(IniFileTest, AStrangersNameInTheGroupOfAFolderOfAllIsNoTurn)
     }
 }
 
-// In a folder where anybody may make files and only their owner take them away (01777, 03777),
-// only the file's owner (and root) may replace it, as each write does: a member of the file's
-// group whom its mode lets write takes no turn there, and his write fails at once, naming why.
-// Where anybody may take names away (02777), the member writes the file.
-TEST_F(IniFileTest, InAFolderOfAllOnlyTheFilesOwnerTakesItsTurn)
+// Everyone who may write the file takes its turn, also one who may write it in place only, in every
+// kind of folder: the lock file opens to him (the owner's, or one he makes where he may add names),
+// he waits while another writer holds it and holds the others back while he holds it. Where it is
+// missing and he may not make it (the owner has not written the file here yet), he waits, naming
+// the owner. One who may not write the file neither opens the lock file nor takes the turn.
+TEST_F(IniFileTest, EveryoneWhoMayWriteTheFileTakesItsTurn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    for (const mode_t mode : {mode_t(01777), mode_t(03777)}) {
-        SCOPED_TRACE(testing::Message() << std::oct << mode);
-        const QString file = SharedFile(QStringLiteral("shared%1").arg(mode, 0, 8), mode);
-        ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 64001, kGroup), 0);
-        EXPECT_EQ(AsUser(64002, true,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-                             return !turn.Held() && !turn.Busy()
-                                            && turn.FailureText().contains("only the file's owner")
-                                        ? 0
-                                        : 1;
-                         }),
-                  0)
-            << "the member took a turn or waited for one";
+    struct TCase {
+        const char* name;
+        mode_t folder; // root's, or with home the file's owner's
+        bool home;
+        mode_t file; // 64001's, of kGroup
+        quint32 listTag, listed; // whom the file's access control list lets write (tag 0: none)
+        uid_t writer;
+        bool writerInGroup;
+        bool ownerInGroup;
+    };
+    const TCase cases[] = {
+        {"home, the group's file", 0755, true, 0664, 0, 0, 64002, true, true},
+        {"home, a file of all", 0755, true, 0666, 0, 0, 64010, false, true},
+        {"home, a listed user", 0755, true, 0644, kUser, 64003, 64003, false, true},
+        {"group's folder", 02775, false, 0664, 0, 0, 64002, true, true},
+        {"folder of all, a file of all", 01777, false, 0666, 0, 0, 64010, false, true},
+        {"folder of all, the owner outside the file's group", 01777, false, 0664, 0, 0, 64002, true, false},
+        {"folder of all, a listed user", 01777, false, 0644, kUser, 64003, 64003, false, true},
+        {"folder of all, a listed group", 01777, false, 0644, kNamedGroup, kGroup, 64002, true, true},
+        {"drop folder", 01733, false, 0666, 0, 0, 64010, false, true},
+        {"group's sticky folder", 03775, false, 0664, 0, 0, 64002, true, true},
+    };
+    bool noLists = false;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = SharedFolder(QString::fromLatin1(c.name).replace(u' ', u'_'), c.folder);
+        if (c.home) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64001, kGroup), 0);
+        }
+        const QString file = folder + QStringLiteral("/QUORIN.INI");
+        const QByteArray name = QFile::encodeName(file);
+        ASSERT_EQ(MakeAsUser(64001, file, c.file), 0);
+        ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.file), 0);
+        // The list's entries in the order the system keeps them.
+        const QByteArray listed = AccessList({{c.listTag, 6, c.listed}}).mid(4);
+        const QByteArray list = AccessList({{kOwner, 6, kNone}}) + (c.listTag == kUser ? listed : QByteArray())
+                                + AccessList({{kOwningGroup, (c.file >> 3) & 7, kNone}}).mid(4)
+                                + (c.listTag == kNamedGroup ? listed : QByteArray())
+                                + AccessList({{kMask, 6, kNone}, {kOthers, c.file & 7, kNone}}).mid(4);
+        if (c.listTag && !PutAccessList(name, "system.posix_acl_access", list)) {
+            noLists = true;
+            continue;
+        }
+        // 0 held, 1 refused, 2 waiting, 3 waiting for the file's owner, named.
+        const auto turn = [&](uid_t uid, bool inGroup) {
+            return AsUser(uid, inGroup, [&] {
+                Ctx().CurrentLanguage = 1;
+                const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                if (!turn.Busy())
+                    return turn.Held() ? 0 : 1;
+                return turn.FailureText().contains("not open to this user yet")
+                               && turn.FailureText().contains("64001")
+                           ? 3
+                           : 2;
+            });
+        };
+        if (c.folder != 02775) {
+            EXPECT_EQ(turn(c.writer, c.writerInGroup), 3) << "before the owner's first turn";
+        }
+        EXPECT_EQ(turn(64001, c.ownerInGroup), 0) << "the owner's turn";
+        EXPECT_EQ(turn(c.writer, c.writerInGroup), 0) << "the writer's turn";
+        {
+            const auto held = Stopped(TurnHolderAsUser(c.writer, file, c.writerInGroup));
+            EXPECT_EQ(turn(64001, c.ownerInGroup), 2) << "the owner's turn while the writer holds his";
+        }
+        {
+            const auto held = Stopped(TurnHolderAsUser(64001, file, c.ownerInGroup));
+            EXPECT_EQ(turn(c.writer, c.writerInGroup), 2) << "the writer's turn while the owner holds his";
+        }
+        if (c.file & S_IWOTH)
+            continue;
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        EXPECT_EQ(turn(64011, false), 1) << "one who may not write the file";
+        EXPECT_EQ(AsUser(64011, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }), 0)
+            << "one who may not write the file opened the lock file";
     }
-    const QString open = SharedFile(QStringLiteral("open"), 02777);
-    ASSERT_EQ(MakeAsUser(64001, open, 0664), 0);
-    EXPECT_EQ(WriteAsUser(64002, open), 0) << "1: failed, 3: left waiting";
+    if (noLists)
+        GTEST_SKIP() << "the file system keeps no access control lists (the rows with one were not tried)";
 }
 
 // The system calls body makes, run in a traced child of its own (-1 where it could not be
@@ -1725,24 +1733,6 @@ TEST_F(IniFileTest, ANameInAnotherCaseIsMatchedOnlyWhereNobodyElseAddsNames)
     }
 }
 
-// One who may write the file in place but not its folder can never replace it: he opens no lock
-// file, and what he locks holds none of the owner's writes.
-TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as other users needs root";
-    const QString folder = SharedFolder(QStringLiteral("own"), 0755);
-    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64002, kGroup), 0);
-    const QString file = folder + QStringLiteral("/QUORIN.INI");
-    ASSERT_EQ(MakeAsUser(64002, file, 0666), 0);
-    ASSERT_EQ(WriteAsUser(64002, file), 0);
-    const QByteArray lock = LockOf(file);
-    EXPECT_EQ(AsUser(64010, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }), 0)
-        << "he opened the lock file";
-    const auto reader = Stopped(LockerAsUser(64010, false, lock));
-    EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
-}
-
 // A user whom the file's access control list lets write it, and the folder's group the folder,
 // takes turns with the owner's writers: the file he writes names its owner in its list, who
 // writes it again after him and has it back, also where the named user made the lock file.
@@ -1772,21 +1762,16 @@ TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheOwnerHisFile)
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
         EXPECT_EQ(after.st_uid, uid_t(64001));
     }
-    // In the named user's own folder the owner may not replace the file: the lock file the named
-    // user makes stays closed to him, who could only hold it.
+    // In the named user's own folder the owner may write the file but not add names: the lock file
+    // the named user makes opens to him, and he takes his turn on it.
     const QString folder = SharedFolder(QStringLiteral("named-users"), 0777);
     const QString file = folder + QStringLiteral("/QUORIN.INI");
     ASSERT_TRUE(MakeListedFile(file, 6));
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64003, kGroup), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     EXPECT_EQ(WriteAsUser(64003, file, 2), 0) << "1: failed, 3: left waiting";
-    EXPECT_NE(AsUser(64001, true,
-                     [&] {
-                         const int fd = ::open(LockOf(file).constData(), O_RDONLY | O_CLOEXEC);
-                         return fd >= 0 ? ::close(fd) : 1;
-                     }),
-              0)
-        << "the owner may open, and hold, the named user's lock file";
+    EXPECT_EQ(AsUser(64001, false, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }), 0)
+        << "the owner took no turn on the named user's lock file";
 }
 
 // A file whose name leaves no room for its lock file's whole name is written, in a turn of its
@@ -2467,23 +2452,28 @@ TEST_F(IniFileTest, WhatAWriterOpenedBeforeTheFileWasClosedToHimHoldsNoTurn)
     EXPECT_EQ(ownersTurn(), 0) << "the member's lock on what he opened before holds the owner's turn";
 }
 
-// Root, who may write a file its owner may not, makes the lock file his own then; once the owner
-// may write the file, root's next turn gives it to him, as root gives him one he makes.
-TEST_F(IniFileTest, RootsNextTurnGivesTheLockFileToTheFilesOwner)
+// Root gives the lock file he makes to the file's owner, also of a file the owner may not write
+// now (he may change its permissions): once he may write it, he takes his turn on it. In a folder
+// with the sticky bit that is the owner's lock file, which root finds again at his next turn.
+TEST_F(IniFileTest, RootGivesTheLockFileToTheFilesOwner)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
-    const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
-    const QByteArray name = QFile::encodeName(file);
-    ASSERT_EQ(MakeAsUser(64001, file, 0444), 0);
-    const auto ownersTurn = [&](int waitMs) {
-        return AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, waitMs).Held() ? 0 : 1; });
-    };
-    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
-    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
-    EXPECT_EQ(ownersTurn(0), 1) << "the owner opened root's lock file before root's next turn";
-    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
-    EXPECT_EQ(ownersTurn(2000), 0) << "root's next turn did not give the lock file to the owner";
+    for (const mode_t mode : {mode_t(02775), mode_t(01777)}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        const QString file = SharedFolder(QStringLiteral("F%1").arg(mode), mode) + QStringLiteral("/QUORIN.INI");
+        const QByteArray name = QFile::encodeName(file);
+        ASSERT_EQ(MakeAsUser(64001, file, 0444), 0);
+        for (int turn = 0; turn < 2; ++turn) {
+            ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
+        }
+        struct stat lock {};
+        ASSERT_EQ(::lstat(LockOf(file).constData(), &lock), 0);
+        EXPECT_EQ(lock.st_uid, 64001u);
+        EXPECT_EQ(::lstat((LockOf(file) + "-2").constData(), &lock), -1) << "root made a second lock file";
+        ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        EXPECT_EQ(AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }), 0);
+    }
 }
 
 // A file with something in it that one who may write the folder moved under the lock file's
@@ -2535,48 +2525,6 @@ TEST_F(IniFileTest, AFileMovedUnderTheLockFilesNameIsNeitherGivenAwayNorOpened)
         ASSERT_EQ(::unlink(lock.constData()), 0);
         EXPECT_EQ(WriteAsUser(c.mover, file), 0) << "1: failed, 3: left waiting";
     }
-}
-
-// A user who may write a settings file of his group but not its folder can never replace it: he
-// takes no turn and waits for nobody, also while the file's other writers hold theirs; his write
-// fails at once with the cause.
-TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderFailsAtOnce)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as another user needs root";
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
-    const QString file = Path("Settings/QUORIN.INI");
-    ASSERT_EQ(::chmod(QFile::encodeName(Path("Settings")).constData(), 0755), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
-    {
-        const TWriteTurn owners(file, TLinkPolicy::Follow, 0); // the folder's owner writes
-        ASSERT_TRUE(owners.Held());
-        EXPECT_EQ(AsUser(64001, true,
-                         [&] {
-                             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-                             return !turn.Held() && !turn.Busy() ? 0 : 1;
-                         }),
-                  0)
-            << "the group's writer took a turn or waited for one";
-    }
-    EXPECT_EQ(AsUser(64001, true,
-                     [&] {
-                         TScopedMessageResponder messages;
-                         Ctx().CurrentLanguage = 1;
-                         TIniFile ini(file);
-                         ini.WriteInteger("OPTIONS", "RASTER", 0);
-                         const TIniFile::TSave saved = ini.UpdateFile();
-                         if (saved == TIniFile::TSave::Waiting)
-                             return 3;
-                         if (saved == TIniFile::TSave::Written)
-                             return 1;
-                         return ini.LastError().contains(SystemErrorText(EACCES)) ? 0 : 4;
-                     }),
-              0)
-        << "1: written, 3: left waiting, 4: the cause not named";
-    EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=1\r\n"));
 }
 
 // Makes this process's changes of a mode and removals of a name fail (EPERM), as on a file system
