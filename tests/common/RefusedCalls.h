@@ -1,7 +1,8 @@
 #pragma once
 // Makes system calls of this process fail with a chosen errno from now on (a seccomp filter),
-// for tests of how a caller meets a failure the system rarely gives: call in a child process of
-// its own (the filter stays with the process and its threads made after it).
+// for tests of how a caller meets a failure the system rarely gives, or end the process at the
+// call, for tests of a call that must never be made: call in a child process of its own (the
+// filter stays with the process and its threads made after it).
 
 #include <QtGlobal>
 
@@ -15,7 +16,7 @@
 
 struct TRefusedCall {
     long call;  // SYS_...
-    int error;  // the errno it fails with
+    int error;  // the errno it fails with; 0: the process is ended (SIGSYS) at the call
     // Where given, only a call with this second argument (fcntl's command, say) fails.
     std::optional<quint32> second = std::nullopt;
 };
@@ -35,7 +36,8 @@ inline bool RefuseCalls(const std::vector<TRefusedCall>& refused)
         } else {
             filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, quint32(r.call), 0, 1));
         }
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | quint32(r.error)));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, r.error ? SECCOMP_RET_ERRNO | quint32(r.error)
+                                                           : SECCOMP_RET_KILL_PROCESS));
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};

@@ -1656,7 +1656,9 @@ TEST_F(IniFileTest, MissingFoldersAreMadeOnlyOnTheWayTheWriteGoes)
 
 // In a folder with the sticky bit the owner's writers look at a few names of lock files one by
 // one and never through the folder: a folder that others may write but not list takes his writes,
-// and 20 000 names another user put beside his file cost a write nothing.
+// no write lists the folder (a listing ends the writer), and 20 000 names another user put beside
+// his file cost a write nothing. Where the other user took all four names first, the turn is
+// refused at once, naming him, however long it may wait.
 TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
 {
     if (::geteuid() != 0)
@@ -1668,16 +1670,13 @@ TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
     const QString file = SharedFile(QStringLiteral("names"), 01777);
     ASSERT_EQ(MakeAsUser(64002, file, 0644), 0);
     ASSERT_EQ(StrangersName(file, true), 0);
-    // The calls are counted in the child; its exit code carries no more than a byte.
-    const auto count = [&] {
+    // The calls body makes as the file's owner, which lists no folder; counted in the child, whose
+    // exit code carries no more than a byte.
+    const auto count = [&](const std::function<bool()>& body) {
         int pipe[2];
         EXPECT_EQ(::pipe(pipe), 0);
         const int got = AsUser(64002, true, [&] {
-            const long calls = CallsOf([&] {
-                TIniFile ini(file);
-                ini.WriteInteger("S", "k", int(::getpid()));
-                return ini.UpdateFile() == TIniFile::TSave::Written;
-            });
+            const long calls = CallsOf([&] { return RefuseCalls({{SYS_getdents64, 0}}) && body(); });
             return ::write(pipe[1], &calls, sizeof calls) == sizeof calls && calls > 0 ? 0 : 1;
         });
         long calls = -1;
@@ -1687,7 +1686,12 @@ TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
         ::close(pipe[1]);
         return calls;
     };
-    const long alone = count();
+    const auto write = [&] {
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", int(::getpid()));
+        return ini.UpdateFile() == TIniFile::TSave::Written;
+    };
+    const long alone = count(write);
     ASSERT_GT(alone, 0);
     const QByteArray names = LockOf(file) + '-';
     ASSERT_EQ(AsUser(64010, false,
@@ -1701,8 +1705,31 @@ TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
                          return 0;
                      }),
               0);
-    const long beside = count();
+    const long beside = count(write);
     EXPECT_LE(beside, 2 * alone) << "alone: " << alone << ", beside the names: " << beside;
+
+    const QString taken = QFileInfo(file).absolutePath() + QStringLiteral("/taken.ini");
+    ASSERT_EQ(MakeAsUser(64002, taken, 0644), 0);
+    ASSERT_EQ(AsUser(64010, false,
+                     [&] {
+                         int failed = 0;
+                         for (const char* suffix : {"", "-2", "-3", "-4"})
+                             failed |= ::close(::open((LockOf(taken) + suffix).constData(), O_RDWR | O_CREAT, 0600));
+                         return failed;
+                     }),
+              0);
+    // The calls of a turn that may wait waitMs, which is refused naming the other user.
+    const auto refusal = [&](int waitMs) {
+        return count([&] {
+            Ctx().CurrentLanguage = 1;
+            const TWriteTurn turn(taken, TLinkPolicy::Follow, waitMs);
+            return !turn.Held() && !turn.Busy() && turn.FailureText().contains("(64010)");
+        });
+    };
+    const long once = refusal(0);
+    const long refused = refusal(10000);
+    EXPECT_GT(refused, 0) << "the turn was not refused naming the other user";
+    EXPECT_LE(refused, 2 * once) << "a turn that may wait tried again: " << refused << " calls against " << once;
 }
 
 // A name written in another case is matched only in a folder nobody but the writer and root may
