@@ -73,7 +73,9 @@ struct TInFolder {
 // it could lead to any file of this user's) is followed by nobody: false with *why naming the link
 // and its owner.
 // With make, a missing folder on the way is made (in the open folder above it, then walked as
-// any other), never by name.
+// any other), never by name. A folder walked to lately is reached again by one look at its name,
+// where that leads to the very folder the walk found (a file written again costs the same however
+// deep it lies); nothing is kept open between walks.
 bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
                   bool make = false);
 

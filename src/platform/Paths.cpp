@@ -89,8 +89,12 @@ QString ResolvePath(const QString& stored, const QString& baseFolder)
         result = base;
     }
 
-    // The base folder is taken as it is; only the stored part is matched.
+    // The base folder is taken as it is; only the stored part is matched, and only where it does
+    // not exist as written (a file written again exists: one look).
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    if (const QString written = result + parts.join(u'/') + (trailingSlash && !parts.isEmpty() ? "/" : "");
+        QFileInfo::exists(written))
+        return written;
     bool exists = true; // the folder reached so far exists
     for (int i = 0; i < parts.size(); ++i) {
         const QString& part = parts.at(i);

@@ -1628,6 +1628,82 @@ TEST_F(IniFileTest, AWritersOwnLinkIsFollowedWhereverItStands)
         << "a write went where the member's link leads";
 }
 
+// A settings file written again costs the same system calls however deep its folder lies: its
+// folder is found again by one look at its name, where that leads to the very folder the walk
+// found before. A folder put in its place since (one made anew under the name, a member's link to
+// a folder of the writer's) is walked to as any other: the write goes into the new folder, or is
+// refused naming the member, never into the folder found before.
+TEST_F(IniFileTest, AFileWrittenAgainCostsTheSameHoweverDeepItsFolderLies)
+{
+    const auto write = [](const QString& file, int value) {
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", value);
+        const bool written = ini.UpdateFile() == TIniFile::TSave::Written;
+        ini.DiscardChanges();
+        return written;
+    };
+    long calls[2] = {};
+    for (const int depth : {3, 13}) {
+        QString folder = dir.path();
+        for (int name = 0; name < depth; ++name)
+            folder += QStringLiteral("/%1-%2").arg(depth).arg(name);
+        const QString file = folder + QStringLiteral("/QUORIN.INI");
+        ASSERT_TRUE(write(file, 1));
+        calls[depth > 3] = CallsOf([&] { return write(file, 2); });
+        ASSERT_GT(calls[depth > 3], 0);
+    }
+    // (A call or two of the memory allocator's may come and go.)
+    EXPECT_LE(calls[1], calls[0] + 2) << "3 names deep: " << calls[0] << ", 13 names deep: " << calls[1];
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root (a folder put in place of the one found)";
+    const QString group = SharedFolder(QStringLiteral("group"), 02775);
+    const QString home = SharedFolder(QStringLiteral("home"), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
+    const QString project = group + QStringLiteral("/projekt");
+    const QString file = project + QStringLiteral("/QUORIN.INI");
+    const QByteArray mine = QFile::encodeName(home + QStringLiteral("/mine"));
+    // The owner's process, which found the folder before, writes again after each change; it
+    // stops (SIGSTOP) while the member puts his link in place.
+    const pid_t owner = AsUser(
+        64002, true,
+        [&] {
+            Ctx().CurrentLanguage = 1;
+            const QByteArray name = QFile::encodeName(project);
+            // A folder made anew under the name: the write goes into the new folder.
+            if (::mkdir(mine.constData(), 0700) != 0 || !write(file, 1)
+                || ::rename(name.constData(), QFile::encodeName(group + QStringLiteral("/alt")).constData()) != 0
+                || ::mkdir(name.constData(), 0775) != 0 || !write(file, 2))
+                return 1;
+            if (TIniFile(group + QStringLiteral("/alt/QUORIN.INI")).ReadInteger("S", "k", 0) != 1)
+                return 1;
+            ::raise(SIGSTOP);
+            // A member's link to a folder of the owner's: refused, naming him.
+            TIniFile ini(file);
+            ini.WriteInteger("S", "k", 3);
+            const bool refused = ini.UpdateFile() == TIniFile::TSave::Failed && ini.LastError().contains("64003");
+            ini.DiscardChanges();
+            return refused ? 0 : 2;
+        },
+        true);
+    ASSERT_GT(owner, 0) << "a folder made anew under the name was not written into";
+    auto end = Stopped(owner);
+    ASSERT_EQ(AsUser(64003, true,
+                     [&] {
+                         return ::rename(QFile::encodeName(project).constData(),
+                                         QFile::encodeName(group + QStringLiteral("/weg")).constData())
+                                | ::symlink(mine.constData(), QFile::encodeName(project).constData());
+                     }),
+              0);
+    int status = 0;
+    ASSERT_EQ(::kill(owner, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(owner, &status, 0), owner);
+    end.dismiss();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write through the member's link was not refused";
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(mine) + QStringLiteral("/QUORIN.INI")));
+    EXPECT_EQ(TIniFile(group + QStringLiteral("/weg/QUORIN.INI")).ReadInteger("S", "k", 0), 2);
+}
+
 // The missing folders of a settings file are made one by one in the folder opened above them: a
 // link another user put on the way after the file was read makes nothing where it leads.
 TEST_F(IniFileTest, MissingFoldersAreMadeOnlyOnTheWayTheWriteGoes)
