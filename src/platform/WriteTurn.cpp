@@ -5,7 +5,6 @@
 #include "platform/JudgedFile.h"
 
 #include <QDeadlineTimer>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -59,31 +58,6 @@ QString ClosedLockText(const QString& lock, uid_t owner)
                   "manque, et il ne peut pas le créer) ; il s'ouvre à tous les rédacteurs du fichier "
                   "dès que %2 écrit de nouveau le fichier")
         .arg(lock, UserName(owner));
-}
-
-QString StrangerText(const QString& lock)
-{
-    return Lang3Q("\"%1\" ist keine Sperrdatei, die nur die Schreiber der Datei öffnen dürfen",
-                  "\"%1\" is no lock file that only the file's writers may open",
-                  "\"%1\" n'est pas un fichier de verrou que seuls les rédacteurs du fichier "
-                  "peuvent ouvrir")
-        .arg(lock);
-}
-
-// Something under the lock file's name that no writer of this program leaves there (anything but
-// an empty regular file or a link): somebody's, so it stays where it is.
-QString InTheWayText(const QString& lock)
-{
-    return Lang3Q("an der Stelle der Sperrdatei \"%1\" steht etwas, das keine Sperrdatei ist "
-                  "(eine Sperrdatei ist leer); es bleibt unangetastet, und wird es verschoben "
-                  "oder gelöscht, kann die Datei geschrieben werden",
-                  "something that is no lock file stands where the lock file \"%1\" belongs "
-                  "(a lock file is empty); it is left untouched, and moving or deleting it lets "
-                  "the file be written",
-                  "à la place du fichier de verrou \"%1\" se trouve autre chose qu'un fichier "
-                  "de verrou (un fichier de verrou est vide) ; on n'y touche pas, et le déplacer "
-                  "ou le supprimer permet d'écrire le fichier")
-        .arg(lock);
 }
 
 enum class TTry { Held, Busy, Failed, Again };
@@ -190,6 +164,8 @@ bool Runs(pid_t pid)
 // Who may write the file (where it is missing, its folder), judged with its access control list.
 struct TWriters {
     uid_t self = ::geteuid();
+    bool sticky = false; // the folder has the sticky bit
+    bool found = false;  // the file is there
     struct stat target {};
     TAccess access;
     bool group = false;  // the owning group may write the file
@@ -197,20 +173,38 @@ struct TWriters {
     // The users and groups the file lets write by name: its list's, and its owner; sorted.
     std::vector<TAccess::TEntry> named;
 
-    void Judge(const struct stat& seen, const std::optional<QByteArray>& list)
+    // Looks at the file in its folder through one open of it, so that its status and its list are
+    // of one file even where a program saves it by removing and making it anew (where it is
+    // missing, at the folder). False with errno where it could not be looked at.
+    bool Look(const TInFolder& file)
     {
-        target = seen;
-        access = TAccess(seen, list);
+        if (::fstat(file.folder, &target) != 0)
+            return false;
+        sticky = target.st_mode & S_ISVTX;
+        const int fd = ::openat(file.folder, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+        found = fd >= 0;
+        if (!found && errno != ENOENT)
+            return false;
+        const bool seen = !found || ::fstat(fd, &target) == 0;
+        const std::optional<QByteArray> list = !seen || S_ISLNK(target.st_mode) ? QByteArray()
+                                               : found ? TAccess::ListOfFound(fd, file.folder, file.name.constData())
+                                                       : TAccess::ListOfFound(file.folder, file.folder, ".");
+        const int cause = errno;
+        if (found)
+            ::close(fd);
+        errno = cause;
+        access = TAccess(target, list);
         group = access.OwningGroup() & TAccess::kWrite;
         others = access.Others() & TAccess::kWrite;
         named = access.NamedWriters();
-        if (S_ISREG(seen.st_mode) && (access.Owner() & TAccess::kWrite))
-            named.push_back({TAccess::kUser, 6, quint32(seen.st_uid)});
+        if (S_ISREG(target.st_mode) && (access.Owner() & TAccess::kWrite))
+            named.push_back({TAccess::kUser, 6, quint32(target.st_uid)});
         std::sort(named.begin(), named.end());
         // The owner may be named in the list as well.
         named.erase(std::unique(named.begin(), named.end(),
                                 [](const TAccess::TEntry& a, const TAccess::TEntry& b) { return !(a < b || b < a); }),
                     named.end());
+        return seen;
     }
     // Whom a lock file this writer makes or fits is given: root gives it to the file's owner, so
     // that the owner's writers may open it after him; -1 where it stays the writer's.
@@ -242,6 +236,14 @@ struct TWriters {
                       return e.tag == TAccess::kGroup || e.id == uid;
                   });
     }
+    // Whether what st tells of is one of the turn's lock files: an empty regular file of one who
+    // may write the file; in a folder with the sticky bit of the file's owner alone, who alone can
+    // make a file that is his there, and whose files nobody else may take away.
+    bool IsLock(const struct stat& st) const
+    {
+        return S_ISREG(st.st_mode) && st.st_size == 0
+               && (sticky ? st.st_uid == target.st_uid : MayBeWriter(st.st_uid));
+    }
     // The access control list of a lock file of user uid and group gid: every writer of the file
     // whom its owner's and group's bits leave out (the file's owner where the lock file is
     // another's, the file's group where it has another), named, let read and write, beside the
@@ -266,12 +268,9 @@ struct TWriters {
         entries.push_back({TAccess::kOthers, quint16(mode & S_IRWXO), quint32(-1)});
         return TAccess::Stored(std::move(entries));
     }
-    // A lock file (with the access control list lockList) of one of the file's writers, which
-    // only writers of the file may open for writing, and nobody for reading whom the file keeps
-    // from reading it: where a file system gives all its files one mode and lets none be changed
-    // (FAT), a lock file is as open as the file itself. Executing opens nothing. It is empty and
-    // of one name: nothing writes it.
-    bool MayUse(const struct stat& lock, const QByteArray& lockList, bool readers = true) const
+    // Whether the lock file (with the access control list lockList) opens to the file's writers
+    // alone; executing opens nothing.
+    bool OpensToWritersAlone(const struct stat& lock, const QByteArray& lockList) const
     {
         const TAccess its(lock, lockList);
         for (const TAccess::TEntry& entry : its.Entries()) {
@@ -280,17 +279,15 @@ struct TWriters {
                 && (its.Effective(entry) & 6) && !Writes(entry.tag, entry.id))
                 return false;
         }
-        const mode_t readable = access.Mode() & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
-        return S_ISREG(lock.st_mode) && lock.st_nlink == 1 && lock.st_size == 0
-               && (its.Mode() & 0666 & ~(LockMode(lock.st_gid) | (readers ? readable : 0))) == 0
-               && MayBeWriter(lock.st_uid);
+        return (its.Mode() & 0666 & ~LockMode(lock.st_gid)) == 0;
     }
 };
 
 // Gives the lock file fd (seen as now, with the access control list has: nothing where it could
 // not be read) the owner (root's: the file's owner), group, permissions and list that open it to
 // the file's writers alone (LockList), also where its folder's default list gave it more; where
-// the file system keeps no lists, the permissions alone. True when changed.
+// the file system keeps no lists, the permissions alone; where it lets no mode be changed (FAT),
+// it stays as open as the file. True when changed.
 bool Fit(int fd, const TWriters& writers, struct stat now, const std::optional<QByteArray>& has)
 {
     const uid_t owner = writers.LockOwner() != now.st_uid ? writers.LockOwner() : uid_t(-1);
@@ -312,212 +309,16 @@ bool Fit(int fd, const TWriters& writers, struct stat now, const std::optional<Q
     return changed;
 }
 
-// Makes the lock file name in the open folder at, his who makes it (root's: the file's owner's),
-// open to him alone until it is fitted to the file's writers: one who finds it meanwhile waits a
-// moment as for a lock file not yet open to him. The open lock file, or -1 with errno (EEXIST:
-// another writer made it first).
-int MakeLockFile(int at, const QByteArray& name, const TWriters& writers)
-{
-    const int fd = ::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-    struct stat made {};
-    if (fd >= 0 && ::fstat(fd, &made) == 0)
-        (void)Fit(fd, writers, made, TAccess::ListOfOpen(fd));
-    return fd;
-}
-
-// Write-locks the open lock file fd (opened as it was opened) and finds it still under name: the
-// writer before may have taken it away meanwhile.
-TTry LockNamed(int fd, const struct stat& opened, int at, const QByteArray& name, QString* why)
-{
-    if (const TTry locked = LockWhole(fd, why); locked != TTry::Held)
-        return locked;
-    struct stat named {};
-    return ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, opened)
-               ? TTry::Held
-               : TTry::Again;
-}
-
-// ---- A folder without the sticky bit: whoever may write the folder may take a name there away,
-// and the file's writers take turns on one lock file beside it.
-
-// Stays: this writer may not take it away. InTheWay: it is somebody's, not taken away. Failed:
-// whether a writer holds it could not be asked (why tells the cause).
-enum class TRemoved { Removed, Held, Stays, InTheWay, Failed };
-
-// Whether what st tells of may be taken away from under the lock file's name: what a writer of
-// this program (of any version) leaves there is an empty regular file, and nothing is lost with
-// one, nor with another name of one, nor with a link (a name alone; what it leads to stays).
-// Anything else (a file with something in it, a folder, a socket, a pipe, a device) is
-// somebody's, whoever put it there.
-bool MayTakeAway(const struct stat& st)
-{
-    return S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0);
-}
-
-// Takes away what stands under the lock file's name, seen as no writer's lock file, when this
-// writer may remove it and nothing is lost with it (MayTakeAway). The caller holds it open, so
-// that no file made meanwhile gets the number by which it is found still there. One that may be a
-// writer's, which this writer opened (fd, else -1), goes only when its lock could be had, so that
-// a holder keeps what he holds.
-TRemoved RemoveStranger(int at, const QByteArray& lock, const struct stat& seen, int fd, QString* why)
-{
-    struct stat now {};
-    if (::fstatat(at, lock.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, seen))
-        return TRemoved::Removed; // gone or changed: judged again
-    if (!MayTakeAway(now))
-        return TRemoved::InTheWay;
-    if (fd >= 0) {
-        const TTry locked = LockWhole(fd, why);
-        if (locked != TTry::Held)
-            return locked == TTry::Busy ? TRemoved::Held : TRemoved::Failed;
-    }
-    return ::unlinkat(at, lock.constData(), 0) == 0 ? TRemoved::Removed : TRemoved::Stays;
-}
-
-// One try for the lock file beside the file: opened (made when missing) without following a
-// link, judged as opened, locked, and found still under its name.
-TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& writers,
-                 int* held, QString* why)
-{
-    const int at = file.folder;
-    const auto failed = [&](int cause) { return Failed(why, SystemErrorText(cause)); };
-    // A lock file whose access control list cannot be read may be open to anybody.
-    const auto unread = [&](int cause) {
-        return Failed(why, TAccess::UnreadText(file.Beside(lock), cause));
-    };
-    // Not open to this writer (yet), or missing where he may not make it.
-    const auto closed = [&](uid_t owner) {
-        *why = ClosedLockText(file.Beside(lock), owner);
-        return TTry::Busy;
-    };
-    // What nobody may use as the lock file goes when this writer may take it away; a writer's
-    // one (mayHold) only once nobody holds it.
-    const auto stranger = [&](const struct stat& seen, int fd, bool mayHold = true) {
-        const bool ofWriter = mayHold && S_ISREG(seen.st_mode) && writers.MayBeWriter(seen.st_uid);
-        const TRemoved removed = RemoveStranger(at, lock, seen, ofWriter ? fd : -1, why);
-        if (fd >= 0)
-            ::close(fd);
-        switch (removed) {
-        case TRemoved::Removed:
-            return TTry::Again;
-        case TRemoved::Held:
-            return TTry::Busy;
-        case TRemoved::Failed:
-            return TTry::Failed;
-        case TRemoved::InTheWay:
-            return Failed(why, InTheWayText(file.Beside(lock)));
-        case TRemoved::Stays:
-            break;
-        }
-        return Failed(why, StrangerText(file.Beside(lock)));
-    };
-    int fd = ::openat(at, lock.constData(), kOpenLock);
-    if (fd < 0 && errno == ENOENT) {
-        fd = MakeLockFile(at, lock, writers);
-        if (fd < 0 && errno == EEXIST)
-            return TTry::Again;
-        // One who may write the file but not add names to its folder finds the lock file made
-        // by the next of its writers who may (its owner, say).
-        if (fd < 0 && errno == EACCES)
-            return closed(writers.target.st_uid);
-        if (fd < 0)
-            return failed(errno);
-    }
-    if (fd < 0) {
-        const int cause = errno;
-        // Whatever stands under the name and could not be opened is judged as it stands, held
-        // (O_PATH) while it is: a file made meanwhile never gets its number, by which it is
-        // found still there when it is taken away.
-        const int pinned = ::openat(at, lock.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (pinned < 0)
-            return TTry::Again;
-        const auto unpin = qScopeGuard([pinned] { ::close(pinned); });
-        struct stat named {};
-        if (::fstat(pinned, &named) != 0)
-            return TTry::Again;
-        const std::optional<QByteArray> namedList = TAccess::ListOfOpen(pinned);
-        if (!namedList)
-            return unread(errno);
-        // Whether a writer holds what may be a writer's, also one of more names (a backup's hard
-        // link), only one who may open it can tell: it is not taken away.
-        if (!writers.MayUse(named, *namedList)
-            && !(S_ISREG(named.st_mode) && writers.MayBeWriter(named.st_uid)))
-            return stranger(named, -1);
-        if (cause != EACCES && cause != EPERM)
-            return failed(cause);
-        // A lock file is empty: one with anything in it was moved here by one who may write
-        // the folder (root's own file, say), holds nobody, and stands in the way.
-        if (named.st_size != 0)
-            return stranger(named, -1, false);
-        return closed(named.st_uid);
-    }
-    struct stat opened {};
-    QByteArray list;
-    // Looks at the open lock file as it is now, its status and its list; on a failure it is
-    // closed, and the failure given.
-    const auto look = [&]() -> std::optional<TTry> {
-        const bool seen = ::fstat(fd, &opened) == 0;
-        const std::optional<QByteArray> read = seen ? TAccess::ListOfOpen(fd) : std::nullopt;
-        if (read) {
-            list = *read;
-            return std::nullopt;
-        }
-        const int cause = errno;
-        ::close(fd);
-        return seen ? unread(cause) : failed(cause);
-    };
-    if (const std::optional<TTry> failure = look())
-        return *failure;
-    // A lock file is never written: one that holds anything is none, but a file another who may
-    // write the folder moved here, which is neither opened to others nor given away.
-    const bool own = opened.st_uid == writers.self && S_ISREG(opened.st_mode)
-                     && opened.st_nlink == 1 && opened.st_size == 0;
-    // One of this user's that lets in more than the file's writers (the file was closed to some
-    // since) is fitted only while held, and then made anew: whoever opened it while it let him
-    // in keeps what he opened, and could take its lock once it was fitted in place.
-    const bool tooOpen = own && !writers.MayUse(opened, list, false);
-    if (tooOpen) {
-        if (const TTry locked = LockWhole(fd, why); locked != TTry::Held) {
-            ::close(fd);
-            return locked;
-        }
-    }
-    // A lock file of this user's follows the file's writers: their owner (root's), their group,
-    // their permissions, their access control list.
-    if (own && Fit(fd, writers, opened, list)) {
-        if (const std::optional<TTry> failure = look())
-            return *failure;
-    }
-    // Where it could be fitted (not on a file system that gives all files one mode), it goes.
-    if (tooOpen && writers.MayUse(opened, list, false)
-        && RemoveStranger(at, lock, opened, fd, why) == TRemoved::Removed) {
-        ::close(fd);
-        return TTry::Again;
-    }
-    if (!writers.MayUse(opened, list))
-        return stranger(opened, fd);
-    // Only the file's writers may open it (and its readers where a file system gives all files
-    // one mode): whoever holds it, also with a read lock, holds the turn.
-    const TTry locked = LockNamed(fd, opened, at, lock, why);
-    if (locked != TTry::Held) {
-        ::close(fd);
-        return locked;
-    }
-    TakenBy(fd);
-    *held = fd;
-    return locked;
-}
-
-// ---- A folder with the sticky bit: only a name's owner (and root) may take it away there, and
-// only the file's owner can make a file that is his. His lock files are the turn, under a few
-// fixed names (".<name>.tavrinol-turn", then "-2" ... "-4" behind it), each looked at by its name
-// alone: the folder need not be listable, and whatever else stands beside the file costs nothing.
-// They open to the file's writers alone, as the one beside the file does elsewhere; what is not
-// the owner's is passed over; every writer locks each of the owner's he finds, and where none
-// is there, the owner's writer (or root's, for him) makes one at the first free name and all are
-// looked at again. Nobody else may take a lock file of his away, and his writers take one away
-// only while they hold it, so a later writer's look finds every one an earlier writer holds:
-// two writers never hold their turns at once.
+// ---- The lock files lie under a few fixed names beside the file (".<name>.tavrinol-turn", then
+// "-2" ... "-4" behind it), each looked at by its name alone: the folder need not be listable,
+// and whatever else stands beside the file costs nothing. Those of the file's writers (IsLock)
+// are the turn: every writer locks each he finds, and what is anybody else's is passed over, never
+// taken away. Where none stands, the writer makes one at the first free name (in a folder with
+// the sticky bit only the file's owner may, or root for him), open to him alone until fitted to
+// the file's writers, and all are looked at again. A lock file stays; its maker takes it away only
+// while he holds it (one that opens to more than the file's writers, to be made anew), so a later
+// writer's look finds every one an earlier writer holds: two writers never hold their turns at
+// once.
 
 constexpr int kLockNames = 4;
 
@@ -526,56 +327,53 @@ QByteArray LockNameAt(const QByteArray& first, int at)
     return at == 0 ? first : first + '-' + char('1' + at);
 }
 
-// Whether what st tells of is one of owner's lock files: a regular empty file of his.
-bool IsOwnersLock(const struct stat& st, uid_t owner)
-{
-    return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == owner;
-}
-
-struct TOwnersLock {
+struct TLockFile {
     int fd = -1;
     QByteArray name; // in the folder
     struct stat seen {};
     QByteArray list; // its access control list
 };
 
-// What a look at the fixed names found beside the owner's lock files: the first free name, the
-// owner of another's name, one of his that this user may not open (closed), and one whose access
-// control list could not be read (unread, with its errno).
+// What a look at the fixed names found beside the lock files: the first free name, the owner of
+// a name that is no lock file, a lock file this user may not open (closed, with its owner), and
+// one whose access control list could not be read (unread, with its errno).
 struct TLook {
     int free = -1;
     uid_t other = 0;
     QByteArray closed;
+    uid_t closedOwner = 0;
     QByteArray unread;
     int unreadCause = 0;
 };
 
-// owner's lock files among the fixed names in the folder opened as at, opened (one of more
-// names once), with what else the look found.
-std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& first, uid_t owner, TLook* look)
+// The lock files among the fixed names in the folder opened as at, opened (one of more names
+// once), with what else the look found.
+std::vector<TLockFile> LockFiles(int at, const QByteArray& first, const TWriters& writers, TLook* look)
 {
-    std::vector<TOwnersLock> found;
+    std::vector<TLockFile> found;
     for (int n = 0; n < kLockNames; ++n) {
-        TOwnersLock lock;
+        TLockFile lock;
         lock.name = LockNameAt(first, n);
         if (::fstatat(at, lock.name.constData(), &lock.seen, AT_SYMLINK_NOFOLLOW) != 0) {
             look->free = errno == ENOENT && look->free < 0 ? n : look->free;
             continue;
         }
-        if (!IsOwnersLock(lock.seen, owner)) {
+        if (!writers.IsLock(lock.seen)) {
             look->other = lock.seen.st_uid;
             continue;
         }
+        // One that went meanwhile is passed over; one that does not open to this user holds him.
         lock.fd = ::openat(at, lock.name.constData(), kOpenLock);
         if (lock.fd < 0) {
-            if (errno == EACCES)
+            if (errno != ENOENT) {
                 look->closed = lock.name;
+                look->closedOwner = lock.seen.st_uid;
+            }
             continue;
         }
         struct stat opened {};
-        const bool same = ::fstat(lock.fd, &opened) == 0 && SameFile(opened, lock.seen)
-                          && IsOwnersLock(opened, owner)
-                          && std::none_of(found.begin(), found.end(), [&](const TOwnersLock& had) {
+        const bool same = ::fstat(lock.fd, &opened) == 0 && SameFile(opened, lock.seen) && writers.IsLock(opened)
+                          && std::none_of(found.begin(), found.end(), [&](const TLockFile& had) {
                                  return SameFile(had.seen, opened);
                              });
         const std::optional<QByteArray> list = same ? TAccess::ListOfOpen(lock.fd) : std::nullopt;
@@ -595,6 +393,34 @@ std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& first, uid_t owne
     return found;
 }
 
+// Makes the lock file name in the open folder at, his who makes it (root's: the file's owner's),
+// open to him alone until it is fitted to the file's writers: one who finds it meanwhile waits a
+// moment as for a lock file not yet open to him. 0, or errno (EEXIST: another writer made it
+// first).
+int MakeLockFile(int at, const QByteArray& name, const TWriters& writers)
+{
+    const int fd = ::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return errno;
+    struct stat made {};
+    if (::fstat(fd, &made) == 0)
+        (void)Fit(fd, writers, made, TAccess::ListOfOpen(fd));
+    ::close(fd);
+    return 0;
+}
+
+// Write-locks the open lock file fd (opened as it was opened) and finds it still under name: the
+// writer before may have taken it away meanwhile.
+TTry LockNamed(int fd, const struct stat& opened, int at, const QByteArray& name, QString* why)
+{
+    if (const TTry locked = LockWhole(fd, why); locked != TTry::Held)
+        return locked;
+    struct stat named {};
+    return ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, opened)
+               ? TTry::Held
+               : TTry::Again;
+}
+
 QString NamesTakenText(const QString& lock, uid_t other)
 {
     return Lang3Q("alle Namen der Sperrdateien neben \"%1\" hat ein anderer Benutzer (%2) belegt; "
@@ -606,47 +432,84 @@ QString NamesTakenText(const QString& lock, uid_t other)
         .arg(lock, UserName(other));
 }
 
-// One try for the turn of a file in a folder with the sticky bit, its owner's lock files held in
-// held.
-TTry TryOwnersTurn(const TInFolder& file, const QByteArray& first, const TWriters& writers,
-                   std::vector<int>* held, QString* why)
+// One try for the turn of the file written, by one who may write it, the lock files held in held.
+TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* held, QString* why)
 {
+    const auto failed = [&](int cause) { return Failed(why, SystemErrorText(cause)); };
     const int at = file.folder;
+    TWriters writers;
+    if (!writers.Look(file))
+        return failed(errno);
+    // A link there is no file.
+    if (writers.found && S_ISLNK(writers.target.st_mode))
+        return Failed(why, SymbolicLinkText());
+    // Whoever may not write the file takes no turn on it; one that went meanwhile is looked at
+    // again.
+    if (::faccessat(at, writers.found ? file.name.constData() : ".", W_OK, AT_EACCESS) != 0)
+        return writers.found && errno == ENOENT ? TTry::Again : failed(errno);
+    // In a folder with the sticky bit the turn is the file's owner's: a missing file is made
+    // (empty) first, so that every writer who looks at it takes the turn of one owner.
+    if (writers.sticky && !writers.found) {
+        const int made = ::openat(at, file.name.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (made < 0 && errno != EEXIST)
+            return failed(errno);
+        if (made >= 0)
+            ::close(made);
+        return TTry::Again;
+    }
+    // Who else may write the file is not known: no lock file is made or opened to anybody.
+    if (writers.access.Unread())
+        return Failed(why, TAccess::UnreadText(writers.found ? file.path : file.Beside({}),
+                                               writers.access.UnreadCause()));
     const uid_t owner = writers.target.st_uid;
-    // Only the owner's writers (and root's) make his lock files and fit them.
-    const bool his = writers.self == owner || writers.self == 0;
     TLook look;
-    std::vector<TOwnersLock> locks = OwnersLocks(at, first, owner, &look);
+    std::vector<TLockFile> locks = LockFiles(at, first, writers, &look);
     TTry outcome = TTry::Held;
+    // Not open to this writer yet, or missing where he may not make it: it opens to him at the
+    // next write of its owner, or of the file's.
+    const auto closed = [&](const QByteArray& lock, uid_t by) {
+        *why = ClosedLockText(file.Beside(lock), by);
+        return TTry::Busy;
+    };
     if (look.unreadCause) {
         outcome = Failed(why, TAccess::UnreadText(file.Beside(look.unread), look.unreadCause));
-    } else if (!look.closed.isEmpty() || (locks.empty() && look.free >= 0 && !his)) {
-        *why = ClosedLockText(file.Beside(look.closed.isEmpty() ? first : look.closed), owner);
-        outcome = TTry::Busy;
+    } else if (!look.closed.isEmpty()) {
+        outcome = closed(look.closed, look.closedOwner);
     } else if (locks.empty() && look.free < 0) {
         outcome = Failed(why, NamesTakenText(file.Beside(first), look.other));
+    } else if (locks.empty() && writers.sticky && writers.self != owner && writers.self != 0) {
+        outcome = closed(LockNameAt(first, look.free), owner);
     } else if (locks.empty()) {
-        const int fd = MakeLockFile(at, LockNameAt(first, look.free), writers);
-        const int cause = fd < 0 ? errno : 0;
-        if (fd >= 0)
-            ::close(fd);
-        outcome = cause == 0 || cause == EEXIST ? TTry::Again : Failed(why, SystemErrorText(cause));
+        const int cause = MakeLockFile(at, LockNameAt(first, look.free), writers);
+        outcome = cause == 0 || cause == EEXIST ? TTry::Again
+                  : cause == EACCES             ? closed(LockNameAt(first, look.free), owner)
+                                                : Failed(why, SystemErrorText(cause));
     }
-    for (const TOwnersLock& taken : locks) {
+    for (const TLockFile& taken : locks) {
         if (outcome == TTry::Held)
             outcome = LockNamed(taken.fd, taken.seen, at, taken.name, why);
     }
-    // Held, the owner's lock files follow the file's writers; one that lets in more than them
-    // is made anew, as one beside the file is elsewhere.
-    for (const TOwnersLock& taken : locks) {
-        if (outcome != TTry::Held || !his)
+    // Held, a lock file of this writer's follows the file's writers. One that lets in more than
+    // them is made anew where it can be fitted (not where the file system lets no mode be
+    // changed), so that whoever opened it while it let him in holds nothing by it; so is one of
+    // more names (a backup's hard link), which is not changed for the other names' sake.
+    for (const TLockFile& taken : locks) {
+        if (outcome != TTry::Held || (taken.seen.st_uid != writers.self && writers.self != 0))
             continue;
-        if (writers.MayUse(taken.seen, taken.list, false))
-            (void)Fit(taken.fd, writers, taken.seen, taken.list);
-        else if (::unlinkat(at, taken.name.constData(), 0) == 0)
+        if (taken.seen.st_nlink != 1) {
+            outcome = ::unlinkat(at, taken.name.constData(), 0) == 0 ? TTry::Again : outcome;
+            continue;
+        }
+        const bool tooOpen = !writers.OpensToWritersAlone(taken.seen, taken.list);
+        struct stat now {};
+        std::optional<QByteArray> list;
+        if (Fit(taken.fd, writers, taken.seen, taken.list) && tooOpen && ::fstat(taken.fd, &now) == 0
+            && (list = TAccess::ListOfOpen(taken.fd)) && writers.OpensToWritersAlone(now, *list)
+            && ::unlinkat(at, taken.name.constData(), 0) == 0)
             outcome = TTry::Again;
     }
-    for (const TOwnersLock& taken : locks) {
+    for (const TLockFile& taken : locks) {
         if (outcome != TTry::Held) {
             ::close(taken.fd);
             continue;
@@ -657,74 +520,14 @@ TTry TryOwnersTurn(const TInFolder& file, const QByteArray& first, const TWriter
     return outcome;
 }
 
-// One try for the turn of the file written, by one who may write it.
-TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* held, QString* why)
-{
-    const auto failed = [&](int cause) { return Failed(why, SystemErrorText(cause)); };
-    const int at = file.folder;
-    struct stat folderSeen {};
-    if (::fstat(at, &folderSeen) != 0)
-        return failed(errno);
-    const bool sticky = folderSeen.st_mode & S_ISVTX;
-    // The file is looked at and its list read through one open, so both are of one file even
-    // where a program saves it by removing and making it anew; one that goes meanwhile is
-    // looked at again. A link there is no file.
-    const int target = ::openat(at, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
-    if (target < 0 && errno != ENOENT)
-        return failed(errno);
-    const auto closeTarget = qScopeGuard([target] {
-        if (target >= 0)
-            ::close(target);
-    });
-    const bool found = target >= 0;
-    struct stat seen = folderSeen;
-    if (found && ::fstat(target, &seen) != 0)
-        return failed(errno);
-    if (found && S_ISLNK(seen.st_mode))
-        return Failed(why, SymbolicLinkText());
-    // Whoever may not write the file takes no turn on it.
-    if (::faccessat(at, found ? file.name.constData() : ".", W_OK, AT_EACCESS) != 0)
-        return found && errno == ENOENT ? TTry::Again : failed(errno);
-    // In a folder with the sticky bit the turn is the file's owner's: a missing file is made
-    // (empty) first, so that every writer who looks at it takes the turn of one owner.
-    if (sticky && !found) {
-        const int made = ::openat(at, file.name.constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-        if (made < 0 && errno != EEXIST)
-            return failed(errno);
-        if (made >= 0)
-            ::close(made);
-        return TTry::Again;
-    }
-    TWriters writers;
-    writers.Judge(seen, found ? TAccess::ListOfFound(target, at, file.name.constData())
-                              : TAccess::ListOfFound(at, at, "."));
-    // Who else may write the file is not known: no lock file is made or opened to anybody.
-    if (writers.access.Unread())
-        return Failed(why, TAccess::UnreadText(found ? file.path : file.Beside({}),
-                                               writers.access.UnreadCause()));
-    if (sticky)
-        return TryOwnersTurn(file, lock, writers, held, why);
-    int fd = -1;
-    const TTry outcome = TryLockFile(file, lock, writers, &fd, why);
-    if (outcome == TTry::Held)
-        held->push_back(fd);
-    return outcome;
-}
-
-// The lock files of the file's turn as they stand now: the one beside the file, or in a folder
-// with the sticky bit its owner's.
+// The lock files of the file's turn as they stand now.
 std::vector<QByteArray> TurnFilesOf(const TInFolder& file)
 {
-    const QByteArray lock = LockNameOf(file.name);
-    struct stat folderSeen {};
-    struct stat target {};
-    if (::fstat(file.folder, &folderSeen) != 0 || !(folderSeen.st_mode & S_ISVTX))
-        return {lock};
-    const uid_t owner = file.Look(&target) ? target.st_uid : ::geteuid();
+    TWriters writers;
     std::vector<QByteArray> files;
     TLook look;
-    for (const TOwnersLock& each : OwnersLocks(file.folder, lock, owner, &look)) {
+    for (const TLockFile& each : writers.Look(file) ? LockFiles(file.folder, LockNameOf(file.name), writers, &look)
+                                                    : std::vector<TLockFile>()) {
         ::close(each.fd);
         files.push_back(each.name);
     }

@@ -1123,11 +1123,9 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
 }
 
 // What another user, who may not write the file, put under the name of its lock file first is
-// never the turn and never holds the file's writers: where the writer may take it away (the
-// group's folder) and nothing is lost with it (an empty file, a link) it goes and the write goes
-// on, and what is somebody's (a folder, a socket) stays and the write fails at once; where he may
-// not take it away (a folder where anybody may make files, as /tmp) it stays, and the writers
-// take turns on the file itself.
+// never the turn and never holds the file's writers: it is passed over and stays as he put it,
+// in the group's folder as in a folder where anybody may make files (as /tmp), and the writers
+// take turns on a lock file of their own beside it.
 TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 {
     if (::geteuid() != 0)
@@ -1206,17 +1204,13 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                              }, holds);
             const auto end = Stopped(holds ? placed : 0);
             ASSERT_EQ(holds ? 0 : placed, 0);
-            const bool inTheWay = !sticky && (kind == TKind::Folder || kind == TKind::Socket);
-            EXPECT_EQ(WriteAsUser(64001, file), inTheWay ? 1 : 0) << "1: failed, 3: left waiting";
-            // The stranger's name stays where it may not be taken away or is somebody's;
-            // elsewhere the writer's own lock file stands in its place.
+            EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
             struct stat left {};
             ASSERT_EQ(::lstat(lock.constData(), &left), 0);
-            EXPECT_EQ(left.st_uid, sticky || inTheWay ? 64002u : 64001u);
+            EXPECT_EQ(left.st_uid, 64002u) << "the stranger's name was taken away";
             QFile written(file);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-            EXPECT_EQ(written.readAll(), inTheWay ? QByteArray("[S]\r\nk=0\r\n")
-                                                  : QByteArray("[S]\r\nk=1\r\n"));
+            EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
         }
     }
     EXPECT_EQ(Get("target"), QByteArray("[mine]\r\nx=1\r\n"));
@@ -1237,7 +1231,7 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 // One who may write the folder but not the file (not of the file's group, in a folder without the
 // sticky bit that gives its files that group) moves a file of root's with something in it under
 // the lock file's name, closed to the writer: it is no lock file and holds nobody waiting; the
-// writer's write fails at once, naming it, and root's file stays as it is.
+// writer's write goes on beside it, and root's file stays as it is.
 TEST_F(IniFileTest, AFileWithSomethingInItClosedToTheWriterKeepsNobodyWaiting)
 {
     if (::geteuid() != 0)
@@ -1251,7 +1245,7 @@ TEST_F(IniFileTest, AFileWithSomethingInItClosedToTheWriterKeepsNobodyWaiting)
     ASSERT_EQ(::write(fd, "root", 4), 4);
     ::close(fd);
     ASSERT_EQ(AsUser(64010, false, [&] { return ::rename(roots.constData(), lock.constData()); }), 0);
-    EXPECT_EQ(WriteAsUser(64001, file), 1) << "0: written, 3: left waiting";
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
     QFile kept(QFile::decodeName(lock));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("root"));
@@ -2581,8 +2575,8 @@ TEST_F(IniFileTest, RootGivesTheLockFileToTheFilesOwner)
 
 // A file with something in it that one who may write the folder moved under the lock file's
 // name (root's into the user's folder, the owner's private one into the group's) is no lock file:
-// the turn gives it to nobody, opens it to nobody and takes nothing out of it; the writers' turns
-// fail at once until it is moved away.
+// the turn gives it to nobody, opens it to nobody and takes nothing out of it; the writers take
+// their turns beside it.
 TEST_F(IniFileTest, AFileMovedUnderTheLockFilesNameIsNeitherGivenAwayNorOpened)
 {
     if (::geteuid() != 0)
@@ -2615,17 +2609,15 @@ TEST_F(IniFileTest, AFileMovedUnderTheLockFilesNameIsNeitherGivenAwayNorOpened)
         EXPECT_EQ(AsUser(c.writer, true,
                          [&] {
                              const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-                             return turn.Held() ? 1 : turn.Busy() ? 3 : 0;
+                             return turn.Held() ? 0 : turn.Busy() ? 3 : 1;
                          }),
                   0)
-            << "1: the turn was taken, 3: it waits";
+            << "1: refused, 3: it waits";
         struct stat after {};
         ASSERT_EQ(::fstat(moved, &after), 0);
         EXPECT_EQ(after.st_uid, c.writer) << "the turn gave the moved file away";
         EXPECT_EQ(after.st_mode & 07777, 0600u) << "the turn opened the moved file to others";
         EXPECT_EQ(after.st_nlink, 1u) << "the turn took the moved file away";
-        EXPECT_EQ(WriteAsUser(c.mover, file), 1) << "0: written, 3: left waiting";
-        ASSERT_EQ(::unlink(lock.constData()), 0);
         EXPECT_EQ(WriteAsUser(c.mover, file), 0) << "1: failed, 3: left waiting";
     }
 }
@@ -2725,8 +2717,9 @@ TEST_F(IniFileTest, ALockCallThatFailsIsNoTurn)
 }
 
 // Whatever stands under the lock file's name and is not what a writer leaves there (an empty
-// file) is somebody's: a write fails at once, naming it, and it stays as it was. A link (a name
-// alone) and another name of an empty file go, and the write is made.
+// file) is somebody's: it is passed over, the write is made all the same, and it stays as it was.
+// Another name of an empty file of the writer's is the lock file only once it has no other: that
+// name goes while he holds it, and the lock file is made anew.
 TEST_F(IniFileTest, WhatIsNoLockFileUnderItsNameIsLeftAsItIs)
 {
     TScopedMessageResponder messages;
@@ -2772,26 +2765,22 @@ TEST_F(IniFileTest, WhatIsNoLockFileUnderItsNameIsLeftAsItIs)
         }
         struct stat before {};
         ASSERT_EQ(::lstat(lock.constData(), &before), 0);
-        const bool goes = kind == TKind::Link || kind == TKind::SecondName;
         TIniFile ini(file);
         ini.WriteInteger("S", "k", 1);
-        const TIniFile::TSave saved = ini.UpdateFile();
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << ini.LastError().toStdString();
         ini.DiscardChanges();
-        EXPECT_EQ(saved, goes ? TIniFile::TSave::Written : TIniFile::TSave::Failed);
-        EXPECT_EQ(Get(name), goes ? QByteArray("[S]\r\nk=1\r\n") : QByteArray("[S]\r\nk=0\r\n"));
+        EXPECT_EQ(Get(name), QByteArray("[S]\r\nk=1\r\n"));
         EXPECT_EQ(Get("mine.txt"), QByteArray("mine"));
-        EXPECT_TRUE(kind != TKind::SecondName || QFileInfo::exists(QFile::decodeName(empty)));
         struct stat after {};
         ASSERT_EQ(::lstat(lock.constData(), &after), 0);
-        if (goes) {
+        if (kind == TKind::SecondName) {
+            EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(empty)));
             EXPECT_TRUE(S_ISREG(after.st_mode) && after.st_nlink == 1) << "no lock file of its own";
             continue;
         }
         EXPECT_TRUE(after.st_dev == before.st_dev && after.st_ino == before.st_ino
                     && after.st_mode == before.st_mode && after.st_size == before.st_size)
             << "what stood there was taken away or changed";
-        EXPECT_TRUE(ini.LastError().contains(QDir::toNativeSeparators(QFile::decodeName(lock))))
-            << ini.LastError().toStdString();
         if (kind == TKind::Content) {
             EXPECT_EQ(Get(QFileInfo(QFile::decodeName(lock)).fileName()), QByteArray("mine"));
         }
