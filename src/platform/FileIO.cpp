@@ -520,23 +520,17 @@ int RootFolder()
 }
 
 // A folder's identity: its device, its number and, where the file system keeps it, its birth, so
-// that a folder made anew under a number freed meanwhile is another one.
-struct TFolderId {
-    quint32 major = 0, minor = 0;
-    quint64 number = 0;
-    qint64 bornSeconds = 0;
-    quint32 bornNanoseconds = 0;
-    bool operator==(const TFolderId&) const = default;
-};
+// that a folder made anew under a number freed meanwhile is another one; all 0 where not known.
+using TFolderId = std::array<quint64, 4>;
 
-std::optional<TFolderId> FolderId(int fd)
+TFolderId FolderId(int fd)
 {
     struct statx seen {};
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &seen) != 0)
-        return std::nullopt;
+        return {};
     const bool born = seen.stx_mask & STATX_BTIME;
-    return TFolderId{seen.stx_dev_major, seen.stx_dev_minor, seen.stx_ino, born ? seen.stx_btime.tv_sec : 0,
-                     born ? seen.stx_btime.tv_nsec : 0};
+    return {quint64(seen.stx_dev_major) << 32 | seen.stx_dev_minor, seen.stx_ino,
+            born ? quint64(seen.stx_btime.tv_sec) : 0, born ? seen.stx_btime.tv_nsec : 0};
 }
 
 // The folders of the last files walked to, by the folder's name as given: the folder of a file
@@ -567,7 +561,7 @@ int ReachedBefore(const QByteArray& given, QByteArray* walked)
         before = *it;
     }
     const int fd = ::open(given.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0 && FolderId(fd) == before.id) {
+    if (fd >= 0 && before.id[1] != 0 && FolderId(fd) == before.id) {
         *walked = before.walked;
         return fd;
     }
@@ -578,14 +572,12 @@ int ReachedBefore(const QByteArray& given, QByteArray* walked)
 
 void Reached(const QByteArray& given, const QByteArray& walked, int fd)
 {
-    const std::optional<TFolderId> id = FolderId(fd);
-    if (!id)
-        return;
+    const TFolderId id = FolderId(fd);
     const std::lock_guard lock(g_reachedLock);
     auto it = std::find_if(g_reached.begin(), g_reached.end(), [&](const TReached& r) { return r.given == given; });
     if (it == g_reached.end())
         it = g_reached.begin() + qsizetype(g_nextReached++ % g_reached.size());
-    *it = TReached{given, walked, *id};
+    *it = TReached{given, walked, id};
 }
 
 } // namespace
