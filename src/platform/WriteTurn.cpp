@@ -49,14 +49,13 @@ QString HolderText()
 // who makes it) next writes the file.
 QString ClosedLockText(const QString& lock, uid_t owner)
 {
-    return Lang3Q("die Sperrdatei \"%1\" steht diesem Benutzer noch nicht offen (oder fehlt, und er "
-                  "darf sie nicht anlegen); sie öffnet sich allen Schreibern der Datei, sobald %2 "
-                  "die Datei das nächste Mal schreibt",
-                  "the lock file \"%1\" is not open to this user yet (or is missing, and he may not "
-                  "make it); it opens to all the file's writers when %2 next writes the file",
-                  "le fichier de verrou \"%1\" n'est pas encore ouvert à cet utilisateur (ou "
-                  "manque, et il ne peut pas le créer) ; il s'ouvre à tous les rédacteurs du fichier "
-                  "dès que %2 écrit de nouveau le fichier")
+    return Lang3Q("dieser Benutzer darf die Sperrdatei \"%1\" noch nicht anlegen oder öffnen; sie "
+                  "öffnet sich allen Schreibern der Datei, sobald %2 die Datei das nächste Mal "
+                  "schreibt",
+                  "this user may not make or open the lock file \"%1\" yet; it opens to all the "
+                  "file's writers when %2 next writes the file",
+                  "cet utilisateur ne peut pas encore créer ni ouvrir le fichier de verrou \"%1\" ; "
+                  "il s'ouvre à tous les rédacteurs du fichier dès que %2 écrit de nouveau le fichier")
         .arg(lock, UserName(owner));
 }
 

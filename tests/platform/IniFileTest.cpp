@@ -1370,7 +1370,7 @@ TEST_F(IniFileTest, EveryoneWhoMayWriteTheFileTakesItsTurn)
                 const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
                 if (!turn.Busy())
                     return turn.Held() ? 0 : 1;
-                return turn.FailureText().contains("not open to this user yet")
+                return turn.FailureText().contains("may not make or open the lock file")
                                && turn.FailureText().contains("64001")
                            ? 3
                            : 2;
