@@ -18,6 +18,10 @@
 // (the history written at each open) wrote the file in between, so the write merges into the
 // file as it is then; merge 0: it did not.
 // The file is written to the disk each time (the options change), in the file's write turn.
+// SettingsWriteAtClose100 and 300: 0/10 written 100 and 300 times, for counting one write's
+// instructions and system calls (valgrind --tool=callgrind, strace -c -f) as the difference of
+// the two divided by 200. The files lie where QTemporaryDir puts them (TMPDIR): a TMPDIR of 2 or
+// 12 names puts the settings file in a folder 3 or 13 names deep.
 // SettingsWriteAtCloseInStickyFolder: the same with the file in a folder where anybody may make
 // files and only their owner remove them (01777 under the temporary folder, as /tmp), where the
 // writer takes the file's own lock as well.
@@ -252,6 +256,10 @@ void BM_SettingsWriteAtCloseInStickyFolder(benchmark::State& state)
 }
 
 BENCHMARK(BM_SettingsWriteAtClose)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
+// A fixed number of writes, for counting what one costs (instructions, system calls) from the
+// difference of the two.
+BENCHMARK(BM_SettingsWriteAtClose)->Name("SettingsWriteAtClose100")->Args({0, 10})->Iterations(100);
+BENCHMARK(BM_SettingsWriteAtClose)->Name("SettingsWriteAtClose300")->Args({0, 10})->Iterations(300);
 BENCHMARK(BM_SettingsWriteAtCloseInStickyFolder)->ArgsProduct({{0, 1}, {10, 1}})->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 // Times what(path) for the missing file name in a folder of all (as /tmp) beside range(0)

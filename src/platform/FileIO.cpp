@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <linux/magic.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -566,6 +568,67 @@ int RootFolder()
     return root;
 }
 
+// A folder's identity: its device, its number and, where the file system keeps it, its birth, so
+// that a folder made anew under a number freed meanwhile is another one; all 0 where not known.
+using TFolderId = std::array<quint64, 4>;
+
+TFolderId FolderId(int fd)
+{
+    struct statx seen {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &seen) != 0)
+        return {};
+    const bool born = seen.stx_mask & STATX_BTIME;
+    return {quint64(seen.stx_dev_major) << 32 | seen.stx_dev_minor, seen.stx_ino,
+            born ? quint64(seen.stx_btime.tv_sec) : 0, born ? seen.stx_btime.tv_nsec : 0};
+}
+
+// The folders of the last files walked to, by the folder's name as given: the folder of a file
+// written again (a settings file at every close, a state file at every run's end) is reached
+// again by one look at that name, where it leads to the very folder the walk found, so a walk
+// costs the same however deep the folder lies. No folder is kept open between walks: an open
+// folder keeps its disk from being unmounted (a stick from being ejected).
+struct TReached {
+    QByteArray given;
+    QByteArray walked; // as the walk reached it, for messages
+    TFolderId id;
+};
+std::mutex g_reachedLock;
+std::array<TReached, 16> g_reached;
+size_t g_nextReached = 0;
+
+// The folder named given, opened as a path, where a walk reached it before and it is that very
+// folder now; walked: the path the walk reached it by. -1 elsewhere.
+int ReachedBefore(const QByteArray& given, QByteArray* walked)
+{
+    TReached before;
+    {
+        const std::lock_guard lock(g_reachedLock);
+        const auto it = std::find_if(g_reached.begin(), g_reached.end(),
+                                     [&](const TReached& r) { return r.given == given; });
+        if (it == g_reached.end())
+            return -1;
+        before = *it;
+    }
+    const int fd = ::open(given.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && before.id[1] != 0 && FolderId(fd) == before.id) {
+        *walked = before.walked;
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+void Reached(const QByteArray& given, const QByteArray& walked, int fd)
+{
+    const TFolderId id = FolderId(fd);
+    const std::lock_guard lock(g_reachedLock);
+    auto it = std::find_if(g_reached.begin(), g_reached.end(), [&](const TReached& r) { return r.given == given; });
+    if (it == g_reached.end())
+        it = g_reached.begin() + qsizetype(g_nextReached++ % g_reached.size());
+    *it = TReached{given, walked, id};
+}
+
 } // namespace
 
 bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
@@ -600,14 +663,26 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
                                   .arg(QDir::toNativeSeparators(fileName)));
     QByteArray walked; // the open folder's path as walked, for messages
     // The names still to walk, the next one last.
-    QByteArrayList rest = QFile::encodeName(file->path).split('/');
+    const QByteArray given = QFile::encodeName(file->path);
+    QByteArrayList rest = given.split('/');
     std::reverse(rest.begin(), rest.end());
-    if (!root())
+    // The folder of the name as given, reached before: only the file's own name is left.
+    QByteArray folder = given.left(given.lastIndexOf('/'));
+    if (const int before = folder.isEmpty() ? -1 : ReachedBefore(folder, &walked); before >= 0) {
+        let(before);
+        rest = {rest.first()};
+        folder.clear();
+    } else if (!root()) {
         return failed(errno);
+    }
     for (int followed = 0; !rest.isEmpty();) {
         const QByteArray name = rest.takeLast();
         const bool last = std::all_of(rest.begin(), rest.end(),
                                       [](const QByteArray& n) { return n.isEmpty() || n == "."; });
+        if (last && !folder.isEmpty() && file->folder != RootFolder()) {
+            Reached(folder, walked, file->folder);
+            folder.clear();
+        }
         const auto found = [&] {
             file->name = name;
             file->path = QFile::decodeName(walked + '/' + name);
@@ -681,21 +756,6 @@ bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, Q
             walked += '/' + name;
             continue;
         }
-        // Even one's own link may have been moved here by another who may change this folder.
-        if (const QString others = OthersWhoMayChange(file->folder, QFile::decodeName(walked));
-            !others.isEmpty())
-            return failed(0, Lang3Q("\"%1\" ist eine symbolische Verknüpfung in einem Ordner, den "
-                                    "auch andere ändern können (%2); ihr wird nicht gefolgt, da nur "
-                                    "Verknüpfungen, die niemand sonst dorthin stellen konnte, zu einer "
-                                    "Datei führen dürfen",
-                                    "\"%1\" is a symbolic link in a folder others can change as "
-                                    "well (%2); it is not followed, since only links nobody else "
-                                    "could have put there may lead to a file",
-                                    "\"%1\" est un lien symbolique dans un dossier que d'autres "
-                                    "peuvent aussi modifier (%2) ; il n'est pas suivi, car seuls les "
-                                    "liens que personne d'autre n'a pu y placer peuvent mener à un "
-                                    "fichier")
-                                 .arg(link, others));
         if (got <= 0 || size_t(got) >= sizeof target)
             return failed(cause);
         if (++followed > 40)

@@ -70,13 +70,15 @@ struct TInFolder {
 
 // Opens the folder of fileName by walking its path from the root one name at a time, never by the
 // whole name. A link on the way (and with TLinkPolicy::Follow one under the file's own name) is
-// followed only where nobody but this user (and root) could have made it: a link of this user's or
-// root's, in a folder nobody else may change (one that is sticky or written by them alone: in
-// another, a writer may have moved it there). Any other (another user's link in /tmp or in a
-// group's folder could lead to any file of this user's) is followed by nobody: false with *why
-// naming the link and its owner, or the folder's other writers.
+// followed only where it is this user's or root's, wherever it stands: it is opened without being
+// followed, judged by its owner and read through that one open, so the link followed is the link
+// judged, whatever is put under its name meanwhile. Another user's (in /tmp or in a group's folder
+// it could lead to any file of this user's) is followed by nobody: false with *why naming the link
+// and its owner.
 // With make, a missing folder on the way is made (in the open folder above it, then walked as
-// any other), never by name.
+// any other), never by name. A folder walked to lately is reached again by one look at its name,
+// where that leads to the very folder the walk found (a file written again costs the same however
+// deep it lies); nothing is kept open between walks.
 bool OpenInFolder(const QString& fileName, TLinkPolicy links, TInFolder* file, QString* why,
                   bool make = false);
 

@@ -1043,22 +1043,32 @@ void RememberParsed(const QString& fileName, const QByteArray& bytes,
 // let go of every lock well within it.
 constexpr int kLetGoMs = 200;
 
-// TIniFile::WriteFile in the folder the file was found in once.
-TIniFile::TSave WriteIn(const TInFolder& file, int waitMs, QString* reason, const TIniFile::TMerge& merge)
+// TIniFile::WriteFile in the folder found, which is found first where none is (the walk, missing
+// folders made).
+TIniFile::TSave WriteIn(std::unique_ptr<TInFolder>& found, const QString& fileName, TLinkPolicy links,
+                        int waitMs, QString* reason, const TIniFile::TMerge& merge)
 {
+    if (!found) {
+        found = std::make_unique<TInFolder>();
+        if (!OpenInFolder(fileName, links, found.get(), reason, true)) {
+            found.reset();
+            return TIniFile::TSave::Failed;
+        }
+    }
+    const TInFolder& file = *found;
     const TWriteTurn turn(file, waitMs);
     if (!turn.Held()) {
         *reason = turn.FailureText();
         return turn.Busy() ? TIniFile::TSave::Waiting : TIniFile::TSave::Failed;
     }
     QByteArray current;
-    TReadFile found;
-    const bool read = ReadWholeFile(file, TIniFile::kMaxIniFileSize, &current, reason, &found);
-    const std::optional<QByteArray> bytes = merge(current, read || (!file.Look(&found.status) && errno == ENOENT));
+    TReadFile readFile;
+    const bool read = ReadWholeFile(file, TIniFile::kMaxIniFileSize, &current, reason, &readFile);
+    const std::optional<QByteArray> bytes = merge(current, read || (!file.Look(&readFile.status) && errno == ENOENT));
     if (!bytes)
         return TIniFile::TSave::Failed;
     // The file written keeps the owner, mode and list of the one read and merged.
-    if (!(read && current == *bytes) && !WriteKeepingOwner(file, *bytes, reason, read ? &found : nullptr))
+    if (!(read && current == *bytes) && !WriteKeepingOwner(file, *bytes, reason, read ? &readFile : nullptr))
         return TIniFile::TSave::Failed;
     return TIniFile::TSave::Written;
 }
@@ -1121,10 +1131,8 @@ struct TWaitingWrites {
         };
         // A write left waiting is tried again in the folder found now, whatever stands under
         // its name then.
-        auto found = std::make_unique<TInFolder>();
-        const TOutcome outcome = OpenInFolder(d.fileName, d.links, found.get(), reason, true)
-                                     ? WriteIn(*found, TIniFile::kTurnWaitMs, reason, merge)
-                                     : TOutcome::Failed;
+        std::unique_ptr<TInFolder> found;
+        const TOutcome outcome = WriteIn(found, d.fileName, d.links, TIniFile::kTurnWaitMs, reason, merge);
         if (outcome == TOutcome::Written) {
             d.ForgetChanges(true);
             RememberParsed(d.fileName, written, d.sections);
@@ -1269,27 +1277,20 @@ private:
             *reason = SymbolicLinkText();
             return TOutcome::Failed;
         }
-        if (!file.found) {
-            file.found = std::make_unique<TInFolder>();
-            if (!OpenInFolder(fileName, file.links, file.found.get(), reason, true)) {
-                file.found.reset();
-                return TOutcome::Failed;
-            }
-        }
-        return WriteIn(*file.found, 0, reason,
-                           [&](const QByteArray& current, bool mergeable) {
-                               std::optional<QByteArray> bytes;
-                               if (!mergeable)
-                                   return bytes;
-                               TIniFile::Data disk;
-                               disk.Parse(FromCp1252(current));
-                               for (const TIniChanges* set : changes)
-                                   disk.Apply(*set);
-                               disk.ForgetChanges(true); // as the file then holds it
-                               bytes = disk.Bytes();
-                               RememberParsed(fileName, *bytes, disk.sections);
+        return WriteIn(file.found, fileName, file.links, 0, reason,
+                       [&](const QByteArray& current, bool mergeable) {
+                           std::optional<QByteArray> bytes;
+                           if (!mergeable)
                                return bytes;
-                           });
+                           TIniFile::Data disk;
+                           disk.Parse(FromCp1252(current));
+                           for (const TIniChanges* set : changes)
+                               disk.Apply(*set);
+                           disk.ForgetChanges(true); // as the file then holds it
+                           bytes = disk.Bytes();
+                           RememberParsed(fileName, *bytes, disk.sections);
+                           return bytes;
+                       });
     }
 
     // One try of a file's waiting writes, without waiting for the turn (g_writingLock held); a
@@ -1369,10 +1370,8 @@ TIniFile::TSave TIniFile::WriteFile(const QString& fileName, TLinkPolicy links, 
 {
     // The file is found once, and its turn, its read and its write go through its open folder; a
     // link put under its name meanwhile is refused, never followed.
-    TInFolder file;
-    if (!OpenInFolder(fileName, links, &file, reason, true))
-        return TSave::Failed;
-    return WriteIn(file, waitMs, reason, merge);
+    std::unique_ptr<TInFolder> found;
+    return WriteIn(found, fileName, links, waitMs, reason, merge);
 }
 
 TIniFile::TIniFile(const QString& fileName, TLinkPolicy links)

@@ -727,15 +727,13 @@ TJudgedFolder TJudgedFolder::OpenFolder(const QString& name, bool madeHere) cons
     return folder;
 }
 
-QString OthersWhoMayChange(int fd, const QString& folder, bool adding)
+QString OthersWhoMayAdd(int fd, const QString& folder)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return SystemErrorText(errno);
     if (!TrustedOwner(info.st_uid))
         return UserName(info.st_uid);
-    if ((info.st_mode & S_ISVTX) && !adding)
-        return QString();
     const TAccess access(info, TAccess::ListOfOpen(fd));
     if (access.Unread())
         return TAccess::UnreadText(Shown(folder), access.UnreadCause());

@@ -136,11 +136,10 @@ private:
 // of that: files are to go into it); false with *why (current language) when not.
 bool FolderWrittenByNoOther(const QString& folder, QString* why = nullptr);
 
-// Who besides the user and root may add and rename entries in the folder opened as fd (also only
-// as a path; shown as folder), in words (current language): its owner, or who may write it by its
-// mode and access list; empty where nobody may, or (unless adding is asked) its sticky bit keeps
-// them from renaming what is not theirs.
-QString OthersWhoMayChange(int fd, const QString& folder, bool adding = false);
+// Who besides the user and root may add entries to the folder opened as fd (also only as a path;
+// shown as folder), in words (current language): its owner, or who may write it by its mode and
+// access list; empty where nobody may.
+QString OthersWhoMayAdd(int fd, const QString& folder);
 
 // Makes the missing folders of path writable by the user alone (whatever the umask) and
 // judges the whole path as FolderWrittenByNoOther does; false with *why when it cannot be

@@ -28,7 +28,7 @@ bool OwnFolder(const QString& folder)
     const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat info {};
     const bool own = fd >= 0 && ::fstat(fd, &info) == 0 && !(info.st_mode & S_IWOTH)
-                     && OthersWhoMayChange(fd, folder, true).isEmpty();
+                     && OthersWhoMayAdd(fd, folder).isEmpty();
     if (fd >= 0)
         ::close(fd);
     return own;
@@ -89,8 +89,12 @@ QString ResolvePath(const QString& stored, const QString& baseFolder)
         result = base;
     }
 
-    // The base folder is taken as it is; only the stored part is matched.
+    // The base folder is taken as it is; only the stored part is matched, and only where it does
+    // not exist as written (a file written again exists: one look).
     const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    if (const QString written = result + parts.join(u'/') + (trailingSlash && !parts.isEmpty() ? "/" : "");
+        QFileInfo::exists(written))
+        return written;
     bool exists = true; // the folder reached so far exists
     for (int i = 0; i < parts.size(); ++i) {
         const QString& part = parts.at(i);

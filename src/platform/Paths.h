@@ -9,9 +9,9 @@
 // exists on disk: as written first, else without regard to case (FileNameKey; the first match in
 // name order), but only in a folder nobody but the user and root may add names to. In another
 // (/tmp, a group's folder) a name in another case may be anybody's file, and listing what others
-// put there would cost what they put: there only the name as written counts. Components that do
-// not exist are kept as written, so the result can name a file that is about to be created. A
-// trailing separator is kept.
+// put there would cost what they put: there only the name as written counts. A name that exists
+// as written is taken in one look. Components that do not exist are kept as written, so the
+// result can name a file that is about to be created. A trailing separator is kept.
 QString ResolvePath(const QString& stored, const QString& baseFolder = QString());
 
 // The form in which the resolver compares names: Unicode case folding, so that "ſprache.ini"

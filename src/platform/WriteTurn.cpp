@@ -5,17 +5,12 @@
 #include "platform/JudgedFile.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
 #include <iterator>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <climits>
 #include <limits>
@@ -49,53 +44,19 @@ QString HolderText()
                   "du programme arrêtée ou bloquée)");
 }
 
-// A writer's lock file this user may not open: made before the file's permissions let him write
-// it, it opens to him when its owner fits it to the file's writers at his next turn.
+// A lock file of the file's turn that this user, a writer of the file, may not open, or that is
+// missing where he may not make it: it opens to the file's writers when its owner (or the file's,
+// who makes it) next writes the file.
 QString ClosedLockText(const QString& lock, uid_t owner)
 {
-    return Lang3Q("die Sperrdatei \"%1\" ist diesem Benutzer verschlossen: sie wurde angelegt, "
-                  "bevor die Rechte der Datei ihm das Schreiben erlaubten, und öffnet sich den "
-                  "Schreibern der Datei, sobald ihr Eigentümer (%2) die Datei das nächste Mal "
+    return Lang3Q("dieser Benutzer darf die Sperrdatei \"%1\" noch nicht anlegen oder öffnen; sie "
+                  "öffnet sich allen Schreibern der Datei, sobald %2 die Datei das nächste Mal "
                   "schreibt",
-                  "the lock file \"%1\" is closed to this user: it was made before the file's "
-                  "permissions let this user write it, and opens to the file's writers when its "
-                  "owner (%2) next writes the file",
-                  "le fichier de verrou \"%1\" est fermé à cet utilisateur : il a été créé avant "
-                  "que les droits du fichier lui permettent de l'écrire, et s'ouvre aux rédacteurs "
-                  "du fichier dès que son propriétaire (%2) écrit de nouveau le fichier")
+                  "this user may not make or open the lock file \"%1\" yet; it opens to all the "
+                  "file's writers when %2 next writes the file",
+                  "cet utilisateur ne peut pas encore créer ni ouvrir le fichier de verrou \"%1\" ; "
+                  "il s'ouvre à tous les rédacteurs du fichier dès que %2 écrit de nouveau le fichier")
         .arg(lock, UserName(owner));
-}
-
-QString StrangerText(const QString& lock)
-{
-    return Lang3Q("\"%1\" ist keine Sperrdatei, die nur die Schreiber der Datei öffnen dürfen",
-                  "\"%1\" is no lock file that only the file's writers may open",
-                  "\"%1\" n'est pas un fichier de verrou que seuls les rédacteurs du fichier "
-                  "peuvent ouvrir")
-        .arg(lock);
-}
-
-// Something under the lock file's name that no writer of this program leaves there (anything but
-// an empty regular file or a link): somebody's, so it stays where it is.
-QString InTheWayText(const QString& lock)
-{
-    return Lang3Q("an der Stelle der Sperrdatei \"%1\" steht etwas, das keine Sperrdatei ist "
-                  "(eine Sperrdatei ist leer); es bleibt unangetastet, und wird es verschoben "
-                  "oder gelöscht, kann die Datei geschrieben werden",
-                  "something that is no lock file stands where the lock file \"%1\" belongs "
-                  "(a lock file is empty); it is left untouched, and moving or deleting it lets "
-                  "the file be written",
-                  "à la place du fichier de verrou \"%1\" se trouve autre chose qu'un fichier "
-                  "de verrou (un fichier de verrou est vide) ; on n'y touche pas, et le déplacer "
-                  "ou le supprimer permet d'écrire le fichier")
-        .arg(lock);
-}
-
-QString OnlyTheOwnerText()
-{
-    return Lang3Q("in diesem Ordner darf nur ihr Eigentümer die Datei ersetzen",
-                  "in this folder only the file's owner may replace it",
-                  "dans ce dossier, seul le propriétaire du fichier peut le remplacer");
 }
 
 enum class TTry { Held, Busy, Failed, Again };
@@ -195,102 +156,58 @@ bool Runs(pid_t pid)
     return state != 'T' && state != 't' && state != 'Z' && state != 'X';
 }
 
-// Makes the lock file name in the open folder at, dressed by dress(fd) before it appears under
-// its name, so that no writer finds one he may not open because its maker was not done with it.
-// Where no unnamed file can be made or named (a file system without them, no /proc), the name is
-// made first, closed to all but its maker until dressed (with the permissions made, which in a
-// folder with the sticky bit are none: no writer takes it for a lock file of the owner's before it
-// is whole). The open lock file, or -1 with errno (EEXIST: another writer made it first; one that
-// could not be dressed is not named, or taken away).
-template <typename Dress>
-int MakeLockFile(int at, const QByteArray& name, Dress&& dress, mode_t made = S_IRUSR | S_IWUSR)
-{
-    const auto fail = [](int fd, int cause) {
-        ::close(fd);
-        errno = cause;
-        return -1;
-    };
-    const int unnamed = ::openat(at, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (unnamed >= 0) {
-        if (!dress(unnamed))
-            return fail(unnamed, errno);
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
-        if (::linkat(AT_FDCWD, self.constData(), at, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-            return unnamed;
-        const int cause = errno;
-        if (cause == EEXIST)
-            return fail(unnamed, cause);
-        ::close(unnamed);
-    }
-    const int fd = ::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, made);
-    if (fd >= 0 && !dress(fd)) {
-        const int cause = errno;
-        ::unlinkat(at, name.constData(), 0);
-        return fail(fd, cause);
-    }
-    return fd;
-}
+// ---- Who takes the turn: whoever may write the file, also one who may write it in place only
+// (his save keeps the file's owner where he may not give a new file back). The lock files open to
+// them alone.
 
-// ---- A folder without the sticky bit: whoever may write the folder may replace the file, and
-// the file's writers take turns on one lock file that opens to them alone.
-
-// Who may write the file: those its permissions let write it (when it is missing, its folder's
-// let make it), judged with its access control list.
+// Who may write the file (where it is missing, its folder), judged with its access control list.
 struct TWriters {
     uid_t self = ::geteuid();
+    bool sticky = false; // the folder has the sticky bit
+    bool found = false;  // the file is there
     struct stat target {};
     TAccess access;
-    std::vector<TAccess::TEntry> named; // access.NamedWriters(), sorted
-
-    bool group = false;  // the owning group may replace the file
+    bool group = false;  // the owning group may write the file
     bool others = false; // everybody may
-    bool owner = false;  // the file's owner may
+    // The users and groups the file lets write by name: its list's, and its owner; sorted.
+    std::vector<TAccess::TEntry> named;
 
-    // Of those the file lets write, only those whom the folder (seen as folder) lets write and
-    // search may replace it: one who may write the file in place alone is no writer. Who is in
-    // which group is not known here, so a group the folder lets in may hold any user, and the
-    // folder's named users and owner may be in any group.
-    void KeepReplacers(const TAccess& folder)
+    // Looks at the file in its folder through one open of it, so that its status and its list are
+    // of one file even where a program saves it by removing and making it anew (where it is
+    // missing, at the folder). False with errno where it could not be looked at.
+    bool Look(const TInFolder& file)
     {
-        const auto enters = [&](const TAccess::TEntry& e) { return (folder.Effective(e) & 3) == 3; };
-        const auto& entries = folder.Entries();
-        const struct stat& seen = folder.Status();
-        const bool all = (folder.Others() & 3) == 3;
-        const bool anyGroup = all || (folder.OwningGroup() & 3) == 3
-                              || std::any_of(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
-                                     return e.tag == TAccess::kGroup && enters(e);
-                                 });
-        const bool anyone = anyGroup || (seen.st_uid != target.st_uid && (folder.Owner() & 3) == 3)
-                            || std::any_of(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
-                                   return e.tag == TAccess::kUser && e.id != target.st_uid && enters(e);
-                               });
-        // A named user: his own entry on the folder decides, else his being its owner, else
-        // whatever group he may be in.
-        const auto userLets = [&](quint32 id) {
-            const auto his = std::find_if(entries.begin(), entries.end(), [&](const TAccess::TEntry& e) {
-                return e.tag == TAccess::kUser && e.id == id;
-            });
-            if (his != entries.end())
-                return enters(*his);
-            return id == seen.st_uid ? (folder.Owner() & 3) == 3 : anyGroup;
-        };
-        others = (access.Others() & TAccess::kWrite) && anyone;
-        group = (access.OwningGroup() & TAccess::kWrite) && anyone;
-        owner = (access.Owner() & TAccess::kWrite) && userLets(target.st_uid);
-        named.clear();
-        for (const TAccess::TEntry& entry : access.NamedWriters()) {
-            if (entry.tag == TAccess::kUser ? userLets(entry.id) : anyone)
-                named.push_back(entry);
-        }
+        if (::fstat(file.folder, &target) != 0)
+            return false;
+        sticky = target.st_mode & S_ISVTX;
+        const int fd = ::openat(file.folder, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+        found = fd >= 0;
+        if (!found && errno != ENOENT)
+            return false;
+        const bool seen = !found || ::fstat(fd, &target) == 0;
+        const std::optional<QByteArray> list = !seen || S_ISLNK(target.st_mode) ? QByteArray()
+                                               : found ? TAccess::ListOfFound(fd, file.folder, file.name.constData())
+                                                       : TAccess::ListOfFound(file.folder, file.folder, ".");
+        const int cause = errno;
+        if (found)
+            ::close(fd);
+        errno = cause;
+        access = TAccess(target, list);
+        group = access.OwningGroup() & TAccess::kWrite;
+        others = access.Others() & TAccess::kWrite;
+        named = access.NamedWriters();
+        if (S_ISREG(target.st_mode) && (access.Owner() & TAccess::kWrite))
+            named.push_back({TAccess::kUser, 6, quint32(target.st_uid)});
         std::sort(named.begin(), named.end());
+        // The owner may be named in the list as well.
+        named.erase(std::unique(named.begin(), named.end(),
+                                [](const TAccess::TEntry& a, const TAccess::TEntry& b) { return !(a < b || b < a); }),
+                    named.end());
+        return seen;
     }
-    // Whom a lock file this writer makes or fits is given: root gives it to the file's owner
-    // where he may write the file, so that he may open it after him; -1 where it stays the
-    // writer's.
-    uid_t LockOwner() const
-    {
-        return self == 0 && (access.Owner() & TAccess::kWrite) ? target.st_uid : uid_t(-1);
-    }
+    // Whom a lock file this writer makes or fits is given: root gives it to the file's owner, so
+    // that the owner's writers may open it after him; -1 where it stays the writer's.
+    uid_t LockOwner() const { return self == 0 ? target.st_uid : uid_t(-1); }
     // The permissions a lock file of group gid may have: nobody may open it who may not write
     // the file.
     mode_t LockMode(gid_t gid) const
@@ -298,46 +215,47 @@ struct TWriters {
         return S_IRUSR | S_IWUSR | (group && gid == target.st_gid ? S_IRGRP | S_IWGRP : 0)
                | (others ? S_IROTH | S_IWOTH : 0);
     }
-    bool NamedWrites(quint16 tag, quint32 id) const
+    bool Named(quint16 tag, quint32 id) const
     {
         return std::binary_search(named.begin(), named.end(), TAccess::TEntry{tag, 0, id});
     }
-    // Whether uid (whose name has group gid) may be one who writes the file: its owner, root,
-    // one its list names, anybody where everybody or a named group may (whom a group holds cannot
-    // be told from outside his process: `sg` and a service's added groups are in no database),
-    // and anybody where the owning group may.
+    // Whether the user or group (tag, id), as named in a lock file's list, may write the file.
+    bool Writes(quint16 tag, quint32 id) const
+    {
+        return Named(tag, id) || (tag == TAccess::kGroup && group && id == target.st_gid);
+    }
+    // Whether uid may be one who writes the file: its owner (who may change its permissions),
+    // root, one its list names, anybody where everybody, the owning group or a named group may
+    // (whom a group holds cannot be told from outside his process: `sg` and a service's added
+    // groups are in no database).
     bool MayBeWriter(uid_t uid) const
     {
-        return uid == self || uid == 0 || others || group
-               || (uid == target.st_uid && (access.Owner() & TAccess::kWrite))
-               || NamedWrites(TAccess::kUser, uid)
-               || std::any_of(named.begin(), named.end(),
-                              [](const TAccess::TEntry& e) { return e.tag == TAccess::kGroup; });
+        return uid == self || uid == 0 || uid == target.st_uid || others || group
+               || std::any_of(named.begin(), named.end(), [uid](const TAccess::TEntry& e) {
+                      return e.tag == TAccess::kGroup || e.id == uid;
+                  });
     }
-    // Whether the file (there) has an owner who may replace it and is not uid: a lock file of
-    // uid's then names him, so that another writer's lock file never shuts him out.
-    bool OwnerBeside(uid_t uid) const
+    // Whether what st tells of is one of the turn's lock files: an empty regular file of one who
+    // may write the file; in a folder with the sticky bit of the file's owner alone, who alone can
+    // make a file that is his there, and whose files nobody else may take away.
+    bool IsLock(const struct stat& st) const
     {
-        return S_ISREG(target.st_mode) && uid != target.st_uid && owner;
+        return S_ISREG(st.st_mode) && st.st_size == 0
+               && (sticky ? st.st_uid == target.st_uid : MayBeWriter(st.st_uid));
     }
-    // Whether the named entry (tag, id) of a lock file of uid's is one of the file's writers.
-    bool Names(uid_t uid, quint16 tag, quint32 id) const
-    {
-        return NamedWrites(tag, id) || (tag == TAccess::kUser && id == target.st_uid && OwnerBeside(uid));
-    }
-    // The access control list of a lock file of user uid and group gid: the file's own, with only
-    // the named users and groups it lets write, and the file's owner where the lock file is
-    // another's, those let read and write, the others as LockMode; none where it names nobody,
-    // so that a lock file takes nothing from its folder's default list.
+    // The access control list of a lock file of user uid and group gid: every writer of the file
+    // whom its owner's and group's bits leave out (the file's owner where the lock file is
+    // another's, the file's group where it has another), named, let read and write, beside the
+    // others as LockMode; none where it names nobody, so that a lock file takes nothing from its
+    // folder's default list.
     QByteArray LockList(uid_t uid, gid_t gid) const
     {
-        // An entry naming the lock file's own owner would give him nothing.
         std::vector<TAccess::TEntry> entries;
         std::copy_if(named.begin(), named.end(), std::back_inserter(entries), [uid](const TAccess::TEntry& e) {
             return e.tag != TAccess::kUser || e.id != uid;
         });
-        if (OwnerBeside(uid))
-            entries.push_back({TAccess::kUser, 6, target.st_uid});
+        if (group && gid != target.st_gid && !Named(TAccess::kGroup, target.st_gid))
+            entries.push_back({TAccess::kGroup, 6, quint32(target.st_gid)});
         if (entries.empty())
             return QByteArray();
         const mode_t mode = LockMode(gid);
@@ -349,257 +267,57 @@ struct TWriters {
         entries.push_back({TAccess::kOthers, quint16(mode & S_IRWXO), quint32(-1)});
         return TAccess::Stored(std::move(entries));
     }
-    // A lock file (with the access control list lockList) of one of the file's writers, which
-    // only writers of the file may open for writing, and nobody for reading whom the file keeps
-    // from reading it: where a file system gives all its files one mode and lets none be changed
-    // (FAT), a lock file is as open as the file itself. Executing opens nothing. It is empty and
-    // of one name: nothing writes it.
-    bool MayUse(const struct stat& lock, const QByteArray& lockList, bool readers = true) const
+    // Whether the lock file (with the access control list lockList) opens to the file's writers
+    // alone; executing opens nothing.
+    bool OpensToWritersAlone(const struct stat& lock, const QByteArray& lockList) const
     {
         const TAccess its(lock, lockList);
         for (const TAccess::TEntry& entry : its.Entries()) {
             if ((entry.tag == TAccess::kUser || entry.tag == TAccess::kGroup)
                 && !(entry.tag == TAccess::kUser && entry.id == lock.st_uid)
-                && (its.Effective(entry) & 6) && !Names(lock.st_uid, entry.tag, entry.id))
+                && (its.Effective(entry) & 6) && !Writes(entry.tag, entry.id))
                 return false;
         }
-        const mode_t readable = access.Mode() & (S_IROTH | (lock.st_gid == target.st_gid ? S_IRGRP : 0));
-        return S_ISREG(lock.st_mode) && lock.st_nlink == 1 && lock.st_size == 0
-               && (its.Mode() & 0666 & ~(LockMode(lock.st_gid) | (readers ? readable : 0))) == 0
-               && MayBeWriter(lock.st_uid);
+        return (its.Mode() & 0666 & ~LockMode(lock.st_gid)) == 0;
     }
 };
 
-// Fits the lock file fd (now, with the access control list has: nothing where it could not be
-// read) to the file's writers: the permissions and list that open it to them alone (LockList),
-// also where its folder's default list gave it more; where the file system keeps no lists, the
-// permissions alone. True when changed.
-bool Fit(int fd, const TWriters& writers, const struct stat& now,
-         const std::optional<QByteArray>& has)
+// Gives the lock file fd (seen as now, with the access control list has: nothing where it could
+// not be read) the owner (root's: the file's owner), group, permissions and list that open it to
+// the file's writers alone (LockList), also where its folder's default list gave it more; where
+// the file system keeps no lists, the permissions alone; where it lets no mode be changed (FAT),
+// it stays as open as the file. True when changed.
+bool Fit(int fd, const TWriters& writers, struct stat now, const std::optional<QByteArray>& has)
 {
+    const uid_t owner = writers.LockOwner() != now.st_uid ? writers.LockOwner() : uid_t(-1);
+    const gid_t group = writers.group && now.st_gid != writers.target.st_gid ? writers.target.st_gid : gid_t(-1);
+    bool changed = (owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) == 0;
+    if (changed) {
+        now.st_uid = owner != uid_t(-1) ? owner : now.st_uid;
+        now.st_gid = group != gid_t(-1) ? group : now.st_gid;
+    }
     const QByteArray want = writers.LockList(now.st_uid, now.st_gid);
     if (!want.isEmpty()
         && (has == want || ::fsetxattr(fd, "system.posix_acl_access", want.constData(), size_t(want.size()), 0) == 0))
-        return has != want;
-    bool changed = false;
+        return changed || has != want;
     if (!has || !has->isEmpty())
-        changed = ::fremovexattr(fd, "system.posix_acl_access") == 0;
+        changed = ::fremovexattr(fd, "system.posix_acl_access") == 0 || changed;
     const mode_t mode = writers.LockMode(now.st_gid);
     if ((now.st_mode & 07777) != mode || changed)
-        changed |= ::fchmod(fd, mode) == 0;
+        changed = ::fchmod(fd, mode) == 0 || changed;
     return changed;
 }
 
-// Gives the lock file fd the owner, group and permissions that open it to the file's writers
-// alone (root makes it the file's owner's, so that the owner may open it after him).
-void Dress(int fd, const TWriters& writers)
-{
-    const uid_t owner = writers.LockOwner();
-    const gid_t group = writers.group ? writers.target.st_gid : gid_t(-1);
-    if ((owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) != 0)
-        (void)::fchown(fd, uid_t(-1), group);
-    struct stat made {};
-    if (::fstat(fd, &made) == 0)
-        (void)Fit(fd, writers, made, TAccess::ListOfOpen(fd));
-}
-
-// Write-locks the open lock file fd (opened as it was opened) and finds it still under name: the
-// writer before may have taken it away meanwhile. fd is closed unless held.
-TTry Lock(int fd, const struct stat& opened, int at, const QByteArray& name, int* held, QString* why)
-{
-    if (const TTry locked = LockWhole(fd, why); locked != TTry::Held) {
-        ::close(fd);
-        return locked;
-    }
-    struct stat named {};
-    if (::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(named, opened)) {
-        ::close(fd);
-        return TTry::Again;
-    }
-    TakenBy(fd);
-    *held = fd;
-    return TTry::Held;
-}
-
-// Stays: this writer may not take it away. InTheWay: it is somebody's, not taken away. Failed:
-// whether a writer holds it could not be asked (why tells the cause).
-enum class TRemoved { Removed, Held, Stays, InTheWay, Failed };
-
-// Whether what st tells of may be taken away from under the lock file's name: what a writer of
-// this program (of any version) leaves there is an empty regular file, and nothing is lost with
-// one, nor with another name of one, nor with a link (a name alone; what it leads to stays).
-// Anything else (a file with something in it, a folder, a socket, a pipe, a device) is
-// somebody's, whoever put it there.
-bool MayTakeAway(const struct stat& st)
-{
-    return S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_size == 0);
-}
-
-// Takes away what stands under the lock file's name, seen as no writer's lock file, when this
-// writer may remove it and nothing is lost with it (MayTakeAway). The caller holds it open, so
-// that no file made meanwhile gets the number by which it is found still there. One that may be a
-// writer's, which this writer opened (fd, else -1), goes only when its lock could be had, so that
-// a holder keeps what he holds.
-TRemoved RemoveStranger(int at, const QByteArray& lock, const struct stat& seen, int fd, QString* why)
-{
-    struct stat now {};
-    if (::fstatat(at, lock.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, seen))
-        return TRemoved::Removed; // gone or changed: judged again
-    if (!MayTakeAway(now))
-        return TRemoved::InTheWay;
-    if (fd >= 0) {
-        const TTry locked = LockWhole(fd, why);
-        if (locked != TTry::Held)
-            return locked == TTry::Busy ? TRemoved::Held : TRemoved::Failed;
-    }
-    return ::unlinkat(at, lock.constData(), 0) == 0 ? TRemoved::Removed : TRemoved::Stays;
-}
-
-// One try for the lock file beside the file: opened (made when missing) without following a
-// link, judged as opened, locked, and found still under its name.
-TTry TryLockFile(const TInFolder& file, const QByteArray& lock, const TWriters& writers,
-                 int* held, QString* why)
-{
-    const int at = file.folder;
-    const auto failed = [&](int cause) { return Failed(why, SystemErrorText(cause)); };
-    // A lock file whose access control list cannot be read may be open to anybody.
-    const auto unread = [&](int cause) {
-        return Failed(why, TAccess::UnreadText(file.Beside(lock), cause));
-    };
-    // What nobody may use as the lock file goes when this writer may take it away; a writer's
-    // one (mayHold) only once nobody holds it.
-    const auto stranger = [&](const struct stat& seen, int fd, bool mayHold = true) {
-        const bool ofWriter = mayHold && S_ISREG(seen.st_mode) && writers.MayBeWriter(seen.st_uid);
-        const TRemoved removed = RemoveStranger(at, lock, seen, ofWriter ? fd : -1, why);
-        if (fd >= 0)
-            ::close(fd);
-        switch (removed) {
-        case TRemoved::Removed:
-            return TTry::Again;
-        case TRemoved::Held:
-            return TTry::Busy;
-        case TRemoved::Failed:
-            return TTry::Failed;
-        case TRemoved::InTheWay:
-            return Failed(why, InTheWayText(file.Beside(lock)));
-        case TRemoved::Stays:
-            break;
-        }
-        return Failed(why, StrangerText(file.Beside(lock)));
-    };
-    int fd = ::openat(at, lock.constData(), kOpenLock);
-    if (fd < 0 && errno == ENOENT) {
-        fd = MakeLockFile(at, lock, [&](int made) {
-            Dress(made, writers);
-            return true;
-        });
-        if (fd < 0 && errno == EEXIST)
-            return TTry::Again;
-        // A folder that takes no new file (not this user's to write, read-only, full) takes
-        // no write either: the write makes its new file beside the old one.
-        if (fd < 0)
-            return failed(errno);
-    }
-    if (fd < 0) {
-        const int cause = errno;
-        // Whatever stands under the name and could not be opened is judged as it stands, held
-        // (O_PATH) while it is: a file made meanwhile never gets its number, by which it is
-        // found still there when it is taken away.
-        const int pinned = ::openat(at, lock.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (pinned < 0)
-            return TTry::Again;
-        const auto unpin = qScopeGuard([pinned] { ::close(pinned); });
-        struct stat named {};
-        if (::fstat(pinned, &named) != 0)
-            return TTry::Again;
-        const std::optional<QByteArray> namedList = TAccess::ListOfOpen(pinned);
-        if (!namedList)
-            return unread(errno);
-        // Whether a writer holds what may be a writer's, also one of more names (a backup's hard
-        // link), only one who may open it can tell: it is not taken away.
-        if (!writers.MayUse(named, *namedList)
-            && !(S_ISREG(named.st_mode) && writers.MayBeWriter(named.st_uid)))
-            return stranger(named, -1);
-        if (cause != EACCES && cause != EPERM)
-            return failed(cause);
-        // A lock file is empty: one with anything in it was moved here by one who may write
-        // the folder (root's own file, say), holds nobody, and stands in the way.
-        if (named.st_size != 0)
-            return stranger(named, -1, false);
-        // One who may not write the folder can never replace the file: no turn to wait for.
-        if (::faccessat(at, ".", W_OK | X_OK, AT_EACCESS) != 0)
-            return failed(errno);
-        *why = ClosedLockText(file.Beside(lock), named.st_uid);
-        return TTry::Busy;
-    }
-    struct stat opened {};
-    QByteArray list;
-    // Looks at the open lock file as it is now, its status and its list; on a failure it is
-    // closed, and the failure given.
-    const auto look = [&]() -> std::optional<TTry> {
-        const bool seen = ::fstat(fd, &opened) == 0;
-        const std::optional<QByteArray> read = seen ? TAccess::ListOfOpen(fd) : std::nullopt;
-        if (read) {
-            list = *read;
-            return std::nullopt;
-        }
-        const int cause = errno;
-        ::close(fd);
-        return seen ? unread(cause) : failed(cause);
-    };
-    if (const std::optional<TTry> failure = look())
-        return *failure;
-    // A lock file is never written: one that holds anything is none, but a file another who may
-    // write the folder moved here, which is neither opened to others nor given away.
-    const bool own = opened.st_uid == writers.self && S_ISREG(opened.st_mode)
-                     && opened.st_nlink == 1 && opened.st_size == 0;
-    // One of this user's that lets in more than the file's writers (the file was closed to some
-    // since) is fitted only while held, and then made anew: whoever opened it while it let him
-    // in keeps what he opened, and could take its lock once it was fitted in place.
-    const bool tooOpen = own && !writers.MayUse(opened, list, false);
-    if (tooOpen) {
-        if (const TTry locked = LockWhole(fd, why); locked != TTry::Held) {
-            ::close(fd);
-            return locked;
-        }
-    }
-    // A lock file of this user's follows the file's writers: their owner (root's), their group,
-    // their permissions, their access control list.
-    if (own) {
-        const uid_t owner = writers.LockOwner() != opened.st_uid ? writers.LockOwner() : uid_t(-1);
-        const gid_t group = writers.group && opened.st_gid != writers.target.st_gid
-                                ? writers.target.st_gid
-                                : gid_t(-1);
-        const bool changed =
-            (owner != uid_t(-1) || group != gid_t(-1)) && ::fchown(fd, owner, group) == 0;
-        if (changed && group != gid_t(-1))
-            opened.st_gid = group;
-        if (Fit(fd, writers, opened, list) || changed) {
-            if (const std::optional<TTry> failure = look())
-                return *failure;
-        }
-    }
-    // Where it could be fitted (not on a file system that gives all files one mode), it goes.
-    if (tooOpen && writers.MayUse(opened, list, false)
-        && RemoveStranger(at, lock, opened, fd, why) == TRemoved::Removed) {
-        ::close(fd);
-        return TTry::Again;
-    }
-    if (!writers.MayUse(opened, list))
-        return stranger(opened, fd);
-    // Only the file's writers may open it (and its readers where a file system gives all files
-    // one mode): whoever holds it, also with a read lock, holds the turn.
-    return Lock(fd, opened, at, lock, held, why);
-}
-
-// ---- A folder with the sticky bit: only the file's owner (and root) may replace it, and only
-// the owner can make a file that is his. His writers take turns on his lock files under a few
-// fixed names (".<name>.tavrinol-turn", then "-2" ... "-4" behind it), each looked at by its name
-// alone: the folder need not be listable, and whatever else stands beside the file costs
-// nothing. What is not his is passed over, each of his is locked, and where none is his one is
-// made at the first free name and all are looked at again. Nobody else may take a lock file of
-// his away and his writers never do, so a later writer's look finds every one an earlier writer
-// holds: two writers never hold their turns at once.
+// ---- The lock files lie under a few fixed names beside the file (".<name>.tavrinol-turn", then
+// "-2" ... "-4" behind it), each looked at by its name alone: the folder need not be listable,
+// and whatever else stands beside the file costs nothing. Those of the file's writers (IsLock)
+// are the turn: every writer locks each he finds, and what is anybody else's is passed over, never
+// taken away. Where none stands, the writer makes one at the first free name (in a folder with
+// the sticky bit only the file's owner may, or root for him), open to him alone until fitted to
+// the file's writers, and all are looked at again. A lock file stays; its maker takes it away only
+// while he holds it (one that opens to more than the file's writers, to be made anew), so a later
+// writer's look finds every one an earlier writer holds: two writers never hold their turns at
+// once.
 
 constexpr int kLockNames = 4;
 
@@ -608,98 +326,98 @@ QByteArray LockNameAt(const QByteArray& first, int at)
     return at == 0 ? first : first + '-' + char('1' + at);
 }
 
-// Whether what st tells of is one of owner's lock files: a regular empty file, his, that opens
-// to nobody else (lock files of earlier versions may carry the execute bit).
-bool IsOwnersLock(const struct stat& st, uid_t owner)
-{
-    return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == owner
-           && (st.st_mode & 07677) == 0600;
-}
-
-struct TOwnersLock {
+struct TLockFile {
     int fd = -1;
     QByteArray name; // in the folder
     struct stat seen {};
-    int unread = 0; // the errno of its access control list, which could not be read
+    QByteArray list; // its access control list
 };
 
-// Opens name in the folder at where it is one of owner's lock files, also by the access control
-// list it has none; else fd -1, and missing where nothing has the name.
-TOwnersLock OpenOwnersLock(int at, const QByteArray& name, uid_t owner, bool* missing)
-{
-    TOwnersLock lock;
-    lock.name = name;
-    *missing = false;
-    if (::fstatat(at, name.constData(), &lock.seen, AT_SYMLINK_NOFOLLOW) != 0) {
-        *missing = errno == ENOENT;
-        return lock;
-    }
-    if (!IsOwnersLock(lock.seen, owner))
-        return lock;
-    const int fd = ::openat(at, name.constData(), kOpenLock);
-    struct stat opened {};
-    if (fd < 0 || ::fstat(fd, &opened) != 0 || !SameFile(opened, lock.seen)
-        || !IsOwnersLock(opened, owner)) {
-        if (fd >= 0)
-            ::close(fd);
-        return lock;
-    }
-    // One whose list cannot be read may be his or not: no writer may pass it over.
-    const std::optional<QByteArray> list = TAccess::ListOfOpen(fd);
-    if (list == QByteArray()) {
-        lock.fd = fd;
-        lock.seen = opened;
-        return lock;
-    }
-    lock.unread = list ? 0 : errno;
-    ::close(fd);
-    return lock;
-}
+// What a look at the fixed names found beside the lock files: the first free name, the owner of
+// a name that is no lock file, a lock file this user may not open (closed, with its owner), and
+// one whose access control list could not be read (unread, with its errno).
+struct TLook {
+    int free = -1;
+    uid_t other = 0;
+    QByteArray closed;
+    uid_t closedOwner = 0;
+    QByteArray unread;
+    int unreadCause = 0;
+};
 
-// Owner's lock files among the fixed names in the folder opened as at, opened (one of more names
-// once); where one cannot be judged, unread tells which.
-std::vector<TOwnersLock> OwnersLocks(int at, const QByteArray& first, uid_t owner,
-                                     TOwnersLock* unread, int* free = nullptr,
-                                     uid_t* other = nullptr)
+// The lock files among the fixed names in the folder opened as at, opened (one of more names
+// once), with what else the look found.
+std::vector<TLockFile> LockFiles(int at, const QByteArray& first, const TWriters& writers, TLook* look)
 {
-    std::vector<TOwnersLock> found;
+    std::vector<TLockFile> found;
     for (int n = 0; n < kLockNames; ++n) {
-        bool missing = false;
-        TOwnersLock lock = OpenOwnersLock(at, LockNameAt(first, n), owner, &missing);
-        if (lock.unread)
-            *unread = lock;
-        if (missing && free && *free < 0)
-            *free = n;
-        else if (lock.fd < 0 && !missing && other)
-            *other = lock.seen.st_uid;
-        if (lock.fd < 0)
+        TLockFile lock;
+        lock.name = LockNameAt(first, n);
+        if (::fstatat(at, lock.name.constData(), &lock.seen, AT_SYMLINK_NOFOLLOW) != 0) {
+            look->free = errno == ENOENT && look->free < 0 ? n : look->free;
             continue;
-        if (std::any_of(found.begin(), found.end(),
-                        [&](const TOwnersLock& had) { return SameFile(had.seen, lock.seen); }))
+        }
+        if (!writers.IsLock(lock.seen)) {
+            look->other = lock.seen.st_uid;
+            continue;
+        }
+        // One that went meanwhile is passed over; one that does not open to this user holds him.
+        lock.fd = ::openat(at, lock.name.constData(), kOpenLock);
+        if (lock.fd < 0) {
+            if (errno != ENOENT) {
+                look->closed = lock.name;
+                look->closedOwner = lock.seen.st_uid;
+            }
+            continue;
+        }
+        struct stat opened {};
+        const bool same = ::fstat(lock.fd, &opened) == 0 && SameFile(opened, lock.seen) && writers.IsLock(opened)
+                          && std::none_of(found.begin(), found.end(), [&](const TLockFile& had) {
+                                 return SameFile(had.seen, opened);
+                             });
+        const std::optional<QByteArray> list = same ? TAccess::ListOfOpen(lock.fd) : std::nullopt;
+        // One whose list cannot be read may let in anybody: no writer may pass it over.
+        if (same && !list) {
+            look->unread = lock.name;
+            look->unreadCause = errno;
+        }
+        if (!list) {
             ::close(lock.fd);
-        else
-            found.push_back(std::move(lock));
+            continue;
+        }
+        lock.seen = opened;
+        lock.list = *list;
+        found.push_back(std::move(lock));
     }
     return found;
 }
 
-// Makes one of owner's lock files under name in the open folder at: unnamed, his (root gives it
-// to him), closed to everybody else whatever the folder's default list gives, then named. 0, or
-// errno.
-int MakeOwnersLock(int at, const QByteArray& name, uid_t owner)
+// Makes the lock file name in the open folder at, his who makes it (root's: the file's owner's),
+// open to him alone until it is fitted to the file's writers: one who finds it meanwhile waits a
+// moment as for a lock file not yet open to him. 0, or errno (EEXIST: another writer made it
+// first).
+int MakeLockFile(int at, const QByteArray& name, const TWriters& writers)
 {
-    const int fd = MakeLockFile(at, name, [&](int made) {
-        if (::geteuid() != owner && ::fchown(made, owner, gid_t(-1)) != 0)
-            return false;
-        if (::fremovexattr(made, "system.posix_acl_access") != 0 && errno != ENODATA
-            && errno != EOPNOTSUPP)
-            return false;
-        return ::fchmod(made, 0600) == 0;
-    }, 0);
-    const int cause = fd < 0 ? errno : 0;
-    if (fd >= 0)
-        ::close(fd);
-    return cause;
+    const int fd = ::openat(at, name.constData(), kOpenLock | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return errno;
+    struct stat made {};
+    if (::fstat(fd, &made) == 0)
+        (void)Fit(fd, writers, made, TAccess::ListOfOpen(fd));
+    ::close(fd);
+    return 0;
+}
+
+// Write-locks the open lock file fd (opened as it was opened) and finds it still under name: the
+// writer before may have taken it away meanwhile.
+TTry LockNamed(int fd, const struct stat& opened, int at, const QByteArray& name, QString* why)
+{
+    if (const TTry locked = LockWhole(fd, why); locked != TTry::Held)
+        return locked;
+    struct stat named {};
+    return ::fstatat(at, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, opened)
+               ? TTry::Held
+               : TTry::Again;
 }
 
 QString NamesTakenText(const QString& lock, uid_t other)
@@ -713,36 +431,84 @@ QString NamesTakenText(const QString& lock, uid_t other)
         .arg(lock, UserName(other));
 }
 
-// One try for the turn of a file in a folder with the sticky bit, by its owner's writer (or
-// root's), owner's lock files held in held.
-TTry TryOwnersTurn(const TInFolder& file, const QByteArray& first, uid_t owner,
-                   std::vector<int>* held, QString* why)
+// One try for the turn of the file written, by one who may write it, the lock files held in held.
+TTry TryOnce(const TInFolder& file, const QByteArray& first, std::vector<int>* held, QString* why)
 {
+    const auto failed = [&](int cause) { return Failed(why, SystemErrorText(cause)); };
     const int at = file.folder;
-    TOwnersLock unread;
-    int free = -1;
-    uid_t other = 0;
-    std::vector<TOwnersLock> locks = OwnersLocks(at, first, owner, &unread, &free, &other);
-    TTry outcome = TTry::Held;
-    if (unread.unread) {
-        outcome = Failed(why, TAccess::UnreadText(file.Beside(unread.name), unread.unread));
-    } else if (locks.empty() && free < 0) {
-        outcome = Failed(why, NamesTakenText(file.Beside(first), other));
-    } else if (locks.empty()) {
-        const int cause = MakeOwnersLock(at, LockNameAt(first, free), owner);
-        outcome = cause == 0 || cause == EEXIST ? TTry::Again : Failed(why, SystemErrorText(cause));
+    TWriters writers;
+    if (!writers.Look(file))
+        return failed(errno);
+    // A link there is no file.
+    if (writers.found && S_ISLNK(writers.target.st_mode))
+        return Failed(why, SymbolicLinkText());
+    // Whoever may not write the file takes no turn on it; one that went meanwhile is looked at
+    // again.
+    if (::faccessat(at, writers.found ? file.name.constData() : ".", W_OK, AT_EACCESS) != 0)
+        return writers.found && errno == ENOENT ? TTry::Again : failed(errno);
+    // In a folder with the sticky bit the turn is the file's owner's: a missing file is made
+    // (empty) first, so that every writer who looks at it takes the turn of one owner.
+    if (writers.sticky && !writers.found) {
+        const int made = ::openat(at, file.name.constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (made < 0 && errno != EEXIST)
+            return failed(errno);
+        if (made >= 0)
+            ::close(made);
+        return TTry::Again;
     }
-    for (const TOwnersLock& taken : locks) {
+    // Who else may write the file is not known: no lock file is made or opened to anybody.
+    if (writers.access.Unread())
+        return Failed(why, TAccess::UnreadText(writers.found ? file.path : file.Beside({}),
+                                               writers.access.UnreadCause()));
+    const uid_t owner = writers.target.st_uid;
+    TLook look;
+    std::vector<TLockFile> locks = LockFiles(at, first, writers, &look);
+    TTry outcome = TTry::Held;
+    // Not open to this writer yet, or missing where he may not make it: it opens to him at the
+    // next write of its owner, or of the file's.
+    const auto closed = [&](const QByteArray& lock, uid_t by) {
+        *why = ClosedLockText(file.Beside(lock), by);
+        return TTry::Busy;
+    };
+    if (look.unreadCause) {
+        outcome = Failed(why, TAccess::UnreadText(file.Beside(look.unread), look.unreadCause));
+    } else if (!look.closed.isEmpty()) {
+        outcome = closed(look.closed, look.closedOwner);
+    } else if (locks.empty() && look.free < 0) {
+        outcome = Failed(why, NamesTakenText(file.Beside(first), look.other));
+    } else if (locks.empty() && writers.sticky && writers.self != owner && writers.self != 0) {
+        outcome = closed(LockNameAt(first, look.free), owner);
+    } else if (locks.empty()) {
+        const int cause = MakeLockFile(at, LockNameAt(first, look.free), writers);
+        outcome = cause == 0 || cause == EEXIST ? TTry::Again
+                  : cause == EACCES             ? closed(LockNameAt(first, look.free), owner)
+                                                : Failed(why, SystemErrorText(cause));
+    }
+    for (const TLockFile& taken : locks) {
         if (outcome == TTry::Held)
-            outcome = LockWhole(taken.fd, why);
-        // Taken away meanwhile (by root): looked at again.
+            outcome = LockNamed(taken.fd, taken.seen, at, taken.name, why);
+    }
+    // Held, a lock file of this writer's follows the file's writers. One that lets in more than
+    // them is made anew where it can be fitted (not where the file system lets no mode be
+    // changed), so that whoever opened it while it let him in holds nothing by it; so is one of
+    // more names (a backup's hard link), which is not changed for the other names' sake.
+    for (const TLockFile& taken : locks) {
+        if (outcome != TTry::Held || (taken.seen.st_uid != writers.self && writers.self != 0))
+            continue;
+        if (taken.seen.st_nlink != 1) {
+            outcome = ::unlinkat(at, taken.name.constData(), 0) == 0 ? TTry::Again : outcome;
+            continue;
+        }
+        const bool tooOpen = !writers.OpensToWritersAlone(taken.seen, taken.list);
         struct stat now {};
-        if (outcome == TTry::Held
-            && (::fstatat(at, taken.name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0
-                || !SameFile(now, taken.seen)))
+        std::optional<QByteArray> list;
+        if (Fit(taken.fd, writers, taken.seen, taken.list) && tooOpen && ::fstat(taken.fd, &now) == 0
+            && (list = TAccess::ListOfOpen(taken.fd)) && writers.OpensToWritersAlone(now, *list)
+            && ::unlinkat(at, taken.name.constData(), 0) == 0)
             outcome = TTry::Again;
     }
-    for (const TOwnersLock& taken : locks) {
+    for (const TLockFile& taken : locks) {
         if (outcome != TTry::Held) {
             ::close(taken.fd);
             continue;
@@ -753,84 +519,14 @@ TTry TryOwnersTurn(const TInFolder& file, const QByteArray& first, uid_t owner,
     return outcome;
 }
 
-// One try for the turn of the file written, by one who may write it.
-TTry TryOnce(const TInFolder& file, const QByteArray& lock, std::vector<int>* held, QString* why)
-{
-    const auto failed = [&](int cause) { return Failed(why, SystemErrorText(cause)); };
-    const int at = file.folder;
-    struct stat folderSeen {};
-    if (::fstat(at, &folderSeen) != 0)
-        return failed(errno);
-    TWriters writers;
-    // The file is looked at and its list read through one open, so both are of one file even
-    // where a program saves it by removing and making it anew; one that goes meanwhile is
-    // looked at again. A link there is no file.
-    const int target = ::openat(at, file.name.constData(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
-    if (target < 0 && errno != ENOENT)
-        return failed(errno);
-    const auto closeTarget = qScopeGuard([target] {
-        if (target >= 0)
-            ::close(target);
-    });
-    const bool found = target >= 0;
-    if (found && ::fstat(target, &writers.target) != 0)
-        return failed(errno);
-    if (found && S_ISLNK(writers.target.st_mode))
-        return Failed(why, SymbolicLinkText());
-    // Whoever may not write the file takes no turn on it.
-    if (::faccessat(at, found ? file.name.constData() : ".", W_OK, AT_EACCESS) != 0)
-        return found && errno == ENOENT ? TTry::Again : failed(errno);
-    if (folderSeen.st_mode & S_ISVTX) {
-        // The turn is the file's owner's: a missing file is made (empty) first, so that every
-        // writer who looks at it takes the turn of one owner.
-        if (!found) {
-            const int made = ::openat(at, file.name.constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-            if (made < 0 && errno != EEXIST)
-                return failed(errno);
-            if (made >= 0)
-                ::close(made);
-            return TTry::Again;
-        }
-        if (writers.self != writers.target.st_uid && writers.self != 0)
-            return Failed(why, OnlyTheOwnerText());
-        return TryOwnersTurn(file, lock, writers.target.st_uid, held, why);
-    }
-    if (!found)
-        writers.target = folderSeen;
-    const auto folderList = [&] { return TAccess::ListOfFound(at, at, "."); };
-    writers.access = TAccess(writers.target, found ? TAccess::ListOfFound(target, at, file.name.constData())
-                                                   : folderList());
-    // Who else may write the file is not known: no lock file is made or opened to anybody.
-    if (writers.access.Unread())
-        return Failed(why, TAccess::UnreadText(found ? file.path : file.Beside({}),
-                                               writers.access.UnreadCause()));
-    const bool shared = ((writers.access.OwningGroup() | writers.access.Others()) & TAccess::kWrite)
-                        || !writers.access.NamedWriters().empty();
-    const TAccess folderAccess = found && shared ? TAccess(folderSeen, folderList()) : writers.access;
-    if (folderAccess.Unread())
-        return Failed(why, TAccess::UnreadText(file.Beside({}), folderAccess.UnreadCause()));
-    writers.KeepReplacers(folderAccess);
-    int fd = -1;
-    const TTry outcome = TryLockFile(file, lock, writers, &fd, why);
-    if (outcome == TTry::Held)
-        held->push_back(fd);
-    return outcome;
-}
-
-// The lock files of the file's turn as they stand now: the one beside the file, or in a folder
-// with the sticky bit its owner's.
+// The lock files of the file's turn as they stand now.
 std::vector<QByteArray> TurnFilesOf(const TInFolder& file)
 {
-    const QByteArray lock = LockNameOf(file.name);
-    struct stat folderSeen {};
-    struct stat target {};
-    if (::fstat(file.folder, &folderSeen) != 0 || !(folderSeen.st_mode & S_ISVTX))
-        return {lock};
-    const uid_t owner = file.Look(&target) ? target.st_uid : ::geteuid();
+    TWriters writers;
     std::vector<QByteArray> files;
-    TOwnersLock unread;
-    for (const TOwnersLock& each : OwnersLocks(file.folder, lock, owner, &unread)) {
+    TLook look;
+    for (const TLockFile& each : writers.Look(file) ? LockFiles(file.folder, LockNameOf(file.name), writers, &look)
+                                                    : std::vector<TLockFile>()) {
         ::close(each.fd);
         files.push_back(each.name);
     }

@@ -1,20 +1,18 @@
 #pragma once
-// docs/write-turn.md tells in two tables who takes the turn in which kind of folder, what stands
-// under the lock file's name and what each writer does.
+// docs/write-turn.md tells in two tables who takes the turn in which kind of folder, whose lock
+// files count there and what each writer does.
 //
-// The turn to write one file, which every writer of that file takes, whichever user it runs as and
-// whatever its environment: a write lock of an open file description (F_OFD_SETLK, F_WRLCK) on a
-// lock file beside the file, which stays there from turn to turn. It depends on the file, its
-// folder and who may replace the file there alone:
-// - In a folder without the sticky bit, anybody who may write and search the folder may replace
-//   the file. The lock file is ".<name>.tavrinol-turn", opened to those of them who may write the
-//   file (its mode bits and its access control list) and to nobody else; what else stands under
-//   that name is taken away, once no writer holds it, or makes the write fail at once, naming
-//   it. A lock file of a writer's that this writer may not open is waited for.
-// - In a folder with the sticky bit (/tmp) only the file's owner (and root) may replace it, and
-//   only the owner can make a file that is his: the turn is his lock files, empty, closed to
-//   everybody else, among four fixed names each looked at by its name (never by listing the
-//   folder); another's name there is passed over, and where he took all four the write fails.
+// The turn to write one file, which everyone who may write the file takes (also one who may
+// write it in place only), whichever user he runs as and whatever his environment: a write lock of
+// an open file description (F_OFD_SETLK, F_WRLCK) on each of the file's lock files, which lie
+// under four fixed names beside it (".<name>.tavrinol-turn", then "-2" ... "-4"), each looked at by
+// its name (never by listing the folder), stay from turn to turn and open to the file's writers
+// alone (its mode bits and its access control list), so that nobody who may not write the file can
+// take or hold the turn. A lock file is an empty regular file of one who may write the file; in a
+// folder with the sticky bit, where only a name's owner may take it away, of the file's owner
+// alone. Anything else under those names is passed over; where another user took all four the
+// write fails at once. A lock file not open to a writer yet, or missing where he may not make
+// one, is waited for: it opens to him when its owner (or the file's) next writes the file.
 // The folder is opened once (OpenInFolder: a link on the way, or under the file's name, followed
 // only where it is the writer's own or root's), and everything is done relative to it.
 // The holder names his process on a byte beyond (HolderMoving). On a file system that keeps no
@@ -44,7 +42,7 @@ public:
     // Why the turn was not had, in the user's language.
     QString FailureText() const { return m_failure; }
 
-    // The lock file of fileName (in a folder with the sticky bit, the first of the owner's).
+    // The first lock file of fileName that stands (else the first name of one).
     static QString LockFileName(const QString& fileName, TLinkPolicy links);
     // What stands under the names of the lock files now (empty: nothing); it changes each time
     // the turn passes.

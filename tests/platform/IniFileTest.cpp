@@ -587,11 +587,12 @@ int WriteRefused(const QString& file, const std::vector<TRefusedCall>& refused,
     });
 }
 
-// A writer of file as user uid (of kGroup) that takes its turn and stops (SIGSTOP) holding it.
-pid_t TurnHolderAsUser(uid_t uid, const QString& file)
+// A writer of file as user uid (of kGroup unless not inGroup) that takes its turn and stops
+// (SIGSTOP) holding it.
+pid_t TurnHolderAsUser(uid_t uid, const QString& file, bool inGroup = true)
 {
     return AsUser(
-        uid, true,
+        uid, inGroup,
         [&] {
             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
             if (!turn.Held())
@@ -1048,59 +1049,6 @@ TEST_F(IniFileTest, AListMakesNoStrangersNameATurn)
     }
 }
 
-// In a folder where anybody may make files and only their owner take them away, only the
-// file's owner (and root) takes its turn, as only he makes files that are his: another user whom
-// the file's access control list lets write it (named, or a member of a named group) is none of
-// its writers there, and his lock holds no writer back; the folder's owner, whom the system lets
-// replace the file too, takes no turn, and his write fails at once, naming why, also where a
-// named group lets him write.
-TEST_F(IniFileTest, InAFolderOfAllAListMakesNoOtherWriter)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as other users needs root";
-    struct TCase {
-        mode_t mode;
-        uid_t folderOwner;
-        quint32 named; // whom the file's list lets write: 64003 (kUser) or kGroup (kNamedGroup)
-    };
-    for (const auto& [mode, folderOwner, named] :
-         {TCase{01777, 0, kUser}, TCase{03777, 0, kUser}, TCase{01777, 64003, kUser},
-          TCase{01777, 64003, kNamedGroup}}) {
-        const QString name =
-            QStringLiteral("Alle%1-%2-%3").arg(mode, 0, 8).arg(folderOwner).arg(named);
-        SCOPED_TRACE(name.toStdString());
-        const QString file = SharedFile(name, mode);
-        ASSERT_EQ(::chown(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                          folderOwner, kGroup),
-                  0);
-        if (!MakeListedFile(file, 6, 0, named))
-            GTEST_SKIP() << "the file system keeps no access control lists";
-        ASSERT_EQ(AsUser(64001, true,
-                         [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }),
-                  0);
-        if (folderOwner == 0 || named == kNamedGroup) {
-            const bool member = named == kNamedGroup;
-            const auto end = Stopped(LockerAsUser(member ? 64002 : 64003, member, LockOf(file)));
-            EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
-        }
-        if (folderOwner == 0)
-            continue;
-        // A value the owner's write has not put there already.
-        EXPECT_EQ(AsUser(64003, true,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             TIniFile ini(file);
-                             ini.WriteInteger("S", "k", 2);
-                             const bool failed = ini.UpdateFile() == TIniFile::TSave::Failed
-                                                 && ini.LastError().contains("only the file's owner");
-                             ini.DiscardChanges();
-                             return failed ? 0 : 1;
-                         }),
-                  0)
-            << "the folder's owner's write did not fail at once, naming why";
-    }
-}
-
 // A file's access control list that lets another user write it shows its mask in the group's
 // mode bits; its owning group, whose own entry lets only read, is none of its writers: a member
 // may not open its lock file, so his lock holds no writer back. Also where the list is long
@@ -1176,11 +1124,9 @@ TEST_F(IniFileTest, AnotherUserNeitherDelaysNorTakesTheTurn)
 }
 
 // What another user, who may not write the file, put under the name of its lock file first is
-// never the turn and never holds the file's writers: where the writer may take it away (the
-// group's folder) and nothing is lost with it (an empty file, a link) it goes and the write goes
-// on, and what is somebody's (a folder, a socket) stays and the write fails at once; where he may
-// not take it away (a folder where anybody may make files, as /tmp) it stays, and the writers
-// take turns on the file itself.
+// never the turn and never holds the file's writers: it is passed over and stays as he put it,
+// in the group's folder as in a folder where anybody may make files (as /tmp), and the writers
+// take turns on a lock file of their own beside it.
 TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 {
     if (::geteuid() != 0)
@@ -1259,17 +1205,13 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
                              }, holds);
             const auto end = Stopped(holds ? placed : 0);
             ASSERT_EQ(holds ? 0 : placed, 0);
-            const bool inTheWay = !sticky && (kind == TKind::Folder || kind == TKind::Socket);
-            EXPECT_EQ(WriteAsUser(64001, file), inTheWay ? 1 : 0) << "1: failed, 3: left waiting";
-            // The stranger's name stays where it may not be taken away or is somebody's;
-            // elsewhere the writer's own lock file stands in its place.
+            EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
             struct stat left {};
             ASSERT_EQ(::lstat(lock.constData(), &left), 0);
-            EXPECT_EQ(left.st_uid, sticky || inTheWay ? 64002u : 64001u);
+            EXPECT_EQ(left.st_uid, 64002u) << "the stranger's name was taken away";
             QFile written(file);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-            EXPECT_EQ(written.readAll(), inTheWay ? QByteArray("[S]\r\nk=0\r\n")
-                                                  : QByteArray("[S]\r\nk=1\r\n"));
+            EXPECT_EQ(written.readAll(), QByteArray("[S]\r\nk=1\r\n"));
         }
     }
     EXPECT_EQ(Get("target"), QByteArray("[mine]\r\nx=1\r\n"));
@@ -1290,7 +1232,7 @@ TEST_F(IniFileTest, WhatAnotherUserPutUnderTheLockFilesNameIsNoTurn)
 // One who may write the folder but not the file (not of the file's group, in a folder without the
 // sticky bit that gives its files that group) moves a file of root's with something in it under
 // the lock file's name, closed to the writer: it is no lock file and holds nobody waiting; the
-// writer's write fails at once, naming it, and root's file stays as it is.
+// writer's write goes on beside it, and root's file stays as it is.
 TEST_F(IniFileTest, AFileWithSomethingInItClosedToTheWriterKeepsNobodyWaiting)
 {
     if (::geteuid() != 0)
@@ -1304,7 +1246,7 @@ TEST_F(IniFileTest, AFileWithSomethingInItClosedToTheWriterKeepsNobodyWaiting)
     ASSERT_EQ(::write(fd, "root", 4), 4);
     ::close(fd);
     ASSERT_EQ(AsUser(64010, false, [&] { return ::rename(roots.constData(), lock.constData()); }), 0);
-    EXPECT_EQ(WriteAsUser(64001, file), 1) << "0: written, 3: left waiting";
+    EXPECT_EQ(WriteAsUser(64001, file), 0) << "1: failed, 3: left waiting";
     QFile kept(QFile::decodeName(lock));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("root"));
@@ -1369,34 +1311,94 @@ TEST_F(IniFileTest, AStrangersNameInTheGroupOfAFolderOfAllIsNoTurn)
     }
 }
 
-// In a folder where anybody may make files and only their owner take them away (01777, 03777),
-// only the file's owner (and root) may replace it, as each write does: a member of the file's
-// group whom its mode lets write takes no turn there, and his write fails at once, naming why.
-// Where anybody may take names away (02777), the member writes the file.
-TEST_F(IniFileTest, InAFolderOfAllOnlyTheFilesOwnerTakesItsTurn)
+// Everyone who may write the file takes its turn, also one who may write it in place only, in every
+// kind of folder: the lock file opens to him (the owner's, or one he makes where he may add names),
+// he waits while another writer holds it and holds the others back while he holds it. Where it is
+// missing and he may not make it (the owner has not written the file here yet), he waits, naming
+// the owner. One who may not write the file neither opens the lock file nor takes the turn.
+TEST_F(IniFileTest, EveryoneWhoMayWriteTheFileTakesItsTurn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as other users needs root";
-    for (const mode_t mode : {mode_t(01777), mode_t(03777)}) {
-        SCOPED_TRACE(testing::Message() << std::oct << mode);
-        const QString file = SharedFile(QStringLiteral("shared%1").arg(mode, 0, 8), mode);
-        ASSERT_EQ(MakeAsUser(64001, file, 0664), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 64001, kGroup), 0);
-        EXPECT_EQ(AsUser(64002, true,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-                             return !turn.Held() && !turn.Busy()
-                                            && turn.FailureText().contains("only the file's owner")
-                                        ? 0
-                                        : 1;
-                         }),
-                  0)
-            << "the member took a turn or waited for one";
+    struct TCase {
+        const char* name;
+        mode_t folder; // root's, or with home the file's owner's
+        bool home;
+        mode_t file; // 64001's, of kGroup
+        quint32 listTag, listed; // whom the file's access control list lets write (tag 0: none)
+        uid_t writer;
+        bool writerInGroup;
+        bool ownerInGroup;
+    };
+    const TCase cases[] = {
+        {"home, the group's file", 0755, true, 0664, 0, 0, 64002, true, true},
+        {"home, a file of all", 0755, true, 0666, 0, 0, 64010, false, true},
+        {"home, a listed user", 0755, true, 0644, kUser, 64003, 64003, false, true},
+        {"group's folder", 02775, false, 0664, 0, 0, 64002, true, true},
+        {"folder of all, a file of all", 01777, false, 0666, 0, 0, 64010, false, true},
+        {"folder of all, the owner outside the file's group", 01777, false, 0664, 0, 0, 64002, true, false},
+        {"folder of all, a listed user", 01777, false, 0644, kUser, 64003, 64003, false, true},
+        {"folder of all, a listed group", 01777, false, 0644, kNamedGroup, kGroup, 64002, true, true},
+        {"drop folder", 01733, false, 0666, 0, 0, 64010, false, true},
+        {"group's sticky folder", 03775, false, 0664, 0, 0, 64002, true, true},
+    };
+    bool noLists = false;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = SharedFolder(QString::fromLatin1(c.name).replace(u' ', u'_'), c.folder);
+        if (c.home) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64001, kGroup), 0);
+        }
+        const QString file = folder + QStringLiteral("/QUORIN.INI");
+        const QByteArray name = QFile::encodeName(file);
+        ASSERT_EQ(MakeAsUser(64001, file, c.file), 0);
+        ASSERT_EQ(::chown(name.constData(), 64001, kGroup), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.file), 0);
+        // The list's entries in the order the system keeps them.
+        const QByteArray listed = AccessList({{c.listTag, 6, c.listed}}).mid(4);
+        const QByteArray list = AccessList({{kOwner, 6, kNone}}) + (c.listTag == kUser ? listed : QByteArray())
+                                + AccessList({{kOwningGroup, (c.file >> 3) & 7, kNone}}).mid(4)
+                                + (c.listTag == kNamedGroup ? listed : QByteArray())
+                                + AccessList({{kMask, 6, kNone}, {kOthers, c.file & 7, kNone}}).mid(4);
+        if (c.listTag && !PutAccessList(name, "system.posix_acl_access", list)) {
+            noLists = true;
+            continue;
+        }
+        // 0 held, 1 refused, 2 waiting, 3 waiting for the file's owner, named.
+        const auto turn = [&](uid_t uid, bool inGroup) {
+            return AsUser(uid, inGroup, [&] {
+                Ctx().CurrentLanguage = 1;
+                const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
+                if (!turn.Busy())
+                    return turn.Held() ? 0 : 1;
+                return turn.FailureText().contains("may not make or open the lock file")
+                               && turn.FailureText().contains("64001")
+                           ? 3
+                           : 2;
+            });
+        };
+        if (c.folder != 02775) {
+            EXPECT_EQ(turn(c.writer, c.writerInGroup), 3) << "before the owner's first turn";
+        }
+        EXPECT_EQ(turn(64001, c.ownerInGroup), 0) << "the owner's turn";
+        EXPECT_EQ(turn(c.writer, c.writerInGroup), 0) << "the writer's turn";
+        {
+            const auto held = Stopped(TurnHolderAsUser(c.writer, file, c.writerInGroup));
+            EXPECT_EQ(turn(64001, c.ownerInGroup), 2) << "the owner's turn while the writer holds his";
+        }
+        {
+            const auto held = Stopped(TurnHolderAsUser(64001, file, c.ownerInGroup));
+            EXPECT_EQ(turn(c.writer, c.writerInGroup), 2) << "the writer's turn while the owner holds his";
+        }
+        if (c.file & S_IWOTH)
+            continue;
+        const QByteArray lock = QFile::encodeName(TWriteTurn::LockFileName(file, TLinkPolicy::Follow));
+        EXPECT_EQ(turn(64011, false), 1) << "one who may not write the file";
+        EXPECT_EQ(AsUser(64011, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }), 0)
+            << "one who may not write the file opened the lock file";
     }
-    const QString open = SharedFile(QStringLiteral("open"), 02777);
-    ASSERT_EQ(MakeAsUser(64001, open, 0664), 0);
-    EXPECT_EQ(WriteAsUser(64002, open), 0) << "1: failed, 3: left waiting";
+    if (noLists)
+        GTEST_SKIP() << "the file system keeps no access control lists (the rows with one were not tried)";
 }
 
 // The system calls body makes, run in a traced child of its own (-1 where it could not be
@@ -1423,10 +1425,10 @@ long CallsOf(const std::function<bool()>& body)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? stops / 2 : -1;
 }
 
-// A link under a settings file's name leads the write to its target only where nobody but the
-// writer (or root) could have put it there: another user's link, in a folder of all or in a
-// group's folder, is refused naming him; the owner's own link in a group's folder, where a member
-// may have moved it, is refused naming the group; the owner's other file stays as it was.
+// A link under a settings file's name leads the write to its target only where it is the writer's
+// own (or root's): another user's link, in a folder of all or in a group's folder, is refused naming
+// him, and the owner's other file stays as it was; his own link is followed, in a group's folder
+// too.
 TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
 {
     if (::geteuid() != 0)
@@ -1442,7 +1444,7 @@ TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
     const QString home = SharedFolder(QStringLiteral("home"), 0700);
     ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
     for (const TCase& c : {TCase{01777, 0, 64010, 64010, false}, TCase{02775, 0, 64003, 64003, false},
-                           TCase{02775, 0, 64002, kGroup, false}, TCase{0755, 64002, 64002, 0, true},
+                           TCase{02775, 0, 64002, 0, true}, TCase{0755, 64002, 64002, 0, true},
                            TCase{0755, 0, 0, 0, true}}) {
         SCOPED_TRACE(testing::Message() << std::oct << c.folder << std::dec << " " << c.linker);
         const QString file = SharedFile(QStringLiteral("f%1-%2").arg(c.folder).arg(c.linker), c.folder);
@@ -1479,8 +1481,7 @@ TEST_F(IniFileTest, OnlyALinkOfTheWritersOwnLeadsTheWriteElsewhere)
 
 // A folder on the way to the file is judged as the file's own name is: where a group member put
 // his link in place of the owner's folder in the group's folder, the owner's read and write go
-// nowhere and name him; so does the owner's own link there (a member may have moved it there),
-// naming the group; the owner's own link in his own folder is followed.
+// nowhere and name him; the owner's own link is followed, there and in his own folder.
 TEST_F(IniFileTest, ALinkOnTheWayToTheFileLeadsThereOnlyWhereItIsTheWritersOwn)
 {
     if (::geteuid() != 0)
@@ -1493,11 +1494,11 @@ TEST_F(IniFileTest, ALinkOnTheWayToTheFileLeadsThereOnlyWhereItIsTheWritersOwn)
         uid_t linker;
         quint32 named; // whom the refusal names; 0: followed
     };
-    for (const TCase& c : {TCase{shared, 64003, 64003}, TCase{shared, 64002, kGroup}, TCase{home, 64002, 0}}) {
+    for (const TCase& c : {TCase{shared, 64003, 64003}, TCase{shared, 64002, 0}, TCase{home, 64002, 0}}) {
         const uid_t linker = c.linker;
         SCOPED_TRACE(testing::Message() << c.in.toStdString() << " " << linker);
         const QByteArray project = QFile::encodeName(c.in + QStringLiteral("/projekt%1").arg(linker));
-        const QByteArray kept = QFile::encodeName(home + QStringLiteral("/kept%1-%2").arg(linker).arg(c.named));
+        const QByteArray kept = QFile::encodeName(home + QStringLiteral("/kept%1-%2").arg(linker).arg(c.in == home));
         const QString file = QFile::decodeName(project) + QStringLiteral("/QUORIN.INI");
         ASSERT_EQ(AsUser(64002, true,
                          [&] { return ::mkdir(kept.constData(), 0700) | ::mkdir(project.constData(), 0775); }),
@@ -1534,6 +1535,170 @@ TEST_F(IniFileTest, ALinkOnTheWayToTheFileLeadsThereOnlyWhereItIsTheWritersOwn)
     }
 }
 
+// A link of the writer's own is followed wherever it stands, also in a group's folder whose
+// members may rename it, by a save, a settings write and a record, in place of a folder or of the
+// file: the link followed is the one judged. A member who swaps his own link (to a folder of the
+// owner's) for the owner's again and again while the owner writes through it reaches nothing of
+// the owner's: each write goes where the owner's link leads, or is refused.
+TEST_F(IniFileTest, AWritersOwnLinkIsFollowedWhereverItStands)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const QString home = SharedFolder(QStringLiteral("home"), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
+    const QString group = SharedFolder(QStringLiteral("group"), 02775);
+    const QString kept = home + QStringLiteral("/kept");
+    const QString other = home + QStringLiteral("/other");
+    // Each name written through a link: in place of the folder, or of the file itself.
+    const QStringList files = {QStringLiteral("Anlage.ini"), QStringLiteral("Messung.prj"), QStringLiteral("BYTES.TXT")};
+    QStringList linked = {QStringLiteral("projekt")};
+    for (const QString& name : files)
+        linked << name;
+    ASSERT_EQ(AsUser(64002, true,
+                     [&] {
+                         int failed = ::mkdir(QFile::encodeName(kept).constData(), 0700)
+                                      | ::mkdir(QFile::encodeName(other).constData(), 0700);
+                         for (const QString& name : linked) {
+                             const QString target = (name == linked[0] ? kept : kept + u'/' + name);
+                             failed |= ::symlink(QFile::encodeName(target).constData(),
+                                                 QFile::encodeName(group + u'/' + name).constData());
+                         }
+                         return failed;
+                     }),
+              0);
+    ASSERT_EQ(AsUser(64003, true,
+                     [&] {
+                         int failed = 0;
+                         for (const QString& name : linked) {
+                             const QString target = (name == linked[0] ? other : other + u'/' + name);
+                             failed |= ::symlink(QFile::encodeName(target).constData(),
+                                                 QFile::encodeName(group + QStringLiteral("/his-") + name).constData());
+                         }
+                         return failed;
+                     }),
+              0);
+    // The owner's writes of round through each link: how many went through.
+    const auto writes = [&](int round) {
+        int written = 0;
+        for (const QString& through : {group + QStringLiteral("/projekt/"), group + u'/'}) {
+            const QString value = QString::number(round);
+            TIniFile ini(through + files[0]);
+            ini.WriteString("S", "k", value);
+            written += ini.UpdateFile() == TIniFile::TSave::Written;
+            ini.DiscardChanges();
+            QString error;
+            written += WriteWholeFile(through + files[1], value.toLatin1(), &error);
+            written += AppendToFile(through + files[2], value.toLatin1() + '\n', &error);
+        }
+        return written;
+    };
+    EXPECT_EQ(AsUser(64002, true, [&] { return writes(0); }), 6) << "not every write followed the owner's link";
+    for (const QString& name : files) {
+        EXPECT_TRUE(QFileInfo::exists(kept + u'/' + name)) << name.toStdString();
+    }
+    // The member exchanges his links with the owner's, over and over, until ended.
+    std::vector<std::pair<QByteArray, QByteArray>> swapped;
+    for (const QString& name : linked)
+        swapped.emplace_back(QFile::encodeName(group + QStringLiteral("/his-") + name), QFile::encodeName(group + u'/' + name));
+    const pid_t swapper = ::fork();
+    if (swapper == 0) {
+        if (!BecomeUser(64003, true))
+            ::_exit(2);
+        for (;;) {
+            for (const auto& [his, owners] : swapped)
+                ::renameat2(AT_FDCWD, his.constData(), AT_FDCWD, owners.constData(), RENAME_EXCHANGE);
+        }
+    }
+    ASSERT_GT(swapper, 0);
+    const auto end = Stopped(swapper);
+    constexpr int kRounds = 60;
+    const int written = AsUser(64002, true, [&] {
+        int written = 0;
+        for (int round = 1; round <= kRounds; ++round)
+            written += writes(round);
+        return std::min(written, 255);
+    });
+    EXPECT_GT(written, 0) << "no write went through while the links were swapped";
+    EXPECT_EQ(QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString(), "")
+        << "a write went where the member's link leads";
+}
+
+// A settings file written again costs the same system calls however deep its folder lies: its
+// folder is found again by one look at its name, where that leads to the very folder the walk
+// found before. A folder put in its place since (one made anew under the name, a member's link to
+// a folder of the writer's) is walked to as any other: the write goes into the new folder, or is
+// refused naming the member, never into the folder found before.
+TEST_F(IniFileTest, AFileWrittenAgainCostsTheSameHoweverDeepItsFolderLies)
+{
+    const auto write = [](const QString& file, int value) {
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", value);
+        const bool written = ini.UpdateFile() == TIniFile::TSave::Written;
+        ini.DiscardChanges();
+        return written;
+    };
+    long calls[2] = {};
+    for (const int depth : {3, 13}) {
+        QString folder = dir.path();
+        for (int name = 0; name < depth; ++name)
+            folder += QStringLiteral("/%1-%2").arg(depth).arg(name);
+        const QString file = folder + QStringLiteral("/QUORIN.INI");
+        ASSERT_TRUE(write(file, 1));
+        calls[depth > 3] = CallsOf([&] { return write(file, 2); });
+        ASSERT_GT(calls[depth > 3], 0);
+    }
+    // (A call or two of the memory allocator's may come and go.)
+    EXPECT_LE(calls[1], calls[0] + 2) << "3 names deep: " << calls[0] << ", 13 names deep: " << calls[1];
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root (a folder put in place of the one found)";
+    const QString group = SharedFolder(QStringLiteral("group"), 02775);
+    const QString home = SharedFolder(QStringLiteral("home"), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 64002, kGroup), 0);
+    const QString project = group + QStringLiteral("/projekt");
+    const QString file = project + QStringLiteral("/QUORIN.INI");
+    const QByteArray mine = QFile::encodeName(home + QStringLiteral("/mine"));
+    // The owner's process, which found the folder before, writes again after each change; it
+    // stops (SIGSTOP) while the member puts his link in place.
+    const pid_t owner = AsUser(
+        64002, true,
+        [&] {
+            Ctx().CurrentLanguage = 1;
+            const QByteArray name = QFile::encodeName(project);
+            // A folder made anew under the name: the write goes into the new folder.
+            if (::mkdir(mine.constData(), 0700) != 0 || !write(file, 1)
+                || ::rename(name.constData(), QFile::encodeName(group + QStringLiteral("/alt")).constData()) != 0
+                || ::mkdir(name.constData(), 0775) != 0 || !write(file, 2))
+                return 1;
+            if (TIniFile(group + QStringLiteral("/alt/QUORIN.INI")).ReadInteger("S", "k", 0) != 1)
+                return 1;
+            ::raise(SIGSTOP);
+            // A member's link to a folder of the owner's: refused, naming him.
+            TIniFile ini(file);
+            ini.WriteInteger("S", "k", 3);
+            const bool refused = ini.UpdateFile() == TIniFile::TSave::Failed && ini.LastError().contains("64003");
+            ini.DiscardChanges();
+            return refused ? 0 : 2;
+        },
+        true);
+    ASSERT_GT(owner, 0) << "a folder made anew under the name was not written into";
+    auto end = Stopped(owner);
+    ASSERT_EQ(AsUser(64003, true,
+                     [&] {
+                         return ::rename(QFile::encodeName(project).constData(),
+                                         QFile::encodeName(group + QStringLiteral("/weg")).constData())
+                                | ::symlink(mine.constData(), QFile::encodeName(project).constData());
+                     }),
+              0);
+    int status = 0;
+    ASSERT_EQ(::kill(owner, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(owner, &status, 0), owner);
+    end.dismiss();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write through the member's link was not refused";
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(mine) + QStringLiteral("/QUORIN.INI")));
+    EXPECT_EQ(TIniFile(group + QStringLiteral("/weg/QUORIN.INI")).ReadInteger("S", "k", 0), 2);
+}
+
 // The missing folders of a settings file are made one by one in the folder opened above them: a
 // link another user put on the way after the file was read makes nothing where it leads.
 TEST_F(IniFileTest, MissingFoldersAreMadeOnlyOnTheWayTheWriteGoes)
@@ -1562,7 +1727,9 @@ TEST_F(IniFileTest, MissingFoldersAreMadeOnlyOnTheWayTheWriteGoes)
 
 // In a folder with the sticky bit the owner's writers look at a few names of lock files one by
 // one and never through the folder: a folder that others may write but not list takes his writes,
-// and 20 000 names another user put beside his file cost a write nothing.
+// no write lists the folder (a listing ends the writer), and 20 000 names another user put beside
+// his file cost a write nothing. Where the other user took all four names first, the turn is
+// refused at once, naming him, however long it may wait.
 TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
 {
     if (::geteuid() != 0)
@@ -1574,16 +1741,13 @@ TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
     const QString file = SharedFile(QStringLiteral("names"), 01777);
     ASSERT_EQ(MakeAsUser(64002, file, 0644), 0);
     ASSERT_EQ(StrangersName(file, true), 0);
-    // The calls are counted in the child; its exit code carries no more than a byte.
-    const auto count = [&] {
+    // The calls body makes as the file's owner, which lists no folder; counted in the child, whose
+    // exit code carries no more than a byte.
+    const auto count = [&](const std::function<bool()>& body) {
         int pipe[2];
         EXPECT_EQ(::pipe(pipe), 0);
         const int got = AsUser(64002, true, [&] {
-            const long calls = CallsOf([&] {
-                TIniFile ini(file);
-                ini.WriteInteger("S", "k", int(::getpid()));
-                return ini.UpdateFile() == TIniFile::TSave::Written;
-            });
+            const long calls = CallsOf([&] { return RefuseCalls({{SYS_getdents64, 0}}) && body(); });
             return ::write(pipe[1], &calls, sizeof calls) == sizeof calls && calls > 0 ? 0 : 1;
         });
         long calls = -1;
@@ -1593,7 +1757,12 @@ TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
         ::close(pipe[1]);
         return calls;
     };
-    const long alone = count();
+    const auto write = [&] {
+        TIniFile ini(file);
+        ini.WriteInteger("S", "k", int(::getpid()));
+        return ini.UpdateFile() == TIniFile::TSave::Written;
+    };
+    const long alone = count(write);
     ASSERT_GT(alone, 0);
     const QByteArray names = LockOf(file) + '-';
     ASSERT_EQ(AsUser(64010, false,
@@ -1607,8 +1776,31 @@ TEST_F(IniFileTest, InAFolderOfAllTheOwnersTurnCostsWhatHisFileAlone)
                          return 0;
                      }),
               0);
-    const long beside = count();
+    const long beside = count(write);
     EXPECT_LE(beside, 2 * alone) << "alone: " << alone << ", beside the names: " << beside;
+
+    const QString taken = QFileInfo(file).absolutePath() + QStringLiteral("/taken.ini");
+    ASSERT_EQ(MakeAsUser(64002, taken, 0644), 0);
+    ASSERT_EQ(AsUser(64010, false,
+                     [&] {
+                         int failed = 0;
+                         for (const char* suffix : {"", "-2", "-3", "-4"})
+                             failed |= ::close(::open((LockOf(taken) + suffix).constData(), O_RDWR | O_CREAT, 0600));
+                         return failed;
+                     }),
+              0);
+    // The calls of a turn that may wait waitMs, which is refused naming the other user.
+    const auto refusal = [&](int waitMs) {
+        return count([&] {
+            Ctx().CurrentLanguage = 1;
+            const TWriteTurn turn(taken, TLinkPolicy::Follow, waitMs);
+            return !turn.Held() && !turn.Busy() && turn.FailureText().contains("(64010)");
+        });
+    };
+    const long once = refusal(0);
+    const long refused = refusal(10000);
+    EXPECT_GT(refused, 0) << "the turn was not refused naming the other user";
+    EXPECT_LE(refused, 2 * once) << "a turn that may wait tried again: " << refused << " calls against " << once;
 }
 
 // A name written in another case is matched only in a folder nobody but the writer and root may
@@ -1639,24 +1831,6 @@ TEST_F(IniFileTest, ANameInAnotherCaseIsMatchedOnlyWhereNobodyElseAddsNames)
     }
 }
 
-// One who may write the file in place but not its folder can never replace it: he opens no lock
-// file, and what he locks holds none of the owner's writes.
-TEST_F(IniFileTest, OneWhoMayNotReplaceTheFileHoldsNoTurn)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as other users needs root";
-    const QString folder = SharedFolder(QStringLiteral("own"), 0755);
-    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64002, kGroup), 0);
-    const QString file = folder + QStringLiteral("/QUORIN.INI");
-    ASSERT_EQ(MakeAsUser(64002, file, 0666), 0);
-    ASSERT_EQ(WriteAsUser(64002, file), 0);
-    const QByteArray lock = LockOf(file);
-    EXPECT_EQ(AsUser(64010, false, [&] { return ::open(lock.constData(), O_RDONLY) < 0 ? 0 : 1; }), 0)
-        << "he opened the lock file";
-    const auto reader = Stopped(LockerAsUser(64010, false, lock));
-    EXPECT_EQ(WriteAsUser(64002, file), 0) << "1: failed, 3: left waiting";
-}
-
 // A user whom the file's access control list lets write it, and the folder's group the folder,
 // takes turns with the owner's writers: the file he writes stays its owner's as it was, its list
 // too, and the owner writes it again after him, also where the named user made the lock file.
@@ -1684,21 +1858,16 @@ TEST_F(IniFileTest, AWriterNamedInTheListLeavesTheOwnerHisFile)
         EXPECT_EQ(TIniFile(file).ReadInteger("S", "k", 0), 1);
         EXPECT_EQ(std::get<0>(owned(file)), uid_t(64001));
     }
-    // In the named user's own folder the owner may not replace the file: the lock file the named
-    // user makes stays closed to him, who could only hold it.
+    // In the named user's own folder the owner may write the file but not add names: the lock file
+    // the named user makes opens to him, and he takes his turn on it.
     const QString folder = SharedFolder(QStringLiteral("named-users"), 0777);
     const QString file = folder + QStringLiteral("/QUORIN.INI");
     ASSERT_TRUE(MakeListedFile(file, 6));
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 64003, kGroup), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     EXPECT_EQ(WriteAsUser(64003, file, 2), 0) << "1: failed, 3: left waiting";
-    EXPECT_NE(AsUser(64001, true,
-                     [&] {
-                         const int fd = ::open(LockOf(file).constData(), O_RDONLY | O_CLOEXEC);
-                         return fd >= 0 ? ::close(fd) : 1;
-                     }),
-              0)
-        << "the owner may open, and hold, the named user's lock file";
+    EXPECT_EQ(AsUser(64001, false, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }), 0)
+        << "the owner took no turn on the named user's lock file";
 }
 
 // A file whose name leaves no room for its lock file's whole name is written, in a turn of its
@@ -2379,29 +2548,34 @@ TEST_F(IniFileTest, WhatAWriterOpenedBeforeTheFileWasClosedToHimHoldsNoTurn)
     EXPECT_EQ(ownersTurn(), 0) << "the member's lock on what he opened before holds the owner's turn";
 }
 
-// Root, who may write a file its owner may not, makes the lock file his own then; once the owner
-// may write the file, root's next turn gives it to him, as root gives him one he makes.
-TEST_F(IniFileTest, RootsNextTurnGivesTheLockFileToTheFilesOwner)
+// Root gives the lock file he makes to the file's owner, also of a file the owner may not write
+// now (he may change its permissions): once he may write it, he takes his turn on it. In a folder
+// with the sticky bit that is the owner's lock file, which root finds again at his next turn.
+TEST_F(IniFileTest, RootGivesTheLockFileToTheFilesOwner)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another user needs root";
-    const QString file = SharedFolder(QStringLiteral("Gruppe"), 02775) + QStringLiteral("/QUORIN.INI");
-    const QByteArray name = QFile::encodeName(file);
-    ASSERT_EQ(MakeAsUser(64001, file, 0444), 0);
-    const auto ownersTurn = [&](int waitMs) {
-        return AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, waitMs).Held() ? 0 : 1; });
-    };
-    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
-    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
-    EXPECT_EQ(ownersTurn(0), 1) << "the owner opened root's lock file before root's next turn";
-    ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
-    EXPECT_EQ(ownersTurn(2000), 0) << "root's next turn did not give the lock file to the owner";
+    for (const mode_t mode : {mode_t(02775), mode_t(01777)}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        const QString file = SharedFolder(QStringLiteral("F%1").arg(mode), mode) + QStringLiteral("/QUORIN.INI");
+        const QByteArray name = QFile::encodeName(file);
+        ASSERT_EQ(MakeAsUser(64001, file, 0444), 0);
+        for (int turn = 0; turn < 2; ++turn) {
+            ASSERT_TRUE(TWriteTurn(file, TLinkPolicy::Follow, 0).Held());
+        }
+        struct stat lock {};
+        ASSERT_EQ(::lstat(LockOf(file).constData(), &lock), 0);
+        EXPECT_EQ(lock.st_uid, 64001u);
+        EXPECT_EQ(::lstat((LockOf(file) + "-2").constData(), &lock), -1) << "root made a second lock file";
+        ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        EXPECT_EQ(AsUser(64001, true, [&] { return TWriteTurn(file, TLinkPolicy::Follow, 0).Held() ? 0 : 1; }), 0);
+    }
 }
 
 // A file with something in it that one who may write the folder moved under the lock file's
 // name (root's into the user's folder, the owner's private one into the group's) is no lock file:
-// the turn gives it to nobody, opens it to nobody and takes nothing out of it; the writers' turns
-// fail at once until it is moved away.
+// the turn gives it to nobody, opens it to nobody and takes nothing out of it; the writers take
+// their turns beside it.
 TEST_F(IniFileTest, AFileMovedUnderTheLockFilesNameIsNeitherGivenAwayNorOpened)
 {
     if (::geteuid() != 0)
@@ -2434,61 +2608,17 @@ TEST_F(IniFileTest, AFileMovedUnderTheLockFilesNameIsNeitherGivenAwayNorOpened)
         EXPECT_EQ(AsUser(c.writer, true,
                          [&] {
                              const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-                             return turn.Held() ? 1 : turn.Busy() ? 3 : 0;
+                             return turn.Held() ? 0 : turn.Busy() ? 3 : 1;
                          }),
                   0)
-            << "1: the turn was taken, 3: it waits";
+            << "1: refused, 3: it waits";
         struct stat after {};
         ASSERT_EQ(::fstat(moved, &after), 0);
         EXPECT_EQ(after.st_uid, c.writer) << "the turn gave the moved file away";
         EXPECT_EQ(after.st_mode & 07777, 0600u) << "the turn opened the moved file to others";
         EXPECT_EQ(after.st_nlink, 1u) << "the turn took the moved file away";
-        EXPECT_EQ(WriteAsUser(c.mover, file), 1) << "0: written, 3: left waiting";
-        ASSERT_EQ(::unlink(lock.constData()), 0);
         EXPECT_EQ(WriteAsUser(c.mover, file), 0) << "1: failed, 3: left waiting";
     }
-}
-
-// A user who may write a settings file of his group but not its folder can never replace it: he
-// takes no turn and waits for nobody, also while the file's other writers hold theirs; his write
-// fails at once with the cause.
-TEST_F(IniFileTest, AWriterWhoMayNotWriteTheFolderFailsAtOnce)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "acting as another user needs root";
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
-    Put("Settings/QUORIN.INI", "[OPTIONS]\r\nRASTER=1\r\n");
-    const QString file = Path("Settings/QUORIN.INI");
-    ASSERT_EQ(::chmod(QFile::encodeName(Path("Settings")).constData(), 0755), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, kGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0664), 0);
-    {
-        const TWriteTurn owners(file, TLinkPolicy::Follow, 0); // the folder's owner writes
-        ASSERT_TRUE(owners.Held());
-        EXPECT_EQ(AsUser(64001, true,
-                         [&] {
-                             const TWriteTurn turn(file, TLinkPolicy::Follow, 0);
-                             return !turn.Held() && !turn.Busy() ? 0 : 1;
-                         }),
-                  0)
-            << "the group's writer took a turn or waited for one";
-    }
-    EXPECT_EQ(AsUser(64001, true,
-                     [&] {
-                         TScopedMessageResponder messages;
-                         Ctx().CurrentLanguage = 1;
-                         TIniFile ini(file);
-                         ini.WriteInteger("OPTIONS", "RASTER", 0);
-                         const TIniFile::TSave saved = ini.UpdateFile();
-                         if (saved == TIniFile::TSave::Waiting)
-                             return 3;
-                         if (saved == TIniFile::TSave::Written)
-                             return 1;
-                         return ini.LastError().contains(SystemErrorText(EACCES)) ? 0 : 4;
-                     }),
-              0)
-        << "1: written, 3: left waiting, 4: the cause not named";
-    EXPECT_EQ(Get("Settings/QUORIN.INI"), QByteArray("[OPTIONS]\r\nRASTER=1\r\n"));
 }
 
 // Makes this process's changes of a mode and removals of a name fail (EPERM), as on a file system
@@ -2586,8 +2716,9 @@ TEST_F(IniFileTest, ALockCallThatFailsIsNoTurn)
 }
 
 // Whatever stands under the lock file's name and is not what a writer leaves there (an empty
-// file) is somebody's: a write fails at once, naming it, and it stays as it was. A link (a name
-// alone) and another name of an empty file go, and the write is made.
+// file) is somebody's: it is passed over, the write is made all the same, and it stays as it was.
+// Another name of an empty file of the writer's is the lock file only once it has no other: that
+// name goes while he holds it, and the lock file is made anew.
 TEST_F(IniFileTest, WhatIsNoLockFileUnderItsNameIsLeftAsItIs)
 {
     TScopedMessageResponder messages;
@@ -2633,26 +2764,22 @@ TEST_F(IniFileTest, WhatIsNoLockFileUnderItsNameIsLeftAsItIs)
         }
         struct stat before {};
         ASSERT_EQ(::lstat(lock.constData(), &before), 0);
-        const bool goes = kind == TKind::Link || kind == TKind::SecondName;
         TIniFile ini(file);
         ini.WriteInteger("S", "k", 1);
-        const TIniFile::TSave saved = ini.UpdateFile();
+        EXPECT_EQ(ini.UpdateFile(), TIniFile::TSave::Written) << ini.LastError().toStdString();
         ini.DiscardChanges();
-        EXPECT_EQ(saved, goes ? TIniFile::TSave::Written : TIniFile::TSave::Failed);
-        EXPECT_EQ(Get(name), goes ? QByteArray("[S]\r\nk=1\r\n") : QByteArray("[S]\r\nk=0\r\n"));
+        EXPECT_EQ(Get(name), QByteArray("[S]\r\nk=1\r\n"));
         EXPECT_EQ(Get("mine.txt"), QByteArray("mine"));
-        EXPECT_TRUE(kind != TKind::SecondName || QFileInfo::exists(QFile::decodeName(empty)));
         struct stat after {};
         ASSERT_EQ(::lstat(lock.constData(), &after), 0);
-        if (goes) {
+        if (kind == TKind::SecondName) {
+            EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(empty)));
             EXPECT_TRUE(S_ISREG(after.st_mode) && after.st_nlink == 1) << "no lock file of its own";
             continue;
         }
         EXPECT_TRUE(after.st_dev == before.st_dev && after.st_ino == before.st_ino
                     && after.st_mode == before.st_mode && after.st_size == before.st_size)
             << "what stood there was taken away or changed";
-        EXPECT_TRUE(ini.LastError().contains(QDir::toNativeSeparators(QFile::decodeName(lock))))
-            << ini.LastError().toStdString();
         if (kind == TKind::Content) {
             EXPECT_EQ(Get(QFileInfo(QFile::decodeName(lock)).fileName()), QByteArray("mine"));
         }
