@@ -208,7 +208,8 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
     case media_wire::TToProgram::Failed: {
         const uint8_t fault = r.U8();
         const uint32_t width = r.U32(), height = r.U32();
-        if (!r.Whole() || m_state != TState::Opening || width > 1000000 || height > 1000000)
+        // A size as FFmpeg keeps it (an int), however large a header said it is.
+        if (!r.Whole() || m_state != TState::Opening || width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX))
             return false;
         if (fault == uint8_t(media_wire::TFault::TooLarge)) {
             m_problemSize = QSize(int(width), int(height));

@@ -78,7 +78,8 @@ constexpr uint32_t kMostToProgram = 64 + uint32_t(kMostPictureWidth) * kMostPict
 // memory bounds carry it.
 constexpr bool PictureSizeDecodable(uint32_t width, uint32_t height)
 {
-    return width > 0 && height > 0 &&
+    // Each side below INT32_MAX, so that the product does not pass 64 bits.
+    return width > 0 && height > 0 && width < uint32_t(INT32_MAX) && height < uint32_t(INT32_MAX) &&
            (uint64_t(width) + 128) * (uint64_t(height) + 128) < uint64_t(INT32_MAX) / 8;
 }
 

@@ -21,6 +21,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -245,7 +246,8 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         {"a length below 0", TToProgram::Loaded, loaded(-1, 2, 32, 32), false},
         {"unknown flags", TToProgram::Loaded, loaded(1000, 9, 32, 32), false},
         {"a picture larger than decoded", TToProgram::Loaded, loaded(1000, 2, 1 << 16, 1 << 16), false},
-        {"sides whose product passes 64 bits", TToProgram::Loaded, loaded(1000, 2, 0xffffffffu, 0xffffffffu), false},
+        // (2^32 - 128 + 128) squared is 2^64, which wraps to 0.
+        {"sides whose product passes 64 bits", TToProgram::Loaded, loaded(1000, 2, 4294967168u, 4294967168u), false},
         {"a picture of no height", TToProgram::Loaded, loaded(1000, 2, 32, 0), false},
         {"loaded, 8K", TToProgram::Loaded, loaded(1000, 2, 7680, 4320), true},
         {"loaded twice", TToProgram::Loaded, loaded(1000, 2, 32, 32), false},
@@ -287,6 +289,37 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         said[size_t(i)] = uint8_t(length >> (8 * i));
     EXPECT_FALSE(media_wire::ReadHead(said.data(), media_wire::kMostToProgram, &head));
     EXPECT_TRUE(media_wire::ReadHead(huge.data(), media_wire::kMostToProgram, &head));
+}
+
+// A video whose header says it is 2147483647 pixels high (a Cinepak AVI, which FFmpeg reads as
+// told): the media process says it is larger than the player shows, as it says of any picture
+// too large, and the medium beside it plays on in the same process. The process sent a size the
+// program refuses, and was ended with every medium in it.
+TEST_F(MediaProcessTest, AVideoTooTallIsRefusedByTheProcessAndTheOthersPlayOn)
+{
+    QFile cinepak(QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/cinepak-1080.avi"));
+    ASSERT_TRUE(cinepak.open(QIODevice::ReadOnly));
+    QByteArray tall = cinepak.readAll();
+    // The picture's height in the stream's format (after "strf", its size and the header's).
+    qToLittleEndian<int32_t>(0x7fffffff, tall.data() + tall.indexOf("strf") + 16);
+    QTemporaryDir dir;
+    QFile written(dir.filePath(QStringLiteral("tall.avi")));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(tall);
+    written.close();
+    Ctx().CurrentLanguage = 1;
+    auto other = Opened("clip.mkv");
+    const qint64 pid = TMediaProcess::Instance().Pid();
+    std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
+    e->FileName = written.fileName();
+    e->OpenMedia();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !e->NotPlayed().isEmpty(); }, 20000));
+    EXPECT_EQ(e->NotPlayed().toStdString(),
+              "\"tall.avi\" is not played: its pictures of 1920 x 2147483647 pixels are larger than the player shows.");
+    other->Play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !other->Playing() && other->Position() == other->Length(); }, 20000));
+    EXPECT_EQ(other->NotPlayed(), QString());
+    EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
 }
 
 // A media process that is lost at once each time it is started, for no medium it names (here a
