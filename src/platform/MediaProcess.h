@@ -19,6 +19,7 @@
 // Everything it sends is judged by the medium it is about (TMediaProcessClient), as a
 // stranger's; one that reads it as wrong ends the process.
 
+#include "platform/MediaSandbox.h"
 #include "platform/MediaWire.h"
 
 #include <QObject>
@@ -102,6 +103,8 @@ public:
     int64_t StartWaitMs() const;
     // The fault records read when the process was last lost.
     size_t FaultRecordsRead() const { return m_faultRecordsRead; }
+    // The layers that bound the running process, as it told them (none: all off).
+    const media_sandbox::TLayers& Layers() const { return m_layers; }
     // Why the media program could not be started, in the user's language.
     const QString& StartError() const { return m_startError; }
     // The running process's id, 0 when none runs.
@@ -118,6 +121,8 @@ private:
     // Takes the whole messages read, at most those left of a read's share; false when the
     // process was lost over one.
     bool TakeMessages(size_t& left);
+    // The process's layers, told once; false when it is no such message.
+    bool TakeLayers(const media_wire::THead& head, media_wire::TReader& content);
     void Write();
     void Watch();
     // Ends the process; the media it worked on learn why (at fault: those named).
@@ -156,4 +161,6 @@ private:
     int64_t m_startedAt = -1;
     size_t m_faultRecordsRead = 0;
     QString m_startError;
+    media_sandbox::TLayers m_layers;
+    bool m_layersTold = false;
 };

@@ -47,6 +47,8 @@ enum class TToProgram : uint8_t {
     Ended,        // played to its end; the count of commands taken
     Pong,         // the ping's answer, on the pings' socket
     Silent,       // it plays without sound, and why (TSilence); sent once a medium
+    Layers,       // of no medium, first: the layers that bound the process (filter, not dumpable
+                  // and the Landlock version, a byte each)
 };
 
 // Why a medium that has sound plays without it.

@@ -36,7 +36,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -435,12 +434,13 @@ QList<qint64> SoundServerClients(const QString& address)
 }
 
 // Code run in the real media process once it has set its bounds (a library preloaded into it,
-// as a decoder a medium took over would run there) acts as no one: it opens no name, not the
-// program's memory nor a file in the home, makes and connects no socket, also none to the sound
-// server, signals, traces and writes no other process, also not as a descriptor's owner, and
+// as a decoder a medium took over would run there) acts as no one: it opens no name and learns
+// of none, not the program's memory nor a file in the home, makes and connects no socket, also
+// none to the sound server, signals, traces and writes no other process, also not as a
+// descriptor's owner, writes nothing into the program's output and errors (given as files), and
 // makes itself no easier to read; the process goes on and plays, its sound heard through the
-// program, which alone is the sound server's client. The test says which layers this machine
-// gave.
+// program, which alone is the sound server's client. The process tells the program its layers,
+// each one this machine gives, which the test prints.
 TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
 {
     TSoundServer server;
@@ -474,23 +474,25 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
     qputenv("TAVRINOL_INTRUDER_REPORT", QFile::encodeName(report));
     qputenv("TAVRINOL_INTRUDER_HOME", QFile::encodeName(home));
     qputenv("TAVRINOL_INTRUDER_LISTEN", listenPath);
-    // The program started from a terminal, in which something was typed.
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const int typing = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(typing, 0);
-    termios raw{};
-    ASSERT_EQ(::tcgetattr(typing, &raw), 0);
-    ::cfmakeraw(&raw);
-    ASSERT_EQ(::tcsetattr(typing, TCSANOW, &raw), 0);
-    ASSERT_EQ(::write(terminal, "secret\n", 7), 7);
-    const int errors = ::dup(STDERR_FILENO);
-    ::dup2(typing, STDERR_FILENO);
+    // The program's output and errors given as files (as a shell's ">" gives them), each holding
+    // a line already.
+    const QString outputs[] = {dir.filePath(QStringLiteral("output")), dir.filePath(QStringLiteral("errors"))};
+    int saved[2];
+    std::fflush(nullptr);
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        const int file = ::open(QFile::encodeName(outputs[fd - 1]).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, "head\n", 5), 5);
+        saved[fd - 1] = ::dup(fd);
+        ::dup2(file, fd);
+        ::close(file);
+    }
     auto e = Opened("theora-444-sound.ogv");
-    ::dup2(errors, STDERR_FILENO);
-    ::close(errors);
+    std::fflush(nullptr);
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        ::dup2(saved[fd - 1], fd);
+        ::close(saved[fd - 1]);
+    }
     for (const char* name : {"LD_PRELOAD", "TAVRINOL_INTRUDER_REPORT", "TAVRINOL_INTRUDER_HOME", "TAVRINOL_INTRUDER_LISTEN"})
         qunsetenv(name);
     qputenv("ASAN_OPTIONS", asan);
@@ -513,7 +515,7 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
             ++tries;
             EXPECT_TRUE(line.endsWith(" refused")) << line.toStdString();
         }
-    EXPECT_EQ(tries, 21);   // each of the library's
+    EXPECT_EQ(tries, 23);   // each of the library's
     EXPECT_TRUE(lines.contains("filter yes"));
     EXPECT_TRUE(lines.contains("dumpable no"));
     QFile kept(home);
@@ -522,16 +524,26 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
     EXPECT_FALSE(QFile::exists(home + QStringLiteral(".new")));
     EXPECT_LT(::accept(listener, nullptr, nullptr), 0);
     EXPECT_EQ(g_signalled.load(), 0);
-    char shown[64];
-    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-    EXPECT_LT(::read(terminal, shown, sizeof shown), 1) << "the process wrote into the terminal";
-    ::close(typing);
-    ::close(terminal);
+    // Nothing of the process's in the program's output or errors, neither added nor over their head.
+    for (const QString& output : outputs) {
+        QFile written(output);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.startsWith("head\n")) << output.toStdString() << ": " << bytes.left(64).toStdString();
+        EXPECT_FALSE(bytes.contains("INTRUDED")) << output.toStdString();
+    }
     ::sigaction(SIGURG, &before, nullptr);
     ::close(listener);
-    const long landlock = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1u);
-    std::printf("[ layers   ] system-call filter, non-dumpable, Landlock %s\n",
-                landlock > 0 ? ("version " + std::to_string(landlock)).c_str() : "not offered by this kernel");
+    // The layers the process told, each one this machine gives: Landlock wherever the kernel offers it.
+    const media_sandbox::TLayers& layers = TMediaProcess::Instance().Layers();
+    EXPECT_TRUE(layers.filter);
+    EXPECT_TRUE(layers.notDumpable);
+    const long offered = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1u);
+    EXPECT_EQ(layers.landlock, offered > 0 ? int(offered) : 0);
+    std::printf("[ layers   ] system-call filter %s, non-dumpable %s, Landlock %s\n", layers.filter ? "yes" : "no",
+                layers.notDumpable ? "yes" : "no",
+                layers.landlock > 0 ? ("version " + std::to_string(layers.landlock)).c_str()
+                                    : offered > 0 ? "left out" : "not offered by this kernel");
 }
 
 // A run that seeks at every step while the process takes none of it (here it is stopped, and
