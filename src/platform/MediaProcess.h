@@ -21,6 +21,7 @@
 
 #include "platform/MediaSandbox.h"
 #include "platform/MediaWire.h"
+#include "platform/OpenedFile.h"
 
 #include <QObject>
 #include <QString>
@@ -141,6 +142,10 @@ private:
         size_t sent = 0;
         std::vector<int> descriptors;   // owned until sent
     };
+    // The media hold two descriptors each (their file and their sound's socket), four while
+    // their open waits: the program may hold as many as the system lets it from its first medium
+    // on (256 media beside the program's other files passed the usual 1024).
+    TManyOpenFiles m_openFiles;
     std::map<uint32_t, TMediaProcessClient*> m_clients;
     std::map<uint32_t, int64_t> m_deadlines;   // ms of the clock
     uint32_t m_next = 1;

@@ -7,6 +7,7 @@
 
 #include "components/media/MediaTestSupport.h"
 
+#include "common/PassesAlone.h"
 #include "common/SoundServer.h"
 
 #include "frontpanel/ElementTestSupport.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -319,6 +321,43 @@ TEST_F(MediaProcessTest, AVideoTooTallIsRefusedByTheProcessAndTheOthersPlayOn)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !other->Playing() && other->Position() == other->Length(); }, 20000));
     EXPECT_EQ(other->NotPlayed(), QString());
     EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+}
+
+// A program started with the usual soft bound of 1024 open files, which holds 60 of its own, opens
+// 256 media: each plays, none is refused for want of a descriptor (the program holds two a
+// medium, four while its open waits, and raises its bound to what the system lets it). In a
+// process of its own, whose bound no other test has raised.
+TEST_F(MediaProcessTest, TwoHundredFiftySixMediaOpenBesideSixtyFilesHeld)
+{
+    static constexpr char kAlone[] = "TAVRINOL_MANY_MEDIA";
+    if (!qEnvironmentVariableIsSet(kAlone)) {
+        QProcessEnvironment environment;
+        environment.insert(QString::fromLatin1(kAlone), QStringLiteral("1"));
+        EXPECT_TRUE(PassesAlone(QStringLiteral("MediaProcessTest.TwoHundredFiftySixMediaOpenBesideSixtyFilesHeld"),
+                                environment, 120000));
+        return;
+    }
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    files.rlim_cur = std::min<rlim_t>(1024, files.rlim_max);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    std::vector<int> held;
+    for (int i = 0; i < 60; ++i)
+        held.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    std::vector<std::unique_ptr<TMediPlayer>> media;
+    for (int i = 0; i < 256; ++i) {
+        media.emplace_back(NewElement<TMediPlayer>(nullptr));
+        media.back()->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/tone.wav");
+        media.back()->OpenMedia();
+    }
+    const auto loaded = [&] {
+        return std::count_if(media.begin(), media.end(), [](const auto& e) { return e->Loaded(); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded() == 256; }, 90000)) << loaded() << " of 256 loaded";
+    for (const auto& e : media)
+        EXPECT_EQ(e->NotPlayed(), QString()) << e->NotPlayed().toStdString();
+    for (const int fd : held)
+        ::close(fd);
 }
 
 // A media process that is lost at once each time it is started, for no medium it names (here a

@@ -12,12 +12,12 @@
 #include "platform/MessageBox.h"
 
 #include "common/OpenWatch.h"
+#include "common/PassesAlone.h"
 #include "common/SoundServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -479,31 +479,6 @@ namespace {
 
 constexpr char kSoundsToPlay[] = "TAVRINOL_SOUNDS_TO_PLAY";
 constexpr char kSoundsGrowTo[] = "TAVRINOL_SOUNDS_GROW_TO";
-
-// Runs test (a suite's and a test's name) of this binary again in a process of its own, with
-// environment added. The process is ended after 30 s; true when it ended by itself before, as
-// it passed.
-bool PassesAlone(const QString& test, const QProcessEnvironment& added)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(added);
-    // Qt's loading thread leaves a sample's reader behind when a process ends soon after.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    // The test alone, whichever shard of the tests this one runs in.
-    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-    const bool ended = child.waitForFinished(30000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    EXPECT_TRUE(ended) << "the test held its process";
-    return ended && child.exitCode() == 0;
-}
 
 // Plays sounds (one name a line) with the real player in a process of its own, this test
 // binary again running only test (which calls PlayToldSounds first), told so by
