@@ -253,9 +253,6 @@ void KeepQtPluginsInQtsFolder()
 void SetEnvironmentVariable(TEnvironmentVariable variable, const QByteArray& value)
 {
     switch (variable) {
-    case TEnvironmentVariable::MediaBackend:
-        qputenv("QT_MEDIA_BACKEND", value);
-        return;
     case TEnvironmentVariable::NoWebEngineSandbox:
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", value);
         return;

@@ -15,6 +15,7 @@
 #include "platform/Context.h"
 #include "platform/MediaPlayback.h"
 #include "platform/MediaProcess.h"
+#include "platform/SoundConnection.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,6 +54,7 @@ protected:
         qputenv("PULSE_SERVER", "unix:/nonexistent");
         bounds = MediaProcessBounds();
         TMediaProcess::EndRunning();
+        TSoundConnection::Get().ForgetForTesting();
     }
     void TearDown() override
     {
@@ -406,6 +408,7 @@ TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
         qputenv("PULSE_SERVER", c.server);
         Ctx().CurrentLanguage = c.language;
         TMediaProcess::EndRunning();
+        TSoundConnection::Get().ForgetForTesting();
         auto e = Opened("theora-444-sound.ogv");
         const qint64 pid = TMediaProcess::Instance().Pid();
         EXPECT_EQ(e->NotPlayed(), QString());   // loaded, not yet played

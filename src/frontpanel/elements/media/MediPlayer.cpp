@@ -7,7 +7,6 @@
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
-#include "platform/MediaBackend.h"
 #include "platform/MediaPlayback.h"
 #include "platform/MessageBox.h"
 #include "widgets/PlainText.h"
@@ -117,7 +116,6 @@ void TMediPlayer::OpenMedia()
         m_playback->Close();
         return;
     }
-    TellMediaBackendNotUsed();
     m_playback->Open(FileName, Box());
     TellProblem();
 }
