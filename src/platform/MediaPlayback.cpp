@@ -274,9 +274,9 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
     case media_wire::TToProgram::Silent: {
         const uint8_t why = r.U8();
         static constexpr TProblem kSilences[] = {TProblem::NoSoundOutput, TProblem::SoundRefused,
-                                                 TProblem::SoundUnanswered};
+                                                 TProblem::SoundUnanswered, TProblem::SoundNotAnswering};
         if (!r.Whole() || m_state != TState::Loaded || why < uint8_t(media_wire::TSilence::NoOutput) ||
-            why > uint8_t(media_wire::TSilence::Unanswered))
+            why > uint8_t(media_wire::TSilence::NotAnswering))
             return false;
         // A word of its own it had (its pictures unread) stands.
         if (m_problem == TProblem::None) {

@@ -56,6 +56,7 @@ enum class TSilence : uint8_t {
     NoOutput = 1,   // the process has no sound server
     Refused,        // the server did not take its stream, or went
     Unanswered,     // the server stopped answering while it played
+    NotAnswering,   // a server takes the connection and does not answer
 };
 
 // Why the media process cannot play a medium.

@@ -353,7 +353,8 @@ void Serve(int socket, TRelayWaker& waker)
                     stream.reset();
                 answer = int64_t(stream ? sound_wire::TOpened::Playing : sound_wire::TOpened::Refused);
             } else {
-                answer = int64_t(sound_wire::TOpened::NoOutput);
+                answer = int64_t(server == TSoundServerAnswer::Silent ? sound_wire::TOpened::Unanswered
+                                                                      : sound_wire::TOpened::NoOutput);
             }
         } else if (!stream) {
             return;   // no stream, or a kind no medium asks

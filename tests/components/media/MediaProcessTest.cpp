@@ -15,10 +15,13 @@
 #include "platform/Context.h"
 #include "platform/MediaPlayback.h"
 #include "platform/MediaProcess.h"
+#include "platform/MessageBox.h"
+#include "platform/NotShownNotice.h"
 #include "platform/SoundConnection.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -266,7 +269,7 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         {"a failure after loading", TToProgram::Failed, TWriter(0, 0).U8(1).U32(0).U32(0).Done(), false},
         {"an end with a byte more", TToProgram::Ended, TWriter(0, 0).U32(0).U8(0).Done(), false},
         {"the end", TToProgram::Ended, TWriter(0, 0).U32(0).Done(), true},
-        {"silent for no reason it knows", TToProgram::Silent, TWriter(0, 0).U8(4).Done(), false},
+        {"silent for no reason it knows", TToProgram::Silent, TWriter(0, 0).U8(5).Done(), false},
         {"silent for reason 0", TToProgram::Silent, TWriter(0, 0).U8(0).Done(), false},
         {"silent, a byte more", TToProgram::Silent, TWriter(0, 0).U8(2).U8(0).Done(), false},
         {"silent", TToProgram::Silent, TWriter(0, 0).U8(2).Done(), true},
@@ -383,9 +386,11 @@ TEST_F(MediaProcessTest, AProcessLostAtEachStartIsNotStartedWithoutEnd)
 }
 
 // A medium with sound plays to its end without it, in the same process, and says so once, in
-// the person's language: without a sound server, with one that takes the connection and never
-// answers (it hangs), and with one that refuses its stream (it has no sink). They played in
-// silence with no word.
+// the person's language, with what he can do: without a sound server, with one that takes the
+// connection and never answers (it hangs), and with one that refuses its stream (it has no sink).
+// They played in silence with no word, and then said "no sound output device" also of a server
+// that was there. The word is told once in a box for all media without sound of that reason, and
+// stays in the tool tip; it is not painted over the pictures, as it was for their whole play.
 TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
 {
     const TSilentSoundServer silent;
@@ -398,10 +403,15 @@ TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
         int language;
         const char* said;
     } cases[] = {
-        {"no server", "unix:/nonexistent", 0, "wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden."},
-        {"a server that never answers", silent.Address(), 1, "plays without sound: there is no sound output device."},
+        {"no server", "unix:/nonexistent", 0,
+         "wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden. Ist eines angeschlossen und läuft "
+         "der Sound-Server des Systems, spielen Medien ab dem nächsten Start der Simulation mit Ton."},
+        {"a server that never answers", silent.Address(), 1,
+         "plays without sound: the system's sound server does not answer. Restart it; media then play with sound "
+         "from the next start of the simulation."},
         {"a server that refuses the stream", sinkless.Address().toUtf8(), 2,
-         "est lu sans son : la sortie audio n'a pas accepté son flux sonore."},
+         "est lu sans son : la sortie audio n'a pas accepté son flux sonore. Choisissez un périphérique de sortie "
+         "dans les réglages audio du système ; le prochain démarrage de la simulation réessaie."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -409,16 +419,20 @@ TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
         Ctx().CurrentLanguage = c.language;
         TMediaProcess::EndRunning();
         TSoundConnection::Get().ForgetForTesting();
-        auto e = Opened("theora-444-sound.ogv");
+        ForgetNotShownTold();
+        TScopedMessageResponder boxes;
+        auto e = Opened("theora-444-sound.ogv", QSize(96, 80));
+        auto other = Opened("theora-444-sound.ogv");
         const qint64 pid = TMediaProcess::Instance().Pid();
         EXPECT_EQ(e->NotPlayed(), QString());   // loaded, not yet played
         e->Play();
+        other->Play();
         QStringList said;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 if (said.value(said.size() - 1) != e->NotPlayed())
                     said << e->NotPlayed();
-                return !e->Playing() && e->Position() == e->Length();
+                return !e->Playing() && e->Position() == e->Length() && !other->Playing();
             },
             15000))
             << e->Position() << " " << e->NotPlayed().toStdString();
@@ -426,6 +440,21 @@ TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
         EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("theora-444-sound.ogv")));
         EXPECT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+        // Once, for both media.
+        QTest::qWait(100);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].text, e->NotPlayed());
+        // The element shows its picture where the word would have stood.
+        const int f = e->FrameWidth();
+        const QRect inside(f, f, e->width() - 2 * f, e->height() - 2 * f);
+        QImage expected(inside.size(), QImage::Format_RGB32);
+        QPainter(&expected).drawImage(expected.rect(), e->Frame());
+        const QImage shown = e->grab().toImage().copy(inside).convertToFormat(QImage::Format_RGB32);
+        int64_t off = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                off += std::abs(qGray(shown.pixel(x, y)) - qGray(expected.pixel(x, y)));
+        EXPECT_LT(off / (int64_t(expected.width()) * expected.height()), 8) << "the word covers the picture";
     }
 }
 

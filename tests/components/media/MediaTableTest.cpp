@@ -455,7 +455,8 @@ TEST_F(MediaTableTest, AMediumWhoseServerStopsAnsweringPlaysOnAndSaysSo)
     ASSERT_TRUE(stopped);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0]->failure.toStdString(),
-              "says after playing: \"ten-tones.wav\" plays without sound: the sound output no longer answers.");
+              "says after playing: \"ten-tones.wav\" plays without sound: the sound output no longer answers. Once "
+              "it answers again, its sound is heard again.");
     EXPECT_EQ(played[0]->element->Position(), 10000);
     played[0]->component->SetLink(nullptr);
 }
