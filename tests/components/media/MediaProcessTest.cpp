@@ -365,6 +365,37 @@ TEST_F(MediaProcessTest, TwoHundredFiftySixMediaOpenBesideSixtyFilesHeld)
         ::close(fd);
 }
 
+// What a stand-in for the process says of its layers is judged: told twice, or with a flag that
+// is neither yes nor no, it ends the process as one that sent what it may not; told once, it is
+// kept.
+TEST_F(MediaProcessTest, TheLayersTheProcessTellsAreJudged)
+{
+    // A message of the layers: its length, its kind, medium 0, the filter, not dumpable, Landlock 7.
+    const QByteArray layers = "\\010\\000\\000\\000\\010\\000\\000\\000\\000\\001\\001\\007";
+    const QByteArray wrong = "\\010\\000\\000\\000\\010\\000\\000\\000\\000\\002\\001\\007";
+    const struct {
+        const char* what;
+        QByteArray said;
+        bool kept;
+    } cases[] = {{"once", layers, true}, {"twice", layers + layers, false}, {"a flag neither yes nor no", wrong, false}};
+    Ctx().CurrentLanguage = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMediaProcess::EndRunning();
+        QTemporaryDir dir;
+        StandIn(dir, "#!/bin/sh\nprintf '" + c.said + "' >&3\nexec sleep 60\n");
+        auto e = Opening();
+        QTest::qWait(500);
+        if (c.kept) {
+            EXPECT_EQ(e->NotPlayed(), QString());
+            EXPECT_TRUE(TMediaProcess::Instance().Layers().filter);
+            EXPECT_EQ(TMediaProcess::Instance().Layers().landlock, 7);
+        } else {
+            EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("sent what it may not"))) << e->NotPlayed().toStdString();
+        }
+    }
+}
+
 // A media process that is lost at once each time it is started, for no medium it names (here a
 // stand-in that answers with a message longer than any may be): the medium that waited for it
 // says why, and no process is started again for it without end.
