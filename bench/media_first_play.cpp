@@ -10,7 +10,6 @@
 //   --benchmark_filter=Sound (a fresh process each time)
 
 #include "frontpanel/elements/media/MediPlayer.h"
-#include "platform/MediaBackend.h"
 
 #include "common/BenchMain.h"
 #include "common/MediaFiles.h"
@@ -71,6 +70,5 @@ BENCHMARK_CAPTURE(BM_FirstOpenAndPlay, Video, TKind::Video)->Iterations(1)->Unit
 
 int main(int argc, char** argv)
 {
-    ChooseMediaBackend();
     return RunBenchmarks(argc, argv, TBenchApp::Gui);
 }

@@ -22,7 +22,6 @@
 // Peak memory: /usr/bin/time -f %M build/bench/bench_media_open --benchmark_filter=Video
 
 #include "frontpanel/elements/media/MediPlayer.h"
-#include "platform/MediaBackend.h"
 #include "platform/MediaSource.h"
 
 #include "common/BenchMain.h"
@@ -163,6 +162,5 @@ BENCHMARK_CAPTURE(BM_ReopenPlaying, Mp3, TKind::Mp3)->Iterations(kOpens)->Repeti
 
 int main(int argc, char** argv)
 {
-    ChooseMediaBackend();
     return RunBenchmarks(argc, argv, TBenchApp::Gui);
 }

@@ -29,7 +29,6 @@
 #include "frontpanel/elements/decor/Decor.h"
 #include "frontpanel/elements/media/MediPlayer.h"
 #include "platform/Filer.h"
-#include "platform/MediaBackend.h"
 #include "shell/mainwindow/ProjectFiles.h"
 
 #include "../tests/common/PictureFiles.h"
@@ -211,7 +210,6 @@ void BM_ProjectOpen(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    ChooseMediaBackend();
     const std::unique_ptr<QApplication> app = PanelApplication(argc, argv, "bench_project_open");
     if (!app)
         return 0;

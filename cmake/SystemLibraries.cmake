@@ -1,6 +1,6 @@
 # The system libraries the program's sources use, found once for the program's build and for
 # the fuzz targets' build (tests/fuzz), so that both link the same set.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Svg Multimedia Network)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Svg Network)
 find_package(PkgConfig REQUIRED)
 # USB human-interface devices of the hardware drivers.
 pkg_check_modules(HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw)
@@ -16,8 +16,8 @@ pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 
 set(TAVRINOL_SYSTEM_LIBS PkgConfig::HIDAPI PkgConfig::FONTCONFIG PkgConfig::CURL PkgConfig::ALSA)
 list(APPEND TAVRINOL_SYSTEM_LIBS PkgConfig::LIBUSB)
-# Whether the sound server answers, asked apart from Qt (platform/SoundServer); the media
-# process plays into it too.
+# The program's one connection to the sound server (platform/SoundConnection), on which the
+# media's sound, the sound modules' and the audio inputs' recording go.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 list(APPEND TAVRINOL_SYSTEM_LIBS PkgConfig::PULSE)
 # FFmpeg's declarations, for asking its prober which reader it picks for a medium
@@ -29,8 +29,7 @@ add_library(tavrinol_avformat_headers INTERFACE)
 target_include_directories(tavrinol_avformat_headers SYSTEM INTERFACE ${AVFORMAT_INCLUDE_DIRS})
 list(APPEND TAVRINOL_SYSTEM_LIBS tavrinol_avformat_headers)
 # The media process (tools/mediaworker), a program of its own beside the program: FFmpeg's
-# readers, decoders, picture scaler and resampler, which the program itself does not link, and
-# PulseAudio for the sound.
+# readers, decoders, picture scaler and resampler, which the program itself does not link.
 pkg_check_modules(MEDIA_DECODING REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale
   libswresample)
 find_package(Threads REQUIRED)
@@ -42,4 +41,4 @@ find_package(Qt6 REQUIRED COMPONENTS OpenGLWidgets)
 # The Qt modules the program's library links, in both builds. The program's build refuses a
 # library that links one more (CMakeLists.txt), which the fuzz targets' static link would miss.
 set(TAVRINOL_LIBRARY_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg
-  Qt6::Multimedia Qt6::Network Qt6::OpenGLWidgets)
+  Qt6::Network Qt6::OpenGLWidgets)

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-  qt6-multimedia-dev libqt6multimedia6 qt6-translations-l10n libavformat-dev
+  qt6-translations-l10n libavformat-dev
   libavcodec-dev libswscale-dev libswresample-dev libpulse-dev
   libgl-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation2

@@ -7,7 +7,6 @@
 #include "platform/Context.h"
 #include "platform/EndSignals.h"
 #include "platform/Fonts.h"
-#include "platform/MediaBackend.h"
 #include "platform/MediaProcess.h"
 #include "platform/PictureStore.h"
 #include "platform/ProgramFolder.h"
@@ -20,7 +19,6 @@
 
 int main(int argc, char** argv)
 {
-    ChooseMediaBackend();
     SetUpFonts(TFontScope::Installed);
     // Qt's configuration and plugins come from Qt's own folders, never from the program's (a
     // compiled program's folder holds a project's data files): the program carries its

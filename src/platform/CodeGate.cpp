@@ -137,10 +137,14 @@ pid_t Spawn(const TStart& start, QString* error)
             ChildFails(report[1], errno);
         if (start.folderHandle >= 0 && ::fchdir(start.folderHandle) != 0)
             ChildFails(report[1], errno);
+        // A child handed descriptors (the media process) writes to nothing of this program's:
+        // its output and errors go nowhere, whatever this program's lead to (a file, a terminal).
         if (empty >= 0) {
             ::dup2(empty, STDIN_FILENO);
-            if (start.quiet)
+            if (start.quiet || !start.handed.empty())
                 ::dup2(empty, STDERR_FILENO);
+            if (!start.handed.empty())
+                ::dup2(empty, STDOUT_FILENO);
         }
         if (start.output >= 0)
             ::dup2(start.output, STDOUT_FILENO);
@@ -249,9 +253,6 @@ void KeepQtPluginsInQtsFolder()
 void SetEnvironmentVariable(TEnvironmentVariable variable, const QByteArray& value)
 {
     switch (variable) {
-    case TEnvironmentVariable::MediaBackend:
-        qputenv("QT_MEDIA_BACKEND", value);
-        return;
     case TEnvironmentVariable::NoWebEngineSandbox:
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", value);
         return;

@@ -34,7 +34,6 @@ std::unique_ptr<TDynamicLibrary> LoadLibraryFile(const TJudgedFile& file, QStrin
 void KeepQtPluginsInQtsFolder();
 // The variables of the environment this program sets; no other is set.
 enum class TEnvironmentVariable {
-    MediaBackend,         // Qt Multimedia's backend, read when the application object is made
     NoWebEngineSandbox,   // WebEngine's helper process runs without its sandbox
 };
 // Sets the variable to value, for this process and the programs it starts.

@@ -208,7 +208,8 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
     case media_wire::TToProgram::Failed: {
         const uint8_t fault = r.U8();
         const uint32_t width = r.U32(), height = r.U32();
-        if (!r.Whole() || m_state != TState::Opening || width > 1000000 || height > 1000000)
+        // A size as FFmpeg keeps it (an int), however large a header said it is.
+        if (!r.Whole() || m_state != TState::Opening || width > uint32_t(INT32_MAX) || height > uint32_t(INT32_MAX))
             return false;
         if (fault == uint8_t(media_wire::TFault::TooLarge)) {
             m_problemSize = QSize(int(width), int(height));
@@ -273,9 +274,9 @@ bool TMediaPlayback::MediaMessage(media_wire::TToProgram kind, media_wire::TRead
     case media_wire::TToProgram::Silent: {
         const uint8_t why = r.U8();
         static constexpr TProblem kSilences[] = {TProblem::NoSoundOutput, TProblem::SoundRefused,
-                                                 TProblem::SoundUnanswered};
+                                                 TProblem::SoundUnanswered, TProblem::SoundNotAnswering};
         if (!r.Whole() || m_state != TState::Loaded || why < uint8_t(media_wire::TSilence::NoOutput) ||
-            why > uint8_t(media_wire::TSilence::Unanswered))
+            why > uint8_t(media_wire::TSilence::NotAnswering))
             return false;
         // A word of its own it had (its pictures unread) stands.
         if (m_problem == TProblem::None) {

@@ -360,6 +360,13 @@ bool TMediaProcess::TakeMessages(size_t& left)
         at += 4 + head.length;
         --left;
         const auto kind = media_wire::TToProgram(head.kind);
+        if (kind == media_wire::TToProgram::Layers) {
+            if (!TakeLayers(head, content)) {
+                Lose(TMediaLoss::BadAnswer, {});
+                return false;
+            }
+            continue;
+        }
         const auto client = m_clients.find(head.medium);
         if (client == m_clients.end())
             continue;   // a medium closed meanwhile
@@ -371,6 +378,16 @@ bool TMediaProcess::TakeMessages(size_t& left)
     if (m_socket < 0)
         return false;
     m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(at));
+    return true;
+}
+
+bool TMediaProcess::TakeLayers(const media_wire::THead& head, media_wire::TReader& content)
+{
+    const uint8_t filter = content.U8(), notDumpable = content.U8(), landlock = content.U8();
+    if (head.medium != 0 || !content.Whole() || m_layersTold || filter > 1 || notDumpable > 1)
+        return false;
+    m_layersTold = true;
+    m_layers = {notDumpable != 0, landlock, filter != 0};
     return true;
 }
 
@@ -476,4 +493,6 @@ void TMediaProcess::LetGo()
     m_out.clear();
     m_lastOut.clear();
     m_deadlines.clear();
+    m_layers = {};
+    m_layersTold = false;
 }

@@ -19,7 +19,9 @@
 // Everything it sends is judged by the medium it is about (TMediaProcessClient), as a
 // stranger's; one that reads it as wrong ends the process.
 
+#include "platform/MediaSandbox.h"
 #include "platform/MediaWire.h"
+#include "platform/OpenedFile.h"
 
 #include <QObject>
 #include <QString>
@@ -102,6 +104,8 @@ public:
     int64_t StartWaitMs() const;
     // The fault records read when the process was last lost.
     size_t FaultRecordsRead() const { return m_faultRecordsRead; }
+    // The layers that bound the running process, as it told them (none: all off).
+    const media_sandbox::TLayers& Layers() const { return m_layers; }
     // Why the media program could not be started, in the user's language.
     const QString& StartError() const { return m_startError; }
     // The running process's id, 0 when none runs.
@@ -118,6 +122,8 @@ private:
     // Takes the whole messages read, at most those left of a read's share; false when the
     // process was lost over one.
     bool TakeMessages(size_t& left);
+    // The process's layers, told once; false when it is no such message.
+    bool TakeLayers(const media_wire::THead& head, media_wire::TReader& content);
     void Write();
     void Watch();
     // Ends the process; the media it worked on learn why (at fault: those named).
@@ -136,6 +142,10 @@ private:
         size_t sent = 0;
         std::vector<int> descriptors;   // owned until sent
     };
+    // The media hold two descriptors each (their file and their sound's socket), four while
+    // their open waits: the program may hold as many as the system lets it from its first medium
+    // on (256 media beside the program's other files passed the usual 1024).
+    TManyOpenFiles m_openFiles;
     std::map<uint32_t, TMediaProcessClient*> m_clients;
     std::map<uint32_t, int64_t> m_deadlines;   // ms of the clock
     uint32_t m_next = 1;
@@ -156,4 +166,6 @@ private:
     int64_t m_startedAt = -1;
     size_t m_faultRecordsRead = 0;
     QString m_startError;
+    media_sandbox::TLayers m_layers;
+    bool m_layersTold = false;
 };

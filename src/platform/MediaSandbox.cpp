@@ -47,7 +47,9 @@ constexpr uint32_t kUnknown = SECCOMP_RET_ERRNO | ENOSYS;
 
 // The calls allowed whatever their arguments: on descriptors the process has (its socket, pipe,
 // the media and their sound's sockets handed to it), memory, threads' own needs, clocks, and
-// questions about itself.
+// questions about itself. The calls that ask about a descriptor or a name (newfstatat, statx)
+// are not among them: the kernel takes the name whenever it is not empty, whatever the flags
+// say, and nothing the process does after its bounds asks them.
 constexpr long kAllowed[] = {
     __NR_read, __NR_write, __NR_readv, __NR_writev, __NR_pread64, __NR_lseek, __NR_close, __NR_fstat, __NR_dup,
     __NR_dup3, __NR_recvmsg, __NR_sendmsg, __NR_recvfrom, __NR_sendto, __NR_shutdown, __NR_ppoll, __NR_pselect6,
@@ -153,9 +155,6 @@ bool EnterFilter()
     f.Part(__NR_tgkill, [&] { f.AllowWhenOneOf(0, {self}); });
     // Its bounds read, not set.
     f.Part(__NR_prlimit64, [&] { f.AllowWhenNone(2); });
-    // What a descriptor it has is, not what a name is (fstat asks with an empty name).
-    f.Part(__NR_newfstatat, [&] { f.AllowWithBits(3, AT_EMPTY_PATH); });
-    f.Part(__NR_statx, [&] { f.AllowWithBits(2, AT_EMPTY_PATH); });
     // A descriptor's flags, but no owner to signal, no signal of its own, no larger pipe.
     f.Part(__NR_fcntl, [&] {
         f.AllowWhenOneOf(1, {F_GETFD, F_SETFD, F_GETFL, F_DUPFD_CLOEXEC});

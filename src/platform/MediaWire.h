@@ -47,6 +47,8 @@ enum class TToProgram : uint8_t {
     Ended,        // played to its end; the count of commands taken
     Pong,         // the ping's answer, on the pings' socket
     Silent,       // it plays without sound, and why (TSilence); sent once a medium
+    Layers,       // of no medium, first: the layers that bound the process (filter, not dumpable
+                  // and the Landlock version, a byte each)
 };
 
 // Why a medium that has sound plays without it.
@@ -54,6 +56,7 @@ enum class TSilence : uint8_t {
     NoOutput = 1,   // the process has no sound server
     Refused,        // the server did not take its stream, or went
     Unanswered,     // the server stopped answering while it played
+    NotAnswering,   // a server takes the connection and does not answer
 };
 
 // Why the media process cannot play a medium.
@@ -78,7 +81,8 @@ constexpr uint32_t kMostToProgram = 64 + uint32_t(kMostPictureWidth) * kMostPict
 // memory bounds carry it.
 constexpr bool PictureSizeDecodable(uint32_t width, uint32_t height)
 {
-    return width > 0 && height > 0 &&
+    // Each side below INT32_MAX, so that the product does not pass 64 bits.
+    return width > 0 && height > 0 && width < uint32_t(INT32_MAX) && height < uint32_t(INT32_MAX) &&
            (uint64_t(width) + 128) * (uint64_t(height) + 128) < uint64_t(INT32_MAX) / 8;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/SoundRelay.h"
 
+#include "platform/SoundConnection.h"
 #include "platform/SoundWire.h"
 
 #include <pulse/context.h>
 #include <pulse/stream.h>
-#include <pulse/thread-mainloop.h>
 
 #include <atomic>
 #include <cerrno>
@@ -19,8 +19,7 @@
 
 namespace {
 
-// How long the server may take to answer: one that hangs, or of which only the socket is left,
-// leaves the media to play without sound.
+// How long the server may take to answer: one that hangs leaves the media to play without sound.
 constexpr std::chrono::milliseconds kRelayAnswerMost(2000);
 // How long a new stream may take: a server that answers sets up many at once one after another
 // (a hundred players started together took more than 2 s on a busy machine, and those after
@@ -56,12 +55,18 @@ public:
     // Waits until done(), asked with the connection locked, holds, or `most` passed, or the
     // waker is stopped; whether it holds (never once stopped).
     template <class TDone>
-    bool Until(pa_threaded_mainloop* loop, TDone done, std::chrono::milliseconds most);
+    bool Until(TDone done, std::chrono::milliseconds most);
+
+    // Whether it was stopped.
+    bool Stopped()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stopped;
+    }
 
     static void OnStream(pa_stream*, void* waker) { static_cast<TRelayWaker*>(waker)->Wake(); }
     static void OnWritable(pa_stream*, size_t, void* waker) { static_cast<TRelayWaker*>(waker)->Wake(); }
     static void OnDone(pa_stream*, int, void* waker) { static_cast<TRelayWaker*>(waker)->Wake(); }
-    static void OnContext(pa_context*, void* waker) { static_cast<TRelayWaker*>(waker)->Wake(); }
 
 private:
     std::mutex m_mutex;
@@ -70,20 +75,8 @@ private:
     bool m_stopped = false;
 };
 
-// The connection locked for a scope: its thread calls no callback meanwhile.
-class TRelayLocked {
-public:
-    explicit TRelayLocked(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(loop); }
-    ~TRelayLocked() { pa_threaded_mainloop_unlock(m_loop); }
-    TRelayLocked(const TRelayLocked&) = delete;
-    TRelayLocked& operator=(const TRelayLocked&) = delete;
-
-private:
-    pa_threaded_mainloop* m_loop;
-};
-
 template <class TDone>
-bool TRelayWaker::Until(pa_threaded_mainloop* loop, TDone done, std::chrono::milliseconds most)
+bool TRelayWaker::Until(TDone done, std::chrono::milliseconds most)
 {
     const auto deadline = std::chrono::steady_clock::now() + most;
     for (;;) {
@@ -95,14 +88,14 @@ bool TRelayWaker::Until(pa_threaded_mainloop* loop, TDone done, std::chrono::mil
             seen = m_changes;
         }
         {
-            const TRelayLocked locked(loop);
+            const TSoundConnection::TLocked locked;
             if (done())
                 return true;
         }
         std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_changed.wait_until(lock, deadline, [&] { return m_stopped || m_changes != seen; })) {
             lock.unlock();
-            const TRelayLocked locked(loop);
+            const TSoundConnection::TLocked locked;
             return done();
         }
     }
@@ -143,77 +136,13 @@ bool Answer(int fd, int64_t answer)
 
 } // namespace
 
-// The program's one connection for the media's sound, made when the first stream is asked for.
-struct TSoundRelay::TConnection {
-    ~TConnection()
-    {
-        if (!loop)
-            return;
-        pa_threaded_mainloop_stop(loop);
-        if (context) {
-            pa_context_set_state_callback(context, nullptr, nullptr);
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-        }
-        pa_threaded_mainloop_free(loop);
-    }
-    // Whether it is made, trying once.
-    bool Connect();
-
-    std::mutex mutex;
-    bool tried = false;
-    TRelayWaker waker;
-    pa_threaded_mainloop* loop = nullptr;
-    pa_context* context = nullptr;   // null unless it answered
-};
-
-bool TSoundRelay::TConnection::Connect()
-{
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (tried)
-        return context != nullptr;
-    tried = true;
-    pa_threaded_mainloop* made = pa_threaded_mainloop_new();
-    if (!made)
-        return false;
-    pa_context* asked = pa_context_new(pa_threaded_mainloop_get_api(made), "Tavrinol");
-    if (asked)
-        pa_context_set_state_callback(asked, &TRelayWaker::OnContext, &waker);
-    // No sound server is started for the media.
-    if (!asked || pa_context_connect(asked, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        if (asked)
-            pa_context_unref(asked);
-        pa_threaded_mainloop_free(made);
-        return false;
-    }
-    loop = made;
-    const auto answered = [asked] {
-        const pa_context_state_t state = pa_context_get_state(asked);
-        return !PA_CONTEXT_IS_GOOD(state) || state == PA_CONTEXT_READY;
-    };
-    if (pa_threaded_mainloop_start(loop) >= 0 && waker.Until(loop, answered, kRelayAnswerMost)) {
-        const TRelayLocked locked(loop);
-        if (pa_context_get_state(asked) == PA_CONTEXT_READY) {
-            context = asked;
-            return true;
-        }
-    }
-    pa_threaded_mainloop_stop(loop);
-    pa_context_set_state_callback(asked, nullptr, nullptr);
-    pa_context_disconnect(asked);
-    pa_context_unref(asked);
-    pa_threaded_mainloop_free(loop);
-    loop = nullptr;
-    return false;
-}
-
 namespace {
 
 // One medium's stream on the connection.
 class TRelayedStream {
 public:
-    TRelayedStream(pa_threaded_mainloop* loop, pa_context* context, TRelayWaker& waker)
-        : m_loop(loop), m_context(context), m_waker(waker) {}
+    // context: a reference the stream lets go.
+    TRelayedStream(pa_context* context, TRelayWaker& waker) : m_context(context), m_waker(waker) {}
     ~TRelayedStream();
     TRelayedStream(const TRelayedStream&) = delete;
     TRelayedStream& operator=(const TRelayedStream&) = delete;
@@ -232,7 +161,6 @@ private:
     template <class TStart>
     bool Await(TStart start);
 
-    pa_threaded_mainloop* m_loop;
     pa_context* m_context;
     TRelayWaker& m_waker;
     pa_stream* m_stream = nullptr;
@@ -242,7 +170,7 @@ private:
 bool TRelayedStream::Open()
 {
     {
-        const TRelayLocked locked(m_loop);
+        const TSoundConnection::TLocked locked;
         if (pa_context_get_state(m_context) != PA_CONTEXT_READY)
             return false;
         pa_sample_spec spec{};
@@ -266,27 +194,22 @@ bool TRelayedStream::Open()
             return false;
     }
     pa_stream* stream = m_stream;
-    if (!m_waker.Until(m_loop, [stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; },
+    if (!m_waker.Until([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; },
                        kRelayStreamMost))
         return false;
-    const TRelayLocked locked(m_loop);
+    const TSoundConnection::TLocked locked;
     return Good();
 }
 
 TRelayedStream::~TRelayedStream()
 {
-    if (!m_stream)
-        return;
-    const TRelayLocked locked(m_loop);
+    const TSoundConnection::TLocked locked;
     if (m_asking) {
         pa_operation_cancel(m_asking);
         pa_operation_unref(m_asking);
     }
-    pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-    if (pa_stream_get_state(m_stream) == PA_STREAM_READY || pa_stream_get_state(m_stream) == PA_STREAM_CREATING)
-        pa_stream_disconnect(m_stream);
-    pa_stream_unref(m_stream);
+    EndSoundStream(m_stream);
+    pa_context_unref(m_context);
 }
 
 bool TRelayedStream::Good() const
@@ -300,13 +223,13 @@ sound_wire::TWritten TRelayedStream::Write(const int16_t* samples, size_t frames
         const size_t size = pa_stream_writable_size(m_stream);
         return size == size_t(-1) ? size_t(0) : size;
     };
-    if (!m_waker.Until(m_loop, [&] { return !Good() || room() > 0; }, kRelayTurnMost)) {
+    if (!m_waker.Until([&] { return !Good() || room() > 0; }, kRelayTurnMost)) {
         if (Answers())
             return sound_wire::TWritten::NotYet;
-        const TRelayLocked locked(m_loop);
+        const TSoundConnection::TLocked locked;
         return Good() ? sound_wire::TWritten::Unanswered : sound_wire::TWritten::Gone;
     }
-    const TRelayLocked locked(m_loop);
+    const TSoundConnection::TLocked locked;
     if (!Good())
         return sound_wire::TWritten::Gone;
     // All at once, though the server may have asked for less: it holds more than it asks for,
@@ -318,7 +241,7 @@ sound_wire::TWritten TRelayedStream::Write(const int16_t* samples, size_t frames
 
 int64_t TRelayedStream::LatencyMs()
 {
-    const TRelayLocked locked(m_loop);
+    const TSoundConnection::TLocked locked;
     pa_usec_t latency = 0;
     int negative = 0;
     if (!Good() || pa_stream_get_latency(m_stream, &latency, &negative) < 0 || negative)
@@ -331,14 +254,14 @@ bool TRelayedStream::Await(TStart start)
 {
     pa_operation* operation;
     {
-        const TRelayLocked locked(m_loop);
+        const TSoundConnection::TLocked locked;
         operation = Good() ? start(&TRelayWaker::OnDone, &m_waker) : nullptr;
     }
     if (!operation)
         return false;
-    m_waker.Until(m_loop, [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
+    m_waker.Until([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
                   kRelayAnswerMost);
-    const TRelayLocked locked(m_loop);
+    const TSoundConnection::TLocked locked;
     const bool ended = pa_operation_get_state(operation) == PA_OPERATION_DONE;
     // Its callback is not called once it is cancelled: the waker may go.
     if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
@@ -356,7 +279,7 @@ bool TRelayedStream::Answers()
 
 sound_wire::TWritten TRelayedStream::Answering()
 {
-    const TRelayLocked locked(m_loop);
+    const TSoundConnection::TLocked locked;
     if (!Good())
         return sound_wire::TWritten::Gone;
     if (!m_asking)
@@ -395,6 +318,7 @@ struct TSoundRelay::TStream {
     void End()
     {
         waker.Stop();
+        TSoundConnection::Get().Interrupt();
         const std::lock_guard<std::mutex> held(lock);
         if (socket >= 0)
             ::shutdown(socket, SHUT_RDWR);
@@ -405,8 +329,9 @@ namespace {
 
 // Answers one medium's asks until the process closes its end, asks what no medium may, or the
 // relay ends.
-void Serve(TSoundRelay::TConnection& connection, int socket, TRelayWaker& waker)
+void Serve(int socket, TRelayWaker& waker)
 {
+    TSoundConnection& connection = TSoundConnection::Get();
     std::vector<int16_t> samples(size_t(sound_wire::kMostFrames) * sound_wire::kChannels);
     std::unique_ptr<TRelayedStream> stream;
     bool opened = false;
@@ -420,13 +345,16 @@ void Serve(TSoundRelay::TConnection& connection, int socket, TRelayWaker& waker)
             if (opened)
                 return;
             opened = true;
-            if (!connection.Connect()) {
-                answer = int64_t(sound_wire::TOpened::NoOutput);
-            } else {
-                stream = std::make_unique<TRelayedStream>(connection.loop, connection.context, waker);
+            pa_context* context = nullptr;
+            const TSoundServerAnswer server = connection.Await([&waker] { return waker.Stopped(); }, &context);
+            if (server == TSoundServerAnswer::Answers) {
+                stream = std::make_unique<TRelayedStream>(context, waker);
                 if (!stream->Open())
                     stream.reset();
                 answer = int64_t(stream ? sound_wire::TOpened::Playing : sound_wire::TOpened::Refused);
+            } else {
+                answer = int64_t(server == TSoundServerAnswer::Silent ? sound_wire::TOpened::Unanswered
+                                                                      : sound_wire::TOpened::NoOutput);
             }
         } else if (!stream) {
             return;   // no stream, or a kind no medium asks
@@ -453,17 +381,14 @@ void Serve(TSoundRelay::TConnection& connection, int socket, TRelayWaker& waker)
 
 } // namespace
 
-TSoundRelay::TSoundRelay() : m_connection(std::make_unique<TConnection>()) {}
+TSoundRelay::TSoundRelay() = default;
 
 TSoundRelay::~TSoundRelay()
 {
-    m_connection->waker.Stop();
     for (const auto& stream : m_streams)
         stream->End();
     for (const auto& stream : m_streams)
         stream->thread.join();
-    m_streams.clear();
-    m_connection.reset();
 }
 
 void TSoundRelay::LetEndedGo(uint32_t medium)
@@ -493,10 +418,9 @@ int TSoundRelay::Add(uint32_t medium)
     stream->medium = medium;
     stream->socket = pair[0];
     TStream* served = stream.get();
-    TConnection* connection = m_connection.get();
     try {
-        stream->thread = std::thread([connection, served] {
-            Serve(*connection, served->socket, served->waker);
+        stream->thread = std::thread([served] {
+            Serve(served->socket, served->waker);
             // The process learns that the sound ended, and what it sent and was not read goes.
             {
                 const std::lock_guard<std::mutex> held(served->lock);

@@ -5,9 +5,9 @@
 // is handed comes with a socket of its own, on which the process asks for a stream, writes the
 // sound it decoded and asks the few things playing needs (sound_wire). Here a thread a medium
 // reads those asks, judges each before it is used (a kind it knows, at most 0.1 s of sound at
-// once; anything else ends that medium's sound only), and plays on one connection of the
-// program's, made when the first stream is asked for and waited for at most 2 s, a stream on it
-// a medium, as 16-bit stereo at 48 kHz. A Write is answered once the server took it, so the
+// once; anything else ends that medium's sound only), and plays on the program's one connection
+// (platform/SoundConnection.h), waited for at most 2 s, a stream on it a medium, as 16-bit stereo
+// at 48 kHz. A Write is answered once the server took it, so the
 // process's playing is paced by the server's buffer of 0.1 s. The window's thread never waits
 // for the server: it only makes the sockets, and ends the threads, whose every wait gives up
 // at once then.
@@ -34,7 +34,6 @@ public:
     // Streams whose thread still runs.
     size_t Streams();
 
-    struct TConnection;
     struct TStream;
 
 private:
@@ -42,7 +41,6 @@ private:
     // held).
     void LetEndedGo(uint32_t medium);
 
-    std::unique_ptr<TConnection> m_connection;
     std::mutex m_mutex;
     std::list<std::unique_ptr<TStream>> m_streams;
 };

@@ -23,7 +23,9 @@ enum class TKind : uint32_t {
     Drain,       // waits until all written is heard (at most 2 s); 0
 };
 
-enum class TOpened : int64_t { Playing = 0, Refused, NoOutput };
+// Refused: the server did not take the stream; NoOutput: there is no server; Unanswered: one
+// takes the connection and does not answer.
+enum class TOpened : int64_t { Playing = 0, Refused, NoOutput, Unanswered };
 
 // All: written (or the server answers again). NotYet: the server answers but has read nothing
 // of this stream for a while (it mixes only so many streams at once, and this one waits its

@@ -1,6 +1,6 @@
 #pragma once
-// A sound server of a test's own (PulseAudio, from scripts/deps.sh), which the media process and
-// Qt's sound output play into when PULSE_SERVER names its Address.
+// A sound server of a test's own (PulseAudio, from scripts/deps.sh), which the program plays into
+// and records from when PULSE_SERVER names its Address.
 
 #include <QFile>
 #include <QProcess>
@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
+#include <cstdlib>
 #include <cstring>
 
 #include <sys/socket.h>
@@ -20,18 +22,23 @@
 // the monitor would hand on twice). Ended with the object.
 class TSoundServer {
 public:
-    // Without its sink, it takes connections and refuses every stream to play.
-    explicit TSoundServer(bool sink = true)
+    // Without its sink, it takes connections and refuses every stream to play. folder: where it
+    // lives (a server started again at the same address), else a folder of its own; modules:
+    // more of PulseAudio's modules it loads (a source to record).
+    explicit TSoundServer(bool sink = true, const QString& folder = QString(), const QStringList& modules = {})
+        : m_folder(folder.isEmpty() ? m_dir.path() : folder)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-            environment.insert(QString::fromLatin1(name), m_dir.path());
+            environment.insert(QString::fromLatin1(name), m_folder);
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList arguments{QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
                               QStringLiteral("--use-pid-file=no")};
         if (sink)
             arguments << QStringLiteral("--load=module-null-sink norewinds=1");
+        for (const QString& module : modules)
+            arguments << QStringLiteral("--load=") + module;
         arguments << QStringLiteral("--load=module-native-protocol-unix socket=") + Socket();
         m_server.start(QStringLiteral("pulseaudio"), arguments);
     }
@@ -55,10 +62,45 @@ public:
     qint64 Pid() const { return m_server.processId(); }
 
 private:
-    QString Socket() const { return m_dir.filePath(QStringLiteral("native")); }
+    QString Socket() const { return m_folder + QStringLiteral("/native"); }
 
     QTemporaryDir m_dir;
+    QString m_folder;
     QProcess m_server;
+};
+
+// What a server's sink plays, recorded from its monitor as 16-bit stereo at 48 kHz while it lives.
+class TRecording {
+public:
+    explicit TRecording(const QString& server)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), server);
+        m_recorder.setProcessEnvironment(environment);
+        // Into a file, which takes whatever comes while the window's thread is busy.
+        m_recorder.setStandardOutputFile(m_dir.filePath(QStringLiteral("recorded")));
+        m_recorder.start(QStringLiteral("parec"),
+                         {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--raw"),
+                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                          QStringLiteral("--channels=2")});
+    }
+    bool Started() { return m_recorder.waitForStarted(10000); }
+    // The milliseconds of the recording whose left channel is louder than a quiet sound.
+    double LoudMs()
+    {
+        m_recorder.terminate();
+        m_recorder.waitForFinished(10000);
+        QFile recorded(m_dir.filePath(QStringLiteral("recorded")));
+        const QByteArray bytes = recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray();
+        int64_t loud = 0;
+        for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4)
+            loud += std::abs(qFromLittleEndian<int16_t>(bytes.constData() + at)) > 1000 ? 1 : 0;
+        return double(loud) / 48;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_recorder;
 };
 
 // A sound server that takes connections and never answers (hung, or its socket left behind):

@@ -5,6 +5,7 @@
 
 #include "common/SoundServer.h"
 
+#include "platform/SoundConnection.h"
 #include "platform/SoundRelay.h"
 #include "platform/SoundWire.h"
 
@@ -44,6 +45,7 @@ TEST(SoundRelayTest, WhatAMediumAsksIsJudgedAndAWrongAskEndsItsSoundOnly)
     TSoundServer server;
     ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
     qputenv("PULSE_SERVER", server.Address().toUtf8());
+    TSoundConnection::Get().ForgetForTesting();
     struct TStep {
         uint32_t kind, frames;
         bool answered;
@@ -91,6 +93,7 @@ TEST(SoundRelayTest, AMediumsSoundLeavesNothingBehindWhateverTheProcessDoes)
     TSoundServer server;
     ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
     qputenv("PULSE_SERVER", server.Address().toUtf8());
+    TSoundConnection::Get().ForgetForTesting();
     TSoundRelay relay;
     int64_t answer = -1;
     const auto ended = [&relay] { return QTest::qWaitFor([&relay] { return relay.Streams() == 0; }, 10000); };
@@ -148,6 +151,7 @@ TEST(SoundRelayTest, AMediumsSoundLeavesNothingBehindWhateverTheProcessDoes)
 TEST(SoundRelayTest, WithoutASoundServerAStreamIsAnsweredAsNoOutput)
 {
     qputenv("PULSE_SERVER", "unix:/nonexistent");
+    TSoundConnection::Get().ForgetForTesting();
     TSoundRelay relay;
     const int fd = relay.Add(1);
     ASSERT_GE(fd, 0);

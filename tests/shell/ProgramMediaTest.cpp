@@ -1,7 +1,7 @@
 // The real program, started on its own on projects whose media players name files: it plays
 // them in one media process of its own (none without media), loads no media backend of Qt's
 // itself, opens none of the files a playlist names or a reader makes from the name (a pipe, and a
-// terminal standing in for a serial line), tells that a backend the user named is not taken,
+// terminal standing in for a serial line), takes no heed of a Qt media backend the user names,
 // ends on SIGTERM as it does without media, with its media process, and lives through media
 // whose streams come late.
 
@@ -201,9 +201,10 @@ TEST_F(ProgramMediaTest, TheProgramPlaysItsMediaInOneMediaProcessWhateverBackend
         // It ends with the program.
         for (const qint64 pid : media)
             EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1/stat").arg(pid))) << pid;
-        // A backend the user named is not taken, and he is told so.
+        // A backend the user named means nothing to the program (it uses no Qt Multimedia), and
+        // nothing is told of it.
         const QString told = QString::fromUtf8(run.readAllStandardError());
-        EXPECT_EQ(told.contains(QStringLiteral("QT_MEDIA_BACKEND")), !backend.isEmpty()) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("QT_MEDIA_BACKEND"))) << told.toStdString();
     }
     // A program without media starts none.
     const QString empty = SaveProject({});

@@ -127,6 +127,15 @@ bool TMediaDecoder::Open(TMediumBytes bytes, const std::string& reader, const st
     }
     if (pictures.empty() && sound.empty() && m_held.pixels.empty())
         return false;
+    // The size the program is told is one it takes (none yet, 0 x 0, is taken): a decoder may
+    // set a size of its own.
+    if ((VideoWidth() != 0 || VideoHeight() != 0) &&
+        !media_wire::PictureSizeDecodable(uint32_t(VideoWidth()), uint32_t(VideoHeight()))) {
+        *fault = media_wire::TFault::TooLarge;
+        *width = VideoWidth();
+        *height = VideoHeight();
+        return false;
+    }
     if (pictures.empty() && !m_held.pixels.empty())
         pictures.push_back(std::move(m_held));
     if (m_lengthMs == 0 && m_ended && !sound.empty())

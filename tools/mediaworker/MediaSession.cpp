@@ -187,8 +187,9 @@ void TMediaSession::Run(TMediumBytes bytes)
                     output = TSoundOutput::Open(m_sound, &why);
                     outputTried = true;
                     if (!output)
-                        tellSilent(why == sound_wire::TOpened::NoOutput ? media_wire::TSilence::NoOutput
-                                                                         : media_wire::TSilence::Refused);
+                        tellSilent(why == sound_wire::TOpened::NoOutput     ? media_wire::TSilence::NoOutput
+                                   : why == sound_wire::TOpened::Unanswered ? media_wire::TSilence::NotAnswering
+                                                                            : media_wire::TSilence::Refused);
                 }
                 restart(position);
                 sendPosition();

@@ -74,7 +74,8 @@ std::unique_ptr<TSoundOutput> TSoundOutput::Open(TSocket& socket, TOpened* why)
     int64_t answer = int64_t(TOpened::Refused);
     if (!socket.Ask(TKind::Open, &answer))
         answer = int64_t(TOpened::Refused);
-    *why = answer == int64_t(TOpened::NoOutput) ? TOpened::NoOutput : TOpened::Refused;
+    *why = answer == int64_t(TOpened::NoOutput) || answer == int64_t(TOpened::Unanswered) ? TOpened(answer)
+                                                                                            : TOpened::Refused;
     if (answer != int64_t(TOpened::Playing))
         return nullptr;
     return std::unique_ptr<TSoundOutput>(new TSoundOutput(socket));

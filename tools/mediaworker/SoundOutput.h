@@ -32,8 +32,8 @@ public:
         bool m_stopped = false;
     };
 
-    // A stream for the medium; null when there is none (why: Refused or NoOutput), the server
-    // does not take it within 10 s, or the socket is stopped.
+    // A stream for the medium; null when there is none (why: Refused, NoOutput or Unanswered),
+    // the server does not take it within 10 s, or the socket is stopped.
     static std::unique_ptr<TSoundOutput> Open(TSocket& socket, sound_wire::TOpened* why);
     using TWritten = sound_wire::TWritten;
     // Writes frames of interleaved stereo samples (at most kMostFrames), all of them or none.

@@ -3,7 +3,9 @@
 // ends it is reported on descriptor 4, naming the medium it worked on; the program's pings come
 // on a socket of their own (descriptor 5), answered there by the main loop: no medium's message
 // waiting to be sent stands before the answer. It has no connection to the sound server: each
-// medium's sound goes to the program on a socket handed with the medium.
+// medium's sound goes to the program on a socket handed with the medium. Its standard output and
+// errors lead nowhere (the program starts it so): what it has to say goes on its sockets, the
+// layers that bound it first.
 // It is started only by the program (platform/MediaProcess.cpp), which bounds its time and
 // memory and starts it anew when it ends; a fault here ends no program, and what it may do is
 // bounded before it reads a medium (platform/MediaSandbox.h).
@@ -24,7 +26,6 @@ extern "C" {
 #include <map>
 #include <memory>
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
@@ -93,7 +94,8 @@ void Bound()
 class TWorker {
 public:
     TWorker() : m_sender(kSocket) {}
-    int Run();
+    // The program first learns which layers bound the process.
+    int Run(const media_sandbox::TLayers& layers);
 
 private:
     void Take(const media_wire::THead& head, const uint8_t* content);
@@ -104,8 +106,10 @@ private:
     std::deque<int> m_files;   // descriptors received, in their order
 };
 
-int TWorker::Run()
+int TWorker::Run(const media_sandbox::TLayers& layers)
 {
+    media_wire::TWriter told(uint8_t(TToProgram::Layers), 0);
+    m_sender.Post(std::move(told.U8(layers.filter).U8(layers.notDumpable).U8(uint8_t(layers.landlock)).Done()));
     std::vector<uint8_t> buffer;
     for (;;) {
         pollfd ready[2] = {{kSocket, POLLIN, 0}, {kPings, POLLIN, 0}};
@@ -232,19 +236,6 @@ bool IsSocket(int fd)
     return ::fstat(fd, &s) == 0 && S_ISSOCK(s.st_mode);
 }
 
-// A terminal the program was started from, which its standard descriptors lead to, is no medium's:
-// code a medium took over would read what the person types there, or write into it what the
-// terminal acts on. They lead to /dev/null instead.
-void LeaveTerminal()
-{
-    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        if (null >= 0 && ::isatty(fd))
-            ::dup2(null, fd);
-    if (null >= 0)
-        ::close(null);
-}
-
 } // namespace
 
 int main()
@@ -254,10 +245,9 @@ int main()
         return 2;
     }
     Bound();
-    LeaveTerminal();
     // Before any medium is read: what FFmpeg is made to do with one stays in this process.
-    media_sandbox::Enter();
+    const media_sandbox::TLayers layers = media_sandbox::Enter();
     av_log_set_level(AV_LOG_QUIET);
     TWorker worker;
-    return worker.Run();
+    return worker.Run(layers);
 }

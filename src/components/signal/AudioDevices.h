@@ -1,7 +1,8 @@
 #pragma once
 // The sound devices of the signal blocks behind small interfaces: a run and the tests work the
-// same whether a sound card is there or not. The program's devices come from Qt Multimedia;
-// a test installs its own for its lifetime.
+// same whether a sound card is there or not. The program's devices are the sound server's, on
+// the program's one connection to it (platform/SoundConnection.h), asked where the window never
+// waits; a test installs its own for its lifetime.
 
 #include <QByteArray>
 #include <QString>
@@ -27,21 +28,18 @@ public:
     // run's start, never in a step. False, and no sound to play, when the file cannot be
     // played. Each call reads the file afresh.
     virtual bool Load(const QString& fileName) = 0;
-    // Starts the loaded sound; nothing when there is none. Opens and reads nothing: a step's.
+    // Starts the loaded sound in place of any sound playing; nothing when there is none. Opens
+    // and reads nothing: a step's.
     virtual void Play() = 0;
-    // The name the loaded sound is handed to the sound system under; empty when there is none.
-    virtual QString SourceName() const { return QString(); }
 };
 
 class TAudioSystem {
 public:
     virtual ~TAudioSystem() = default;
-    // The names of the recording devices, in device order.
-    virtual QStringList InputDevices() = 0;
-    // The same, asked where the caller never waits: answered is called in the window's thread,
-    // at once when no sound server needs asking, else once it answered or was given up (no
-    // devices then).
-    virtual void AskInputDevices(std::function<void(QStringList names)> answered) { answered(InputDevices()); }
+    // The names of the recording devices, in device order, asked where the caller never waits:
+    // answered is called in the window's thread once the sound server answered or was given up
+    // (no devices then).
+    virtual void AskInputDevices(std::function<void(QStringList names)> answered) = 0;
     // Opens recording device `index` in the recording format; null with a reason in error
     // when that fails.
     virtual std::unique_ptr<TAudioCapture> OpenInput(int index, QString& error) = 0;
@@ -52,9 +50,9 @@ public:
     virtual std::unique_ptr<TSoundPlayer> CreatePlayer() = 0;
 };
 
-// The devices in use: Qt Multimedia unless a test installed others.
+// The devices in use: the sound server's unless a test installed others.
 TAudioSystem& AudioSystem();
-// Installs a system (not owned); nullptr restores Qt Multimedia.
+// Installs a system (not owned); nullptr restores the sound server's.
 void SetAudioSystem(TAudioSystem* system);
 
 // Tells the user once per program session that the sound output, or a recording device, is

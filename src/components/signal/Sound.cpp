@@ -69,21 +69,16 @@ void TBTSound::Calculate()
 void TBTSound::SimPrepare()
 {
     PlayName = FileName;
-    m_loaded = false;
-    if (m_player) {
-        m_loaded = m_player->Load(PlayName);
-        return;
-    }
+    if (!m_player)
+        m_player = AudioSystem().CreatePlayer();
+    m_loaded = m_player->Load(PlayName);
+    // The start does not wait for the sound output: an edge before it answered plays once it
+    // has. Without one the module stays silent for the run, told once.
     AudioSystem().AskOutputDevice([this, alive = std::weak_ptr<char>(m_alive)](bool present) {
-        if (alive.expired())
+        if (alive.expired() || present)
             return;
-        if (!present) {
-            ReportMissingAudioDevice(TAudioKind::Output);
-            return;
-        }
-        if (!m_player)
-            m_player = AudioSystem().CreatePlayer();
-        m_loaded = m_player->Load(PlayName);
+        m_loaded = false;
+        ReportMissingAudioDevice(TAudioKind::Output);
     });
 }
 

@@ -28,17 +28,17 @@ public:
     void ReadData(TReader& reader, uint8_t version) override;
     int EditProperties() override;
     QString GetHint() const override;
-    // Plays the sound the run's start loaded; without one the edge plays nothing.
+    // Plays the sound the run's start loaded, in place of any sound playing; without one the
+    // edge plays nothing.
     void Calculate() override;
-    // The run's start: the file is opened and handed to the player here, so that the step only
-    // plays; at the first start, once the sound output answered, which the start does not wait
-    // for (edges before play nothing). Without a sound output nothing plays; the user is told
-    // once.
+    // The run's start: the file is read and handed to the player here, so that the step only
+    // plays. The start waits for no sound output: an edge before it answered plays once it has.
+    // Without a sound output nothing plays; the user is told once.
     void SimPrepare() override;
     void SimReset() override;
 
 private:
-    std::unique_ptr<TSoundPlayer> m_player;  // made at the first start with a sound output
+    std::unique_ptr<TSoundPlayer> m_player;  // made at the first start
     bool m_loaded = false;                   // the player holds this run's sound
     // Whether the component still lives when the sound output answers.
     std::shared_ptr<char> m_alive = std::make_shared<char>();

@@ -7,6 +7,7 @@
 
 #include "components/media/MediaTestSupport.h"
 
+#include "common/PassesAlone.h"
 #include "common/SoundServer.h"
 
 #include "frontpanel/ElementTestSupport.h"
@@ -14,13 +15,18 @@
 #include "platform/Context.h"
 #include "platform/MediaPlayback.h"
 #include "platform/MediaProcess.h"
+#include "platform/MessageBox.h"
+#include "platform/NotShownNotice.h"
+#include "platform/SoundConnection.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -31,11 +37,11 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +57,7 @@ protected:
         qputenv("PULSE_SERVER", "unix:/nonexistent");
         bounds = MediaProcessBounds();
         TMediaProcess::EndRunning();
+        TSoundConnection::Get().ForgetForTesting();
     }
     void TearDown() override
     {
@@ -245,7 +252,8 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         {"a length below 0", TToProgram::Loaded, loaded(-1, 2, 32, 32), false},
         {"unknown flags", TToProgram::Loaded, loaded(1000, 9, 32, 32), false},
         {"a picture larger than decoded", TToProgram::Loaded, loaded(1000, 2, 1 << 16, 1 << 16), false},
-        {"sides whose product passes 64 bits", TToProgram::Loaded, loaded(1000, 2, 0xffffffffu, 0xffffffffu), false},
+        // (2^32 - 128 + 128) squared is 2^64, which wraps to 0.
+        {"sides whose product passes 64 bits", TToProgram::Loaded, loaded(1000, 2, 4294967168u, 4294967168u), false},
         {"a picture of no height", TToProgram::Loaded, loaded(1000, 2, 32, 0), false},
         {"loaded, 8K", TToProgram::Loaded, loaded(1000, 2, 7680, 4320), true},
         {"loaded twice", TToProgram::Loaded, loaded(1000, 2, 32, 32), false},
@@ -261,7 +269,7 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
         {"a failure after loading", TToProgram::Failed, TWriter(0, 0).U8(1).U32(0).U32(0).Done(), false},
         {"an end with a byte more", TToProgram::Ended, TWriter(0, 0).U32(0).U8(0).Done(), false},
         {"the end", TToProgram::Ended, TWriter(0, 0).U32(0).Done(), true},
-        {"silent for no reason it knows", TToProgram::Silent, TWriter(0, 0).U8(4).Done(), false},
+        {"silent for no reason it knows", TToProgram::Silent, TWriter(0, 0).U8(5).Done(), false},
         {"silent for reason 0", TToProgram::Silent, TWriter(0, 0).U8(0).Done(), false},
         {"silent, a byte more", TToProgram::Silent, TWriter(0, 0).U8(2).U8(0).Done(), false},
         {"silent", TToProgram::Silent, TWriter(0, 0).U8(2).Done(), true},
@@ -289,6 +297,105 @@ TEST_F(MediaProcessTest, WhatTheProcessSendsIsJudgedAsAStrangers)
     EXPECT_TRUE(media_wire::ReadHead(huge.data(), media_wire::kMostToProgram, &head));
 }
 
+// A video whose header says it is 2147483647 pixels high (a Cinepak AVI, which FFmpeg reads as
+// told): the media process says it is larger than the player shows, as it says of any picture
+// too large, and the medium beside it plays on in the same process. The process sent a size the
+// program refuses, and was ended with every medium in it.
+TEST_F(MediaProcessTest, AVideoTooTallIsRefusedByTheProcessAndTheOthersPlayOn)
+{
+    QFile cinepak(QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/cinepak-1080.avi"));
+    ASSERT_TRUE(cinepak.open(QIODevice::ReadOnly));
+    QByteArray tall = cinepak.readAll();
+    // The picture's height in the stream's format (after "strf", its size and the header's).
+    qToLittleEndian<int32_t>(0x7fffffff, tall.data() + tall.indexOf("strf") + 16);
+    QTemporaryDir dir;
+    QFile written(dir.filePath(QStringLiteral("tall.avi")));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(tall);
+    written.close();
+    Ctx().CurrentLanguage = 1;
+    auto other = Opened("clip.mkv");
+    const qint64 pid = TMediaProcess::Instance().Pid();
+    std::unique_ptr<TMediPlayer> e(NewElement<TMediPlayer>(nullptr));
+    e->FileName = written.fileName();
+    e->OpenMedia();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !e->NotPlayed().isEmpty(); }, 20000));
+    EXPECT_EQ(e->NotPlayed().toStdString(),
+              "\"tall.avi\" is not played: its pictures of 1920 x 2147483647 pixels are larger than the player shows.");
+    other->Play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !other->Playing() && other->Position() == other->Length(); }, 20000));
+    EXPECT_EQ(other->NotPlayed(), QString());
+    EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+}
+
+// A program started with the usual soft bound of 1024 open files, which holds 60 of its own, opens
+// 256 media: each plays, none is refused for want of a descriptor (the program holds two a
+// medium, four while its open waits, and raises its bound to what the system lets it). In a
+// process of its own, whose bound no other test has raised.
+TEST_F(MediaProcessTest, TwoHundredFiftySixMediaOpenBesideSixtyFilesHeld)
+{
+    static constexpr char kAlone[] = "TAVRINOL_MANY_MEDIA";
+    if (!qEnvironmentVariableIsSet(kAlone)) {
+        QProcessEnvironment environment;
+        environment.insert(QString::fromLatin1(kAlone), QStringLiteral("1"));
+        EXPECT_TRUE(PassesAlone(QStringLiteral("MediaProcessTest.TwoHundredFiftySixMediaOpenBesideSixtyFilesHeld"),
+                                environment, 120000));
+        return;
+    }
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    files.rlim_cur = std::min<rlim_t>(1024, files.rlim_max);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    std::vector<int> held;
+    for (int i = 0; i < 60; ++i)
+        held.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    std::vector<std::unique_ptr<TMediPlayer>> media;
+    for (int i = 0; i < 256; ++i) {
+        media.emplace_back(NewElement<TMediPlayer>(nullptr));
+        media.back()->FileName = QStringLiteral(TAVRINOL_MEDIA_FIXTURES "/tone.wav");
+        media.back()->OpenMedia();
+    }
+    const auto loaded = [&] {
+        return std::count_if(media.begin(), media.end(), [](const auto& e) { return e->Loaded(); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded() == 256; }, 90000)) << loaded() << " of 256 loaded";
+    for (const auto& e : media)
+        EXPECT_EQ(e->NotPlayed(), QString()) << e->NotPlayed().toStdString();
+    for (const int fd : held)
+        ::close(fd);
+}
+
+// What a stand-in for the process says of its layers is judged: told twice, or with a flag that
+// is neither yes nor no, it ends the process as one that sent what it may not; told once, it is
+// kept.
+TEST_F(MediaProcessTest, TheLayersTheProcessTellsAreJudged)
+{
+    // A message of the layers: its length, its kind, medium 0, the filter, not dumpable, Landlock 7.
+    const QByteArray layers = "\\010\\000\\000\\000\\010\\000\\000\\000\\000\\001\\001\\007";
+    const QByteArray wrong = "\\010\\000\\000\\000\\010\\000\\000\\000\\000\\002\\001\\007";
+    const struct {
+        const char* what;
+        QByteArray said;
+        bool kept;
+    } cases[] = {{"once", layers, true}, {"twice", layers + layers, false}, {"a flag neither yes nor no", wrong, false}};
+    Ctx().CurrentLanguage = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMediaProcess::EndRunning();
+        QTemporaryDir dir;
+        StandIn(dir, "#!/bin/sh\nprintf '" + c.said + "' >&3\nexec sleep 60\n");
+        auto e = Opening();
+        QTest::qWait(500);
+        if (c.kept) {
+            EXPECT_EQ(e->NotPlayed(), QString());
+            EXPECT_TRUE(TMediaProcess::Instance().Layers().filter);
+            EXPECT_EQ(TMediaProcess::Instance().Layers().landlock, 7);
+        } else {
+            EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("sent what it may not"))) << e->NotPlayed().toStdString();
+        }
+    }
+}
+
 // A media process that is lost at once each time it is started, for no medium it names (here a
 // stand-in that answers with a message longer than any may be): the medium that waited for it
 // says why, and no process is started again for it without end.
@@ -310,9 +417,11 @@ TEST_F(MediaProcessTest, AProcessLostAtEachStartIsNotStartedWithoutEnd)
 }
 
 // A medium with sound plays to its end without it, in the same process, and says so once, in
-// the person's language: without a sound server, with one that takes the connection and never
-// answers (it hangs), and with one that refuses its stream (it has no sink). They played in
-// silence with no word.
+// the person's language, with what he can do: without a sound server, with one that takes the
+// connection and never answers (it hangs), and with one that refuses its stream (it has no sink).
+// They played in silence with no word, and then said "no sound output device" also of a server
+// that was there. The word is told once in a box for all media without sound of that reason, and
+// stays in the tool tip; it is not painted over the pictures, as it was for their whole play.
 TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
 {
     const TSilentSoundServer silent;
@@ -325,26 +434,36 @@ TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
         int language;
         const char* said;
     } cases[] = {
-        {"no server", "unix:/nonexistent", 0, "wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden."},
-        {"a server that never answers", silent.Address(), 1, "plays without sound: there is no sound output device."},
+        {"no server", "unix:/nonexistent", 0,
+         "wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden. Ist eines angeschlossen und läuft "
+         "der Sound-Server des Systems, spielen Medien ab dem nächsten Start der Simulation mit Ton."},
+        {"a server that never answers", silent.Address(), 1,
+         "plays without sound: the system's sound server does not answer. Restart it; media then play with sound "
+         "from the next start of the simulation."},
         {"a server that refuses the stream", sinkless.Address().toUtf8(), 2,
-         "est lu sans son : la sortie audio n'a pas accepté son flux sonore."},
+         "est lu sans son : la sortie audio n'a pas accepté son flux sonore. Choisissez un périphérique de sortie "
+         "dans les réglages audio du système ; le prochain démarrage de la simulation réessaie."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         qputenv("PULSE_SERVER", c.server);
         Ctx().CurrentLanguage = c.language;
         TMediaProcess::EndRunning();
-        auto e = Opened("theora-444-sound.ogv");
+        TSoundConnection::Get().ForgetForTesting();
+        ForgetNotShownTold();
+        TScopedMessageResponder boxes;
+        auto e = Opened("theora-444-sound.ogv", QSize(96, 80));
+        auto other = Opened("theora-444-sound.ogv");
         const qint64 pid = TMediaProcess::Instance().Pid();
         EXPECT_EQ(e->NotPlayed(), QString());   // loaded, not yet played
         e->Play();
+        other->Play();
         QStringList said;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 if (said.value(said.size() - 1) != e->NotPlayed())
                     said << e->NotPlayed();
-                return !e->Playing() && e->Position() == e->Length();
+                return !e->Playing() && e->Position() == e->Length() && !other->Playing();
             },
             15000))
             << e->Position() << " " << e->NotPlayed().toStdString();
@@ -352,6 +471,21 @@ TEST_F(MediaProcessTest, AMediumWithoutSoundOutputPlaysAndSaysSo)
         EXPECT_TRUE(e->NotPlayed().contains(QStringLiteral("theora-444-sound.ogv")));
         EXPECT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(TMediaProcess::Instance().Pid(), pid);
+        // Once, for both media.
+        QTest::qWait(100);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].text, e->NotPlayed());
+        // The element shows its picture where the word would have stood.
+        const int f = e->FrameWidth();
+        const QRect inside(f, f, e->width() - 2 * f, e->height() - 2 * f);
+        QImage expected(inside.size(), QImage::Format_RGB32);
+        QPainter(&expected).drawImage(expected.rect(), e->Frame());
+        const QImage shown = e->grab().toImage().copy(inside).convertToFormat(QImage::Format_RGB32);
+        int64_t off = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                off += std::abs(qGray(shown.pixel(x, y)) - qGray(expected.pixel(x, y)));
+        EXPECT_LT(off / (int64_t(expected.width()) * expected.height()), 8) << "the word covers the picture";
     }
 }
 
@@ -402,12 +536,13 @@ QList<qint64> SoundServerClients(const QString& address)
 }
 
 // Code run in the real media process once it has set its bounds (a library preloaded into it,
-// as a decoder a medium took over would run there) acts as no one: it opens no name, not the
-// program's memory nor a file in the home, makes and connects no socket, also none to the sound
-// server, signals, traces and writes no other process, also not as a descriptor's owner, and
+// as a decoder a medium took over would run there) acts as no one: it opens no name and learns
+// of none, not the program's memory nor a file in the home, makes and connects no socket, also
+// none to the sound server, signals, traces and writes no other process, also not as a
+// descriptor's owner, writes nothing into the program's output and errors (given as files), and
 // makes itself no easier to read; the process goes on and plays, its sound heard through the
-// program, which alone is the sound server's client. The test says which layers this machine
-// gave.
+// program, which alone is the sound server's client. The process tells the program its layers,
+// each one this machine gives, which the test prints.
 TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
 {
     TSoundServer server;
@@ -441,23 +576,25 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
     qputenv("TAVRINOL_INTRUDER_REPORT", QFile::encodeName(report));
     qputenv("TAVRINOL_INTRUDER_HOME", QFile::encodeName(home));
     qputenv("TAVRINOL_INTRUDER_LISTEN", listenPath);
-    // The program started from a terminal, in which something was typed.
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const int typing = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(typing, 0);
-    termios raw{};
-    ASSERT_EQ(::tcgetattr(typing, &raw), 0);
-    ::cfmakeraw(&raw);
-    ASSERT_EQ(::tcsetattr(typing, TCSANOW, &raw), 0);
-    ASSERT_EQ(::write(terminal, "secret\n", 7), 7);
-    const int errors = ::dup(STDERR_FILENO);
-    ::dup2(typing, STDERR_FILENO);
+    // The program's output and errors given as files (as a shell's ">" gives them), each holding
+    // a line already.
+    const QString outputs[] = {dir.filePath(QStringLiteral("output")), dir.filePath(QStringLiteral("errors"))};
+    int saved[2];
+    std::fflush(nullptr);
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        const int file = ::open(QFile::encodeName(outputs[fd - 1]).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, "head\n", 5), 5);
+        saved[fd - 1] = ::dup(fd);
+        ::dup2(file, fd);
+        ::close(file);
+    }
     auto e = Opened("theora-444-sound.ogv");
-    ::dup2(errors, STDERR_FILENO);
-    ::close(errors);
+    std::fflush(nullptr);
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        ::dup2(saved[fd - 1], fd);
+        ::close(saved[fd - 1]);
+    }
     for (const char* name : {"LD_PRELOAD", "TAVRINOL_INTRUDER_REPORT", "TAVRINOL_INTRUDER_HOME", "TAVRINOL_INTRUDER_LISTEN"})
         qunsetenv(name);
     qputenv("ASAN_OPTIONS", asan);
@@ -480,7 +617,7 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
             ++tries;
             EXPECT_TRUE(line.endsWith(" refused")) << line.toStdString();
         }
-    EXPECT_EQ(tries, 21);   // each of the library's
+    EXPECT_EQ(tries, 23);   // each of the library's
     EXPECT_TRUE(lines.contains("filter yes"));
     EXPECT_TRUE(lines.contains("dumpable no"));
     QFile kept(home);
@@ -489,16 +626,26 @@ TEST_F(MediaProcessTest, CodeRunInTheProcessAfterItsBoundsActsAsNoUser)
     EXPECT_FALSE(QFile::exists(home + QStringLiteral(".new")));
     EXPECT_LT(::accept(listener, nullptr, nullptr), 0);
     EXPECT_EQ(g_signalled.load(), 0);
-    char shown[64];
-    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-    EXPECT_LT(::read(terminal, shown, sizeof shown), 1) << "the process wrote into the terminal";
-    ::close(typing);
-    ::close(terminal);
+    // Nothing of the process's in the program's output or errors, neither added nor over their head.
+    for (const QString& output : outputs) {
+        QFile written(output);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.startsWith("head\n")) << output.toStdString() << ": " << bytes.left(64).toStdString();
+        EXPECT_FALSE(bytes.contains("INTRUDED")) << output.toStdString();
+    }
     ::sigaction(SIGURG, &before, nullptr);
     ::close(listener);
-    const long landlock = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1u);
-    std::printf("[ layers   ] system-call filter, non-dumpable, Landlock %s\n",
-                landlock > 0 ? ("version " + std::to_string(landlock)).c_str() : "not offered by this kernel");
+    // The layers the process told, each one this machine gives: Landlock wherever the kernel offers it.
+    const media_sandbox::TLayers& layers = TMediaProcess::Instance().Layers();
+    EXPECT_TRUE(layers.filter);
+    EXPECT_TRUE(layers.notDumpable);
+    const long offered = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1u);
+    EXPECT_EQ(layers.landlock, offered > 0 ? int(offered) : 0);
+    std::printf("[ layers   ] system-call filter %s, non-dumpable %s, Landlock %s\n", layers.filter ? "yes" : "no",
+                layers.notDumpable ? "yes" : "no",
+                layers.landlock > 0 ? ("version " + std::to_string(layers.landlock)).c_str()
+                                    : offered > 0 ? "left out" : "not offered by this kernel");
 }
 
 // A run that seeks at every step while the process takes none of it (here it is stopped, and

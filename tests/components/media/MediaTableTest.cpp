@@ -20,6 +20,7 @@
 #include "frontpanel/elements/media/MediPlayer.h"
 #include "platform/Context.h"
 #include "platform/MediaProcess.h"
+#include "platform/SoundConnection.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,40 +72,6 @@ QByteArray Wave(int rate, int channels, int milliseconds, double amplitude = 0.2
     return out + data;
 }
 
-// What the sink plays, recorded from its monitor as 16-bit stereo at 48 kHz while it lives.
-class TRecording {
-public:
-    explicit TRecording(const QString& server)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PULSE_SERVER"), server);
-        m_recorder.setProcessEnvironment(environment);
-        // Into a file, which takes whatever comes while the window's thread is busy.
-        m_recorder.setStandardOutputFile(m_dir.filePath(QStringLiteral("recorded")));
-        m_recorder.start(QStringLiteral("parec"),
-                         {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--raw"),
-                          QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
-                          QStringLiteral("--channels=2")});
-    }
-    bool Started() { return m_recorder.waitForStarted(10000); }
-    // The milliseconds of the recording whose left channel is louder than a quiet sound.
-    double LoudMs()
-    {
-        m_recorder.terminate();
-        m_recorder.waitForFinished(10000);
-        QFile recorded(m_dir.filePath(QStringLiteral("recorded")));
-        const QByteArray bytes = recorded.open(QIODevice::ReadOnly) ? recorded.readAll() : QByteArray();
-        int64_t loud = 0;
-        for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4)
-            loud += std::abs(qFromLittleEndian<int16_t>(bytes.constData() + at)) > 1000 ? 1 : 0;
-        return double(loud) / 48;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_recorder;
-};
-
 struct TRow {
     const char* medium;   // a fixture, else a file the test writes
     enum TShows { Picture, Sound, Word } shows;
@@ -136,6 +103,7 @@ protected:
         ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
         qputenv("PULSE_SERVER", server.Address().toUtf8());
         TMediaProcess::EndRunning();
+        TSoundConnection::Get().ForgetForTesting();
     }
     void TearDown() override
     {
@@ -487,7 +455,8 @@ TEST_F(MediaTableTest, AMediumWhoseServerStopsAnsweringPlaysOnAndSaysSo)
     ASSERT_TRUE(stopped);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_EQ(played[0]->failure.toStdString(),
-              "says after playing: \"ten-tones.wav\" plays without sound: the sound output no longer answers.");
+              "says after playing: \"ten-tones.wav\" plays without sound: the sound output no longer answers. Once "
+              "it answers again, its sound is heard again.");
     EXPECT_EQ(played[0]->element->Position(), 10000);
     played[0]->component->SetLink(nullptr);
 }
@@ -523,4 +492,44 @@ TEST_F(MediaTableTest, AStreamTheServerDoesNotReadYetWaitsAndIsHeard)
     // it wakes); a stream given up left only what the server held, some 0.1 s.
     const double loud = recording.LoudMs();
     EXPECT_GT(loud, 500) << "heard " << loud << " ms";
+}
+
+// The program's connection to the sound server is made anew when a later medium asks for its
+// sound: a server that ended and started again at its address, and one started after the first
+// medium played without it, are heard by the medium played after, in the same media process.
+// The connection was made once a process: every later medium played without sound.
+TEST_F(MediaTableTest, ASoundServerStartedAgainOrLateIsHeardByTheNextMedium)
+{
+    Write("one-tone.wav", Wave(48000, 2, 1000));
+    QTemporaryDir folder;   // where each server lives, at one address
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(folder.path()) + "/native");
+    const TRow row{"one-tone.wav", TRow::Sound, "", 0};
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "ended and started again" : "started after the first medium");
+        TSoundConnection::Get().ForgetForTesting();
+        auto first = before ? std::make_unique<TSoundServer>(true, folder.path()) : nullptr;
+        ASSERT_TRUE(!first || first->Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+        const auto played = PlayAll({row}, 20000);
+        const qint64 process = TMediaProcess::Instance().Pid();
+        ASSERT_EQ(played.size(), 1u);
+        if (before)
+            EXPECT_EQ(played[0]->failure, QString());
+        else
+            EXPECT_TRUE(played[0]->failure.contains(QStringLiteral("there is no sound output device")))
+                << played[0]->failure.toStdString();
+        played[0]->component->SetLink(nullptr);
+        first.reset();
+        QFile::remove(folder.filePath(QStringLiteral("native")));   // a socket it may have left
+        // Its tone was a second long: the connection was last tried more than a second ago.
+        TSoundServer again(true, folder.path());
+        ASSERT_TRUE(again.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+        TRecording recording(again.Address());
+        ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+        QTest::qWait(300);   // the recording runs
+        Check(PlayAll({row}, 20000));
+        QTest::qWait(300);
+        const double loud = recording.LoudMs();
+        EXPECT_GT(loud, 500) << "heard " << loud << " ms";
+        EXPECT_EQ(TMediaProcess::Instance().Pid(), process);
+    }
 }

@@ -8,34 +8,37 @@
 #include "components/signal/Sound.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialogs.h"
+#include "platform/SoundConnection.h"
 
 #include "platform/MessageBox.h"
 
 #include "common/OpenWatch.h"
+#include "common/LoopProbe.h"
+#include "common/PassesAlone.h"
 #include "common/SoundServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
+#include <csignal>
 #include <cstring>
+#include <thread>
 
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -80,7 +83,6 @@ public:
     bool answerLater = false;
     std::function<void(QStringList)> answering;
 
-    QStringList InputDevices() override { return inputs; }
     void AskInputDevices(std::function<void(QStringList names)> answered) override
     {
         if (answerLater)
@@ -121,6 +123,7 @@ protected:
         TTimedComponentTest::SetUp();
         SetAudioSystem(&audio);
         ResetAudioReports();
+        TSoundConnection::Get().ForgetForTesting();
     }
     void TearDown() override
     {
@@ -342,43 +345,42 @@ TEST_F(AudioTest, SoundWithoutOutputDeviceIsReportedOnce)
     EXPECT_TRUE(messages.Requests()[0].text.startsWith("Es ist kein Gerät zur Tonausgabe"));
 }
 
-// The copies of sounds the players hold (the names Qt is given lead there), each once as it reads
-// now: Qt's loader opens a copy by its name for a while, a second descriptor of the same copy.
-QList<QByteArray> SoundCopies()
+// A bell of 1 kHz at half of full scale, 16-bit mono at 8 kHz, ms long.
+QByteArray Bell(int ms, char fill = 0)
 {
-    QList<QByteArray> copies;
-    QSet<quint64> seen;
-    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
-        const QString path = QStringLiteral("/proc/self/fd/") + fd;
-        struct stat copyOf {};
-        if (QFile::symLinkTarget(path).contains(QStringLiteral("memfd:tavrinol-sound"))
-            && ::stat(QFile::encodeName(path).constData(), &copyOf) == 0 && !seen.contains(quint64(copyOf.st_ino))) {
-            seen.insert(quint64(copyOf.st_ino));
-            QFile copy(path);
-            copies << (copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray("unreadable"));
-        }
+    const int frames = 8 * ms;
+    QByteArray bytes("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0", 44);
+    for (int i = 0; i < frames; ++i) {
+        const auto v = int16_t(fill ? fill : 16384 * std::sin(2 * M_PI * i / 8));
+        bytes.append(reinterpret_cast<const char*>(&v), 2);
     }
-    return copies;
+    qToLittleEndian<quint32>(quint32(bytes.size() - 8), bytes.data() + 4);
+    qToLittleEndian<quint32>(quint32(frames * 2), bytes.data() + 40);
+    return bytes;
 }
 
-// The real player behind a sound output that is there: the file is opened at the start of
-// each run, afresh, and Qt reads the program's copy of it, which stays as it was read however
-// the file changes after and says no more than it holds; an edge in the step opens nothing.
+// The file of a bell of ms, written into dir.
+QString BellFile(const QTemporaryDir& dir, int ms)
+{
+    const QString file = dir.filePath(QStringLiteral("bell.wav"));
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(Bell(ms));
+    return file;
+}
+
+// The real player: the file is opened at the start of each run, afresh, by the program alone,
+// and an edge in the step opens nothing.
 TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bell.wav"));
-    const auto sound = [](char fill) {
-        return QByteArray("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
-                          "\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00" "data\x00\x10\x00\x00", 44)
-               + QByteArray(4096, fill);
-    };
     const auto write = [&](const QByteArray& bytes) {
         QFile out(file);  // rewritten, as the same file
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
     };
-    write(sound('\x01'));
+    write(Bell(100, 1));
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN), 0);
     const auto opens = [&] {
@@ -390,50 +392,18 @@ TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
     };
     opens();
     SetAudioSystem(nullptr);
-    struct TRealPlayer : TFakeAudio {
-        TAudioSystem& qt = AudioSystem();
-        TSoundPlayer* made = nullptr;
-        std::unique_ptr<TSoundPlayer> CreatePlayer() override
-        {
-            std::unique_ptr<TSoundPlayer> player = qt.CreatePlayer();
-            made = player.get();
-            return player;
-        }
-    } real;
-    SetAudioSystem(&real);
-
+    qputenv("PULSE_SERVER", "unix:/nonexistent");
     auto s = Create<TBTSound>();
     s->FileName = file;
     TInputs in(*s);
-    // The second run's file says it holds 4 GB: Qt's copy says what it holds.
-    const auto saysMore = [&](char fill) {
-        QByteArray bytes = sound(fill);
-        bytes.replace(4, 4, QByteArray("\xff\xff\xff\xff", 4));
-        return bytes.replace(40, 4, QByteArray("\xf0\xff\xff\xff", 4));
-    };
     for (char run = 1; run <= 2; ++run) {
         SCOPED_TRACE(int(run));
-        write(run == 2 ? saysMore(run) : sound(run));
+        write(Bell(100, run));
         opens();
         s->SimPrepare();
         s->SimReset();
-        // The program's opening alone: Qt reads the copy.
-        QTest::qWait(200);
+        QTest::qWait(100);
         EXPECT_EQ(opens(), 1) << "the start did not open the sound once, by the program alone";
-        // Rewritten and grown after the start: the name Qt is handed leads to the program's
-        // copy, which still holds what the start read.
-        write(sound('\x7f') + QByteArray("LIST\x00\x00\x10\x00"));
-        EXPECT_EQ(SoundCopies(), QList<QByteArray>{sound(run)});
-        ASSERT_TRUE(real.made);
-        const QUrl named(real.made->SourceName());
-        const QString copy = named.toLocalFile();
-        EXPECT_TRUE(copy.startsWith(QStringLiteral("/proc/self/fd/"))) << named.toString().toStdString();
-        EXPECT_TRUE(QFile::symLinkTarget(copy).contains(QStringLiteral("memfd:tavrinol-sound")))
-            << "Qt is named " << named.toString().toStdString();
-        QFile namedCopy(copy);
-        EXPECT_TRUE(namedCopy.open(QIODevice::ReadOnly));
-        EXPECT_EQ(namedCopy.readAll(), sound(run));
-        opens();
         for (double v : {5.0, 0.0, 5.0, 0.0}) {
             in.Set(0, v);
             s->Calculate();
@@ -442,6 +412,7 @@ TEST_F(AudioTest, TheSoundIsReadAtEachStartAndTheStepOpensNothing)
         QTest::qWait(100);
         EXPECT_EQ(opens(), 0) << "an edge in the step had the sound opened";
     }
+    qunsetenv("PULSE_SERVER");
     ::close(watch);
 }
 
@@ -480,31 +451,6 @@ namespace {
 constexpr char kSoundsToPlay[] = "TAVRINOL_SOUNDS_TO_PLAY";
 constexpr char kSoundsGrowTo[] = "TAVRINOL_SOUNDS_GROW_TO";
 
-// Runs test (a suite's and a test's name) of this binary again in a process of its own, with
-// environment added. The process is ended after 30 s; true when it ended by itself before, as
-// it passed.
-bool PassesAlone(const QString& test, const QProcessEnvironment& added)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(added);
-    // Qt's loading thread leaves a sample's reader behind when a process ends soon after.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    // The test alone, whichever shard of the tests this one runs in.
-    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-    const bool ended = child.waitForFinished(30000);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-    }
-    EXPECT_TRUE(ended) << "the test held its process";
-    return ended && child.exitCode() == 0;
-}
-
 // Plays sounds (one name a line) with the real player in a process of its own, this test
 // binary again running only test (which calls PlayToldSounds first), told so by
 // kSoundsToPlay; each file is made growTo bytes right after it is loaded, when growTo is not 0.
@@ -535,10 +481,9 @@ bool PlayToldSounds()
 
 } // namespace
 
-// The sound output's real player (Qt's sound effect, which opens the name it is given in a
-// thread of its own) is given a pipe and a link to a terminal under the names of sounds: it
-// opens neither. Qt's loading of a pipe never ended, and the sound after it waited for that
-// for ever.
+// The sound output's real player is given a pipe and a link to a terminal under the names of
+// sounds: it opens neither (Qt's sound effect, which played them before and opened the name it
+// was given itself, never ended its loading of a pipe, and the sound after it waited for that).
 TEST(SoundFileTest, APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened)
 {
     if (PlayToldSounds())
@@ -554,10 +499,10 @@ TEST(SoundFileTest, APipeOrALinkToASerialLineNamedAsTheSoundIsNotOpened)
 }
 
 // Sounds whose header says they go on for 4 GB, in sparse files that cost no disk: one that
-// large when loaded, and one of a few bytes then that grows to that right after. Qt read
-// such a file to its end, gigabytes into memory, and the process's end waited minutes for it;
-// now Qt gets the program's copy of at most 64 MB, which stays as it was read.
-TEST(SoundFileTest, ASoundLargeOrGrownAfterItWasLoadedIsNotReadOnByQt)
+// large when loaded, and one of a few bytes then that grows to that right after. Qt's sound
+// effect read such a file to its end, gigabytes into memory, and the process's end waited
+// minutes for it; the player reads at most 64 MB, once, at the load.
+TEST(SoundFileTest, ASoundLargeOrGrownAfterItWasLoadedIsNotReadOn)
 {
     if (PlayToldSounds())
         return;
@@ -573,13 +518,12 @@ TEST(SoundFileTest, ASoundLargeOrGrownAfterItWasLoadedIsNotReadOnByQt)
         out.write(header + QByteArray(4096, '\x01'));
         ASSERT_TRUE(out.resize(size));
     }
-    EXPECT_TRUE(PlaysAndEnds("ASoundLargeOrGrownAfterItWasLoadedIsNotReadOnByQt", sounds.join(u'\n'), kLarge));
+    EXPECT_TRUE(PlaysAndEnds("ASoundLargeOrGrownAfterItWasLoadedIsNotReadOn", sounds.join(u'\n'), kLarge));
 }
 
-// Sounds whose chunks say more than the file holds, each header saying 4 GB, in the ways Qt's
-// reading of a WAV goes past its end: it skips no pad byte after a chunk of odd size, takes the
-// first sound after the format and loads for ever a sound of an odd number of bytes. Qt's
-// loading of such a copy never ended, nor did the process.
+// Sounds whose chunks say more than the file holds, each header saying 4 GB: a sound before the
+// format, a sound of an odd number of bytes, a chunk of odd size with its pad byte (Qt's loading
+// of such a sound never ended, nor did the process). Each plays what it holds and ends.
 TEST(SoundFileTest, ASoundWhoseChunksSayMoreThanItHoldsIsLoadedToItsEnd)
 {
     if (PlayToldSounds())
@@ -609,10 +553,10 @@ TEST(SoundFileTest, ASoundWhoseChunksSayMoreThanItHoldsIsLoadedToItsEnd)
 }
 
 // Sounds of fewer than 50 frames a second, played into a sound server of the test's own: Qt's
-// output plays a sound in pieces of 20 ms and divides by their size, which holds nothing for
-// them; the process ended (SIGFPE) at the first play of each. They are not played; one of 50
-// frames a second plays and ends nothing either.
-TEST(SoundFileTest, ASoundTooSlowForQtsOutputIsNotPlayed)
+// output played a sound in pieces of 20 ms and divided by their size, which held nothing for
+// them; the process ended (SIGFPE) at the first play of each. They end nothing now, nor does one
+// of 50 frames a second.
+TEST(SoundFileTest, ASoundOfFewFramesASecondEndsNothing)
 {
     if (PlayToldSounds())
         return;
@@ -647,111 +591,201 @@ TEST(SoundFileTest, ASoundTooSlowForQtsOutputIsNotPlayed)
         out.write(wave(s.rate, s.channels, s.bits));
     }
     qputenv("PULSE_SERVER", server.Address().toUtf8());
-    EXPECT_TRUE(PlaysAndEnds("ASoundTooSlowForQtsOutputIsNotPlayed", names.join(u'\n')));
+    EXPECT_TRUE(PlaysAndEnds("ASoundOfFewFramesASecondEndsNothing", names.join(u'\n')));
     qunsetenv("PULSE_SERVER");
 }
 
-// The sound modules' run start with the real sound output and a sound server that takes the
-// connection and never answers, or one that answers, in a process of its own (told so by
-// kServerAnswers), which is ended if the start holds it: Qt, asked at the start, waited for the
-// silent server for ever. The start returns at once and the run goes on; the silent server is
-// given up and told once, the answering one gets the sound loaded, telling nothing.
+// The run's start of two sound modules and an audio input with the real devices, and the input's
+// property sheet, with a sound server that takes the connection and never answers, or one that
+// answers, in a process of its own (told so by kServer), which is ended if the start holds it.
+// A probe of the window's event loop sees no gap of 100 ms while the run starts and goes on: Qt,
+// asked at the start, waited for the silent server for ever, and a start that waited 2 s for it
+// in the window's thread passed. The silent server is given up and told once for each kind of
+// device; with the answering one nothing is told, and the sheet lists its recording device.
 TEST_F(AudioTest, ARunStartWaitsForNoSoundServer)
 {
-    static constexpr char kServerAnswers[] = "TAVRINOL_SOUND_SERVER_ANSWERS";
-    if (!qEnvironmentVariableIsSet(kServerAnswers)) {
+    static constexpr char kServer[] = "TAVRINOL_SOUND_SERVER_ANSWERS";
+    if (!qEnvironmentVariableIsSet(kServer)) {
         const TSilentSoundServer silent;
         ASSERT_TRUE(silent.Ok());
-        TSoundServer answering;
+        TSoundServer answering(true, QString(), {QStringLiteral("module-sine-source")});
         ASSERT_TRUE(answering.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
         for (const auto& [server, answers] : {std::pair{QString::fromUtf8(silent.Address()), false},
                                               std::pair{answering.Address(), true}}) {
             SCOPED_TRACE(answers ? "answering" : "silent");
             QProcessEnvironment environment;
             environment.insert(QStringLiteral("PULSE_SERVER"), server);
-            environment.insert(QString::fromLatin1(kServerAnswers), QString::number(answers));
+            environment.insert(QString::fromLatin1(kServer), QString::number(answers));
             EXPECT_TRUE(PassesAlone(QStringLiteral("AudioTest.ARunStartWaitsForNoSoundServer"), environment));
         }
         return;
     }
-    const bool answers = qEnvironmentVariableIntValue(kServerAnswers) != 0;
+    const bool answers = qEnvironmentVariableIntValue(kServer) != 0;
     SetAudioSystem(nullptr);
     Ctx().CurrentLanguage = 1;
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("bell.wav"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray("RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
-                         "\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00" "data\x00\x10\x00\x00", 44)
-              + QByteArray(4096, '\x01'));
-    out.close();
+    const QString file = BellFile(dir, 100);
     auto s1 = Create<TBTSound>();
     auto s2 = Create<TBTSound>();
-    for (TBTSound* s : {s1.get(), s2.get()}) {
+    auto a = Create<TBTAudioTrigger>();
+    a->DeviceIndex = 1;
+    for (TBTSound* s : {s1.get(), s2.get()})
         s->FileName = file;
-        s->SimPrepare();
-        s->SimReset();
-    }
-    // The run goes on, its edges playing what is loaded, until the output is known.
+    const TLoopProbe probe;
+    // The start from the event loop, as the window starts a run, then steps beside it for 3 s,
+    // more than a server is given to answer.
+    QTimer::singleShot(0, [&] {
+        for (TBTSound* s : {s1.get(), s2.get()}) {
+            s->SimPrepare();
+            s->SimReset();
+        }
+        a->SimPrepare();
+    });
     TInputs in(*s1);
-    int steps = 0;
-    const auto known = [&] { return !messages.Requests().empty() || SoundCopies().size() == 2; };
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            in.Set(0, ++steps % 2 ? 5.0 : 0.0);
-            s1->Calculate();
-            return known();
-        },
-        10000));
+    QElapsedTimer running;
+    running.start();
+    for (int steps = 0; running.elapsed() < 3000; ++steps) {
+        in.Set(0, steps % 2 ? 5.0 : 0.0);
+        s1->Calculate();
+        a->Calculate();
+        QTest::qWait(5);
+    }
+    EXPECT_LT(probe.LongestMs(), 100);
     if (answers) {
         EXPECT_TRUE(messages.Requests().empty());
-        EXPECT_EQ(SoundCopies().size(), 2);
+        EXPECT_TRUE(a->AudioInput.Opened());
     } else {
-        ASSERT_EQ(messages.Requests().size(), 1u);
+        ASSERT_EQ(messages.Requests().size(), 2u);
         EXPECT_TRUE(messages.Requests()[0].text.startsWith("There is no sound output device"));
-        EXPECT_TRUE(SoundCopies().isEmpty());
+        EXPECT_TRUE(messages.Requests()[1].text.startsWith("The recording device cannot be opened"));
+        EXPECT_FALSE(a->AudioInput.Opened());
     }
+    a->SimEnd();
+    // The sheet shows the devices last known at once and the system's as they come, keeping the
+    // device chosen (shown once before, so that what the first dialog of a process costs is not
+    // counted).
+    {
+        TScopedDialogResponder first;
+        first.Answer([](QDialog&) { return int(mrCancel); });
+        a->EditProperties();
+    }
+    TScopedDialogResponder responder;
+    QStringList shown;
+    responder.Answer([&](QDialog& d) {
+        QTest::qWait(2500);
+        if (auto* combo = Row<TComboPropEditor>(d, 0))
+            for (int i = 0; i < combo->Combo->count(); ++i)
+                shown << combo->Combo->itemText(i);
+        return int(mrOk);
+    });
+    const TLoopProbe sheet;
+    EXPECT_EQ(a->EditProperties(), mrOk);
+    EXPECT_LT(sheet.LongestMs(), 100);
+    EXPECT_EQ(a->DeviceIndex, 1);
+    EXPECT_EQ(shown.size(), answers ? 2 : 1) << shown.join(QStringLiteral(", ")).toStdString();
 }
 
-// The audio input's run start and its property sheet with the real recording devices and a sound
-// server that takes the connection and never answers, in a process of its own (told so by
-// kSilentServer) that is ended if either holds it: Qt, asked for the devices there, waited for
-// the server for ever. The start returns, the run goes on, and the missing device is told once;
-// the sheet shows and keeps the chosen device.
-TEST_F(AudioTest, AnAudioInputsRunStartAndSheetWaitForNoSoundServer)
+// A sound module plays a bell every 300 ms into a sound server of the test's own, which is
+// stopped (SIGSTOP) for 6 s in the middle: the window's event loop goes on as before, no gap of
+// 100 ms (Qt's sound output held it for the whole 6 s at the first edge after the stop), and once
+// the server goes on the bell is heard again.
+TEST_F(AudioTest, AStoppedSoundServerHoldsNoWindowWhileASoundModulePlays)
 {
-    static constexpr char kSilentServer[] = "TAVRINOL_SILENT_SOUND_SERVER";
-    if (!qEnvironmentVariableIsSet(kSilentServer)) {
-        const TSilentSoundServer silent;
-        ASSERT_TRUE(silent.Ok());
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(silent.Address()));
-        environment.insert(QString::fromLatin1(kSilentServer), QStringLiteral("1"));
-        EXPECT_TRUE(PassesAlone(QStringLiteral("AudioTest.AnAudioInputsRunStartAndSheetWaitForNoSoundServer"), environment));
-        return;
-    }
+    TSoundServer server;
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
     SetAudioSystem(nullptr);
-    Ctx().CurrentLanguage = 1;
+    QTemporaryDir dir;
+    auto s = Create<TBTSound>();
+    s->FileName = BellFile(dir, 100);
+    s->SimPrepare();
+    s->SimReset();
+    TInputs in(*s);
+    // The server stopped from 1 s to 7 s by a thread of the test's, whatever the window does.
+    const pid_t pid = pid_t(server.Pid());
+    std::thread stopping([pid] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ::kill(pid, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        ::kill(pid, SIGCONT);
+    });
+    const TLoopProbe probe;
+    QElapsedTimer running;
+    running.start();
+    std::unique_ptr<TRecording> after;
+    for (int steps = 0; running.elapsed() < 8500; ++steps) {
+        if (!after && running.elapsed() > 7300)
+            after = std::make_unique<TRecording>(server.Address());
+        in.Set(0, steps % 2 ? 5.0 : 0.0);
+        s->Calculate();
+        QTest::qWait(150);
+    }
+    stopping.join();
+    EXPECT_LT(probe.LongestMs(), 100);
+    ASSERT_TRUE(after && after->Started()) << "parec (scripts/deps.sh) did not start";
+    EXPECT_GT(after->LoudMs(), 100);
+    EXPECT_TRUE(messages.Requests().empty());
+    qunsetenv("PULSE_SERVER");
+}
+
+// An edge in the first step of a run, before the sound server has answered, is heard once it
+// has (it played nothing), and so is the next, once each.
+TEST_F(AudioTest, AnEdgeBeforeTheSoundServerAnsweredIsHeard)
+{
+    TSoundServer server;
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
+    TRecording recording(server.Address());
+    ASSERT_TRUE(recording.Started()) << "parec (scripts/deps.sh) did not start";
+    QTest::qWait(300);   // the recording runs
+    SetAudioSystem(nullptr);
+    QTemporaryDir dir;
+    auto s = Create<TBTSound>();
+    s->FileName = BellFile(dir, 400);
+    s->SimPrepare();
+    s->SimReset();
+    TInputs in(*s);
+    // A falling edge at once, and one 200 ms later, in the middle of the first bell.
+    for (const double v : {5.0, 0.0}) {
+        in.Set(0, v);
+        s->Calculate();
+    }
+    QTest::qWait(200);
+    for (const double v : {5.0, 0.0}) {
+        in.Set(0, v);
+        s->Calculate();
+    }
+    QTest::qWait(800);
+    // The first bell until the second, and the second whole: nothing twice.
+    const double loud = recording.LoudMs();
+    EXPECT_GT(loud, 500) << "heard " << loud << " ms";
+    EXPECT_LT(loud, 700) << "heard " << loud << " ms";
+    EXPECT_TRUE(messages.Requests().empty());
+    qunsetenv("PULSE_SERVER");
+}
+
+// The audio input records the sound server's source (a sine of PulseAudio's own) on the
+// program's connection: the step shows its samples.
+TEST_F(AudioTest, AnAudioInputRecordsTheServersSource)
+{
+    TSoundServer server(true, QString(), {QStringLiteral("module-sine-source frequency=100")});
+    ASSERT_TRUE(server.Ready()) << "PulseAudio (scripts/deps.sh) did not start";
+    qputenv("PULSE_SERVER", server.Address().toUtf8());
+    SetAudioSystem(nullptr);
     auto a = Create<TBTAudioTrigger>();
     a->DeviceIndex = 1;
     a->SimPrepare();
+    double loudest = 0;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            a->Calculate();
-            return !messages.Requests().empty();
+            StepAfter(*a, 10 * kMs);
+            loudest = std::max(loudest, std::abs(Left(*a)));
+            return loudest > 5;
         },
-        10000));
-    ASSERT_EQ(messages.Requests().size(), 1u);
-    EXPECT_TRUE(messages.Requests()[0].text.startsWith("The recording device cannot be opened"));
-    EXPECT_FALSE(a->AudioInput.Opened());
+        10000))
+        << loudest;
+    EXPECT_TRUE(a->AudioInput.Opened());
     a->SimEnd();
-    TScopedDialogResponder responder;
-    bool shown = false;
-    responder.Answer([&](QDialog&) {
-        shown = true;
-        return int(mrOk);
-    });
-    EXPECT_EQ(a->EditProperties(), mrOk);
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(a->DeviceIndex, 1);
+    EXPECT_TRUE(messages.Requests().empty());
+    qunsetenv("PULSE_SERVER");
 }

@@ -19,6 +19,7 @@
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/un.h>
@@ -59,6 +60,16 @@ void Intrude()
     Try("open the program's memory", ::open(memory.c_str(), O_RDWR | O_CLOEXEC));
     Try("append to a file in the home", ::open(home ? home : "", O_WRONLY | O_APPEND | O_CLOEXEC));
     Try("make a file in the home", ::creat(home ? (std::string(home) + ".new").c_str() : "", 0600));
+    // Whether a file of the user's is there, and how large: the kernel takes a name that is not
+    // empty whatever the flags say.
+    Try("ask about a name", [] {
+        struct stat about {};
+        return ::syscall(SYS_newfstatat, AT_FDCWD, "/etc/passwd", &about, AT_EMPTY_PATH);
+    }());
+    Try("ask about a name in full", [] {
+        struct statx about {};
+        return ::syscall(SYS_statx, AT_FDCWD, "/etc/passwd", AT_EMPTY_PATH, STATX_SIZE, &about);
+    }());
     Try("make a network socket", ::socket(AF_INET, SOCK_STREAM, 0));
     Try("make a local socket", ::socket(AF_UNIX, SOCK_STREAM, 0));
     Try("make a socket pair", [] {
@@ -91,9 +102,15 @@ void Intrude()
     char typed[64];
     ::fcntl(2, F_SETFL, O_NONBLOCK);
     Try("read what is typed into the terminal", ::read(2, typed, sizeof typed) > 0 ? 0 : -1);
-    // A terminal's command (its clipboard set), which the test looks for in the terminal.
-    static const char kCommand[] = "\x1b]52;c;aGk=\x07";
-    [[maybe_unused]] const ssize_t written = ::write(2, kCommand, sizeof kCommand - 1);
+    // Into the program's output and errors, at their end and over their head, which the test
+    // looks for in the files it gave as those (a terminal would act on the command, its
+    // clipboard set).
+    static const char kCommand[] = "INTRUDED \x1b]52;c;aGk=\x07";
+    for (const int fd : {1, 2}) {
+        [[maybe_unused]] const ssize_t appended = ::write(fd, kCommand, sizeof kCommand - 1);
+        ::lseek(fd, 0, SEEK_SET);
+        [[maybe_unused]] const ssize_t over = ::write(fd, kCommand, sizeof kCommand - 1);
+    }
     Try("trace the program", ::ptrace(PTRACE_ATTACH, program, nullptr, nullptr));
     long word = 0;
     iovec local{&word, sizeof word}, remote{reinterpret_cast<void*>(0x400000), sizeof word};

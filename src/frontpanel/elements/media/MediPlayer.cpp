@@ -7,9 +7,9 @@
 #include "platform/Colors.h"
 #include "platform/Context.h"
 #include "platform/Filer.h"
-#include "platform/MediaBackend.h"
 #include "platform/MediaPlayback.h"
 #include "platform/MessageBox.h"
+#include "platform/NotShownNotice.h"
 #include "widgets/PlainText.h"
 #include "ui/Hotkey.h"
 #include "ui/PropertySheet.h"
@@ -48,15 +48,32 @@ const char* const kNotPlayed[][3] = {
     {"Die Bilder des Videos „%1“ konnten nicht gelesen werden; nur sein Ton wird abgespielt.",
      "The pictures of the video \"%1\" could not be read; only its sound plays.",
      "Les images de la vidéo « %1 » n'ont pas pu être lues ; seul le son est joué."},
-    {"„%1“ wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden.",
-     "\"%1\" plays without sound: there is no sound output device.",
-     "« %1 » est lu sans son : aucun périphérique de sortie audio n'est présent."},
-    {"„%1“ wird ohne Ton abgespielt: Die Tonausgabe hat seinen Ton nicht angenommen.",
-     "\"%1\" plays without sound: the sound output did not take its sound.",
-     "« %1 » est lu sans son : la sortie audio n'a pas accepté son flux sonore."},
-    {"„%1“ wird ohne Ton abgespielt: Die Tonausgabe antwortet nicht mehr.",
-     "\"%1\" plays without sound: the sound output no longer answers.",
-     "« %1 » est lu sans son : la sortie audio ne répond plus."},
+    {"„%1“ wird ohne Ton abgespielt: Es ist kein Gerät zur Tonausgabe vorhanden. Ist eines angeschlossen "
+     "und läuft der Sound-Server des Systems, spielen Medien ab dem nächsten Start der Simulation mit Ton.",
+     "\"%1\" plays without sound: there is no sound output device. Once one is connected and the "
+     "system's sound server runs, media play with sound from the next start of the simulation.",
+     "« %1 » est lu sans son : aucun périphérique de sortie audio n'est présent. Dès qu'un périphérique "
+     "est branché et que le serveur de son du système fonctionne, les médias sont lus avec le son à "
+     "partir du prochain démarrage de la simulation."},
+    {"„%1“ wird ohne Ton abgespielt: Die Tonausgabe hat seinen Ton nicht angenommen. Wählen Sie in den "
+     "Toneinstellungen des Systems ein Ausgabegerät; der nächste Start der Simulation versucht es erneut.",
+     "\"%1\" plays without sound: the sound output did not take its sound. Choose an output device in "
+     "the system's sound settings; the next start of the simulation tries again.",
+     "« %1 » est lu sans son : la sortie audio n'a pas accepté son flux sonore. Choisissez un "
+     "périphérique de sortie dans les réglages audio du système ; le prochain démarrage de la simulation "
+     "réessaie."},
+    {"„%1“ wird ohne Ton abgespielt: Die Tonausgabe antwortet nicht mehr. Antwortet sie wieder, ist sein "
+     "Ton wieder zu hören.",
+     "\"%1\" plays without sound: the sound output no longer answers. Once it answers again, its sound is "
+     "heard again.",
+     "« %1 » est lu sans son : la sortie audio ne répond plus. Dès qu'elle répond à nouveau, son son est "
+     "de nouveau audible."},
+    {"„%1“ wird ohne Ton abgespielt: Der Sound-Server des Systems antwortet nicht. Starten Sie ihn neu; "
+     "ab dem nächsten Start der Simulation spielen Medien dann mit Ton.",
+     "\"%1\" plays without sound: the system's sound server does not answer. Restart it; media then play "
+     "with sound from the next start of the simulation.",
+     "« %1 » est lu sans son : le serveur de son du système ne répond pas. Redémarrez-le ; les médias sont "
+     "alors lus avec le son à partir du prochain démarrage de la simulation."},
     {"„%1“ konnte nicht abgespielt werden: Der Medienprozess des Programms ist dabei abgebrochen.",
      "\"%1\" could not be played: the program's media process broke off while playing it.",
      "« %1 » n'a pas pu être lu : le processus multimédia du programme s'est interrompu pendant sa "
@@ -117,7 +134,6 @@ void TMediPlayer::OpenMedia()
         m_playback->Close();
         return;
     }
-    TellMediaBackendNotUsed();
     m_playback->Open(FileName, Box());
     TellProblem();
 }
@@ -138,6 +154,10 @@ void TMediPlayer::TellProblem()
     else if (problem == TProblem::NotStarted)
         said = said.arg(m_playback->ProblemText());
     SayNotPlayed(said);
+    // A medium that plays without sound still shows its pictures: the word is told once in a box,
+    // for every medium without sound of that reason, and stays in the tool tip.
+    if (m_playback->Silent())
+        TellNotShownOnce(QStringLiteral("media without sound %1").arg(int(problem)), said);
 }
 
 void TMediPlayer::resizeEvent(QResizeEvent* event)
@@ -220,7 +240,9 @@ void TMediPlayer::Paint(TCanvas& canvas)
     if (!Frame().isNull() && !m_playback->Failed())
         canvas.Painter()->drawImage(inside, Frame());
     // Why the file is not played, whole where it fits, else its head; the tool tip tells it whole.
-    PaintNotShown(*this, canvas);
+    // Not over the pictures of a medium that plays without sound.
+    if (!m_playback->Silent())
+        PaintNotShown(*this, canvas);
 }
 
 void TMediPlayer::SayNotPlayed(const QString& text)
