@@ -369,8 +369,9 @@ bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct sta
         const int cause = errno;
         return ::ftruncate(fd, before) == 0 ? failed(cause) : damaged(cause);
     }
-    if (!CopyRange(temporary.fd, fd, 0, std::min(size, before)) || (size < before && ::ftruncate(fd, size) != 0)
-        || ::fsync(fd) != 0)
+    // Cut to the new length also where it was not shorter: the file may have grown since it was
+    // looked at (another writer's longer save), and no tail of that may stay.
+    if (!CopyRange(temporary.fd, fd, 0, std::min(size, before)) || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0)
         return damaged(errno);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "common/FullDisk.h"
+#include "common/HeldCall.h"
 #include "common/RefusedCalls.h"
 #include "common/StrangersLink.h"
 #include "platform/AccessList.h"
@@ -575,6 +576,35 @@ TEST(FileIOTest, AWriteInPlaceKilledAnywhereLeavesTheOldOrTheNewContent)
         EXPECT_TRUE(found.contains(QStringLiteral("Messung.prj=old")) || found.contains(QStringLiteral("Messung.prj=new"))
                     || std::any_of(found.begin(), found.end(), [](const QString& name) { return name.endsWith(u"=new"); }))
             << found.join(u' ').toStdString();
+    }
+}
+
+// A write in place leaves the file as long as its new content, also where the file grew between
+// the look and the write (another writer's longer save meanwhile): no tail of that stays to mix
+// with it.
+TEST(FileIOTest, AWriteInPlaceLeavesNoTailOfWhatTheFileGrewTo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Messung.prj"));
+    for (const qsizetype newSize : {3000, 5000}) {
+        SCOPED_TRACE(newSize);
+        ASSERT_TRUE(WriteWholeFile(file, QByteArray(3000, 'o')));
+        const QByteArray now(newSize, 'n');
+        // The file's mode cannot be given to a new file: it is written in place.
+        EXPECT_EQ(Refused({{SYS_fchmod, EPERM}},
+                          [&] {
+                              return HoldCall(SYS_copy_file_range,
+                                              [&] {
+                                                  QFile other(file);
+                                                  other.open(QIODevice::WriteOnly | QIODevice::Append);
+                                                  other.write(QByteArray(9000, 'l'));
+                                              })
+                                     && WriteWholeFile(file, now);
+                          }),
+                  0);
+        const QByteArray left = Content(file);
+        EXPECT_TRUE(left == now) << left.size() << " bytes, " << left.count('l') << " of the longer save's";
     }
 }
 
