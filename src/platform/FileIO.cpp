@@ -269,11 +269,12 @@ bool Carry(const TTemporary& made, const struct stat& old, const std::optional<T
 }
 
 // Opens the file in its folder to write into it as it stands (flags: O_APPEND, O_CREAT | O_EXCL
-// ...), never through a link, judged as opened: a regular file only (a FIFO or a device gets
-// nothing), and in a sticky folder others may write only a file of this user's or of the folder's
-// owner (another user's there may have been put there for this one to fill, whatever the kernel's
-// rule for such files says). -1 with errno and *reason otherwise, which names the file's owner
-// where the system lets this user not write another's file; seen: the file opened.
+// ...), never through a link, judged as opened: a regular file of one name only (a FIFO or a
+// device gets nothing, and a hard link put under the name would carry the write to another file),
+// and in a sticky folder others may write only a file of this user's or of the folder's owner
+// (another user's there may have been put there for this one to fill, whatever the kernel's rule
+// for such files says). -1 with errno and *reason otherwise, which names the file's owner where
+// the system lets this user not write another's file; seen: the file opened.
 int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString* reason)
 {
     const int fd = ::openat(file.folder, file.name.constData(),
@@ -282,6 +283,7 @@ int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString
     const int cause = fd < 0 ? errno
                       : ::fstat(fd, seen) != 0 || ::fstat(file.folder, &folder) != 0 ? errno
                       : !S_ISREG(seen->st_mode) ? ENXIO
+                      : seen->st_nlink != 1 ? EMLINK
                       : 0;
     const bool others = cause == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & 022)
                         && seen->st_uid != ::geteuid() && seen->st_uid != folder.st_uid;
@@ -302,7 +304,10 @@ int OpenToWriteInto(const TInFolder& file, int flags, struct stat* seen, QString
                                  "il appartient à %1, et vous n'avez pas le droit de l'écrire")
                               .arg(UserName(seen->st_uid))
               : cause == ENXIO ? NotRegularFileText(QDir::toNativeSeparators(file.path))
-                               : SystemErrorText(cause);
+              : cause == EMLINK ? Lang3Q("sie hat noch einen anderen Namen (eine harte Verknüpfung)",
+                                         "it has another name as well (a hard link)",
+                                         "il a aussi un autre nom (un lien physique)")
+                                : SystemErrorText(cause);
     errno = others ? EPERM : cause;
     return -1;
 }
@@ -321,12 +326,12 @@ bool CopyRange(int in, int out, loff_t from, loff_t to)
 
 // Writes the bytes of the filled temporary file into the file as it stands (old: as it was
 // looked at), which so keeps its owner, group, mode, lists, attributes and inode. Only the very
-// file looked at, with no other name (a hard link put under the name would carry the write to
-// another file). Room is made before an old byte is overwritten (reserved, and the part beyond
-// the old end written first, cut back where it fails), so a full disk changes nothing. From then
-// until the file is whole and synced the temporary file's whole new content stands beside it
-// under a name no sweep takes, which the reason names where the write fails there: however it
-// ends, the old content or the new one is there to be found.
+// file looked at (OpenToWriteInto: with no other name). Room is made before an old byte is
+// overwritten (reserved, and the part beyond the old end written first, cut back where it fails),
+// so a full disk changes nothing. From then until the file is whole and synced the temporary
+// file's whole new content stands beside it under a name no sweep takes, which the reason names
+// where the write fails there: however it ends, the old content or the new one is there to be
+// found.
 bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct stat& old, QString* reason)
 {
     struct stat seen {};
@@ -337,11 +342,6 @@ bool WriteInPlace(TTemporary& temporary, const TInFolder& file, const struct sta
     if (seen.st_dev != old.st_dev || seen.st_ino != old.st_ino) {
         *reason = Lang3Q("sie wurde während des Speicherns ersetzt", "it was replaced while it was being saved",
                          "il a été remplacé pendant l'enregistrement");
-        return false;
-    }
-    if (seen.st_nlink != 1) {
-        *reason = Lang3Q("sie hat noch einen anderen Namen (eine harte Verknüpfung)",
-                         "it has another name as well (a hard link)", "il a aussi un autre nom (un lien physique)");
         return false;
     }
     const off_t size = ::lseek(temporary.fd, 0, SEEK_END);

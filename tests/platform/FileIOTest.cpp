@@ -93,6 +93,15 @@ TEST(FileIOTest, AnAppendGoesThroughNoOtherUsersLink)
     EXPECT_EQ(QFileInfo(planted).size(), 0);
     Ctx().CurrentLanguage = 0;
     EXPECT_TRUE(AppendToFile(link.Path(QStringLiteral("tmp/new.txt")), "line\n", &error)) << error.toStdString();
+    // Nor into a second name of the user's own file put there (where fs.protected_hardlinks is
+    // 0 anybody may link it): the records would go into that file.
+    const QString second = link.Path(QStringLiteral("tmp/second.txt"));
+    ASSERT_EQ(::link(QFile::encodeName(secret).constData(), QFile::encodeName(second).constData()), 0);
+    Ctx().CurrentLanguage = 1;
+    EXPECT_FALSE(AppendToFile(second, "line\n", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("hard link"))) << error.toStdString();
+    Ctx().CurrentLanguage = 0;
+    ASSERT_EQ(::unlink(QFile::encodeName(second).constData()), 0);
     // Into a file of one's own, in one's own folder, records go as ever.
     EXPECT_TRUE(AppendToFile(secret, "line\n", &error)) << error.toStdString();
     file.seek(0);
