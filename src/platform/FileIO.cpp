@@ -416,6 +416,17 @@ bool Save(const TInFolder& file, const TFill& fill, QString* error, const TReadF
     // Never more open than the file it becomes, from its first moment: where one stands there,
     // its writer's alone until it has all that file has.
     TTemporary temporary(file.folder, file.name, mode.value_or(exists ? 0600 : 0666));
+    // One who may write the file, but not add its new content beside it to be kept while it is
+    // written in place, is told that rather than a bare "permission denied".
+    if (temporary.fd < 0 && exists && errno == EACCES
+        && ::faccessat(file.folder, file.name.constData(), W_OK, AT_EACCESS) == 0)
+        reason = Lang3Q("in ihren Ordner \"%1\", wo ihr neuer Inhalt liegt, bis sie ganz geschrieben ist, "
+                        "dürfen Sie nichts legen",
+                        "you may not put anything into its folder \"%1\", where its new content is kept until "
+                        "the file is written whole",
+                        "vous n'avez pas le droit de déposer quoi que ce soit dans son dossier \"%1\", où son "
+                        "nouveau contenu est gardé jusqu'à ce que le fichier soit écrit en entier")
+                     .arg(file.Beside({}));
     const bool saved = temporary.fd >= 0 && Filled(temporary.fd, fill, &reason)
                        && (exists && !Carry(temporary, read->status, read->carried)
                                ? WriteInPlace(temporary, file, read->status, &reason)

@@ -131,6 +131,18 @@ int SaveAsUser(uid_t uid, const std::function<bool()>& body, std::initializer_li
     });
 }
 
+// Whether user uid's save into file is refused, told (in English) with each of said; the file is
+// left to be looked at.
+bool RefusedAs(uid_t uid, const QString& file, const QStringList& said)
+{
+    return SaveAsUser(uid, [&] {
+               Ctx().CurrentLanguage = 1;
+               QString error;
+               return !WriteWholeFile(file, "lost\n", &error)
+                      && std::all_of(said.begin(), said.end(), [&](const QString& s) { return error.contains(s); });
+           }) == 0;
+}
+
 // A group's folder in dir, which is opened to other users, as people share one: 2775, of
 // kFolderGroup.
 QString GroupFolder(const QTemporaryDir& dir)
@@ -307,14 +319,7 @@ TEST(FileIOTest, AnotherWhoMayWriteTheFileSavesOnlyItsBytes)
     ASSERT_EQ(::chmod(sticky.constData(), 01777), 0);
     const QString his = QFile::decodeName(sticky) + QStringLiteral("/his.prj");
     ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(his, "owner's\n") && ::chmod(QFile::encodeName(his).constData(), 0666) == 0; }), 0);
-    EXPECT_EQ(SaveAsUser(kOther,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             QString error;
-                             return !WriteWholeFile(his, "lost\n", &error) && error.contains(QStringLiteral("belongs to"))
-                                    && error.contains(QStringLiteral("nothing is written into another user's file"));
-                         }),
-              0)
+    EXPECT_TRUE(RefusedAs(kOther, his, {QStringLiteral("belongs to"), QStringLiteral("nothing is written into another user's file")}))
         << "written, or not told why";
     EXPECT_EQ(Content(his), "owner's\n");
     // Elsewhere a file nobody may write (made immutable) is told by the system's cause.
@@ -323,20 +328,24 @@ TEST(FileIOTest, AnotherWhoMayWriteTheFileSavesOnlyItsBytes)
     int flags = 0;
     if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
         && ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0) {
-        EXPECT_EQ(SaveAsUser(kOther,
-                             [&] {
-                                 Ctx().CurrentLanguage = 1;
-                                 QString error;
-                                 return !WriteWholeFile(file, "lost\n", &error)
-                                        && error.contains(SystemErrorText(EPERM));
-                             }),
-                  0)
-            << "written, or not told the system's cause";
+        EXPECT_TRUE(RefusedAs(kOther, file, {QStringLiteral("Operation not permitted")})) << "written, or not told the system's cause";
         flags &= ~FS_IMMUTABLE_FL;
         ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
     }
     if (fd >= 0)
         ::close(fd);
+    // One who may write the file but not add names to its folder, where its new content would be
+    // kept while it is written in place, is told so.
+    const QString own = dir.filePath(QStringLiteral("own"));
+    const QString open = own + QStringLiteral("/open.prj");
+    ASSERT_EQ(::mkdir(QFile::encodeName(own).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), kOwner, kOwner), 0);
+    ASSERT_EQ(SaveAsUser(kOwner, [&] {
+                  return WriteWholeFile(open, "owner's\n") && ::chmod(QFile::encodeName(open).constData(), 0666) == 0;
+              }), 0);
+    EXPECT_TRUE(RefusedAs(kOther, open, {QStringLiteral("may not put anything into its folder \"") + own}))
+        << "written, or not told why";
+    EXPECT_EQ(Content(open), "owner's\n");
 }
 
 // What another user put under the name in a group folder is not saved into: his own file moved
@@ -357,14 +366,7 @@ TEST(FileIOTest, WhatAnotherPutUnderTheNameIsNotSavedInto)
                   return WriteWholeFile(his, "his\n") && ::chmod(QFile::encodeName(his).constData(), 0600) == 0
                          && ::rename(QFile::encodeName(his).constData(), QFile::encodeName(project).constData()) == 0;
               }), 0);
-    EXPECT_EQ(SaveAsUser(kOwner,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             QString error;
-                             return !WriteWholeFile(project, "owner's secret\n", &error)
-                                    && error.contains(QStringLiteral("belongs to ") + UserName(kOther));
-                         }),
-              0)
+    EXPECT_TRUE(RefusedAs(kOwner, project, {QStringLiteral("belongs to ") + UserName(kOther)}))
         << "saved into the other's file, or not told whose it is";
     EXPECT_EQ(Content(project), "his\n");
     EXPECT_EQ(KeptOf(project).uid, kOther);
@@ -372,15 +374,7 @@ TEST(FileIOTest, WhatAnotherPutUnderTheNameIsNotSavedInto)
     const QString shared = folder + QStringLiteral("/shared.prj");
     ASSERT_EQ(SaveAsUser(kOwner, [&] { return WriteWholeFile(shared, "owner's\n"); }), 0);
     ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(folder + QStringLiteral("/second.prj")).constData()), 0);
-    EXPECT_EQ(SaveAsUser(kOther,
-                         [&] {
-                             Ctx().CurrentLanguage = 1;
-                             QString error;
-                             return !WriteWholeFile(shared, "saved by another\n", &error)
-                                    && error.contains(QStringLiteral("hard link"));
-                         }),
-              0)
-        << "written through a second name, or not told why";
+    EXPECT_TRUE(RefusedAs(kOther, shared, {QStringLiteral("hard link")})) << "written through a second name, or not told why";
     EXPECT_EQ(Content(shared), "owner's\n");
     EXPECT_EQ(KeptOf(shared).uid, kOwner);
 }
